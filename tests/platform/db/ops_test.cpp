@@ -1,0 +1,376 @@
+#include <cstring>
+#include <random>
+
+#include "db_test_util.h"
+#include "platform/db/fileio.h"
+
+using namespace tw::db;
+using namespace tw::db::test;
+
+namespace {
+
+void Fill(const std::string& folder, int n)
+{
+    CreateTable(folder, "people", PeopleFields(), {{"NAME", "UPPER(NAME)", false}});
+    Table t;
+    OpenTable(t, folder, "people");
+    for (int i = 0; i < n; ++i) {
+        t.append();
+        t.fieldByName("ID").setAsFloat(i);
+        t.fieldByName("NAME").setAsString(std::string(1, static_cast<char>(i % 2 ? 'a' + (i % 5) : 'A' + (i % 5))));
+        t.fieldByName("QTY").setAsInteger(i % 3);
+        t.fieldByName("NOTES").setAsString("memo of " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37 % 900), '.'));
+        t.post();
+    }
+}
+
+}  // namespace
+
+TEST(TableOps, PackDropsDeletedAndCompactsMemos)
+{
+    TempDir dir;
+    Fill(dir.path(), 30);
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        for (int i = 0; i < 30; i += 2) {
+            ASSERT_TRUE(t.locate("ID", Value(double(i))));
+            t.deleteRecord();
+        }
+        // Rewritten memos leave dead blocks behind.
+        ASSERT_TRUE(t.locate("ID", Value(1.0)));
+        t.edit();
+        t.fieldByName("NOTES").setAsString("changed");
+        t.post();
+    }
+    auto before = std::filesystem::file_size(dir.file("people.dbt"));
+    PackTable(dir.path(), "PEOPLE");
+    EXPECT_LT(std::filesystem::file_size(dir.file("people.dbt")), before);
+    Table t;
+    t.setIndexName("NAME");
+    OpenTable(t, dir.path(), "people");
+    EXPECT_EQ(t.recordCount(), 15);
+    t.setIndexName("");
+    int i = 1;
+    for (t.first(); !t.eof(); t.next(), i += 2) {
+        EXPECT_EQ(t.fieldByName("ID").asInteger(), i);
+        std::string want = i == 1 ? "changed" : "memo of " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37 % 900), '.');
+        EXPECT_EQ(t.fieldByName("NOTES").asString(), want);
+    }
+    EXPECT_EQ(t.indexDefs().size(), 1u);
+    auto bytes = ReadBytes(dir.file("people.dbf"));
+    EXPECT_EQ(bytes[4], 15);
+    // No litter.
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(e.path().extension() == ".dbf" || e.path().extension() == ".dbt" || e.path().extension() == ".twi")
+            << e.path();
+}
+
+TEST(TableOps, SortIsStableCaseInsensitiveAndCarriesMemos)
+{
+    TempDir dir;
+    Fill(dir.path(), 20);
+    SortTable(dir.path(), "people", {2, 0, 0, 0});
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    std::string prev;
+    double prevId = -1;
+    for (t.first(); !t.eof(); t.next()) {
+        std::string n = t.fieldByName("NAME").asString();
+        std::string u = n;
+        for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        double id = t.fieldByName("ID").asFloat();
+        ASSERT_LE(prev, u);
+        if (prev == u) {
+            EXPECT_GT(id, prevId);  // stable
+        }
+        prev = u;
+        prevId = id;
+        int i = static_cast<int>(id);
+        EXPECT_EQ(t.fieldByName("NOTES").asString(),
+                  "memo of " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37 % 900), '.'));
+    }
+    EXPECT_EQ(t.recordCount(), 20);
+}
+
+TEST(TableOps, SortOfEmptyTableAndOnSeveralFields)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "e", PeopleFields());
+    SortTable(dir.path(), "e", {1, 2, 3, 4});
+    Table t;
+    OpenTable(t, dir.path(), "e");
+    EXPECT_EQ(t.recordCount(), 0);
+    t.close();
+    Fill(dir.path(), 12);
+    SortTable(dir.path(), "people", {3, 1});
+    OpenTable(t, dir.path(), "people");
+    std::vector<std::pair<int, int>> got;
+    for (t.first(); !t.eof(); t.next())
+        got.emplace_back(t.fieldByName("QTY").asInteger(), t.fieldByName("ID").asInteger());
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+}
+
+TEST(TableOps, CopyOverReplacesAllFiles)
+{
+    TempDir a, b;
+    Fill(a.path(), 5);
+    CreateTable(b.path(), "People.DBF", {{"X", FieldType::Float, 0, 0}});
+    CopyTable(a.path(), "people", b.path(), "PEOPLE");
+    EXPECT_TRUE(std::filesystem::exists(b.file("People.DBF")));
+    EXPECT_FALSE(std::filesystem::exists(b.file("people.dbf")));
+    Table t;
+    OpenTable(t, b.path(), "people");
+    EXPECT_EQ(t.recordCount(), 5);
+    EXPECT_EQ(t.fieldCount(), 7);
+    EXPECT_EQ(t.indexDefs().size(), 1u);
+    t.first();
+    EXPECT_EQ(t.fieldByName("NOTES").asString(), "memo of 0");
+    // A table that is open cannot be copied over.
+    EXPECT_THROW(CopyTable(a.path(), "people", b.path(), "people"), DbError);
+    t.close();
+    // Copying a table without memo removes the target's memo file.
+    CreateTable(a.path(), "plain", {{"X", FieldType::Float, 0, 0}});
+    CopyTable(a.path(), "plain", b.path(), "people");
+    EXPECT_FALSE(std::filesystem::exists(b.file("People.dbt")));
+    EXPECT_FALSE(std::filesystem::exists(b.file("People.twi")));
+    OpenTable(t, b.path(), "people");
+    EXPECT_EQ(t.fieldCount(), 1);
+}
+
+TEST(TableOps, DeleteAndExists)
+{
+    TempDir dir;
+    Fill(dir.path(), 2);
+    EXPECT_TRUE(TableExists(dir.path(), "PEOPLE.dbf"));
+    EXPECT_EQ(TableFamily(dir.path(), "people").size(), 3u);
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        EXPECT_THROW(DeleteTable(dir.path(), "people"), DbError);
+        EXPECT_THROW(PackTable(dir.path(), "people"), DbError);
+    }
+    DeleteTable(dir.path(), "people");
+    EXPECT_FALSE(TableExists(dir.path(), "people"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(TableOps, HalfDoneReplaceIsFinishedOnOpen)
+{
+    TempDir dir;
+    Fill(dir.path(), 3);
+    // Simulate a pack that crashed after its journal was written and one of
+    // two renames was done: the new .dbf and .dbt are both there.
+    TempDir other;
+    Fill(other.path(), 1);
+    std::filesystem::copy_file(other.file("people.dbt"), dir.file("people.dbt.1.1.twtmp"));
+    std::filesystem::copy_file(other.file("people.dbf"), dir.file("people.dbf.1.2.twtmp"));
+    std::string j = "TARNWICK-REPLACE 1\nM\t" + dir.file("people.dbt.1.1.twtmp") + "\t" + dir.file("people.dbt") +
+                    "\nM\t" + dir.file("people.dbf.1.2.twtmp") + "\t" + dir.file("people.dbf") + "\nEND\t\n";
+    WriteBytes(dir.file("people.twj"), std::vector<std::uint8_t>(j.begin(), j.end()));
+    std::filesystem::rename(dir.file("people.dbt.1.1.twtmp"), dir.file("people.dbt"));  // first step done
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    EXPECT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.fieldByName("NOTES").asString(), "memo of 0");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("people.twj")));
+    // A journal cut short (no END line) was never committed: the old table stays.
+    std::string cut = "TARNWICK-REPLACE 1\nM\t/nonexistent\t" + dir.file("people.dbf") + "\n";
+    WriteBytes(dir.file("people.twj"), std::vector<std::uint8_t>(cut.begin(), cut.end()));
+    t.close();
+    OpenTable(t, dir.path(), "people");
+    EXPECT_EQ(t.recordCount(), 1);
+}
+
+// ------------------------------------------------------------ damaged files
+
+namespace {
+
+void ExpectCleanFailure(const std::string& folder, const std::string& name, const std::string& fileNamed)
+{
+    try {
+        Table t;
+        OpenTable(t, folder, name);
+        for (t.first(); !t.eof(); t.next())
+            for (int i = 0; i < t.fieldCount(); ++i) (void)t.field(i).value();
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find(fileNamed), std::string::npos) << e.what();
+        EXPECT_NE(e.code(), ErrorCode::None);
+    }
+}
+
+}  // namespace
+
+TEST(TableDamage, TruncatedAndLyingHeaders)
+{
+    TempDir dir;
+    Fill(dir.path(), 10);
+    auto good = ReadBytes(dir.file("people.dbf"));
+    // Header counts more records than the file holds.
+    auto b = good;
+    b[4] = 200;
+    WriteBytes(dir.file("people.dbf"), b);
+    {
+        Table t;
+        t.setFolder(dir.path());
+        t.setTableName("people");
+        try {
+            t.open();
+            FAIL();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::CorruptFile);
+            EXPECT_NE(std::string(e.what()).find("people.dbf"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(ReadBytes(dir.file("people.dbf")), b);  // nothing written
+    // Truncated file.
+    WriteBytes(dir.file("people.dbf"), std::vector<std::uint8_t>(good.begin(), good.begin() + 20));
+    EXPECT_THROW(
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+        },
+        DbError);
+    // Header length past the end.
+    b = good;
+    b[8] = 0xFF;
+    b[9] = 0xFF;
+    WriteBytes(dir.file("people.dbf"), b);
+    EXPECT_THROW(
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+        },
+        DbError);
+}
+
+TEST(TableDamage, MemoPointerPastTheEnd)
+{
+    TempDir dir;
+    Fill(dir.path(), 2);
+    auto b = ReadBytes(dir.file("people.dbf"));
+    // NOTES is the 6th field: offset 1 + 20 + 20 + 6 + 8 + 1 = 56 within the record.
+    std::size_t hl = b[8] | (b[9] << 8);
+    std::memcpy(&b[hl + 56], "0009999999", 10);
+    WriteBytes(dir.file("people.dbf"), b);
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    t.first();
+    try {
+        (void)t.fieldByName("NOTES").asString();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::MemoCorrupt);
+        EXPECT_NE(std::string(e.what()).find("people.dbt"), std::string::npos);
+    }
+}
+
+TEST(TableDamage, FuzzTruncatedAndBitFlippedFiles)
+{
+    TempDir dir;
+    Fill(dir.path(), 6);
+    auto dbf = ReadBytes(dir.file("people.dbf"));
+    auto dbt = ReadBytes(dir.file("people.dbt"));
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 300; ++round) {
+        auto b = dbf;
+        auto m = dbt;
+        int kind = round % 3;
+        if (kind == 0) {
+            b.resize(rng() % b.size());
+        } else if (kind == 1) {
+            for (int k = 0; k < 4; ++k) b[rng() % std::min<std::size_t>(b.size(), 400)] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+        } else {
+            for (int k = 0; k < 4; ++k) m[rng() % m.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+            if (rng() % 2) m.resize(rng() % m.size());
+        }
+        WriteBytes(dir.file("people.dbf"), b);
+        WriteBytes(dir.file("people.dbt"), m);
+        ExpectCleanFailure(dir.path(), "people", "people.");
+    }
+}
+
+// ---------------------------------------------------------- I/O failures
+
+namespace {
+
+class FailingFile final : public File {
+public:
+    FailingFile(std::unique_ptr<File> inner, int* budget) : File(inner->path()), inner_(std::move(inner)), budget_(budget) {}
+    std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override { return inner_->readAt(o, b, n); }
+    void writeAt(std::uint64_t o, const void* b, std::size_t n) override
+    {
+        if (*budget_ >= 0 && (*budget_)-- == 0) throw DbError(ErrorCode::IoError, "injected failure writing " + path(), path());
+        inner_->writeAt(o, b, n);
+    }
+    std::uint64_t size() override { return inner_->size(); }
+    void truncate(std::uint64_t s) override { inner_->truncate(s); }
+    void sync() override { inner_->sync(); }
+    bool lock(std::uint64_t o, std::uint64_t l, LockKind k, bool w) override { return inner_->lock(o, l, k, w); }
+    void unlock(std::uint64_t o, std::uint64_t l) override { inner_->unlock(o, l); }
+    bool writable() const override { return inner_->writable(); }
+    std::pair<std::uint64_t, std::uint64_t> identity() override { return inner_->identity(); }
+
+private:
+    std::unique_ptr<File> inner_;
+    int* budget_;
+};
+
+class FailingFs final : public FileSystem {
+public:
+    int budget = -1;  // writes allowed before one fails; -1 = never fail
+    std::unique_ptr<File> open(const std::string& p, OpenMode m) override
+    {
+        return std::make_unique<FailingFile>(RealFileSystem().open(p, m), &budget);
+    }
+    bool exists(const std::string& p) override { return RealFileSystem().exists(p); }
+    bool isDirectory(const std::string& p) override { return RealFileSystem().isDirectory(p); }
+    std::vector<std::string> list(const std::string& f) override { return RealFileSystem().list(f); }
+    void rename(const std::string& a, const std::string& b) override { RealFileSystem().rename(a, b); }
+    void remove(const std::string& p) override { RealFileSystem().remove(p); }
+    void syncFolder(const std::string& f) override { RealFileSystem().syncFolder(f); }
+    std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override { return RealFileSystem().identity(p); }
+};
+
+}  // namespace
+
+TEST(TableIoFailure, FailedWritesLeaveNoTornState)
+{
+    TempDir dir;
+    Fill(dir.path(), 3);
+    FailingFs fs;
+    SetFileSystem(&fs);
+    for (int k = 0; k < 4; ++k) {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        const auto count = t.recordCount();
+        fs.budget = k;
+        try {
+            t.append();
+            t.fieldByName("ID").setAsFloat(100 + k);
+            t.fieldByName("NOTES").setAsString("new memo");
+            t.post();
+            fs.budget = -1;
+        } catch (const DbError& e) {
+            fs.budget = -1;
+            EXPECT_EQ(e.code(), ErrorCode::IoError);
+            t.cancel();
+        }
+        t.close();
+        Table u;
+        OpenTable(u, dir.path(), "people");
+        EXPECT_GE(u.recordCount(), count);
+        for (u.first(); !u.eof(); u.next()) (void)u.fieldByName("NOTES").asString();
+    }
+    // A pack whose writes fail leaves the table as it was.
+    fs.budget = 1;
+    EXPECT_THROW(PackTable(dir.path(), "people"), DbError);
+    fs.budget = -1;
+    SetFileSystem(nullptr);
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    EXPECT_GE(t.recordCount(), 3);
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".twtmp") << e.path();
+}
