@@ -1,0 +1,78 @@
+#pragma once
+// The state of one run that the main window holds and that the data services
+// read and write: start-up flags, the table flags that guard re-entrancy on
+// the one GUI thread, folders and database names, the change counter.
+//
+// It lives apart from the window so that the data services are tested without
+// one; the main window owns one instance and its windows read it.
+
+#include <cstdint>
+#include <string>
+
+#include "data/recordkeys.h"
+
+namespace tw::data {
+
+struct MainScreenState {
+    // Start-up and shutdown.
+    bool StartupDone = false;        // the start-up sequence has loaded the settings
+    bool SelectionReady = false;     // set at the very end of the start-up sequence
+    bool QuitWithoutSaving = false;  // single-instance test or refused password
+    bool FirstRun = false;
+    bool OldWindows = false;
+    bool UserIsAdmin = true;
+    bool ReadOnlyCopy = false;  // params.dbf USEPOSTAL: this copy may not change data
+
+    // Tables.
+    bool TablesOpen = false;          // every table open and the shared tables usable
+    bool SharedTablesUsable = true;   // cleared for the rest of the run by a broken lock,
+                                      // a damaged table or a refused upgrade
+    bool TablesBusy = false;          // tables are being opened, closed, re-indexed, pushed,
+                                      // pulled or rebuilt
+    bool ClosingTables = false;
+    bool TableMessageShown = false;   // a "may be damaged" box was shown in this run
+    bool RebuildAssignments = false;  // crews.dbf was upgraded
+    bool FilterInProgress = false;    // the query routines are changing filters
+
+    // Operations that keep the poll and the pulls away.
+    bool InsertTimePending = false;
+    bool DependencySetupMode = false;
+    bool ChartRefreshNeeded = false;
+
+    // Appends that the next after-scroll handler must keep.
+    bool KeepNewCustomer = false;
+    bool KeepNewTask = false;
+    bool KeepNewJob = false;
+    bool KeepNewResource = false;
+
+    // The network lock: refused takes in a row, and whether this copy holds it.
+    std::int32_t LockRefusals = 0;
+    bool LockHeld = false;
+
+    // The last change counter used (single precision, as stored and compared).
+    float UpdateCounter = 1.1f;
+
+    // Work calendar.
+    int WorkCalendarMode = 0;  // mycomp.dbf PAPERO: 0 one calendar for all, else one per resource
+    int LastWorkCalendarMode = 0;
+    std::int32_t CurrentResourceId = 0;
+    double AverageRate = 0;  // params.dbf RATE, then the rate of the last resource handled
+
+    int HelpLevel = 0;
+    int HintMode = 0;
+    bool HintDetail = false;
+
+    // Database names and folders.
+    std::string ScheduleAlias;
+    std::string EstimatorAlias;
+    std::string ScheduleFolder;
+    std::string ProgramFolder;
+    std::string EstimatorFolder;
+    std::string BackupFolder;
+    std::string RestoreFolder;
+
+    // Record keys of the run (KeyCounter lives inside).
+    RecordKeys Keys;
+};
+
+}  // namespace tw::data
