@@ -1,0 +1,191 @@
+#include "customers/customfieldsform.h"
+
+#include "ui_Customfieldsform.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <QStatusBar>
+
+namespace tw::customers {
+
+TCustomFields::TCustomFields(CustomFields& logic, int& left, int& top, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TCustomFields>()), logic_(logic), left_(left), top_(top)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+    setFixedSize(478, 470);
+    QLabel* labels[] = {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7};
+    QLineEdit* names[] = {ui->Name1, ui->Name2, ui->Name3, ui->Name4, ui->Name5, ui->Name6, ui->Name7};
+    QLineEdit* values[] = {ui->Value1, ui->Value2, ui->Value3, ui->Value4,
+                           ui->Value5, ui->Value6, ui->Value7};
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        labels_[i] = labels[i];
+        names_[i] = names[i];
+        values_[i] = values[i];
+    }
+    connect(ui->AddDefinition, &QPushButton::clicked, this, &TCustomFields::AddDefinitionClick);
+    connect(ui->Save, &QPushButton::clicked, this, &TCustomFields::SaveClick);
+    connect(ui->DeleteAll, &QPushButton::clicked, this, &TCustomFields::DeleteAllClick);
+    connect(ui->DoneEdit, &QPushButton::clicked, this, &TCustomFields::DoneEditClick);
+    connect(ui->Done, &QPushButton::clicked, this, &TCustomFields::DoneClick);
+    connect(ui->Search, &QPushButton::clicked, this, &TCustomFields::SearchClick);
+    for (QRadioButton* b : {ui->SearchCustomers, ui->SearchResources, ui->SearchTasks})
+        connect(b, &QRadioButton::clicked, this, &TCustomFields::SearchSelectionClick);
+
+    logic_.Hooks.Close = [this] {
+        left_ = x();
+        top_ = y();
+        hide();
+    };
+    // The data module saves and shows values around every move of the
+    // owner's view; what the user typed is read first, what it shows after.
+    data::DataModuleHooks& h = logic_.DataHooks();
+    h.SaveCustomFieldValues = [this](int kind) {
+        ReadFromWindow();
+        logic_.SaveCustomFieldValues(kind);
+    };
+    h.LoadCustomFieldValues = [this](int kind) {
+        logic_.LoadCustomFieldValues(kind);
+        ShowForm();
+    };
+    ShowForm();
+}
+
+TCustomFields::~TCustomFields()
+{
+    data::DataModuleHooks& h = logic_.DataHooks();
+    h.SaveCustomFieldValues = [l = &logic_](int kind) { l->SaveCustomFieldValues(kind); };
+    h.LoadCustomFieldValues = [l = &logic_](int kind) { l->LoadCustomFieldValues(kind); };
+    logic_.Hooks.Close = nullptr;
+}
+
+void TCustomFields::ReadFromWindow()
+{
+    CustomFieldsForm& f = logic_.Form;
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        f.Values[i] = values_[i]->text().toStdString();
+        f.Names[i] = names_[i]->text().toStdString();
+    }
+    f.SearchSelection = ui->SearchResources->isChecked() ? 1 : ui->SearchTasks->isChecked() ? 2 : 0;
+}
+
+void TCustomFields::ShowForm()
+{
+    const CustomFieldsForm& f = logic_.Form;
+    setWindowTitle(QString::fromStdString(f.Caption));
+    ui->TopGroup->setTitle(QString::fromStdString(f.TopGroupCaption));
+    ui->TopGroup->setToolTip(f.HintsShown ? QString::fromStdString(f.TopGroupHint) : QString());
+    ui->Label9->setText(QString::fromStdString(f.Label9Caption));
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        labels_[i]->setText(QString::fromStdString(f.Labels[i]));
+        labels_[i]->setVisible(f.LabelShown[i]);
+        values_[i]->setVisible(f.LabelShown[i]);
+        values_[i]->setEnabled(f.LabelShown[i]);
+        names_[i]->setVisible(f.NameShown[i]);
+        names_[i]->setEnabled(f.NameShown[i]);
+        if (values_[i]->text().toStdString() != f.Values[i])
+            values_[i]->setText(QString::fromStdString(f.Values[i]));
+        if (names_[i]->text().toStdString() != f.Names[i])
+            names_[i]->setText(QString::fromStdString(f.Names[i]));
+        values_[i]->setReadOnly(f.ValuesReadOnly);
+    }
+    ui->AddDefinition->setEnabled(f.AddDefinitionEnabled);
+    ui->Save->setEnabled(f.SaveEnabled);
+    ui->DeleteAll->setEnabled(f.DeleteAllEnabled);
+    ui->EditPanel->setEnabled(f.EditPanelEnabled);
+    ui->SearchPanel->setEnabled(f.SearchPanelEnabled);
+    // Help level 1 hides the hints of the buttons; the texts stay in the form.
+    const struct {
+        QWidget* widget;
+        const char* hint;
+    } hints[] = {{ui->AddDefinition, "Add, Edit or Delete custom field definitions"},
+                 {ui->DeleteAll, "Add, Edit or Delete custom field definitions"},
+                 {ui->Save, "Save custom field definitions"},
+                 {ui->Search, "Search for all search words entered above."}};
+    for (const auto& h : hints)
+        h.widget->setToolTip(f.HintsShown ? QString::fromLatin1(h.hint) : QString());
+    QRadioButton* kinds[] = {ui->SearchCustomers, ui->SearchResources, ui->SearchTasks};
+    kinds[std::clamp(f.SearchSelection, 0, 2)]->setChecked(true);
+    ui->StatusBar->showMessage(QString::fromStdString(f.Status));
+}
+
+QString TCustomFields::StatusText() const { return ui->StatusBar->currentMessage(); }
+
+void TCustomFields::Open(bool search, int kind, bool readOnly, int helpLevel)
+{
+    ReadFromWindow();
+    const bool wasOpen = logic_.IsOpen;
+    logic_.Open(search, kind, readOnly, helpLevel);
+    ShowForm();
+    if (wasOpen) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    } else {
+        move(left_, top_);
+    }
+    show();
+    raise();
+}
+
+void TCustomFields::AddDefinitionClick()
+{
+    ReadFromWindow();
+    logic_.AddDefinitionClick();
+    ShowForm();
+}
+
+void TCustomFields::SaveClick()
+{
+    ReadFromWindow();
+    logic_.SaveClick();
+    ShowForm();
+}
+
+void TCustomFields::DeleteAllClick()
+{
+    ReadFromWindow();
+    logic_.DeleteAllClick();
+    ShowForm();
+}
+
+void TCustomFields::DoneClick() { FormClose(); }
+void TCustomFields::DoneEditClick() { FormClose(); }
+
+void TCustomFields::SearchSelectionClick()
+{
+    ReadFromWindow();
+    logic_.SearchSelectionClick();
+    ShowForm();
+}
+
+void TCustomFields::SearchClick()
+{
+    ReadFromWindow();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    logic_.SearchClick();
+    QGuiApplication::restoreOverrideCursor();
+    ShowForm();
+}
+
+void TCustomFields::FormClose()
+{
+    ReadFromWindow();
+    logic_.FormDestroy();
+    ShowForm();
+    hide();
+}
+
+void TCustomFields::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+// Escape closes as Close does, saving the shown values.
+void TCustomFields::reject() { FormClose(); }
+
+}  // namespace tw::customers
