@@ -1,0 +1,190 @@
+#include "settings/backuparchive.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/db/tableops.h"
+
+namespace fs = std::filesystem;
+
+namespace tw::settings {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string name = fs::path(path).filename().string();
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : Lower(name.substr(dot));
+}
+
+// A private folder that is gone again on every way out.
+class StagingFolder {
+public:
+    explicit StagingFolder(const std::string& parent)
+    {
+        std::string pattern = (parent.empty() ? QDir::tempPath().toStdString() : parent) + "/twbackup.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw SnapshotError("Cannot create a temporary folder in "
+                                + fs::path(pattern).parent_path().string());
+        path_ = pattern;
+    }
+    ~StagingFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The files of the folder as they are while the lock is held: tables through
+// the engine, each in a folder of its own (names that differ only in case are
+// one table to the engine, two files here), other files copied as they lie.
+std::vector<archive::ArchiveSource> TakeSnapshot(const std::string& databaseFolder,
+                                                 const std::string& staging)
+{
+    const std::vector<std::string> names = archive::ListFolder(databaseFolder);
+    std::map<std::string, std::string> readFrom;  // entry name -> file to archive
+    std::set<std::string> tableFiles;
+    int tableNumber = 0;
+    for (const std::string& name : names) {
+        if (IsEngineWorkingFile(name) || !EndsWith(Lower(name), ".dbf"))
+            continue;
+        const std::string copyFolder = staging + "/" + std::to_string(++tableNumber);
+        fs::create_directory(copyFolder);
+        db::CopyTable(databaseFolder, name, copyFolder, name);
+        std::map<std::string, std::string> copied;  // extension -> copy
+        for (const std::string& path : db::TableFamily(copyFolder, name))
+            copied[ExtensionOf(path)] = path;
+        for (const std::string& path : db::TableFamily(databaseFolder, name)) {
+            const std::string entry = fs::path(path).filename().string();
+            const auto copy = copied.find(ExtensionOf(path));
+            if (copy == copied.end() || tableFiles.count(entry))
+                continue;
+            tableFiles.insert(entry);
+            readFrom[entry] = copy->second;
+        }
+    }
+    const std::string others = staging + "/files";
+    fs::create_directory(others);
+    for (const std::string& name : names) {
+        if (IsEngineWorkingFile(name) || readFrom.count(name))
+            continue;
+        const std::string copy = others + "/" + name;
+        std::error_code error;
+        if (!fs::copy_file(databaseFolder + "/" + name, copy, error)) {
+            // A file that went away since the listing is no longer part of the folder.
+            if (!fs::exists(databaseFolder + "/" + name))
+                continue;
+            throw SnapshotError("Cannot read " + databaseFolder + "/" + name + ": " + error.message());
+        }
+        readFrom[name] = copy;
+    }
+    std::vector<archive::ArchiveSource> sources;
+    for (const std::string& name : names) {
+        const auto found = readFrom.find(name);
+        if (found != readFrom.end())
+            sources.push_back({name, found->second});
+    }
+    return sources;
+}
+
+std::string TemporaryName(const std::string& archivePath)
+{
+    static std::atomic<unsigned> counter{0};
+    return archivePath + "." + std::to_string(::getpid()) + "." + std::to_string(++counter) + ".tmp";
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+bool IsEngineWorkingFile(const std::string& name)
+{
+    const std::string lower = Lower(name);
+    return EndsWith(lower, ".twj") || EndsWith(lower, ".twr") || EndsWith(lower, ".twtmp");
+}
+
+std::vector<archive::ArchiveEntry> WriteBackupArchive(const std::string& databaseFolder,
+                                                      const std::string& archivePath,
+                                                      const BackupArchiveCalls& calls,
+                                                      const BackupArchiveOptions& options)
+{
+    const std::string folder = fs::path(archivePath).parent_path().string();
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw archive::ArchiveError("The folder " + folder + " does not exist");
+
+    StagingFolder staging(options.stagingParent);
+    std::vector<archive::ArchiveSource> sources;
+    if (calls.takeLock && !calls.takeLock())
+        throw LockNotTaken();
+    try {
+        sources = TakeSnapshot(databaseFolder, staging.path());
+    } catch (const archive::ArchiveError& e) {
+        if (calls.releaseLock)
+            calls.releaseLock();
+        throw SnapshotError(e.what());
+    } catch (const std::exception& e) {
+        if (calls.releaseLock)
+            calls.releaseLock();
+        throw SnapshotError(e.what());
+    } catch (...) {
+        if (calls.releaseLock)
+            calls.releaseLock();
+        throw;
+    }
+    if (calls.releaseLock)
+        calls.releaseLock();
+
+    const std::string temp = TemporaryName(archivePath);
+    std::unique_ptr<archive::ArchiveOutput> out =
+        options.openOutput ? options.openOutput(temp) : std::make_unique<archive::FileOutput>(temp);
+    try {
+        std::vector<archive::ArchiveEntry> entries = archive::WriteZip(*out, sources, calls.archived);
+        out.reset();
+        archive::VerifyArchive(temp, entries);
+        if (::rename(temp.c_str(), archivePath.c_str()) != 0)
+            throw archive::ArchiveError("Cannot rename " + temp + " to " + archivePath);
+        SyncFolderOf(archivePath);
+        return entries;
+    } catch (...) {
+        out.reset();
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+}  // namespace tw::settings
