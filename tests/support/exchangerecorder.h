@@ -1,10 +1,15 @@
 #pragma once
 // Records what the accounting exchange does to the program around it (boxes,
 // status texts, cursor, settings, the setup dialog's edition
-// choice), in order, so a test can compare the whole story.
+// choice), in order, so a test can compare the whole story. It counts the
+// hourglasses as the main window does: shown while any is held.
 
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
+#include "data/services/userinterface.h"
 #include "exchange/exchangeservices.h"
 
 namespace tw::test {
@@ -13,7 +18,8 @@ class ExchangeRecorder : public exchange::ExchangeMessages,
                          public exchange::ExchangeStatus,
                          public exchange::ExchangeBusyHooks,
                          public exchange::ExchangeSettings,
-                         public exchange::SetupEditionView {
+                         public exchange::SetupEditionView,
+                         public data::UserInterface {
 public:
     QStringList log;
     QStringList boxes;  // "caption: text"
@@ -23,7 +29,9 @@ public:
     bool accessChecked = false;
     bool permitted = true;
     bool busy = false;
-    bool hourglass = false;
+    bool hourglass = false;  // any held
+    int hourglasses = 0;
+    std::vector<int> hourglassesAtBoxes;  // held while each box was read
     bool editionClickEnabled = true;
     int editionChoice = -1;
     int handlerRuns = 0;  // the dialog's edition handler, when it was allowed to act
@@ -33,15 +41,27 @@ public:
     void ShowStopMessage(const QString& text, const QString& caption) override
     {
         boxes << caption + ": " + text;
+        hourglassesAtBoxes.push_back(hourglasses);
         log << "box " + caption;
     }
     void ShowStatus(const QString& text) override { log << "status " + text; }
-    void SetHourglass(bool on) override
+    data::UserInterface& Interface() override { return *this; }
+    bool& BusyFlag() override { return busy; }
+    void SetBusyCursor(bool on) override
     {
-        hourglass = on;
+        hourglasses += on ? 1 : -1;  // below 0: one given back that was never shown
+        hourglass = hourglasses > 0;
         log << (on ? "hourglass" : "normal cursor");
     }
-    bool& BusyFlag() override { return busy; }
+    // The rest of the user interface is not the exchange's; a box that comes
+    // this way is recorded as one all the same.
+    void ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon) override
+    {
+        ShowStopMessage(QString::fromStdString(text), QString::fromStdString(caption));
+    }
+    void SetStatusText(int, const std::string&) override {}
+    std::string StatusText(int) const override { return {}; }
+    void Sleep(int) override {}
     int QBEdition() const override { return edition; }
     void SetQBEdition(int e) override { edition = e; }
     void WriteUSCAN(int e) override
