@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "app/appservices.h"
+#include "app/fieldcolour.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "data/services/busyscopes.h"
@@ -113,11 +114,8 @@ void DatabaseSelection::Fill(int helpLevel)
     const std::initializer_list<QWidget*> fields{ui->DriveComboBox, ui->DirectoryListBox, ui->FileListBox,
                                                  ui->NewAliasName,  ui->AliasInUse,       ui->AliasPath,
                                                  ui->AliasCombo};
-    for (QWidget* field : fields) {
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Base, host_.DialogFieldColour());
-        field->setPalette(palette);
-    }
+    for (QWidget* field : fields)
+        ApplyFieldColour(*field, host_.DialogFieldColour());
     const bool hints = helpLevel == 0;
     ui->ChangeDefaults->setToolTip(hints ? QStringLiteral("Use selected database  name ") : QString());
     ui->CreateNewAlias->setToolTip(hints ? QStringLiteral("Create a database name") : QString());

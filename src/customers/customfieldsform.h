@@ -14,8 +14,11 @@ namespace Ui {
 class TCustomFields;
 }
 
-class QLineEdit;
 class QLabel;
+
+namespace tw::controls {
+class TFcEdit;
+}
 
 namespace tw::customers {
 
@@ -44,8 +47,8 @@ public:
     void ReadFromWindow();
     void ShowForm();
 
-    QLineEdit* ValueEdit(int slot) const { return values_[slot]; }
-    QLineEdit* NameEdit(int slot) const { return names_[slot]; }
+    controls::TFcEdit* ValueEdit(int slot) const { return values_[slot]; }
+    controls::TFcEdit* NameEdit(int slot) const { return names_[slot]; }
     QLabel* SlotLabel(int slot) const { return labels_[slot]; }
     QString StatusText() const;
 
@@ -63,8 +66,8 @@ private:
     int& left_;
     int& top_;
     QLabel* labels_[kCustomFieldSlots] = {};
-    QLineEdit* names_[kCustomFieldSlots] = {};
-    QLineEdit* values_[kCustomFieldSlots] = {};
+    controls::TFcEdit* names_[kCustomFieldSlots] = {};
+    controls::TFcEdit* values_[kCustomFieldSlots] = {};
 };
 
 }  // namespace tw::customers

@@ -3,8 +3,11 @@
 
 #include "app/application.h"
 
+#include "app/fieldcolour.h"
 #include "app/password.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/edits/fcedit.h"
+#include "controls/edits/fcmemo.h"
 #include "controls/foundation/fcbhints.h"
 #include "captionsfit.h"
 #include "pressbutton.h"
@@ -26,6 +29,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,56 @@ TEST_F(MainScreenTest, TheEntryFieldsTakeTheFieldColour)
         EXPECT_EQ(field->palette().color(QPalette::Base), window.Features().Appearance->FieldColour())
             << name;
     }
+}
+
+// A framed field takes the scheme's colour as its Color: it keeps the colour
+// while it has the focus (its focus colour moved along), a focus colour of
+// its own still shows, and disabling and enabling give the colour back. A
+// plain field takes it as its base.
+TEST_F(MainScreenTest, AFramedFieldTakesTheFieldColourAsItsColour)
+{
+    const QColor colour(0xFF, 0xF7, 0xE8);
+    const QColor yellow(0xFF, 0xFF, 0x00);
+    QWidget form;
+    auto* plain = new QLineEdit(&form);
+    auto* framed = new controls::TFcEdit(&form);
+    auto* ownFocus = new controls::TFcEdit(&form);
+    ownFocus->SetFocusColor(controls::RGB(0xFF, 0xFF, 0x00));
+    auto* memo = new controls::TFcMemo(&form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* field : std::initializer_list<QWidget*>{plain, framed, ownFocus, memo}) {
+        layout->addWidget(field);
+        ApplyFieldColour(*field, colour);
+    }
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 500));
+    const auto base = [](QWidget* w) { return w->palette().color(QPalette::Base); };
+    EXPECT_EQ(base(plain), colour);
+    EXPECT_EQ(framed->Color(), controls::RGB(0xFF, 0xF7, 0xE8));
+
+    const struct {
+        QWidget* focused;
+        QColor framed, ownFocus, memo;
+    } steps[] = {
+        {plain, colour, colour, colour},
+        {framed, colour, colour, colour},
+        {ownFocus, colour, yellow, colour},
+        {memo, colour, colour, colour},
+    };
+    for (const auto& step : steps) {
+        step.focused->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), step.focused) << step.focused->metaObject()->className();
+        EXPECT_EQ(base(framed), step.framed);
+        EXPECT_EQ(base(ownFocus), step.ownFocus);
+        EXPECT_EQ(base(memo), step.memo);
+        EXPECT_EQ(base(plain), colour);
+    }
+    framed->setEnabled(false);
+    EXPECT_NE(base(framed), colour) << "the disabled colour";
+    framed->setEnabled(true);
+    EXPECT_EQ(base(framed), colour);
 }
 
 TEST_F(MainScreenTest, ADatabaseThatDoesNotOpenIsNamed)

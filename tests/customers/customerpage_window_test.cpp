@@ -10,11 +10,13 @@
 #include "query/querypagelogic.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/edits/fcedit.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "photofixture.h"
 #include "sampleschedule.h"
 #include "platform/datetime/localetexts.h"
+#include "support/framedfields.h"
 #include "testapplication.h"
 
 #include <QApplication>
@@ -341,6 +343,39 @@ TEST_F(CustomerPageTest, CustomFieldsEnterStaysAndEscapeClosesAsCloseDoes)
     window.Session().Data().ChartsTable.refresh();
     ASSERT_TRUE(window.Session().Data().ChartsTable.locate("CHARTSID", db::Value(static_cast<double>(task))));
     EXPECT_EQ(window.Session().Data().ChartsTable.fieldByName("CFV1").asString(), "P-7");
+}
+
+// The fourteen slot edits are framed: the shown values take the focus colour
+// while they have the focus, the hidden names wear the disabled colour. Enter
+// stays in the value (the window sets no Enter-as-Tab); Tab goes on to the
+// next shown value.
+TEST_F(CustomerPageTest, TheSlotEditsAreFramedAndEnterStaysInTheValue)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "GATE CODE");
+    page->CustomerCustomFieldsClick();
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    ASSERT_TRUE(w->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    std::vector<QWidget*> fields;
+    for (int slot = 0; slot < customers::kCustomFieldSlots; ++slot) {
+        for (controls::TFcEdit* edit : {w->NameEdit(slot), w->ValueEdit(slot)}) {
+            EXPECT_FALSE(edit->TabOnEnter()) << edit->objectName().toStdString();
+            fields.push_back(edit);
+        }
+    }
+    ASSERT_TRUE(w->ValueEdit(1)->isVisible());
+    ASSERT_FALSE(w->ValueEdit(2)->isVisible());
+    tw::testing::ExpectColoursFollowTheFocus(fields, w->findChild<QWidget*>("DoneEdit"));
+
+    w->ValueEdit(0)->setFocus();
+    QTest::keyClick(w->ValueEdit(0), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->ValueEdit(0));
+    QTest::keyClick(w->ValueEdit(0), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->ValueEdit(1));
+    EXPECT_EQ(tw::testing::BaseOf(w->ValueEdit(0)), tw::testing::ShownColour(controls::clWindow));
+    w->DoneEditClick();
 }
 
 TEST_F(CustomerPageTest, ASearchFromTheQueryTabRestrictsItsCustomers)

@@ -7,11 +7,13 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/edits/fcedit.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "controls/testapplication.h"
 #include "settings/setupdialog.h"
 #include "setupfixture.h"
+#include "support/framedfields.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -233,6 +235,38 @@ TEST_F(SetupDialogTest, ReadOnlyAccessDisablesTheControlsThatChangeTheDatabase)
         EXPECT_TRUE(Find("CompanyFile")->isEnabled()) << "automatic access is off";
         EXPECT_TRUE(Find("WorkCalendar")->isEnabled());
         EXPECT_EQ(Find<QLabel>("ReadOnlyMsg")->text(), "This Tarnwick is allowed to change the schedule");
+    });
+}
+
+// The company file's path is a read-only framed edit whose frame follows the
+// focus: focused, it shows its focus colour and the hot frame. Enter leaves
+// the focus where it is (the dialog sets no Enter-as-Tab).
+TEST_F(SetupDialogTest, TheCompanyPathIsAReadOnlyFramedEditWithAHotTrackedFrame)
+{
+    settings_.QBManualCompanyFile = 1;  // the path is chosen by hand: its field is enabled
+    WhileShown([&] {
+        dialog_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        auto* path = Find<controls::TFcEdit>("CompanyPath");
+        ASSERT_NE(path, nullptr);
+        ASSERT_TRUE(path->isEnabled());
+        EXPECT_TRUE(path->isReadOnly());
+        EXPECT_TRUE(path->FrameVisible());
+        EXPECT_TRUE(path->FrameHotTrack());
+        EXPECT_FALSE(path->TabOnEnter());
+        QWidget* elsewhere = Find("EnableAutoAccess");
+        tw::testing::ExpectColoursFollowTheFocus({path}, elsewhere);
+        EXPECT_FALSE(path->Framing().Hot());
+        path->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), path);
+        EXPECT_TRUE(path->Framing().Hot());
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), path);
+        EXPECT_TRUE(dialog_->isVisible());
+        elsewhere->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(path->Framing().Hot());
     });
 }
 

@@ -6,6 +6,8 @@
 #include "controls/choices/fcglyphbutton.h"
 
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/edits/fcedit.h"
+#include "controls/edits/fcmemo.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/samplewindow.h"
@@ -19,6 +21,7 @@
 #include "tasks/editchart/editchartform.h"
 #include "tasks/editor/taskeditor.h"
 #include "support/december.h"
+#include "support/framedfields.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -232,6 +236,44 @@ TEST_F(TaskEditorWindowTest, EnterPressesNoButtonAndEscapeCancels)
     EXPECT_NEAR(BarOf(fitUnits)->EndAt(), saved, 1e-6);
 }
 
+// The editor's six text fields and its notes are framed: the focus colour
+// shows in the field that has the focus, the repeat count that "None"
+// disables wears the disabled colour. The editor keeps Enter to itself: it
+// moves no focus in a field, and the notes take it as a new line.
+TEST_F(TaskEditorWindowTest, TheTextFieldsAreFramedAndEnterMovesNoFocus)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    std::vector<QWidget*> fields;
+    for (const char* name : {"Customer", "Resource", "TaskDesc", "TaskLength", "HourlyRate", "RepeatRep"}) {
+        auto* edit = Find<controls::TFcEdit>(name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->TabOnEnter()) << name;
+        fields.push_back(edit);
+    }
+    auto* notes = Find<controls::TFcMemo>("Notes");
+    ASSERT_NE(notes, nullptr);
+    fields.push_back(notes);
+    EXPECT_TRUE(Find<QLineEdit>("Customer")->isReadOnly());
+    EXPECT_TRUE(Find<QLineEdit>("Resource")->isReadOnly());
+    EXPECT_FALSE(Find<QWidget>("RepeatRep")->isEnabled()) << "no repeat chosen";
+    tw::testing::ExpectColoursFollowTheFocus(fields, Find<QWidget>("TaskStartTime"));
+
+    auto* desc = Find<QLineEdit>("TaskDesc");
+    desc->setFocus();
+    QTest::keyClick(desc, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), desc);
+    notes->setPlainText("Bring the long ladder");
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), notes);
+    EXPECT_EQ(notes->toPlainText(), "Bring the long ladder\n");
+    EXPECT_EQ(notes->GetLine(), 2);
+}
+
 TEST_F(TaskEditorWindowTest, APickedEndLetsTheLengthFollow)
 {
     DoubleClick(fitUnits, Day(7, 11));
@@ -418,6 +460,47 @@ TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
     EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), before);
     pressIn(Qt::Key_Return);
     Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
+}
+
+// The reuse dialog's five text fields and its notes are framed, with the
+// focus colour in the one that has the focus; Enter in a field is no Tab:
+// it answers "Reuse this task".
+TEST_F(TaskEditorWindowTest, TheReuseDialogsTextFieldsAreFramed)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const auto closeDialog = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                qobject_cast<QDialog*>(dialog)->reject();
+        });
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        std::vector<QWidget*> fields;
+        for (const char* name : {"Customer", "TaskDesc", "TaskLength", "HourlyRate", "RepeatRep"}) {
+            auto* edit = dialog->findChild<controls::TFcEdit*>(name);
+            ASSERT_NE(edit, nullptr) << name;
+            EXPECT_FALSE(edit->TabOnEnter()) << name;
+            fields.push_back(edit);
+        }
+        auto* notes = dialog->findChild<controls::TFcMemo*>("Notes");
+        ASSERT_NE(notes, nullptr);
+        EXPECT_TRUE(notes->isReadOnly());
+        fields.push_back(notes);
+        tw::testing::ExpectColoursFollowTheFocus(fields, dialog->findChild<QWidget*>("TaskStartDate"));
+        auto* desc = dialog->findChild<QLineEdit*>("TaskDesc");
+        desc->setFocus();
+        QTest::keyClick(desc, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible()) << "Enter answered Reuse this task";
+        checked = true;
+    });
+    Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    EXPECT_TRUE(checked);
     EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
 }
 

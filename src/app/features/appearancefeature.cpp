@@ -1,13 +1,12 @@
 #include "app/features/appearancefeature.h"
 
-
+#include "app/fieldcolour.h"
 #include "chart/colourvalue.h"
 #include "chart/resourceallocationchart.h"
 #include "controls/foundation/fcbhints.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QPalette>
 #include <QWidget>
 
 namespace tw::app {
@@ -45,11 +44,8 @@ void AppearanceFeature::ApplyColourScheme()
         "JobsGrid",        "TasksGrid",      "CrewsGrid",
     };
     for (const char* name : kFields) {
-        if (QWidget* field = window_.findChild<QWidget*>(QLatin1String(name))) {
-            QPalette palette = field->palette();
-            palette.setColor(QPalette::Base, fieldColour_);
-            field->setPalette(palette);
-        }
+        if (QWidget* field = window_.findChild<QWidget*>(QLatin1String(name)))
+            ApplyFieldColour(*field, fieldColour_);
     }
     chart::TResourceAllocationChartAppearance& chart = chart_->ChartAppearance();
     chart.SetPlotBackColor(chart::ValueOfColour(fieldColour_));

@@ -10,14 +10,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/edits/fcmemo.h"
 #include "controls/panels/fcgroupbox.h"
 #include "controls/status/fcstatuspane.h"
 #include "fakes.h"
 #include "platform/mail/curlsmtpengine.h"
 #include "smtptestserver.h"
+#include "support/framedfields.h"
 
 namespace tw::email {
 namespace {
@@ -173,6 +176,33 @@ TEST_F(SendEmailWindowTest, HelpLevelHidesTheHintsAndTheCustomerMessageHasNoAtta
     EXPECT_FALSE(Child<controls::TFcGroupBox>("RecipientsPanel")->toolTip().isEmpty());
     EXPECT_TRUE(Child<QLineEdit>("AttachmentList")->isEnabled());
     EXPECT_EQ(Child<controls::TFcBitBtn>("AddName")->Caption(), QStringLiteral("Add    recipient"));
+}
+
+// The message is a framed memo: its focus colour shows while it has the
+// focus. Enter and Tab are the message's own: a new line and a tab, the focus
+// stays (no Enter-as-Tab here).
+TEST_F(SendEmailWindowTest, TheMessageIsAFramedMemoThatKeepsEnterAndTab)
+{
+    SmtpTestServer server({});
+    Make(server);
+    Open();
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* memo = Child<controls::TFcMemo>("Memo");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_FALSE(memo->TabOnEnter());
+    tw::testing::ExpectColoursFollowTheFocus({memo}, Child<QWidget>("Subject"));
+
+    memo->setPlainText(QStringLiteral("Dear Ann,"));
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QTest::keyClicks(memo, QStringLiteral("see you"));
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Dear Ann,\n\tsee you"));
+    EXPECT_EQ(memo->GetLine(), 2);
 }
 
 TEST_F(SendEmailWindowTest, Screenshot)
