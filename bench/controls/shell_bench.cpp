@@ -106,10 +106,13 @@ void BM_DriveTableFromSixtyLines(benchmark::State& state)
     const char* const pseudo[] = {"proc /proc proc", "sysfs /sys sysfs", "tmpfs /run tmpfs",
                                   "cgroup2 /sys/fs/cgroup cgroup2"};
     for (int i = 0; i < 60; ++i) {
+        // A third each: the system's own file systems, package images and drives.
         if (i % 3 == 0)
             text += QString::fromLatin1(pseudo[i % 4]) + QStringLiteral(" rw 0 0\n");
-        else
+        else if (i % 3 == 1)
             text += QStringLiteral("/dev/loop%1 /snap/pkg%1 squashfs ro,nodev 0 0\n").arg(i);
+        else
+            text += QStringLiteral("/dev/sdb%1 /media/disk%1 ext4 rw,relatime 0 0\n").arg(i);
     }
     text += QStringLiteral("/dev/sda1 / ext4 rw 0 0\n");
     const NoProbe probe;

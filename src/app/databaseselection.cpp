@@ -6,16 +6,17 @@
 #include "app/fieldcolour.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "controls/shell/fcdrivetable.h"
 #include "data/services/busyscopes.h"
 #include "platform/db/aliases.h"
 #include "platform/db/database.h"
+#include "settings/volumes.h"
 #include "ui_databaseselection.h"
 
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QDir>
-#include <QStorageInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,25 +36,17 @@ void ShowStop(QWidget* parent, const QString& text, const QString& caption)
 
 }  // namespace
 
-QStringList VolumeRoots(const QStringList& mountPoints)
+QStringList VolumeRoots(const controls::shell::DriveTable& drives)
 {
-    QStringList roots{QDir::rootPath()};
-    for (const QString& point : mountPoints) {
-        if (!point.isEmpty() && !roots.contains(point))
-            roots << point;
-    }
-    roots.sort();
+    QStringList roots;
+    for (const controls::shell::DriveInfo& drive : drives.Drives())
+        roots << drive.mountPoint;
     return roots;
 }
 
 QStringList MountPoints()
 {
-    QStringList points;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady())
-            points << volume.rootPath();
-    }
-    return VolumeRoots(points);
+    return VolumeRoots(*settings::CurrentDrives());
 }
 
 DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost& host,

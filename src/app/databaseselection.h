@@ -29,6 +29,10 @@ namespace Ui {
 class DatabaseSelection;
 }
 
+namespace tw::controls::shell {
+class DriveTable;
+}
+
 namespace tw::db {
 class AliasConfig;
 class Database;
@@ -39,9 +43,10 @@ class QTimer;
 
 namespace tw::app {
 
-// On this platform the drives are the mounted volumes. The root folder is
-// always one of them: a container's mount table may name no volume at "/".
-QStringList VolumeRoots(const QStringList& mountPoints);
+// On this platform the drives are the drive table's: its mount points in its
+// order, "/" first and always there (a container's mount table may name no
+// volume at "/"). MountPoints reads the process's table as the mounts are now.
+QStringList VolumeRoots(const controls::shell::DriveTable& drives);
 QStringList MountPoints();
 
 class TMainScreen;

@@ -1,12 +1,11 @@
 #include "settings/volumes.h"
 
+#include "controls/shell/fcdrivetable.h"
+
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <QStorageInfo>
-#include <algorithm>
 #include <filesystem>
-#include <set>
 
 namespace tw::settings {
 
@@ -29,40 +28,41 @@ bool VolumeList::RootReadable(const std::string& rootPath) const
     return !rootPath.empty() && ::access(rootPath.c_str(), R_OK | X_OK) == 0;
 }
 
-bool IsPseudoFileSystem(const std::string& type)
+std::optional<VolumeSpace> SystemSpace(const std::string& rootPath)
 {
-    static const std::set<std::string> pseudo = {
-        "proc",       "sysfs",       "devtmpfs", "devpts",   "tmpfs",      "ramfs",  "cgroup",  "cgroup2",
-        "securityfs", "debugfs",     "tracefs",  "mqueue",   "hugetlbfs",  "pstore", "bpf",     "configfs",
-        "fusectl",    "binfmt_misc", "autofs",   "efivarfs", "rpc_pipefs", "nsfs",   "squashfs"};
-    return pseudo.count(type) > 0;
+    struct statvfs space {};
+    if (rootPath.empty() || ::statvfs(rootPath.c_str(), &space) != 0)
+        return std::nullopt;
+    return VolumeSpace{static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize,
+                       static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize};
+}
+
+std::vector<Volume> VolumesOfDrives(const controls::shell::DriveTable& drives, const SpaceReader& space)
+{
+    std::vector<Volume> volumes;
+    volumes.reserve(drives.Drives().size());
+    for (const controls::shell::DriveInfo& drive : drives.Drives()) {
+        Volume v;
+        v.rootPath = drive.mountPoint.toStdString();
+        v.displayName = drive.label.toStdString();
+        if (const std::optional<VolumeSpace> s = space ? space(v.rootPath) : std::nullopt) {
+            v.bytesTotal = s->bytesTotal;
+            v.bytesAvailable = s->bytesAvailable;
+        }
+        volumes.push_back(std::move(v));
+    }
+    return volumes;
+}
+
+std::shared_ptr<const controls::shell::DriveTable> CurrentDrives()
+{
+    controls::shell::FlushDriveInfoCache();
+    return controls::shell::CurrentDriveTable();
 }
 
 std::vector<Volume> SystemVolumes::Volumes() const
 {
-    std::vector<Volume> volumes;
-    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        if (!info.isValid() || !info.isReady() || IsPseudoFileSystem(info.fileSystemType().toStdString()))
-            continue;
-        Volume v;
-        v.rootPath = info.rootPath().toStdString();
-        v.displayName = info.displayName().toStdString();
-        v.bytesTotal = static_cast<std::uint64_t>(std::max<qint64>(info.bytesTotal(), 0));
-        v.bytesAvailable = static_cast<std::uint64_t>(std::max<qint64>(info.bytesAvailable(), 0));
-        volumes.push_back(v);
-    }
-    const bool rootListed =
-        std::any_of(volumes.begin(), volumes.end(), [](const Volume& v) { return v.rootPath == "/"; });
-    if (!rootListed) {
-        Volume root{"/", "/", 0, 0};
-        struct statvfs space {};
-        if (::statvfs("/", &space) == 0) {
-            root.bytesTotal = static_cast<std::uint64_t>(space.f_blocks) * space.f_frsize;
-            root.bytesAvailable = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
-        }
-        volumes.push_back(root);
-    }
-    return volumes;
+    return VolumesOfDrives(*CurrentDrives(), SystemSpace);
 }
 
 std::string StartDriveOf(const VolumeList& volumes, const std::string& dataFolder)

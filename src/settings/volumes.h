@@ -1,13 +1,19 @@
 #pragma once
-// The drives of the backup medium box: mounted volumes by mount point, their
-// size and free space in bytes (64-bit: a 4 TiB drive is an ordinary drive),
-// and the free-space text under the pie. The list is injectable, so that
-// nothing of this depends on what happens to be mounted.
+// The drives of the backup medium box: the drive table's drives by mount
+// point, their size and free space in bytes (64-bit: a 4 TiB drive is an
+// ordinary drive), and the free-space text under the pie. The list is
+// injectable, so that nothing of this depends on what happens to be mounted.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tw::controls::shell {
+class DriveTable;
+}
 
 namespace tw::settings {
 
@@ -29,16 +35,32 @@ public:
     virtual bool RootReadable(const std::string& rootPath) const;
 };
 
-// Mounted volumes that are valid and ready, without the system's pseudo file
-// systems (proc, sysfs, cgroups, tmpfs and the like). The root folder is
-// always one of them, so that the start drive can be chosen in the drive box
-// even where the mount table names no volume at "/".
+// Size and free space of the file system mounted at a root.
+struct VolumeSpace {
+    std::uint64_t bytesTotal = 0;
+    std::uint64_t bytesAvailable = 0;
+};
+// What the file system says of a root (statvfs); nothing when it cannot be asked.
+using SpaceReader = std::function<std::optional<VolumeSpace>(const std::string& rootPath)>;
+std::optional<VolumeSpace> SystemSpace(const std::string& rootPath);
+
+// The drives of a drive table as volumes, in the table's order ("/" first,
+// then by mount point, as the letters run): the label as the name, the space
+// as the reader gives it, none for a drive it cannot read.
+std::vector<Volume> VolumesOfDrives(const controls::shell::DriveTable& drives, const SpaceReader& space);
+
+// The process's drive table as the mounts are now: the cached one is dropped
+// first (unless a reader holds it locked), so a stick put in since shows.
+// Every drive box reads this one table, so all windows agree on the drives.
+std::shared_ptr<const controls::shell::DriveTable> CurrentDrives();
+
+// The drives of the drive table with their space; the table decides what is a
+// drive (no pseudo file systems, "/" always, even where the mount table names
+// no volume at "/").
 class SystemVolumes : public VolumeList {
 public:
     std::vector<Volume> Volumes() const override;
 };
-
-bool IsPseudoFileSystem(const std::string& type);
 
 // The drive the program starts on: the volume that holds the data folder (the
 // longest mount point that is the folder or a parent folder of it), or "/"

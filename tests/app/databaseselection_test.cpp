@@ -2,7 +2,9 @@
 
 #include "pressbutton.h"
 #include "controls/tabs/fcpagecontrol.h"
+#include "app/mainpage.h"
 #include "app/mainscreen.h"
+#include "controls/shell/fcdrivetable.h"
 #include "app/shelllocator.h"
 #include "app/windowlayout.h"
 #include "data/layouts/layouts.h"
@@ -11,7 +13,9 @@
 #include "platform/db/aliases.h"
 #include "platform/db/database.h"
 #include "platform/registry/registry.h"
+#include "settings/volumes.h"
 #include "testapplication.h"
+#include "utilitieswidgets.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -414,18 +418,77 @@ TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
     EXPECT_EQ(tw_.StatusText(), "");
 }
 
+// Drives without labels, serials or removable media: only the mount table counts.
+class NoRemovables final : public controls::shell::DriveProbe {
+public:
+    QString Label(const QString&) const override { return {}; }
+    QString Uuid(const QString&) const override { return {}; }
+    bool IsRemovable(const QString&) const override { return false; }
+};
+
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
 {
     const struct {
-        QStringList mounted;
+        const char* mounts;
         QStringList listed;
     } kCases[] = {
-        {{}, {"/"}},
-        {{"/proc", "/etc/hosts", "/work"}, {"/", "/etc/hosts", "/proc", "/work"}},
-        {{"/work", "/", "/work"}, {"/", "/work"}},
+        {"", {"/"}},
+        {"proc /proc proc rw 0 0\n/dev/sda1 /work ext4 rw 0 0\n", {"/", "/work"}},
+        {"/dev/sda1 /work ext4 rw 0 0\noverlay / overlay rw 0 0\n/dev/sda2 /work xfs rw 0 0\n", {"/", "/work"}},
     };
-    for (const auto& c : kCases)
-        EXPECT_EQ(VolumeRoots(c.mounted), c.listed) << c.mounted.join(' ').toStdString();
+    for (const auto& c : kCases) {
+        const controls::shell::DriveTable drives =
+            controls::shell::DriveTable::Parse(QString::fromLatin1(c.mounts), NoRemovables());
+        EXPECT_EQ(VolumeRoots(drives), c.listed) << c.mounts;
+    }
+}
+
+// Every drive box of the program reads one drive table: the Utilities tab's
+// backup medium box (and the setup dialog's, which reads the same volumes),
+// the database-name dialogs and the settings' volume list offer the same
+// drives in the table's letter order, "/" first, without the system's own
+// file systems or package images.
+TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
+{
+    const char* const mounts = "proc /proc proc rw 0 0\n"
+                               "tmpfs /run tmpfs rw 0 0\n"
+                               "/dev/sda2 /home ext4 rw 0 0\n"
+                               "/dev/loop0 /snap/core22/1380 squashfs ro 0 0\n"
+                               "tmpfs /tmp tmpfs rw 0 0\n"
+                               "/dev/sdb1 /media/office/STICK vfat rw 0 0\n"
+                               "overlay / overlay rw 0 0\n";
+    controls::shell::SetDriveTableSource(
+        [mounts] { return controls::shell::DriveTable::Parse(QString::fromLatin1(mounts), NoRemovables()); });
+    struct Restore {
+        ~Restore() { controls::shell::SetDriveTableSource({}); }
+    } restore;
+    const QStringList expected{"/", "/home", "/media/office/STICK", "/tmp"};
+
+    const std::shared_ptr<const controls::shell::DriveTable> table = settings::CurrentDrives();
+    QStringList lettered;
+    for (const controls::shell::DriveInfo& drive : table->Drives())
+        lettered << QString(drive.letter) + ' ' + drive.mountPoint;
+    EXPECT_EQ(lettered, (QStringList{"C /", "D /home", "E /media/office/STICK", "F /tmp"}));
+
+    QStringList volumes;
+    for (const settings::Volume& v : settings::SystemVolumes().Volumes())
+        volumes << QString::fromStdString(v.rootPath);
+    EXPECT_EQ(volumes, expected);
+    EXPECT_EQ(MountPoints(), expected);
+
+    const auto items = [](QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+    TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
+    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), expected);
+    // The tab fills its box the first time it is turned to.
+    window_.TabControl()->setCurrentIndex(0);
+    window_.TabControl()->setCurrentIndex(MainPage::UtilitiesPage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(items(testing::UtilitiesWidget<QComboBox>(window_, "DriveComboBox")), expected);
 }
 
 TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)

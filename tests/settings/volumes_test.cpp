@@ -1,11 +1,13 @@
 // Volumes of the backup medium: space figures past 4 TiB, the free-space
-// text, the volume of a folder and the fall-back for a drive without a readable root.
+// text, the volume of a folder, the fall-back for a drive without a readable
+// root, and the drive box read from mount-table fixtures through the drive table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
+#include "controls/shell/fcdrivetable.h"
 #include "fixedvolumes.h"
 #include "settings/volumes.h"
 
@@ -116,11 +118,105 @@ TEST(Volumes, TheSystemListHasNoPseudoFileSystems)
         EXPECT_NE(v.rootPath, "/proc");
         EXPECT_NE(v.rootPath, "/sys");
         EXPECT_NE(v.rootPath.rfind("/sys/", 0), 0u) << v.rootPath;
+        EXPECT_NE(v.rootPath.rfind("/run/", 0), 0u) << v.rootPath;
     }
-    for (const char* type : {"proc", "sysfs", "tmpfs", "cgroup2", "devpts"})
-        EXPECT_TRUE(IsPseudoFileSystem(type)) << type;
-    for (const char* type : {"ext4", "vfat", "exfat", "nfs4", "cifs", "overlay", "btrfs"})
-        EXPECT_FALSE(IsPseudoFileSystem(type)) << type;
+}
+
+// A desktop's mount table: the kernel's own file systems, the system's RAM
+// disks under /dev and /run, package images under /snap, a RAM disk at /tmp,
+// a labelled stick, a CD and a network share.
+const char* const kDesktopMounts = "sysfs /sys sysfs rw,nosuid 0 0\n"
+                                   "proc /proc proc rw 0 0\n"
+                                   "udev /dev devtmpfs rw 0 0\n"
+                                   "tmpfs /dev/shm tmpfs rw 0 0\n"
+                                   "tmpfs /run tmpfs rw 0 0\n"
+                                   "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                                   "/dev/sda1 / ext4 rw,relatime 0 0\n"
+                                   "cgroup2 /sys/fs/cgroup cgroup2 rw 0 0\n"
+                                   "/dev/loop0 /snap/core22/1380 squashfs ro 0 0\n"
+                                   "tmpfs /tmp tmpfs rw 0 0\n"
+                                   "/dev/sda2 /home ext4 rw 0 0\n"
+                                   "/dev/sdb1 /media/office/Backup\\040Stick vfat rw 0 0\n"
+                                   "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
+                                   "server:/export /mnt/share nfs4 rw 0 0\n";
+
+class StickLabel final : public controls::shell::DriveProbe {
+public:
+    QString Label(const QString& source) const override
+    {
+        return source == QLatin1String("/dev/sdb1") ? QStringLiteral("BACKUP") : QString();
+    }
+    QString Uuid(const QString&) const override { return {}; }
+    bool IsRemovable(const QString& source) const override { return source == QLatin1String("/dev/sdb1"); }
+};
+
+// The process's drive table from the test's own mount table while it lives.
+struct DriveTableSource {
+    explicit DriveTableSource(std::function<controls::shell::DriveTable()> source)
+    {
+        controls::shell::SetDriveTableSource(std::move(source));
+    }
+    ~DriveTableSource() { controls::shell::SetDriveTableSource({}); }
+};
+
+controls::shell::DriveTable DesktopDrives()
+{
+    return controls::shell::DriveTable::Parse(QString::fromLatin1(kDesktopMounts), StickLabel());
+}
+
+// The drive box offers what the drive table holds, in its order and under its
+// labels; the space comes from the file system, none where it cannot be read
+// (an empty CD drive is still a drive, and choosing it falls back).
+TEST(Volumes, TheDriveBoxListsTheDriveTable)
+{
+    const std::vector<Volume> volumes =
+        VolumesOfDrives(DesktopDrives(), [](const std::string& root) -> std::optional<VolumeSpace> {
+            if (root == "/media/cdrom")
+                return std::nullopt;
+            return VolumeSpace{root.size() * TiB, root.size() * MiB};
+        });
+    const struct {
+        const char* root;
+        const char* name;
+    } expected[] = {
+        {"/", "/"},
+        {"/home", "/home"},
+        {"/media/cdrom", "/media/cdrom"},
+        {"/media/office/Backup Stick", "BACKUP"},
+        {"/mnt/share", "/mnt/share"},
+        {"/tmp", "/tmp"},
+    };
+    ASSERT_EQ(volumes.size(), std::size(expected));
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        SCOPED_TRACE(expected[i].root);
+        EXPECT_EQ(volumes[i].rootPath, expected[i].root);
+        EXPECT_EQ(volumes[i].displayName, expected[i].name);
+        const std::uint64_t length = volumes[i].rootPath == "/media/cdrom" ? 0 : volumes[i].rootPath.size();
+        EXPECT_EQ(volumes[i].bytesTotal, length * TiB);
+        EXPECT_EQ(volumes[i].bytesAvailable, length * MiB);
+    }
+}
+
+// The system list reads the process's drive table as the mounts are now: a
+// stick put in after the first look shows at the next one, and the start
+// drive follows the table's mount points.
+TEST(Volumes, TheSystemListReadsTheMountsAsTheyAreNow)
+{
+    QString mounts = QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sda2 /srv/office ext4 rw 0 0\n");
+    const DriveTableSource source([&mounts] { return controls::shell::DriveTable::Parse(mounts, StickLabel()); });
+    const auto roots = [] {
+        std::vector<std::string> r;
+        for (const Volume& v : SystemVolumes().Volumes())
+            r.push_back(v.rootPath);
+        return r;
+    };
+    EXPECT_EQ(roots(), (std::vector<std::string>{"/", "/srv/office"}));
+    EXPECT_EQ(StartDriveOf(SystemVolumes(), "/srv/office/tarnwick/data"), "/srv/office");
+    mounts += QStringLiteral("/dev/sdb1 /media/office/STICK vfat rw 0 0\n");
+    EXPECT_EQ(roots(), (std::vector<std::string>{"/", "/media/office/STICK", "/srv/office"}));
+    const std::optional<Volume> stick = SystemVolumes().VolumeOf("/media/office/STICK/Backups");
+    ASSERT_TRUE(stick.has_value());
+    EXPECT_EQ(stick->displayName, "BACKUP");
 }
 
 }  // namespace

@@ -143,7 +143,10 @@ bool IsPseudoFileSystem(const QString& fsType, const QString& mountPoint)
                                        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),
                                        QStringLiteral("rpc_pipefs"),  QStringLiteral("nsfs"),
                                        QStringLiteral("selinuxfs"),   QStringLiteral("fuse.gvfsd-fuse"),
-                                       QStringLiteral("fuse.portal"), QStringLiteral("nfsd")};
+                                       QStringLiteral("fuse.portal"), QStringLiteral("nfsd"),
+                                       // Package images (/snap/...): read-only loop mounts
+                                       // that nobody saves to or backs up onto.
+                                       QStringLiteral("squashfs")};
     if (pseudo.contains(fsType))
         return true;
     // The system's own RAM disks; a tmpfs elsewhere is a drive.

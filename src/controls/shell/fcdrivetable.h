@@ -3,7 +3,9 @@
 //
 // Built from the mount table's text (the format of /proc/self/mounts: source,
 // mount point, type, options, with octal escapes), so tests feed fixtures.
-// Pseudo file systems are left out; "/" is always there even when the text
+// Pseudo file systems and read-only package images (squashfs) are left out;
+// the system's own RAM disks under /dev, /run and /sys too, while a tmpfs
+// elsewhere (/tmp) is a RAM drive. "/" is always there even when the text
 // lacks it. Each drive gets a letter, "/" C and the rest D, E, ... in the
 // order of their mount points, so code that names drives by a letter keeps
 // working; a table with more drives than letters drops the last ones. The

@@ -890,6 +890,30 @@ QString FormatFileSizeKB(std::int64_t size)
     return FormatS(ShellString(SFilesizeKB), {QLocale().toString(static_cast<qlonglong>(kb))});
 }
 
+QString FormatByteSize(std::uint64_t size)
+{
+    const QLocale locale;
+    if (size < 1024)
+        return FormatS(ShellString(SBytes), {locale.toString(static_cast<qulonglong>(size))});
+    static const ShellStringId units[] = {SFilesizeKB, SFilesizeMB, SFilesizeGB, SFilesizeTB};
+    int unit = 0;
+    std::uint64_t unitBytes = 1024;
+    while (unit < 3 && size / unitBytes >= 1024) {
+        unitBytes *= 1024;
+        ++unit;
+    }
+    const std::uint64_t whole = size / unitBytes;
+    // Hundredths or tenths of the unit, cut off; fewer decimals as the whole part grows.
+    const int decimals = whole < 10 ? 2 : whole < 100 ? 1 : 0;
+    QString number = locale.toString(static_cast<qulonglong>(whole));
+    if (decimals > 0) {
+        const std::uint64_t scale = decimals == 2 ? 100 : 10;
+        const std::uint64_t fraction = size % unitBytes * scale / unitBytes;  // below 2^47: no overflow
+        number += locale.decimalPoint() + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+    }
+    return FormatS(ShellString(units[unit]), {number});
+}
+
 QString FileTypeName(const QString& path, bool isFolder)
 {
     static QMimeDatabase db;

@@ -101,6 +101,11 @@ ShellError IdListFromPath(const QString& path, IdListPtr& abs);
 
 // Texts of the detail columns.
 QString FormatFileSizeKB(std::int64_t size);
+// A size in the largest unit it fills (bytes, KB, MB, GB, TB, counted in
+// 1024s) with three significant digits, cut off rather than rounded so that a
+// drive never reads bigger or freer than it is: "1,023 bytes", "1.00KB",
+// "15.6MB", "931GB", "2,048TB".
+QString FormatByteSize(std::uint64_t size);
 QString FileTypeName(const QString& path, bool isFolder);
 QString ModifiedText(std::int64_t msecsSinceEpoch);
 

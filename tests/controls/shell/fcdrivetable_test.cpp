@@ -126,10 +126,34 @@ TEST(DriveTableTest, LettersRunOutAtZ)
     QString text;
     for (int i = 0; i < 40; ++i)
         text +=
-            QStringLiteral("/dev/loop%1 /snap/p%2 squashfs ro 0 0\n").arg(i).arg(i, 2, 10, QLatin1Char('0'));
+            QStringLiteral("/dev/sd%1 /mnt/p%2 ext4 rw 0 0\n").arg(i).arg(i, 2, 10, QLatin1Char('0'));
     const DriveTable t = DriveTable::Parse(text, testing::NoRemovables());
     EXPECT_EQ(t.Drives().size(), 24u);
     EXPECT_EQ(t.Drives().back().letter, QLatin1Char('Z'));
+}
+
+// A desktop with package images: each /snap mount is a read-only squashfs
+// loop device, one per package and version. They are no drives: a drive box
+// offering them would offer folders nobody can save to.
+TEST(DriveTableTest, PackageImagesAreNoDrives)
+{
+    const DriveTable t = DriveTable::Parse(
+        QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"
+                       "/dev/loop0 /snap/core22/1380 squashfs ro,nodev,relatime 0 0\n"
+                       "/dev/loop1 /snap/firefox/4173 squashfs ro,nodev,relatime 0 0\n"
+                       "tmpfs /tmp tmpfs rw 0 0\n"
+                       "tmpfs /dev/shm tmpfs rw 0 0\n"
+                       "/dev/loop2 /media/user/disk ext4 rw 0 0\n"),
+        testing::NoRemovables());
+    QStringList got;
+    for (const DriveInfo& d : t.Drives())
+        got << QString(d.letter) + QLatin1Char(' ') + d.mountPoint;
+    EXPECT_EQ(got, QStringList({QStringLiteral("C /"), QStringLiteral("D /media/user/disk"),
+                                QStringLiteral("E /tmp")}));
+    EXPECT_EQ(t.DriveOfPath(QStringLiteral("/snap/firefox/4173/usr"))->letter, QLatin1Char('C'));
+    EXPECT_TRUE(IsPseudoFileSystem(QStringLiteral("squashfs"), QStringLiteral("/snap/core22/1380")));
+    EXPECT_FALSE(IsPseudoFileSystem(QStringLiteral("tmpfs"), QStringLiteral("/tmp")));
+    EXPECT_TRUE(IsPseudoFileSystem(QStringLiteral("tmpfs"), QStringLiteral("/run/user/1000")));
 }
 
 TEST(DriveTableTest, SerialFromUuid)

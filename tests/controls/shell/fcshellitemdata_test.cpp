@@ -47,6 +47,39 @@ TEST_F(ItemDataTest, SizeTextsRoundUpAtTheKilobyteBorders)
         EXPECT_EQ(FormatFileSizeKB(c.size), QString::fromLatin1(c.text)) << c.size;
 }
 
+// Drive sizes: each unit starts at 1024 of the one below, and a figure is cut
+// off, never rounded up, so a nearly full unit does not read as the next one.
+TEST_F(ItemDataTest, ByteSizesChangeUnitAtTheBorders)
+{
+    constexpr std::uint64_t K = 1024, M = K * K, G = M * K, T = G * K;
+    struct Case {
+        std::uint64_t size;
+        const char* text;
+    } cases[] = {
+        {0, "0 bytes"},
+        {1023, "1,023 bytes"},
+        {K, "1.00KB"},
+        {K + K / 2, "1.50KB"},
+        {10 * K - 1, "9.99KB"},
+        {10 * K, "10.0KB"},
+        {100 * K - 1, "99.9KB"},
+        {100 * K, "100KB"},
+        {M - 1, "1,023KB"},
+        {M, "1.00MB"},
+        {15 * M + 629146, "15.6MB"},
+        {G - 1, "1,023MB"},
+        {G, "1.00GB"},
+        {931 * G + G / 2, "931GB"},
+        {T - 1, "1,023GB"},
+        {T, "1.00TB"},
+        {4 * T + T / 4, "4.25TB"},
+        {2048 * T, "2,048TB"},
+        {~std::uint64_t{0}, "16,777,215TB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatByteSize(c.size), QString::fromLatin1(c.text)) << c.size;
+}
+
 TEST_F(ItemDataTest, NewFolderNamesFillTheFirstGap)
 {
     const QString dir = MakeDir(QStringLiteral("nf"));
