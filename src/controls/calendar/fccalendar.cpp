@@ -215,7 +215,7 @@ void TFcCalendar::AdjustForFont()
     measures_.CharHeight = m.TextHeight(f);
     measures_.TodayWidth = m.TextWidth(f, StripAccelerator(TodayText()));
     measures_.ClearWidth = m.TextWidth(f, StripAccelerator(ClearText()));
-    const TFcSize size = CalendarAutoSize(elements_, measures_);
+    const TFcCalendarSize size = CalendarAutoSize(elements_, measures_);
     setMinimumSize(size.Width, size.Height);
     // Auto-size: the content's size (a layout may give more).
     resize(size.Width, size.Height);
@@ -225,7 +225,7 @@ void TFcCalendar::AdjustForFont()
 
 QSize TFcCalendar::sizeHint() const
 {
-    const TFcSize size = CalendarAutoSize(elements_, measures_);
+    const TFcCalendarSize size = CalendarAutoSize(elements_, measures_);
     return {size.Width, size.Height};
 }
 

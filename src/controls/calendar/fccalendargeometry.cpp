@@ -78,7 +78,7 @@ TFcCalendarLayout CalcCalendarAreas(const TRect& client, TFcCalendarElements ele
     return layout;
 }
 
-TFcSize CalendarAutoSize(TFcCalendarElements elements, const TFcCalendarMeasures& m)
+TFcCalendarSize CalendarAutoSize(TFcCalendarElements elements, const TFcCalendarMeasures& m)
 {
     const int w = m.CharWidth;
     const int h = m.CharHeight;

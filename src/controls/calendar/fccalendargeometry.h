@@ -89,13 +89,13 @@ struct TFcCalendarLayout {
 TFcCalendarLayout CalcCalendarAreas(const TRect& client, TFcCalendarElements elements,
                                     const TFcCalendarMeasures& m);
 
-struct TFcSize {
+struct TFcCalendarSize {
     int Width = 0;
     int Height = 0;
-    friend bool operator==(const TFcSize&, const TFcSize&) = default;
+    friend bool operator==(const TFcCalendarSize&, const TFcCalendarSize&) = default;
 };
 // The size the content needs, frames included; also the smallest size.
-TFcSize CalendarAutoSize(TFcCalendarElements elements, const TFcCalendarMeasures& m);
+TFcCalendarSize CalendarAutoSize(TFcCalendarElements elements, const TFcCalendarMeasures& m);
 
 // The day of the top-left cell for a view of value's month with weeks
 // starting on firstWeekday (0 = Monday .. 6 = Sunday). The month's first day

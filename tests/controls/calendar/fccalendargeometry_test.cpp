@@ -81,7 +81,7 @@ TEST(CalendarGeometry, AutoSizeForElementSets)
         const char* name;
         TFcCalendarElements elements;
         TFcCalendarMeasures measures;
-        TFcSize size;
+        TFcCalendarSize size;
     };
     const auto without = [](TFcCalendarElements all, std::initializer_list<TFcCalendarElement> out) {
         for (const auto e : out)
