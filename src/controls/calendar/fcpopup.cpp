@@ -154,7 +154,13 @@ bool TFcPopup::Popup(QWidget* control, TAlignment alignment)
 
     const int w = panel_->width();
     const int h = panel_->height();
-    QScreen* screen = QGuiApplication::screenAt(QPoint(controlRect.Left, controlRect.Bottom));
+    // The screen of the point the popup would open at before any correction.
+    int x = controlRect.Left;
+    if (alignment == taRightJustify)
+        x = controlRect.Right - w;
+    else if (alignment == taCenter)
+        x = (controlRect.Left + controlRect.Right - w) / 2;
+    QScreen* screen = QGuiApplication::screenAt(QPoint(x, controlRect.Bottom));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     TRect work{0, 0, 1 << 20, 1 << 20};
@@ -186,7 +192,8 @@ bool TFcPopup::Popup(QWidget* control, TAlignment alignment)
     loop_ = nullptr;
 
     hide();
-    MoveChildren(this, panel_);
+    if (panel_)
+        MoveChildren(this, panel_);
     return !cancelled_;
 }
 

@@ -91,7 +91,7 @@ private:
     void End();
     void MoveChildren(QWidget* from, QWidget* to);
 
-    TFcPopupPanel* panel_;
+    QPointer<TFcPopupPanel> panel_;
     QPointer<QWidget> focusControl_;
     QEventLoop* loop_ = nullptr;
     bool cancelled_ = true;
