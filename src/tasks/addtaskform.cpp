@@ -82,8 +82,16 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     picker(ui->TaskStartTime, &TaskEditor::TaskStartTimeChange);
     picker(ui->TaskEndDate, &TaskEditor::TaskEndDateChange);
     picker(ui->TaskEndTime, &TaskEditor::TaskEndTimeChange);
-    on(ui->UpDown2UpRight, &QToolButton::clicked, &TaskEditor::UpDown2UpRightClick);
-    on(ui->UpDown2DownLeft, &QToolButton::clicked, &TaskEditor::UpDown2DownLeftClick);
+    on(ui->UpDown2, &controls::TFcSpinButtons::upRightClicked, &TaskEditor::UpDown2UpRightClick);
+    on(ui->UpDown2, &controls::TFcSpinButtons::downLeftClicked, &TaskEditor::UpDown2DownLeftClick);
+    // The length's spin pair: a press puts the focus in the length; its
+    // halves say what they do to it.
+    ui->UpDown2->SetFocusControl(ui->TaskLength);
+    for (const auto& [part, text] : {std::pair{ui->UpDown2->UpRightButton(), tr("Longer")},
+                                     std::pair{ui->UpDown2->DownLeftButton(), tr("Shorter")}}) {
+        part->setAccessibleName(text);
+        part->SetHint(text);
+    }
     onChoice(c.RepeatPeriod, &TaskEditor::RepeatPeriodClick);
     on(ui->UpDown1Up, &QToolButton::clicked, &TaskEditor::UpDown1UpClick);
     on(ui->UpDown1Down, &QToolButton::clicked, &TaskEditor::UpDown1DownClick);

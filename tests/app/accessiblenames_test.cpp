@@ -190,10 +190,10 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
     };
     EXPECT_EQ(spoken(find(&window, "StartDayTime")), "Start working day at");
     EXPECT_EQ(spoken(find(&window, "EndDayTime")), "End working day at");
-    // The holiday calendar's day grid, which takes its focus, says the group's caption too.
+    // The holiday calendar takes the focus itself and says the group's caption.
     QWidget* holidays = find(&window, "HolidayCalendar");
     ASSERT_NE(holidays, nullptr);
-    EXPECT_EQ(spoken(holidays->focusProxy()), spoken(holidays));
+    EXPECT_EQ(holidays->focusProxy(), nullptr);
     EXPECT_FALSE(spoken(holidays).empty());
     EXPECT_EQ(spoken(find(&window, "UpDownDay")->findChild<QWidget*>("Up")), "One day forward");
     EXPECT_EQ(spoken(find(&window, "CustomerNavigator")->findChild<QWidget*>("First")), "First customer");
@@ -202,7 +202,8 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
     editor->ensurePolished();
     EXPECT_EQ(spoken(find(editor, "Notes")), "Notes:");
     EXPECT_EQ(spoken(find(editor, "TaskLength")), "Length");
-    EXPECT_EQ(spoken(find(editor, "UpDown2UpRight")), "Longer");
+    EXPECT_EQ(spoken(find(editor, "UpDown2")->findChild<QWidget*>("UpRight")), "Longer");
+    EXPECT_EQ(spoken(find(editor, "UpDown2")->findChild<QWidget*>("DownLeft")), "Shorter");
     // Padding blanks of a caption are not said.
     QWidget* mail = window.Features().Email->Window();
     mail->ensurePolished();

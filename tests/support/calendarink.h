@@ -1,36 +1,37 @@
 #pragma once
-// The dark pixels of one day's cell of a month calendar as it is drawn: a
+// The dark pixels of one day's cell of the month calendar as it is drawn: a
 // bold day leaves more of them than the same day drawn plain.
 
-#include <QCalendarWidget>
+#include "controls/calendar/fccalendar.h"
+
 #include <QImage>
-#include <QTableView>
 
 namespace tw::testing {
 
-// -1 when the shown month has no such day.
-inline int InkOfDay(QCalendarWidget& calendar, int day)
+// The cell of a day of the viewed month, in calendar coordinates.
+inline QRect CellOfDay(const controls::TFcCalendar& calendar, int day)
 {
-    auto* view = calendar.findChild<QTableView*>();
+    const DateFields view = DecodeDate(calendar.ViewDate());
+    const int index = static_cast<int>(EncodeDate(view.year, view.month, day) - calendar.FirstViewDate());
+    const controls::TFcCalendarLayout l = calendar.CalcAreas();
+    const controls::TRect r =
+        controls::CalendarDayCell(l[controls::caDays], l.CellWidth, l.CellHeight, index / 7, index % 7);
+    return {r.Left, r.Top, r.Width(), r.Height()};
+}
+
+// -1 when the shown month has no such day.
+inline int InkOfDay(controls::TFcCalendar& calendar, int day)
+{
+    const DateFields view = DecodeDate(calendar.ViewDate());
+    if (day < 1 || day > DaysInMonth(view.year, view.month))
+        return -1;
     const QImage image = calendar.grab().toImage();
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        for (int column = 0; column < view->model()->columnCount(); ++column) {
-            const QModelIndex index = view->model()->index(row, column);
-            // Row 0 holds the day names; a late day number in the first rows
-            // is the month before's, an early one in the last rows the month after's.
-            if (view->model()->data(index).toInt() != day || row == 0 || (day > 20 && row < 3)
-                || (day < 15 && row > 3))
-                continue;
-            const QPoint origin = view->viewport()->mapTo(&calendar, QPoint());
-            const QRect cell = view->visualRect(index).translated(origin);
-            int ink = 0;
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x)
-                    ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-            return ink;
-        }
-    }
-    return -1;
+    const QRect cell = CellOfDay(calendar, day);
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return ink;
 }
 
 }  // namespace tw::testing

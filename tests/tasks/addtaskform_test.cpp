@@ -8,6 +8,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
+#include "controls/spin/fcspin.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/samplewindow.h"
@@ -284,6 +285,28 @@ TEST_F(TaskEditorWindowTest, APickedEndLetsTheLengthFollow)
     // 10:00 to 16:00 with the calendar's hour off at noon.
     Find<QWidget>("TaskEndTime")->setProperty("time", QTime(16, 0));
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "5.00");
+}
+
+// The length's spin pair steps the length and, pressed, puts the focus in it.
+TEST_F(TaskEditorWindowTest, TheLengthsSpinPairStepsItAndFocusesIt)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    auto* spin = Find<controls::TFcSpinButtons>("UpDown2");
+    EXPECT_EQ(spin->size(), QSize(16, 25));
+    EXPECT_EQ(spin->FocusControl(), Find<QWidget>("TaskLength"));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    Find<QWidget>("TaskDesc")->setFocus();
+
+    auto* up = spin->UpRightButton();
+    QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("TaskLength"));
+    const QString longer = Find<QLineEdit>("TaskLength")->text();
+    EXPECT_NE(longer, "2.00");
+    auto* down = spin->DownLeftButton();
+    QTest::mouseClick(down, Qt::LeftButton, {}, down->rect().center());
+    EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "2.00");
 }
 
 // A time typed over a time field's text is the time the editor takes, and

@@ -63,8 +63,13 @@ QSize TFcControlButton::GetImageSize() const
 
 void TFcControlButton::Press(Qt::MouseButton button)
 {
-    if (OnMouseDown)
-        OnMouseDown(this, button);
+    if (OnMouseDown) {
+        try {
+            OnMouseDown(this, button);
+        } catch (const EFcAbortPress&) {
+            return;
+        }
+    }
     if (button == Qt::LeftButton && isEnabled()) {
         if (!down_) {
             down_ = true;

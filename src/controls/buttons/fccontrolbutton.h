@@ -24,6 +24,10 @@ namespace tw::controls {
 
 enum TFcControlButtonStyle { cbsNone, cbsLeft, cbsUp, cbsRight, cbsDown, cbsDropDown };
 
+// Thrown by an OnMouseDown handler to drop the press: the button stays up and
+// nothing repeats.
+struct EFcAbortPress {};
+
 class TFcControlButton : public TFcControl {
     Q_OBJECT
 public:
@@ -53,7 +57,8 @@ public:
     TFcRepeatTimer* RepeatTimer() const { return timer_.get(); }
 
     TFcRepeatTimerFactory TimerFactory;
-    // Raised on every press, before the button's own handling.
+    // Raised on every press, before the button's own handling; throwing
+    // EFcAbortPress drops the press.
     std::function<void(TFcControlButton*, Qt::MouseButton)> OnMouseDown;
 
 protected:

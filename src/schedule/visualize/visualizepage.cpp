@@ -1,6 +1,5 @@
 #include "schedule/visualize/visualizepage.h"
 
-#include "schedule/visualize/heldrepeat.h"
 #include "chart/colourvalue.h"
 #include "chart/resourceallocationchart.h"
 #include "controls/base/fcformkeys.h"
@@ -23,7 +22,6 @@ namespace {
 using chart::TResourceAllocationChart;
 using visualize::TChart;
 
-constexpr int kZoomInRepeatDelayMs = 25;
 constexpr const char* kResourceConflict = "Resource conflict";
 
 // The chart may move bars only on a copy that may change data. Its scroll
@@ -239,7 +237,7 @@ void TVisualizePage::ConnectButtons()
 {
     using visualize::ChartAdjuster;
     const struct {
-        controls::TFcBitBtn* button;
+        controls::TFcControl* button;
         void (ChartAdjuster::*click)();
     } adjustments[] = {
         {ui->DecreSchedule, &ChartAdjuster::DecreScheduleClick},
@@ -257,11 +255,6 @@ void TVisualizePage::ConnectButtons()
         connect(a.button, &controls::TFcControl::clicked, this,
                 [this, click = a.click] { Run([&] { (page_->Adjuster.*click)(); }); });
     }
-    // The two groups repeat their click while held.
-    for (controls::TFcBitBtn* held : {ui->DecreSchedule, ui->IncreSchedule, ui->MoveTaskLeft, ui->MoveTaskRight,
-                                      ui->ZoomOut, ui->AlignLeft, ui->AlignRight})
-        new THeldRepeat(held);
-    new THeldRepeat(ui->ZoomIn, kZoomInRepeatDelayMs);
 
     connect(ui->SetDependencies, &controls::TFcControl::clicked, this,
             [this] { Run([&] { page_->Dependencies.SetDependenciesClick(); }); });

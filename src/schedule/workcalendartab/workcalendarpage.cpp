@@ -4,7 +4,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "controls/fccalendar.h"
+#include "controls/calendar/fccalendar.h"
 #include "controls/typedpicker.h"
 #include "ui_workcalendarpage.h"
 
@@ -367,7 +367,7 @@ void TWorkCalendarPage::HolidayCalendarGetBoldDays(QObject* /*sender*/, int year
         return;
     const std::vector<std::uint8_t> days = tab_->HolidayDaysOfMonth(year, month);
     if (!days.empty())
-        dayMask = controls::TFcCalendar::DaysToBitmask(days.data(), static_cast<int>(days.size()));
+        dayMask = controls::TFcCalendar::DaysToBitmask(days);
 }
 
 }  // namespace tw::app

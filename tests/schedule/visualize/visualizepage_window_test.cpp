@@ -21,7 +21,7 @@
 #include "samplewindow.h"
 #include "support/december.h"
 
-#include "schedule/visualize/heldrepeat.h"
+#include "controls/spin/fcspin.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/status/fcstatuspane.h"
 #include "captionsfit.h"
@@ -80,7 +80,7 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void Click(const char* button) { Find<controls::TFcBitBtn>(button)->Click(); }
+    void Click(const char* button) { Find<controls::TFcControl>(button)->Click(); }
 
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
     // Where on the chart a bar's row shows an instant.
@@ -168,11 +168,19 @@ TEST_F(VisualizePageTest, ControlsCarryTheirCaptionsAndHints)
     EXPECT_EQ(Find<controls::TFcRadioGroup>("ChartSortBy")->Caption(), "Sort by");
     EXPECT_EQ(Find<QWidget>("ChartSortBy")->toolTip(), "Task / job display order");
     EXPECT_EQ(Find<controls::TFcRadioGroup>("ChartSortBy")->Columns(), 7);
-    for (const char* held :
-         {"DecreSchedule", "MoveTaskRight", "ZoomOut", "ZoomIn", "AlignLeft", "AlignRight"})
-        EXPECT_NE(THeldRepeat::Of(Find<controls::TFcBitBtn>(held)), nullptr) << held;
-    EXPECT_EQ(THeldRepeat::Of(Find<controls::TFcBitBtn>("ZoomIn"))->Delay(), 25);
-    EXPECT_EQ(THeldRepeat::Of(Find<controls::TFcBitBtn>("RefreshChart")), nullptr);
+    // The nudge and zoom buttons repeat while held: after 400 ms, then every
+    // 100 ms, Zoom in every 25 ms.
+    for (const char* held : {"DecreSchedule", "IncreSchedule", "MoveTaskLeft", "MoveTaskRight", "ZoomOut", "ZoomIn",
+                             "AlignLeft", "AlignRight"}) {
+        auto* button = page->findChild<controls::TFcRapidFireButton*>(QLatin1String(held));
+        ASSERT_NE(button, nullptr) << held;
+        EXPECT_EQ(button->InitialDelay(), 400) << held;
+        EXPECT_EQ(button->Delay(), std::string(held) == "ZoomIn" ? 25 : 100) << held;
+        EXPECT_TRUE(button->RapidFireStyles() & controls::RapidFireBit(controls::rfAllowTimer)) << held;
+    }
+    EXPECT_EQ(page->findChild<controls::TFcRapidFireButton*>(QStringLiteral("RefreshChart")), nullptr);
+    EXPECT_EQ(Find<controls::TFcControl>("ZoomIn")->Caption(), "Zoom in");
+    EXPECT_EQ(Find<controls::TFcControl>("AlignRight")->Caption(), "Align right");
     EXPECT_EQ(page->MicroAdjust()->interval(), 1000);
     EXPECT_TRUE(page->MicroAdjust()->isSingleShot());
 }
@@ -209,7 +217,7 @@ TEST_F(VisualizePageTest, ABurstOfNudgesWritesTheTaskOnceWhenTheTimerRunsOut)
     const double sharedUpdate = Shared(fitUnits, "UPDATE");
 
     for (int i = 0; i < 3; ++i)
-        testing::PressButton(Find<controls::TFcBitBtn>("MoveTaskRight"));
+        QTest::mouseClick(Find<controls::TFcRapidFireButton>("MoveTaskRight"), Qt::LeftButton);
     EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 45), 1e-6);
     EXPECT_NEAR(Working(fitUnits, "ED"), Day(7, 11, 45), 1e-6);
     EXPECT_TRUE(page->MicroAdjust()->isActive());
@@ -235,22 +243,33 @@ TEST_F(VisualizePageTest, AHeldNudgeButtonRepeatsItsClick)
     Mouse(QEvent::MouseButtonPress, At(fitUnits, Day(7, 10, 30)), Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, At(fitUnits, Day(7, 10, 30)), Qt::NoButton);
     ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(fitUnits));
-    auto* right = Find<controls::TFcBitBtn>("MoveTaskRight");
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 200));
-    THeldRepeat* repeat = THeldRepeat::Of(right);
-    ASSERT_NE(repeat, nullptr);
+    auto* right = Find<controls::TFcRapidFireButton>("MoveTaskRight");
+    // A timer the test ticks by hand.
+    struct HandTimer : controls::TFcRepeatTimer {
+        void Start(int interval) override { intervals.push_back(interval), active = true; }
+        void SetInterval(int interval) override { intervals.push_back(interval); }
+        void Stop() override { active = false; }
+        bool Active() const override { return active; }
+        bool active = false;
+        std::vector<int> intervals;
+    };
+    HandTimer* timer = nullptr;
+    right->TimerFactory = [&] {
+        auto made = std::make_unique<HandTimer>();
+        timer = made.get();
+        return made;
+    };
 
     QTest::mousePress(right, Qt::LeftButton);
-    EXPECT_TRUE(repeat->Running());
-    repeat->Tick();
-    repeat->Tick();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->Active());
+    EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10), 1e-6) << "nothing before the first tick";
+    timer->OnTick();
+    timer->OnTick();
+    EXPECT_EQ(timer->intervals, (std::vector<int>{400, 100, 100}));
     EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 30), 1e-6);
     QTest::mouseRelease(right, Qt::LeftButton);
-    EXPECT_FALSE(repeat->Running());
-    EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 45), 1e-6);
-    // Once released, a tick clicks nothing.
-    repeat->Tick();
+    EXPECT_FALSE(timer->Active());
     EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 45), 1e-6);
 }
 
@@ -380,7 +399,7 @@ TEST_F(VisualizePageTest, AReadOnlyCopysBarsDoNotMove)
     Mouse(QEvent::MouseButtonPress, At(clearSite, Day(8, 11)), Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, At(clearSite, Day(8, 11)), Qt::NoButton);
     for (const char* nudge : {"MoveTaskRight", "MoveTaskLeft", "IncreSchedule", "DecreSchedule"})
-        Find<controls::TFcBitBtn>(nudge)->Click();
+        Find<controls::TFcControl>(nudge)->Click();
     page->MicroAdjustTimer();
 
     EXPECT_NEAR(BarOf(clearSite)->StartAt(), start, 1e-9);

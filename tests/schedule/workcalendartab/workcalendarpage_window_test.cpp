@@ -5,7 +5,7 @@
 #include "app/appservices.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
-#include "controls/fccalendar.h"
+#include "controls/calendar/fccalendar.h"
 #include "controls/fccmbobx.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
@@ -53,11 +53,15 @@ protected:
     // A check box as the user changes it: its handler runs.
     void Toggle(const char* box) { Find<controls::TFcCheckBox>(box)->ChangeState(); }
     QString Text(const char* edit) { return Find<QLineEdit>(edit)->text(); }
+    // The calendar asks for the bold days of a month as it paints it.
     bool ShownBold(QDate date)
     {
-        const auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
-        return calendar->dateTextFormat(date).fontWeight() == QFont::Bold;
+        auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
+        std::uint32_t mask = 0;
+        calendar->OnGetBoldDays(calendar, date.year(), date.month(), mask);
+        return (mask >> (date.day() - 1)) & 1u;
     }
+    static TDateTime DateOf(QDate date) { return EncodeDate(date.year(), date.month(), date.day()); }
 
     testing::ApplicationInUse application;
     CalendarTables tables;
@@ -240,13 +244,13 @@ TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
     Attach(page);
     page.LoadHolidays();
     auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
-    calendar->setSelectedDate(QDate(2026, 12, 25));
+    calendar->SetDate(DateOf(QDate(2026, 12, 25)));
     EXPECT_FALSE(ShownBold(QDate(2026, 12, 25)));
 
     Click("SetHoliday");
     EXPECT_EQ(recorded.Status[0], "12/25/2026 added as holiday");
     EXPECT_TRUE(ShownBold(QDate(2026, 12, 25)));
-    calendar->setSelectedDate(QDate(2026, 12, 31));
+    calendar->SetDate(DateOf(QDate(2026, 12, 31)));
     Click("SetHoliday");
     EXPECT_TRUE(ShownBold(QDate(2026, 12, 31)));
 
@@ -260,6 +264,34 @@ TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
     EXPECT_FALSE(ShownBold(QDate(2026, 12, 25)));
 }
 
+// The day the user clicks is the day "Specify a holiday" takes; Clear leaves
+// nothing to take.
+TEST_F(WorkCalendarPageTest, AClickedDayIsTheHolidaySpecified)
+{
+    Attach(page);
+    page.LoadHolidays();
+    page.show();
+    auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
+    EXPECT_TRUE(calendar->IsClear()) << "a new calendar selects nothing";
+    calendar->SetViewDate(EncodeDate(2027, 3, 1));
+    QTest::mouseClick(calendar, Qt::LeftButton, {}, tw::testing::CellOfDay(*calendar, 17).center());
+    EXPECT_EQ(calendar->Date(), EncodeDate(2027, 3, 17));
+    Click("SetHoliday");
+    EXPECT_EQ(recorded.Status[0], "3/17/2027 added as holiday");
+    EXPECT_TRUE(ShownBold(QDate(2027, 3, 17)));
+
+    QTest::mouseClick(calendar, Qt::LeftButton, {},
+                      [&] {
+                          const controls::TRect r = calendar->CalcAreas()[controls::caClearButton];
+                          return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                      }());
+    EXPECT_TRUE(calendar->IsClear());
+    const size_t before = recorded.StatusHistory.size();
+    Click("ClearHoliday");
+    EXPECT_EQ(recorded.StatusHistory.size(), before) << "no date, nothing removed";
+    EXPECT_TRUE(ShownBold(QDate(2027, 3, 17)));
+}
+
 // Drawn, not only formatted: the holiday's digits take more ink, under the
 // locale the process runs in (see the LocaleRuns tests in CMakeLists.txt).
 TEST_F(WorkCalendarPageTest, LocaleRunsAHolidayIsDrawnBold)
@@ -269,12 +301,11 @@ TEST_F(WorkCalendarPageTest, LocaleRunsAHolidayIsDrawnBold)
     page.LoadHolidays();
     page.resize(900, 600);
     auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
-    calendar->setSelectedDate(QDate(2026, 12, 10));
-    calendar->setCurrentPage(2026, 12);
+    calendar->SetDate(DateOf(QDate(2026, 12, 10)));
     const int plain = tw::testing::InkOfDay(*calendar, 25);
-    calendar->setSelectedDate(QDate(2026, 12, 25));
+    calendar->SetDate(DateOf(QDate(2026, 12, 25)));
     Click("SetHoliday");
-    calendar->setSelectedDate(QDate(2026, 12, 10));
+    calendar->SetDate(DateOf(QDate(2026, 12, 10)));
     const int bold = tw::testing::InkOfDay(*calendar, 25);
     ASSERT_GT(plain, 0);
     EXPECT_GT(bold, plain);
@@ -289,7 +320,7 @@ TEST_F(WorkCalendarPageTest, TwentyFourSevenChecksEveryDayAndTakesTheHolidays)
     Attach(page);
     page.RefreshWorkCalendar();
     page.LoadHolidays();
-    Find<controls::TFcCalendar>("HolidayCalendar")->setCurrentPage(2026, 12);
+    Find<controls::TFcCalendar>("HolidayCalendar")->SetViewDate(EncodeDate(2026, 12, 1));
     EXPECT_TRUE(ShownBold(QDate(2026, 12, 24)));
 
     Click("Create247");
