@@ -259,8 +259,10 @@ void TImportQB::ReloadRows()
     }
     list->Items().Clear();
     list->Items().AddAll(std::move(items));
-    // The new rows keep the order the user chose.
+    // The new rows keep the order the user chose; the last column takes the
+    // room a scroll bar would have needed.
     list->CustomSort(list->HeaderSortColumn(), list->HeaderSortDirection());
+    list->ResizeLastColumn();
 }
 
 std::optional<int> TImportQB::SelectedIndex() const
@@ -301,6 +303,7 @@ void TImportQB::LayOut()
     u.StatusBar->move(u.StatusBar->x(), l.statusBarTop);
     for (int c = kCustomer; c <= kLevel; ++c)
         u.CustomerList->SetColumnWidth(c, l.columns[static_cast<std::size_t>(c)]);
+    u.CustomerList->ResizeLastColumn();
 }
 
 void TImportQB::ShowWindow()

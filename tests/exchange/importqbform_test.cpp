@@ -92,7 +92,13 @@ TEST_F(ImportQBFormTest, OpensBesideTheTaskEditorWithItsTexts)
     EXPECT_EQ(U().HourlyRate->text(), "37.25");
     EXPECT_TRUE(U().ImportEmployees->isEnabled());
     EXPECT_EQ(U().ImportQBJob->toolTip(), "Import the job selected below");
-    EXPECT_EQ(List().palette().color(QPalette::Base), QColor(255, 255, 225));
+    EXPECT_EQ(List().ReportView()->palette().color(QPalette::Base), QColor(255, 255, 225));
+    {
+        QWidget* vp = List().ReportView()->viewport();
+        const QImage shot = vp->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(vp->width() - 3, vp->height() - 3)), QColor(255, 255, 225)) << "the plot colour fills the list";
+        EXPECT_EQ(vp->palette().color(QPalette::Base), QColor(255, 255, 225));
+    }
     window->Open(1);  // open already: the hints stay as they were
     EXPECT_EQ(U().ImportQBJob->toolTip(), "Import the job selected below");
     window->close();

@@ -204,7 +204,8 @@ TFcCustomListView::TFcCustomListView(QWidget* parent)
     report_->setItemDelegate(delegate);
     report_->verticalHeader()->hide();
     report_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    report_->verticalHeader()->setDefaultSectionSize(report_->fontMetrics().height() + 4);
+    report_->verticalHeader()->setMinimumSectionSize(0);
+    report_->verticalHeader()->setDefaultSectionSize(report_->fontMetrics().height() + 1);
     report_->setShowGrid(false);
     report_->setWordWrap(false);
     report_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -770,8 +771,27 @@ bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
         if (watched == view->viewport() && viewStyle_ == vsReport)
             ResizeLastColumn();
         return false;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        // Rows as high as the text, as a report list has them.
+        if (watched == report_)
+            report_->verticalHeader()->setDefaultSectionSize(report_->fontMetrics().height() + 1);
+        return false;
     default: return false;
     }
+}
+
+void TFcCustomListView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The views fill with the control's colour even under a style sheet.
+    if (event->type() == QEvent::PaletteChange)
+        for (QWidget* w : {static_cast<QWidget*>(report_), report_->viewport(), static_cast<QWidget*>(icons_),
+                           icons_->viewport()}) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, palette().color(QPalette::Base));
+            w->setPalette(p);
+        }
 }
 
 void TFcCustomListView::resizeEvent(QResizeEvent* event)
