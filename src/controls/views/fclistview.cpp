@@ -220,7 +220,6 @@ TFcCustomListView::TFcCustomListView(QWidget* parent)
     icons_->setSelectionMode(QAbstractItemView::SingleSelection);
     icons_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     icons_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    icons_->setUniformItemSizes(true);
     stack_->addWidget(icons_);
     stack_->addWidget(report_);
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {

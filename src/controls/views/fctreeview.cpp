@@ -33,18 +33,24 @@ int IntRole(const QTreeWidgetItem* item, int role, int fallback)
 
 constexpr int kTextMargin = 2;
 
-// Tree order over the widget's items, for the path look-up.
+// The widget's items for the path look-up. A node carries its place among
+// its siblings, so stepping to the next sibling costs nothing.
 struct ItemTree {
+    struct Node {
+        QTreeWidgetItem* item = nullptr;
+        QTreeWidgetItem* parent = nullptr;
+        int index = 0;
+        explicit operator bool() const { return item != nullptr; }
+    };
     const QTreeWidget* tree;
-    QTreeWidgetItem* FirstRoot() const { return tree->topLevelItem(0); }
-    QTreeWidgetItem* FirstChild(QTreeWidgetItem* item) const { return item->child(0); }
-    QTreeWidgetItem* Next(QTreeWidgetItem* item) const
+    Node FirstRoot() const { return {tree->topLevelItem(0), nullptr, 0}; }
+    Node FirstChild(const Node& n) const { return {n.item->child(0), n.item, 0}; }
+    Node Next(const Node& n) const
     {
-        QTreeWidgetItem* parent = item->parent();
-        const int index = parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item);
-        return parent ? parent->child(index + 1) : tree->topLevelItem(index + 1);
+        const int next = n.index + 1;
+        return {n.parent ? n.parent->child(next) : tree->topLevelItem(next), n.parent, next};
     }
-    QString Text(QTreeWidgetItem* item) const { return item->text(0); }
+    QString Text(const Node& n) const { return n.item->text(0); }
 };
 
 // Restores the cursor on every way out.
@@ -311,7 +317,7 @@ QString TFcCustomTreeView::PathFromNode(TFcTreeNode node) const
 TFcTreeNode TFcCustomTreeView::NodeFromPath(const QString& path) const
 {
     WaitCursor wait;
-    return TFcTreeNode(FindNodeByPath(ItemTree{this}, path));
+    return TFcTreeNode(FindNodeByPath(ItemTree{this}, path).item);
 }
 
 void TFcCustomTreeView::SelectByPath(const QString& path)

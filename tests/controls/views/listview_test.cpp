@@ -319,3 +319,63 @@ TEST_F(ListTest, ATableInReportViewWithTheSortedColumnNamedAndAListOtherwise)
 
 }  // namespace
 }  // namespace tw::controls
+
+namespace tw::controls {
+namespace {
+
+using namespace testing;
+
+struct FramedViews : ViewFixture {};
+
+// The outer ring of a widget's picture: the library frame when it draws one.
+Rows Ring(QWidget* w)
+{
+    QApplication::processEvents();
+    Rows rows = Art(Grab(w), Frames());
+    for (size_t y = 2; y + 2 < rows.size(); ++y)
+        for (size_t x = 2; x + 2 < rows[y].size(); ++x)
+            rows[y][x] = ' ';
+    return {rows.front(), rows[1], rows[rows.size() / 2], rows[rows.size() - 2], rows.back()};
+}
+
+TEST_F(FramedViews, BothViewsDrawTheLibraryFrameInsteadOfTheirOwn)
+{
+    auto* tree = Make<TFcTreeView>(120, 60);
+    auto* list = Make<TFcListView>(120, 60);
+    list->move(200, 10);
+    const std::string edge(120, 'S');
+    const std::string inside = "S" + std::string(118, '.') + "S";
+    const std::string middle = "S." + std::string(116, ' ') + ".S";
+    const Rows flat = {edge, inside, middle, inside, edge};
+    for (QWidget* w : {static_cast<QWidget*>(tree), static_cast<QWidget*>(list)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        auto* framed = dynamic_cast<TFcFramed*>(w);
+        ASSERT_NE(framed, nullptr);
+        framed->SetFrameVisible(true);
+        EXPECT_EQ(Ring(w), flat);
+    }
+    EXPECT_EQ(tree->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(list->ReportView()->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(list->IconView()->frameShape(), QFrame::NoFrame);
+}
+
+TEST_F(FramedViews, TheListTakesItsFocusColourWhenItsViewHasTheFocus)
+{
+    auto* list = Make<TFcListView>(120, 80);
+    list->SetViewStyle(vsReport);
+    auto* elsewhere = Make<TFcEdit>();
+    elsewhere->move(200, 10);
+    const TColor yellow = RGB(255, 255, 0);
+    list->SetFocusColor(yellow);
+    FocusOn(list->ReportView());
+    EXPECT_EQ(list->Color(), yellow);
+    EXPECT_EQ(list->ReportView()->viewport()->palette().color(QPalette::Base), QColor(255, 255, 0))
+        << "the view fills with it";
+    FocusOn(elsewhere);
+    EXPECT_EQ(list->Color(), clWindow);
+    list->setEnabled(false);
+    EXPECT_EQ(list->Color(), clBtnFace);
+}
+
+}  // namespace
+}  // namespace tw::controls
