@@ -1,5 +1,6 @@
 #include "controls/views/fclistview.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/views/fccomctlversion.h"
@@ -47,6 +48,28 @@ THeaderJustify JustifyOf(Qt::Alignment a)
         return THeaderJustify::Center;
     return THeaderJustify::Left;
 }
+
+// The control around its views: screen readers reach the item menus
+// through its context-menu action; the views themselves are Qt's table and list.
+class ListViewAccessible : public QAccessibleWidget {
+public:
+    explicit ListViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+    void doAction(const QString& actionName) override
+    {
+        auto* list = static_cast<TFcCustomListView*>(widget());
+        if (actionName == showMenuAction())
+            RunAfterAnswer(list, [list] {
+                if (list->isEnabled())
+                    list->PopupContextMenu();
+            });
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
 
 }  // namespace
 
@@ -195,6 +218,12 @@ TFcCustomListView::TFcCustomListView(QWidget* parent)
     : QWidget(parent), TFcFramed(this), items_(new TFcListItems(this)), stack_(new QStackedLayout),
       report_(new TFcReportView(this)), icons_(new TFcIconView(this)), header_(new TFcListHeader(this))
 {
+    static const bool registered = [] {
+        RegisterAccessible(&TFcCustomListView::staticMetaObject,
+                           [](QWidget* w) { return new ListViewAccessible(w); });
+        return true;
+    }();
+    (void)registered;
     setFocusPolicy(Qt::StrongFocus);
     stack_->setContentsMargins(0, 0, 0, 0);
     setLayout(stack_);
@@ -300,6 +329,9 @@ void TFcCustomListView::SetViewStyle(TFcViewStyle value)
     }
     QAbstractItemView* view = CurrentView();
     const bool hadFocus = hasFocus();
+    // Only the view on show takes the focus (and is a field to screen readers).
+    report_->setFocusPolicy(value == vsReport ? Qt::StrongFocus : Qt::NoFocus);
+    icons_->setFocusPolicy(value == vsReport ? Qt::NoFocus : Qt::StrongFocus);
     stack_->setCurrentWidget(view);
     setFocusProxy(view);
     if (hadFocus)

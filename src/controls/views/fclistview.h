@@ -158,6 +158,8 @@ public:
 
     QMenu* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    // The menu as the context-menu key opens it: the focused item's, else the control's.
+    void PopupContextMenu() { DoPreItemContextMenu(QPoint(0, 0)); }
     void Loaded();
 
     TFcLVCheckStateChanging OnCheckStateChanging;

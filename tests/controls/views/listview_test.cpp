@@ -309,6 +309,20 @@ TEST_F(ListTest, ATableInReportViewWithTheSortedColumnNamedAndAListOtherwise)
             header = c;
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->text(QAccessible::Description), "Sorted descending");
+    // The item menus through the control's context-menu action.
+    std::vector<TFcListItem*> menus;
+    l->OnItemContextMenu = [&](QWidget*, TFcListItem* item, QPoint&, QMenu*&) { menus.push_back(item); };
+    l->SetSelected(l->Items().Item(2));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(l);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->actionInterface(), nullptr);
+    ASSERT_TRUE(control->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    control->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(menus.empty()) << "after the call has answered";
+    QApplication::processEvents();
+    EXPECT_EQ(menus, std::vector<TFcListItem*>{l->Items().Item(2)});
+    EXPECT_EQ(TakeShownMenu(), menu);
+
     l->SetViewStyle(vsList);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(l->IconView());
     ASSERT_NE(list, nullptr);
