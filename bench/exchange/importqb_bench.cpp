@@ -5,10 +5,9 @@
 // pushed, and its customer refreshed from QuickBooks).
 #include <benchmark/benchmark.h>
 
-#include <QTreeWidget>
-
 #include "controls/testapplication.h"
 #include "exchange/importqbform.h"
+#include "exchange/jobrowlist.h"
 #include "importqbfixture.h"
 #include "support/schedulefill.h"
 #include "ui_importqbform.h"
@@ -80,18 +79,18 @@ void BM_ListAndSortEntries(benchmark::State& state)
     Bench b(BusyCompany(1250, 3, 0, false));
     exchange::TImportQB window(*b.data_, b.state_.Keys, b.host->Hosts());
     window.Open(0);
-    QTreeWidget* list = window.Controls().CustomerList;
+    exchange::TJobRowList* list = window.Controls().CustomerList;
     const bool sorting = state.range(0) != 0;
     if (sorting)
         window.Logic().ShowQBCustomersClick();
     int column = 0;
     for (auto _ : state) {
         if (sorting)
-            list->sortByColumn(column++ % 8, Qt::AscendingOrder);
+            list->CustomSort(column++ % 8, controls::sdAscending);
         else
             window.Logic().ShowQBCustomersClick();
     }
-    if (list->topLevelItemCount() != 5000)
+    if (list->Items().Count() != 5000)
         state.SkipWithError("the list did not show 5,000 entries");
 }
 BENCHMARK(BM_ListAndSortEntries)->Arg(0)->Arg(1)->ArgName("sort")->Unit(benchmark::kMillisecond);

@@ -6,44 +6,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include <exception>
 
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/status/fcprogressbar.h"
+#include "exchange/jobrowlist.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqbform.h"
 
 namespace tw::exchange {
 namespace {
 
-enum Column { kIndex, kCustomer, kJob, kTask, kStatus, kStart, kEnd, kLevel };
-constexpr int kDateRole = Qt::UserRole;
-
-// A row sorts by what each column shows: numbers by number, dates by date
-// with "No date" after every date, texts without regard to letter case.
-class JobRowItem : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        switch (column) {
-        case kIndex:
-        case kLevel: return text(column).toInt() < other.text(column).toInt();
-        case kStart:
-        case kEnd: {
-            const QDate a = data(column, kDateRole).toDate();
-            const QDate b = other.data(column, kDateRole).toDate();
-            if (a.isValid() != b.isValid())
-                return a.isValid();
-            return a < b;
-        }
-        default: return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
-        }
-    }
-};
+using Column = TJobRowList::Column;
+using enum TJobRowList::Column;
 
 QString DateText(const std::optional<QDate>& date)
 {
@@ -105,29 +81,27 @@ TImportQB::TImportQB(data::TEstimateData& data, data::RecordKeys& keys, const Im
     u.ImportAllQBJobs->raise();
     u.Done->raise();
 
-    QTreeWidget* list = u.CustomerList;
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setAllColumnsShowFocus(true);
-    // Grid lines, and a selection that stays visible while another window is active.
-    // Grid lines, a selection that stays visible while another window is
-    // active, and the form's small dialog font, so that every heading fits its column.
-    list->setStyleSheet(QStringLiteral("QTreeView { font-size: 11px; }"
+    TJobRowList* list = u.CustomerList;
+    list->SetViewStyle(controls::vsReport);
+    list->SetAlphaSortAll(true);
+    list->SetGridLines(true);
+    list->SetRowSelect(true);
+    list->SetReadOnly(true);
+    list->SetHideSelection(false);
+    // The form's small dialog font, so that every heading fits its column,
+    // and a selection that looks the same while another window is active.
+    list->setStyleSheet(QStringLiteral("QTableView { font-size: 11px; }"
                                        "QHeaderView::section { font-size: 10px; padding: 1px 1px; }"
-                                       "QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                       "border-bottom: 1px solid #d0d0d0; }"
-                                       "QTreeView::item:selected { background: #3171c4; color: white; }"));
-    list->setHeaderLabels({QStringLiteral("Index"), QStringLiteral("Customer name"), QStringLiteral("Job"),
-                           QStringLiteral("Task desc"), QStringLiteral("Job status"), QStringLiteral("Start"),
-                           QStringLiteral("Projected end"), QStringLiteral("Level")});
-    const int widths[] = {40, 100, 125, 215, 75, 70, 60, 23};
-    for (int c = 0; c < 8; ++c)
-        list->setColumnWidth(c, widths[c]);
-    list->setSortingEnabled(true);
-    list->sortByColumn(kIndex, Qt::AscendingOrder);
+                                       "QTableView::item:selected { background: #3171c4; color: white; }"));
+    list->SetColumns({{QStringLiteral("Index"), 40},
+                      {QStringLiteral("Customer name"), 100},
+                      {QStringLiteral("Job"), 125},
+                      {QStringLiteral("Task desc"), 215},
+                      {QStringLiteral("Job status"), 75},
+                      {QStringLiteral("Start"), 70},
+                      {QStringLiteral("Projected end"), 60},
+                      {QStringLiteral("Level"), 23}});
+    list->SortByColumn(kIndex);
 
     for (QWidget* w : HintedControls())
         hints_.insert(w, w->toolTip());
@@ -176,11 +150,8 @@ void TImportQB::Run(Work&& work)
 
 void TImportQB::Open(int helpLevel)
 {
-    if (plotColour_.isValid()) {
-        QPalette palette = ui_->CustomerList->palette();
-        palette.setColor(QPalette::Base, plotColour_);
-        ui_->CustomerList->setPalette(palette);
-    }
+    if (plotColour_.isValid())
+        ui_->CustomerList->SetColor(controls::RGB(plotColour_.red(), plotColour_.green(), plotColour_.blue()));
     logic_->Open(helpLevel);
 }
 
@@ -274,41 +245,40 @@ void TImportQB::SetHintsShown(bool shown)
 
 void TImportQB::ReloadRows()
 {
-    QTreeWidget* list = ui_->CustomerList;
-    list->setUpdatesEnabled(false);
-    list->setSortingEnabled(false);
-    list->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<int>(logic_->Rows().size()));
+    TJobRowList* list = ui_->CustomerList;
+    std::vector<controls::TFcListItem> items;
+    items.reserve(logic_->Rows().size());
     for (const QBJobRow& row : logic_->Rows()) {
-        auto* item = new JobRowItem(QStringList{QString::number(row.Index), row.Customer, row.Job, row.Task,
-                                                row.StatusText, DateText(row.Start),
-                                                DateText(row.ProjectedEnd), QString::number(row.Level)});
-        if (row.Start)
-            item->setData(kStart, kDateRole, *row.Start);
-        if (row.ProjectedEnd)
-            item->setData(kEnd, kDateRole, *row.ProjectedEnd);
-        items.append(item);
+        controls::TFcListItem item;
+        item.Caption = QString::number(row.Index);
+        item.SubItems = {row.Customer, row.Job, row.Task, row.StatusText, DateText(row.Start),
+                         DateText(row.ProjectedEnd), QString::number(row.Level)};
+        item.Data = QVariant::fromValue(JobRowKey{row.Index, row.Start.value_or(QDate()),
+                                                  row.ProjectedEnd.value_or(QDate())});
+        items.push_back(std::move(item));
     }
-    list->addTopLevelItems(items);
-    list->setSortingEnabled(true);
-    list->setUpdatesEnabled(true);
+    list->Items().Clear();
+    list->Items().AddAll(std::move(items));
+    // The new rows keep the order the user chose; the last column takes the
+    // room a scroll bar would have needed.
+    list->CustomSort(list->HeaderSortColumn(), list->HeaderSortDirection());
+    list->ResizeLastColumn();
 }
 
 std::optional<int> TImportQB::SelectedIndex() const
 {
-    const QList<QTreeWidgetItem*> selected = ui_->CustomerList->selectedItems();
-    if (selected.isEmpty())
+    const controls::TFcListItem* selected = ui_->CustomerList->Selected();
+    if (!selected)
         return std::nullopt;
-    return selected.front()->text(kIndex).toInt();
+    return TJobRowList::KeyOf(*selected).Index;
 }
 
 std::vector<int> TImportQB::ShownIndexes() const
 {
     std::vector<int> indexes;
-    QTreeWidget* list = ui_->CustomerList;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        indexes.push_back(list->topLevelItem(i)->text(kIndex).toInt());
+    const controls::TFcListItems& items = ui_->CustomerList->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        indexes.push_back(TJobRowList::KeyOf(*items.Item(i)).Index);
     return indexes;
 }
 
@@ -320,7 +290,7 @@ void TImportQB::PlaceWindow(int left)
 void TImportQB::LayOut()
 {
     Ui::TImportQB& u = *ui_;
-    const ImportQBLayout l = FormResize(width(), height(), u.CustomerList->columnWidth(kIndex));
+    const ImportQBLayout l = FormResize(width(), height(), u.CustomerList->ColumnWidth(kIndex));
     if (l.windowWidth != width() || l.windowHeight != height()) {
         resize(l.windowWidth, l.windowHeight);  // comes back through resizeEvent
         return;
@@ -332,7 +302,8 @@ void TImportQB::LayOut()
     u.Done->move(u.Done->x(), l.doneTop);
     u.StatusBar->move(u.StatusBar->x(), l.statusBarTop);
     for (int c = kCustomer; c <= kLevel; ++c)
-        u.CustomerList->setColumnWidth(c, l.columns[static_cast<std::size_t>(c)]);
+        u.CustomerList->SetColumnWidth(c, l.columns[static_cast<std::size_t>(c)]);
+    u.CustomerList->ResizeLastColumn();
 }
 
 void TImportQB::ShowWindow()
@@ -357,7 +328,7 @@ void TImportQB::resizeEvent(QResizeEvent* event)
 void TImportQB::closeEvent(QCloseEvent* event)
 {
     logic_->FormClose();
-    ui_->CustomerList->clear();
+    ui_->CustomerList->Items().Clear();
     QWidget::closeEvent(event);
 }
 

@@ -4,7 +4,6 @@
 #include <QDateTimeEdit>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "exchange/importqbform.h"
+#include "exchange/jobrowlist.h"
 #include "exchange/qbtestcompany.h"
 #include "platform/datetime/localetexts.h"
 #include "support/qblink.h"
@@ -60,13 +60,13 @@ TEST_F(ImportQBWindowTest, TheButtonOpensTheWindowAndAListedJobReachesTheSchedul
     EXPECT_TRUE(importWindow->isVisible());
     Ui::TImportQB& ui = importWindow->Controls();
     ui.ShowQBCustomers->Click();
-    QTreeWidget* list = ui.CustomerList;
-    QTreeWidgetItem* barn = nullptr;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(3) == "Barn roof")
-            barn = list->topLevelItem(i);
+    controls::TFcListView* list = ui.CustomerList;
+    controls::TFcListItem* barn = nullptr;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Items().Item(i)->ColumnText(3) == "Barn roof")
+            barn = list->Items().Item(i);
     ASSERT_NE(barn, nullptr) << recorder.Boxes.size();
-    list->setCurrentItem(barn);
+    list->SetSelected(barn);
     // What the pages hear of the import: one notice, after the customer's refresh from QuickBooks.
     std::vector<data::ScheduleChanges> heard;
     auto listening = window.Session().Changes.Subscribe(data::NoticeStage::Chart,
@@ -111,10 +111,11 @@ TEST_F(ImportQBWindowTest, LocaleRunsAddMissingDataWithoutDatesProposesTodaysWor
     Ui::TImportQB& ui = importWindow->Controls();
     ui.ShowQBCustomers->Click();
     const auto select = [&](const QString& job) {
-        for (int i = 0; i < ui.CustomerList->topLevelItemCount(); ++i)
-            if (ui.CustomerList->topLevelItem(i)->text(3) == job)
-                ui.CustomerList->setCurrentItem(ui.CustomerList->topLevelItem(i));
-        return ui.CustomerList->currentItem() && ui.CustomerList->currentItem()->text(3) == job;
+        controls::TFcListItems& items = ui.CustomerList->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (items.Item(i)->ColumnText(3) == job)
+                ui.CustomerList->SetSelected(items.Item(i));
+        return ui.CustomerList->Selected() && ui.CustomerList->Selected()->ColumnText(3) == job;
     };
     // Today's working day: the editor moves a start at a weekend on to Monday.
     QDate today = QDate::currentDate();

@@ -11,9 +11,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "controls/buttons/fcbitbtn.h"
@@ -21,6 +22,7 @@
 #include "controls/status/fcstatusbar.h"
 #include "controls/testapplication.h"
 #include "exchange/importqbform.h"
+#include "exchange/jobrowlist.h"
 #include "importqbfixture.h"
 #include "ui_importqbform.h"
 
@@ -38,21 +40,28 @@ protected:
         window->SetPlotColour(QColor(255, 255, 225));
     }
     Ui::TImportQB& U() { return window->Controls(); }
-    QTreeWidget& List() { return *U().CustomerList; }
+    TJobRowList& List() { return *U().CustomerList; }
     QString Status() { return U().StatusBar->PanelText(0); }
-    QTreeWidgetItem* RowOf(const char* job)
+    controls::TFcListItem* RowOf(const char* job)
     {
-        for (int i = 0; i < List().topLevelItemCount(); ++i)
-            if (List().topLevelItem(i)->text(3) == QString::fromUtf8(job))
-                return List().topLevelItem(i);
+        for (int i = 0; i < List().Items().Count(); ++i)
+            if (List().Items().Item(i)->ColumnText(3) == QString::fromUtf8(job))
+                return List().Items().Item(i);
         return nullptr;
     }
     QStringList Column(int column)
     {
         QStringList texts;
-        for (int i = 0; i < List().topLevelItemCount(); ++i)
-            texts << List().topLevelItem(i)->text(column);
+        for (int i = 0; i < List().Items().Count(); ++i)
+            texts << List().Items().Item(i)->ColumnText(column);
         return texts;
+    }
+    // Clicks a column's heading.
+    void ClickHeading(int column)
+    {
+        controls::TFcListHeader* h = List().Header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
     }
 
     controls::testing::ApplicationInUse application;
@@ -83,7 +92,13 @@ TEST_F(ImportQBFormTest, OpensBesideTheTaskEditorWithItsTexts)
     EXPECT_EQ(U().HourlyRate->text(), "37.25");
     EXPECT_TRUE(U().ImportEmployees->isEnabled());
     EXPECT_EQ(U().ImportQBJob->toolTip(), "Import the job selected below");
-    EXPECT_EQ(List().palette().color(QPalette::Base), QColor(255, 255, 225));
+    EXPECT_EQ(List().ReportView()->palette().color(QPalette::Base), QColor(255, 255, 225));
+    {
+        QWidget* vp = List().ReportView()->viewport();
+        const QImage shot = vp->grab().toImage();
+        EXPECT_EQ(QColor(shot.pixel(vp->width() - 3, vp->height() - 3)), QColor(255, 255, 225)) << "the plot colour fills the list";
+        EXPECT_EQ(vp->palette().color(QPalette::Base), QColor(255, 255, 225));
+    }
     window->Open(1);  // open already: the hints stay as they were
     EXPECT_EQ(U().ImportQBJob->toolTip(), "Import the job selected below");
     window->close();
@@ -157,24 +172,74 @@ TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
     U().ListOptions->SetItemChecked(5, false);  // "Inactive" off
     U().ShowQBCustomers->Click();
     EXPECT_EQ(Status(), "4 customers found");
-    EXPECT_EQ(List().topLevelItemCount(), 4);
+    EXPECT_EQ(List().Items().Count(), 4);
     EXPECT_EQ(Column(3), QStringList({"Ashdown Farms", "Barn roof", "Gutters", "brook lane"}));
     EXPECT_EQ(Column(5), QStringList({"No date", "3/2/2026", "No date", "No date"}));
     U().ListOptions->SetItemChecked(5, true);
     U().ShowQBCustomers->Click();
     EXPECT_EQ(Status(), "6 customers found");
 
-    // Sorting by customer ignores letter case; by start puts "No date" last.
-    List().sortByColumn(1, Qt::AscendingOrder);
+    // Each heading sorts its column: Index and Level by number, the dates by
+    // date with "No date" after every date, texts without regard to case; a
+    // second click turns the order round.
+    window->show();
+    QApplication::processEvents();
+    const auto number = [](const QString& a, const QString& b) { return a.toInt() <= b.toInt(); };
+    const auto text = [](const QString& a, const QString& b) {
+        return b.isEmpty() || (!a.isEmpty() && a.compare(b, Qt::CaseInsensitive) <= 0);
+    };
+    const auto dates = [this](int column) {
+        std::vector<QDate> out;
+        for (int i = 0; i < List().Items().Count(); ++i) {
+            const JobRowKey key = TJobRowList::KeyOf(*List().Items().Item(i));
+            out.push_back(column == TJobRowList::kStart ? key.Start : key.End);
+        }
+        return out;
+    };
+    const auto inOrder = [&](int column, bool ascending) {
+        if (column == TJobRowList::kStart || column == TJobRowList::kEnd) {
+            std::vector<QDate> d = dates(column);
+            if (!ascending)
+                std::reverse(d.begin(), d.end());
+            for (std::size_t i = 1; i < d.size(); ++i)
+                if (d[i].isValid() ? !d[i - 1].isValid() || d[i - 1] > d[i] : false)
+                    return false;
+            return true;
+        }
+        QStringList texts = Column(column);
+        if (!ascending)
+            std::reverse(texts.begin(), texts.end());
+        for (int i = 1; i < texts.size(); ++i) {
+            const bool numeric = column == TJobRowList::kIndex || column == TJobRowList::kLevel;
+            if (!(numeric ? number(texts[i - 1], texts[i]) : text(texts[i - 1], texts[i])))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(List().HeaderSortColumn(), TJobRowList::kIndex) << "the list opens sorted by Index";
+    for (int column = TJobRowList::kIndex; column <= TJobRowList::kLevel; ++column) {
+        SCOPED_TRACE(column);
+        ClickHeading(column);
+        const bool ascending = column != TJobRowList::kIndex;  // Index was sorted ascending already
+        EXPECT_EQ(List().HeaderSortDirection(), ascending ? controls::sdAscending : controls::sdDescending);
+        EXPECT_TRUE(inOrder(column, ascending)) << Column(column).join(" | ").toStdString();
+        ClickHeading(column);
+        EXPECT_TRUE(inOrder(column, !ascending)) << Column(column).join(" | ").toStdString();
+    }
+    List().SortByColumn(TJobRowList::kCustomer);
     EXPECT_EQ(Column(1).mid(0, 4),
               QStringList({"Ashdown Farms", "Ashdown Farms", "Ashdown Farms", "Ashdown Farms"}));
     EXPECT_EQ(Column(1).last(), "Cole & Sons");
-    List().sortByColumn(5, Qt::AscendingOrder);
+    List().SortByColumn(TJobRowList::kStart);
     EXPECT_EQ(Column(5).first(), "3/2/2026");
-    List().sortByColumn(3, Qt::DescendingOrder);
-    QTreeWidgetItem* barn = RowOf("Barn roof");
+    EXPECT_EQ(Column(5).last(), "No date");
+    // The row the user picks is the job imported, whatever the order.
+    List().SortByColumn(TJobRowList::kTask);
+    List().SortByColumn(TJobRowList::kTask);
+    EXPECT_EQ(List().HeaderSortDirection(), controls::sdDescending);
+    controls::TFcListItem* barn = RowOf("Barn roof");
     ASSERT_NE(barn, nullptr);
-    List().setCurrentItem(barn);
+    List().SetSelected(barn);
     U().HourlyRate->setText("30");
     U().ImportQBJob->Click();
     EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported");
@@ -185,12 +250,11 @@ TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
     U().ImportQBJob->Click();
     EXPECT_EQ(Status(), "Ashdown Farms:Barn roof has already been imported");
     if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS")) {
-        List().setCurrentItem(RowOf("Barn roof"));
+        List().SetSelected(RowOf("Barn roof"));
         window->grab().save(QString::fromLocal8Bit(folder) + "/import-from-quickbooks.png");
     }
 
-    List().clearSelection();
-    List().setCurrentItem(nullptr);
+    List().SetSelected(nullptr);
     U().ImportQBJob->Click();
     EXPECT_EQ(host->recorder.boxes, QStringList{"Tarnwick: Please select a client"});
 }
@@ -242,8 +306,8 @@ TEST_F(ImportQBFormTest, TheLayoutFollowsTheWindowsSize)
         EXPECT_EQ(U().OtherImportsPanel->y(), c.otherTop);
         EXPECT_EQ(U().Done->y(), c.otherTop + 20);
         EXPECT_EQ(U().StatusBar->y(), c.statusTop);
-        EXPECT_EQ(List().columnWidth(3), c.taskColumn);
-        EXPECT_EQ(List().columnWidth(0), 40);
+        EXPECT_EQ(List().ColumnWidth(3), c.taskColumn);
+        EXPECT_EQ(List().ColumnWidth(0), 40);
     }
 }
 
