@@ -151,7 +151,7 @@ void TFcCalendar::SetFirstDayOfWeek(TFcFirstDayOfWeek value)
 {
     if (localeRead_ || value != fdowLocale) {
         if (value == fdowLocale)
-            firstWeekday_ = static_cast<int>(QLocale().firstDayOfWeek()) - 1;
+            firstWeekday_ = tw::locale::Formats().firstWeekday;
         else
             firstWeekday_ = static_cast<int>(value);
     }

@@ -103,6 +103,7 @@ std::unique_ptr<LocaleFormats> Build(const QLocale& loc)
         f->shortDayNames.push_back(ToStd(loc.dayName(d, QLocale::ShortFormat)));
         f->longDayNames.push_back(ToStd(loc.dayName(d, QLocale::LongFormat)));
     }
+    f->firstWeekday = static_cast<int>(loc.firstDayOfWeek()) - 1;
     return f;
 }
 

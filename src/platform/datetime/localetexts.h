@@ -42,6 +42,7 @@ struct LocaleFormats {
     std::vector<std::string> longMonthNames;
     std::vector<std::string> shortDayNames;  // 7, Sunday first
     std::vector<std::string> longDayNames;
+    int firstWeekday = 0;  // the week's first day: 0 = Monday ... 6 = Sunday
 };
 
 // The formats in use: the pinned locale's, or else the user's.

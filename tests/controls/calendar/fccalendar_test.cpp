@@ -8,6 +8,8 @@
 #include "controls/calendar/fccalendar.h"
 #include "controls/foundation/fcroutines.h"
 
+#include "platform/datetime/localetexts.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
@@ -198,7 +200,7 @@ TEST_F(CalendarTest, TheLocalesFirstWeekdayIsReadWhenShown)
     };
     ShowHost();
     for (const Case c : {Case{"en_US", 6}, Case{"de_DE", 0}}) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        tw::locale::PinLocale(c.locale);
         auto* local = new TFcCalendar(&host);
         EXPECT_EQ(local->FirstDayOfWeek(), fdowLocale);
         local->show();
@@ -206,6 +208,7 @@ TEST_F(CalendarTest, TheLocalesFirstWeekdayIsReadWhenShown)
         EXPECT_EQ((DayOfWeek(local->FirstViewDate()) + 5) % 7, c.firstWeekday);
         delete local;
     }
+    tw::locale::PinLocale("en_US");
 }
 
 // ---------------------------------------------------------------- mouse
