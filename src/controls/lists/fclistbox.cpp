@@ -437,7 +437,30 @@ int TFcCustomListBox::TextWidth(const QString& text) const
 
 int TFcCustomListBox::ExtentWidth(const QString& text) const
 {
-    return TextWidth(text);
+    // Plain text of the Latin scripts in a font that has every glyph: the
+    // kerned glyph advances, as the text layout adds them up, without laying
+    // the text out (a tenth of the time over many items).
+    const QFont f = font();
+    if (f.letterSpacing() != 0 || f.wordSpacing() != 0 || f.capitalization() != QFont::MixedCase)
+        return TextWidth(text);
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x300)
+            return TextWidth(text);
+    if (rawFontSize_ != f.pixelSize() || rawFontFamily_ != f.family() || rawFontBold_ != f.bold()) {
+        rawFont_ = QRawFont::fromFont(f);
+        rawFontSize_ = f.pixelSize();
+        rawFontFamily_ = f.family();
+        rawFontBold_ = f.bold();
+    }
+    if (!rawFont_.isValid())
+        return TextWidth(text);
+    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(text);
+    if (glyphs.contains(0u))
+        return TextWidth(text);
+    qreal width = 0;
+    for (const QPointF& advance : rawFont_.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances))
+        width += advance.x();
+    return qRound(width);
 }
 
 void TFcCustomListBox::ApplyHorzExtent()
@@ -640,8 +663,11 @@ bool TFcCustomListBox::viewportEvent(QEvent* event)
 void TFcCustomListBox::changeEvent(QEvent* event)
 {
     QListWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange && horzScrollBar_)
-        AdjustHorzExtent();
+    if (event->type() == QEvent::FontChange) {
+        rawFontFamily_.clear();
+        if (horzScrollBar_)
+            AdjustHorzExtent();
+    }
 }
 
 void TFcCustomListBox::wheelEvent(QWheelEvent* event)

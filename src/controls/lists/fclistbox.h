@@ -19,6 +19,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QRawFont>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -223,6 +224,11 @@ private:
     mutable bool extentDirty_ = false;
     QPointer<QLabel> hint_;
     mutable std::vector<QString> folded_;
+    // The font's glyph advances for measuring the extent.
+    mutable QRawFont rawFont_;
+    mutable QString rawFontFamily_;
+    mutable int rawFontSize_ = 0;
+    mutable bool rawFontBold_ = false;
     mutable bool foldedDirty_ = true;
 };
 

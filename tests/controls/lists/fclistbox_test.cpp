@@ -161,6 +161,15 @@ TEST_F(ListBoxTest, HorizontalExtentFollowsTheWidestItem)
     EXPECT_EQ(list->HorzExtent(), metrics.horizontalAdvance(QStringLiteral("abx")));
     list->clear();
     EXPECT_EQ(list->HorzExtent(), 0);
+    // Kerning pairs, ligature candidates, tabs and other scripts measure as
+    // the text is laid out.
+    for (const QString& text :
+         {QStringLiteral("AVATAR Wave Ta. office, ffl"), QStringLiteral("Tab	here"),
+          QStringLiteral("Привет, мир"), QStringLiteral("Café déjà vu")}) {
+        list->clear();
+        list->Add(text);
+        EXPECT_EQ(list->HorzExtent(), metrics.horizontalAdvance(text + u'x')) << text.toStdString();
+    }
 }
 
 TEST_F(ListBoxTest, OwnerDrawIndentMovesTheItemRectangle)
