@@ -411,8 +411,8 @@ void TQMSetup::SetCompanyPath(const QString& path)
 void TQMSetup::SetCompanyFiles(const QStringList& files)
 {
     ui->CompanyFiles->clear();
-    ui->CompanyFiles->addItems(files);
-    ui->CompanyFiles->sortItems();
+    for (const QString& file : files)
+        ui->CompanyFiles->Add(file);
 }
 std::optional<QString> TQMSetup::SelectedCompanyFile() const
 {

@@ -484,13 +484,13 @@ void TFcCustomCheckGroup::ReadCheckStates(const TFcIntegerList& states)
 {
     checkStates_.Clear();
     for (int i = 0; i < states.Count(); ++i)
-        checkStates_.Add(states.Items(i));
+        checkStates_.Add(states.GetItem(i));
 }
 
 void TFcCustomCheckGroup::Loaded()
 {
     for (int i = 0; i < checkStates_.Count() && i < Count(); ++i) {
-        const int v = checkStates_.Items(i);
+        const int v = checkStates_.GetItem(i);
         if (v >= cbUnchecked && v <= cbGrayed)
             SetItemState(i, static_cast<TCheckBoxState>(v));
     }

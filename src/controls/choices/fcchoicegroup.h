@@ -8,7 +8,7 @@
 
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/choices/fcgrouplayout.h"
-#include "controls/choices/fcintegerlist.h"
+#include "controls/lists/fcintegerlist.h"
 #include "controls/panels/fcgroupbox.h"
 
 #include <QStringList>

@@ -12,6 +12,7 @@
 #include "controls/buttons/fccustombutton.h"
 #include "controls/choices/fcglyphtemplates.h"
 #include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fccheckstate.h"
 #include "controls/foundation/fcframecontroller.h"
 #include "controls/foundation/fcreginifile.h"
 #include "controls/foundation/fctypes.h"
@@ -143,8 +144,6 @@ private:
     bool checked_ = false;
     bool radioMouseDown_ = false;
 };
-
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TFcCustomCheckBox : public TFcCustomGlyphButton {
     Q_OBJECT

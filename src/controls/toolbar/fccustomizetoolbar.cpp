@@ -8,7 +8,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QLabel>
-#include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -40,8 +40,17 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TFcToolbar* toolbar, const TFcCus
     setFixedSize(337, 280);
     hint_ = new QLabel(c.Hint, this);
     hint_->move(8, 8);
-    list_ = new QListWidget(this);
+    list_ = new TFcCheckList(this);
     list_->setGeometry(8, 24, 225, 205);
+    list_->SetItemHeight(20);
+    // Each line shows the control's image before its name.
+    list_->OnDrawItem = [this](QWidget*, QPainter& painter, int index, const QRect& rect, QStyle::State) {
+        const QIcon icon = list_->item(index)->icon();
+        if (!icon.isNull())
+            icon.paint(&painter, QRect(rect.left() + 2, rect.top() + (rect.height() - 16) / 2, 16, 16));
+        painter.drawText(rect.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         list_->ItemCaption(index));
+    };
     list_->setDragDropMode(QAbstractItemView::InternalMove);
     list_->viewport()->installEventFilter(this);
     close_ = new QPushButton(c.Close, this);
@@ -65,15 +74,12 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TFcToolbar* toolbar, const TFcCus
     connect(up_, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveSelected(1); });
     connect(list_, &QListWidget::currentRowChanged, this, &TFcFrmCustomizeToolbar::EnableMoveButtons);
-    connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        if (filling_)
-            return;
+    list_->OnChange = [this](QWidget*, int row, TCheckBoxState state) {
         const auto controls = toolbar_->Controls();
-        const int row = list_->row(item);
         if (row >= 0 && row < static_cast<int>(controls.size()))
-            controls[static_cast<size_t>(row)]->setVisible(item->checkState() == Qt::Checked);
+            controls[static_cast<size_t>(row)]->setVisible(state == cbChecked);
         toolbar_->PositionControls();
-    });
+    };
     connect(options_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index <= 2)
             toolbar_->SetTextOptions(static_cast<TFcToolbarTextOptions>(index));
@@ -132,11 +138,10 @@ void TFcFrmCustomizeToolbar::Fill()
             text = qobject_cast<TFcSpacer*>(w) ? tr("Spacer") : w->toolTip();
         if (text.isEmpty())
             text = w->objectName();
-        auto* item = new QListWidgetItem(text, list_);
+        const int row = list_->AddEx(text, !w->isHidden(), true);
+        QListWidgetItem* item = list_->item(row);
         item->setIcon(QIcon(QPixmap::fromImage(LineImage(w))));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
-        item->setCheckState(w->isHidden() ? Qt::Unchecked : Qt::Checked);
-        item->setSizeHint(QSize(0, 20));
+        item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
     }
     filling_ = false;
     up_->setEnabled(list_->count() > 0);

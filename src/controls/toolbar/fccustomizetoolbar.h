@@ -8,12 +8,12 @@
 #include "controls/base/fcalign.h"
 #include "controls/fccmbobx.h"
 #include "controls/foundation/fctypes.h"
+#include "controls/lists/fcchecklist.h"
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 class QLabel;
-class QListWidget;
 class QPushButton;
 namespace tw::controls {
 class TFcToolbar;
@@ -36,7 +36,7 @@ class TFcFrmCustomizeToolbar : public QDialog {
     Q_OBJECT
 public:
     TFcFrmCustomizeToolbar(TFcToolbar* toolbar, const TFcCustomizeCaptions& captions, QWidget* parent = nullptr);
-    QListWidget* List() const { return list_; }
+    TFcCheckList* List() const { return list_; }
     QPushButton* MoveUpButton() const { return up_; }
     QPushButton* MoveDownButton() const { return down_; }
     TFcCustomComboBox* TextOptionsBox() const { return options_; }
@@ -58,7 +58,7 @@ private:
     void EnableMoveButtons(int row);
     TFcToolbar* toolbar_;
     QLabel* hint_ = nullptr;
-    QListWidget* list_ = nullptr;
+    TFcCheckList* list_ = nullptr;
     QPushButton* close_ = nullptr;
     QPushButton* up_ = nullptr;
     QPushButton* down_ = nullptr;

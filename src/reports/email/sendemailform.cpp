@@ -42,7 +42,7 @@ TSendEmail::TSendEmail(std::function<MailSettings()> settings, SendEmailLogic::E
     connect(ui->SecondRecipient, &controls::TFcControl::clicked, this, [this] { logic_->FillRecipients(); });
     connect(ui->AddName, &controls::TFcControl::clicked, this, [this] {
         logic_->AddNameClick();
-        ui->ToList->setCurrentRow(ui->ToList->count() - 1);
+        ui->ToList->SetItemIndex(ui->ToList->Count() - 1);
     });
     connect(ui->ClearRecips, &controls::TFcControl::clicked, this, [this] { logic_->ClearRecipsClick(); });
     connect(ui->Help, &controls::TFcControl::clicked, this, [this] {
@@ -81,19 +81,14 @@ void TSendEmail::Open(int helpLevel, SendEmailLogic::Mode mode, double spanDays,
 
 QStringList TSendEmail::ToList() const
 {
-    QStringList list;
-    for (int i = 0; i < ui->ToList->count(); ++i)
-        list << ui->ToList->item(i)->text();
-    return list;
+    return ui->ToList->GetItems().Strings();
 }
 
 void TSendEmail::SetToList(const QStringList& addresses)
 {
     ui->ToList->clear();
-    for (const QString& a : addresses) {
-        auto* item = new QListWidgetItem(a, ui->ToList);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
+    for (const QString& a : addresses)
+        ui->ToList->Add(a);
 }
 
 bool TSendEmail::FirstRecipientChecked() const

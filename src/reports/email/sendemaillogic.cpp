@@ -5,7 +5,8 @@
 
 #include <exception>
 
-#include "platform/mail/fcsendmessage.h"
+#include "controls/mail/fcdesktopmail.h"
+#include "controls/mail/fcsendmessage.h"
 #include "platform/mail/mailtexts.h"
 
 namespace tw::email {
@@ -105,15 +106,17 @@ void SendEmailLogic::Open(int helpLevel, Mode mode, const ReportPeriod& period, 
         // The desktop starts the user's mail program itself when the message
         // is handed over; what can be checked now is that the hand-off
         // program is there.
-        mail::TFcSendMessage sender(settings_.MailProgram);
+        controls::TFcDesktopMailProvider desktop(settings_.MailProgram);
+        controls::TFcSendMessage sender(desktop);
+        sender.Review = false;
         SetEmailStatus(QString(),
-                       sender.ResolvedProgram().isEmpty() ? QStringLiteral("Mail program not found")
-                                                          : QStringLiteral("Mail program found"));
+                       desktop.ResolvedProgram().isEmpty() ? QStringLiteral("Mail program not found")
+                                                           : QStringLiteral("Mail program found"));
         if (!mailProgramReady_) {
             try {
                 sender.ClearLists();
                 mailProgramReady_ = true;
-            } catch (const mail::MailProgramError&) {
+            } catch (const controls::EMapiError&) {
                 SetEmailStatus(QString(), QStringLiteral("Mail program interface failed"));
             }
         }
@@ -279,6 +282,13 @@ void SendEmailLogic::SmtpSend(const QString& messageText, const QStringList& rec
         });
 }
 
+namespace {
+
+// What the background send answers when the user cancelled.
+constexpr const char* kUserCancelled = "\x01cancelled";
+
+}  // namespace
+
 void SendEmailLogic::MailProgramSend(const QString& messageText, const QStringList& recipients)
 {
     if (!mailProgramReady_) {
@@ -296,8 +306,10 @@ void SendEmailLogic::MailProgramSend(const QString& messageText, const QStringLi
         attachments << controls_.AttachmentList().trimmed();
     RunInBackground(
         [program, subject, message, recipients, attachments]() -> QString {
+            controls::TFcDesktopMailProvider desktop(program);
             try {
-                mail::TFcSendMessage sender(program);
+                controls::TFcSendMessage sender(desktop);
+                sender.Review = false;
                 sender.ClearLists();
                 sender.Subject = subject;
                 sender.SetMailMessage(message);
@@ -306,11 +318,18 @@ void SendEmailLogic::MailProgramSend(const QString& messageText, const QStringLi
                 sender.SetAttachments(attachments);
                 sender.Send();
                 return QString();
-            } catch (const mail::MailProgramError& e) {
-                return e.Text().isEmpty() ? QStringLiteral("unknown failure") : e.Text();
+            } catch (const controls::EMapiUserAbort&) {
+                return QString(kUserCancelled);
+            } catch (const controls::EMapiError& e) {
+                // With what the mail program itself said, when it said anything.
+                const QString said = desktop.LastError();
+                return said.isEmpty() ? e.Text() : e.Text() + QStringLiteral(": ") + said;
             }
         },
         [this](const QString& error) {
+            // The user cancelled in the mail program: nothing to show.
+            if (error == QLatin1String(kUserCancelled))
+                return;
             if (error.isEmpty())
                 SetEmailStatus(QString(), QStringLiteral("Mail sent"));
             else

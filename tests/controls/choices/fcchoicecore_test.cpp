@@ -4,7 +4,6 @@
 
 #include "controls/choices/fcglyphtemplates.h"
 #include "controls/choices/fcgrouplayout.h"
-#include "controls/choices/fcintegerlist.h"
 
 #include <gtest/gtest.h>
 
@@ -288,19 +287,6 @@ TEST(GroupLayout, SixteenItemsInFourColumnsOfAWiderGlyph)
     EXPECT_EQ(bounds[5], (TRect{42, 20, 76, 40}));
     EXPECT_EQ(bounds[15], (TRect{118, 60, 152, 80}));
     EXPECT_TRUE(ArrangeGroupItems(TFcGroupLayout{}).empty());
-}
-
-TEST(IntegerList, AddCountItemsClear)
-{
-    TFcIntegerList list;
-    EXPECT_EQ(list.Add(1), 0);
-    EXPECT_EQ(list.Add(0), 1);
-    EXPECT_EQ(list.Add(2), 2);
-    EXPECT_EQ(list.Count(), 3);
-    EXPECT_EQ(list.Items(2), 2);
-    EXPECT_THROW(list.Items(3), std::out_of_range);
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace

@@ -380,7 +380,7 @@ TEST_F(Groups, StoredCheckStatesComeBackAfterLoading)
     EXPECT_EQ(changed, (std::vector<int>{0, 2}));
     const TFcIntegerList written = group->CheckStates();
     ASSERT_EQ(written.Count(), 3);
-    EXPECT_EQ(written.Items(2), 2);
+    EXPECT_EQ(written.GetItem(2), 2);
     EXPECT_EQ(TFcCheckGroup().CheckStates().Count(), 0);
 }
 

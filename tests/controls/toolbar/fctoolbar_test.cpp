@@ -363,7 +363,10 @@ TEST_F(Toolbar, CustomizeDialogReordersHidesAndSetsTextOptions)
     EXPECT_EQ(bar->IndexOf(spacer), 0);
     // Unchecking hides at once and closes the gap.
     const QPoint before = buttons[2]->pos();
-    list->item(bar->IndexOf(buttons[1]))->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(dialog.List()->ItemChecked(bar->IndexOf(buttons[1])));
+    list->setCurrentRow(bar->IndexOf(buttons[1]));
+    dialog.List()->ToggleCheckState();
+    EXPECT_FALSE(dialog.List()->ItemChecked(bar->IndexOf(buttons[1])));
     EXPECT_TRUE(buttons[1]->isHidden());
     EXPECT_NE(buttons[2]->pos(), before);
     dialog.TextOptionsBox()->setCurrentIndex(1);

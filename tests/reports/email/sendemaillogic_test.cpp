@@ -289,7 +289,15 @@ TEST_F(MailProgramTest, HandsTheMessageToTheMailProgramAndReportsItsOutcome)
     standIn.SetStatus(4);
     Send();
     EXPECT_EQ(controls.LastStatus().first, QStringLiteral("Send mail failed "));
+    const QString failed = controls.LastStatus().second;
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("MAPI: General Failure. ErrorCode = 2")))
+        << failed.toStdString();
     EXPECT_TRUE(controls.LastStatus().second.contains(QStringLiteral("no method available")));
+    standIn.SetStatus(2);
+    Send();
+    const QString missing = controls.LastStatus().second;
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("MAPI: Attachment Not Found. ErrorCode = 11")))
+        << missing.toStdString();
 }
 
 TEST_F(MailProgramTest, AMissingMailProgramIsReportedAtOpeningAndAtEverySend)
