@@ -26,9 +26,9 @@ namespace tw::controls {
 class TFcCheckList;
 
 // The check list's items: the window's items with a state record each.
-class TFcCheckListStrings : public TFcListItems {
+class TFcCheckListStrings : public TFcListBoxItems {
 public:
-    using TFcListItems::TFcListItems;
+    using TFcListBoxItems::TFcListBoxItems;
 
     int Add(const QString& text) override;
     void Insert(int index, const QString& text) override;
@@ -62,7 +62,7 @@ public:
                           std::unique_ptr<TFcSearchTimer> searchTimer = MakeSearchTimer());
     ~TFcCheckList() override;
 
-    TFcListItems& GetItems() override { return strings_; }
+    TFcListBoxItems& GetItems() override { return strings_; }
     TFcCheckListStrings& Items() { return strings_; }
     const TFcCheckListStrings& Items() const { return strings_; }
     // Items.Assign: states come along from another check list's items.

@@ -17,62 +17,62 @@
 
 namespace tw::controls {
 
-// --- TFcListItems ----------------------------------------------------------
+// --- TFcListBoxItems ----------------------------------------------------------
 
-QListWidgetItem* TFcListItems::Item(int index) const
+QListWidgetItem* TFcListBoxItems::Item(int index) const
 {
     return owner_->item(index);
 }
 
-void TFcListItems::CheckIndex(int index) const
+void TFcListBoxItems::CheckIndex(int index) const
 {
     if (index < 0 || index >= Count())
         throw EListError(FormatMessage(sListIndexError, {index}).toStdString());
 }
 
-int TFcListItems::Count() const
+int TFcListBoxItems::Count() const
 {
     return owner_->count();
 }
 
-QString TFcListItems::Get(int index) const
+QString TFcListBoxItems::Get(int index) const
 {
     CheckIndex(index);
     return Item(index)->text();
 }
 
-int TFcListItems::Add(const QString& text)
+int TFcListBoxItems::Add(const QString& text)
 {
     auto* item = new QListWidgetItem(text);
     owner_->addItem(item);
     return owner_->row(item);
 }
 
-void TFcListItems::Insert(int index, const QString& text)
+void TFcListBoxItems::Insert(int index, const QString& text)
 {
     if (index < 0 || index > Count())
         throw EListError(FormatMessage(sListIndexError, {index}).toStdString());
     owner_->insertItem(index, new QListWidgetItem(text));
 }
 
-void TFcListItems::Delete(int index)
+void TFcListBoxItems::Delete(int index)
 {
     CheckIndex(index);
     delete owner_->takeItem(index);
 }
 
-void TFcListItems::Clear()
+void TFcListBoxItems::Clear()
 {
     owner_->clear();
 }
 
-void TFcListItems::Put(int index, const QString& text)
+void TFcListBoxItems::Put(int index, const QString& text)
 {
     CheckIndex(index);
     Item(index)->setText(text);
 }
 
-void TFcListItems::Move(int curIndex, int newIndex)
+void TFcListBoxItems::Move(int curIndex, int newIndex)
 {
     if (curIndex == newIndex)
         return;
@@ -88,7 +88,7 @@ void TFcListItems::Move(int curIndex, int newIndex)
     owner_->setSortingEnabled(sorting);
 }
 
-void TFcListItems::Exchange(int index1, int index2)
+void TFcListBoxItems::Exchange(int index1, int index2)
 {
     if (index1 == index2)
         return;
@@ -100,7 +100,7 @@ void TFcListItems::Exchange(int index1, int index2)
     Move(low + 1, high);
 }
 
-int TFcListItems::IndexOf(const QString& text) const
+int TFcListBoxItems::IndexOf(const QString& text) const
 {
     const int count = Count();
     for (int i = 0; i < count; ++i)
@@ -109,7 +109,7 @@ int TFcListItems::IndexOf(const QString& text) const
     return -1;
 }
 
-QStringList TFcListItems::Strings() const
+QStringList TFcListBoxItems::Strings() const
 {
     QStringList strings;
     const int count = Count();
@@ -119,7 +119,7 @@ QStringList TFcListItems::Strings() const
     return strings;
 }
 
-void TFcListItems::SetStrings(const QStringList& strings)
+void TFcListBoxItems::SetStrings(const QStringList& strings)
 {
     BeginUpdate();
     Clear();
@@ -128,13 +128,13 @@ void TFcListItems::SetStrings(const QStringList& strings)
     EndUpdate();
 }
 
-void TFcListItems::BeginUpdate()
+void TFcListBoxItems::BeginUpdate()
 {
     if (updating_++ == 0)
         owner_->setUpdatesEnabled(false);
 }
 
-void TFcListItems::EndUpdate()
+void TFcListBoxItems::EndUpdate()
 {
     if (--updating_ == 0) {
         owner_->setUpdatesEnabled(true);
@@ -176,7 +176,7 @@ private:
 TFcCustomListBox::TFcCustomListBox(QWidget* parent, std::unique_ptr<TFcSearchTimer> searchTimer)
     : QListWidget(parent),
       TFcFramed(this),
-      items_(std::make_unique<TFcListItems>(this)),
+      items_(std::make_unique<TFcListBoxItems>(this)),
       typeAheadView_(std::make_unique<TypeAheadView>(this)),
       typeAhead_(*typeAheadView_, std::move(searchTimer))
 {
@@ -209,7 +209,7 @@ TFcCustomListBox::~TFcCustomListBox()
     delete hint_;
 }
 
-TFcListItems& TFcCustomListBox::GetItems()
+TFcListBoxItems& TFcCustomListBox::GetItems()
 {
     return *items_;
 }
@@ -249,7 +249,7 @@ void TFcCustomListBox::Delete(int index)
 void TFcCustomListBox::DeleteSelectedItems()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFcListItems& items = GetItems();
+    TFcListBoxItems& items = GetItems();
     items.BeginUpdate();
     for (int i = items.Count() - 1; i >= 0; --i)
         if (Selected(i))

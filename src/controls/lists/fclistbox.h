@@ -33,12 +33,12 @@ namespace tw::controls {
 class TFcCustomListBox;
 
 // The items of a list box as one list of strings over its window's items.
-class TFcListItems {
+class TFcListBoxItems {
 public:
-    explicit TFcListItems(TFcCustomListBox* owner) : owner_(owner) {}
-    virtual ~TFcListItems() = default;
-    TFcListItems(const TFcListItems&) = delete;
-    TFcListItems& operator=(const TFcListItems&) = delete;
+    explicit TFcListBoxItems(TFcCustomListBox* owner) : owner_(owner) {}
+    virtual ~TFcListBoxItems() = default;
+    TFcListBoxItems(const TFcListBoxItems&) = delete;
+    TFcListBoxItems& operator=(const TFcListBoxItems&) = delete;
 
     virtual int Count() const;
     virtual QString Get(int index) const;
@@ -90,8 +90,8 @@ public:
     ~TFcCustomListBox() override;
 
     // The items every operation below goes through.
-    virtual TFcListItems& GetItems();
-    const TFcListItems& GetItems() const { return const_cast<TFcCustomListBox*>(this)->GetItems(); }
+    virtual TFcListBoxItems& GetItems();
+    const TFcListBoxItems& GetItems() const { return const_cast<TFcCustomListBox*>(this)->GetItems(); }
 
     int Add(const QString& text) { return GetItems().Add(text); }
     void Insert(int index, const QString& text) { GetItems().Insert(index, text); }
@@ -211,7 +211,7 @@ private:
     void ItemsChanged();
     void ApplyHorzExtent();
 
-    std::unique_ptr<TFcListItems> items_;
+    std::unique_ptr<TFcListBoxItems> items_;
     std::unique_ptr<TypeAheadView> typeAheadView_;
     TFcTypeAhead typeAhead_;
     bool multiSelect_ = false;
