@@ -67,6 +67,8 @@ void TTableDataSet::SetReadOnly(bool value)
         return;
     readOnly_ = value;
     DataEvent(deUpdateState);
+    if (Active())
+        DataEvent(deDataSetChange);
 }
 
 void TTableDataSet::CreateFields()
