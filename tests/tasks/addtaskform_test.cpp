@@ -6,6 +6,7 @@
 #include "controls/choices/fcglyphbutton.h"
 
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbnav.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/samplewindow.h"
@@ -382,7 +383,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
         EXPECT_EQ(dialog->windowTitle(), "Reuse a task");
         // Sorted by description: "Clear gutters" before "Trim hedge".
         shown = dialog->findChild<QLineEdit*>("TaskDesc")->text();
-        dialog->findChild<QToolButton*>("NavigatorNext")->click();
+        dialog->findChild<controls::TFcDBNavigator*>("ReuseTasksNavigator")->Button(controls::nbNext)->Click();
         dialog->resize(760, 560);
         SaveScreenshot(dialog, "reuse-task.png");
         dialog->findChild<controls::TFcBitBtn*>("ReuseTask")->Click();

@@ -43,7 +43,7 @@ public:
     using TFcSpeedButton::TFcSpeedButton;
 };
 
-enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+enum TNavigateBtn : int { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
 inline constexpr int kNavigateButtonCount = 10;
 
 // A set of buttons: bit (1 << button).
