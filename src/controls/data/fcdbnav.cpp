@@ -108,15 +108,17 @@ void DrawDisabled(QPainter& p, const QImage& image, int x)
     p.drawImage(x, 0, Silhouette(image, ToQColor(clBtnShadow)));
 }
 
-// What the button paints: the glyph with its fuchsia see-through.
-QImage Masked(const QImage& glyph)
+// What the button paints: the glyph with its fuchsia in the button's face
+// colour (the button copies the glyph's pixels as they are).
+QImage Masked(const QImage& glyph, TColor face)
 {
-    QImage out = glyph.convertToFormat(QImage::Format_ARGB32);
+    QImage out = glyph.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = ToQColor(face).rgb();
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
             if ((line[x] | 0xFF000000) == kFuchsia)
-                line[x] = 0;
+                line[x] = background;
     }
     return out;
 }
@@ -270,6 +272,9 @@ void TFcDBNavigator::SetColor(TColor value)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(value));
     setPalette(pal);
+    for (int i = 0; i < kNavigateButtonCount; ++i)
+        if (!glyphs_[static_cast<std::size_t>(i)].isNull())
+            buttons_[static_cast<std::size_t>(i)]->SetGlyph(Masked(glyphs_[static_cast<std::size_t>(i)], color_));
 }
 
 void TFcDBNavigator::SetImages(const TFcImageList* value)
@@ -318,7 +323,7 @@ void TFcDBNavigator::UpdateImage(int button, int index)
         DrawDisabled(p, image, images_->Width());
     }
     glyphs_[b] = glyph;
-    buttons_[b]->SetGlyph(Masked(glyph));
+    buttons_[b]->SetGlyph(Masked(glyph, color_));
     buttons_[b]->SetNumGlyphs(2);
 }
 
