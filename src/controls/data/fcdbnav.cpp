@@ -381,6 +381,12 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
         OnClick(button);
 }
 
+void TFcDBNavigator::showEvent(QShowEvent* event)
+{
+    SetColor(color_);
+    QWidget::showEvent(event);
+}
+
 QSize TFcDBNavigator::sizeHint() const
 {
     int shown = 0;

@@ -126,6 +126,11 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    // The face colour behind the glyphs is taken when shown: the program may
+    // fill the system colours after the navigator is made.
+    void showEvent(QShowEvent* event) override;
+
 private:
     class Link;
     void UpdateButtons();
