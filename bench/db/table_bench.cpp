@@ -181,6 +181,32 @@ void BM_FullScanTwoNumbers(benchmark::State& s)
 }
 BENCHMARK(BM_FullScanTwoNumbers)->Unit(benchmark::kMillisecond);
 
+// The same scan with one listener that does nothing, as a table bound to a
+// window's controls has: what being told of every move costs. (A table no
+// one listens to pays one test of an empty list per move: compare
+// BM_FullScanTwoNumbers with a build without the listener list.)
+void BM_FullScanTwoNumbersListened(benchmark::State& s)
+{
+    struct Idle : TableListener {
+        long told = 0;
+        void TableChanged(Table&, TableEvent, int) override { ++told; }
+    } idle;
+    Table t;
+    OpenCharts(t);
+    t.addListener(&idle);
+    Field sd = t.fieldByName("SD"), ed = t.fieldByName("ED");
+    for (auto _ : s) {
+        t.refresh();
+        double sum = 0;
+        for (t.first(); !t.eof(); t.next())
+            sum += ed.asFloat() - sd.asFloat();
+        benchmark::DoNotOptimize(sum);
+    }
+    benchmark::DoNotOptimize(idle.told);
+    t.removeListener(&idle);
+}
+BENCHMARK(BM_FullScanTwoNumbersListened)->Unit(benchmark::kMillisecond);
+
 void BM_RawReadHeader(benchmark::State& s)
 {
     auto& d = Data();

@@ -1,9 +1,10 @@
 #include "company/mycompanypage.h"
 
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fctabledataset.h"
 #include "ui_mycompanypage.h"
 
 #include <QLayout>
-#include <QLineEdit>
 
 #include <exception>
 
@@ -17,19 +18,34 @@ TMyCompanyPage::TMyCompanyPage(db::Table& myCompany, const data::MainScreenState
       logic_(*this, myCompany, state, userInterface)
 {
     ui->setupUi(this);
+    company_ = std::make_unique<controls::TTableDataSet>(myCompany);
+    source_ = std::make_unique<controls::TDataSource>();
+    source_->SetDataSet(company_.get());
     for (const CompanyFieldSpec& spec : CompanyFields()) {
-        QLineEdit* edit = Edit(spec.Field);
-        edit->setMaxLength(spec.Width);
+        controls::TFcDBEdit* edit = Edit(spec.Field);
+        edit->SetMaxLength(spec.Width);
+        edit->SetDataSource(source_.get());
+        edit->SetDataField(QLatin1String(spec.Column));
+        edit->OnError = [this](QWidget*, const std::exception& e) {
+            userInterface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        };
         connect(edit, &QLineEdit::editingFinished, this, [this, field = spec.Field] {
-            if (!showing_)
-                Guarded([&] { logic_.FieldEdited(field); });
+            Guarded([&] { logic_.FieldEdited(field); });
+            EndEdit();
         });
     }
 }
 
 TMyCompanyPage::~TMyCompanyPage() = default;
 
-QLineEdit* TMyCompanyPage::Edit(CompanyField field) const
+void TMyCompanyPage::EndEdit()
+{
+    // The logic wrote what differed; the rest was typed back as it was, or refused.
+    if (company_->State() == controls::dsEdit || company_->State() == controls::dsInsert)
+        Guarded([&] { company_->Cancel(); });
+}
+
+controls::TFcDBEdit* TMyCompanyPage::Edit(CompanyField field) const
 {
     switch (field) {
     case CompanyField::Name: return ui->CompanyName;
@@ -54,11 +70,11 @@ void TMyCompanyPage::Guarded(Work&& work)
     }
 }
 
-void TMyCompanyPage::ShowField(CompanyField field, const std::string& text)
+// The bound edit shows the record's field by itself: what it held is
+// dropped for the field's value.
+void TMyCompanyPage::ShowField(CompanyField field, const std::string&)
 {
-    showing_ = true;
-    Edit(field)->setText(QString::fromStdString(text));
-    showing_ = false;
+    Edit(field)->DataLink().Reset();
 }
 
 std::string TMyCompanyPage::FieldText(CompanyField field) const
@@ -69,7 +85,7 @@ std::string TMyCompanyPage::FieldText(CompanyField field) const
 void TMyCompanyPage::SetEditable(bool editable)
 {
     for (const CompanyFieldSpec& spec : CompanyFields())
-        Edit(spec.Field)->setReadOnly(!editable);
+        Edit(spec.Field)->SetReadOnly(!editable);
 }
 
 void TMyCompanyPage::showEvent(QShowEvent* event)
@@ -81,6 +97,7 @@ void TMyCompanyPage::showEvent(QShowEvent* event)
 void TMyCompanyPage::hideEvent(QHideEvent* event)
 {
     Guarded([this] { logic_.PageHidden(); });
+    EndEdit();
     QWidget::hideEvent(event);
 }
 

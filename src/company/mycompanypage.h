@@ -1,7 +1,8 @@
 #pragma once
 // The My company tab's page: the company record the reports print, one
-// field per line. The page moves texts between its fields and the
-// window-free MyCompanyLogic; a field is written when the user leaves it.
+// field per line. Its edits are bound to the record's fields and show them;
+// the window-free MyCompanyLogic checks and writes a field when the user
+// leaves it.
 
 #include "company/mycompanylogic.h"
 
@@ -13,7 +14,11 @@ namespace Ui {
 class TMyCompanyPage;
 }
 
-class QLineEdit;
+namespace tw::controls {
+class TDataSource;
+class TFcDBEdit;
+class TTableDataSet;
+}  // namespace tw::controls
 
 namespace tw::company {
 
@@ -35,14 +40,17 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QLineEdit* Edit(CompanyField field) const;
+    controls::TFcDBEdit* Edit(CompanyField field) const;
+    // Nothing typed stays unwritten in the record (with its lock held).
+    void EndEdit();
     template <typename Work>
     void Guarded(Work&& work);
 
     std::unique_ptr<Ui::TMyCompanyPage> ui;
     data::UserInterface& userInterface_;
     MyCompanyLogic logic_;
-    bool showing_ = false;
+    std::unique_ptr<controls::TTableDataSet> company_;
+    std::unique_ptr<controls::TDataSource> source_;
 };
 
 // Puts the page on the main window's My company tab (its area's layout).

@@ -1,7 +1,9 @@
 #include "customers/customerpage.h"
 
 #include "controls/base/fcformkeys.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/data/fctabledataset.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
@@ -51,35 +53,7 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
 
     data.Views().CustomerPage = this;
 
-    controls::RecordNavigator* nav = this->ui->CustomerNavigator2;
-    nav->SetHints({QStringLiteral("First customer"), QStringLiteral("Prior customer"),
-                   QStringLiteral("Next customer"), QStringLiteral("Last customer"),
-                   QStringLiteral("Add a customer"), QStringLiteral("Remove this customer")});
-    // The navigator's buttons are in the order of NavigatorAction.
-    nav->Action = [this](controls::RecordNavigator::Button b) {
-        NavigatorClick(static_cast<NavigatorAction>(b));
-    };
-
-    for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
-        QLineEdit* edit = Edit(f.Edit);
-        if (f.UpperCase) {
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(cursor);
-                edit->setModified(true);
-            });
-        }
-        connect(edit, &QLineEdit::editingFinished, this, [this, f, edit] {
-            if (showing_)
-                return;
-            QString text = edit->text();
-            if (f.UpperCase)
-                text = text.toUpper();
-            Write(f.Field, text.toStdString());
-        });
-    }
-    this->ui->Notes->installEventFilter(this);
+    BindControls();
     // The boxes answer a change of state, whoever makes it (mouse, keys, a
     // screen reader); the page's own settings below raise none.
     connect(this->ui->DBCheckBox1, &controls::TFcControl::clicked, this,
@@ -115,6 +89,66 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
     this->ui->ScrollBox1->viewport()->installEventFilter(this);
     this->ui->Image1->installEventFilter(this);
     qApp->installEventFilter(this);
+}
+
+void TCustomerPage::BindControls()
+{
+    customers_ = std::make_unique<controls::TTableDataSet>(data_.CustomersTable);
+    // The navigator's own moves run the data module's scroll handlers, as
+    // the tab's moves do.
+    customers_->BeforeScroll = [this](controls::TDataSet&) { data_.BeforeScroll(data::ScrolledView::Customers); };
+    customers_->AfterScroll = [this](controls::TDataSet&) { data_.AfterScroll(data::ScrolledView::Customers); };
+    customerSource_ = std::make_unique<controls::TDataSource>();
+    customerSource_->SetDataSet(customers_.get());
+    const auto showError = [this](QWidget*, const std::exception& e) {
+        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    };
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
+        auto* edit = findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit));
+        edit->SetDataSource(customerSource_.get());
+        edit->SetDataField(QLatin1String(f.Field));
+        if (f.UpperCase)
+            edit->SetCharCase(controls::ecUpperCase);
+        edit->OnError = showError;
+        // What was typed is posted when the edit is left.
+        connect(edit, &QLineEdit::editingFinished, this, [this] { FlushEdits(); });
+    }
+    ui->Notes->SetDataSource(customerSource_.get());
+    ui->Notes->SetDataField(QStringLiteral("NOTES"));
+    ui->Notes->OnError = showError;
+    ui->Notes->installEventFilter(this);
+
+    controls::TFcDBNavigator* nav = ui->CustomerNavigator2;
+    nav->SetDataSource(customerSource_.get());
+    nav->SetConfirmDelete(false);
+    nav->SetVisibleButtons(controls::NavButtons({controls::nbFirst, controls::nbPrior, controls::nbNext,
+                                                 controls::nbLast, controls::nbInsert, controls::nbDelete}));
+    nav->SetHints({QStringLiteral("First customer"), QStringLiteral("Prior customer"),
+                   QStringLiteral("Next customer"), QStringLiteral("Last customer"),
+                   QStringLiteral("Add a customer"), QStringLiteral("Remove this customer")});
+    nav->BeforeAction = [this](controls::TNavigateBtn b) { return NavigatorBeforeAction(b); };
+    nav->OnClick = [this](controls::TNavigateBtn) {
+        ShowCustomer();
+        ShowCustomerPhoto();
+        ui->DBEdit1->setFocus();
+    };
+    nav->OnActionError = [this](const std::exception& e) {
+        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    };
+}
+
+// What was typed is posted first. The moves are the navigator's own; a new
+// customer and a removal are the tab's, and the navigator does nothing more.
+bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
+{
+    FlushEdits();
+    if (button == controls::nbInsert || button == controls::nbDelete) {
+        Guarded([&] {
+            tab_->NavigatorClick(button == controls::nbInsert ? NavigatorAction::Insert : NavigatorAction::Delete);
+        });
+        return false;
+    }
+    return state_.TablesOpen;
 }
 
 TCustomerPage::~TCustomerPage()
@@ -178,26 +212,20 @@ QLineEdit* TCustomerPage::Edit(const char* name) const
 
 void TCustomerPage::ShowCustomer()
 {
-    showing_ = true;
     const bool has = state_.TablesOpen && tab_->HasCustomer();
     loadedCid_ = has ? tab_->CurrentCustomerId() : -1;
     const bool readOnly = state_.ReadOnlyCopy || !has;
-    for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
-        QLineEdit* edit = Edit(f.Edit);
-        edit->setText(has ? QString::fromStdString(tab_->FieldText(f.Field)).trimmed() : QString());
-        edit->setReadOnly(readOnly);
-    }
-    ui->Notes->setPlainText(has ? QString::fromStdString(tab_->FieldText("NOTES")) : QString());
-    ui->Notes->setReadOnly(readOnly);
-    ui->Notes->document()->setModified(false);
+    // The bound controls show the view's record by themselves; what may be
+    // typed into them is the page's to say.
+    customers_->SetReadOnly(state_.ReadOnlyCopy);
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
+        findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit))->SetReadOnly(readOnly);
+    ui->Notes->SetReadOnly(readOnly);
     const auto state = [](bool on) { return on ? controls::cbChecked : controls::cbUnchecked; };
     ui->DBCheckBox1->InitState(state(has && tab_->FieldText("S1") == "T"));
     ui->DBCheckBox2->InitState(state(has && tab_->FieldText("S3") == "T"));
     ui->DBCheckBox1->setEnabled(!readOnly);
     ui->UseAlt->InitState(state(has && tab_->FieldText("USEALT") == "T"));
-    ui->CustomerNavigator2->ButtonOf(controls::RecordNavigator::Delete)->setEnabled(!state_.ReadOnlyCopy);
-    ui->CustomerNavigator2->ButtonOf(controls::RecordNavigator::Insert)->setEnabled(!state_.ReadOnlyCopy);
-    showing_ = false;
 }
 
 void TCustomerPage::ShowCustomerPhoto()
@@ -226,23 +254,9 @@ bool TCustomerPage::Write(const char* field, const std::string& text)
 
 void TCustomerPage::FlushEdits()
 {
-    if (!state_.TablesOpen || !tab_->HasCustomer())
-        return;
-    for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
-        QLineEdit* edit = Edit(f.Edit);
-        if (edit->isModified()) {
-            QString text = edit->text();
-            if (f.UpperCase)
-                text = text.toUpper();
-            edit->setModified(false);
-            if (!Write(f.Field, text.toStdString()))
-                return;
-        }
-    }
-    if (ui->Notes->document()->isModified()) {
-        ui->Notes->document()->setModified(false);
-        Write("NOTES", ui->Notes->toPlainText().toStdString());
-    }
+    const controls::TDataSetState s = customers_->State();
+    if (s == controls::dsEdit || s == controls::dsInsert)
+        Guarded([&] { customers_->Post(); });
 }
 
 void TCustomerPage::CloseDialogs()

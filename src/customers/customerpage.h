@@ -2,12 +2,16 @@
 // The Customer details tab's page: the current customer's two addresses,
 // notes and marks on edits, the photo of the contact in use, the navigator,
 // the name lookup and the buttons. The work is done by the window-free
-// customers::CustomerTab; the page moves values between it and the controls.
+// customers::CustomerTab. The edits, the notes and the navigator are bound to
+// the customers view (CustomersTable): they show whatever record it is on,
+// and what is typed is posted when an edit is left, as before every action
+// of the page.
 //
 // The page also owns the custom fields window and the photo dialog, which
 // the main window's other "Custom fields" buttons open through it.
 //
-// The navigator is the shared record navigator; its buttons run NavigatorClick.
+// The navigator moves the view itself; its Insert and Delete run the tab's
+// own (a new customer is filled in, a customer with jobs is checked).
 //
 // While the page shows, an application event filter gives it Page Up/Down
 // (next and prior customer), the up and down arrows (ignored) and Insert
@@ -32,6 +36,12 @@ class TCustomerPage;
 
 class QLabel;
 class QLineEdit;
+
+namespace tw::controls {
+class TTableDataSet;
+class TDataSource;
+enum TNavigateBtn : int;
+}  // namespace tw::controls
 
 namespace tw::customers {
 class TCustomFields;
@@ -67,7 +77,7 @@ public:
     void CustomerCustomFieldsClick();
     void LocateCustNameClick();
     void PhotoDoubleClick();
-    // Writes what the edits hold into the current customer.
+    // Posts what was typed into the current customer.
     void FlushEdits();
     // At shutdown: the edits and the shown custom values are saved, the
     // custom fields window remembers its place, both dialogs close.
@@ -92,6 +102,8 @@ private:
     void SetUseAlt(bool checked) override;
 
     bool HandleTabKey(QObject* watched, QEvent* event);
+    void BindControls();
+    bool NavigatorBeforeAction(controls::TNavigateBtn button);
     void SyncRestriction();
     // Writes into the customer the controls were filled for; false (and the
     // form shows the current customer) when that is no longer current.
@@ -108,8 +120,9 @@ private:
     std::unique_ptr<customers::CustomFields> fields_;
     std::unique_ptr<customers::TCustomFields> fieldsWindow_;
     std::unique_ptr<customers::TGraphicImport> graphicImport_;
-    bool showing_ = false;  // ShowCustomer is filling the controls
-    std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the controls with
+    std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the check boxes with
+    std::unique_ptr<controls::TTableDataSet> customers_;
+    std::unique_ptr<controls::TDataSource> customerSource_;
 };
 
 }  // namespace tw::app

@@ -6,7 +6,8 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
 #include "controls/cursormodel.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/data/fctabledataset.h"
 #include "controls/typedpicker.h"
 #include "controls/updownarrows.h"
 #include "data/datetimetext.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 #include <exception>
 
@@ -37,7 +39,7 @@ namespace {
 using controls::CursorColumn;
 using controls::CursorModel;
 using controls::FieldColumn;
-using controls::RecordNavigator;
+using controls::TFcDBNavigator;
 using Navigator = query::QueryPageLogic::Navigator;
 using Item = data::ScheduleItemRecord;
 
@@ -95,8 +97,7 @@ TDateTime FromQDate(const QDate& date)
     return EncodeDate(date.year(), date.month(), date.day());
 }
 
-std::array<QString, RecordNavigator::kButtonCount> Hints(const QString& what, const QString& add,
-                                                         const QString& remove)
+QStringList Hints(const QString& what, const QString& add, const QString& remove)
 {
     return {QStringLiteral("First ") + what,
             QStringLiteral("Prior ") + what,
@@ -180,7 +181,6 @@ TQueryPage::TQueryPage(QueryPageHost& host, QWidget* parent)
 
     ui->CustomerNavigator->SetHints(Hints(QStringLiteral("customer"), QStringLiteral("Add a customer"),
                                           QStringLiteral("Remove this customer")));
-    ui->CustomerNavigator->SetButtonVisible(RecordNavigator::Insert, false);
     ui->JobsNavigator->SetHints(
         Hints(QStringLiteral("job"), QStringLiteral("Add new job"), QStringLiteral("Remove job")));
     ui->TasksNavigator->SetHints(
@@ -417,7 +417,7 @@ void TQueryPage::ConnectControls()
         grid->installEventFilter(this);
 }
 
-void TQueryPage::ConnectNavigator(RecordNavigator* navigator, Navigator which)
+void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
 {
     using B = query::NavigateButton;
     query::QueryPageLogic* l = logic_.get();
@@ -446,9 +446,24 @@ void TQueryPage::ConnectNavigator(RecordNavigator* navigator, Navigator which)
         click = &query::QueryPageLogic::CrewsNavigatorClick;
         break;
     }
+    // The navigator moves its view as the logic's own moves do: the data
+    // module's scroll handlers run around it.
+    auto& view = dataSets_[static_cast<std::size_t>(which)];
+    view = std::make_unique<controls::TTableDataSet>(l->ViewOf(which));
+    view->BeforeScroll = [l, which](controls::TDataSet&) { l->BeforeScroll(which); };
+    view->AfterScroll = [l, which](controls::TDataSet&) { l->AfterScroll(which); };
+    auto& source = sources_[static_cast<std::size_t>(which)];
+    source = std::make_unique<controls::TDataSource>();
+    source->SetDataSet(view.get());
+    navigator->SetDataSource(source.get());
+    navigator->SetConfirmDelete(false);
     // A failure in one step stops the press there: nothing is done on a
-    // refusal that could not be checked.
-    navigator->BeforeAction = [this, l, before](RecordNavigator::Button b) {
+    // refusal that could not be checked. The moves are the navigator's own;
+    // Insert and Delete are the logic's (a new task is the task editor's, a
+    // task goes from every list), and the navigator adds nothing to them.
+    // The action runs as a handler of this page, which shows the controls
+    // once, at its end.
+    navigator->BeforeAction = [this, l, before, action](controls::TNavigateBtn b) {
         bool goAhead = false;
         ++runDepth_;
         if (runDepth_ == 1)
@@ -456,16 +471,26 @@ void TQueryPage::ConnectNavigator(RecordNavigator* navigator, Navigator which)
         ReadControls();
         if (!Guard([&] { goAhead = (l->*before)(static_cast<B>(b)); }))
             goAhead = false;
-        --runDepth_;
+        if (goAhead && (b == controls::nbInsert || b == controls::nbDelete)) {
+            Guard([&] { (l->*action)(static_cast<B>(b)); });
+            goAhead = false;
+        }
+        if (goAhead)
+            navigatorActing_ = true;
+        else
+            --runDepth_;
         return goAhead;
     };
-    navigator->Action = [this, l, action](RecordNavigator::Button b) {
-        ++runDepth_;
-        Guard([&] { (l->*action)(static_cast<B>(b)); });
-        --runDepth_;
-    };
-    navigator->OnClick = [this, l, click](RecordNavigator::Button b) {
+    navigator->OnClick = [this, l, click](controls::TNavigateBtn b) {
+        if (std::exchange(navigatorActing_, false))
+            --runDepth_;
         Run([&] { (l->*click)(static_cast<B>(b)); });
+    };
+    navigator->OnActionError = [this](const std::exception& e) {
+        if (std::exchange(navigatorActing_, false))
+            --runDepth_;
+        userInterface_->ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        Run([] {});
     };
 }
 
@@ -538,15 +563,21 @@ void TQueryPage::ShowControls()
     ui->CrewsNavigator->setEnabled(s.CrewsNavigator);
     ui->TasksNavigator->setEnabled(c.TasksNavigatorEnabled);
     ui->TasksNavigator->setVisible(c.TasksNavigatorShown);
-    for (RecordNavigator* n : {ui->JobsNavigator, ui->TasksNavigator, ui->CrewsNavigator}) {
-        n->SetButtonVisible(RecordNavigator::Insert, !readOnly_);
-        n->SetButtonVisible(RecordNavigator::Delete, !readOnly_);
-    }
-    ui->CustomerNavigator->SetButtonVisible(RecordNavigator::Delete, !readOnly_);
-    ui->TasksNavigator->SetButtonVisible(RecordNavigator::Insert, s.TasksNavigatorInsert && !readOnly_);
-    ui->CrewsNavigator->SetButtonVisible(RecordNavigator::Insert,
-                                         s.CrewsNavigatorInsert && !c.CrewsNavigatorByTask && !readOnly_);
-    ui->CrewsNavigator->SetButtonVisible(RecordNavigator::Delete, !c.CrewsNavigatorByTask && !readOnly_);
+    // The moves always; Insert and Delete as the page allows them.
+    const auto buttons = [](bool insert, bool remove) {
+        controls::TButtonSet set =
+            controls::NavButtons({controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast});
+        if (insert)
+            set |= controls::NavButtons({controls::nbInsert});
+        if (remove)
+            set |= controls::NavButtons({controls::nbDelete});
+        return set;
+    };
+    ui->CustomerNavigator->SetVisibleButtons(buttons(false, !readOnly_));
+    ui->JobsNavigator->SetVisibleButtons(buttons(!readOnly_, !readOnly_));
+    ui->TasksNavigator->SetVisibleButtons(buttons(s.TasksNavigatorInsert && !readOnly_, !readOnly_));
+    ui->CrewsNavigator->SetVisibleButtons(buttons(s.CrewsNavigatorInsert && !c.CrewsNavigatorByTask && !readOnly_,
+                                                  !c.CrewsNavigatorByTask && !readOnly_));
     ui->AddResource->setEnabled(c.AddResource && !readOnly_);
     ui->RemoveResource->setEnabled(c.RemoveResource && !readOnly_);
     ui->ImportFromQM->setEnabled(s.ImportFromQM && !readOnly_);

@@ -24,7 +24,9 @@ class QTableView;
 
 namespace tw::controls {
 class CursorModel;
-class RecordNavigator;
+class TDataSource;
+class TFcDBNavigator;
+class TTableDataSet;
 }  // namespace tw::controls
 
 namespace tw::app {
@@ -99,7 +101,7 @@ private:
     void PostTyped();
     void ReadControls();
     void ConnectControls();
-    void ConnectNavigator(controls::RecordNavigator* navigator, query::QueryPageLogic::Navigator which);
+    void ConnectNavigator(controls::TFcDBNavigator* navigator, query::QueryPageLogic::Navigator which);
     void ConnectGrid(QTableView* grid, controls::CursorModel* model, query::QueryPageLogic::Navigator which);
     void ShowGrid(QTableView* grid, controls::CursorModel* model);
     void FitTasksGridFirstColumn();
@@ -120,6 +122,10 @@ private:
     int runDepth_ = 0;  // handlers running; only the outermost shows the controls
     bool readOnly_ = false;
     bool tasksAutoWidth_ = true;
+    // The navigators' views, by QueryPageLogic::Navigator.
+    std::array<std::unique_ptr<controls::TTableDataSet>, 4> dataSets_;
+    std::array<std::unique_ptr<controls::TDataSource>, 4> sources_;
+    bool navigatorActing_ = false;  // a navigator's action runs between its two handlers
 };
 
 }  // namespace tw::app

@@ -219,6 +219,11 @@ public:
     void CustomerNavigatorClick(NavigateButton button);
     enum class Navigator { Customers, Jobs, Tasks, Crews };
     void Press(Navigator navigator, NavigateButton button);
+    // The view a navigator moves, and the data module's scroll handlers that
+    // run around each of its moves (the page's navigators run them too).
+    db::Table& ViewOf(Navigator navigator);
+    void BeforeScroll(Navigator navigator);
+    void AfterScroll(Navigator navigator);
 
     // A row typed into the jobs or resources grid: (field, text) pairs for
     // the view's record recNo. Checked as the other editors check: a name
@@ -269,9 +274,6 @@ private:
     bool Ask(const std::string& text);
     void DeleteTaskEverywhere();
     bool SharedScheduleNames(const char* field, std::int32_t key);
-    db::Table& ViewOf(Navigator navigator);
-    void BeforeScroll(Navigator navigator);
-    void AfterScroll(Navigator navigator);
     void Move(Navigator navigator, NavigateButton button);
     bool JobMode();
 

@@ -196,7 +196,10 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
     EXPECT_EQ(holidays->focusProxy(), nullptr);
     EXPECT_FALSE(spoken(holidays).empty());
     EXPECT_EQ(spoken(find(&window, "UpDownDay")->findChild<QWidget*>("Up")), "One day forward");
-    EXPECT_EQ(spoken(find(&window, "CustomerNavigator")->findChild<QWidget*>("First")), "First customer");
+    // A navigator button says its kind, and its hint as the description.
+    QWidget* first = find(&window, "CustomerNavigator")->findChild<QWidget*>("First");
+    EXPECT_EQ(spoken(first), "First");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Description), "First customer");
 
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     editor->ensurePolished();

@@ -111,34 +111,40 @@ TEST_F(CurrentRecordsTest, ClosingThePreviewLeavesTheWindowItsTabAndEveryCustome
     EXPECT_EQ(CustomerBytes(), before);
 }
 
-TEST_F(CurrentRecordsTest, TheCustomerFormPostsOnlyIntoTheCustomerItWasFilledWith)
+TEST_F(CurrentRecordsTest, TheCustomerFormPostsOnlyIntoTheCustomerItWasTypedFor)
 {
     ShowMaximised(CustomerTabPage);
     TCustomerPage* page = window.Features().Customers->Page();
     QLineEdit* last = page->Edit("DBEdit1");
     const QString loadedLast = last->text();
     ASSERT_FALSE(loadedLast.isEmpty());
-    const QByteArray before = CustomerBytes();
+    const auto type = [last](const QString& text) {
+        last->setFocus();
+        last->selectAll();
+        QTest::keyClicks(last, text);
+    };
 
-    // The cursor moves on without the form being filled again; the user's
-    // typing and the values loaded both belong to the customer shown.
-    last->setText(QStringLiteral("Typed for the shown one"));
-    last->setModified(true);
+    // The cursor moves on while the user types: the typing is written into
+    // the customer it was typed for, and the form shows the next one.
+    type(QStringLiteral("Typed for the shown one"));
     {
         data::BusyScope busy(window.Session().State);
         window.Session().Data().CustomersTable.next();
     }
     const std::int32_t other = CurrentCustomer();
     ASSERT_NE(other, current);
+    EXPECT_NE(last->text(), QStringLiteral("Typed for the shown one"));
+    EXPECT_EQ(last->text(), QString::fromStdString(window.Session().Data().CustomersTable.fieldByName("LAST").asString()));
+    db::Table& all = window.Session().Data().CustomersTable2;
+    all.refresh();
+    ASSERT_TRUE(all.locate("CID", db::Value(static_cast<double>(current))));
+    EXPECT_EQ(all.fieldByName("LAST").asString(), "Typed for the shown one");
     LeaveCustomerTab();
-    EXPECT_EQ(CustomerBytes(), before);
     EXPECT_EQ(CurrentCustomer(), other);
 
-    // Once shown, the form writes into the customer it shows.
+    // Once shown again, the form writes into the customer it shows.
     window.TabControl()->setCurrentIndex(CustomerTabPage);
-    EXPECT_NE(last->text(), loadedLast);
-    last->setText(QStringLiteral("Renamed"));
-    last->setModified(true);
+    type(QStringLiteral("Renamed"));
     LeaveCustomerTab();
     EXPECT_EQ(window.Session().Data().CustomersTable.fieldByName("LAST").asString(), "Renamed");
     EXPECT_EQ(CurrentCustomer(), other);

@@ -4,7 +4,7 @@
 #include "app/appservices.h"
 #include "app/features/allfeatures.h"
 #include "controls/buttons/fcbitbtn.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbnav.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
 #include "querypagefixture.h"
@@ -37,7 +37,7 @@ QImage EditorWithBox(QWidget* editor, QWidget* box)
 
 TEST_F(QueryPageTest, TheTaskEditorsRefusalOpensOnTopOfTheEditor)
 {
-    Find<controls::RecordNavigator>("TasksNavigator")->ButtonOf(controls::RecordNavigator::Insert)->click();
+    Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(editor->isVisible());
     ASSERT_TRUE(editor->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

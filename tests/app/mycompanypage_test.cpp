@@ -9,6 +9,7 @@
 #include "support/december.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -42,8 +43,10 @@ protected:
     {
         auto* edit = page->findChild<QLineEdit*>(QLatin1String(name));
         ASSERT_NE(edit, nullptr) << name;
-        edit->setText(text);
-        emit edit->editingFinished();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     testing::ApplicationInUse application;

@@ -7,7 +7,7 @@
 #include "query/querypage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbnav.h"
 #include "data/datetimetext.h"
 #include "reports/email/sendemailform.h"
 #include "sampleschedule.h"
@@ -64,17 +64,16 @@ TEST_F(PageStateTest, AnEmptyDatabaseSaysSoAndHidesTheTaskNavigatorUntilTheFirst
 TEST_F(PageStateTest, TheFirstTypedJobShowsTheTaskNavigatorAtOnce)
 {
     ShowOn(TMainScreen::CustomerTabPage);
-    auto* customers = window.Features().Customers->Page()->findChild<controls::RecordNavigator*>(
+    auto* customers = window.Features().Customers->Page()->findChild<controls::TFcDBNavigator*>(
         QStringLiteral("CustomerNavigator2"));
     ASSERT_NE(customers, nullptr);
-    customers->ButtonOf(controls::RecordNavigator::Insert)->click();
+    customers->Button(controls::nbInsert)->Click();
     window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
     ASSERT_TRUE(TasksNavigator()->isHidden());
 
     TQueryPage* page = window.Features().Query->Page();
-    page->findChild<controls::RecordNavigator*>(QStringLiteral("JobsNavigator"))
-        ->ButtonOf(controls::RecordNavigator::Insert)
-        ->click();
+    page->findChild<controls::TFcDBNavigator*>(QStringLiteral("JobsNavigator"))
+        ->Button(controls::nbInsert)->Click();
     auto* jobs = page->findChild<QTableView*>(QStringLiteral("JobsGrid"));
     ASSERT_EQ(jobs->model()->rowCount(), 1);
     const QModelIndex cell = jobs->model()->index(0, 0);
@@ -89,9 +88,9 @@ TEST_F(PageStateTest, TheFirstTypedJobShowsTheTaskNavigatorAtOnce)
     EXPECT_EQ(jobs->model()->index(0, 0).data().toString(), "Kitchen refit");
     EXPECT_EQ(window.TabControl()->currentIndex(), TMainScreen::SelectPage);
     EXPECT_FALSE(TasksNavigator()->isHidden());
-    auto* tasks = static_cast<controls::RecordNavigator*>(TasksNavigator());
+    auto* tasks = static_cast<controls::TFcDBNavigator*>(TasksNavigator());
     EXPECT_TRUE(tasks->isEnabled());
-    EXPECT_FALSE(tasks->ButtonOf(controls::RecordNavigator::Insert)->isHidden());
+    EXPECT_FALSE(tasks->Button(controls::nbInsert)->isHidden());
 }
 
 TEST_F(PageStateTest, ARestrictionReachesTheStatusBarAndTheEmailBeforeTheChartWasShown)

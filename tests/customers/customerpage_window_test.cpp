@@ -11,6 +11,8 @@
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/edits/fcedit.h"
+#include "controls/data/fcdbnav.h"
+#include "platform/db/fileio.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "photofixture.h"
@@ -173,18 +175,60 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
 {
     EXPECT_EQ(page->Edit("DBEdit1")->text(), "Ames");
     EXPECT_EQ(page->Edit("DBEdit4")->text(), "14 Orchard Lane");
+    // Upper-case fields take capitals as they are typed; the typing is
+    // posted when the edit is left.
     QLineEdit* state = page->Edit("DBEdit9");
-    state->setText("nh");
-    state->setModified(true);
-    page->FlushEdits();
+    state->setFocus();
+    state->selectAll();
+    QTest::keyClicks(state, "nh");
+    EXPECT_EQ(state->text(), "NH");
+    QTest::keyClick(state, Qt::Key_Return);
     EXPECT_EQ(page->Logic().FieldText("STATE"), "NH");
-    // Upper-case fields take capitals as they are typed.
     QLineEdit* postal = page->Edit("DBEdit10");
-    postal->setFocus();
     postal->selectAll();
     QTest::keyClicks(postal, "k1a");
     EXPECT_EQ(postal->text(), "K1A");
-    EXPECT_TRUE(postal->isModified());
+    page->FlushEdits();
+    EXPECT_EQ(page->Logic().FieldText("POSTAL"), "K1A");
+}
+
+// Typed into an edit, a customer's field reaches the file when the user
+// moves to another customer; Escape before that brings the stored text back.
+TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
+{
+    const auto stored = [this](const char* field) {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
+        return other.fieldByName(field).asString();
+    };
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QLineEdit* city = page->Edit("DBEdit8");
+    city->setFocus();
+    city->selectAll();
+    QTest::keyClicks(city, "Riverton");
+    EXPECT_EQ(stored("CITY"), "Millbrook");  // not yet
+    navigator->Button(controls::nbNext)->Click();
+    ASSERT_EQ(CurrentLast(), "Brook");
+    EXPECT_EQ(page->Edit("DBEdit1")->text(), "Brook");
+    EXPECT_EQ(stored("CITY"), "Riverton");
+
+    navigator->Button(controls::nbPrior)->Click();
+    ASSERT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(city->text(), "Riverton");
+    city->setFocus();
+    city->selectAll();
+    QTest::keyClicks(city, "Elsewhere");
+    QTest::keyClick(city, Qt::Key_Escape);
+    EXPECT_EQ(city->text(), "Riverton");
+    navigator->Button(controls::nbNext)->Click();
+    EXPECT_EQ(stored("CITY"), "Riverton");
+    // A move made without the page (the logic's own) shows in the edits too.
+    window.Session().Data().CustomersTable.first();
+    EXPECT_EQ(page->Edit("DBEdit1")->text(), CurrentLast());
 }
 
 // The restriction to active customers is kept for the next run, and lifted

@@ -5,7 +5,7 @@
 #include "app/features/allfeatures.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbnav.h"
 #include "tasks/addtaskform.h"
 #include "reporttext.h"
 #include "pressbutton.h"
@@ -134,7 +134,7 @@ TEST_F(QueryPageTest, ClicksOnTheSelectedResourceDoNotRenameIt)
 TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
 {
     QTableView* crews = page->CrewsGrid();
-    Find<controls::RecordNavigator>("CrewsNavigator")->ButtonOf(controls::RecordNavigator::Insert)->click();
+    Find<controls::TFcDBNavigator>("CrewsNavigator")->Button(controls::nbInsert)->Click();
     window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
     const int row = RowOf(crews, "New resource");
     ASSERT_GE(row, 0);

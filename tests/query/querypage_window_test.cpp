@@ -20,7 +20,7 @@
 #include "settings/setupdialog.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "exchange/quillmarkfixture.h"
-#include "controls/recordnavigator.h"
+#include "controls/data/fcdbnav.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/registry/registry.h"
 #include "tasks/addtaskform.h"
@@ -97,9 +97,8 @@ TEST_F(QueryPageTest, ARemovedTaskIsGoneOnASecondWorkstation)
     SelectRow(page->TasksGrid(), "Paint walls");
     {
         testing::YesToEveryQuestion yes;
-        Find<controls::RecordNavigator>("TasksNavigator")
-            ->ButtonOf(controls::RecordNavigator::Delete)
-            ->click();
+        Find<controls::TFcDBNavigator>("TasksNavigator")
+            ->Button(controls::nbDelete)->Click();
         EXPECT_EQ(yes.Answered, 1) << "the removal is asked for";
     }
     EXPECT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Fit units", "Clear site"}));
@@ -118,7 +117,7 @@ TEST_F(QueryPageTest, TheTaskEditorOpensForANewTaskAndForTheSelectedOne)
 {
     SelectRow(page->CrewsGrid(), "Bob");
     SelectRow(page->TasksGrid(), "Paint walls");
-    Find<controls::RecordNavigator>("TasksNavigator")->ButtonOf(controls::RecordNavigator::Insert)->click();
+    Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Kitchen task 4");
@@ -143,8 +142,8 @@ TEST_F(QueryPageTest, LocaleRunsANewTaskStartsWhereTheCurrentTaskEnds)
         SCOPED_TRACE(*name ? name : "the process's locale");
         locale::PinLocale(name);
         SelectRow(page->TasksGrid(), "Fit units");
-        auto* navigator = Find<controls::RecordNavigator>("TasksNavigator");
-        navigator->ButtonOf(controls::RecordNavigator::Insert)->click();
+        auto* navigator = Find<controls::TFcDBNavigator>("TasksNavigator");
+        navigator->Button(controls::nbInsert)->Click();
         tasks::TAddTask* editor = window.Features().Editor->Editor();
         ASSERT_TRUE(editor->isVisible());
         EXPECT_EQ(editor->findChild<QDateTimeEdit*>("TaskStartDate")->date(), QDate(2026, 12, 7));
@@ -163,7 +162,7 @@ TEST_F(QueryPageTest, TasksAddedFromThisPageLeaveTheChartBehindItAsAFullBuildDoe
     for (const char* after : {"Clear site", "Kitchen task 4"}) {
         SCOPED_TRACE(after);
         SelectRow(page->TasksGrid(), after);
-        Find<controls::RecordNavigator>("TasksNavigator")->ButtonOf(controls::RecordNavigator::Insert)->click();
+        Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
         ASSERT_TRUE(editor->isVisible());
         auto* length = editor->findChild<QLineEdit*>("TaskLength");
         length->setText("1");
@@ -192,7 +191,7 @@ TEST_F(QueryPageTest, TheTaskEditorKeepsThePollAsideWhileItIsOpen)
     EXPECT_FALSE(open);
 
     // Add on the tasks navigator, then Cancel.
-    Find<controls::RecordNavigator>("TasksNavigator")->ButtonOf(controls::RecordNavigator::Insert)->click();
+    Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_TRUE(open);
     press("Cancel");

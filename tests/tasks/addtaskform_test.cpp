@@ -9,6 +9,7 @@
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
 #include "controls/spin/fcspin.h"
+#include "controls/data/fcdbnav.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/samplewindow.h"
@@ -447,7 +448,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
         EXPECT_EQ(dialog->windowTitle(), "Reuse a task");
         // Sorted by description: "Clear gutters" before "Trim hedge".
         shown = dialog->findChild<QLineEdit*>("TaskDesc")->text();
-        dialog->findChild<QToolButton*>("NavigatorNext")->click();
+        dialog->findChild<controls::TFcDBNavigator*>("ReuseTasksNavigator")->Button(controls::nbNext)->Click();
         dialog->resize(760, 560);
         SaveScreenshot(dialog, "reuse-task.png");
         dialog->findChild<controls::TFcBitBtn*>("ReuseTask")->Click();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QValidator>
 
 namespace tw::controls {
 
@@ -152,6 +153,43 @@ void TFcCustomEdit::SetAlignment(TAlignment value)
         return;
     alignment_ = value;
     setAlignment((value == taRightJustify ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+namespace {
+
+// Puts the edit's text into one letter case whenever it changes.
+class CharCaseValidator : public QValidator {
+public:
+    CharCaseValidator(TEditCharCase charCase, QObject* parent) : QValidator(parent), charCase_(charCase) {}
+    State validate(QString& input, int&) const override
+    {
+        input = charCase_ == ecUpperCase ? input.toUpper() : input.toLower();
+        return Acceptable;
+    }
+
+private:
+    TEditCharCase charCase_;
+};
+
+}  // namespace
+
+void TFcCustomEdit::SetCharCase(TEditCharCase value)
+{
+    if (value == charCase_)
+        return;
+    charCase_ = value;
+    delete validator();
+    if (value == ecNormal) {
+        setValidator(nullptr);
+        return;
+    }
+    setValidator(new CharCaseValidator(value, this));
+    const QString converted = value == ecUpperCase ? text().toUpper() : text().toLower();
+    if (converted != text()) {
+        const int cursor = cursorPosition();
+        setText(converted);
+        setCursorPosition(cursor);
+    }
 }
 
 void TFcCustomEdit::SetDropButtonVisible(bool value)

@@ -32,6 +32,9 @@ namespace tw::controls {
 
 class TFcCustomEdit;
 
+// The letter case typed and pasted text takes.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
 // What ValidateError raises: the message the validation hook supplied.
 class EFcEditError : public EFcError {
 public:
@@ -70,6 +73,7 @@ class TFcCustomEdit : public QLineEdit, public TFcFramed {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
     Q_PROPERTY(bool TabOnEnter READ TabOnEnter WRITE SetTabOnEnter)
+    Q_PROPERTY(int CharCase READ CharCaseValue WRITE SetCharCaseValue)
 public:
     explicit TFcCustomEdit(QWidget* parent = nullptr);
     ~TFcCustomEdit() override;
@@ -78,6 +82,9 @@ public:
     void SetAlignment(TAlignment value);
     bool TabOnEnter() const { return tabOnEnter_; }
     void SetTabOnEnter(bool value) { tabOnEnter_ = value; }
+    // The letters the edit holds take this case, typed, pasted or set.
+    TEditCharCase CharCase() const { return charCase_; }
+    void SetCharCase(TEditCharCase value);
 
     bool DropButtonVisible() const { return dropButtonVisible_; }
     void SetDropButtonVisible(bool value);
@@ -119,6 +126,8 @@ protected:
     // For the descendants that publish the button's looks.
     uint FlatButtonColorValue() const { return flatButtonColor_; }
     void SetFlatButtonColorValue(uint value) { SetFlatButtonColor(value); }
+    int CharCaseValue() const { return charCase_; }
+    void SetCharCaseValue(int value) { SetCharCase(static_cast<TEditCharCase>(value)); }
 
 private:
     void LayoutFrame();
@@ -126,6 +135,7 @@ private:
 
     TAlignment alignment_ = taLeftJustify;
     bool tabOnEnter_ = false;
+    TEditCharCase charCase_ = ecNormal;
     bool dropButtonVisible_ = false;
     bool flatButtons_ = false;
     TColor flatButtonColor_ = clBtnFace;

@@ -170,6 +170,25 @@ void Table::requireActive() const
         throw DbError(ErrorCode::InvalidArgument, "Table " + tableName_ + " is not open");
 }
 
+void Table::addListener(TableListener* listener)
+{
+    listeners_.push_back(listener);
+}
+
+void Table::removeListener(TableListener* listener)
+{
+    std::erase(listeners_, listener);
+}
+
+void Table::notifyListeners(TableEvent event, int field)
+{
+    // A listener may add or remove listeners while it is told.
+    const std::vector<TableListener*> listeners = listeners_;
+    for (TableListener* l : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end())
+            l->TableChanged(*this, event, field);
+}
+
 std::string Table::path() const
 {
     return shared_ ? shared_->path : std::string();
@@ -329,6 +348,7 @@ void Table::open()
     shared_ = std::move(st);
     state_ = State::Browse;
     first();
+    notify(TableEvent::StateChanged);
 }
 
 void Table::close()
@@ -349,6 +369,7 @@ void Table::close()
     pendingMemos_.clear();
     filterParsed_ = false;
     filterExpr_.reset();
+    notify(TableEvent::StateChanged);
 }
 
 void Table::checkBrowseMode()
@@ -363,6 +384,7 @@ void Table::refresh()
     checkBrowseMode();
     shared_->readHeader(false);
     repositionAfterChange();
+    notify(TableEvent::Scrolled);
 }
 
 void Table::repositionAfterChange()
@@ -480,6 +502,7 @@ void Table::first()
     recno_ = firstInOrder(true);
     bof_ = true;
     eof_ = recno_ == 0;
+    notify(TableEvent::Scrolled);
 }
 
 void Table::last()
@@ -489,6 +512,7 @@ void Table::last()
     recno_ = firstInOrder(false);
     eof_ = true;
     bof_ = recno_ == 0;
+    notify(TableEvent::Scrolled);
 }
 
 void Table::next()
@@ -516,6 +540,7 @@ void Table::advance(bool forward)
         eof_ = false;
         bof_ = false;
     }
+    notify(TableEvent::Scrolled);
 }
 
 bool Table::isEmpty()
@@ -546,6 +571,7 @@ void Table::goTo(std::uint32_t recno)
                       shared_->path);
     recno_ = recno;
     eof_ = bof_ = false;
+    notify(TableEvent::Scrolled);
 }
 
 bool Table::locate(std::string_view fieldsText, const std::vector<Value>& values)
@@ -673,6 +699,7 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
         return false;
     recno_ = best;
     eof_ = bof_ = false;
+    notify(TableEvent::Scrolled);
     return true;
 }
 
@@ -708,6 +735,7 @@ void Table::append()
     pendingMemos_.clear();
     savedRecno_ = recno_;
     state_ = State::Insert;
+    notify(TableEvent::StateChanged);
 }
 
 void Table::edit()
@@ -717,6 +745,7 @@ void Table::edit()
         return;
     lockAndReadCurrent(false);
     state_ = State::Edit;
+    notify(TableEvent::StateChanged);
 }
 
 void Table::lockAndReadCurrent(bool wait)
@@ -752,18 +781,25 @@ void Table::releaseRecordLock()
 
 void Table::cancel()
 {
+    const bool editing = state_ == State::Edit || state_ == State::Insert;
     if (state_ == State::Insert)
         recno_ = savedRecno_;
     if (state_ == State::Edit)
         releaseRecordLock();
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (editing)
         state_ = State::Browse;
     buffer_.clear();
     pendingMemos_.clear();
+    if (editing) {
+        notify(TableEvent::Cancelled);
+        notify(TableEvent::StateChanged);
+    }
 }
 
 void Table::post()
 {
+    if (state_ == State::Edit || state_ == State::Insert)
+        notify(TableEvent::BeforePost);
     doPost(false);
 }
 
@@ -792,6 +828,7 @@ void Table::doPost(bool durable)
     eof_ = bof_ = false;
     if (!visible(recno_))
         repositionAfterChange();
+    notify(TableEvent::StateChanged);
 }
 
 void Table::deleteRecord()
@@ -801,7 +838,8 @@ void Table::deleteRecord()
         cancel();
         return;
     }
-    if (state_ == State::Edit) {
+    const bool wasEditing = state_ == State::Edit;
+    if (wasEditing) {
         // Delete the record being edited: drop the changes, keep the lock.
         buffer_.clear();
         pendingMemos_.clear();
@@ -833,12 +871,13 @@ void Table::deleteRecord()
     if (n != 0) {
         recno_ = n;
         eof_ = bof_ = false;
-        return;
+    } else {
+        std::uint32_t p = step(recno_, false);
+        recno_ = p;
+        eof_ = p == 0;
+        bof_ = p == 0;
     }
-    std::uint32_t p = step(recno_, false);
-    recno_ = p;
-    eof_ = p == 0;
-    bof_ = p == 0;
+    notify(wasEditing ? TableEvent::StateChanged : TableEvent::Scrolled);
 }
 
 void Table::pack()
@@ -1052,6 +1091,27 @@ Bytes Field::asBytes() const
     return Bytes(s.begin(), s.end());
 }
 
+namespace {
+
+// Tells the table's listeners that a field was set, once the setter is done
+// (not when it failed).
+class FieldSetNotice {
+public:
+    FieldSetNotice(Table* table, int index) : table_(table), index_(index) {}
+    ~FieldSetNotice() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == exceptions_)
+            table_->notifyFieldSet(index_);
+    }
+
+private:
+    Table* table_;
+    int index_;
+    int exceptions_ = std::uncaught_exceptions();
+};
+
+}  // namespace
+
 void Field::setValue(const Value& v)
 {
     if (std::holds_alternative<std::monostate>(v))
@@ -1070,6 +1130,7 @@ void Field::setValue(const Value& v)
 
 void Field::clear()
 {
+    const FieldSetNotice notice(table_, index_);
     std::uint8_t* rec = table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     if (f.def.type == FieldType::Memo || f.def.type == FieldType::Binary)
@@ -1080,6 +1141,7 @@ void Field::clear()
 
 void Field::setAsString(std::string_view v)
 {
+    const FieldSetNotice notice(table_, index_);
     std::uint8_t* rec = table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     const std::string& file = table_->shared_->path;
@@ -1141,6 +1203,7 @@ void Field::setAsInteger(std::int64_t v)
 
 void Field::setAsFloat(double v)
 {
+    const FieldSetNotice notice(table_, index_);
     std::uint8_t* rec = table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     const std::string& file = table_->shared_->path;
@@ -1155,6 +1218,7 @@ void Field::setAsFloat(double v)
 
 void Field::setAsDateTime(double v)
 {
+    const FieldSetNotice notice(table_, index_);
     std::uint8_t* rec = table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     const std::string& file = table_->shared_->path;
@@ -1183,6 +1247,7 @@ void Field::setAsDateTime(double v)
 
 void Field::setAsBoolean(bool v)
 {
+    const FieldSetNotice notice(table_, index_);
     std::uint8_t* rec = table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     if (f.def.type == FieldType::Logical)
@@ -1195,6 +1260,7 @@ void Field::setAsBoolean(bool v)
 
 void Field::setAsBytes(const Bytes& v)
 {
+    const FieldSetNotice notice(table_, index_);
     table_->editBuffer();
     const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
     if (f.def.type == FieldType::Memo || f.def.type == FieldType::Binary)

@@ -30,6 +30,23 @@ class SharedTable;
 
 class Table;
 
+// What a table tells the objects that watch it (the data links of the
+// windows' controls): a move to another record, a change of state (open,
+// close, edit, insert, post, cancel), a field of the record being edited
+// set, a post about to write (the watchers write what they hold first) and a
+// cancel. A table nobody watches tells nothing and pays for nothing but one
+// test of an empty list.
+enum class TableEvent { Scrolled, StateChanged, FieldChanged, BeforePost, Cancelled };
+
+class TableListener {
+public:
+    // field: the field's index for FieldChanged, otherwise -1.
+    virtual void TableChanged(Table& table, TableEvent event, int field) = 0;
+
+protected:
+    ~TableListener() = default;
+};
+
 // Resolves a database name or alias to its folder; an empty result means the
 // name is unknown. The alias layer installs it; tests may install their own.
 using DatabaseResolver = std::function<std::string(const std::string&)>;
@@ -222,6 +239,13 @@ public:
     // unfinished write nor waits for another writer.
     std::string filePath() const;
 
+    // The watchers, told in the order they were added. A listener removes
+    // itself before it goes; the table never owns one.
+    void addListener(TableListener* listener);
+    void removeListener(TableListener* listener);
+    // For the field setters: a field of the record being edited was set.
+    void notifyFieldSet(int field) { notify(TableEvent::FieldChanged, field); }
+
 private:
     friend class Field;
     friend class detail::SharedTable;
@@ -247,6 +271,12 @@ private:
     // another cursor of this program is refused), as a test-and-set does.
     void lockAndReadCurrent(bool wait);
     const void* currentIndex() const;
+    void notify(TableEvent event, int field = -1)
+    {
+        if (!listeners_.empty())
+            notifyListeners(event, field);
+    }
+    void notifyListeners(TableEvent event, int field);
 
     std::string databaseName_, folder_, tableName_, indexName_, filterText_;
     std::vector<IndexDef> knownIndexes_;
@@ -264,6 +294,7 @@ private:
     std::vector<std::uint8_t> editBase_;  // the record as its edit read it
     std::vector<std::pair<int, std::optional<Bytes>>> pendingMemos_;
     mutable const std::uint8_t* evalRecord_ = nullptr;
+    std::vector<TableListener*> listeners_;
 };
 
 }  // namespace tw::db

@@ -2,6 +2,8 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/data/fctabledataset.h"
 #include "controls/typedpicker.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/formvalues.h"
@@ -49,7 +51,6 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
                 Run(handler);
         });
     };
-    using Move = ReuseTasks::Move;
     const auto onChoice = [this](const RadioChoice& choice, std::function<void()> handler) {
         choice.OnClicked(this, [this, handler](int) {
             if (!controls_->Showing)
@@ -69,11 +70,35 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
         if (logic_.Form.RepeatCount > 0)
             --logic_.Form.RepeatCount;
     });
-    on(ui->NavigatorFirst, &QToolButton::clicked, [this] { logic_.NavigatorClick(Move::First); });
-    on(ui->NavigatorPrior, &QToolButton::clicked, [this] { logic_.NavigatorClick(Move::Prior); });
-    on(ui->NavigatorNext, &QToolButton::clicked, [this] { logic_.NavigatorClick(Move::Next); });
-    on(ui->NavigatorLast, &QToolButton::clicked, [this] { logic_.NavigatorClick(Move::Last); });
-    on(ui->NavigatorDelete, &QToolButton::clicked, [this] { logic_.DeleteClick(); });
+    // The navigator moves the task list itself; Delete is the logic's, which
+    // also takes the entry out of the shared list.
+    tasks_ = std::make_unique<controls::TTableDataSet>(context.TasksTable);
+    taskSource_ = std::make_unique<controls::TDataSource>();
+    taskSource_->SetDataSet(tasks_.get());
+    controls::TFcDBNavigator* nav = ui->ReuseTasksNavigator;
+    nav->SetDataSource(taskSource_.get());
+    nav->SetConfirmDelete(false);
+    nav->SetVisibleButtons(controls::NavButtons(
+        {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbDelete}));
+    nav->SetHints({QStringLiteral("First task"), QStringLiteral("Previous task"), QStringLiteral("Next task"),
+                   QStringLiteral("Last task"), QString(), QStringLiteral("Delete this task from the task list")});
+    nav->BeforeAction = [this](controls::TNavigateBtn b) {
+        if (controls_->Showing)
+            return false;
+        if (b == controls::nbDelete) {
+            Run([this] { logic_.DeleteClick(); });
+            return false;
+        }
+        ReadForm();
+        return true;
+    };
+    nav->OnClick = [this](controls::TNavigateBtn b) {
+        if (b != controls::nbDelete && !controls_->Showing)
+            Run([this] { logic_.FillFromTask(); });
+    };
+    nav->OnActionError = [this](const std::exception& e) {
+        logic_.Context().UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    };
     on(ui->ReuseTask, &controls::TFcControl::clicked, [this] {
         if (editor_)
             logic_.ReuseTaskClick(*editor_);

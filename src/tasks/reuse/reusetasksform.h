@@ -15,6 +15,11 @@ namespace Ui {
 class TReuseTasks;
 }
 
+namespace tw::controls {
+class TDataSource;
+class TTableDataSet;
+}  // namespace tw::controls
+
 namespace tw::tasks {
 
 class TaskEditor;
@@ -45,6 +50,8 @@ private:
     std::unique_ptr<Controls> controls_;
     ReuseTasks logic_;
     TaskEditor* editor_ = nullptr;
+    std::unique_ptr<controls::TTableDataSet> tasks_;
+    std::unique_ptr<controls::TDataSource> taskSource_;
 };
 
 }  // namespace tw::tasks

@@ -1,0 +1,275 @@
+// The data-aware edit, memo and rich edit over a temporary table, driven by
+// keys and focus as a user drives them.
+
+#include "../edits/editfixture.h"
+#include "datafixture.h"
+
+#include "controls/data/fcdbedit.h"
+
+#include <QAccessible>
+#include <QClipboard>
+
+#include <functional>
+#include <string>
+
+namespace tw::controls::testing {
+namespace {
+
+struct DBEdits : EditFixture, PeopleTable {
+    TFcDBEdit* name = nullptr;
+    TFcDBEdit* qty = nullptr;
+    TFcEdit* other = nullptr;  // somewhere for the focus to go
+    std::vector<std::string> errors;
+
+    DBEdits()
+    {
+        name = Bound("NAME", 10);
+        qty = Bound("QTY", 40);
+        other = new TFcEdit(&host);
+        other->setGeometry(10, 70, 100, 21);
+        other->show();
+        ShowHost();
+    }
+    TFcDBEdit* Bound(const char* field, int y)
+    {
+        auto* e = new TFcDBEdit(&host);
+        e->setGeometry(10, y, 100, 21);
+        e->SetDataSource(&source);
+        e->SetDataField(QString::fromLatin1(field));
+        e->OnError = [this](QWidget*, const std::exception& error) { errors.push_back(error.what()); };
+        e->show();
+        return e;
+    }
+    void Leave()
+    {
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DBEdits, ShowTheFieldReadOnlyUntilTyping)
+{
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(qty->text(), "1");
+    EXPECT_TRUE(name->isReadOnly());
+    qty->repaint();
+    EXPECT_EQ(qty->Alignment(), taRightJustify);  // the field's alignment
+    EXPECT_EQ(name->Alignment(), taLeftJustify);
+    FocusOn(name);
+    QTest::keyClick(name, Qt::Key_End);
+    EXPECT_EQ(data->State(), dsBrowse);  // moving the caret changes nothing
+    QTest::keyClicks(name, "ie");
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_FALSE(name->isReadOnly());
+    EXPECT_FALSE(qty->isReadOnly());
+    EXPECT_EQ(name->text(), "Annie");
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "Annie");
+    EXPECT_TRUE(name->isReadOnly());
+}
+
+TEST_F(DBEdits, EveryChangingKeyEntersEditModeFirst)
+{
+    QGuiApplication::clipboard()->setText("pasted");
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> press;
+        const char* text;
+    } cases[] = {
+        {"a letter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_X); }, "Annx"},
+        {"Backspace", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); }, "An"},
+        {"Delete", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Home); QTest::keyClick(w, Qt::Key_Delete); }, "nn"},
+        {"Ctrl+V", [](QWidget* w) { QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier); }, "Annpasted"},
+        {"Shift+Insert", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier); }, "Annpasted"},
+        {"Ctrl+X", [](QWidget* w) { static_cast<QLineEdit*>(w)->selectAll(); QTest::keyClick(w, Qt::Key_X, Qt::ControlModifier); }, ""},
+    };
+    for (const auto& c : cases) {
+        table.cancel();
+        table.first();
+        FocusOn(name);
+        QTest::keyClick(name, Qt::Key_End);
+        c.press(name);
+        EXPECT_EQ(data->State(), dsEdit) << c.what;
+        EXPECT_EQ(name->text(), c.text) << c.what;
+        QGuiApplication::clipboard()->setText("pasted");
+    }
+}
+
+TEST_F(DBEdits, EscapeShowsTheFieldAgainAndSelectsIt)
+{
+    FocusOn(name);
+    QTest::keyClicks(name, "Zed");
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(name->selectedText(), "Ann");
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "Ann");
+}
+
+TEST_F(DBEdits, CancelShowsTheFieldAndMakesTheEditReadOnly)
+{
+    FocusOn(name);
+    QTest::keyClicks(name, "Zed");
+    table.cancel();
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_TRUE(name->isReadOnly());
+    QTest::keyClicks(name, "Q");  // edits again
+    EXPECT_EQ(data->State(), dsEdit);
+}
+
+TEST_F(DBEdits, LeavingWritesTheFieldAndAMovePostsIt)
+{
+    FocusOn(name);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "a");
+    Leave();
+    EXPECT_EQ(data->FieldByName("NAME").AsString(), "Anna");  // written into the record
+    EXPECT_EQ(data->State(), dsEdit);
+    table.next();  // a move of the window-free logic
+    EXPECT_EQ(Stored(1, "NAME"), "Anna");
+    EXPECT_EQ(name->text(), "Bob");
+    EXPECT_EQ(qty->text(), "2");
+}
+
+TEST_F(DBEdits, AFailingWriteKeepsTheFocusAndTheText)
+{
+    FocusOn(qty);
+    qty->selectAll();
+    QTest::keyClicks(qty, "9x9");  // the letter is refused
+    EXPECT_EQ(qty->text(), "99");
+    QApplication::clipboard()->setText("abc");
+    QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(qty->text(), "99abc");
+    Leave();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), qty);
+    EXPECT_EQ(qty->text(), "99abc");
+    EXPECT_EQ(qty->selectedText(), "99abc");
+    EXPECT_THROW(data->Post(), EDatabaseError);
+    EXPECT_EQ(qty->text(), "99abc");
+    QTest::keyClick(qty, Qt::Key_Backspace);
+    QTest::keyClicks(qty, "7");
+    Leave();
+    data->Post();
+    EXPECT_EQ(Stored(1, "QTY"), "7");
+}
+
+TEST_F(DBEdits, ShowEditTextWhileFocusedAndDisplayTextOtherwise)
+{
+    auto* price = Bound("PRICE", 100);
+    data->FieldByName("PRICE").SetCurrency(true);
+    table.refresh();
+    EXPECT_EQ(price->text(), "$1,234.50");
+    FocusOn(price);
+    EXPECT_EQ(price->text(), "1234.5");
+    Leave();
+    EXPECT_EQ(price->text(), "$1,234.50");
+}
+
+TEST_F(DBEdits, StayReadOnlyWhereNothingMayChange)
+{
+    name->SetReadOnly(true);
+    FocusOn(name);
+    QTest::keyClicks(name, "x");
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(data->State(), dsBrowse);
+    // Another edit puts the data set into edit mode; this one stays read-only.
+    FocusOn(qty);
+    QTest::keyClicks(qty, "5");
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_FALSE(qty->isReadOnly());
+}
+
+TEST_F(DBEdits, MaxLengthFollowsAStringFieldsSize)
+{
+    EXPECT_EQ(name->MaxLength(), 10);
+    EXPECT_EQ(qty->MaxLength(), 0);
+    // A length the form gave that equals the field's size goes at a new
+    // binding, and the field gives it again.
+    auto* e = new TFcDBEdit(&host);
+    e->SetMaxLength(10);
+    e->SetDataSource(&source);
+    e->SetDataField("NAME");
+    EXPECT_EQ(e->MaxLength(), 10);
+    e->SetDataField("NOTES");
+    EXPECT_EQ(e->MaxLength(), 0);
+    // Another length is the form's own and stays.
+    e->SetMaxLength(4);
+    e->SetDataField("NAME");
+    EXPECT_EQ(e->MaxLength(), 4);
+    EXPECT_EQ(e->text(), "Ann");
+    FocusOn(name);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "abcdefghij");
+    EXPECT_EQ(name->text(), "Annabcdefg");
+}
+
+TEST_F(DBEdits, UpperCaseTakesTypedAndPastedLetters)
+{
+    name->SetCharCase(ecUpperCase);
+    EXPECT_EQ(name->text(), "ANN");
+    FocusOn(name);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "ie");
+    QApplication::clipboard()->setText("xy");
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "ANNIEXY");
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "ANNIEXY");
+}
+
+TEST_F(DBEdits, AreEditableTextWhoseReadOnlyStateFollowsTheLink)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(name);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_EQ(face->text(QAccessible::Value), "Ann");
+    EXPECT_TRUE(face->state().readOnly);
+    data->Edit();
+    EXPECT_FALSE(face->state().readOnly);
+    data->Cancel();
+    EXPECT_TRUE(face->state().readOnly);
+}
+
+TEST_F(DBEdits, MemoAndRichEditReadTypeEscapeAndWriteTheirField)
+{
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->show();
+    auto* rich = new TFcDBRichEdit(&host);
+    rich->setGeometry(120, 80, 150, 60);
+    rich->SetDataSource(&source);
+    rich->SetDataField("NAME");
+    rich->show();
+    EXPECT_EQ(memo->toPlainText(), "Notes of Ann\nsecond line");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(rich->toPlainText(), "Ann");
+    FocusOn(memo);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "third");
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_FALSE(rich->isReadOnly());
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_EQ(memo->toPlainText(), "Notes of Ann\nsecond line");
+    QTest::keyClicks(memo, "!");
+    Leave();
+    data->Post();
+    EXPECT_EQ(Stored(1, "NOTES"), "!Notes of Ann\nsecond line");
+    // A move shows the next record's memo.
+    table.next();
+    EXPECT_EQ(memo->toPlainText(), "Notes of Bob\nsecond line");
+    EXPECT_EQ(rich->toPlainText(), "Bob");
+    // Enter as Tab moves on and adds no line.
+    memo->SetTabOnEnter(true);
+    FocusOn(memo);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->toPlainText(), "Notes of Bob\nsecond line");
+}
+
+}  // namespace
+}  // namespace tw::controls::testing

@@ -1,0 +1,225 @@
+// The navigator over a temporary table: which buttons it enables, the order
+// of a press's steps and a refused action, the buttons shown and their
+// hints, and the glyphs with and without an image list.
+
+#include "../edits/editfixture.h"
+#include "datafixture.h"
+
+#include "controls/data/fcdbnav.h"
+#include "controls/foundation/fcimagelist.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
+#include <string>
+#include <vector>
+
+namespace tw::controls::testing {
+namespace {
+
+// A navigator on the people table.
+struct NavRig : PeopleTable {
+    TFcDBNavigator* nav = nullptr;
+    explicit NavRig(QWidget* parent)
+    {
+        nav = new TFcDBNavigator(parent);
+        nav->setGeometry(10, 10, 240, 25);
+        nav->SetDataSource(&source);
+        nav->show();
+    }
+    ~NavRig() { delete nav; }
+    // The enabled buttons, as letters First..Refresh: F P N L I D E S C R.
+    std::string Enabled() const
+    {
+        static const char letters[] = "FPNLIDESCR";
+        std::string out;
+        for (int i = 0; i < kNavigateButtonCount; ++i)
+            if (nav->Button(static_cast<TNavigateBtn>(i))->isEnabled())
+                out += letters[i];
+        return out;
+    }
+};
+
+struct Navigator : EditFixture, NavRig {
+    Navigator() : NavRig(&host) {}
+};
+
+TEST_F(Navigator, EnablesByStateStartEndAndWhetherTheDataMayChange)
+{
+    const struct {
+        const char* what;
+        std::function<void(NavRig&)> make;
+        const char* enabled;
+    } cases[] = {
+        {"at the first record", [](NavRig&) {}, "NLIDER"},
+        {"in the middle", [](NavRig& n) { n.table.next(); }, "FPNLIDER"},
+        {"at the last record", [](NavRig& n) { n.table.last(); }, "FPIDER"},
+        {"editing", [](NavRig& n) { n.table.next(); n.data->Edit(); }, "FPNLIDSCR"},
+        {"inserting", [](NavRig& n) { n.table.next(); n.data->Append(); }, "FPNLIDSCR"},
+        {"read-only", [](NavRig& n) { n.table.next(); n.data->SetReadOnly(true); }, "FPNL"},
+        {"closed", [](NavRig& n) { n.table.close(); }, ""},
+        {"no data source", [](NavRig& n) { n.nav->SetDataSource(nullptr); }, ""},
+        {"empty", [](NavRig& n) { n.table.setFilter("NAME = 'Nobody'"); n.table.setFiltered(true); n.table.refresh(); }, "IER"},
+    };
+    for (const auto& c : cases) {
+        NavRig n(&host);
+        c.make(n);
+        EXPECT_EQ(n.Enabled(), c.enabled) << c.what;
+    }
+}
+
+TEST_F(Navigator, APressRunsBeforeActionTheActionAndOnClickInOrder)
+{
+    std::vector<std::string> steps;
+    bool refuse = false;
+    nav->BeforeAction = [&](TNavigateBtn b) {
+        steps.push_back("before " + std::to_string(b) + " at " + std::to_string(table.recNo()));
+        return !refuse;
+    };
+    nav->OnClick = [&](TNavigateBtn b) { steps.push_back("click " + std::to_string(b) + " at " + std::to_string(table.recNo())); };
+    nav->BtnClick(nbNext);
+    EXPECT_EQ(steps, (std::vector<std::string>{"before 2 at 1", "click 2 at 2"}));
+    // A refusal leaves the action out; OnClick still follows.
+    steps.clear();
+    refuse = true;
+    nav->BtnClick(nbNext);
+    EXPECT_EQ(steps, (std::vector<std::string>{"before 2 at 2", "click 2 at 2"}));
+    // A click with the mouse runs the same steps.
+    steps.clear();
+    refuse = false;
+    ShowHost();
+    QTest::mouseClick(nav->Button(nbLast), Qt::LeftButton);
+    EXPECT_EQ(steps, (std::vector<std::string>{"before 3 at 2", "click 3 at 3"}));
+    // A closed data set asks nothing and does nothing; OnClick is told.
+    steps.clear();
+    table.close();
+    nav->BtnClick(nbFirst);
+    EXPECT_EQ(steps, (std::vector<std::string>{"click 0 at 0"}));
+}
+
+TEST_F(Navigator, ActsOnTheDataSetAndAsksBeforeDeleting)
+{
+    const struct {
+        TNavigateBtn button;
+        const char* name;  // NAME of the current record after the press
+        TDataSetState state;
+    } steps[] = {
+        {nbLast, "Cy", dsBrowse},  {nbPrior, "Bob", dsBrowse}, {nbFirst, "Ann", dsBrowse},
+        {nbNext, "Bob", dsBrowse}, {nbEdit, "Bob", dsEdit},    {nbCancel, "Bob", dsBrowse},
+        {nbInsert, "", dsInsert},  {nbCancel, "Bob", dsBrowse}, {nbRefresh, "Bob", dsBrowse},
+    };
+    for (const auto& s : steps) {
+        nav->BtnClick(s.button);
+        EXPECT_EQ(data->FieldByName("NAME").AsString(), s.name) << s.button;
+        EXPECT_EQ(data->State(), s.state) << s.button;
+    }
+    nav->BtnClick(nbEdit);
+    data->FieldByName("NAME").SetAsString("Bobby");
+    nav->BtnClick(nbPost);
+    EXPECT_EQ(Stored(2, "NAME"), "Bobby");
+
+    std::vector<QString> asked;
+    bool answer = false;
+    nav->AskConfirmation = [&](const QString& q) {
+        asked.push_back(q);
+        return answer;
+    };
+    nav->BtnClick(nbDelete);
+    EXPECT_EQ(table.recordCount(), 3);
+    answer = true;
+    nav->BtnClick(nbDelete);
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(asked, (std::vector<QString>{"Delete record?", "Delete record?"}));
+    nav->SetConfirmDelete(false);
+    nav->BtnClick(nbDelete);
+    EXPECT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(Navigator, ShowsTheVisibleButtonsEachWithTheHintAtItsPosition)
+{
+    ShowHost();
+    nav->SetVisibleButtons(NavButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete}));
+    nav->SetHints({"First job", "Prior job", "Next job", "Last job", "Add new job", "Remove job"});
+    for (int i = 0; i < kNavigateButtonCount; ++i) {
+        TFcSpeedButton* b = nav->Button(static_cast<TNavigateBtn>(i));
+        EXPECT_EQ(b->isVisibleTo(nav), i < 6) << i;
+    }
+    EXPECT_EQ(nav->Button(nbNext)->toolTip(), "Next job");
+    EXPECT_EQ(nav->Button(nbDelete)->toolTip(), "Remove job");
+    EXPECT_EQ(nav->Button(nbPost)->toolTip(), "Post edit");  // no hint given: its own
+    // The shown buttons share the width.
+    nav->resize(120, 25);
+    QApplication::processEvents();
+    EXPECT_EQ(nav->Button(nbFirst)->width(), 20);
+    EXPECT_EQ(nav->Button(nbDelete)->geometry().right(), 119);
+}
+
+TEST_F(Navigator, GlyphsAreItsOwnOrMadeFromTheImageList)
+{
+    const QRgb fuchsia = qRgb(255, 0, 255);
+    // Built in: 32 by 16, two cells, and no two buttons alike.
+    for (int i = 0; i < kNavigateButtonCount; ++i) {
+        const QImage& g = nav->Glyph(static_cast<TNavigateBtn>(i));
+        ASSERT_EQ(g.size(), QSize(32, 16)) << i;
+        EXPECT_NE(g.copy(0, 0, 16, 16), g.copy(16, 0, 16, 16)) << "enabled and disabled cells of " << i;
+        EXPECT_EQ(g.pixel(0, 0), fuchsia) << i;
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(g, nav->Glyph(static_cast<TNavigateBtn>(j))) << i << " and " << j;
+    }
+    EXPECT_EQ(nav->Glyph(nbPost), TFcDBNavigator::BuiltInGlyph(nbPost));
+
+    TFcImageList list(20, 18);
+    QImage green(20, 18, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QImage blue = green;
+    blue.fill(Qt::blue);
+    list.AddMasked(green, clNone);
+    list.AddMasked(blue, clNone);
+    // An index without a list keeps the built-in glyph.
+    nav->ImageIndexes().SetImageIndex(nbNext, 1);
+    EXPECT_EQ(nav->Glyph(nbNext), TFcDBNavigator::BuiltInGlyph(nbNext));
+    // Setting the list makes nothing until the list changes.
+    nav->SetImages(&list);
+    EXPECT_EQ(nav->Glyph(nbNext), TFcDBNavigator::BuiltInGlyph(nbNext));
+    nav->ImageListChange();
+    const QImage& made = nav->Glyph(nbNext);
+    ASSERT_EQ(made.size(), QSize(40, 18));
+    EXPECT_EQ(made.pixel(5, 5), QColor(Qt::blue).rgb());
+    EXPECT_NE(made.pixel(25, 5), QColor(Qt::blue).rgb());  // drawn disabled
+    EXPECT_EQ(nav->Button(nbNext)->NumGlyphs(), 2);
+    EXPECT_EQ(nav->Glyph(nbPrior), TFcDBNavigator::BuiltInGlyph(nbPrior));  // index -1
+    // An index set with a list is made at once; -1 brings the built-in back.
+    nav->ImageIndexes().SetImageIndex(nbPrior, 0);
+    EXPECT_EQ(nav->Glyph(nbPrior).pixel(5, 5), QColor(Qt::green).rgb());
+    nav->ImageIndexes().SetImageIndex(nbPrior, -1);
+    EXPECT_EQ(nav->Glyph(nbPrior), TFcDBNavigator::BuiltInGlyph(nbPrior));
+    // The list gone: the glyphs made stay until the next rebuild.
+    nav->SetImages(nullptr);
+    EXPECT_EQ(nav->Images(), nullptr);
+    EXPECT_EQ(nav->Glyph(nbNext).size(), QSize(40, 18));
+    nav->ImageListChange();
+    EXPECT_EQ(nav->Glyph(nbNext), TFcDBNavigator::BuiltInGlyph(nbNext));
+}
+
+TEST_F(Navigator, ButtonsArePushButtonsNamedByKindDescribedByHint)
+{
+    ShowHost();
+    nav->SetHints({"First customer", "Prior customer", "Next customer"});
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(nav->Button(nbNext));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::PushButton);
+    EXPECT_EQ(face->text(QAccessible::Name), "Next");
+    EXPECT_EQ(face->text(QAccessible::Description), "Next customer");
+    EXPECT_FALSE(face->state().disabled);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(nav->Button(nbFirst))->state().disabled);
+    QAccessibleActionInterface* actions = face->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+    EXPECT_EQ(table.recNo(), 2u);
+}
+
+}  // namespace
+}  // namespace tw::controls::testing
