@@ -415,6 +415,7 @@ void TQueryPage::ConnectControls()
     connect(ui->ImportFromQB, &controls::TFcControl::clicked, this, hook(&QueryPageHost::ImportFromQBClick));
     for (QTableView* grid : {ui->CustomerGrid, ui->TasksGrid, ui->CrewsGrid})
         grid->installEventFilter(this);
+    ui->TasksGrid->viewport()->installEventFilter(this);
 }
 
 void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
@@ -679,6 +680,7 @@ void TQueryPage::SetTasksGridWidths(bool autoWidth, const std::array<int, 4>& wi
         header->setSectionResizeMode(i, QHeaderView::Interactive);
         header->resizeSection(i, widths[i]);
     }
+    tasksFirstWidth_ = widths[0];
     FitTasksGridFirstColumn();
 }
 
@@ -700,16 +702,27 @@ void TQueryPage::SizeCrewsGridColumns()
         header->resizeSection(i, widths[i]);
 }
 
-// The first column takes what the other three leave of the grid.
+// The first column takes what the other three leave of the grid, but never
+// less than its own width: a grid too narrow for all four scrolls instead of
+// squeezing the description to a sliver.
 void TQueryPage::FitTasksGridFirstColumn()
 {
     QHeaderView* header = ui->TasksGrid->horizontalHeader();
-    if (tasksAutoWidth_ && header->count() > 0)
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    if (!tasksAutoWidth_ || header->count() == 0)
+        return;
+    int others = 0;
+    for (int i = 1; i < header->count(); ++i)
+        others += header->sectionSize(i);
+    const bool room = ui->TasksGrid->viewport()->width() - others >= tasksFirstWidth_;
+    header->setSectionResizeMode(0, room ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!room)
+        header->resizeSection(0, tasksFirstWidth_);
 }
 
 bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->TasksGrid->viewport() && event->type() == QEvent::Resize)
+        FitTasksGridFirstColumn();
     if (logic_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter in a cell being typed in ends the typing; the grid's own Enter refreshes.

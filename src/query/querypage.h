@@ -122,6 +122,7 @@ private:
     int runDepth_ = 0;  // handlers running; only the outermost shows the controls
     bool readOnly_ = false;
     bool tasksAutoWidth_ = true;
+    int tasksFirstWidth_ = 110;  // the first column's own width, kept when the grid is narrow
     // The navigators' views, by QueryPageLogic::Navigator.
     std::array<std::unique_ptr<controls::TTableDataSet>, 4> dataSets_;
     std::array<std::unique_ptr<controls::TDataSource>, 4> sources_;

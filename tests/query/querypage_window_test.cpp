@@ -242,6 +242,24 @@ TEST_F(QueryPageTest, AtTheDefaultSizeNoCaptionIsCut)
     testing::ExpectCaptionsWhole(window.TabControl()->widget(TMainScreen::UtilitiesPage));
 }
 
+// The task grid's first column takes what the other columns leave, but a grid
+// too narrow for all four keeps the description readable and scrolls.
+TEST_F(QueryPageTest, TheTaskDescriptionColumnIsNeverSqueezedBelowItsWidth)
+{
+    QHeaderView* header = page->TasksGrid()->horizontalHeader();
+    for (const int width : {927, 1600}) {
+        window.resize(width, 758);
+        QApplication::processEvents();
+        int others = 0;
+        for (int i = 1; i < header->count(); ++i)
+            others += header->sectionSize(i);
+        const int room = page->TasksGrid()->viewport()->width() - others;
+        EXPECT_GE(header->sectionSize(0), 110) << width;
+        if (room >= 110)
+            EXPECT_EQ(header->sectionSize(0), room) << width;  // stretched to the edge
+    }
+}
+
 // A screen reader's toggle of a box or a choice acts as the user's click:
 // "Show all" puts another customer's job on the chart, and every box and
 // choice of the tab reaches the query.
