@@ -164,6 +164,21 @@ private:
     bool askWindowForFocus_ = false;
 };
 
+// The framing settings as Qt properties, under the names the frame controller
+// pushes; put it in the class body of every framed control, after Q_OBJECT.
+#define TW_FRAMED_PROPERTIES \
+    Q_PROPERTY(uint Color READ ColorValue WRITE SetColorValue) \
+    Q_PROPERTY(uint DisabledColor READ DisabledColorValue WRITE SetDisabledColorValue) \
+    Q_PROPERTY(uint FocusColor READ FocusColorValue WRITE SetFocusColorValue) \
+    Q_PROPERTY(uint FrameColor READ FrameColorValue WRITE SetFrameColorValue) \
+    Q_PROPERTY(uint FrameHotColor READ FrameHotColorValue WRITE SetFrameHotColorValue) \
+    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack) \
+    Q_PROPERTY(int FrameHotStyle READ FrameHotStyleValue WRITE SetFrameHotStyleValue) \
+    Q_PROPERTY(tw::controls::framing::Sides FrameSides READ FrameSidesValue WRITE SetFrameSidesValue) \
+    Q_PROPERTY(int FrameStyle READ FrameStyleValue WRITE SetFrameStyleValue) \
+    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible) \
+    Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
+
 // The framing settings of a control, under the names its Q_PROPERTY lines
 // publish. Derive from it after the Qt base.
 class TFcFramed {

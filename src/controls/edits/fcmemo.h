@@ -83,17 +83,7 @@ extern template class TFcMultiLineEdit<QTextEdit>;
 
 class TFcMemo : public TFcMultiLineEdit<QPlainTextEdit> {
     Q_OBJECT
-    Q_PROPERTY(uint Color READ ColorValue WRITE SetColorValue)
-    Q_PROPERTY(uint DisabledColor READ DisabledColorValue WRITE SetDisabledColorValue)
-    Q_PROPERTY(uint FocusColor READ FocusColorValue WRITE SetFocusColorValue)
-    Q_PROPERTY(uint FrameColor READ FrameColorValue WRITE SetFrameColorValue)
-    Q_PROPERTY(uint FrameHotColor READ FrameHotColorValue WRITE SetFrameHotColorValue)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(int FrameHotStyle READ FrameHotStyleValue WRITE SetFrameHotStyleValue)
-    Q_PROPERTY(tw::controls::framing::Sides FrameSides READ FrameSidesValue WRITE SetFrameSidesValue)
-    Q_PROPERTY(int FrameStyle READ FrameStyleValue WRITE SetFrameStyleValue)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
+    TW_FRAMED_PROPERTIES
     Q_PROPERTY(bool TabOnEnter READ TabOnEnter WRITE SetTabOnEnter)
 public:
     explicit TFcMemo(QWidget* parent = nullptr);
@@ -102,17 +92,7 @@ public:
 
 class TFcRichEdit : public TFcMultiLineEdit<QTextEdit> {
     Q_OBJECT
-    Q_PROPERTY(uint Color READ ColorValue WRITE SetColorValue)
-    Q_PROPERTY(uint DisabledColor READ DisabledColorValue WRITE SetDisabledColorValue)
-    Q_PROPERTY(uint FocusColor READ FocusColorValue WRITE SetFocusColorValue)
-    Q_PROPERTY(uint FrameColor READ FrameColorValue WRITE SetFrameColorValue)
-    Q_PROPERTY(uint FrameHotColor READ FrameHotColorValue WRITE SetFrameHotColorValue)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(int FrameHotStyle READ FrameHotStyleValue WRITE SetFrameHotStyleValue)
-    Q_PROPERTY(tw::controls::framing::Sides FrameSides READ FrameSidesValue WRITE SetFrameSidesValue)
-    Q_PROPERTY(int FrameStyle READ FrameStyleValue WRITE SetFrameStyleValue)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
+    TW_FRAMED_PROPERTIES
     Q_PROPERTY(bool TabOnEnter READ TabOnEnter WRITE SetTabOnEnter)
 public:
     explicit TFcRichEdit(QWidget* parent = nullptr);
@@ -126,17 +106,7 @@ protected:
 
 class TFcHotKeyEdit : public QKeySequenceEdit, public TFcFramed {
     Q_OBJECT
-    Q_PROPERTY(uint Color READ ColorValue WRITE SetColorValue)
-    Q_PROPERTY(uint DisabledColor READ DisabledColorValue WRITE SetDisabledColorValue)
-    Q_PROPERTY(uint FocusColor READ FocusColorValue WRITE SetFocusColorValue)
-    Q_PROPERTY(uint FrameColor READ FrameColorValue WRITE SetFrameColorValue)
-    Q_PROPERTY(uint FrameHotColor READ FrameHotColorValue WRITE SetFrameHotColorValue)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(int FrameHotStyle READ FrameHotStyleValue WRITE SetFrameHotStyleValue)
-    Q_PROPERTY(tw::controls::framing::Sides FrameSides READ FrameSidesValue WRITE SetFrameSidesValue)
-    Q_PROPERTY(int FrameStyle READ FrameStyleValue WRITE SetFrameStyleValue)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
+    TW_FRAMED_PROPERTIES
 public:
     explicit TFcHotKeyEdit(QWidget* parent = nullptr);
     ~TFcHotKeyEdit() override;

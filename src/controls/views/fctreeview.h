@@ -85,17 +85,7 @@ using TFcTvOnNodeContextMenuEvent =
 
 class TFcCustomTreeView : public QTreeWidget, public TFcFramed {
     Q_OBJECT
-    Q_PROPERTY(uint Color READ ColorValue WRITE SetColorValue)
-    Q_PROPERTY(uint DisabledColor READ DisabledColorValue WRITE SetDisabledColorValue)
-    Q_PROPERTY(uint FocusColor READ FocusColorValue WRITE SetFocusColorValue)
-    Q_PROPERTY(uint FrameColor READ FrameColorValue WRITE SetFrameColorValue)
-    Q_PROPERTY(uint FrameHotColor READ FrameHotColorValue WRITE SetFrameHotColorValue)
-    Q_PROPERTY(bool FrameHotTrack READ FrameHotTrack WRITE SetFrameHotTrack)
-    Q_PROPERTY(int FrameHotStyle READ FrameHotStyleValue WRITE SetFrameHotStyleValue)
-    Q_PROPERTY(tw::controls::framing::Sides FrameSides READ FrameSidesValue WRITE SetFrameSidesValue)
-    Q_PROPERTY(int FrameStyle READ FrameStyleValue WRITE SetFrameStyleValue)
-    Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
-    Q_PROPERTY(int FramingPreference READ FramingPreferenceValue WRITE SetFramingPreferenceValue)
+    TW_FRAMED_PROPERTIES
 public:
     explicit TFcCustomTreeView(QWidget* parent = nullptr);
     ~TFcCustomTreeView() override;
