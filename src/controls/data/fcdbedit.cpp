@@ -298,18 +298,14 @@ bool TDBTextBinding::FocusOut()
 
 TFcDBMemo::TFcDBMemo(QWidget* parent)
     : TFcMemo(parent),
-      binding_(
-          this, OnError, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); },
+      TDBTextControl(
+          this, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); },
           [this](bool readOnly) { setReadOnly(readOnly); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] { binding_.Changed(); });
 }
 
-TFcDBMemo::~TFcDBMemo()
-{
-    binding_.Link.OnDataChange = nullptr;
-    binding_.Link.OnEditingChange = nullptr;
-}
+TFcDBMemo::~TFcDBMemo() = default;
 
 void TFcDBMemo::keyPressEvent(QKeyEvent* event)
 {
@@ -328,8 +324,8 @@ void TFcDBMemo::focusOutEvent(QFocusEvent* event)
 
 TFcDBRichEdit::TFcDBRichEdit(QWidget* parent)
     : TFcRichEdit(parent),
-      binding_(
-          this, OnError, [this] { return toHtml(); },
+      TDBTextControl(
+          this, [this] { return toHtml(); },
           [this](const QString& t) {
               if (Qt::mightBeRichText(t))
                   setHtml(t);
@@ -341,11 +337,7 @@ TFcDBRichEdit::TFcDBRichEdit(QWidget* parent)
     connect(this, &QTextEdit::textChanged, this, [this] { binding_.Changed(); });
 }
 
-TFcDBRichEdit::~TFcDBRichEdit()
-{
-    binding_.Link.OnDataChange = nullptr;
-    binding_.Link.OnEditingChange = nullptr;
-}
+TFcDBRichEdit::~TFcDBRichEdit() = default;
 
 void TFcDBRichEdit::keyPressEvent(QKeyEvent* event)
 {

@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace tw::controls {
 
@@ -100,56 +101,58 @@ private:
     bool showing_ = false;
 };
 
-class TFcDBMemo : public TFcMemo {
+// The data-aware memo's and rich edit's link settings and error handler, over
+// their binding. Derive from it after the Qt base.
+class TDBTextControl {
+public:
+    TDataSource* DataSource() const { return binding_.Link.DataSource(); }
+    void SetDataSource(TDataSource* value) { binding_.Link.SetDataSource(value); }
+    const QString& DataField() const { return binding_.Link.FieldName(); }
+    void SetDataField(const QString& value) { binding_.Link.SetFieldName(value); }
+    bool ReadOnly() const { return binding_.Link.ReadOnly(); }
+    void SetReadOnly(bool value) { binding_.Link.SetReadOnly(value); }
+    TField* Field() const { return binding_.Link.Field(); }
+    TFieldDataLink& DataLink() { return binding_.Link; }
+
+    TDataErrorEvent OnError;
+
+protected:
+    TDBTextControl(QWidget* control, std::function<QString()> text, std::function<void(const QString&)> setText,
+                   std::function<void(bool)> setReadOnly)
+        : binding_(control, OnError, std::move(text), std::move(setText), std::move(setReadOnly))
+    {
+    }
+    ~TDBTextControl()
+    {
+        binding_.Link.OnDataChange = nullptr;
+        binding_.Link.OnEditingChange = nullptr;
+    }
+
+    TDBTextBinding binding_;
+};
+
+class TFcDBMemo : public TFcMemo, public TDBTextControl {
     Q_OBJECT
 public:
     explicit TFcDBMemo(QWidget* parent = nullptr);
     ~TFcDBMemo() override;
 
-    TDataSource* DataSource() const { return binding_.Link.DataSource(); }
-    void SetDataSource(TDataSource* value) { binding_.Link.SetDataSource(value); }
-    const QString& DataField() const { return binding_.Link.FieldName(); }
-    void SetDataField(const QString& value) { binding_.Link.SetFieldName(value); }
-    bool ReadOnly() const { return binding_.Link.ReadOnly(); }
-    void SetReadOnly(bool value) { binding_.Link.SetReadOnly(value); }
-    TField* Field() const { return binding_.Link.Field(); }
-    TFieldDataLink& DataLink() { return binding_.Link; }
-
-    TDataErrorEvent OnError;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    TDBTextBinding binding_;
 };
 
 // The rich edit keeps the field as rich text (a field of plain text reads as
 // plain text).
-class TFcDBRichEdit : public TFcRichEdit {
+class TFcDBRichEdit : public TFcRichEdit, public TDBTextControl {
     Q_OBJECT
 public:
     explicit TFcDBRichEdit(QWidget* parent = nullptr);
     ~TFcDBRichEdit() override;
 
-    TDataSource* DataSource() const { return binding_.Link.DataSource(); }
-    void SetDataSource(TDataSource* value) { binding_.Link.SetDataSource(value); }
-    const QString& DataField() const { return binding_.Link.FieldName(); }
-    void SetDataField(const QString& value) { binding_.Link.SetFieldName(value); }
-    bool ReadOnly() const { return binding_.Link.ReadOnly(); }
-    void SetReadOnly(bool value) { binding_.Link.SetReadOnly(value); }
-    TField* Field() const { return binding_.Link.Field(); }
-    TFieldDataLink& DataLink() { return binding_.Link; }
-
-    TDataErrorEvent OnError;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    TDBTextBinding binding_;
 };
 
 }  // namespace tw::controls
