@@ -295,10 +295,7 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetVisualStylesEnabled(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    app.setFont(font);
+    tw::examples::UseClassicLooks(app);
     ButtonsPage page;
     page.RenderStyledRow();
     page.show();

@@ -60,10 +60,7 @@ void MakeTable(const QString& folder)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetVisualStylesEnabled(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    app.setFont(font);
+    tw::examples::UseClassicLooks(app);
 
     QTemporaryDir dir;
     MakeTable(dir.path());

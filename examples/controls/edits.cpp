@@ -163,10 +163,7 @@ struct EditsPage : QWidget {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetVisualStylesEnabled(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    app.setFont(font);
+    tw::examples::UseClassicLooks(app);
     EditsPage page;
     page.show();
     page.activateWindow();

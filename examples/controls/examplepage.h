@@ -4,7 +4,10 @@
 // a window to try the controls in or, with "--screenshot FILE", the page saved
 // as a picture (docs/screenshots).
 
+#include "controls/foundation/fcthemesrv.h"
+
 #include <QApplication>
+#include <QFont>
 #include <QColor>
 #include <QEnterEvent>
 #include <QLabel>
@@ -14,6 +17,15 @@
 #include <QWidget>
 
 namespace tw::examples {
+
+// The looks every page is shown in: visual styles off, an 11-pixel DejaVu Sans.
+inline void UseClassicLooks(QApplication& app)
+{
+    tw::controls::SetVisualStylesEnabled(false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    app.setFont(font);
+}
 
 inline void PrepareClassicPage(QWidget& page, const QString& title)
 {

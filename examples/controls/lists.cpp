@@ -129,10 +129,7 @@ struct ListsPage : QWidget {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetVisualStylesEnabled(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    app.setFont(font);
+    tw::examples::UseClassicLooks(app);
     ListsPage page;
     page.show();
     page.activateWindow();

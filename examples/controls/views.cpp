@@ -116,10 +116,7 @@ struct ViewsPage : QWidget {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SetVisualStylesEnabled(false);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(11);
-    app.setFont(font);
+    tw::examples::UseClassicLooks(app);
     ViewsPage page;
     page.show();
     page.activateWindow();
