@@ -5,6 +5,7 @@
 #include "controls/foundation/fcthemesrv.h"
 
 #include <QApplication>
+#include <QFont>
 
 namespace tw::controls::bench {
 
@@ -20,6 +21,19 @@ inline QApplication& App()
         return a;
     }();
     return *app;
+}
+
+// The same, with one fixed font, so that every run lays out the same text.
+inline QApplication& FixedFontApp()
+{
+    static QApplication& app = []() -> QApplication& {
+        QApplication& a = App();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(11);
+        QApplication::setFont(font);
+        return a;
+    }();
+    return app;
 }
 
 }  // namespace tw::controls::bench

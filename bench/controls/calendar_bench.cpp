@@ -24,10 +24,7 @@ using tw::EncodeDate;
 QApplication& App()
 {
     static QApplication& app = []() -> QApplication& {
-        QApplication& a = bench::App();
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        QApplication::setFont(font);
+        QApplication& a = bench::FixedFontApp();
         tw::locale::PinLocale("en_US");
         return a;
     }();

@@ -28,14 +28,7 @@ using namespace tw::controls;
 // lays out the same text.
 QApplication& App()
 {
-    static QApplication& app = []() -> QApplication& {
-        QApplication& a = bench::App();
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        QApplication::setFont(font);
-        return a;
-    }();
-    return app;
+    return bench::FixedFontApp();
 }
 
 // Renders the whole widget, children included, as a repaint does.

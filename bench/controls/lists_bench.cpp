@@ -27,14 +27,7 @@ constexpr int kItems = 100000;
 
 QApplication& App()
 {
-    static QApplication& app = []() -> QApplication& {
-        QApplication& a = bench::App();
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        QApplication::setFont(font);
-        return a;
-    }();
-    return app;
+    return bench::FixedFontApp();
 }
 
 // Customer-file-like names, in order, so that later letters lie far down.

@@ -25,14 +25,7 @@ using namespace tw::controls;
 
 QApplication& App()
 {
-    static QApplication& app = []() -> QApplication& {
-        QApplication& a = bench::App();
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        QApplication::setFont(font);
-        return a;
-    }();
-    return app;
+    return bench::FixedFontApp();
 }
 
 constexpr int kListItems = 100000;
