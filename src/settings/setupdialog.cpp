@@ -11,6 +11,8 @@
 #include "settings/companyfilesearch.h"
 #include "settings/spacepie.h"
 #include "settings/volumes.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fctabledataset.h"
 #include "ui_setupdialog.h"
 
 #include <QDir>
@@ -153,6 +155,16 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
       host_(host)
 {
     this->ui->setupUi(this);
+    email_ = std::make_unique<controls::TTableDataSet>(tables.EParams);
+    emailSource_ = std::make_unique<controls::TDataSource>();
+    emailSource_->SetDataSet(email_.get());
+    const std::pair<controls::TFcDBEdit*, const char*> emailEdits[] = {
+        {this->ui->DBEdit39, "EMAILH"}, {this->ui->DBEdit1, "EMAILPRT"},  {this->ui->DBEdit38, "EMAILUID"},
+        {this->ui->DBEdit43, "EMAILPW"}, {this->ui->DBEdit37, "EMAILFR"}};
+    for (const auto& [edit, field] : emailEdits) {
+        edit->SetDataSource(emailSource_.get());
+        edit->SetDataField(QLatin1String(field));
+    }
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(771, 546);
@@ -315,6 +327,9 @@ void TQMSetup::ShowSetup(controls::TFcTabSheet* page)
 
 void TQMSetup::done(int result)
 {
+    // What was typed into the e-mail fields and not saved is dropped.
+    if (email_->State() == controls::dsEdit || email_->State() == controls::dsInsert)
+        email_->Cancel();
     logic_->FormClose();
     QDialog::done(result);
 }
@@ -546,6 +561,9 @@ EmailFieldTexts TQMSetup::EmailFields() const
 }
 void TQMSetup::SetEmailFields(const EmailFieldTexts& fields)
 {
+    // The bound edits show the record themselves.
+    if (emailSource_)
+        return;
     ui->DBEdit39->setText(fields.Host);
     ui->DBEdit1->setText(fields.Port);
     ui->DBEdit38->setText(fields.UserId);

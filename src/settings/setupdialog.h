@@ -24,6 +24,11 @@ class QFileSystemModel;
 class QSortFilterProxyModel;
 
 namespace tw::controls {
+class TDataSource;
+class TTableDataSet;
+}  // namespace tw::controls
+
+namespace tw::controls {
 class TFcTabSheet;
 }
 
@@ -141,6 +146,9 @@ private:
     data::UserInterface& messages_;
     const VolumeList& volumes_;
     SetupHost& host_;
+    // eparams.dbf behind the e-mail page's data-aware edits.
+    std::unique_ptr<controls::TTableDataSet> email_;
+    std::unique_ptr<controls::TDataSource> emailSource_;
     std::unique_ptr<SetupDialogLogic> logic_;
     exchange::ExchangeSettings* accounting_ = nullptr;
     QFileSystemModel* folderModel_ = nullptr;

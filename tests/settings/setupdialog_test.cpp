@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include "controls/data/fcdbedit.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +270,48 @@ TEST_F(SetupDialogTest, TheCompanyPathIsAReadOnlyFramedEditWithAHotTrackedFrame)
         QApplication::processEvents();
         EXPECT_FALSE(path->Framing().Hot());
     });
+}
+
+TEST_F(SetupDialogTest, TypedMailFieldsReachTheFileOnlyBySaveOrASwitch)
+{
+    const auto type = [&](const char* name, const QString& text) {
+        auto* edit = Find<controls::TFcDBEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        EXPECT_EQ(edit->text(), text);
+    };
+    const std::string before = StoredText("eparams.dbf", "EMAILH");
+    // Closing without Save drops what was typed.
+    WhileShown([&] {
+        type("DBEdit39", "smtp.closed.example");
+        Find("DBEdit37")->setFocus();
+        EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), before);
+    });
+    EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), before);
+    EXPECT_EQ(email_.state(), db::Table::State::Browse);
+
+    // A switch posts the typed fields; closing afterwards keeps them.
+    WhileShown([&] {
+        EXPECT_EQ(Find<QLineEdit>("DBEdit39")->text(), QString::fromStdString(before));
+        type("DBEdit39", "smtp.switch.example");
+        type("DBEdit37", "office@switch.example");
+        EXPECT_NE(StoredText("eparams.dbf", "EMAILH"), "smtp.switch.example");
+        Find<controls::TFcCheckBox>("UseAuth")->SetChecked(!Find<controls::TFcCheckBox>("UseAuth")->Checked());
+        EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "smtp.switch.example");
+        EXPECT_EQ(StoredText("eparams.dbf", "EMAILFR"), "office@switch.example");
+    });
+    EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "smtp.switch.example");
+
+    // Save posts them and hands them to the program.
+    WhileShown([&] {
+        type("DBEdit38", "clerk");
+        EXPECT_NE(StoredText("eparams.dbf", "EMAILUID"), "clerk");
+        Click("SaveEMailSettings");
+    });
+    EXPECT_EQ(StoredText("eparams.dbf", "EMAILUID"), "clerk");
+    EXPECT_EQ(settings_.Email.Host, "smtp.switch.example");
+    EXPECT_TRUE(ui_.Messages.empty());
 }
 
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)

@@ -2,6 +2,8 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fctabledataset.h"
 #include "ui_sendemailform.h"
 
 #include <QCloseEvent>
@@ -65,6 +67,22 @@ void TSendEmail::SetContactsSource(std::function<CustomerContacts()> source)
     logic_->SetContactsSource(std::move(source));
 }
 
+void TSendEmail::BindContacts(db::Table& customers)
+{
+    customers_ = std::make_unique<controls::TTableDataSet>(customers);
+    customerSource_ = std::make_unique<controls::TDataSource>();
+    customerSource_->SetDataSet(customers_.get());
+    const std::pair<controls::TFcDBEdit*, const char*> edits[] = {{ui->FirstName, "CONTACT1"},
+                                                                   {ui->FirstEMail, "EMAIL1"},
+                                                                   {ui->SecondName, "CONTACT2"},
+                                                                   {ui->SecondEMail, "EMAIL2"}};
+    for (const auto& [edit, field] : edits) {
+        edit->SetDataSource(customerSource_.get());
+        edit->SetDataField(QLatin1String(field));
+        edit->SetReadOnly(true);
+    }
+}
+
 void TSendEmail::SetScheduleReport(ScheduleReportSource source)
 {
     logic_->SetScheduleReport(std::move(source));
@@ -109,6 +127,9 @@ void TSendEmail::SetRecipientChecks(bool first, bool second)
 
 void TSendEmail::ShowContacts(const CustomerContacts& customer)
 {
+    // Bound edits follow the customers table themselves.
+    if (customerSource_)
+        return;
     ui->FirstName->setText(customer.Contact1);
     ui->FirstEMail->setText(customer.Email1);
     ui->SecondName->setText(customer.Contact2);

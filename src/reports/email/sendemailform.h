@@ -17,6 +17,14 @@ class TSendEmail;
 
 class QLabel;
 
+namespace tw::db {
+class Table;
+}
+namespace tw::controls {
+class TDataSource;
+class TTableDataSet;
+}  // namespace tw::controls
+
 namespace tw::email {
 
 class TSendEmail : public QWidget, public SendEmailControls {
@@ -27,6 +35,9 @@ public:
     ~TSendEmail() override;
 
     void SetContactsSource(std::function<CustomerContacts()> source);
+    // The four contact edits show, read-only, the current record of this
+    // customers table.
+    void BindContacts(db::Table& customers);
     void SetScheduleReport(ScheduleReportSource source);
     // Opens the help page "email_config.htm".
     void SetHelpHandler(std::function<void()> help) { help_ = std::move(help); }
@@ -72,6 +83,8 @@ protected:
 private:
     std::unique_ptr<Ui::TSendEmail> ui;
     std::unique_ptr<SendEmailLogic> logic_;
+    std::unique_ptr<controls::TTableDataSet> customers_;
+    std::unique_ptr<controls::TDataSource> customerSource_;
     std::function<void()> help_;
     std::function<void(int, int)> keepPosition_;
     int left_ = 400, top_ = 300;

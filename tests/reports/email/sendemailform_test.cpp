@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbedit.h"
+#include "data/services/tablecreation.h"
+#include "platform/db/table.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/edits/fcmemo.h"
 #include "controls/panels/fcgroupbox.h"
@@ -70,7 +74,29 @@ protected:
         return child;
     }
 
+    // customers.dbf holding Ann's contacts and then Carl's.
+    void MakeCustomers()
+    {
+        ASSERT_TRUE(data::CreateScheduleDatabase(dir.path().toStdString()));
+        customers.setFolder(dir.path().toStdString());
+        customers.setTableName("customers.dbf");
+        customers.open();
+        const char* rows[][4] = {{"Ann Archer", "ann@example.com", "Bob Archer", "bob@example.org"},
+                                 {"Carl Cole", "carl@example.net", "", ""}};
+        for (const auto& r : rows) {
+            customers.append();
+            customers.fieldByName("CONTACT1").setAsString(r[0]);
+            customers.fieldByName("EMAIL1").setAsString(r[1]);
+            customers.fieldByName("CONTACT2").setAsString(r[2]);
+            customers.fieldByName("EMAIL2").setAsString(r[3]);
+            customers.post();
+        }
+        customers.first();
+    }
+
     QApplication& app = Application();
+    QTemporaryDir dir;
+    db::Table customers;
     MailSettings settings;
     std::unique_ptr<TSendEmail> window;
 };
@@ -205,10 +231,49 @@ TEST_F(SendEmailWindowTest, TheMessageIsAFramedMemoThatKeepsEnterAndTab)
     EXPECT_EQ(memo->GetLine(), 2);
 }
 
+TEST_F(SendEmailWindowTest, TheContactEditsShowTheCurrentCustomerAndAreReadOnly)
+{
+    SmtpTestServer server({});
+    Make(server);
+    MakeCustomers();
+    window->BindContacts(customers);
+    Open();
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    const char* names[] = {"FirstName", "FirstEMail", "SecondName", "SecondEMail"};
+    const auto texts = [&] {
+        QStringList t;
+        for (const char* n : names)
+            t << Child<controls::TFcDBEdit>(n)->text();
+        return t;
+    };
+    EXPECT_EQ(texts(), (QStringList{"Ann Archer", "ann@example.com", "Bob Archer", "bob@example.org"}));
+    // Another customer shows without the window doing anything.
+    customers.next();
+    EXPECT_EQ(texts(), (QStringList{"Carl Cole", "carl@example.net", "", ""}));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const char* n : names) {
+        auto* edit = Child<controls::TFcDBEdit>(n);
+        EXPECT_FALSE(edit->FrameVisible()) << n;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        QTest::keyClick(edit, Qt::Key_Delete);
+        EXPECT_TRUE(edit->isReadOnly()) << n;
+    }
+    Child<QWidget>("Subject")->setFocus();
+    EXPECT_EQ(customers.state(), db::Table::State::Browse);
+    EXPECT_EQ(texts(), (QStringList{"Carl Cole", "carl@example.net", "", ""}));
+    EXPECT_EQ(customers.fieldByName("CONTACT1").asString(), "Carl Cole");
+}
+
 TEST_F(SendEmailWindowTest, Screenshot)
 {
     SmtpTestServer server({});
     Make(server);
+    MakeCustomers();
+    window->BindContacts(customers);
     Open();
     ASSERT_TRUE(test::Settle(window->Logic()));
     Child<controls::TFcCheckBox>("SecondRecipient")->ChangeState();

@@ -27,6 +27,7 @@ EmailFeature::EmailFeature(const FeatureContext& context, CustomerDialogs& custo
             return email::CustomerContacts{};
         }
     });
+    sendEmail_->BindContacts(s.Data().CustomersTable);
     sendEmail_->SetHelpHandler([this, &s] {
         ShowHelpPage(sendEmail_, QString::fromStdString(s.State.ProgramFolder),
                      QStringLiteral("email_config.htm"));
