@@ -255,8 +255,9 @@ TEST_F(QueryPageTest, TheTaskDescriptionColumnIsNeverSqueezedBelowItsWidth)
             others += header->sectionSize(i);
         const int room = page->TasksGrid()->viewport()->width() - others;
         EXPECT_GE(header->sectionSize(0), 110) << width;
-        if (room >= 110)
+        if (room >= 110) {
             EXPECT_EQ(header->sectionSize(0), room) << width;  // stretched to the edge
+        }
     }
 }
 
