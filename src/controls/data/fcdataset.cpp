@@ -1,5 +1,7 @@
 #include "controls/data/fcdataset.h"
 
+#include "platform/datetime/localetexts.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -81,7 +83,8 @@ QString TField::Format(bool display) const
         if (currency_ && display)
             return FieldLocale().toCurrencyString(v.toDouble(), QStringLiteral("$"), 2);
         return NumberText(v.toDouble());
-    case ftDate: return v.toDate().toString(QStringLiteral("M/d/yyyy"));
+    case ftDate:  // the user's short date, as every date the program shows
+        return QString::fromStdString(tw::locale::DateToStr(static_cast<double>(kDayZero.daysTo(v.toDate()))));
     case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default: return v.toString();
     }
@@ -127,7 +130,11 @@ void TField::SetAsString(const QString& value)
             SetValue(QVariant());
             return;
         }
-        const QDate d = ParseDate(value);
+        // Typed in the user's short date; the fixed forms still read.
+        tw::TDateTime typed = 0;
+        const QDate d = tw::locale::TryStrToDate(value.trimmed().toStdString(), typed)
+                            ? kDayZero.addDays(static_cast<qint64>(std::trunc(typed)))
+                            : ParseDate(value);
         if (!d.isValid())
             throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(value).toStdString());
         SetValue(d);

@@ -4,6 +4,8 @@
 
 #include "datafixture.h"
 
+#include "platform/datetime/localetexts.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +42,10 @@ struct BoundText {
     }
 };
 
-struct DataLink : ::testing::Test, PeopleTable {};
+// Dates show and are typed in the user's short date: pin one.
+struct DataLink : ::testing::Test, PeopleTable {
+    void SetUp() override { tw::locale::PinLocale("en_US"); }
+};
 
 TEST_F(DataLink, ShowsTheCurrentRecordWhoeverMovesTheTable)
 {
@@ -205,6 +210,21 @@ TEST_F(DataLink, InsertShowsABlankRecordAndPostsIt)
     EXPECT_EQ(Stored(4, "NAME"), "Dee");
     data->Delete();
     EXPECT_EQ(table.recordCount(), 3);
+}
+
+// A date field shows and takes the user's short date, and the file keeps the
+// date itself whatever the locale.
+TEST_F(DataLink, ADateFieldFollowsTheUsersShortDate)
+{
+    tw::locale::PinLocale("de_DE");
+    TField& day = data->FieldByName(QStringLiteral("DAY"));
+    EXPECT_EQ(day.DisplayText(), QStringLiteral("15.03.2023"));
+    data->Edit();
+    day.SetText(QStringLiteral("31.12.2024"));
+    data->Post();
+    EXPECT_EQ(day.AsDateTime(), tw::EncodeDate(2024, 12, 31));
+    tw::locale::PinLocale("en_US");
+    EXPECT_EQ(day.DisplayText(), QStringLiteral("12/31/2024"));
 }
 
 TEST_F(DataLink, FieldsConvertAsTheyShowAndAreTyped)
