@@ -559,17 +559,6 @@ EmailFieldTexts TQMSetup::EmailFields() const
     return {ui->DBEdit39->text(), ui->DBEdit1->text(), ui->DBEdit38->text(), ui->DBEdit43->text(),
             ui->DBEdit37->text()};
 }
-void TQMSetup::SetEmailFields(const EmailFieldTexts& fields)
-{
-    // The bound edits show the record themselves.
-    if (emailSource_)
-        return;
-    ui->DBEdit39->setText(fields.Host);
-    ui->DBEdit1->setText(fields.Port);
-    ui->DBEdit38->setText(fields.UserId);
-    ui->DBEdit43->setText(fields.Password);
-    ui->DBEdit37->setText(fields.From);
-}
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {
     QFileDialog dialog(this, QStringLiteral("Browse"), ui->OutlookPath->text(),

@@ -117,7 +117,6 @@ private:
     void SetDirectSettingsEnabled(bool enabled) override;
     void SetAuthenticationFieldsEnabled(bool enabled) override;
     EmailFieldTexts EmailFields() const override;
-    void SetEmailFields(const EmailFieldTexts& fields) override;
     std::optional<QString> ChooseMailProgram() override;
     bool EnableAutoBackupChecked() const override;
     void SetEnableAutoBackupChecked(bool checked) override;

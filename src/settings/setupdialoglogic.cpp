@@ -112,9 +112,6 @@ bool SetupDialogLogic::ShowSetup()
         pages_.Email.SetUseAuthChecked(email.fieldByName("EMAILUA").asBoolean());
         pages_.Email.SetSelectOutlookChecked(email.fieldByName("EMAILUO").asBoolean());
         pages_.Email.SetOutlookPath(FieldText(email, "EMAILPT"));
-        pages_.Email.SetEmailFields(
-            {FieldText(email, "EMAILH"), QString::number(email.fieldByName("EMAILPRT").asInteger()),
-             FieldText(email, "EMAILUID"), FieldText(email, "EMAILPW"), FieldText(email, "EMAILFR")});
     }
     SelectOutlookClick();
 
@@ -252,22 +249,18 @@ void SetupDialogLogic::SavePasswordClick()
 
 bool SetupDialogLogic::PostTypedEmailFields()
 {
-    const EmailFieldTexts typed = pages_.Email.EmailFields();
-    const QString portText = typed.Port.trimmed();
+    // The edits write themselves into the record when it is posted; only the
+    // port is checked first, as its field takes nothing but a number.
+    const QString typedPort = pages_.Email.EmailFields().Port;
+    const QString portText = typedPort.trimmed();
     bool isNumber = portText.isEmpty();
     const int port = isNumber ? 0 : portText.toInt(&isNumber);
     if (!isNumber || port < 0 || port > kHighestPort) {
-        ui_.ShowMessage("\"" + typed.Port.toStdString() + "\" is not an SMTP port number (0 to 65535)",
+        ui_.ShowMessage("\"" + typedPort.toStdString() + "\" is not an SMTP port number (0 to 65535)",
                         kSettingsErrorCaption, data::MessageIcon::Stop);
         return false;
     }
-    return WriteRecord(tables_.EParams, [&](db::Table& email) {
-        SetFieldText(email, "EMAILH", typed.Host);
-        email.fieldByName("EMAILPRT").setAsInteger(port);
-        SetFieldText(email, "EMAILUID", typed.UserId);
-        SetFieldText(email, "EMAILPW", typed.Password);
-        SetFieldText(email, "EMAILFR", typed.From);
-    }, true);
+    return WriteRecord(tables_.EParams, [](db::Table&) {}, true);
 }
 
 void SetupDialogLogic::SelectOutlookClick()

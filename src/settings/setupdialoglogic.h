@@ -116,8 +116,9 @@ private:
     // since a cut path would name another file.
     bool PathFits(const QString& path, std::size_t fieldWidth, const char* what);
     void RefusePassword(const QString& text);
-    // Writes what was typed into the SMTP edits; false (after telling the
-    // user) when the port is not a number the field can hold.
+    // Posts the e-mail record, so that the SMTP edits bound to it store what
+    // was typed; false (after telling the user) when the port is not a number
+    // the field can hold.
     bool PostTypedEmailFields();
     void CloseDialog();
     void LoadAutoBackup();

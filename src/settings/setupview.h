@@ -121,8 +121,9 @@ public:
     virtual void SetDirectSettingsEnabled(bool enabled) = 0;
     // The user id and password edits with their labels.
     virtual void SetAuthenticationFieldsEnabled(bool enabled) = 0;
+    // The five edits are bound to eparams.dbf: they show its record, and a
+    // post of the record stores what was typed into them.
     virtual EmailFieldTexts EmailFields() const = 0;
-    virtual void SetEmailFields(const EmailFieldTexts& fields) = 0;
     // The open dialog for the mail program ("exe|*.exe"); none when cancelled.
     virtual std::optional<QString> ChooseMailProgram() = 0;
 };

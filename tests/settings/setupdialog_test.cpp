@@ -195,7 +195,7 @@ TEST_F(SetupDialogTest, SaveOnEveryPageStoresItsSettingAndClosesTheDialog)
          "SaveJobStatusDefs", [&] { EXPECT_EQ(StoredText("params.dbf", "PENDING"), "Quoted"); }},
         {"Security", [&] { Find<controls::TFcRadioGroup>("AccessPanel")->Button(2)->Click(); },
          "SecuritySave", [&] { EXPECT_TRUE(StoredFlag("params.dbf", "USEPASSWD")); }},
-        {"E-Mail", [&] { Find<QLineEdit>("DBEdit39")->setText("mail.example.com"); }, "SaveEMailSettings",
+        {"E-Mail", [&] { QTest::keyClicks(Find<QLineEdit>("DBEdit39"), "mail.example.com"); }, "SaveEMailSettings",
          [&] {
              EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "mail.example.com");
              EXPECT_EQ(settings_.Email.Host, "mail.example.com");

@@ -55,8 +55,6 @@ TEST_F(EmailTest, ShowingLoadsTheRecordAndWritesBackOnlyWhatItHolds)
     EXPECT_TRUE(view_.Outlook);
     EXPECT_TRUE(view_.UseAuth);
     EXPECT_EQ(view_.MailProgram, "/usr/bin/mailer");
-    EXPECT_EQ(view_.Email.Host, "smtp.example.test");
-    EXPECT_EQ(view_.Email.Port, "587");
     EXPECT_TRUE(view_.OutlookEnabled);
     EXPECT_FALSE(view_.DirectEnabled);
     EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "smtp.example.test");
@@ -65,19 +63,17 @@ TEST_F(EmailTest, ShowingLoadsTheRecordAndWritesBackOnlyWhatItHolds)
     EXPECT_TRUE(StoredFlag("eparams.dbf", "EMAILUA"));
 }
 
-TEST_F(EmailTest, TypedValuesAreStoredOnlyWhenASwitchIsClickedOrOnSave)
+TEST_F(EmailTest, TypedValuesAreStoredWhenTheRecordIsPostedAndOnSave)
 {
     logic_->ShowSetup();
-    view_.Email = {"mail.example.test", "2525", "  clerk ", " pa ss  ", "office@example.test"};
+    view_.TypeEmailFields({"mail.example.test", "2525", "  clerk ", " pa ss  ", "office@example.test"});
     EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "") << "typing alone writes nothing";
     view_.UseAuth = true;
     logic_->UseAuthClick();
-    EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "") << "the authentication switch writes its own field";
-    logic_->SelectOutlookClick();
-    EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "mail.example.test");
+    EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "mail.example.test") << "a switch posts the record";
     EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), 2525);
 
-    view_.Email.From = "desk@example.test";
+    view_.TypeEmailFields({"mail.example.test", "2525", "  clerk ", " pa ss  ", "desk@example.test"});
     logic_->SaveEMailSettingsClick();
     const mail::MailSettings& e = settings_.Email;
     EXPECT_EQ(e.Host, "mail.example.test");
@@ -96,7 +92,7 @@ TEST_F(EmailTest, SaveReadsAPortOfZeroAsTheStandardPort)
 {
     for (const char* port : {"0", "", "  "}) {
         settings_.Email.SmtpPort = 2525;
-        view_.Email = {"mail.example.test", port, "", "", ""};
+        view_.TypeEmailFields({"mail.example.test", port, "", "", ""});
         logic_->SaveEMailSettingsClick();
         EXPECT_EQ(settings_.Email.SmtpPort, 25) << '"' << port << '"';
         EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), 25) << '"' << port << '"';
@@ -109,7 +105,7 @@ TEST_F(EmailTest, APortTheFieldCannotHoldIsRefusedAndNothingIsCopied)
     settings_.Email.Host = "kept.example.test";
     for (const char* port : {"abc", "70000", "-1", "25a"}) {
         ui_.Messages.clear();
-        view_.Email = {"typed.example.test", port, "", "", ""};
+        view_.TypeEmailFields({"typed.example.test", port, "", "", ""});
         logic_->SaveEMailSettingsClick();
         ASSERT_EQ(ui_.Messages.size(), 1u) << port;
         EXPECT_NE(ui_.Messages[0].text.find(port), std::string::npos) << ui_.Messages[0].text;

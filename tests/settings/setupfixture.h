@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tw::settings::testing {
@@ -90,8 +92,28 @@ public:
     void SetOutlookControlsEnabled(bool enabled) override { OutlookEnabled = enabled; }
     void SetDirectSettingsEnabled(bool enabled) override { DirectEnabled = enabled; }
     void SetAuthenticationFieldsEnabled(bool enabled) override { AuthFieldsEnabled = enabled; }
-    EmailFieldTexts EmailFields() const override { return Email; }
-    void SetEmailFields(const EmailFieldTexts& fields) override { Email = fields; }
+    // As the edits bound to the e-mail record: they show the record until
+    // typed into, and a post of the record stores what was typed.
+    EmailFieldTexts EmailFields() const override
+    {
+        if (Typed)
+            return *Typed;
+        if (!EmailRecord || EmailRecord->isEmpty())
+            return {};
+        db::Table& t = *EmailRecord;
+        const auto text = [&t](const char* field) { return QString::fromStdString(t.fieldByName(field).asString()); };
+        return {text("EMAILH"), QString::number(t.fieldByName("EMAILPRT").asInteger()), text("EMAILUID"),
+                text("EMAILPW"), text("EMAILFR")};
+    }
+    void TypeEmailFields(const EmailFieldTexts& fields) { Typed = fields; }
+    void BindEmailRecord(db::Table* table)
+    {
+        if (EmailRecord)
+            EmailRecord->removeListener(&emailLink_);
+        EmailRecord = table;
+        if (EmailRecord)
+            EmailRecord->addListener(&emailLink_);
+    }
     std::optional<QString> ChooseMailProgram() override { return PickedProgram; }
 
     bool EnableAutoBackupChecked() const override { return AutoBackup; }
@@ -137,12 +159,36 @@ public:
     bool Outlook = false, UseAuth = false;
     QString MailProgram;
     bool OutlookEnabled = true, DirectEnabled = true, AuthFieldsEnabled = true;
-    EmailFieldTexts Email;
+    std::optional<EmailFieldTexts> Typed;
+    db::Table* EmailRecord = nullptr;
     std::optional<QString> PickedProgram;
     StatusEditTexts Statuses;
     bool AutoBackup = false, MediaEnabled = true;
     QString Drive, TreeBase, ListPath, ListHint, BackupStatus, SizeLabel;
     std::uint64_t Used = 1, Free = 1;
+
+private:
+    class EmailLink : public db::TableListener {
+    public:
+        explicit EmailLink(RecordingSetupView& view) : view_(view) {}
+        void TableChanged(db::Table& table, db::TableEvent event, int) override
+        {
+            if (event == db::TableEvent::Cancelled) {
+                view_.Typed.reset();
+            } else if (event == db::TableEvent::BeforePost && view_.Typed) {
+                const EmailFieldTexts typed = *std::exchange(view_.Typed, std::nullopt);
+                table.fieldByName("EMAILH").setAsString(typed.Host.toStdString());
+                table.fieldByName("EMAILPRT").setAsInteger(typed.Port.trimmed().toInt());
+                table.fieldByName("EMAILUID").setAsString(typed.UserId.toStdString());
+                table.fieldByName("EMAILPW").setAsString(typed.Password.toStdString());
+                table.fieldByName("EMAILFR").setAsString(typed.From.toStdString());
+            }
+        }
+
+    private:
+        RecordingSetupView& view_;
+    };
+    EmailLink emailLink_{*this};
 };
 
 // Volumes as a test lays them out: mount points under the test's folder.
@@ -207,6 +253,7 @@ protected:
         data::CreateMissingProgramTables(dir_.string());
         Open(params_, "params.dbf");
         Open(email_, "eparams.dbf");
+        view_.BindEmailRecord(&email_);
         Open(qbSetup_, "qbsetup.dbf");
         const std::filesystem::path database = dir_ / "scheduler";
         std::filesystem::create_directories(database);
@@ -224,6 +271,7 @@ protected:
     void TearDown() override
     {
         logic_.reset();
+        view_.BindEmailRecord(nullptr);
         params_.close();
         email_.close();
         qbSetup_.close();
