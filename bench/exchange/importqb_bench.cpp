@@ -2,7 +2,8 @@
 // customers and jobs and sorting them; 2,000 customers with seven custom
 // fields and 500 employees imported in one write batch each; "Import all" of
 // 500 dated jobs into a schedule of 5,000 tasks (each row a task added and
-// pushed, and its customer refreshed from QuickBooks).
+// pushed, and its customer refreshed from QuickBooks). "syncs" counts the
+// flushes to disk (fdatasync of a file, fsync of a folder) of one import.
 #include <benchmark/benchmark.h>
 
 #include "controls/testapplication.h"
@@ -10,6 +11,7 @@
 #include "exchange/jobrowlist.h"
 #include "importqbfixture.h"
 #include "support/schedulefill.h"
+#include "support/synccountingfs.h"
 #include "ui_importqbform.h"
 
 using namespace tw;
@@ -69,6 +71,13 @@ qb::CompanyData BusyCompany(int customers, int jobsEach, int employees, bool dat
     return d;
 }
 
+// Counting from the first table opened on, so that every file is counted.
+const tw::testing::SyncCountingFs& Syncs()
+{
+    static const tw::testing::CountSyncs counting;
+    return counting.Counted();
+}
+
 struct Bench : exchange::test::ImportQBFixture {
     explicit Bench(const qb::CompanyData& company) : ImportQBFixture(company) {}
 };
@@ -101,17 +110,22 @@ template <typename Prepare, typename Import>
 void TimeImport(benchmark::State& state, const qb::CompanyData& company, Prepare prepare, Import import,
                 const QString& expected)
 {
+    Syncs();
+    int syncs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Bench b(company);
         prepare(b);
+        const int syncsBefore = Syncs().Total();
         state.ResumeTiming();
         import(b);
         state.PauseTiming();
+        syncs += Syncs().Total() - syncsBefore;
         if (b.view.status.last() != expected)
             state.SkipWithError(b.view.status.last().toStdString().c_str());
         state.ResumeTiming();
     }
+    state.counters["syncs"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
 }
 
 void BM_ImportCustomersWithSevenFields(benchmark::State& state)

@@ -1,13 +1,26 @@
 // "Smart restore" of a 50 MB backup into a schedule database that lacks
 // 20,000 of its schedule records (expansion, checks, the merge into staged
 // copies, the swap), and "Empty database" on the same 50 MB.
+//
+// The restore is measured beside its floor, in the same iterations: the
+// archive extracted by libarchive alone, then its files copied into another
+// folder and each flushed to disk. "floor_ms" is the floor's mean and
+// "x_floor" the restore's mean over it.
+#include <archive.h>
+#include <archive_entry.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/layouts/layouts.h"
 #include "data/services/userinterface.h"
@@ -107,6 +120,57 @@ const Databases& Fixture()
     return d;
 }
 
+void WriteWhole(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            throw std::runtime_error("write failed");
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+// The least any restore of the archive must do: expand it, and write its
+// files once more where they go, durably.
+void RestoreFloor(const std::string& archivePath, const std::string& expandTo, const std::string& copyTo)
+{
+    fs::create_directories(expandTo);
+    fs::create_directories(copyTo);
+    ::archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, archivePath.c_str(), 256 * 1024) != ARCHIVE_OK)
+        throw std::runtime_error("cannot open the archive");
+    std::vector<char> buffer(256 * 1024);
+    std::vector<std::string> names;
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        const std::string name = fs::path(archive_entry_pathname(entry)).filename().string();
+        const int fd = ::open((expandTo + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (la_ssize_t n; (n = archive_read_data(a, buffer.data(), buffer.size())) > 0;)
+            WriteWhole(fd, buffer.data(), static_cast<std::size_t>(n));
+        ::close(fd);
+        names.push_back(name);
+    }
+    archive_read_free(a);
+    for (const std::string& name : names) {
+        const int in = ::open((expandTo + "/" + name).c_str(), O_RDONLY);
+        const int out = ::open((copyTo + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (ssize_t n; (n = ::read(in, buffer.data(), buffer.size())) > 0;)
+            WriteWhole(out, buffer.data(), static_cast<std::size_t>(n));
+        ::fsync(out);
+        ::close(out);
+        ::close(in);
+    }
+}
+
+double MillisecondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 class QuietRestoreHost : public settings::RestoreHost {
 public:
     std::string archive, restore, database;
@@ -140,14 +204,24 @@ void BM_SmartRestore50MB(benchmark::State& state)
     host.restore = TempFolder("twrestorefolder");
     host.database = d.root + "/work";
     data::RecordingUserInterface ui;
+    const std::string floorRoot = d.root + "/floor";
+    double restoreMs = 0, floorMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(host.database);
         fs::copy(d.live, host.database);
+        fs::remove_all(floorRoot);
+        floorMs += MillisecondsOf([&] { RestoreFloor(d.archive, floorRoot + "/expanded", floorRoot + "/copy"); });
+        fs::remove_all(floorRoot);
+        ::sync();  // neither run inherits the other's dirty pages
         state.ResumeTiming();
-        if (settings::SmartRestore(host, ui).RestoreClick() != settings::RestoreOutcome::Completed)
-            state.SkipWithError(ui.Messages.empty() ? "failed" : ui.Messages.back().text.c_str());
+        restoreMs += MillisecondsOf([&] {
+            if (settings::SmartRestore(host, ui).RestoreClick() != settings::RestoreOutcome::Completed)
+                state.SkipWithError(ui.Messages.empty() ? "failed" : ui.Messages.back().text.c_str());
+        });
     }
+    state.counters["floor_ms"] = floorMs / static_cast<double>(state.iterations());
+    state.counters["x_floor"] = restoreMs / floorMs;
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(d.archive)) / (1024 * 1024);
     state.counters["database_MB"] = static_cast<double>(FolderSize(host.database)) / (1024 * 1024);
     state.counters["appended"] = kMissingRecords;

@@ -195,7 +195,8 @@ public:
         }
         expanded_ = folder_->path();
         try {
-            archive::ExpandArchive(archivePath, expanded_);
+            // A scratch copy: what the restore keeps of it is flushed in the staged tables.
+            archive::ExpandArchive(archivePath, expanded_, {}, false);
         } catch (const archive::ArchiveError& e) {
             throw InvalidBackup(e.what());
         }
@@ -218,9 +219,21 @@ public:
                 table.setTableName(found);
                 table.setReadOnly(true);
                 table.open();
-                for (table.first(); !table.eof(); table.next())
-                    for (int i = 0; i < table.fieldCount(); ++i)
+                // Only a memo's text can be damaged apart from its record:
+                // the other fields are read from the record's bytes, which
+                // reading the record has checked.
+                std::vector<int> memos;
+                for (int i = 0; i < table.fieldCount(); ++i) {
+                    const db::FieldType type = table.field(i).type();
+                    if (type == db::FieldType::Memo || type == db::FieldType::Binary)
+                        memos.push_back(i);
+                }
+                for (table.first(); !table.eof(); table.next()) {
+                    if (table.fieldCount() > 0)
+                        (void)table.field(0).storedBytes();
+                    for (int i : memos)
                         (void)table.field(i).asString();
+                }
             } catch (const std::exception& e) {
                 throw InvalidBackup("The table " + found + " in " + archivePath + " is damaged: " + e.what());
             }
@@ -327,6 +340,11 @@ private:
         if (replace && n == 0)
             throw SkipRow{};
 
+        // A merge that finds every record of the backup in the live table
+        // leaves it as it is: nothing is staged for it.
+        if (!replace && !AnythingToAppend(row, sourceFolder, sourceName, liveFound))
+            throw SkipRow{};
+
         std::int64_t expected = 0;
         if (replace) {
             db::CreateTable(staging, liveName, liveFields, liveIndexes, true);
@@ -374,6 +392,37 @@ private:
         name = layout->fileName;
         if (std::string(row.file) == "crews.dbf")
             upgraded_ = true;
+    }
+
+    // Whether the backup's table holds a record whose key the live table lacks.
+    bool AnythingToAppend(const RestoreRow& row, const std::string& sourceFolder, const std::string& sourceName,
+                          const std::string& liveName)
+    {
+        try {
+            db::Table source;
+            source.setFolder(sourceFolder);
+            source.setTableName(sourceName);
+            source.setReadOnly(true);
+            source.open();
+            if (source.recordCount() == 0)
+                return false;
+            db::Table live;
+            live.setFolder(databaseFolder_);
+            live.setTableName(liveName);
+            live.setReadOnly(true);
+            live.open();
+            std::unordered_set<std::int32_t> keys;
+            const int liveKey = live.fieldByName(row.key).index();
+            for (live.first(); !live.eof(); live.next())
+                keys.insert(live.field(liveKey).asInteger());
+            const int sourceKey = source.fieldByName(row.key).index();
+            for (source.first(); !source.eof(); source.next())
+                if (!keys.contains(source.field(sourceKey).asInteger()))
+                    return true;
+            return false;
+        } catch (const db::DbError&) {
+            throw SkipRow{};
+        }
     }
 
     std::int64_t CopyRecords(const RestoreRow& row, bool replace, const std::string& sourceFolder,

@@ -3,6 +3,13 @@
 // Stop, and the refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
 #include "importqbfixture.h"
 #include "platform/datetime/datetime.h"
 
@@ -292,6 +299,171 @@ TEST_F(ImportQBJobsTest, ADatedRunIsPushedOnceAndAStopSharesWhatWasImported)
     }
     EXPECT_TRUE(LocateTask(Id(43)));
     EXPECT_FALSE(LocateTask(Id(44)));
+}
+
+// The table files of an installation by name (program folder, then
+// schedule folder), with the bytes that tell when and how often a table was
+// written blanked: the date of the last change (header bytes 1-3) and the
+// change counter (16-19). Record journals are left out; they hold nothing
+// between writes.
+std::map<std::string, std::string> TableBytes(const test::ImportQBFixture& f)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& [label, folder] : {std::pair{"program/", f.program_}, std::pair{"schedule/", f.schedule_}})
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            std::string ext = entry.path().extension().string();
+            for (char& c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".dbf" && ext != ".dbt")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (ext == ".dbf" && bytes.size() >= 32)
+                for (int i : {1, 2, 3, 16, 17, 18, 19})
+                    bytes[static_cast<std::size_t>(i)] = '\0';
+            files[label + name] = bytes;
+        }
+    return files;
+}
+
+// The same dated jobs imported by "Import all" in one batch and one push, and
+// one by one as "Import selected job" does it (each its own writes and push),
+// leave the same tables, byte for byte.
+TEST(ImportQBJobsBatch, ImportAllWritesWhatImportingJobByJobWrites)
+{
+    const char* const jobs[] = {"Ashdown Farms:Barn roof", "brook lane:Same day", "brook lane:Swapped",
+                                "Cole & Sons:Yard"};
+    const auto importWith = [&](test::ImportQBFixture& f, bool all) {
+        // Keys from a clock that stands still: both runs draw the same ones.
+        f.state_.Keys = data::RecordKeys([] { return EncodeDate(2026, 3, 1) + 0.5; });
+        f.logic->Open(0);
+        f.logic->ShowQBCustomersClick();
+        f.view.rate = "25";
+        std::vector<int> order;
+        for (const char* job : jobs)
+            for (const QBJobRow& r : f.logic->Rows())
+                if (r.FullName == QString::fromUtf8(job))
+                    order.push_back(r.Index);
+        ASSERT_EQ(order.size(), std::size(jobs));
+        if (all) {
+            f.view.shownOrder = order;
+            f.logic->ImportAllQBJobsClick();
+            EXPECT_EQ(f.view.status.last(), "4 Jobs imported");
+        } else {
+            for (int index : order) {
+                f.view.selected = index;
+                f.logic->ImportQBJobClick();
+            }
+        }
+        f.logic->FormClose();
+    };
+    // One installation at a time: the database names resolve through one alias table per process.
+    // The files the import wrote, as it left them.
+    const auto bytesAfter = [&](bool all) {
+        test::ImportQBFixture f(JobsCompany());
+        const std::map<std::string, std::string> before = TableBytes(f);
+        importWith(f, all);
+        std::map<std::string, std::string> written = TableBytes(f);
+        std::erase_if(written, [&](const auto& file) {
+            const auto old = before.find(file.first);
+            return old != before.end() && old->second == file.second;
+        });
+        return written;
+    };
+    const std::map<std::string, std::string> a = bytesAfter(true), b = bytesAfter(false);
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : a)
+        names.insert(name);
+    for (const auto& [name, bytes] : b)
+        names.insert(name);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(a.count(name) && b.count(name)) << name << " is written by one way only";
+        EXPECT_TRUE(a.at(name) == b.at(name)) << name << " differs";
+    }
+    // Everything an import writes was compared.
+    for (const char* name : {"program/Charts.DBF", "program/Tasks.DBF", "schedule/ICharts.DBF",
+                             "schedule/ITasks.dbf", "schedule/ICrews.DBF", "schedule/customers.dbf",
+                             "schedule/jobs.dbf"})
+        EXPECT_TRUE(a.count(name)) << name;
+}
+
+// Stop at any row of a dated run keeps the rows before it whole in every
+// table (working copy, task list, assignments, shared tables, customers and
+// jobs) and nothing of the rows after it; no write is left half done.
+TEST(ImportQBJobsBatch, AStopAnywhereLeavesEveryTableWhole)
+{
+    const char* const jobs[] = {"Ashdown Farms:Barn roof", "brook lane:Same day", "brook lane:Swapped",
+                                "Cole & Sons:Yard"};
+    for (int stopAt = 0; stopAt <= 4; ++stopAt) {
+        SCOPED_TRACE("Stop at row " + std::to_string(stopAt));
+        test::ImportQBFixture f(JobsCompany());
+        f.logic->Open(0);
+        f.logic->ShowQBCustomersClick();
+        std::vector<int> order;
+        std::vector<std::string> listIds, customers;
+        for (const char* job : jobs)
+            for (const QBJobRow& r : f.logic->Rows())
+                if (r.FullName == QString::fromUtf8(job)) {
+                    order.push_back(r.Index);
+                    listIds.push_back(r.ListID.toStdString());
+                    customers.push_back(r.ParentListID.toStdString());
+                }
+        ASSERT_EQ(order.size(), std::size(jobs));
+        f.view.shownOrder = order;
+        f.view.stopAt = stopAt;
+        f.logic->ImportAllQBJobsClick();
+        EXPECT_EQ(f.view.status.last(), QStringLiteral("%1 Jobs imported").arg(stopAt));
+
+        data::TEstimateData& d = f.D();
+        // Every table read afresh, as another workstation would open it.
+        const auto keysIn = [&](const std::string& folder, const char* table, const char* field) {
+            db::Table t;
+            t.setFolder(folder);
+            t.setTableName(table);
+            t.setReadOnly(true);
+            t.open();
+            std::multiset<std::string> keys;
+            for (t.first(); !t.eof(); t.next()) {
+                std::string key = t.fieldByName(field).asString();
+                while (!key.empty() && key.back() == ' ')
+                    key.pop_back();
+                keys.insert(key);
+            }
+            return keys;
+        };
+        const std::multiset<std::string> imported(listIds.begin(), listIds.begin() + stopAt);
+        for (const auto& [folder, table] :
+             {std::pair{f.program_, "Charts.DBF"}, std::pair{f.program_, "Tasks.DBF"},
+              std::pair{f.schedule_, "ICharts.DBF"}, std::pair{f.schedule_, "ITasks.DBF"}})
+            EXPECT_EQ(keysIn(folder, table, "LISTID"), imported) << table;
+        // Each imported task has its assignment, its job and its customer, refreshed from QuickBooks.
+        const std::multiset<std::string> chartIds = keysIn(f.schedule_, "ICharts.DBF", "CHARTSID");
+        EXPECT_EQ(keysIn(f.schedule_, "ICrews.DBF", "CHARTSID"), chartIds);
+        EXPECT_EQ(keysIn(f.schedule_, "Jobs.DBF", "LISTID"), imported);
+        const std::set<std::string> wanted(customers.begin(), customers.begin() + stopAt);
+        const std::multiset<std::string> customerIds = keysIn(f.schedule_, "Customers.DBF", "LISTID");
+        EXPECT_EQ(std::set<std::string>(customerIds.begin(), customerIds.end()), wanted);
+        EXPECT_EQ(customerIds.size(), wanted.size());
+        // An add leaves S3 off; the refresh from QuickBooks sets it, for the
+        // active customers that QuickBooks lists (Cole & Sons is inactive).
+        for (const std::string& id : wanted)
+            EXPECT_EQ(f.Text(d.CustomersTable2, "LISTID", db::Value(id), "S3"),
+                      id == qb::test::Id(6).toStdString() ? "False" : "True")
+                << "customer " << id;
+        // No write was left for the next opener to finish.
+        for (const std::string& folder : {f.program_, f.schedule_})
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string ext = entry.path().extension().string();
+                EXPECT_NE(ext, ".twb") << entry.path();
+                if (ext == ".twr" && entry.file_size() >= 8) {
+                    std::ifstream in(entry.path(), std::ios::binary);
+                    char magic[8] = {};
+                    in.read(magic, 8);
+                    EXPECT_EQ(std::string(magic, 8), std::string(8, '\0')) << entry.path() << " armed";
+                }
+            }
+    }
 }
 
 TEST_F(ImportQBJobsTest, AJobGoesToItsOwnCustomerWhenThatCustomerIsNotListed)

@@ -111,6 +111,15 @@ void copy_record(bool append, db::Table& source, db::Table& target)
             continue;
         try {
             const db::Field from = source.field(i);
+            // A memo is read once: it is empty exactly when it is null.
+            if (defs[i].type == db::FieldType::Memo) {
+                const std::string text = from.asString();
+                if (text.empty())
+                    to->clear();
+                else
+                    to->setAsString(text);
+                continue;
+            }
             if (from.isNull()) {
                 to->clear();
                 continue;

@@ -339,8 +339,10 @@ void ImportQBLogic::ImportAllQBJobsClick()
         return row.Start && row.ProjectedEnd;
     };
     bool stopped = false;
-    // One row, the new task's key into newKey; false when "Import all" ends here.
-    const auto importRow = [&](std::size_t i, std::int32_t& newKey) {
+    // One row, the new task's key into newKey; false when "Import all" ends
+    // here. Each imported job's customer is refreshed from QuickBooks once:
+    // its ListID goes into toRefresh.
+    const auto importRow = [&](std::size_t i, std::int32_t& newKey, QStringList& toRefresh) {
         if (!view_.StepProgress(static_cast<int>(i))) {
             stopped = true;
             return false;
@@ -354,32 +356,41 @@ void ImportQBLogic::ImportAllQBJobsClick()
         ++imported;
         if (!customerListId.isEmpty() && !refreshed.contains(customerListId)) {
             refreshed << customerListId;
-            OpenQBSessionForCustomers(customerListId);
+            toRefresh << customerListId;
         }
         return true;
     };
     for (std::size_t i = 0; i < indexes.size() && !stopped;) {
         if (!dated(i)) {
             std::int32_t key = 0;
-            importRow(i++, key);
+            QStringList toRefresh;
+            importRow(i++, key, toRefresh);
+            if (!toRefresh.isEmpty())
+                OpenQBSessionForCustomers(toRefresh);
             continue;
         }
         hosts_.Schedule.AddThenPush([&] {
             std::set<std::int32_t> added;
-            const bool wasGathering = std::exchange(gathering_, true);
-            struct Restore {
-                bool& flag;
-                bool value;
-                ~Restore() { flag = value; }
-            } restore{gathering_, wasGathering};
-            while (i < indexes.size() && dated(i)) {
-                std::int32_t key = 0;
-                const bool more = importRow(i++, key);
-                if (key != 0)
-                    added.insert(key);
-                if (!more)
-                    break;
+            QStringList toRefresh;
+            {
+                const bool wasGathering = std::exchange(gathering_, true);
+                struct Restore {
+                    bool& flag;
+                    bool value;
+                    ~Restore() { flag = value; }
+                } restore{gathering_, wasGathering};
+                while (i < indexes.size() && dated(i)) {
+                    std::int32_t key = 0;
+                    const bool more = importRow(i++, key, toRefresh);
+                    if (key != 0)
+                        added.insert(key);
+                    if (!more)
+                        break;
+                }
             }
+            // The run's customers in one QuickBooks session, written with the run.
+            if (!toRefresh.isEmpty())
+                OpenQBSessionForCustomers(toRefresh);
             return added;
         });
     }

@@ -76,6 +76,8 @@ public:
     bool ImportQBJob(int index, std::int32_t& newTaskKey, QString& customerListId);
     // The customers (all, or the one of that ListID); the number appended.
     int OpenQBSessionForCustomers(const QString& onlyListId);
+    // The customers of these ListIDs, in one session; the number appended.
+    int OpenQBSessionForCustomers(const QStringList& listIds);
     // The definitions of that owner kind created.
     int OpenQBSessionForFieldDefs(int kind);
     // The values by name into the CFVn columns of the record being written.
@@ -87,7 +89,7 @@ private:
     // "Import employee list" follows the edition, which a session's edition check may have just set.
     void FollowEdition();
     void ListQBCustomerJobs(QbSession& session);
-    int ImportQBCustomers(QbSession& session, bool isUS, const QString& onlyListId);
+    int ImportQBCustomers(QbSession& session, bool isUS, const QStringList& onlyListIds);
     void ImportEmployees(QbSession& session, int& added, int& updated);
     int ImportQBFieldDefs(QbSession& session, int kind);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);

@@ -105,17 +105,22 @@ void ImportQBLogic::ImportCustomersClick()
 
 int ImportQBLogic::OpenQBSessionForCustomers(const QString& onlyListId)
 {
+    return OpenQBSessionForCustomers(onlyListId.isEmpty() ? QStringList() : QStringList{onlyListId});
+}
+
+int ImportQBLogic::OpenQBSessionForCustomers(const QStringList& onlyListIds)
+{
     int appended = 0;
     ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
     frame.Run(QbOperation::Customers, [&](QbSession& session) {
-        appended = ImportQBCustomers(session, session.Country() == u"US", onlyListId);
+        appended = ImportQBCustomers(session, session.Country() == u"US", onlyListIds);
     });
     FollowEdition();
     return appended;
 }
 
-int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QString& onlyListId)
+int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStringList& onlyListIds)
 {
     const QbSession::Sent sent = session.Send(
         [](qb::MsgSetRequest& set) {
@@ -132,7 +137,8 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
     if (!customers)
         return 0;
-    const bool restricted = !onlyListId.isEmpty();
+    const bool restricted = !onlyListIds.isEmpty();
+    const QSet<QString> wanted(onlyListIds.begin(), onlyListIds.end());
     db::Table& table = d_.CustomersTable2;
     int appended = 0;
     bool stopped = false;
@@ -148,7 +154,7 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
                 throw Stopped{};
             CollectCustomValues(c.DataExtRet, names, values);
             const QString listId = c.ListID.value_or(QString()).trimmed();
-            if (restricted && listId != onlyListId)
+            if (restricted && !wanted.contains(listId))
                 continue;
             const QString fullName = c.FullName.value_or(QString());
             if (!restricted && (data::FullNameLevel(S(fullName)) > 0 || c.ParentRef))

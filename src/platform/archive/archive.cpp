@@ -399,7 +399,7 @@ void VerifyArchive(const std::string& path, const std::vector<ArchiveEntry>& exp
 }
 
 std::vector<std::string> ExpandArchive(const std::string& path, const std::string& folder,
-                                       const EntryCallback& afterEach)
+                                       const EntryCallback& afterEach, bool durable)
 {
     std::vector<std::string> names;
     ForEachEntry(path, [&](ReadHandle& r, archive_entry* entry) {
@@ -415,7 +415,7 @@ std::vector<std::string> ExpandArchive(const std::string& path, const std::strin
         try {
             ReadData(r, path, name,
                      [&](const char* data, std::size_t n) { WriteAll(out.fd, data, n, target); });
-            if (::fchmod(out.fd, 0644) != 0 || ::fsync(out.fd) != 0)
+            if (::fchmod(out.fd, 0644) != 0 || (durable && ::fsync(out.fd) != 0))
                 throw ArchiveError("Cannot write " + target + ": " + SystemText(errno));
             ::close(out.fd);
             out.fd = -1;

@@ -102,8 +102,10 @@ void VerifyArchive(const std::string& path, const std::vector<ArchiveEntry>& exp
 // written, each under its base name (any folder part of the entry name is
 // dropped); links, devices, folders, and entries whose base name is empty,
 // "." or ".." are skipped. A file is written beside its final name and
-// renamed over it once whole. Returns the names written.
+// renamed over it once whole, flushed to disk first unless durable is off
+// (a scratch folder whose contents are copied, and flushed, elsewhere).
+// Returns the names written.
 std::vector<std::string> ExpandArchive(const std::string& path, const std::string& folder,
-                                       const EntryCallback& afterEach = {});
+                                       const EntryCallback& afterEach = {}, bool durable = true);
 
 }  // namespace tw::archive
