@@ -4,6 +4,7 @@
 // file, the block of recently chosen fonts.
 #include "controls/combos/fccolornames.h"
 #include "controls/combos/fccombosearch.h"
+#include "controls/combos/fcfontfamilies.h"
 #include "controls/combos/fcrecentlists.h"
 #include "controls/foundation/fcreginifile.h"
 
@@ -669,6 +670,50 @@ TEST(RecentBlock, ChosenFontsGatherAtTheTopWithoutCopiesOfCopies)
     EXPECT_EQ(AddToRecentBlock(list, 0, last), 1);
     EXPECT_EQ(AddToRecentBlock(list, -1, last), 1);
     EXPECT_EQ(list.selected, 5);
+}
+
+// --- font families -----------------------------------------------------------
+
+TEST(FontFamilies, TheTypeAndTheSymbolSwitchChooseTheFamilies)
+{
+    const std::vector<TFcFontFamily> all = {
+        {"Serif", true, false, false}, {"Mono", true, true, false}, {"Fixedsys", false, true, false},
+        {"Small Fonts", false, false, false}, {"Wingdings", true, false, true}, {"alpha", true, false, false},
+    };
+    struct Case {
+        TFcFontType type;
+        bool symbols;
+        QStringList listed;
+    } cases[] = {
+        {ftAll, true, {"alpha", "Fixedsys", "Mono", "Serif", "Small Fonts", "Wingdings"}},
+        {ftAll, false, {"alpha", "Fixedsys", "Mono", "Serif", "Small Fonts"}},
+        {ftTrueType, true, {"alpha", "Mono", "Serif", "Wingdings"}},
+        {ftFixedPitch, true, {"Fixedsys", "Mono"}},
+        {ftPrinter, false, {"alpha", "Mono", "Serif"}},
+    };
+    for (const auto& c : cases) {
+        QStringList listed;
+        for (const TFcFontFamily& f : FilterFontFamilies(all, c.type, c.symbols))
+            listed << f.name;
+        EXPECT_EQ(listed, c.listed) << c.type << (c.symbols ? " with symbols" : "");
+    }
+}
+
+TEST(FontFamilies, TheGlyphFollowsTheKind)
+{
+    struct Case {
+        bool scalable, fixed;
+        TFcFontDevice device;
+        TFcFontGlyph glyph;
+    } cases[] = {
+        {true, true, fdScreen, fgTrueTypeFixed}, {true, false, fdScreen, fgTrueType},
+        {false, true, fdPrinter, fgFixedPitch},  {false, false, fdScreen, fgDevice},
+        {false, false, fdPrinter, fgPrinter},
+    };
+    for (const auto& c : cases) {
+        TFcFontFamily family{"x", c.scalable, c.fixed, false};
+        EXPECT_EQ(FontGlyphFor(family.PitchAndFamily(), c.device), c.glyph) << c.scalable << c.fixed << c.device;
+    }
 }
 
 }  // namespace
