@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -150,6 +153,34 @@ private:
     TFcCustomComboBox* box_;
 };
 
+// The application's style, except that every list drops down below its box
+// (some styles open a list-only box as a menu over it, measuring every item
+// on the way).
+class DropDownStyle : public QProxyStyle {
+public:
+    explicit DropDownStyle(QStyle* base) : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* SharedDropDownStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        QStyle* base = QStyleFactory::create(QApplication::style()->name());
+        if (!base)
+            return nullptr;
+        style = new DropDownStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 TFcComboKey ComboKeyOf(const QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -222,7 +253,19 @@ TFcCustomComboBox::TFcCustomComboBox(QWidget* parent, std::unique_ptr<TFcSearchT
       completion_(*searchView_),
       listSearch_(*searchView_, std::move(searchTimer))
 {
+    if (QStyle* dropDown = SharedDropDownStyle())
+        setStyle(dropDown);
     setItemDelegate(new ComboItemDelegate(this));
+    // Every item of a box is as high as the others.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
+    const auto itemsChanged = [this] { foldedValid_ = false; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::dataChanged, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, itemsChanged);
     setMouseTracking(true);
     Framing().ApplyFrameMode = [this](bool custom) { setFrame(!custom); };
     Framing().FrameUpdated = [this] { update(); };
@@ -388,10 +431,23 @@ int TFcCustomComboBox::IndexOf(const QString& text) const
 
 int TFcCustomComboBox::FindClosest(const QString& text) const
 {
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        if (itemText(i).startsWith(text, Qt::CaseInsensitive))
-            return i;
+    if (!foldedValid_) {
+        const int n = count();
+        folded_.clear();
+        folded_.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            folded_.push_back(itemText(i).toCaseFolded());
+        foldedValid_ = true;
+    }
+    if (text.isEmpty())
+        return folded_.empty() ? -1 : 0;
+    const QString wanted = text.toCaseFolded();
+    const QChar first = wanted.at(0);
+    const qsizetype length = wanted.size();
+    for (size_t i = 0; i < folded_.size(); ++i) {
+        const QString& item = folded_[i];
+        if (item.size() >= length && item.at(0) == first && item.startsWith(wanted))
+            return static_cast<int>(i);
     }
     return -1;
 }

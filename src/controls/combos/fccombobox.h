@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tw::controls {
 
@@ -182,6 +183,10 @@ private:
     bool droppedDown_ = false;
     bool closing_ = false;
     bool selEndOkSeen_ = false;
+    // The item texts case-folded for the prefix search, built on demand and
+    // dropped when the items change.
+    mutable std::vector<QString> folded_;
+    mutable bool foldedValid_ = false;
     // The edit part whose keys and text changes the box follows.
     QPointer<QLineEdit> watchedEdit_;
     // Set while the search itself changes the text.
