@@ -261,5 +261,44 @@ TEST_F(ComboButtonPaint, FlatReadOnlyAndHotLooks)
     }
 }
 
+TEST_F(ComboButtonPaint, TheLibraryFrameReplacesTheBoxOwn)
+{
+    auto* other = MakeCombo();
+    other->move(10, 100);
+    struct Case {
+        const char* name;
+        std::function<void(TFcCustomComboBox*)> setup;
+        int width;  // of the shadow-coloured frame on each side
+    } cases[] = {
+        {"flat", [](auto*) {}, 1},
+        {"flat bold", [](auto* b) { b->SetFrameStyle(fsFlatBold); }, 2},
+        {"hot while focused", [this](auto* b) {
+             b->SetFrameHotTrack(true);
+             FocusOn(b);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = MakeCombo(kFruit);
+        box->SetStyle(csDropDownList);
+        box->SetFrameVisible(true);
+        c.setup(box);
+        QApplication::processEvents();
+        const QImage image = Grab(box);
+        const QRgb shadow = ToRgb32(clBtnShadow);
+        const int w = image.width(), h = image.height();
+        for (int i = 0; i < c.width; ++i) {
+            EXPECT_EQ(image.pixel(i, h / 2), shadow) << "left " << i;
+            EXPECT_EQ(image.pixel(w - 1 - i, h / 2), shadow) << "right " << i;
+            EXPECT_EQ(image.pixel(w / 2, i), shadow) << "top " << i;
+            EXPECT_EQ(image.pixel(w / 2, h - 1 - i), shadow) << "bottom " << i;
+        }
+        EXPECT_NE(image.pixel(c.width, h / 2), shadow) << "nothing of the box's own frame inside";
+        FocusOn(other);
+        delete box;
+    }
+}
+
 }  // namespace
 }  // namespace tw::controls::testing
