@@ -864,6 +864,10 @@ void TFcCustomComboBox::PaintButton(QPainter& painter)
         DrawDropDownArrow(canvas, inner, uiWindows95, /*down=*/droppedDown_, enabled);
     }
     painter.drawImage(button.topLeft(), image);
+    // The strip between the edit part and the button takes the control's
+    // colour, so that no separator is left of a hidden or bare button.
+    if (isEditable())
+        painter.fillRect(QRect(button.left() - 3, button.top(), 3, button.height()), ShownColor(framing.Color()));
 }
 
 }  // namespace tw::controls
