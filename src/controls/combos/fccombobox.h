@@ -125,7 +125,6 @@ public:
     // calls it.
     void PaintItem(QPainter& painter, int index, const QRect& rect, QStyle::State state, bool inEdit);
     bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
-    // Whether the edit part shows the list's canvas: false while painting it.
     // The item height the delegate gives.
     virtual int ItemHeightFor(int index) const;
 

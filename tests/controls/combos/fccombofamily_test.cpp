@@ -415,5 +415,18 @@ TEST_F(HistoryCombo, WithoutSectionOrIdNothingIsReadOrWritten)
     EXPECT_EQ(Stored(), QStringList({Str("kept")}));
 }
 
+TEST_F(HistoryCombo, ReloadingPutsStoredEntriesInTheirPlaceAndCanSelectTheFirst)
+{
+    auto* box = MakeHistory({Str("alpha"), Str("beta")});
+    box->addItem(Str("local"));
+    store.WriteInteger(Str("Find"), Str("Text_Count"), 2);
+    store.WriteString(Str("Find"), Str("Text_Item0"), Str("beta"));
+    store.WriteString(Str("Find"), Str("Text_Item1"), Str("gamma"));
+    box->SetSelectFirstItemOnLoad(true);
+    box->Loaded();
+    EXPECT_EQ(Items(box), QStringList({Str("beta"), Str("gamma"), Str("alpha"), Str("local")}));
+    EXPECT_EQ(box->currentText(), "beta");
+}
+
 }  // namespace
 }  // namespace tw::controls::testing

@@ -143,6 +143,30 @@ TEST_F(FontLists, EachEntryShowsItsKindGlyphLeftOfTheName)
     EXPECT_NE(FontKindGlyph(fgPrinter), FontKindGlyph(fgDevice));
 }
 
+TEST_F(FontLists, NameAndSampleAreSplitByALineInTheListOnly)
+{
+    auto* box = MakeCombo<TFcFontComboBox>();
+    box->SetShowStyle(ssFontNameAndSample);
+    const int index = box->findText(Str("DejaVu Serif"));
+    const auto paint = [&](bool inEdit) {
+        QImage row(160, 20, QImage::Format_RGB32);
+        row.fill(Qt::white);
+        QPainter painter(&row);
+        box->PaintItem(painter, index, row.rect(), QStyle::State_Enabled, inEdit);
+        return row;
+    };
+    // The item starts at 24; its half ends at 24 + 136 / 2 - 4 = 88; the line is 2 further.
+    const QRgb line = ShownColor(clWindowText).rgb();
+    const QImage list = paint(false);
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(list.pixel(90, y), line) << y;
+    const QImage edit = paint(true);
+    int column = 0;
+    for (int y = 0; y < 20; ++y)
+        column += edit.pixel(90, y) == line;
+    EXPECT_LT(column, 20) << "the edit part shows the name alone";
+}
+
 TEST_F(FontLists, ThePreviewShowsBesideTheOpenListAndTakesTheEditsText)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
