@@ -61,7 +61,8 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TFcToolbar* toolbar, const TFcCus
     down_->setGeometry(244, 116, 85, 25);
     optionsLabel_ = new QLabel(c.TextOptions, this);
     optionsLabel_->move(8, 236);
-    options_ = new TFcCustomComboBox(this);
+    options_ = new TFcComboBox(this);
+    options_->SetStyle(csDropDownList);
     options_->setGeometry(8, 252, 225, 22);
     options_->addItems({c.NoTextLabels, c.ShowTextLabels, c.SelectiveTextOnRight});
     if (toolbar_->TextOptions() != ttoCustom)
@@ -80,10 +81,11 @@ TFcFrmCustomizeToolbar::TFcFrmCustomizeToolbar(TFcToolbar* toolbar, const TFcCus
             controls[static_cast<size_t>(row)]->setVisible(state == cbChecked);
         toolbar_->PositionControls();
     };
-    connect(options_, &QComboBox::activated, this, [this](int index) {
+    options_->OnClick = [this](TFcCustomComboBox* box) {
+        const int index = box->ItemIndex();
         if (index >= 0 && index <= 2)
             toolbar_->SetTextOptions(static_cast<TFcToolbarTextOptions>(index));
-    });
+    };
     Fill();
 }
 

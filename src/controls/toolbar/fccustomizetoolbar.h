@@ -6,7 +6,7 @@
 // once; there is no cancel. Until the edit family's check list and combo box
 // exist, a list widget with check marks and the library's combo box stand in.
 #include "controls/base/fcalign.h"
-#include "controls/fccmbobx.h"
+#include "controls/combos/fccombobox.h"
 #include "controls/foundation/fctypes.h"
 #include "controls/lists/fcchecklist.h"
 #include <QDialog>
@@ -39,7 +39,7 @@ public:
     TFcCheckList* List() const { return list_; }
     QPushButton* MoveUpButton() const { return up_; }
     QPushButton* MoveDownButton() const { return down_; }
-    TFcCustomComboBox* TextOptionsBox() const { return options_; }
+    TFcComboBox* TextOptionsBox() const { return options_; }
     QTimer* ScrollTimer() { return &scrollTimer_; }
     int ScrollDirection() const { return scrollDirection_; }
     void Reposition();
@@ -63,7 +63,7 @@ private:
     QPushButton* up_ = nullptr;
     QPushButton* down_ = nullptr;
     QLabel* optionsLabel_ = nullptr;
-    TFcCustomComboBox* options_ = nullptr;
+    TFcComboBox* options_ = nullptr;
     QTimer scrollTimer_;
     int scrollDirection_ = 0;  // -1 up, 1 down
     int dragSource_ = -1;

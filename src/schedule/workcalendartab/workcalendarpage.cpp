@@ -67,6 +67,7 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
     // "Default for all resources" shows whole; where the window is too
     // narrow for that it may elide, down to 12 characters, so that the page
     // still fits the main window's default width with every caption whole.
+    ui->ResourceList->SetStyle(controls::csDropDownList);
     ui->ResourceList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ui->ResourceList->setMinimumContentsLength(12);
 
@@ -86,7 +87,7 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
         connect(downTimes[i], &controls::TFcControl::clicked, this, [this, i] { SpecifyDownTimeClick(i); });
     connect(ui->Override, &controls::TFcControl::clicked, this, &TWorkCalendarPage::OverrideClick);
     connect(ui->WorkingHours, &QLineEdit::textChanged, this, &TWorkCalendarPage::WorkingHoursChange);
-    connect(ui->ResourceList, &QComboBox::currentIndexChanged, this, &TWorkCalendarPage::ResourceListChange);
+    ui->ResourceList->OnChange = [this](controls::TFcCustomComboBox* list) { ResourceListChange(list->ItemIndex()); };
     connect(ui->CalendarOk, &controls::TFcControl::clicked, this, &TWorkCalendarPage::CalendarOkClick);
     connect(ui->Create247, &controls::TFcControl::clicked, this, &TWorkCalendarPage::Create247Click);
     connect(ui->SetHoliday, &controls::TFcControl::clicked, this, &TWorkCalendarPage::SetHolidayClick);
@@ -197,8 +198,7 @@ void TWorkCalendarPage::FillCalendarResourceList(bool allResources)
 {
     Guarded([&] {
         tab_->FillCalendarResourceList(allResources);
-        const QSignalBlocker quiet(ui->ResourceList);
-        ui->ResourceList->clear();
+        ui->ResourceList->ClearItems();
         for (const std::string& name : tab_->ResourceNames())
             ui->ResourceList->Add(QString::fromStdString(name));
     });
@@ -209,8 +209,7 @@ void TWorkCalendarPage::SelectCalendarResource(double resourceId)
     if (!tab_)
         return;
     if (const std::optional<int> entry = tab_->SelectCalendarResource(resourceId)) {
-        const QSignalBlocker quiet(ui->ResourceList);
-        ui->ResourceList->setCurrentIndex(*entry);
+        ui->ResourceList->SetItemIndex(*entry);
     }
 }
 

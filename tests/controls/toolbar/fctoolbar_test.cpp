@@ -369,8 +369,9 @@ TEST_F(Toolbar, CustomizeDialogReordersHidesAndSetsTextOptions)
     EXPECT_FALSE(dialog.List()->ItemChecked(bar->IndexOf(buttons[1])));
     EXPECT_TRUE(buttons[1]->isHidden());
     EXPECT_NE(buttons[2]->pos(), before);
-    dialog.TextOptionsBox()->setCurrentIndex(1);
-    emit dialog.TextOptionsBox()->activated(1);
+    // A pick with the keyboard, as a user makes it.
+    dialog.TextOptionsBox()->setCurrentIndex(0);
+    QTest::keyClick(dialog.TextOptionsBox(), Qt::Key_Down);
     EXPECT_EQ(bar->TextOptions(), ttoShowTextLabels);
 }
 

@@ -6,7 +6,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"
-#include "controls/fccmbobx.h"
+#include "controls/combos/fccombobox.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
@@ -110,7 +110,7 @@ TEST_F(WorkCalendarPageTest, OneCalendarForAllShowsTheDefaultWithTheListDisabled
 {
     Attach(page);
     page.RefreshWorkCalendar();
-    auto* list = Find<controls::TFcCustomComboBox>("ResourceList");
+    auto* list = Find<controls::TFcComboBox>("ResourceList");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->currentText(), "Default for all resources");
     EXPECT_FALSE(Find<controls::TFcGroupBox>("CalendarSelectionPanel")->isEnabled());
@@ -130,7 +130,7 @@ TEST_F(WorkCalendarPageTest, TheResourceChoiceShowsItsWholeText)
     page.RefreshWorkCalendar();
     page.resize(page.sizeHint());
     page.show();
-    auto* list = Find<controls::TFcCustomComboBox>("ResourceList");
+    auto* list = Find<controls::TFcComboBox>("ResourceList");
     QStyleOptionComboBox option;
     option.initFrom(list);
     const QRect text =
@@ -153,17 +153,21 @@ TEST_F(WorkCalendarPageTest, ChoosingAResourceShowsItsCalendarUnlessTablesAreBus
     tables.AddResource(3, "Ben");
     Attach(page);
     page.RefreshWorkCalendar();
-    auto* list = Find<controls::TFcCustomComboBox>("ResourceList");
+    auto* list = Find<controls::TFcComboBox>("ResourceList");
     EXPECT_TRUE(Find<controls::TFcGroupBox>("CalendarSelectionPanel")->isEnabled());
     EXPECT_EQ(list->currentText(), "Ben");
     EXPECT_EQ(Find<controls::TFcGroupBox>("HoursPanel")->Caption(), "Working hours for Ben");
 
+    // The program's own choice shows nothing; the user's does.
+    list->SetItemIndex(0);
+    EXPECT_EQ(Find<controls::TFcGroupBox>("HoursPanel")->Caption(), "Working hours for Ben");
+    list->SetItemIndex(1);
     state.TablesBusy = true;
-    list->setCurrentIndex(0);
+    QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(Find<controls::TFcGroupBox>("HoursPanel")->Caption(), "Working hours for Ben");
     state.TablesBusy = false;
-    list->setCurrentIndex(1);
-    list->setCurrentIndex(0);
+    list->SetItemIndex(1);
+    QTest::keyClick(list, Qt::Key_Up);
     EXPECT_EQ(Find<controls::TFcGroupBox>("HoursPanel")->Caption(), "Working hours for Anna");
     EXPECT_EQ(Find<controls::TFcGroupBox>("WorkingDaysPanel")->Caption(), "Working days for Anna");
 }
