@@ -4,6 +4,7 @@
 // and a user whose config and data folders are fresh temporary ones.
 
 #include "app/appservices.h"
+#include "platform/datetime/localetexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,9 +29,15 @@ inline QApplication& TestApplication()
     return *application;
 }
 
-// The first member of a fixture that holds widgets.
+// The first member of a fixture that holds widgets. It pins the locale
+// texts to en_US before any window the fixture holds is built, as a window
+// takes its date and time formats when it is made.
 struct ApplicationInUse {
-    ApplicationInUse() { TestApplication(); }
+    ApplicationInUse()
+    {
+        TestApplication();
+        locale::PinLocale("en_US");
+    }
 };
 
 // Message boxes are recorded instead of shown, and a request to end the

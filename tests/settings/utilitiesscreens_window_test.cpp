@@ -38,9 +38,14 @@ const char* Shots()
     return std::getenv("TARNWICK_SCREENSHOTS");
 }
 
+// With screenshots the user's folders get a readable path; each test has its
+// own, as ctest runs the tests side by side.
 QString UserFolder()
 {
-    return Shots() ? QStringLiteral("/tmp/tarnwick-screens") : QString();
+    if (!Shots())
+        return QString();
+    return QStringLiteral("/tmp/tarnwick-screens/")
+           + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 class UtilitiesScreensTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "controls/views/fcchecktree.h"
 
+#include "controls/choices/fcglyphtemplates.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcthemedetails.h"
 #include "controls/foundation/fcthemesrv.h"
@@ -8,43 +9,31 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextStream>
 
-#include <array>
 #include <stdexcept>
+#include <vector>
 
 namespace tw::controls {
 
 namespace {
 
-// The library's check boxes: G the border, W the inside, B the mark.
-using Glyph = std::array<const char*, 13>;
-constexpr Glyph kUnchecked = {
-    "GGGGGGGGGGGGG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG",
-    "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG",
-    "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GGGGGGGGGGGGG"};
-constexpr Glyph kChecked = {
-    "GGGGGGGGGGGGG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWWWWWWWBWWG", "GWWWWWWWWBBWG",
-    "GWWBWWWWBBBWG", "GWWBBWWBBBWWG", "GWWBBBBBBWWWG", "GWWWBBBBWWWWG", "GWWWWBBWWWWWG",
-    "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GGGGGGGGGGGGG"};
-constexpr Glyph kGrayed = {
-    "GGGGGGGGGGGGG", "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GWWBBBBBBBWWG", "GWWBBBBBBBWWG",
-    "GWWBBBBBBBWWG", "GWWBBBBBBBWWG", "GWWBBBBBBBWWG", "GWWBBBBBBBWWG", "GWWBBBBBBBWWG",
-    "GWWWWWWWWWWWG", "GWWWWWWWWWWWG", "GGGGGGGGGGGGG"};
-
 constexpr TColor kOlive = RGB(128, 128, 0);
 
-QImage LibraryBox(const Glyph& glyph, TColor frame, TColor window, TColor mark)
+// The library's check box drawn at (2, 2) on olive: its white, red and
+// fuchsia take the window colour, gray the frame and blue the mark.
+QImage LibraryBox(TFcGlyphTemplate glyph, TColor frame, TColor window, TColor mark)
 {
+    const std::vector<TFcKeyColor> keys = {{GlyphKeyColor('W'), window},
+                                           {GlyphKeyColor('R'), window},
+                                           {GlyphKeyColor('F'), window},
+                                           {GlyphKeyColor('g'), frame},
+                                           {GlyphKeyColor('B'), mark}};
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(QColor(128, 128, 0));
-    for (int y = 0; y < 13; ++y)
-        for (int x = 0; x < 13; ++x) {
-            const TColor c = glyph[static_cast<std::size_t>(y)][x] == 'G'   ? frame
-                             : glyph[static_cast<std::size_t>(y)][x] == 'B' ? mark
-                                                                            : window;
-            image.setPixel(x + 2, y + 2, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
-        }
+    QPainter painter(&image);
+    painter.drawImage(2, 2, MapKeyColors(GlyphTemplateImage(glyph), keys));
     return image;
 }
 
@@ -111,8 +100,8 @@ void TFcCheckTree::InitStateImages()
             mark += 1;
         const TColor frame = ColorToRGB(FrameColor());
         const TColor window = ColorToRGB(clWindow);
-        for (const Glyph* glyph : {&kUnchecked, &kUnchecked, &kChecked, &kGrayed})
-            checkImages_->AddMasked(LibraryBox(*glyph, frame, window, mark), kOlive);
+        for (TFcGlyphTemplate glyph : {gtCheckUnchecked, gtCheckUnchecked, gtCheckChecked, gtCheckGrayed})
+            checkImages_->AddMasked(LibraryBox(glyph, frame, window, mark), kOlive);
     }
     SetStateImages(checkImages_.get());
 }

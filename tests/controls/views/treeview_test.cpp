@@ -254,8 +254,8 @@ TEST_F(TreeTest, CheckGlyphsInTheFrameAndHighlightColoursWithStylesOff)
     const Rows unchecked = {"GGGGGGGGGGGGG", "G...........G", "G...........G", "G...........G", "G...........G",
                             "G...........G", "G...........G", "G...........G", "G...........G", "G...........G",
                             "G...........G", "G...........G", "GGGGGGGGGGGGG"};
-    const Rows checked = {"GGGGGGGGGGGGG", "G...........G", "G...........G", "G........B..G", "G........BB.G",
-                          "G..B....BBB.G", "G..BB..BBB..G", "G..BBBBBB...G", "G...BBBB....G", "G....BB.....G",
+    const Rows checked = {"GGGGGGGGGGGGG", "G...........G", "G...........G", "G........B..G", "G.......BB..G",
+                          "G..B...BBB..G", "G..BB.BBB...G", "G..BBBBB....G", "G...BBB.....G", "G....B......G",
                           "G...........G", "G...........G", "GGGGGGGGGGGGG"};
     EXPECT_EQ(box(n0), unchecked);
     EXPECT_EQ(box(n1), checked);
