@@ -303,9 +303,8 @@ TFcDateTimeEdit::TFcDateTimeEdit(QWidget* parent) : TFcCustomEdit(parent), core_
 
 void TFcDateTimeEdit::Change()
 {
-    if (core_.Updating())
-        return;
-    core_.SetDateTime();
+    if (!core_.Updating())
+        core_.SetDateTime();
     if (OnChange)
         OnChange(this);
 }

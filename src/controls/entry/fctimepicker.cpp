@@ -33,6 +33,13 @@ TFcTimePicker::TFcTimePicker(QWidget* parent) : TFcCustomPanel(parent)
 
 TFcTimePicker::~TFcTimePicker() = default;
 
+void TFcTimePicker::SetIsPopup(bool value)
+{
+    isPopup_ = value;
+    // Qt gives the focus on a press by the policy, before the press arrives.
+    setFocusPolicy(value ? Qt::TabFocus : Qt::StrongFocus);
+}
+
 void TFcTimePicker::SetTime(TDateTime value)
 {
     clock_.SetTime(value);

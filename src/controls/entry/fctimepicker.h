@@ -63,7 +63,7 @@ public:
     virtual void SetShowSetButton(bool value);
     // A drop-down shows it: a press does not take the focus.
     bool IsPopup() const { return isPopup_; }
-    void SetIsPopup(bool value) { isPopup_ = value; }
+    void SetIsPopup(bool value);
 
     TFcClockLayout CalcRects() const;
     void ChangeToAM() { clock_.ChangeToAM(); }
