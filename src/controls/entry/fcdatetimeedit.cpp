@@ -38,7 +38,10 @@ void TFcDateTimeCore::UpdateText()
     } else if (!edit_->text().isEmpty() || pickedTime_) {
         text = formatted();  // a given midnight
     }
-    edit_->setText(text);
+    if (WriteText)
+        WriteText(text);
+    else
+        edit_->setText(text);
     updating_ = false;
     edit_->setModified(false);
 }

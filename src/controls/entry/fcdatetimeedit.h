@@ -93,6 +93,8 @@ public:
     // its time text stays empty for a null field.
     std::function<bool()> CanEdit;
     std::function<bool()> FieldIsNull;
+    // Writes the control's text (the data-aware edit marks showings apart).
+    std::function<void(const QString&)> WriteText;
     // The drop-down while it is shown (for tests and screen readers).
     QWidget* DroppedContent() const { return dropped_; }
 
