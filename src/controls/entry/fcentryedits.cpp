@@ -1,5 +1,7 @@
 #include "controls/entry/fcentryedits.h"
 
+#include "controls/entry/fcentryaccessible.h"
+
 #include "controls/calendar/fcpopup.h"
 #include "controls/display/fccolorpicker.h"
 #include "controls/entry/fceditmask.h"
@@ -117,6 +119,7 @@ void TFcExpandEdit::contextMenuEvent(QContextMenuEvent* event)
 
 TFcColorEdit::TFcColorEdit(QWidget* parent) : TFcCustomEdit(parent)
 {
+    RegisterEntryAccessibility();
     SetDropButtonVisible(true);
     setReadOnly(true);
     setContextMenuPolicy(Qt::PreventContextMenu);

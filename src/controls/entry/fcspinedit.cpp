@@ -1,5 +1,7 @@
 #include "controls/entry/fcspinedit.h"
 
+#include "controls/entry/fcentryaccessible.h"
+
 #include "controls/entry/fcentrybeep.h"
 #include "controls/entry/fcnumericedit.h"
 #include "controls/foundation/fcimagelist.h"
@@ -21,6 +23,7 @@ namespace tw::controls {
 
 TFcSpinEdit::TFcSpinEdit(QWidget* parent) : TFcCustomEdit(parent)
 {
+    RegisterEntryAccessibility();
     resize(47, height());
     buttons_ = new TFcSpinButtons(this);
     buttons_->resize(17, 17);
@@ -332,6 +335,7 @@ void TFcSpinEdit::MouseLeave()
 
 TFcSpinner::TFcSpinner(QWidget* parent) : TFcControl(parent)
 {
+    RegisterEntryAccessibility();
     resize(80, 18);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -1,5 +1,7 @@
 #include "controls/entry/fctimepicker.h"
 
+#include "controls/entry/fcentryaccessible.h"
+
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "platform/datetime/localetexts.h"
@@ -15,6 +17,7 @@ namespace tw::controls {
 
 TFcTimePicker::TFcTimePicker(QWidget* parent) : TFcCustomPanel(parent)
 {
+    RegisterEntryAccessibility();
     resize(160, 190);
     SetColor(clWindow);
     SetBorderOuter(fsLowered);
