@@ -147,6 +147,8 @@ void TFcTimePicker::Paint(TFcCanvas& canvas)
     canvas.DrawText(QString::fromStdString(tw::locale::FormatDateTime("h:mm ampm", Time())), row,
         DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     DrawClock(canvas, l);
+    canvas.Font = font();
+    canvas.FontColor = clWindowText;
     // The separator above the captions.
     canvas.Pen.Color = clBtnShadow;
     canvas.MoveTo(5, l.am.Top - 5);
