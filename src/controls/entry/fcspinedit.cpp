@@ -4,14 +4,17 @@
 
 #include "controls/entry/fcentrybeep.h"
 #include "controls/entry/fcnumericedit.h"
+#include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/foundation/fctextmetrics.h"
+#include "controls/foundation/fcthemesrv.h"
 #include "platform/datetime/localenumbers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -31,7 +34,57 @@ TFcSpinEdit::TFcSpinEdit(QWidget* parent) : TFcCustomEdit(parent)
     buttons_->OnUpRightClick = [this](TFcSpinButtons*) { IncValue(increment_); };
     buttons_->OnDownLeftClick = [this](TFcSpinButtons*) { DecValue(increment_); };
     buttons_->show();
+    // After the framed edit's own layout, the edge and the margins are ours.
+    std::function<void()> resized = Framing().Resized;
+    Framing().Resized = [this, resized] {
+        if (resized)
+            resized();
+        ChooseEdge();
+    };
+    std::function<void(bool)> applyFrame = Framing().ApplyFrameMode;
+    Framing().ApplyFrameMode = [this, applyFrame](bool custom) {
+        if (applyFrame)
+            applyFrame(custom);
+        ChooseEdge();
+    };
+    ChooseEdge();
+}
+
+void TFcSpinEdit::ChooseEdge()
+{
+    classicEdge_ = !Framing().CustomFrame() && !ThemeServices()->GetThemesEnabled();
+    if (classicEdge_)
+        setFrame(false);
     ResizeButtons();
+}
+
+void TFcSpinEdit::paintEvent(QPaintEvent* event)
+{
+    TFcCustomEdit::paintEvent(event);
+    if (!classicEdge_)
+        return;
+    QPainter p(this);
+    const auto qcolor = [](TColor c) {
+        const TColor rgb = ColorToRGB(c);
+        return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+            static_cast<int>((rgb >> 16) & 0xFF));
+    };
+    const int r = width() - 1;
+    const int b = height() - 1;
+    // Outer: shadow above and left, highlight below and right; inner: dark
+    // shadow and light.
+    p.setPen(qcolor(clBtnShadow));
+    p.drawLine(0, 0, r - 1, 0);
+    p.drawLine(0, 0, 0, b - 1);
+    p.setPen(qcolor(clBtnHighlight));
+    p.drawLine(0, b, r, b);
+    p.drawLine(r, 0, r, b);
+    p.setPen(qcolor(cl3DDkShadow));
+    p.drawLine(1, 1, r - 2, 1);
+    p.drawLine(1, 1, 1, b - 2);
+    p.setPen(qcolor(cl3DLight));
+    p.drawLine(1, b - 1, r - 1, b - 1);
+    p.drawLine(r - 1, 1, r - 1, b - 1);
 }
 
 TFcControlButton* TFcSpinEdit::GetButton(int index) const
@@ -185,7 +238,7 @@ void TFcSpinEdit::ResizeButtons()
         resize(width(), minHeight);
         return;
     }
-    const bool framed = hasFrame() || FrameVisible();
+    const bool framed = hasFrame() || FrameVisible() || classicEdge_;
     const TRect r = SpinButtonsRect(width(), height(), pairWidth, layoutDirection() == Qt::RightToLeft, framed,
         UseThemes());
     // The client area starts inside the 2-pixel border.
@@ -197,10 +250,12 @@ void TFcSpinEdit::ResizeButtons()
 void TFcSpinEdit::SetEditRect()
 {
     const int w = buttons_->width() + 2;
+    // The library's frame and the classic edge both take 2 pixels a side.
+    const int inset = classicEdge_ || Framing().CustomFrame() ? 2 : 0;
     if (layoutDirection() == Qt::RightToLeft)
-        setTextMargins(w, 0, 0, 0);
+        setTextMargins(inset + w, inset, inset, inset);
     else
-        setTextMargins(0, 0, w, 0);
+        setTextMargins(inset, inset, inset + w, inset);
 }
 
 void TFcSpinEdit::UpdateButtonLook()
@@ -434,7 +489,6 @@ TFcSpinnerPart TFcSpinner::PartUnderPointer() const
 
 void TFcSpinner::Paint(TFcCanvas& canvas)
 {
-    canvas.Font = font();
     canvas.Pen.Color = frameColor_;
     if (isEnabled()) {
         canvas.Brush.Color = Color();
@@ -447,6 +501,8 @@ void TFcSpinner::Paint(TFcCanvas& canvas)
     TRect box = SpinnerValueRect(width(), height(), buttonWidth_);
     canvas.Rectangle(box);
     box = box.Inflated(-1, -1);
+    // The box is filled already: the text goes on without a background.
+    canvas.BkMode = TBkMode::Transparent;
     const QString text = QString::number(Value());
     canvas.TextRect(box, width() / 2, (height() - canvas.TextHeight(text)) / 2, text);
     DrawButton(canvas, btMinus, minusDown_, SpinnerMinusRect(width(), height(), buttonWidth_));

@@ -98,11 +98,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void MouseEnter() override;
     void MouseLeave() override;
 
 private:
+    // Without the library's frame and without visual styles the edit shows
+    // the classic sunken edge, drawn here rather than by the Qt style.
+    void ChooseEdge();
+
     TFcSpinButtons* buttons_ = nullptr;
+    bool classicEdge_ = false;
     double min_ = 0;
     double max_ = 100;
     double increment_ = 1;
@@ -167,6 +173,8 @@ public:
 protected:
     virtual void DrawButton(TFcCanvas& canvas, TFcButtonType button, bool down, const TRect& rect);
     void Paint(TFcCanvas& canvas) override;
+    // The buttons and the value box cover the whole control.
+    void EraseBackground(TFcCanvas&) override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

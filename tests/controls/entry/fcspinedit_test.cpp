@@ -144,7 +144,7 @@ TEST_F(SpinEdit, ButtonPairWidthFollowsOrientation)
     edit->SetSpinButtonWidth(17);
     EXPECT_EQ(edit->Buttons()->geometry().left(), 61);  // 80 - 17 - 4, inside the 2-pixel border
     EXPECT_EQ(edit->Buttons()->geometry().right(), 77);
-    EXPECT_EQ(edit->textMargins().right(), 19);
+    EXPECT_EQ(edit->textMargins().right(), 2 + 17 + 2);  // the edge, the pair and a gap
 }
 
 struct Spinner : EntryFixture {
