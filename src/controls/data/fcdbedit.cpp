@@ -185,6 +185,14 @@ void TFcDBEdit::SetFocused(bool value)
     link_.Reset();
 }
 
+void TFcDBEdit::ShowText(const QString& text)
+{
+    const bool was = showing_;
+    showing_ = true;
+    setText(text);
+    showing_ = was;
+}
+
 void TFcDBEdit::keyPressEvent(QKeyEvent* event)
 {
     if (IsEscape(event)) {

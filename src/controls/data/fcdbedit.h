@@ -62,6 +62,10 @@ protected:
     virtual void UpdateData();
     void SetFocused(bool value);
     void ResetMaxLength();
+    // Sets the text as a showing of the field's value, which the link does
+    // not take for a change by the user.
+    void ShowText(const QString& text);
+    bool Focused() const { return focused_; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/datetime/localetexts.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 
@@ -82,6 +83,18 @@ char FirstSeparator(const std::string& pattern, char fallback)
     return fallback;
 }
 
+// A one-character separator; the no-break and narrow spaces some locales
+// group digits with read as a plain blank.
+char SingleChar(const QString& text, char fallback)
+{
+    if (text.size() != 1)
+        return text.isEmpty() ? fallback : ' ';
+    const QChar c = text.front();
+    if (c.isSpace())
+        return ' ';
+    return c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : fallback;
+}
+
 std::unique_ptr<LocaleFormats> Build(const QLocale& loc)
 {
     auto f = std::make_unique<LocaleFormats>();
@@ -104,6 +117,10 @@ std::unique_ptr<LocaleFormats> Build(const QLocale& loc)
         f->longDayNames.push_back(ToStd(loc.dayName(d, QLocale::LongFormat)));
     }
     f->firstWeekday = static_cast<int>(loc.firstDayOfWeek()) - 1;
+    f->decimalSeparator = SingleChar(loc.decimalPoint(), '.');
+    f->thousandSeparator = SingleChar(loc.groupSeparator(), ',');
+    for (int m = 1; m <= 12; ++m)
+        f->dayMonthNames.push_back(ToStd(loc.toString(QDate(2000, m, 1), QStringLiteral("dd MMMM")).mid(3)));
     return f;
 }
 
@@ -401,6 +418,13 @@ std::string DateTimeToStr(TDateTime value)
     return FormatDateTime("c", value);
 }
 
+int ExpandTwoDigitYear(int year)
+{
+    if (year < 0 || year > 99)
+        return year;
+    return year + (year < 50 ? 2000 : 1900);
+}
+
 bool TryStrToDate(std::string_view text, TDateTime& out)
 {
     // Order of day, month and year as the short date format writes them.
@@ -462,7 +486,7 @@ bool TryStrToDate(std::string_view text, TDateTime& out)
         return false;
     }
     if (yearDigits <= 2)
-        year += year < 50 ? 2000 : 1900;
+        year = ExpandTwoDigitYear(year);
     return TryEncodeDate(year, month, day, out);
 }
 

@@ -43,6 +43,11 @@ struct LocaleFormats {
     std::vector<std::string> shortDayNames;  // 7, Sunday first
     std::vector<std::string> longDayNames;
     int firstWeekday = 0;  // the week's first day: 0 = Monday ... 6 = Sunday
+    char decimalSeparator = '.';
+    char thousandSeparator = ',';  // a blank where the locale groups with a space
+    // The month names as the locale writes them after a day number ("1 MMMM"),
+    // which differ from the plain names in languages that inflect them.
+    std::vector<std::string> dayMonthNames;
 };
 
 // The formats in use: the pinned locale's, or else the user's.
@@ -65,6 +70,10 @@ std::string QtShortDatePattern();
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);
 std::string DateTimeToStr(TDateTime value);
+
+// The century of a two-digit year: 0..49 are 2000..2049, 50..99 are
+// 1950..1999. Years of three or more digits come back unchanged.
+int ExpandTwoDigitYear(int year);
 
 // Reads a date written in the short date format's order of day, month and
 // year (any non-digit separates the numbers; a missing year is this year; a

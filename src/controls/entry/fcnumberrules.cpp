@@ -1,0 +1,154 @@
+#include "controls/entry/fcnumberrules.h"
+
+#include "platform/datetime/localenumbers.h"
+
+namespace tw::controls {
+
+namespace {
+
+bool IsSign(QChar c)
+{
+    return c == u'+' || c == u'-';
+}
+
+bool HasSign(const QString& text)
+{
+    return text.contains(u'+') || text.contains(u'-');
+}
+
+// The decimal separator's and the sign's own conditions.
+bool NumberKey(QChar key, const NumericKeyContext& c)
+{
+    if (key == c.decimalSeparator) {
+        if (c.selected.isEmpty())
+            return !c.text.contains(c.decimalSeparator);
+        return !c.text.contains(c.decimalSeparator) || c.selected.contains(c.decimalSeparator);
+    }
+    if (IsSign(key))
+        return (c.caret == 0 && !HasSign(c.text)) || (!c.text.isEmpty() && c.selected == c.text);
+    return true;
+}
+
+bool Candidate(QChar key, const NumericKeyContext& c)
+{
+    if (IsSign(key) || (key >= u'0' && key <= u'9'))
+        return true;
+    return !c.integersOnly && key == c.decimalSeparator;
+}
+
+bool PassingControl(QChar key)
+{
+    return key.unicode() < 32 && key != u'\r';
+}
+
+}  // namespace
+
+bool IsValidNumericKey(QChar key, const NumericKeyContext& c, bool guardSign)
+{
+    if (!Candidate(key, c) && !PassingControl(key))
+        return false;
+    if (key == c.decimalSeparator || IsSign(key))
+        return NumberKey(key, c);
+    // A digit or a control character: nothing goes in front of the sign.
+    return !(guardSign && c.caret == 0 && !c.text.isEmpty() && IsSign(c.text.front()));
+}
+
+bool IsValidSpinKey(QChar key, const NumericKeyContext& c, bool allowKeyEdit)
+{
+    if (!allowKeyEdit && (key.unicode() >= 32 || key == u'\b'))
+        return false;
+    return IsValidNumericKey(key, c, false);
+}
+
+QString CleanUpNumericText(const QString& text, QChar decimalSeparator)
+{
+    QString out;
+    for (const QChar ch : text)
+        if ((ch >= u'0' && ch <= u'9') || IsSign(ch) || ch == decimalSeparator)
+            out += ch;
+    return out;
+}
+
+EvaluatedNumber EvaluateNumericText(const QString& text, QChar decimalSeparator)
+{
+    EvaluatedNumber out;
+    if (text.isEmpty())
+        return out;
+    const bool negative = text.contains(u'-') || text.contains(u'(');
+    QString kept;
+    for (const QChar ch : text)
+        if ((ch >= u'0' && ch <= u'9') || ch == decimalSeparator)
+            kept += ch;
+    if (kept.isEmpty())
+        return out;
+    if (negative)
+        kept.prepend(u'-');
+    try {
+        out.value = tw::locale::StrToFloat(kept.toStdString());
+    } catch (const tw::locale::EConvertError&) {
+        out.failed = true;
+    }
+    return out;
+}
+
+double ClampToRange(double value, double min, double max, bool checkRange)
+{
+    if (min == max && !checkRange)
+        return value;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return value;
+}
+
+int ClampToRange(int value, int min, int max, bool checkRange)
+{
+    if (min == max && !checkRange)
+        return value;
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return value;
+}
+
+void TFcSpinnerRange::SetValue(int value)
+{
+    value = CheckValue(value);
+    if (value == value_ || (CanChange && !CanChange(value)))
+        return;
+    value_ = value;
+    if (Changed)
+        Changed();
+}
+
+void TFcSpinnerRange::SetMin(int value)
+{
+    if (value == min_)
+        return;
+    min_ = value;
+    if (max_ < min_)
+        max_ = min_;
+    SetValue(value_);
+}
+
+void TFcSpinnerRange::SetMax(int value)
+{
+    if (value == max_)
+        return;
+    max_ = value;
+    if (min_ > max_)
+        min_ = max_;
+    SetValue(value_);
+}
+
+void TFcSpinnerRange::SetCheckRange(bool value)
+{
+    if (value == checkRange_)
+        return;
+    checkRange_ = value;
+    SetValue(value_);
+}
+
+}  // namespace tw::controls

@@ -1,0 +1,164 @@
+#include "controls/entry/fcnumericedit.h"
+
+#include "controls/entry/fcentrybeep.h"
+#include "controls/entry/fcnumberrules.h"
+#include "platform/datetime/localenumbers.h"
+#include "platform/datetime/localetexts.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+namespace tw::controls {
+
+namespace {
+QChar DecimalSeparator()
+{
+    return QChar::fromLatin1(tw::locale::Formats().decimalSeparator);
+}
+}  // namespace
+
+QChar TypedChar(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return u'\r';
+    case Qt::Key_Backspace: return u'\b';
+    case Qt::Key_Escape: return QChar(27);
+    default: break;
+    }
+    const QString t = event->text();
+    if (t.size() == 1 && t[0].isPrint())
+        return t[0];
+    return {};
+}
+
+NumericKeyContext KeyContextOf(const QLineEdit* edit, bool integersOnly)
+{
+    NumericKeyContext c;
+    c.text = edit->text();
+    c.caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    c.selected = edit->selectedText();
+    c.integersOnly = integersOnly;
+    c.decimalSeparator = DecimalSeparator();
+    return c;
+}
+
+TFcNumericEdit::TFcNumericEdit(QWidget* parent) : TFcEdit(parent)
+{
+    SetAlignment(taRightJustify);
+    resize(65, 21);
+    setText(FormatText(0));
+}
+
+bool TFcNumericEdit::IsValidChar(QChar key)
+{
+    return IsValidNumericKey(key, KeyContextOf(this, integersOnly_), true);
+}
+
+QString TFcNumericEdit::FormatText(double value) const
+{
+    return QString::fromStdString(tw::locale::FormatFloat(displayFormat_.toStdString(), value));
+}
+
+double TFcNumericEdit::EvaluateText()
+{
+    const EvaluatedNumber n = EvaluateNumericText(text(), DecimalSeparator());
+    if (n.failed)
+        EntryBeep();
+    return n.value;
+}
+
+double TFcNumericEdit::CheckValue(double value)
+{
+    const double out = ClampToRange(value, min_, max_, checkRange_);
+    valueChanged_ = out != enteredValue_;
+    enteredValue_ = out;
+    return out;
+}
+
+double TFcNumericEdit::Value()
+{
+    if (text().isEmpty()) {
+        if (allowBlank_)
+            return blankValue_;
+        setText(FormatText(min_));
+    }
+    return EvaluateText();
+}
+
+void TFcNumericEdit::SetValue(double value)
+{
+    if (EvaluateText() != value)
+        setText(FormatText(value));
+}
+
+void TFcNumericEdit::SetMin(double value)
+{
+    if (value == min_)
+        return;
+    min_ = value;
+    if (max_ < min_)
+        max_ = min_;
+    update();
+}
+
+void TFcNumericEdit::SetMax(double value)
+{
+    if (value == max_)
+        return;
+    max_ = value;
+    if (min_ > max_)
+        min_ = max_;
+    update();
+}
+
+void TFcNumericEdit::SetIntegersOnly(bool value)
+{
+    if (value == integersOnly_)
+        return;
+    integersOnly_ = value;
+    if (value)
+        SetValue(std::round(Value()));
+}
+
+void TFcNumericEdit::SetDisplayFormat(const QString& value)
+{
+    if (value == displayFormat_)
+        return;
+    const double v = Value();
+    displayFormat_ = value;
+    setText(FormatText(v));
+}
+
+void TFcNumericEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QChar key = TypedChar(event);
+    const bool enter = key == u'\r';
+    if (!key.isNull() && !(enter && TabOnEnter()) && !IsValidChar(key)) {
+        EntryBeep();
+        event->accept();
+        return;
+    }
+    TFcEdit::keyPressEvent(event);
+}
+
+void TFcNumericEdit::focusInEvent(QFocusEvent* event)
+{
+    valueChanged_ = false;
+    enteredValue_ = EvaluateText();
+    if (!allowBlank_)
+        setText(FormatText(enteredValue_));
+    TFcEdit::focusInEvent(event);
+}
+
+void TFcNumericEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (!(text().isEmpty() && allowBlank_))
+        setText(FormatText(CheckValue(EvaluateText())));
+    TFcEdit::focusOutEvent(event);
+}
+
+}  // namespace tw::controls

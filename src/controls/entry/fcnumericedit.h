@@ -1,0 +1,75 @@
+#pragma once
+// TFcNumericEdit: a framed edit for one number. Keys are filtered to digits,
+// one sign and (unless IntegersOnly) one decimal separator; the text shows
+// the number through DisplayFormat (FormatFloat, ",0;(,0)" by default) and
+// is read back from whatever it holds, so "(1,234)" is -1234. Leaving the
+// edit clamps the number to Min..Max when they differ or CheckRange is on.
+//
+//   auto* amount = new TFcNumericEdit(parent);
+//   amount->SetMin(0);
+//   amount->SetMax(100);
+//   amount->SetValue(250);   // shows 250: only leaving the edit clamps
+
+#include "controls/edits/fcedit.h"
+#include "controls/entry/fcnumberrules.h"
+
+#include <cmath>
+
+namespace tw::controls {
+
+class TFcNumericEdit : public TFcEdit {
+    Q_OBJECT
+public:
+    explicit TFcNumericEdit(QWidget* parent = nullptr);
+
+    double Value();
+    void SetValue(double value);
+    int IntValue() { return static_cast<int>(std::lround(Value())); }
+    void SetIntValue(int value) { SetValue(value); }
+    double Min() const { return min_; }
+    void SetMin(double value);
+    double Max() const { return max_; }
+    void SetMax(double value);
+    bool CheckRange() const { return checkRange_; }
+    void SetCheckRange(bool value) { checkRange_ = value; }
+    bool IntegersOnly() const { return integersOnly_; }
+    void SetIntegersOnly(bool value);
+    bool AllowBlank() const { return allowBlank_; }
+    void SetAllowBlank(bool value) { allowBlank_ = value; }
+    double BlankValue() const { return blankValue_; }
+    void SetBlankValue(double value) { blankValue_ = value; }
+    QString DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& value);
+
+protected:
+    virtual bool IsValidChar(QChar key);
+    virtual QString FormatText(double value) const;
+    // The number the text holds; a text that is no number beeps and gives 0.
+    virtual double EvaluateText();
+    // The value clamped to the range; records it as the value at hand.
+    virtual double CheckValue(double value);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    double min_ = 0;
+    double max_ = 0;
+    bool checkRange_ = false;
+    bool integersOnly_ = true;
+    bool allowBlank_ = false;
+    double blankValue_ = 0;
+    QString displayFormat_ = QStringLiteral(",0;(,0)");
+    double enteredValue_ = 0;
+    bool valueChanged_ = false;
+};
+
+// The character a key press types for the number filters: the printable
+// character, Backspace as '\b', Enter as '\r'; a null character for keys that
+// type nothing or come with Ctrl.
+QChar TypedChar(const QKeyEvent* event);
+// The key rules' view of an edit: text, caret and selection.
+NumericKeyContext KeyContextOf(const QLineEdit* edit, bool integersOnly);
+
+}  // namespace tw::controls

@@ -1,0 +1,195 @@
+// The data-aware entry edits over a temporary table, driven by keys and focus.
+
+#include "../data/datafixture.h"
+#include "entryfixture.h"
+
+#include "controls/entry/fcdbentry.h"
+
+#include <QClipboard>
+
+namespace tw::controls::testing {
+namespace {
+
+struct DBEntry : EntryFixture, PeopleTable {
+    TFcEdit* other = nullptr;
+
+    DBEntry()
+    {
+        other = new TFcEdit(&host);
+        other->setGeometry(10, 200, 100, 21);
+        other->show();
+    }
+    template <typename Edit>
+    Edit* Bound(const char* field)
+    {
+        auto* e = new Edit(&host);
+        e->setGeometry(10, 10, 120, 21);
+        e->SetDataSource(&source);
+        e->SetDataField(QString::fromLatin1(field));
+        e->show();
+        ShowHost();
+        return e;
+    }
+    void Leave()
+    {
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    // What the file holds, read through a cursor of its own.
+    struct StoredValue {
+        bool null;
+        double value;
+    };
+    StoredValue StoredField(int recno, const char* field) const
+    {
+        db::Table t;
+        t.setFolder(folder.path());
+        t.setTableName("people");
+        t.open();
+        t.goTo(static_cast<std::uint32_t>(recno));
+        return {t.fieldByName(field).isNull(), t.fieldByName(field).asFloat()};
+    }
+};
+
+TEST_F(DBEntry, NumericEditClampsOnLeavingAndPostsTheNumber)
+{
+    auto* qty = Bound<TFcDBNumericEdit>("QTY");
+    EXPECT_EQ(qty->text(), QStringLiteral("1"));
+    qty->SetMin(1);
+    qty->SetMax(10);
+    FocusOn(qty);
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("25"));
+    Leave();
+    EXPECT_EQ(qty->text(), QStringLiteral("10"));
+    data->Post();
+    EXPECT_DOUBLE_EQ(StoredField(1, "QTY").value, 10);
+}
+
+TEST_F(DBEntry, NumericEditPastedLettersBecomeMin)
+{
+    auto* qty = Bound<TFcDBNumericEdit>("QTY");
+    qty->SetMin(1);
+    qty->SetMax(10);
+    FocusOn(qty);
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    qty->selectAll();
+    QTest::keyClick(qty, Qt::Key_V, Qt::ControlModifier);
+    Leave();
+    EXPECT_EQ(qty->text(), QStringLiteral("1"));
+}
+
+TEST_F(DBEntry, NumericEditBlankPostsNullAndEnterIsRefused)
+{
+    auto* price = Bound<TFcDBNumericEdit>("PRICE");
+    EXPECT_EQ(price->text(), QStringLiteral("1,235"));  // the display format, not the field's
+    FocusOn(price);
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(beeps, 1);
+    price->selectAll();
+    QTest::keyClick(price, Qt::Key_Backspace);
+    EXPECT_EQ(data->State(), dsEdit);
+    Leave();
+    EXPECT_EQ(price->text(), QString());
+    data->Post();
+    EXPECT_TRUE(StoredField(1, "PRICE").null);
+}
+
+TEST_F(DBEntry, DateEditPostsATypedDateKeepingTheRecord)
+{
+    auto* day = Bound<TFcDBDateTimeEdit>("DAY");
+    EXPECT_EQ(day->text().toStdString(), tw::locale::DateToStr(45000));
+    FocusOn(day);
+    day->selectAll();
+    QTest::keyClicks(day, QStringLiteral("3/4/2027"));
+    Leave();
+    EXPECT_EQ(day->text(), QStringLiteral("3/4/2027"));
+    data->Post();
+    EXPECT_DOUBLE_EQ(StoredField(1, "DAY").value, EncodeDate(2027, 3, 4));
+}
+
+TEST_F(DBEntry, DateEditWithNoDateClearsTheField)
+{
+    auto* day = Bound<TFcDBDateTimeEdit>("DAY");
+    FocusOn(day);
+    day->selectAll();
+    QTest::keyClicks(day, QStringLiteral("2/31/2005"));
+    Leave();
+    EXPECT_EQ(day->text(), QString());
+    data->Post();
+    // Not day 0 (30 December 1899): no date at all.
+    EXPECT_TRUE(StoredField(1, "DAY").null);
+}
+
+// A float field holds an instant with its time of day (1234.5 is noon), so
+// the date edit keeps the time when it writes a date, and clears the field
+// rather than writing day 0 at noon when the text names no date.
+TEST_F(DBEntry, DateEditKeepsTheTimeOfDayAndNeverWritesDayZero)
+{
+    auto* instant = Bound<TFcDBDateTimeEdit>("PRICE");
+    struct Case {
+        const char* pasted;
+        bool null;
+        double stored;
+    };
+    const Case cases[] = {
+        {"3/4/2027", false, EncodeDate(2027, 3, 4) + 0.5},
+        {"2/31/2005", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        FocusOn(instant);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        instant->selectAll();
+        QTest::keyClick(instant, Qt::Key_V, Qt::ControlModifier);
+        Leave();
+        data->Post();
+        EXPECT_EQ(StoredField(1, "PRICE").null, c.null);
+        if (!c.null)
+            EXPECT_DOUBLE_EQ(StoredField(1, "PRICE").value, c.stored);
+        data->Edit();
+        data->FieldByName(QStringLiteral("PRICE")).SetAsFloat(1234.5);
+        data->Post();
+    }
+}
+
+TEST_F(DBEntry, DateEditStepsOnlyWhileTheDataSetCanEdit)
+{
+    auto* day = Bound<TFcDBDateTimeEdit>("DAY");
+    FocusOn(day);
+    QTest::keyClick(day, Qt::Key_Up);
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_DOUBLE_EQ(day->Date(), 45001);
+    data->Post();
+    EXPECT_DOUBLE_EQ(StoredField(1, "DAY").value, 45001);
+
+    day->SetReadOnly(true);
+    QTest::keyClick(day, Qt::Key_Up);
+    QTest::keyClicks(day, QStringLiteral("+"));
+    day->SetDate(EncodeDate(2030, 1, 1));
+    EXPECT_DOUBLE_EQ(day->Date(), 45001);
+    EXPECT_EQ(data->State(), dsBrowse);
+}
+
+TEST_F(DBEntry, DateEditClearEmptiesTheField)
+{
+    auto* day = Bound<TFcDBDateTimeEdit>("DAY");
+    day->Clear();
+    EXPECT_EQ(day->text(), QString());
+    data->Post();
+    EXPECT_TRUE(StoredField(1, "DAY").null);
+}
+
+TEST_F(DBEntry, ExpandEditGrowsWhileFocused)
+{
+    auto* name = Bound<TFcDBExpandEdit>("NAME");
+    name->SetExpandOn(etFocus);
+    name->SetExpandedWidth(220);
+    FocusOn(name);
+    EXPECT_EQ(name->width(), 220);
+    Leave();
+    EXPECT_EQ(name->width(), 120);
+}
+
+}  // namespace
+}  // namespace tw::controls::testing
