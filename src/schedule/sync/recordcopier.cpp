@@ -121,11 +121,10 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
         case Kind::Logical:
         case Kind::Text:
         case Kind::Generic: c.byBytes = true; break;
-        // Whole numbers and currency are rounded on the way: only a field that
-        // cannot hold more than the rounding keeps (nor a whole number beyond
-        // 32 bits) holds the same.
-        case Kind::Whole: c.byBytes = to.decimals == 0 && to.width <= 9; break;
-        case Kind::Currency: c.byBytes = to.decimals <= 4; break;
+        // Whole numbers and currency are rounded on the way: equal bytes are
+        // the same only where they hold nothing the rounding drops (below).
+        case Kind::Whole:
+        case Kind::Currency: c.byBytes = true; break;
         // Single precision rounds, a memo's bytes name a block of another
         // file, a zeroed field has no source.
         case Kind::Single:
@@ -140,15 +139,38 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
 
 namespace {
 
+// A plain stored number ([-]digits[.digits], blanks around it) of at most
+// nine whole digits whose decimals past the kept ones are all zero: what the
+// copy's rounding leaves as it is.
+bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
+{
+    std::size_t i = bytes.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return false;
+    if (bytes[i] == '-')
+        ++i;
+    std::size_t whole = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        ++whole;
+    if (whole == 0 || whole > 9)
+        return false;
+    if (i < bytes.size() && bytes[i] == '.')
+        for (std::size_t decimals = 1; ++i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++decimals)
+            if (decimals > keptDecimals && bytes[i] != '0')
+                return false;
+    return bytes.find_first_not_of(' ', i) == std::string_view::npos;
+}
+
 // Stored bytes that hold a definite value of the kind. A blank number or
 // logical counts as different from anything (the copy writes a value into
-// it), so equal bytes prove nothing for those.
+// it), so equal bytes prove nothing for those; nor do a whole number or an
+// amount that the copy would round.
 bool DefiniteBytes(Kind kind, std::string_view bytes)
 {
     switch (kind) {
-    case Kind::Whole:
+    case Kind::Whole: return KeptByRounding(bytes, 0);
+    case Kind::Currency: return KeptByRounding(bytes, 4);
     case Kind::Float:
-    case Kind::Currency:
         return bytes.find_first_of("0123456789") != std::string_view::npos
             && bytes.find_first_not_of(" 0123456789.+-eE") == std::string_view::npos;
     case Kind::Logical: return bytes.size() == 1 && std::string_view("TtYyFfNn").find(bytes[0]) != bytes.npos;
