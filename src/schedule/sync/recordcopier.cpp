@@ -134,6 +134,11 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
         // The generic copy of a memo compares contents.
         if (from.type == db::FieldType::Memo || from.type == db::FieldType::Binary)
             c.byBytes = false;
+        if (c.byBytes) {
+            c.fromAt = source.storedOffset(c.from);
+            c.toAt = target.storedOffset(c.to);
+            c.width = static_cast<std::size_t>(to.width);
+        }
     }
 }
 
@@ -178,14 +183,19 @@ bool DefiniteBytes(Kind kind, std::string_view bytes)
     }
 }
 
-// Whether the target field already holds what the copy would write into it.
-bool FieldSame(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& target)
+// Whether the stored bytes alone show the target field holding what the copy
+// would write into it; the records as Table::storedRecord gives them.
+bool BytesSame(const RecordCopier::FieldCopy& c, std::string_view source, std::string_view target)
 {
-    if (c.byBytes) {
-        const std::string_view theirs = target.field(c.to).storedBytes();
-        if (!theirs.empty() && theirs == source.field(c.from).storedBytes() && DefiniteBytes(c.kind, theirs))
-            return true;
-    }
+    if (!c.byBytes || source.empty() || target.empty())
+        return false;
+    const std::string_view theirs = target.substr(c.toAt, c.width);
+    return theirs == source.substr(c.fromAt, c.width) && DefiniteBytes(c.kind, theirs);
+}
+
+// Whether the target field holds what the copy would write into it, by value.
+bool ValueSame(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& target)
+{
     const db::Field to = target.field(c.to);
     if (c.kind == Kind::Zero)
         return !to.isNull() && to.asFloat() == 0.0;
@@ -230,8 +240,9 @@ void SetField(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& ta
 
 bool RecordCopier::Same(db::Table& source, db::Table& target, bool besidesZeroed) const
 {
+    const std::string_view from = source.storedRecord(), to = target.storedRecord();
     for (const FieldCopy& c : fields_)
-        if (!(besidesZeroed && c.kind == Kind::Zero) && !FieldSame(c, source, target))
+        if (!(besidesZeroed && c.kind == Kind::Zero) && !BytesSame(c, from, to) && !ValueSame(c, source, target))
             return false;
     return true;
 }
@@ -242,7 +253,7 @@ void RecordCopier::Copy(db::Table& source, db::Table& target) const
     // reading one, and a memo written again takes fresh blocks.
     for (const FieldCopy& c : fields_) {
         try {
-            if (!FieldSame(c, source, target))
+            if (!BytesSame(c, source.storedRecord(), target.storedRecord()) && !ValueSame(c, source, target))
                 SetField(c, source, target);
         } catch (const std::exception&) {
             // The task list's generic copy passes over a value the target
