@@ -57,6 +57,12 @@ struct OpenSchedule {
             maker.Session().Flags.NoAutoBackup = true;
             maker.FormDestroy();
         }
+        Open();
+    }
+    ~OpenSchedule() { Close(); }
+    // The main window started on the schedule, as a user's start opens it.
+    void Open()
+    {
         window = std::make_unique<TMainScreen>();
         window->resize(1100, 760);
         window->StartTimer();
@@ -65,10 +71,11 @@ struct OpenSchedule {
         window->StartClock()->stop();
         QCoreApplication::processEvents();
     }
-    ~OpenSchedule()
+    void Close()
     {
         window->Session().Flags.NoAutoBackup = true;  // the shutdown is not what is measured
         window->FormDestroy();
+        window.reset();
     }
     testing::ApplicationInUse application;
     testing::FreshUser user;
@@ -162,6 +169,33 @@ void BM_AddATask(benchmark::State& state)
     state.counters["syncs"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The first add after a start: each round closes the window and starts a
+// new one on the schedule (not timed), then times Done on its first task.
+// What the window builds lazily on the first write of a session shows here;
+// BM_AddATask shows the adds after it.
+void BM_FirstAddAfterOpen(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    locale::PinLocale("en_US");
+    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    static int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Close();
+        s.Open();
+        const TDateTime monday = EncodeDate(2080, 1, 2) + 7 * round++;
+        tasks::TAddTask* editor = OpenEditorOnNewTask(*s.window, "Trim hedges", monday + 8.0 / 24);
+        state.ResumeTiming();
+        PressDone(*s.window, editor);
+        state.PauseTiming();
+        if (!editor->Result() || editor->isVisible())
+            state.SkipWithError("the task was not added");
+        state.ResumeTiming();
+    }
+    state.counters["records"] = static_cast<double>(s.window->Session().Data().ChartsTable5.recordCount());
+}
+BENCHMARK(BM_FirstAddAfterOpen)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Answers the repeat question when it comes up: one series, not reoccurring.
 void AnswerRepeatQuestion()

@@ -11,7 +11,9 @@
 // bench/app/largeschedule.h makes them (one customer and job per resource:
 // 50,020 rows); its first start is the first open of that schedule, whose
 // build writes every row and whose closing writes every bar back. The "rows"
-// counter says what was drawn. The steps that take the time are measured one
+// counter says what was drawn; "start_peak_MB" the most memory resident
+// during one start (the schedule's making left out), "peak_MB" the process's
+// peak. The steps that take the time are measured one
 // by one after a start, as the breakdown.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -107,6 +111,23 @@ double PeakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The peak resident size of one start, apart from what making the schedule
+// took: the kernel's high-water mark is set back to the present size before
+// the start. Where that cannot be done, the process's peak.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakSinceResetMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return PeakMegabytes();
+}
+
 // Construction, the whole start-up and the first chart; the shutdown is not timed.
 void BM_StartupToVisualizePage(benchmark::State& bench)
 {
@@ -147,7 +168,11 @@ void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
 {
     Schedule(static_cast<int>(bench.range(0)));
     long long rows = 0;
+    double peak = 0;
     for (auto _ : bench) {
+        bench.PauseTiming();
+        ResetPeak();
+        bench.ResumeTiming();
         auto window = std::make_unique<TMainScreen>();
         window->resize(1100, 760);
         window->StartTimer();
@@ -162,12 +187,14 @@ void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
         QImage drawn(window->size(), QImage::Format_ARGB32_Premultiplied);
         window->render(&drawn);
         bench.PauseTiming();
+        peak = std::max(peak, PeakSinceResetMegabytes());
         rows = window->Features().Visualize->Page()->RAC()->Count();
         window->close();
         window.reset();
         bench.ResumeTiming();
     }
     bench.counters["rows"] = static_cast<double>(rows);
+    bench.counters["start_peak_MB"] = peak;
     bench.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_StartupToEveryTaskDrawn)->Arg(kTasks)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -264,17 +265,32 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
         if (targets.back() >= 0)
             filled[static_cast<size_t>(targets.back())] = true;
     }
+    // An upgraded customer gets his first and last name from his name, here
+    // rather than in a second pass over the upgraded table.
+    std::optional<db::Field> name, first, last;
+    if (UpperCase(live.tableName()) == "CUSTOMERS.DBF") {
+        name = reference.findField("NAME");
+        first = reference.findField("FIRST");
+        last = reference.findField("LAST");
+    }
+    const bool splitName = name && first && last;
     {
         // One flush for the whole table rather than one per record: the twin
         // replaces the live table only once every record is in it, so the
         // records need not reach the disk one by one.
         db::WriteBatch batch;
+        std::string firstName, lastName;
         for (live.first(); !live.eof(); live.next()) {
             reference.append();
             PresetByType(reference, filled);
             for (size_t i = 0; i < liveFields.size(); ++i) {
                 if (targets[i] >= 0)
                     CopyByLiveType(live.field(static_cast<int>(i)), reference.field(targets[i]));
+            }
+            if (splitName) {
+                SplitPersonName(name->asString(), firstName, lastName);
+                first->setAsString(firstName);
+                last->setAsString(lastName);
             }
             reference.post();
             ++carried;
@@ -289,20 +305,8 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
 void TableOperations::FixUpAfterUpgrade(db::Table& live)
 {
     const std::string name = UpperCase(live.tableName());
-    if (name == "CREWS.DBF") {
+    if (name == "CREWS.DBF")
         state_.RebuildAssignments = true;
-    } else if (name == "CUSTOMERS.DBF") {
-        std::string first, last;
-        db::WriteBatch batch;
-        for (live.first(); !live.eof(); live.next()) {
-            SplitPersonName(live.fieldByName("NAME").asString(), first, last);
-            live.edit();
-            live.fieldByName("FIRST").setAsString(first);
-            live.fieldByName("LAST").setAsString(last);
-            live.post();
-        }
-        batch.commit();
-    }
 }
 
 void TableOperations::ReportDamagedDatabase()

@@ -278,6 +278,55 @@ std::string IndexDefsText(const std::vector<IndexDef>& defs)
     return s;
 }
 
+// ---------------------------------------------------------- gathered records
+
+void PendingRecords::setRecordLength(std::size_t n)
+{
+    length_ = std::max<std::size_t>(1, n);
+    perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{64} << 10) / length_));
+}
+
+const std::uint8_t* PendingRecords::find(std::uint32_t recno) const
+{
+    auto it = slots_.find(recno);
+    return it == slots_.end() ? nullptr : at(it->second);
+}
+
+void PendingRecords::put(std::uint32_t recno, const std::uint8_t* rec)
+{
+    auto [it, added] = slots_.emplace(recno, static_cast<std::uint32_t>(slots_.size()));
+    const std::uint32_t slot = it->second;
+    if (added && slot / perBlock_ == blocks_.size())
+        blocks_.emplace_back(static_cast<std::size_t>(perBlock_) * length_);
+    std::memcpy(blocks_[slot / perBlock_].data() + static_cast<std::size_t>(slot % perBlock_) * length_, rec,
+                length_);
+}
+
+bool PendingRecords::takeRun(std::uint64_t recordsAt, std::vector<RecordWrite>& writes)
+{
+    if (slots_.empty() || last() - first() + 1 != slots_.size())
+        return false;
+    for (const auto& [recno, slot] : slots_)
+        if (slot != recno - first())
+            return false;
+    const std::uint64_t at = recordsAt + static_cast<std::uint64_t>(first() - 1) * length_;
+    std::size_t left = slots_.size();
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        const std::size_t n = std::min<std::size_t>(left, perBlock_);
+        blocks_[b].resize(n * length_);
+        writes.push_back({at + static_cast<std::uint64_t>(b) * perBlock_ * length_, std::move(blocks_[b])});
+        left -= n;
+    }
+    clear();
+    return true;
+}
+
+void PendingRecords::clear()
+{
+    slots_.clear();
+    blocks_.clear();
+}
+
 // ------------------------------------------------------------------ opening
 
 std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool exclusive)
@@ -401,6 +450,7 @@ void SharedTable::load(const TableFiles& files)
     for (const auto& f : layout.fields)
         fieldDefs.push_back(f.def);
     chunkRecords_ = std::max<std::uint32_t>(1, 131072u / layout.recordLength);
+    pending_.setRecordLength(layout.recordLength);
 
     if (layout.hasMemoFields()) {
         if (files.memo.empty())
@@ -541,11 +591,9 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
     lastRecno_ = recno;
     if (const std::uint8_t* p = cachedRecord(recno))
         return p;
-    if (writing_) {
-        auto pend = pending_.find(recno);
-        if (pend != pending_.end())
-            return pend->second.data();
-    }
+    if (writing_)
+        if (const std::uint8_t* pend = pending_.find(recno))
+            return pend;
     const bool sequential = prev != 0 && (recno == prev + 1 || recno + 1 == prev);
     if (!sequential) {
         // Random access (locate, goTo): read just this record.
@@ -581,9 +629,10 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
     if (fromDisk > 0)
         readChecked(off, buf.data(), static_cast<std::size_t>(fromDisk) * layout.recordLength, 0);
     if (writing_)
-        for (auto it = pending_.lower_bound(firstRec); it != pending_.end() && it->first < firstRec + n; ++it)
-            std::memcpy(buf.data() + static_cast<std::size_t>(it->first - firstRec) * layout.recordLength,
-                        it->second.data(), layout.recordLength);
+        pending_.forRange(firstRec, firstRec + n, [&](std::uint32_t r, const std::uint8_t* bytes) {
+            std::memcpy(buf.data() + static_cast<std::size_t>(r - firstRec) * layout.recordLength, bytes,
+                        layout.recordLength);
+        });
     // Single copies of records in this run are superseded by the run.
     for (std::uint32_t r = firstRec; r < firstRec + n; ++r)
         singles_.erase(r);
@@ -597,9 +646,8 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
 void SharedTable::readRecordFromDisk(std::uint32_t recno, std::uint8_t* out)
 {
     if (writing_) {
-        auto pend = pending_.find(recno);
-        if (pend != pending_.end()) {
-            std::memcpy(out, pend->second.data(), layout.recordLength);
+        if (const std::uint8_t* pend = pending_.find(recno)) {
+            std::memcpy(out, pend, layout.recordLength);
             return;
         }
     }
@@ -978,7 +1026,7 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
             placeAppended(recno, rec);
         ++hdr.recordCount;
     }
-    pending_[recno].assign(rec, rec + layout.recordLength);
+    pending_.put(recno, rec);
     if (!batched)
         commitWrites();
     if (isAppend) {
@@ -1008,39 +1056,44 @@ void SharedTable::commitWrites()
         CommitTables({this});
 }
 
-void SharedTable::prepareWrite(bool alone)
+void SharedTable::copyRuns(bool appends)
 {
-    assert(hdr.recordCount >= base_.recordCount);                                     // 1: appends only grow
-    assert(pending_.empty() || pending_.rbegin()->first <= hdr.recordCount);          // 8
-    assert(hdr.recordCount == base_.recordCount || pending_.count(hdr.recordCount));  // appends are gathered
-    // Contiguous records go in one write; the end mark follows the last.
-    // Each run is sized first, and each gathered record is let go as soon as
-    // it is copied (nothing reads them between here and the end of the
-    // write), so a write of the whole table holds one copy of it, not two
-    // plus the slack of growing buffers.
-    const std::size_t gathered = pending_.size();
-    const bool appends = hdr.recordCount > base_.recordCount;
-    writes_.clear();
     std::vector<std::size_t> runs;
     std::uint32_t prev = 0;
-    for (const auto& entry : pending_) {
-        if (runs.empty() || entry.first != prev + 1)
+    pending_.forRange(0, UINT32_MAX, [&](std::uint32_t recno, const std::uint8_t*) {
+        if (runs.empty() || recno != prev + 1)
             runs.push_back(0);
-        runs.back() += entry.second.size();
-        prev = entry.first;
-    }
+        runs.back() += layout.recordLength;
+        prev = recno;
+    });
     prev = 0;
-    for (auto it = pending_.begin(); it != pending_.end(); it = pending_.erase(it)) {
-        const std::uint32_t recno = it->first;
+    pending_.drain([&](std::uint32_t recno, const std::uint8_t* bytes) {
         if (writes_.empty() || recno != prev + 1) {
             writes_.push_back(
                 {layout.headerLength + static_cast<std::uint64_t>(recno - 1) * layout.recordLength, {}});
             const bool last = writes_.size() == runs.size();
             writes_.back().bytes.reserve(runs[writes_.size() - 1] + (last && appends ? 1 : 0));
         }
-        writes_.back().bytes.insert(writes_.back().bytes.end(), it->second.begin(), it->second.end());
+        writes_.back().bytes.insert(writes_.back().bytes.end(), bytes, bytes + layout.recordLength);
         prev = recno;
-    }
+    });
+}
+
+void SharedTable::prepareWrite(bool alone)
+{
+    assert(hdr.recordCount >= base_.recordCount);                                     // 1: appends only grow
+    assert(pending_.empty() || pending_.last() <= hdr.recordCount);                    // 8
+    assert(hdr.recordCount == base_.recordCount || pending_.contains(hdr.recordCount));  // appends are gathered
+    // Records gathered in the order of their numbers (appends, a pass over
+    // the table) are written from the blocks they were gathered in; others
+    // are copied into one write per run of contiguous records, each sized
+    // first and each gathered block let go once copied. Either way a write
+    // of the whole table holds one copy of it. The end mark follows the last.
+    const std::size_t gathered = pending_.size();
+    const bool appends = hdr.recordCount > base_.recordCount;
+    writes_.clear();
+    if (!pending_.takeRun(layout.headerLength, writes_))
+        copyRuns(appends);
     if (appends)
         writes_.back().bytes.push_back(0x1A);
     // The header twice: the counter raised before any record is touched

@@ -19,6 +19,60 @@
 
 namespace tw::db::detail {
 
+// The records a write gathers until it commits, by record number. They live
+// in blocks of about 64 KB rather than one allocation each: a push or an
+// upgrade gathers tens of thousands. A record keeps its place (and its
+// pointer) until the whole set is cleared; gathering it again overwrites it.
+class PendingRecords {
+public:
+    void setRecordLength(std::size_t n);
+    bool empty() const { return slots_.empty(); }
+    std::size_t size() const { return slots_.size(); }
+    std::uint32_t first() const { return slots_.begin()->first; }
+    std::uint32_t last() const { return slots_.rbegin()->first; }
+    bool contains(std::uint32_t recno) const { return slots_.count(recno) != 0; }
+    const std::uint8_t* find(std::uint32_t recno) const;
+    void put(std::uint32_t recno, const std::uint8_t* rec);
+    void clear();
+    // Calls f(recno, bytes) for every record numbered from..to-1, in order.
+    template <class F>
+    void forRange(std::uint32_t from, std::uint32_t to, F f) const
+    {
+        for (auto it = slots_.lower_bound(from); it != slots_.end() && it->first < to; ++it)
+            f(it->first, at(it->second));
+    }
+    // Calls f(recno, bytes) for every record in order, letting each block go
+    // once every record in it has been handed over; empty afterwards.
+    template <class F>
+    void drain(F f)
+    {
+        std::vector<std::uint32_t> left(blocks_.size(), 0);
+        for (const auto& [recno, slot] : slots_)
+            ++left[slot / perBlock_];
+        for (const auto& [recno, slot] : slots_) {
+            f(recno, at(slot));
+            if (--left[slot / perBlock_] == 0)
+                std::vector<std::uint8_t>().swap(blocks_[slot / perBlock_]);
+        }
+        clear();
+    }
+    // When the records are one run gathered in the order of their numbers
+    // (appends, or a pass over the table), hands the blocks over as the
+    // writes at their offsets (records start at recordsAt), without copying
+    // them, and empties; else false and nothing changes.
+    bool takeRun(std::uint64_t recordsAt, std::vector<RecordWrite>& writes);
+
+private:
+    const std::uint8_t* at(std::uint32_t slot) const
+    {
+        return blocks_[slot / perBlock_].data() + static_cast<std::size_t>(slot % perBlock_) * length_;
+    }
+    std::size_t length_ = 1;
+    std::uint32_t perBlock_ = 1;
+    std::map<std::uint32_t, std::uint32_t> slots_;
+    std::vector<std::vector<std::uint8_t>> blocks_;
+};
+
 // Lock bytes far beyond any real file size (see docs/table-files.md).
 inline constexpr std::uint64_t kLockBase = 0x4000000000000000ULL;
 inline constexpr std::uint64_t kLockOpen = kLockBase + 0;
@@ -279,8 +333,9 @@ private:
     bool writing_ = false;
     HeaderState base_;  // the header on disk when the write began
     std::array<std::uint8_t, 32> basePrefix_{};
-    std::map<std::uint32_t, std::vector<std::uint8_t>> pending_;  // gathered records by number
-    bool memoDirty_ = false;                                      // memo blocks written since the last flush
+    PendingRecords pending_;  // gathered records by number
+    void copyRuns(bool appends);  // pending_ into writes_, one write per run of records
+    bool memoDirty_ = false;  // memo blocks written since the last flush
     // The commit in progress.
     std::vector<RecordWrite> writes_, undo_;
     std::array<std::uint8_t, 32> during_{}, after_{};

@@ -982,6 +982,21 @@ Value Field::value() const
     return table_->readValue(index_);
 }
 
+std::string_view Table::storedRecord() const
+{
+    requireActive();
+    const std::uint8_t* rec = currentRecord();
+    if (!rec)
+        return {};
+    return {reinterpret_cast<const char*>(rec), shared_->layout.recordLength};
+}
+
+std::size_t Table::storedOffset(int index) const
+{
+    requireActive();
+    return shared_->layout.fields.at(static_cast<std::size_t>(index)).offset;
+}
+
 std::string_view Field::storedBytes() const
 {
     table_->requireActive();

@@ -223,6 +223,12 @@ public:
     ChangeMark changeMark() const;
     std::optional<std::vector<std::uint32_t>> writtenSince(const ChangeMark& mark) const;
 
+    // The current record as the file stores it (the record being edited,
+    // while editing); empty without a current record. Field i's stored bytes
+    // (Field::storedBytes) start at storedOffset(i) in it.
+    std::string_view storedRecord() const;
+    std::size_t storedOffset(int index) const;
+
     // Fields and indexes in file order.
     const std::vector<FieldDef>& fieldDefs() const;
     const std::vector<IndexDef>& indexDefs() const;

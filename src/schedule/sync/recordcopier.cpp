@@ -121,11 +121,10 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
         case Kind::Logical:
         case Kind::Text:
         case Kind::Generic: c.byBytes = true; break;
-        // Whole numbers and currency are rounded on the way: only a field that
-        // cannot hold more than the rounding keeps (nor a whole number beyond
-        // 32 bits) holds the same.
-        case Kind::Whole: c.byBytes = to.decimals == 0 && to.width <= 9; break;
-        case Kind::Currency: c.byBytes = to.decimals <= 4; break;
+        // Whole numbers and currency are rounded on the way: equal bytes are
+        // the same only where they hold nothing the rounding drops (below).
+        case Kind::Whole:
+        case Kind::Currency: c.byBytes = true; break;
         // Single precision rounds, a memo's bytes name a block of another
         // file, a zeroed field has no source.
         case Kind::Single:
@@ -135,20 +134,48 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
         // The generic copy of a memo compares contents.
         if (from.type == db::FieldType::Memo || from.type == db::FieldType::Binary)
             c.byBytes = false;
+        if (c.byBytes) {
+            c.fromAt = source.storedOffset(c.from);
+            c.toAt = target.storedOffset(c.to);
+            c.width = static_cast<std::size_t>(to.width);
+        }
     }
 }
 
 namespace {
 
+// A plain stored number ([-]digits[.digits], blanks around it) of at most
+// nine whole digits whose decimals past the kept ones are all zero: what the
+// copy's rounding leaves as it is.
+bool KeptByRounding(std::string_view bytes, std::size_t keptDecimals)
+{
+    std::size_t i = bytes.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return false;
+    if (bytes[i] == '-')
+        ++i;
+    std::size_t whole = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+        ++whole;
+    if (whole == 0 || whole > 9)
+        return false;
+    if (i < bytes.size() && bytes[i] == '.')
+        for (std::size_t decimals = 1; ++i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++decimals)
+            if (decimals > keptDecimals && bytes[i] != '0')
+                return false;
+    return bytes.find_first_not_of(' ', i) == std::string_view::npos;
+}
+
 // Stored bytes that hold a definite value of the kind. A blank number or
 // logical counts as different from anything (the copy writes a value into
-// it), so equal bytes prove nothing for those.
+// it), so equal bytes prove nothing for those; nor do a whole number or an
+// amount that the copy would round.
 bool DefiniteBytes(Kind kind, std::string_view bytes)
 {
     switch (kind) {
-    case Kind::Whole:
+    case Kind::Whole: return KeptByRounding(bytes, 0);
+    case Kind::Currency: return KeptByRounding(bytes, 4);
     case Kind::Float:
-    case Kind::Currency:
         return bytes.find_first_of("0123456789") != std::string_view::npos
             && bytes.find_first_not_of(" 0123456789.+-eE") == std::string_view::npos;
     case Kind::Logical: return bytes.size() == 1 && std::string_view("TtYyFfNn").find(bytes[0]) != bytes.npos;
@@ -156,14 +183,19 @@ bool DefiniteBytes(Kind kind, std::string_view bytes)
     }
 }
 
-// Whether the target field already holds what the copy would write into it.
-bool FieldSame(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& target)
+// Whether the stored bytes alone show the target field holding what the copy
+// would write into it; the records as Table::storedRecord gives them.
+bool BytesSame(const RecordCopier::FieldCopy& c, std::string_view source, std::string_view target)
 {
-    if (c.byBytes) {
-        const std::string_view theirs = target.field(c.to).storedBytes();
-        if (!theirs.empty() && theirs == source.field(c.from).storedBytes() && DefiniteBytes(c.kind, theirs))
-            return true;
-    }
+    if (!c.byBytes || source.empty() || target.empty())
+        return false;
+    const std::string_view theirs = target.substr(c.toAt, c.width);
+    return theirs == source.substr(c.fromAt, c.width) && DefiniteBytes(c.kind, theirs);
+}
+
+// Whether the target field holds what the copy would write into it, by value.
+bool ValueSame(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& target)
+{
     const db::Field to = target.field(c.to);
     if (c.kind == Kind::Zero)
         return !to.isNull() && to.asFloat() == 0.0;
@@ -208,8 +240,9 @@ void SetField(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& ta
 
 bool RecordCopier::Same(db::Table& source, db::Table& target, bool besidesZeroed) const
 {
+    const std::string_view from = source.storedRecord(), to = target.storedRecord();
     for (const FieldCopy& c : fields_)
-        if (!(besidesZeroed && c.kind == Kind::Zero) && !FieldSame(c, source, target))
+        if (!(besidesZeroed && c.kind == Kind::Zero) && !BytesSame(c, from, to) && !ValueSame(c, source, target))
             return false;
     return true;
 }
@@ -220,7 +253,7 @@ void RecordCopier::Copy(db::Table& source, db::Table& target) const
     // reading one, and a memo written again takes fresh blocks.
     for (const FieldCopy& c : fields_) {
         try {
-            if (!FieldSame(c, source, target))
+            if (!BytesSame(c, source.storedRecord(), target.storedRecord()) && !ValueSame(c, source, target))
                 SetField(c, source, target);
         } catch (const std::exception&) {
             // The task list's generic copy passes over a value the target

@@ -36,6 +36,8 @@ public:
         // reads it: equal stored bytes mean the target holds what the copy
         // would write, without decoding either.
         bool byBytes = false;
+        // Where the stored bytes lie in each record, when byBytes.
+        std::size_t fromAt = 0, toAt = 0, width = 0;
     };
 
     // A schedule item from Charts.DBF into ICharts.DBF: RESOURCE is left as

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "cutoff_util.h"
 
@@ -155,4 +156,75 @@ TEST(WriteBatches, GatherEveryTablesWritesAndCommitThemAsOne)
     EXPECT_EQ(fresh.recordCount(), 30);
     fresh.first();
     EXPECT_EQ(fresh.fieldByName("NOTES").asString(), "a memo in a batch");
+}
+
+TEST(WriteBatches, EveryOrderOfGatheringWritesWhatOnePostAtATimeWrites)
+{
+    // A batch writes the records it gathered in the order of their numbers
+    // straight from where it gathered them, and copies any other order into
+    // runs; both must leave the file as single posts do. Runs of 1,000
+    // records span several of the blocks it gathers into.
+    constexpr int kRecords = 1000;
+    using Step = std::pair<int, std::string>;  // record number (0: append) and its new name
+    auto ascending = [](int from, int to, int by) {
+        std::vector<Step> steps;
+        for (int r = from; by > 0 ? r <= to : r >= to; r += by)
+            steps.push_back({r, "e" + std::to_string(r)});
+        return steps;
+    };
+    std::vector<Step> appends, editThenAppend, again;
+    for (int i = 0; i < kRecords; ++i)
+        appends.push_back({0, "a" + std::to_string(i)});
+    editThenAppend = ascending(kRecords - 5, kRecords, 1);
+    editThenAppend.insert(editThenAppend.end(), appends.begin(), appends.begin() + 900);
+    again = {{7, "first"}, {8, "x"}, {7, "second"}, {9, "y"}, {0, "new"}, {0, "newer"}};
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"appends in order", appends},
+        {"every record, first to last", ascending(1, kRecords, 1)},
+        {"every record, last to first", ascending(kRecords, 1, -1)},
+        {"every other record", ascending(2, kRecords, 2)},
+        {"edits at the end, then appends", editThenAppend},
+        {"a record gathered twice", again},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const char* name : {"batched", "single"}) {
+            CreateTable(dir.path(), name, PeopleFields());
+            Table t;
+            OpenTable(t, dir.path(), name);
+            {
+                WriteBatch batch;
+                for (int i = 0; i < kRecords; ++i)
+                    AddPerson(t, i, "p" + std::to_string(i));
+            }
+            std::optional<WriteBatch> batch;
+            if (std::string(name) == "batched")
+                batch.emplace();
+            for (const auto& [recno, text] : c.steps) {
+                if (recno == 0) {
+                    AddPerson(t, -1, text);
+                    continue;
+                }
+                t.goTo(static_cast<std::uint32_t>(recno));
+                t.edit();
+                t.fieldByName("NAME").setAsString(text);
+                t.post();
+            }
+            if (batch)
+                batch->commit();
+        }
+        Table batched, single;
+        OpenTable(batched, dir.path(), "batched");
+        OpenTable(single, dir.path(), "single");
+        ASSERT_EQ(batched.recordCount(), single.recordCount());
+        EXPECT_EQ(Names(batched), Names(single));
+        // Byte for byte past the header's date and counter.
+        auto a = ReadBytes(dir.file("batched.dbf")), b = ReadBytes(dir.file("single.dbf"));
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(std::equal(a.begin() + 32, a.end(), b.begin() + 32));
+    }
 }
