@@ -5,7 +5,8 @@
 #include "app/mainpage.h"
 #include "app/mainscreen.h"
 #include "controls/shell/fcdrivetable.h"
-#include "app/shelllocator.h"
+#include "controls/shellctrls/fcdrivecombo.h"
+#include "controls/shellctrls/fcshelltree.h"
 #include "app/windowlayout.h"
 #include "data/layouts/layouts.h"
 #include "data/services/tablecreation.h"
@@ -109,7 +110,7 @@ protected:
     static void Create(DatabaseSelection& dialog, const QString& alias, const QString& folder)
     {
         Child<QLineEdit>(dialog, "NewAliasName")->setText(alias);
-        Child<TFcShellLocator>(dialog, "DirectoryListBox")->SetPathName(folder);
+        Child<controls::shell::TFcShellTree>(dialog, "DirectoryListBox")->SetSelectedPathName(folder);
         testing::PressButton(Child<controls::TFcBitBtn>(dialog, "CreateNewAlias"));
     }
     // What the timer does once the worker is done, without waiting 3 s.
@@ -408,13 +409,14 @@ TEST_F(DatabaseSelectionTest, TheProgramFolderIsNoPlaceForADatabase)
 
 TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
 {
-    auto* volumes = Child<QComboBox>(tw_, "DriveComboBox");
-    const int root = volumes->findText(QDir::rootPath());
-    ASSERT_GE(root, 0);
-    Child<TFcShellLocator>(tw_, "DirectoryListBox")->SetPathName(home_);
-    volumes->setCurrentIndex(root);
+    auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+    auto* folders = Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
+    folders->SetSelectedPathName(home_);
+    // "/" is always drive C.
+    volumes->SetDrive(QLatin1Char('C'));
     tw_.DriveComboBoxChange();
-    EXPECT_EQ(Child<TFcShellLocator>(tw_, "DirectoryListBox")->GetPathName(), QDir::rootPath());
+    EXPECT_EQ(volumes->MountPoint(), QDir::rootPath());
+    EXPECT_EQ(folders->SelectedPathName(), QDir::rootPath());
     EXPECT_EQ(tw_.StatusText(), "");
 }
 
@@ -483,7 +485,9 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
         return texts;
     };
     TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
-    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), expected);
+    // The database-name box shows the letters and labels (no labels here: the mount points).
+    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")),
+              (QStringList{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"}));
     // The tab fills its box the first time it is turned to.
     window_.TabControl()->setCurrentIndex(0);
     window_.TabControl()->setCurrentIndex(MainPage::UtilitiesPage);

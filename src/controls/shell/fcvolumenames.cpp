@@ -9,9 +9,12 @@ const DriveInfo* Find(const DriveTable& table, QChar drive)
     return table.FindByLetter(drive.toUpper());
 }
 
-QString Capitalised(const QString& label)
+// A drive without a label is named by its mount point, which keeps its case.
+QString LabelText(const DriveInfo& drive)
 {
-    QString text = label.toLower();
+    if (drive.label == drive.mountPoint)
+        return drive.label;
+    QString text = drive.label.toLower();
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
@@ -60,7 +63,7 @@ TDriveType DriveTypeOf(const DriveTable& table, QChar drive)
 QString VolumeID(const DriveTable& table, QChar drive)
 {
     const DriveInfo* info = Find(table, drive);
-    return info ? Capitalised(info->label) : QString();
+    return info ? LabelText(*info) : QString();
 }
 
 QString NetworkVolume(const DriveTable& table, QChar drive)
@@ -82,7 +85,7 @@ bool GetVolumeInfo(const DriveTable& table, QChar drive, TNetworkVolumeFormat fo
         return false;
     }
     serialNumber = info->serial;
-    const QString label = Capitalised(info->label);
+    const QString label = LabelText(*info);
     const QString suffix = QStringLiteral(" (") + letter + QLatin1Char(')');
     if (info->type != DriveType::Remote) {
         name = label + suffix;

@@ -36,8 +36,9 @@ enum TNetworkVolumeFormat { nvfExplorer, nvfUNC, nvfVolumeOnly };
 // dtNoDrive for a letter the table does not hold.
 TDriveType DriveTypeOf(const DriveTable& table, QChar drive);
 
-// The label with its first letter upper case and the rest lower case; empty
-// for a drive the table does not hold or one without a label.
+// The label with its first letter upper case and the rest lower case (the
+// mount point as it is for a drive without a label); empty for a drive the
+// table does not hold.
 QString VolumeID(const DriveTable& table, QChar drive);
 // The source of a network drive, upper case for an upper-case letter and
 // lower case otherwise; VolumeID for any other drive.
