@@ -44,22 +44,7 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     drives_->SetTextCase(shell::tcUpperCase);
     drives_->SetDriveTypes(shell::kDefaultDriveTypes | shell::DriveTypeBit(shell::dtUnknown) |
                            shell::DriveTypeBit(shell::dtNoDrive));
-    drives_->DriveSource = [this]() -> std::shared_ptr<const shell::DriveTable> {
-        if (systemDrives_)
-            return settings::CurrentDrives();
-        // A demonstration's volumes, lettered in their order as the drive table letters its drives.
-        std::vector<shell::DriveInfo> drives;
-        QChar letter = QLatin1Char('C');
-        for (const settings::Volume& volume : volumes_) {
-            shell::DriveInfo drive;
-            drive.letter = letter;
-            drive.mountPoint = Q(volume.rootPath);
-            drive.label = Q(volume.displayName);
-            drives.push_back(drive);
-            letter = QChar(letter.unicode() + 1);
-        }
-        return std::make_shared<const shell::DriveTable>(shell::DriveTable::FromDrives(std::move(drives)));
-    };
+    drives_->DriveSource = [this] { return settings::DriveTableOf(logic_->Volumes()); };
     drives_->setMinimumWidth(161);
     pie_ = new settings::TSpacePie(media);
     pie_->setObjectName(QStringLiteral("SpaceChart"));
@@ -149,7 +134,6 @@ TUtilitiesPage::~TUtilitiesPage() = default;
 
 void TUtilitiesPage::UseVolumes(const settings::VolumeList& volumes)
 {
-    systemDrives_ = dynamic_cast<const settings::SystemVolumes*>(&volumes) != nullptr;
     logic_ = std::make_unique<settings::UtilitiesTab>(static_cast<settings::UtilitiesView&>(*this), volumes,
                                                       state_, ui_);
 }
@@ -171,8 +155,8 @@ controls::TFcBitBtn* TUtilitiesPage::Button(const char* name, const char* captio
 
 void TUtilitiesPage::SetDrives(const std::vector<settings::Volume>& volumes)
 {
+    (void)volumes;  // the box reads them through DriveTableOf, with their letters
     showing_ = true;
-    volumes_ = volumes;
     drives_->BuildList();
     showing_ = false;
 }
@@ -185,11 +169,7 @@ std::string TUtilitiesPage::ChosenDrive() const
 void TUtilitiesPage::SetChosenDrive(const std::string& root)
 {
     showing_ = true;
-    for (int i = 0; i < drives_->count(); ++i) {
-        drives_->SetDrive(drives_->itemText(i).at(0));
-        if (drives_->MountPoint() == Q(root))
-            break;
-    }
+    drives_->SetDrive(drives_->DriveOfMountPoint(Q(root)));
     showing_ = false;
 }
 

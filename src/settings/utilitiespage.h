@@ -70,8 +70,6 @@ private:
     controls::TFcLabel* sizeLabel_;
     controls::shell::TFcShellTree* folders_;
     controls::shell::TFcShellList* files_;
-    std::vector<settings::Volume> volumes_;  // what the drive box offers
-    bool systemDrives_ = true;               // the machine's own drives, not a demonstration's
     controls::TFcStatusBar* backupStatus_;
     bool showing_ = false;  // the page itself moves the controls
     data::MainScreenState& state_;

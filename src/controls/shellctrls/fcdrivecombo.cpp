@@ -122,8 +122,16 @@ QString TFcDriveComboBox::MountPoint() const
     return index >= 0 ? itemData(index, kMountPointRole).toString() : QString();
 }
 
+QChar TFcDriveComboBox::DriveOfMountPoint(const QString& mountPoint) const
+{
+    const int index = findData(mountPoint, kMountPointRole);
+    return index >= 0 ? itemData(index, kLetterRole).toChar() : QChar();
+}
+
 void TFcDriveComboBox::SetDrive(QChar letter)
 {
+    if (letter.isNull())
+        return;
     const int index = findData(QVariant(letter.toUpper()), kLetterRole);
     if (index >= 0)
         Choose(index);

@@ -46,6 +46,8 @@ public:
     // Chooses the drive of a letter (either case); nothing for one not listed.
     void SetDrive(QChar letter);
     QString MountPoint() const;
+    // The letter of the listed drive mounted at mountPoint; null when none is.
+    QChar DriveOfMountPoint(const QString& mountPoint) const;
 
     // Reads the drive table again and lists its drives, keeping the choice.
     void BuildList();

@@ -19,6 +19,7 @@ namespace {
 constexpr int kSystemIconRole = Qt::UserRole + 40;
 constexpr int kOpenIconRole = Qt::UserRole + 41;
 constexpr int kAttributesRole = Qt::UserRole + 42;
+constexpr int kReadRole = Qt::UserRole + 43;  // the node's folder has been read
 constexpr std::uint32_t kNodeAttributes = 0xF20B0000u;
 constexpr int kKeyboardDelayMs = 500;
 
@@ -251,6 +252,7 @@ void TFcCustomShellTree::FillTree(const ShellFolderPtr& folder, TFcTreeNode node
         FillComplete();
         return;
     }
+    node.Item()->setData(0, kReadRole, true);
     const IdList* parentAbs = data->GetAbsPidl();
     for (const IdListPtr& item : items)
         AddNewShellNode(folder.get(), parentAbs, item.get(), node);
@@ -506,8 +508,9 @@ void TFcCustomShellTree::RefreshNodes()
 
 void TFcCustomShellTree::ReReadNode(TFcTreeNode node, TFcTreeNode& remembered)
 {
+    // Only folders already read: an empty one read before may have gained folders.
     TFcShellTreeData* data = GetDataFromNode(node);
-    if (!data || node.Count() == 0)
+    if (!data || (node.Count() == 0 && !node.Item()->data(0, kReadRole).toBool()))
         return;
     const ShellFolderPtr folder = data->GetThisIShf();
     if (!folder)
@@ -575,7 +578,9 @@ void TFcCustomShellTree::SyncWatches()
     while (!stack.empty() && added < TChangeHandlerThread::kSlotCount) {
         QTreeWidgetItem* item = stack.back();
         stack.pop_back();
-        if (!item->isExpanded())
+        // The folders on show: expanded ones, and those read and found empty.
+        const bool read = item->data(0, kReadRole).toBool();
+        if (!item->isExpanded() && !(read && item->childCount() == 0))
             continue;
         if (TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(item))) {
             const QString path = data->GetPathName();
@@ -583,8 +588,10 @@ void TFcCustomShellTree::SyncWatches()
             if (!path.isEmpty() && changeThread_->AddChangeHandle(path, filter, false, index))
                 ++added;
         }
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            stack.push_back(item->child(i));
+        if (item->isExpanded()) {
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                stack.push_back(item->child(i));
+        }
     }
 }
 

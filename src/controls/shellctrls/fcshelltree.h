@@ -17,9 +17,10 @@
 // then the expanded part of the tree is read again; fills and refreshes
 // wait while a caption is being edited.
 //
-// Watching follows the expanded folders: each expanded node with a path is
-// watched for folder names (file names too with stoIncludeNonFolders), as
-// the system watches one folder and not a subtree.
+// Watching follows the expanded folders: each expanded node with a path (and
+// a folder read and found empty) is watched for folder names (file names too
+// with stoIncludeNonFolders), as the system watches one folder and not a
+// subtree. A refresh reads again every folder read before.
 
 #include "controls/shell/fcchangethread.h"
 #include "controls/shell/fcshellitemdata.h"
