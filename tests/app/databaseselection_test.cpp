@@ -412,6 +412,13 @@ TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
     auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
     auto* folders = Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
     folders->SetSelectedPathName(home_);
+    // The documentation's picture of the folder pickers, written only on request.
+    if (const QString shots = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !shots.isEmpty()) {
+        Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+        tw_.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tw_.grab().save(shots + "/database-names-create.png"));
+    }
     // "/" is always drive C.
     volumes->SetDrive(QLatin1Char('C'));
     tw_.DriveComboBoxChange();
@@ -484,15 +491,15 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
             texts << box->itemText(i);
         return texts;
     };
+    // The boxes show the letters and labels (no labels here: the mount points).
+    const QStringList entries{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"};
     TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
-    // The database-name box shows the letters and labels (no labels here: the mount points).
-    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")),
-              (QStringList{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"}));
+    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), entries);
     // The tab fills its box the first time it is turned to.
     window_.TabControl()->setCurrentIndex(0);
     window_.TabControl()->setCurrentIndex(MainPage::UtilitiesPage);
     QCoreApplication::processEvents();
-    EXPECT_EQ(items(testing::UtilitiesWidget<QComboBox>(window_, "DriveComboBox")), expected);
+    EXPECT_EQ(items(testing::UtilitiesWidget<QComboBox>(window_, "DriveComboBox")), entries);
 }
 
 TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)

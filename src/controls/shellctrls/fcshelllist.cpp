@@ -196,8 +196,14 @@ void TFcCustomShellList::AddShellItem(IdList* rel, std::uint32_t attributes)
     data->SetData(rel);
     QString caption;
     folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, caption);
-    TFcListItem* item = Items().Add(caption, {data->GetSize(), data->GetFileType(), data->GetModified()});
-    const int system = ShellGetIconIndex(data->GetAbsoluteIdList(), IconVariant::Normal);
+    TFcListItem* item = Items().Add(caption);
+    if (ViewStyle() == vsReport)
+        item->SubItems = {data->GetSize(), data->GetFileType(), data->GetModified()};
+    // An entry's icon by what it is, without asking the disk again.
+    const int system = ItemKindOf(data->RelIdList()) == ItemKind::Entry
+        ? ((attributes & SFGAO_FOLDER) ? SystemImageList::Instance().FolderIconIndex()
+                                       : SystemImageList::Instance().IconIndexFromExt(caption))
+        : ShellGetIconIndex(data->GetAbsoluteIdList(), IconVariant::Normal);
     const int overlay = OverlayForAttributes(attributes);
     item->ImageIndex = images_.Index(system, overlay, attributes & SFGAO_HIDDEN);
     largeImages_.Index(system, overlay, attributes & SFGAO_HIDDEN);  // keeps both lists in step
@@ -330,6 +336,22 @@ void TFcCustomShellList::RefreshItems()
         OnFillComplete(this);
 }
 
+void TFcCustomShellList::SetViewStyle(TFcViewStyle value)
+{
+    TFcCustomListView::SetViewStyle(value);
+    if (value != vsReport)
+        return;
+    // The detail columns are read when first shown.
+    for (int i = 0; i < Items().Count(); ++i) {
+        TFcListItem* item = Items().Item(i);
+        TFcShellListData* data = DataOf(item);
+        if (data && item->SubItems.isEmpty()) {
+            item->SubItems = {data->GetSize(), data->GetFileType(), data->GetModified()};
+            Items().Changed(item);
+        }
+    }
+}
+
 // --- sorting ------------------------------------------------------------------
 
 void TFcCustomShellList::SetSortColumn(int value)
@@ -359,10 +381,31 @@ void TFcCustomShellList::SortList()
         Items().Sort([](const TFcListItem& a, const TFcListItem& b) { return CompareListTexts(a.Caption, b.Caption); });
         return;
     }
+    if (!folderShf_)
+        return;
+    // The folder's order, each item's details read once.
     const int column = std::abs(sortColumn_) - 1;
     const int sign = sortColumn_ < 0 ? -1 : 1;
-    Items().Sort([this, column, sign](const TFcListItem& a, const TFcListItem& b) {
-        return sign * CompareItems(a, b, column);
+    std::vector<const TFcListItem*> items;
+    std::vector<const IdList*> lists;
+    for (int i = 0; i < Items().Count(); ++i) {
+        const TFcListItem* item = Items().Item(i);
+        if (const TFcShellListData* data = DataOf(item)) {
+            items.push_back(item);
+            lists.push_back(data->RelIdList());
+        }
+    }
+    const std::vector<int> order = folderShf_->SortOrder(column, lists);
+    std::unordered_map<const TFcListItem*, int> rank;
+    rank.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[items[static_cast<std::size_t>(order[i])]] = static_cast<int>(i);
+    Items().Sort([&rank, sign](const TFcListItem& a, const TFcListItem& b) {
+        const auto ra = rank.find(&a);
+        const auto rb = rank.find(&b);
+        if (ra == rank.end() || rb == rank.end())
+            return 0;  // an item without shell data stays where it is
+        return sign * (ra->second < rb->second ? -1 : ra->second > rb->second ? 1 : 0);
     });
 }
 
@@ -559,6 +602,14 @@ void TFcCustomShellList::InstallChangeHandler()
 
 bool TFcCustomShellList::event(QEvent* e)
 {
+    if (e->type() == QEvent::Polish) {
+        // The views inside speak with the control's name.
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                        static_cast<QAbstractItemView*>(IconView())}) {
+            if (view->accessibleName().isEmpty())
+                view->setAccessibleName(accessibleName());
+        }
+    }
     if (e->type() == ChangeNotifyEventType()) {
         if (selfChange_) {
             selfChange_ = false;

@@ -65,6 +65,8 @@ public:
     void SetFolder(TFcShellLocator* locator) { folder_.Assign(locator); }
     TFcShellListOptions Options() const { return options_; }
     void SetOptions(TFcShellListOptions options);
+    // Reads the detail columns of the items shown when turning to vsReport.
+    void SetViewStyle(TFcViewStyle value);
     QString FileFilter() const { return filter_.Filter(); }
     void SetFileFilter(const QString& value);
     int SortColumn() const { return sortColumn_; }

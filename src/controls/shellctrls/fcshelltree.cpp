@@ -288,15 +288,44 @@ void TFcCustomShellTree::SortNode(TFcTreeNode node)
         return;
     Counter lock(updateLock_);
     QTreeWidgetItem* current = currentItem();
+    // Taking the children out forgets which of them were open.
+    std::vector<QTreeWidgetItem*> open;
+    std::vector<QTreeWidgetItem*> walk;
+    for (int i = 0; i < node.Count(); ++i)
+        walk.push_back(node.Child(i).Item());
+    while (!walk.empty()) {
+        QTreeWidgetItem* item = walk.back();
+        walk.pop_back();
+        if (item->isExpanded()) {
+            open.push_back(item);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk.push_back(item->child(i));
+        }
+    }
     QList<QTreeWidgetItem*> children = node.Item()->takeChildren();
-    std::stable_sort(children.begin(), children.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        TFcShellTreeData* da = GetDataFromNode(TFcTreeNode(a));
-        TFcShellTreeData* db = GetDataFromNode(TFcTreeNode(b));
-        if (!da || !db)
-            return false;
-        return CompareValue(folder->CompareIDs(0, da->RelPidl(), db->RelPidl())) < 0;
-    });
+    // The folder's order, each item's details read once; nodes without shell
+    // data go after the others.
+    QList<QTreeWidgetItem*> shell;
+    QList<QTreeWidgetItem*> others;
+    std::vector<const IdList*> lists;
+    for (QTreeWidgetItem* child : children) {
+        if (TFcShellTreeData* d = GetDataFromNode(TFcTreeNode(child))) {
+            shell.push_back(child);
+            lists.push_back(d->RelPidl());
+        } else {
+            others.push_back(child);
+        }
+    }
+    children.clear();
+    for (int index : folder->SortOrder(0, lists))
+        children.push_back(shell[index]);
+    children += others;
     node.Item()->addChildren(children);
+    {
+        const QSignalBlocker quiet(this);
+        for (QTreeWidgetItem* item : open)
+            item->setExpanded(true);
+    }
     if (current && currentItem() != current)
         setCurrentItem(current);
 }

@@ -194,6 +194,7 @@ TEST_F(ShellTreeTest, RefreshKeepsTheSelectionOrFallsBackToItsParent)
     EXPECT_EQ(tree->GetSelected().Text(), QStringLiteral("two"));
     EXPECT_EQ(Texts(tree->FirstRoot()), (QStringList{QStringLiteral("alpha"), QStringLiteral("gamma")}));
     EXPECT_EQ(Texts(alpha), (QStringList{QStringLiteral("aaa"), QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(alpha.Expanded());  // re-sorting keeps open folders open
 
     QDir(base_ + QStringLiteral("/alpha/two")).removeRecursively();
     tree->RefreshNodes();
