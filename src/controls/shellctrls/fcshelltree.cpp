@@ -208,6 +208,12 @@ ShResult TFcCustomShellTree::AddNewShellNode(const ShellFolder* parent, const Id
     const bool subfolders = attributes & SFGAO_HASSUBFOLDER;
     node.SetHasChildren((options_ & stoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders));
     node.Item()->setData(0, kAttributesRole, attributes);
+    // What a reader says the node is: its type.
+    static const QString folderType = FileTypeName(QString(), true);
+    const QString type = !(attributes & SFGAO_FILESYSTEM) ? GetFileTypeName(nullptr, attributes)
+        : folder                                          ? folderType
+                                                          : FileTypeName(name, false);
+    node.Item()->setData(0, Qt::AccessibleDescriptionRole, type);
     auto record = std::make_unique<TFcShellTreeData>();
     record->SetData(GetDataFromNode(parentNode), rel);
     data_[node.Item()] = std::move(record);
