@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -414,10 +415,14 @@ TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
     folders->SetSelectedPathName(home_);
     // The documentation's picture of the folder pickers, written only on request.
     if (const QString shots = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !shots.isEmpty()) {
+        // Rooted at the test's own folders, so that the picture shows nothing of the machine's.
+        folders->BaseFolder()->SetPathName(QFileInfo(home_).path());
+        folders->SetSelectedPathName(home_);
         Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
         tw_.show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(tw_.grab().save(shots + "/database-names-create.png"));
+        folders->BaseFolder()->Clear();
     }
     // "/" is always drive C.
     volumes->SetDrive(QLatin1Char('C'));
