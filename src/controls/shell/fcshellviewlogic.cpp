@@ -78,6 +78,14 @@ void ShellFileFilter::Prepare(const QString& folderPath)
     names_.reserve(static_cast<qsizetype>(found.size()));
     for (const QString& name : found)
         names_.insert(name.toUpper());
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::NoSort))
+        folders_.insert(name);
+}
+
+bool ShellFileFilter::MayPass(const QString& name) const
+{
+    return !active_ || folders_.contains(name) || names_.contains(name.toUpper());
 }
 
 bool ShellFileFilter::Passes(const QString& fileName, bool isFolder) const
@@ -91,6 +99,7 @@ void ShellFileFilter::Release()
 {
     active_ = false;
     names_.clear();
+    folders_.clear();
 }
 
 int SortColumnAfterClick(int sortColumn, int clickedColumn)

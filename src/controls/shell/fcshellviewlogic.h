@@ -41,6 +41,9 @@ public:
     void Prepare(const QString& folderPath);
     bool Active() const { return active_; }
     bool Passes(const QString& fileName, bool isFolder) const;
+    // False only for a name the filter turns away whatever it is: neither a
+    // match nor a folder of the folder read (no need to ask the disk).
+    bool MayPass(const QString& name) const;
     void Release();
 
 private:
@@ -48,6 +51,7 @@ private:
     QStringList patterns_;
     bool active_ = false;
     QSet<QString> names_;  // upper-cased
+    QSet<QString> folders_;
 };
 
 // The sort column after a click on a header (column is 0-based): another

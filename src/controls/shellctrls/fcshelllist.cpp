@@ -179,6 +179,9 @@ bool TFcCustomShellList::CanAdd(const ShellFolder* parent, const IdList* parentA
 
 bool TFcCustomShellList::ShouldInclude(const IdList* rel, std::uint32_t& attributes)
 {
+    // A file the filter turns away goes before its attributes are read.
+    if (ItemKindOf(rel) == ItemKind::Entry && !filter_.MayPass(ItemName(rel)))
+        return false;
     attributes = kListAttributes;
     if (!folderShf_ || !folderShf_->GetAttributesOf(1, &rel, attributes).ok())
         return false;

@@ -61,6 +61,7 @@ TEST(ShellViewLogic, FilterPatternsSplitAtSemicolonsDroppingEmptyPieces)
     open.Prepare(QStringLiteral("/"));
     EXPECT_FALSE(open.Active());
     EXPECT_TRUE(open.Passes(QStringLiteral("anything"), false));
+    EXPECT_TRUE(open.MayPass(QStringLiteral("anything")));
 }
 
 }  // namespace
