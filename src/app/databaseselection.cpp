@@ -13,7 +13,7 @@
 #include "settings/volumes.h"
 #include "ui_databaseselection.h"
 
-#include <QFileSystemModel>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QDir>
@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kWaitOnSaveMs = 3000;
 constexpr int kStatusPanelWidth = 393;
+// Every kind of drive the box may show (it never lists unknown or rootless ones).
+constexpr controls::shell::TDriveTypes kDatabaseDriveTypes =
+    controls::shell::kDefaultDriveTypes | controls::shell::DriveTypeBit(controls::shell::dtUnknown) |
+    controls::shell::DriveTypeBit(controls::shell::dtNoDrive);
 
 void ShowStop(QWidget* parent, const QString& text, const QString& caption)
 {
@@ -74,16 +78,13 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     ui->StatusBar->AddPane(kStatusPanelWidth)->setObjectName(QStringLiteral("StatusPanel"));
     ui->PageControl->SetActivePageIndex(0);
 
-    ui->DriveComboBox->addItems(MountPoints());
+    ui->DriveComboBox->SetTextCase(controls::shell::tcUpperCase);
+    ui->DriveComboBox->SetDriveTypes(kDatabaseDriveTypes);
     // The files of the folder chosen in the tree, tables only.
-    auto* files = new QFileSystemModel(this);
-    files->setFilter(QDir::Files);
-    files->setNameFilters({QStringLiteral("*.dbf")});
-    files->setNameFilterDisables(false);
-    ui->FileListBox->setModel(files);
-    connect(ui->DirectoryListBox, &TFcShellLocator::PathChanged, this,
-            [this, files](const QString& path) { ui->FileListBox->setRootIndex(files->setRootPath(path)); });
-    ui->DirectoryListBox->SetPathName(QDir::homePath());
+    ui->FileListBox->SetViewStyle(controls::vsList);
+    ui->FileListBox->SetFileFilter(QStringLiteral("*.dbf"));
+    ui->DirectoryListBox->SetShellList(ui->FileListBox);
+    ui->DirectoryListBox->SetSelectedPathName(QDir::homePath());
 
     WaitOnSave = new QTimer(this);
     WaitOnSave->setObjectName(QStringLiteral("WaitOnSave"));
@@ -93,7 +94,7 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     connect(ui->ChangeDefaults, &controls::TFcControl::clicked, this, &DatabaseSelection::ChangeDefaultsClick);
     connect(ui->CreateNewAlias, &controls::TFcControl::clicked, this, &DatabaseSelection::CreateNewAliasClick);
     connect(ui->AliasCombo, &QComboBox::activated, this, &DatabaseSelection::AliasComboChange);
-    connect(ui->DriveComboBox, &QComboBox::activated, this, &DatabaseSelection::DriveComboBoxChange);
+    ui->DriveComboBox->OnChange = [this](QWidget*) { DriveComboBoxChange(); };
     connect(ui->Help, &controls::TFcControl::clicked, this, &DatabaseSelection::HelpClick);
 }
 
@@ -162,7 +163,9 @@ void DatabaseSelection::AliasComboChange()
 void DatabaseSelection::DriveComboBoxChange()
 {
     // A volume that went away leaves the tree where it was.
-    ui->DirectoryListBox->SetPathName(ui->DriveComboBox->currentText());
+    const QString root = ui->DriveComboBox->MountPoint();
+    if (QFileInfo(root).isDir())
+        ui->DirectoryListBox->SetSelectedPathName(root);
     SetStatusText({});
 }
 
@@ -210,7 +213,7 @@ void DatabaseSelection::CreateNewAliasClick()
     data::BusyScope hourglass(mainScreen_->Session().Interface());
     CreateOutcome outcome;
     try {
-        const QString folder = ui->DirectoryListBox->GetPathName();
+        const QString folder = ui->DirectoryListBox->SelectedPathName();
         outcome = CreateDatabaseName(rules_, name, folder, StartFolder, session_);
     } catch (const std::exception& e) {
         hourglass.Release();

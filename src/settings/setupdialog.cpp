@@ -17,9 +17,7 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,35 +38,6 @@ public:
 
 private:
     int& depth_;
-};
-
-bool IsInside(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
-// The folder tree shows its base folder itself as the top node with the
-// folders under it: rooted inside the base folder, a backup folder without
-// subfolders left the tree blank beside a list full of backups.
-class BaseFolderFilter : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void SetBase(const QString& base)
-    {
-        base_ = QDir::cleanPath(base);
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
-    {
-        const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
-        const QString path = model->filePath(model->index(row, 0, parent));
-        return base_.isEmpty() || path == base_ || IsInside(path, base_) || IsInside(base_, path);
-    }
-
-private:
-    QString base_;
 };
 
 // The company file search on a worker thread, shown with its counts and a
@@ -179,16 +148,19 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     // The installer of the accounting link is not ours to start: the button stays hidden.
     this->ui->InstallQBAccess->hide();
 
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    folderTree_ = new BaseFolderFilter(this);
-    folderTree_->setSourceModel(folderModel_);
-    this->ui->DirectoryListBox2->setModel(folderTree_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        this->ui->DirectoryListBox2->hideColumn(column);
-    fileModel_ = new QFileSystemModel(this);
-    fileModel_->setFilter(QDir::Files | QDir::Hidden);
-    this->ui->FileListBox2->setModel(fileModel_);
+    namespace shell = controls::shell;
+    constexpr shell::TDriveTypes allTypes =
+        shell::kDefaultDriveTypes | shell::DriveTypeBit(shell::dtUnknown) | shell::DriveTypeBit(shell::dtNoDrive);
+    for (shell::TFcDriveComboBox* box : {this->ui->DriveComboBox, this->ui->DriveComboBox2}) {
+        box->SetTextCase(shell::tcUpperCase);
+        box->SetDriveTypes(allTypes);
+        box->DriveSource = [this] { return DriveTableOf(volumes_); };
+    }
+    // The tree shows the backup folder itself as its top node with the folders
+    // under it; the list beside it the files of the folder chosen in the tree.
+    this->ui->FileListBox2->SetViewStyle(controls::vsList);
+    this->ui->FileListBox2->SetOptions(this->ui->FileListBox2->Options() | shell::sloHideFoldersWhenLinkedToTree);
+    this->ui->DirectoryListBox2->SetShellList(this->ui->FileListBox2);
 
     const SetupPageViews pages{*this, *this, *this, *this, *this, *this, *this};
     logic_ = std::make_unique<SetupDialogLogic>(pages, host, ui, settings, tables, volumes);
@@ -280,14 +252,14 @@ void TQMSetup::ConnectHandlers()
             logic_->DriveComboBox2Click();
         });
     });
-    connect(ui->DirectoryListBox2, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        Handle([&] {
-            ShowListFolder(folderModel_->filePath(folderTree_->mapToSource(index)));
+    // A folder chosen in the tree reaches the list, which then reports it.
+    ui->FileListBox2->OnFolderChanged = [this](QWidget*) {
+        Handle([this] {
+            listFolder_ = ui->FileListBox2->Folder()->GetPathName();
             logic_->BackupFolderChanged();
         });
-    });
-    connect(ui->FileListBox2, &QListView::clicked, this,
-            [this] { Handle([this] { logic_->BackupFolderChanged(); }); });
+    };
+    ui->FileListBox2->OnClick = [this](QWidget*) { Handle([this] { logic_->BackupFolderChanged(); }); };
 
     controls::TFcBitBtn* const help[] = {ui->GeneralSetupHelp, ui->QuickBooksHelp, ui->JobStatusHelp,
                                          ui->SecurityHelp,     ui->SaveEMailHelp,  ui->AutoBackupHelp};
@@ -300,16 +272,8 @@ void TQMSetup::ConnectHandlers()
 void TQMSetup::FillDriveBoxes()
 {
     Quiet quiet(quiet_);
-    const QString search = ui->DriveComboBox->currentData().toString();
-    ui->DriveComboBox->clear();
-    ui->DriveComboBox2->clear();
-    for (const Volume& volume : volumes_.Volumes()) {
-        const QString root = QString::fromStdString(volume.rootPath);
-        ui->DriveComboBox->addItem(root, root);
-        ui->DriveComboBox2->addItem(root, root);
-    }
-    const int kept = ui->DriveComboBox->findData(search);
-    ui->DriveComboBox->setCurrentIndex(kept >= 0 ? kept : 0);
+    ui->DriveComboBox->BuildList();
+    ui->DriveComboBox2->BuildList();
 }
 
 void TQMSetup::ShowSetup(controls::TFcTabSheet* page)
@@ -438,7 +402,7 @@ std::optional<QString> TQMSetup::SelectedCompanyFile() const
 }
 QString TQMSetup::SearchDrive() const
 {
-    return ui->DriveComboBox->currentData().toString();
+    return ui->DriveComboBox->MountPoint();
 }
 
 CompanyFileSearchResult TQMSetup::SearchCompanyFiles(const QString& volumeRoot)
@@ -586,14 +550,12 @@ void TQMSetup::SetMediaPanelEnabled(bool enabled)
 }
 QString TQMSetup::BackupDrive() const
 {
-    return ui->DriveComboBox2->currentData().toString();
+    return ui->DriveComboBox2->MountPoint();
 }
 void TQMSetup::SetBackupDrive(const QString& root)
 {
     Quiet quiet(quiet_);
-    const int index = ui->DriveComboBox2->findData(root);
-    if (index >= 0)
-        ui->DriveComboBox2->setCurrentIndex(index);
+    ui->DriveComboBox2->SetDrive(ui->DriveComboBox2->DriveOfMountPoint(root));
 }
 QString TQMSetup::TreeBaseFolder() const
 {
@@ -601,28 +563,34 @@ QString TQMSetup::TreeBaseFolder() const
 }
 void TQMSetup::SetTreeBaseFolder(const QString& folder)
 {
+    Quiet quiet(quiet_);
     treeBase_ = folder;
-    folderModel_->setRootPath(folder);
-    static_cast<BaseFolderFilter*>(folderTree_)->SetBase(folder);
-    const QModelIndex base = folderModel_->index(folder);
-    ui->DirectoryListBox2->setRootIndex(folderTree_->mapFromSource(base.parent()));
-    ui->DirectoryListBox2->expand(folderTree_->mapFromSource(base));
+    if (ui->DirectoryListBox2->BaseFolder()->GetPathName() != folder)
+        ui->DirectoryListBox2->BaseFolder()->SetPathName(folder);
     ShowListFolder(folder);
 }
 void TQMSetup::ShowListFolder(const QString& folder)
 {
+    Quiet quiet(quiet_);
     listFolder_ = folder;
-    fileModel_->setRootPath(folder);
-    ui->FileListBox2->setRootIndex(fileModel_->index(folder));
-    const QModelIndex shown = folderTree_->mapFromSource(folderModel_->index(folder));
-    if (shown.isValid())
-        ui->DirectoryListBox2->setCurrentIndex(shown);
+    ui->DirectoryListBox2->SetSelectedPathName(folder);
+    ui->DirectoryListBox2->Synchronize(true);
+    // Until the tree is read the list is pointed at the folder itself.
+    if (ui->FileListBox2->Folder()->GetPathName() != folder)
+        ui->FileListBox2->Folder()->SetPathName(folder);
 }
 // The tree never goes above its base folder; the list follows it.
 void TQMSetup::TreeGoUp()
 {
     if (listFolder_ == treeBase_)
         return;
+    Quiet quiet(quiet_);
+    if (ui->DirectoryListBox2->topLevelItemCount() > 0) {
+        ui->DirectoryListBox2->GoUp(1);
+        ui->DirectoryListBox2->Synchronize(true);
+        listFolder_ = ui->FileListBox2->Folder()->GetPathName();
+        return;
+    }
     QDir parent(listFolder_);
     if (parent.cdUp())
         ShowListFolder(parent.absolutePath());

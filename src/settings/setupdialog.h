@@ -20,8 +20,6 @@ namespace Ui {
 class TQMSetup;
 }
 
-class QFileSystemModel;
-class QSortFilterProxyModel;
 
 namespace tw::controls {
 class TDataSource;
@@ -150,9 +148,6 @@ private:
     std::unique_ptr<controls::TDataSource> emailSource_;
     std::unique_ptr<SetupDialogLogic> logic_;
     exchange::ExchangeSettings* accounting_ = nullptr;
-    QFileSystemModel* folderModel_ = nullptr;
-    QSortFilterProxyModel* folderTree_ = nullptr;  // the base folder and what lies under it
-    QFileSystemModel* fileModel_ = nullptr;
     QString treeBase_;
     QString listFolder_;
     int quiet_ = 0;

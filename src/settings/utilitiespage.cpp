@@ -7,14 +7,13 @@
 #include "controls/panels/fcgroupbox.h"
 #include "controls/status/fcstatusbar.h"
 
-#include <QComboBox>
-#include <QFileSystemModel>
+#include "controls/shellctrls/fcdrivecombo.h"
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QListView>
-#include <QTreeView>
 
 namespace tw::app {
 
@@ -39,8 +38,13 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     media->SetCaption(QStringLiteral("Backup / restore media"));
     media->setObjectName(QStringLiteral("MediaPanel"));
 
-    drives_ = new QComboBox(media);
+    namespace shell = controls::shell;
+    drives_ = new shell::TFcDriveComboBox(media);
     drives_->setObjectName(QStringLiteral("DriveComboBox"));
+    drives_->SetTextCase(shell::tcUpperCase);
+    drives_->SetDriveTypes(shell::kDefaultDriveTypes | shell::DriveTypeBit(shell::dtUnknown) |
+                           shell::DriveTypeBit(shell::dtNoDrive));
+    drives_->DriveSource = [this] { return settings::DriveTableOf(logic_->Volumes()); };
     drives_->setMinimumWidth(161);
     pie_ = new settings::TSpacePie(media);
     pie_->setObjectName(QStringLiteral("SpaceChart"));
@@ -48,24 +52,18 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     sizeLabel_->SetTransparent(true);
     sizeLabel_->setObjectName(QStringLiteral("SizeLabel"));
 
-    folderModel_ = new QFileSystemModel(this);
-    folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    folders_ = new QTreeView(media);
+    folders_ = new shell::TFcShellTree(media);
     folders_->setObjectName(QStringLiteral("DirectoryListBox"));
     folders_->setAccessibleName(QStringLiteral("Backup folders"));
     folders_->setToolTip(QStringLiteral("the backup and restore folder"));
-    folders_->setModel(folderModel_);
-    for (int column = 1; column < folderModel_->columnCount(); ++column)
-        folders_->hideColumn(column);
-    folders_->header()->hide();
 
-    fileModel_ = new QFileSystemModel(this);
-    fileModel_->setFilter(QDir::Files | QDir::Hidden);
-    files_ = new QListView(media);
+    files_ = new shell::TFcShellList(media);
     files_->setObjectName(QStringLiteral("FileListBox"));
     files_->setAccessibleName(QStringLiteral("Backup files"));
     files_->setToolTip(QStringLiteral("Backup files"));
-    files_->setModel(fileModel_);
+    files_->SetViewStyle(controls::vsList);
+    files_->SetOptions(files_->Options() | shell::sloHideFoldersWhenLinkedToTree);
+    folders_->SetShellList(files_);
 
     backupStatus_ = new controls::TFcStatusBar(media);
     backupStatus_->setObjectName(QStringLiteral("BackupStatusBar"));
@@ -118,15 +116,14 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     layout->addLayout(maintenance);
 
     UseVolumes(volumes);
-    connect(drives_, &QComboBox::currentIndexChanged, this, [this] {
+    drives_->OnChange = [this](QWidget*) {
         if (!showing_)
             logic_->DriveComboBoxChange();
-    });
-    connect(folders_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        fileModel_->setRootPath(folderModel_->filePath(index));
-        files_->setRootIndex(fileModel_->index(folderModel_->filePath(index)));
-        logic_->FolderChange();
-    });
+    };
+    files_->OnFolderChanged = [this](QWidget*) {
+        if (!showing_)
+            logic_->FolderChange();
+    };
     up->OnClick = [this](controls::TFcControl*) { logic_->UpClick(); };
     remove->OnClick = [this](controls::TFcControl*) { logic_->RemoveFileClick(); };
     // The status bar takes its height and frames once the page is built.
@@ -158,60 +155,54 @@ controls::TFcBitBtn* TUtilitiesPage::Button(const char* name, const char* captio
 
 void TUtilitiesPage::SetDrives(const std::vector<settings::Volume>& volumes)
 {
+    (void)volumes;  // the box reads them through DriveTableOf, with their letters
     showing_ = true;
-    drives_->clear();
-    for (const settings::Volume& volume : volumes)
-        drives_->addItem(Q(volume.rootPath), Q(volume.rootPath));
+    drives_->BuildList();
     showing_ = false;
 }
 
 std::string TUtilitiesPage::ChosenDrive() const
 {
-    return drives_->currentData().toString().toStdString();
+    return drives_->MountPoint().toStdString();
 }
 
 void TUtilitiesPage::SetChosenDrive(const std::string& root)
 {
     showing_ = true;
-    const int index = drives_->findData(Q(root));
-    if (index >= 0)
-        drives_->setCurrentIndex(index);
+    drives_->SetDrive(drives_->DriveOfMountPoint(Q(root)));
     showing_ = false;
 }
 
 void TUtilitiesPage::ShowFolder(const std::string& root, const std::string& folder)
 {
-    folderModel_->setRootPath(Q(root));
-    folders_->setRootIndex(folderModel_->index(Q(root)));
-    const QModelIndex shown = folderModel_->index(Q(folder));
-    folders_->setCurrentIndex(shown);
-    folders_->scrollTo(shown);
-    fileModel_->setRootPath(Q(folder));
-    files_->setRootIndex(fileModel_->index(Q(folder)));
+    showing_ = true;
+    if (folders_->BaseFolder()->GetPathName() != Q(root))
+        folders_->BaseFolder()->SetPathName(Q(root));
+    folders_->SetSelectedPathName(Q(folder));
+    folders_->Synchronize(true);
+    // The tree hands its folder to the list once it is read; until then the list is pointed there itself.
+    if (files_->Folder()->GetPathName() != Q(folder))
+        files_->Folder()->SetPathName(Q(folder));
     files_->setToolTip(Q(folder));
+    showing_ = false;
 }
 
 std::string TUtilitiesPage::ShownFolder() const
 {
-    return fileModel_->rootPath().toStdString();
+    return files_->Folder()->GetPathName().toStdString();
 }
 
 std::string TUtilitiesPage::SelectedFile() const
 {
-    const QModelIndex index = files_->currentIndex();
-    if (!index.isValid() || !files_->selectionModel()->isSelected(index))
-        return {};
-    return fileModel_->filePath(index).toStdString();
+    controls::shell::TFcShellListData* item = files_->GetSelectedItem();
+    return item ? item->GetPathName().toStdString() : std::string();
 }
 
 void TUtilitiesPage::RefreshFiles()
 {
-    // The model watches the folder, but a backup renamed into place must be
+    // The list watches the folder, but a backup renamed into place must be
     // listed at once, not when the watcher gets round to it.
-    const QString folder = fileModel_->rootPath();
-    fileModel_->setRootPath(QString());
-    fileModel_->setRootPath(folder);
-    files_->setRootIndex(fileModel_->index(folder));
+    files_->RefreshItems();
 }
 
 void TUtilitiesPage::ShowSpace(const settings::DriveSpace& space, const std::string& text)

@@ -10,11 +10,7 @@
 
 #include "settings/utilitiestab.h"
 
-class QComboBox;
-class QFileSystemModel;
 class QLabel;
-class QListView;
-class QTreeView;
 
 namespace tw::controls {
 class TFcBitBtn;
@@ -23,6 +19,11 @@ class TFcStatusBar;
 }
 namespace tw::settings {
 class TSpacePie;
+}
+namespace tw::controls::shell {
+class TFcDriveComboBox;
+class TFcShellList;
+class TFcShellTree;
 }
 
 namespace tw::app {
@@ -64,13 +65,11 @@ private:
     controls::TFcBitBtn* Button(const char* name, const char* caption, const char* hint,
                                 void (UtilitiesPageActions::*work)());
 
-    QComboBox* drives_;
+    controls::shell::TFcDriveComboBox* drives_;
     settings::TSpacePie* pie_;
     controls::TFcLabel* sizeLabel_;
-    QTreeView* folders_;
-    QFileSystemModel* folderModel_;
-    QListView* files_;
-    QFileSystemModel* fileModel_;
+    controls::shell::TFcShellTree* folders_;
+    controls::shell::TFcShellList* files_;
     controls::TFcStatusBar* backupStatus_;
     bool showing_ = false;  // the page itself moves the controls
     data::MainScreenState& state_;

@@ -60,6 +60,24 @@ std::shared_ptr<const controls::shell::DriveTable> CurrentDrives()
     return controls::shell::CurrentDriveTable();
 }
 
+std::shared_ptr<const controls::shell::DriveTable> DriveTableOf(const VolumeList& volumes)
+{
+    if (dynamic_cast<const SystemVolumes*>(&volumes))
+        return CurrentDrives();
+    std::vector<controls::shell::DriveInfo> drives;
+    QChar letter = QLatin1Char('C');
+    for (const Volume& volume : volumes.Volumes()) {
+        controls::shell::DriveInfo drive;
+        drive.letter = letter;
+        drive.mountPoint = QString::fromStdString(volume.rootPath);
+        drive.label = QString::fromStdString(volume.displayName);
+        drives.push_back(drive);
+        letter = QChar(letter.unicode() + 1);
+    }
+    return std::make_shared<const controls::shell::DriveTable>(
+        controls::shell::DriveTable::FromDrives(std::move(drives)));
+}
+
 std::vector<Volume> SystemVolumes::Volumes() const
 {
     return VolumesOfDrives(*CurrentDrives(), SystemSpace);

@@ -54,6 +54,12 @@ std::vector<Volume> VolumesOfDrives(const controls::shell::DriveTable& drives, c
 // Every drive box reads this one table, so all windows agree on the drives.
 std::shared_ptr<const controls::shell::DriveTable> CurrentDrives();
 
+// The drive table a drive box shows for a volume list: the machine's own for
+// SystemVolumes; otherwise (a demonstration's or a test's volumes) the
+// volumes as fixed drives lettered C, D, ... in their order, each labelled
+// with its name.
+std::shared_ptr<const controls::shell::DriveTable> DriveTableOf(const VolumeList& volumes);
+
 // The drives of the drive table with their space; the table decides what is a
 // drive (no pseudo file systems, "/" always, even where the mount table names
 // no volume at "/").

@@ -5,7 +5,8 @@
 #include "app/mainpage.h"
 #include "app/mainscreen.h"
 #include "controls/shell/fcdrivetable.h"
-#include "app/shelllocator.h"
+#include "controls/shellctrls/fcdrivecombo.h"
+#include "controls/shellctrls/fcshelltree.h"
 #include "app/windowlayout.h"
 #include "data/layouts/layouts.h"
 #include "data/services/tablecreation.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,7 +111,7 @@ protected:
     static void Create(DatabaseSelection& dialog, const QString& alias, const QString& folder)
     {
         Child<QLineEdit>(dialog, "NewAliasName")->setText(alias);
-        Child<TFcShellLocator>(dialog, "DirectoryListBox")->SetPathName(folder);
+        Child<controls::shell::TFcShellTree>(dialog, "DirectoryListBox")->SetSelectedPathName(folder);
         testing::PressButton(Child<controls::TFcBitBtn>(dialog, "CreateNewAlias"));
     }
     // What the timer does once the worker is done, without waiting 3 s.
@@ -408,13 +410,25 @@ TEST_F(DatabaseSelectionTest, TheProgramFolderIsNoPlaceForADatabase)
 
 TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
 {
-    auto* volumes = Child<QComboBox>(tw_, "DriveComboBox");
-    const int root = volumes->findText(QDir::rootPath());
-    ASSERT_GE(root, 0);
-    Child<TFcShellLocator>(tw_, "DirectoryListBox")->SetPathName(home_);
-    volumes->setCurrentIndex(root);
+    auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+    auto* folders = Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
+    folders->SetSelectedPathName(home_);
+    // The documentation's picture of the folder pickers, written only on request.
+    if (const QString shots = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !shots.isEmpty()) {
+        // Rooted at the test's own folders, so that the picture shows nothing of the machine's.
+        folders->BaseFolder()->SetPathName(QFileInfo(home_).path());
+        folders->SetSelectedPathName(home_);
+        Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+        tw_.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tw_.grab().save(shots + "/database-names-create.png"));
+        folders->BaseFolder()->Clear();
+    }
+    // "/" is always drive C.
+    volumes->SetDrive(QLatin1Char('C'));
     tw_.DriveComboBoxChange();
-    EXPECT_EQ(Child<TFcShellLocator>(tw_, "DirectoryListBox")->GetPathName(), QDir::rootPath());
+    EXPECT_EQ(volumes->MountPoint(), QDir::rootPath());
+    EXPECT_EQ(folders->SelectedPathName(), QDir::rootPath());
     EXPECT_EQ(tw_.StatusText(), "");
 }
 
@@ -482,13 +496,15 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
             texts << box->itemText(i);
         return texts;
     };
+    // The boxes show the letters and labels (no labels here: the mount points).
+    const QStringList entries{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"};
     TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
-    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), expected);
+    EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), entries);
     // The tab fills its box the first time it is turned to.
     window_.TabControl()->setCurrentIndex(0);
     window_.TabControl()->setCurrentIndex(MainPage::UtilitiesPage);
     QCoreApplication::processEvents();
-    EXPECT_EQ(items(testing::UtilitiesWidget<QComboBox>(window_, "DriveComboBox")), expected);
+    EXPECT_EQ(items(testing::UtilitiesWidget<QComboBox>(window_, "DriveComboBox")), entries);
 }
 
 TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)

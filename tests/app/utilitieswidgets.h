@@ -5,6 +5,8 @@
 #include "app/mainscreen.h"
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -31,16 +33,30 @@ inline void ClickUtilitiesButton(TMainScreen& window, const char* name)
     UtilitiesWidget<controls::TFcBitBtn>(window, name)->Click();
 }
 
-// The names a view shows under its root, once its model has read the folder
-// (a file system model reads in the background).
-inline QStringList ShownNames(QAbstractItemView* view)
+// The names a shell list shows.
+inline QStringList ShownNames(controls::shell::TFcShellList* list)
 {
-    QTest::qWait(300);
     QStringList names;
-    const QModelIndex root = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(root); ++row)
-        names << view->model()->index(row, 0, root).data().toString();
+    for (int row = 0; row < list->Items().Count(); ++row)
+        names << list->Items().Item(row)->Caption;
     return names;
+}
+
+// The folders a shell tree shows under its root.
+inline QStringList ShownFolders(controls::shell::TFcShellTree* tree)
+{
+    QStringList names;
+    const controls::TFcTreeNode root = tree->FirstRoot();
+    for (int i = 0; root && i < root.Count(); ++i)
+        names << root.Child(i).Text();
+    return names;
+}
+
+// Selects the first file of a shell list, as a click on it would.
+inline void SelectFirstFile(controls::shell::TFcShellList* list)
+{
+    ASSERT_GT(list->Items().Count(), 0);
+    list->SetSelected(list->Items().Item(0));
 }
 
 // Answers Yes to every question box while it lives, counting the answers.

@@ -24,9 +24,8 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
-#include <QFileSystemModel>
-#include <QListView>
-#include <QTreeView>
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
 
 #include <gtest/gtest.h>
 
@@ -387,24 +386,28 @@ TEST_F(SetupDialogTest, TheFolderTreeShowsTheBackupFolderItselfAsItsTopNode)
     std::ofstream(backups_ / "tarnwick-2026-12-04.zip") << "x";
     WhileShown(
         [&] {
-            auto* tree = Find<QTreeView>("DirectoryListBox2");
-            QAbstractItemModel* model = tree->model();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(tree->rootIndex()) > 0; }, 2000));
-            ASSERT_EQ(model->rowCount(tree->rootIndex()), 1);
-            // The file system model moves its rows while it reads folders in the background:
-            // only a persistent index stays on its node.
-            const QPersistentModelIndex top = model->index(0, 0, tree->rootIndex());
-            EXPECT_EQ(top.data().toString(), "Backups");
-            EXPECT_EQ(tree->currentIndex(), top);
-            // A folder made under it shows under the node, and choosing it moves the list there.
+            auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox2");
+            auto* list = Find<controls::shell::TFcShellList>("FileListBox2");
+            const controls::TFcTreeNode top = tree->FirstRoot();
+            ASSERT_TRUE(top);
+            EXPECT_EQ(top.Text(), "Backups");
+            EXPECT_EQ(tree->GetSelected(), top);
+            ASSERT_EQ(list->Items().Count(), 1);
+            EXPECT_EQ(list->Items().Item(0)->Caption, "tarnwick-2026-12-04.zip");
+            // A folder made under it shows under the node once the tree hears of it, and choosing
+            // it moves the list there.
             std::filesystem::create_directories(backups_ / "Old");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(top) == 1; }, 2000));
-            const QPersistentModelIndex old = model->index(0, 0, top);
-            EXPECT_EQ(old.data().toString(), "Old");
-            tree->clicked(old);
-            auto* list = Find<QListView>("FileListBox2");
-            EXPECT_EQ(static_cast<QFileSystemModel*>(list->model())->filePath(list->rootIndex()),
-                      Q(backups_ / "Old"));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    tree->Synchronize(false);
+                    return top.Count() == 1;
+                },
+                5000));
+            const controls::TFcTreeNode old = top.Child(0);
+            EXPECT_EQ(old.Text(), "Old");
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(old.Item()).center());
+            EXPECT_EQ(list->Folder()->GetPathName(), Q(backups_ / "Old"));
+            EXPECT_EQ(list->Items().Count(), 0);
         },
         dialog_->AutoBackupTab());
 }

@@ -67,7 +67,7 @@ protected:
 
     void Click(const char* name) { testing::ClickUtilitiesButton(window, name); }
 
-    QStringList Listed() { return testing::ShownNames(Find<QAbstractItemView>("FileListBox")); }
+    QStringList Listed() { return testing::ShownNames(Find<controls::shell::TFcShellList>("FileListBox")); }
 
     QStringList OnDisk() const { return QDir(backups.path()).entryList(QDir::Files); }
 
@@ -124,9 +124,7 @@ TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
     EXPECT_EQ(recorder.Boxes[0].Text, "Please select the backup file");
     EXPECT_EQ(OnDisk().size(), 1);
 
-    auto* list = Find<QAbstractItemView>("FileListBox");
-    const QModelIndex archive = list->model()->index(0, 0, list->rootIndex());
-    list->setCurrentIndex(archive);
+    testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
     Click("RemoveFile");
     EXPECT_TRUE(OnDisk().isEmpty());
     EXPECT_TRUE(Listed().isEmpty());
@@ -187,8 +185,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptie
     window.Session().Data().CustomersTable.refresh();
     ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
 
-    auto* list = Find<QAbstractItemView>("FileListBox");
-    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
     yes = std::make_unique<testing::YesToEveryQuestion>();
     Click("Restore");
     EXPECT_GE(yes->Answered, 1);
@@ -258,8 +255,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreKeepsEveryCalendarOfTheBackup)
         fill({{99, 0}});
         recorder.Boxes.clear();
 
-        auto* list = Find<QAbstractItemView>("FileListBox");
-        list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+        testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
         {
             testing::YesToEveryQuestion yes;
             Click("Restore");

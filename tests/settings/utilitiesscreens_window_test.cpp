@@ -20,13 +20,12 @@
 #include "utilitieswidgets.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
+#include "controls/shellctrls/fcdrivecombo.h"
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +81,15 @@ protected:
 
     void Click(const char* name) { testing::ClickUtilitiesButton(window, name); }
 
-    static QStringList Shown(QAbstractItemView* view)
+    static QStringList Shown(controls::shell::TFcShellList* list)
     {
-        QStringList names = testing::ShownNames(view);
+        QStringList names = testing::ShownNames(list);
+        names.sort();
+        return names;
+    }
+    static QStringList Shown(controls::shell::TFcShellTree* tree)
+    {
+        QStringList names = testing::ShownFolders(tree);
         names.sort();
         return names;
     }
@@ -105,18 +110,20 @@ protected:
 
 TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
 {
-    auto* drives = Find<QComboBox>("DriveComboBox");
+    auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
     ASSERT_EQ(drives->count(), 2);
-    EXPECT_EQ(drives->itemText(0), stick);
-    EXPECT_EQ(drives->itemText(1), disk);
+    // The volumes lettered in their order, with their labels.
+    EXPECT_EQ(drives->itemText(0), "C: Usb stick");
+    EXPECT_EQ(drives->itemText(1), "D: Backup disk");
     EXPECT_EQ(drives->currentIndex(), 0);
+    EXPECT_EQ(drives->MountPoint(), stick);
     EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "9472 free MBs");
-    EXPECT_EQ(Shown(Find<QTreeView>("DirectoryListBox")), (QStringList{"Backups", "Letters", "Photos"}));
+    EXPECT_EQ(Shown(Find<controls::shell::TFcShellTree>("DirectoryListBox")), (QStringList{"Backups", "Letters", "Photos"}));
 
     Click("BackupAll");
     const QStringList archives = QDir(stick + "/Backups").entryList(QDir::Files);
     ASSERT_EQ(archives.size(), 1);
-    auto* list = Find<QAbstractItemView>("FileListBox");
+    auto* list = Find<controls::shell::TFcShellList>("FileListBox");
     EXPECT_EQ(Shown(list), archives);
     EXPECT_EQ(window.StatusText(0), "Backup completed");
     Picture("utilities.png");
@@ -128,7 +135,7 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
     window.Session().Data().CustomersTable.refresh();
     ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
 
-    list->setCurrentIndex(list->model()->index(0, 0, list->rootIndex()));
+    testing::SelectFirstFile(list);
     Click("Restore");
     EXPECT_GE(yes.Answered, 2);
 
@@ -183,26 +190,26 @@ TEST_F(UtilitiesScreensTest, EmptyingReadsAsANewDatabase)
 // further.
 TEST_F(UtilitiesScreensTest, PickingAVolumeAndGoingUp)
 {
-    auto* drives = Find<QComboBox>("DriveComboBox");
+    auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
     auto* status = Find<controls::TFcStatusBar>("BackupStatusBar");
-    drives->setCurrentIndex(1);
+    drives->SetDrive(QLatin1Char('D'));
     EXPECT_EQ(QString::fromStdString(window.Session().State.BackupFolder), disk);
     EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "3072000 free MBs");
-    EXPECT_EQ(Shown(Find<QTreeView>("DirectoryListBox")), QStringList{"Tarnwick"});
+    EXPECT_EQ(Shown(Find<controls::shell::TFcShellTree>("DirectoryListBox")), QStringList{"Tarnwick"});
     EXPECT_EQ(status->PanelText(0), disk);
     // A line high on the page, not squeezed away by the lists above it.
     EXPECT_TRUE(status->isVisible());
     EXPECT_GE(status->height(), status->fontMetrics().height());
 
     window.Session().State.BackupFolder = (stick + "/Backups").toStdString();
-    drives->setCurrentIndex(0);
+    drives->SetDrive(QLatin1Char('C'));
     EXPECT_EQ(QString::fromStdString(window.Session().State.BackupFolder), stick);
     volumes.unreadable.insert(disk.toStdString());
-    drives->setCurrentIndex(1);
+    drives->SetDrive(QLatin1Char('D'));
     EXPECT_EQ(status->PanelText(0), "drive may be empty or not available");
     EXPECT_EQ(window.Session().State.BackupFolder, window.Features().Utilities->Page()->Logic().StartDrive());
 
-    drives->setCurrentIndex(0);
+    drives->SetDrive(QLatin1Char('C'));
     ASSERT_EQ(QString::fromStdString(window.Session().State.BackupFolder), stick);
     window.Session().State.BackupFolder = (stick + "/Backups").toStdString();
     window.Features().Utilities->Page()->Logic().Refresh();

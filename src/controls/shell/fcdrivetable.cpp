@@ -176,6 +176,13 @@ std::uint32_t SerialFromUuid(const QString& uuid)
     return hex.toUInt(nullptr, 16);
 }
 
+DriveTable DriveTable::FromDrives(std::vector<DriveInfo> drives)
+{
+    DriveTable table;
+    table.drives_ = std::move(drives);
+    return table;
+}
+
 DriveTable DriveTable::Parse(const QString& mountTable, const DriveProbe& probe)
 {
     std::vector<DriveInfo> found;

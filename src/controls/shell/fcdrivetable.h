@@ -49,6 +49,8 @@ class DriveTable {
 public:
     DriveTable() = default;
     static DriveTable Parse(const QString& mountTable, const DriveProbe& probe);
+    // A table of drives given whole, letters and all (a demonstration's).
+    static DriveTable FromDrives(std::vector<DriveInfo> drives);
 
     const std::vector<DriveInfo>& Drives() const { return drives_; }
     const DriveInfo* FindByLetter(QChar letter) const;

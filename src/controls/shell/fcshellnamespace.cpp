@@ -651,6 +651,66 @@ ShResult ShellFolder::CompareIDs(int column, const IdList* a, const IdList* b) c
     return MakeCompareResult(c != 0 ? c : CompareNames(na, nb));
 }
 
+std::vector<int> ShellFolder::SortOrder(int column, const std::vector<const IdList*>& items) const
+{
+    struct Key {
+        bool single = false;  // a one-item list of this folder; others go by CompareIDs
+        int rank = 0;
+        bool statted = false;
+        EntryStat stat;
+        QString name;
+        QString type;
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const IdList* item = items[i];
+        Key& k = keys[i];
+        k.single = IdListItemCount(item) == 1 && OwnsItem(item);
+        if (!k.single)
+            continue;
+        k.rank = KindRank(item);
+        k.name = ItemName(item);
+        if (column != 0 || ItemKindOf(item) == ItemKind::Entry) {
+            k.statted = true;
+            k.stat = StatPath(ChildPath(item));
+            if (column == 2)
+                k.type = FileTypeName(ChildPath(item), k.stat.isDir);
+        }
+    }
+    auto compare = [&](int ia, int ib) {
+        const Key& a = keys[static_cast<std::size_t>(ia)];
+        const Key& b = keys[static_cast<std::size_t>(ib)];
+        const IdList* la = items[static_cast<std::size_t>(ia)];
+        const IdList* lb = items[static_cast<std::size_t>(ib)];
+        if (!a.single || !b.single)
+            return CompareValue(CompareIDs(column, la, lb));
+        const std::size_t sa = ItemSize(la);
+        if (sa == ItemSize(lb) && std::memcmp(la, lb, sa) == 0)
+            return 0;
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        if (!a.statted || !b.statted)
+            return CompareNames(a.name, b.name) < 0 ? -1 : CompareNames(a.name, b.name) > 0 ? 1 : 0;
+        if (a.stat.isDir != b.stat.isDir)
+            return a.stat.isDir ? -1 : 1;
+        int r = 0;
+        switch (column) {
+        case 1: r = a.stat.size < b.stat.size ? -1 : a.stat.size > b.stat.size ? 1 : 0; break;
+        case 2: r = QString::compare(a.type, b.type, Qt::CaseInsensitive); break;
+        case 3: r = a.stat.mtimeMs < b.stat.mtimeMs ? -1 : a.stat.mtimeMs > b.stat.mtimeMs ? 1 : 0; break;
+        default: break;
+        }
+        if (r == 0)
+            r = CompareNames(a.name, b.name);
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
+    };
+    std::vector<int> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    return order;
+}
+
 ShellError ShellFolder::GetAttributesOf(int count, const IdList* const* items, std::uint32_t& inOut) const
 {
     const std::uint32_t mask = inOut;

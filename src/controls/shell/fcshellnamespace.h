@@ -56,6 +56,10 @@ public:
     // Column 0 name (folders first, then case-insensitive), 1 size, 2 type,
     // 3 modified; the answer in the low 16 bits (see CompareValue).
     ShResult CompareIDs(int column, const IdList* a, const IdList* b) const;
+    // The order CompareIDs gives one-item relative lists in, as indexes into
+    // items (equal items keep their order); each item's details are read
+    // once rather than at every comparison.
+    std::vector<int> SortOrder(int column, const std::vector<const IdList*>& items) const;
     // inOut holds the attributes asked for and receives those that all the
     // items have.
     ShellError GetAttributesOf(int count, const IdList* const* items, std::uint32_t& inOut) const;

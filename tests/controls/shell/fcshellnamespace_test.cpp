@@ -323,5 +323,34 @@ TEST_F(NamespaceTest, SpecialFoldersResolveInTheTreeOrNotAtAll)
     EXPECT_EQ(ShellGetSpecialFolderPath(csidlPersonal), home_);
 }
 
+// The one-pass order of a folder's items is the order CompareIDs gives them,
+// column by column, folders first and ties by name.
+TEST_F(NamespaceTest, SortOrderAgreesWithCompareIDsInEveryColumn)
+{
+    MakeDir(QStringLiteral("mix/beta"));
+    MakeDir(QStringLiteral("mix/Alpha"));
+    MakeFile(QStringLiteral("mix/b.txt"), QByteArray(30, 'x'));
+    MakeFile(QStringLiteral("mix/B.txt"), QByteArray(30, 'x'));
+    MakeFile(QStringLiteral("mix/a.dbf"), QByteArray(500, 'x'));
+    MakeFile(QStringLiteral("mix/c.pdf"), QByteArray(5, 'x'));
+    MakeFile(QStringLiteral("mix/.hidden"), QByteArray(1, 'x'));
+    const ShellFolderPtr folder = Folder(root_ + QStringLiteral("/mix"));
+    std::vector<IdListPtr> owned;
+    ASSERT_TRUE(folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, owned).ok());
+    std::vector<const IdList*> items;
+    for (const IdListPtr& p : owned)
+        items.push_back(p.get());
+    for (int column = 0; column < ShellFolder::kColumnCount; ++column) {
+        std::vector<int> expected(items.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            expected[i] = static_cast<int>(i);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            return CompareValue(folder->CompareIDs(column, items[static_cast<std::size_t>(a)],
+                                                   items[static_cast<std::size_t>(b)])) < 0;
+        });
+        EXPECT_EQ(folder->SortOrder(column, items), expected) << column;
+    }
+}
+
 }  // namespace
 }  // namespace tw::controls::shell

@@ -1,0 +1,156 @@
+#include "controls/shellctrls/fcdrivecombo.h"
+
+#include "controls/shell/fcdevicechange.h"
+
+#include <QIcon>
+
+namespace tw::controls::shell {
+
+namespace {
+
+constexpr int kLetterRole = Qt::UserRole + 1;
+constexpr int kMountPointRole = Qt::UserRole + 2;
+
+QIcon DriveIcon(TDriveType type)
+{
+    const char* name = type == dtFloppy ? "drive-removable-media"
+        : type == dtNetwork             ? "folder-remote"
+        : type == dtCDROM               ? "drive-optical"
+        : type == dtRAM                 ? "media-flash"
+                                        : "drive-harddisk";
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("drive-harddisk"));
+    return icon;
+}
+
+}  // namespace
+
+QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TTextCase textCase, TDriveTypes types)
+{
+    const TDriveType type = DriveTypeOf(table, drive.letter);
+    if (type == dtUnknown || type == dtNoDrive || !(types & DriveTypeBit(type)))
+        return {};
+    const QChar letter = textCase == tcUpperCase ? drive.letter.toUpper() : drive.letter.toLower();
+    const QString head = QString(letter) + QLatin1Char(':');
+    if (type == dtFloppy)
+        return head;
+    const QString volume = type == dtNetwork ? NetworkVolume(table, letter) : VolumeID(table, letter);
+    return head + QLatin1Char(' ') + volume;
+}
+
+TFcDriveComboBox::TFcDriveComboBox(QWidget* parent) : QComboBox(parent), TFcFramed(this)
+{
+    DriveSource = [] { return CurrentDriveTable(); };
+    Framing().ApplyFrameMode = [this](bool custom) {
+        setFrame(!custom);
+        const int inset = custom ? 2 : 0;
+        setContentsMargins(inset, inset, inset, inset);
+    };
+    Framing().ApplyFraming();
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        Choose(index);
+        if (OnClick)
+            OnClick(this);
+    });
+    deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage&) {
+        FlushDriveInfoCache();
+        BuildList();
+    });
+    BuildList();
+}
+
+TFcDriveComboBox::~TFcDriveComboBox()
+{
+    FcDeviceChangeHandler().Remove(deviceSubscription_);
+}
+
+void TFcDriveComboBox::SetDriveTypes(TDriveTypes types)
+{
+    if (types == driveTypes_)
+        return;
+    driveTypes_ = types;
+    BuildList();
+}
+
+void TFcDriveComboBox::SetTextCase(TTextCase value)
+{
+    if (value == textCase_)
+        return;
+    textCase_ = value;
+    BuildList();
+}
+
+void TFcDriveComboBox::BuildList()
+{
+    const std::shared_ptr<const DriveTable> table = DriveSource ? DriveSource() : CurrentDriveTable();
+    const QSignalBlocker block(this);
+    clear();
+    if (!table)
+        return;
+    for (const DriveInfo& drive : table->Drives()) {
+        const QString text = DriveEntryText(*table, drive, textCase_, driveTypes_);
+        if (text.isEmpty())
+            continue;
+        addItem(DriveIcon(DriveTypeOf(*table, drive.letter)), text);
+        setItemData(count() - 1, QVariant(drive.letter.toUpper()), kLetterRole);
+        setItemData(count() - 1, drive.mountPoint, kMountPointRole);
+    }
+    if (drive_.isNull() && count() > 0)
+        drive_ = itemData(0, kLetterRole).toChar();  // the first drive, as the box starts
+    const int kept = drive_.isNull() ? -1 : findData(QVariant(drive_.toUpper()), kLetterRole);
+    setCurrentIndex(kept >= 0 ? kept : (count() > 0 ? 0 : -1));
+    if (kept < 0 && !drive_.isNull()) {
+        // The chosen drive went away: the first one takes its place.
+        drive_ = count() > 0 ? itemData(0, kLetterRole).toChar() : QChar();
+        if (OnChange)
+            OnChange(this);
+    }
+}
+
+QChar TFcDriveComboBox::Drive() const
+{
+    QChar letter = drive_;
+    if (letter.isNull() && count() > 0)
+        letter = itemData(0, kLetterRole).toChar();
+    return textCase_ == tcUpperCase ? letter.toUpper() : letter.toLower();
+}
+
+QString TFcDriveComboBox::MountPoint() const
+{
+    const int index = findData(QVariant(Drive().toUpper()), kLetterRole);
+    return index >= 0 ? itemData(index, kMountPointRole).toString() : QString();
+}
+
+QChar TFcDriveComboBox::DriveOfMountPoint(const QString& mountPoint) const
+{
+    const int index = findData(mountPoint, kMountPointRole);
+    return index >= 0 ? itemData(index, kLetterRole).toChar() : QChar();
+}
+
+void TFcDriveComboBox::SetDrive(QChar letter)
+{
+    if (letter.isNull())
+        return;
+    const int index = findData(QVariant(letter.toUpper()), kLetterRole);
+    if (index >= 0)
+        Choose(index);
+}
+
+void TFcDriveComboBox::Choose(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    const QChar letter = itemData(index, kLetterRole).toChar();
+    if (currentIndex() != index) {
+        const QSignalBlocker block(this);
+        setCurrentIndex(index);
+    }
+    if (letter == drive_)
+        return;
+    drive_ = letter;
+    if (OnChange)
+        OnChange(this);
+}
+
+}  // namespace tw::controls::shell

@@ -1,0 +1,71 @@
+#pragma once
+// TFcDriveComboBox: a drop-down list of the machine's drives, framed and
+// coloured like the library's other framed controls. A drive is a mounted
+// volume with its pseudo letter (fcdrivetable.h); an entry reads "C: Label"
+// with the theme's icon of its kind, and the box rebuilds itself when a
+// volume is mounted or unmounted.
+//
+//   auto* drives = new TFcDriveComboBox(parent);
+//   drives->SetTextCase(tcUpperCase);
+//   drives->OnChange = [=](QWidget*) { open(drives->MountPoint()); };
+//
+// Drive is the chosen letter; MountPoint the folder the letter stands for.
+
+#include "controls/edits/fcframing.h"
+#include "controls/shell/fcvolumenames.h"
+
+#include <QComboBox>
+
+#include <functional>
+#include <memory>
+
+namespace tw::controls::shell {
+
+enum TTextCase { tcLowerCase, tcUpperCase };
+
+// The entry text of a drive: letter, colon and the volume text; a removable
+// drive is its letter and colon alone. Empty for a drive type not listed
+// (unknown and no-root drives never are).
+QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TTextCase textCase, TDriveTypes types);
+
+class TFcDriveComboBox : public QComboBox, public TFcFramed {
+    Q_OBJECT
+    TW_FRAMED_PROPERTIES
+public:
+    explicit TFcDriveComboBox(QWidget* parent = nullptr);
+    ~TFcDriveComboBox() override;
+
+    TDriveTypes DriveTypes() const { return driveTypes_; }
+    void SetDriveTypes(TDriveTypes types);
+    TTextCase TextCase() const { return textCase_; }
+    void SetTextCase(TTextCase value);
+
+    // The chosen drive's letter in the box's letter case; the first drive's
+    // when none was chosen.
+    QChar Drive() const;
+    // Chooses the drive of a letter (either case); nothing for one not listed.
+    void SetDrive(QChar letter);
+    QString MountPoint() const;
+    // The letter of the listed drive mounted at mountPoint; null when none is.
+    QChar DriveOfMountPoint(const QString& mountPoint) const;
+
+    // Reads the drive table again and lists its drives, keeping the choice.
+    void BuildList();
+    void Loaded() { Framing().Loaded(); }
+
+    // The drive changed (by the user or SetDrive).
+    std::function<void(QWidget*)> OnChange;
+    std::function<void(QWidget*)> OnClick;
+    // Where the drives come from; the process's drive table by default.
+    std::function<std::shared_ptr<const DriveTable>()> DriveSource;
+
+private:
+    void Choose(int index);
+
+    TDriveTypes driveTypes_ = kDefaultDriveTypes;
+    TTextCase textCase_ = tcLowerCase;
+    QChar drive_;
+    int deviceSubscription_ = 0;
+};
+
+}  // namespace tw::controls::shell

@@ -1,0 +1,688 @@
+#include "controls/shellctrls/fcshelllist.h"
+
+#include "controls/shell/fcdevicechange.h"
+#include "controls/shell/fcdrivetable.h"
+#include "controls/shell/fcshellutils.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tw::controls::shell {
+
+namespace {
+
+constexpr std::uint32_t kListAttributes = 0x720B0000u;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct Counter {
+    explicit Counter(int& c) : c_(c) { ++c_; }
+    ~Counter() { --c_; }
+    int& c_;
+};
+
+}  // namespace
+
+TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(parent)
+{
+    SetFillLastColumn(false);
+    SetSmallImages(images_.List());
+    SetLargeImages(largeImages_.List());
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { TimerElapsed(); });
+    folder_.OnChange = [this](TFcShellLocator*) { HandleOnFolderChanged(); };
+    Items().CaptionEdited = [this](TFcListItem& item, const QString& text) {
+        renamedCaption_.reset();
+        if (text == item.Caption)
+            return;
+        RenameItem(&item, text);
+        renamedCaption_ = std::make_pair(&item, item.Caption);
+    };
+    // The model writes the typed text after telling; the caption the rename
+    // left (the new name, or the old one when refused) goes back on top.
+    connect(&Items(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& index) {
+        if (!renamedCaption_ || Items().Item(index.row()) != renamedCaption_->first)
+            return;
+        TFcListItem* item = renamedCaption_->first;
+        item->Caption = renamedCaption_->second;
+        renamedCaption_.reset();
+        Items().Changed(item);
+        if (refreshPending_ && !IsEditing()) {
+            refreshPending_ = false;
+            RefreshItems();
+        }
+    });
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                    static_cast<QAbstractItemView*>(IconView())}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        connect(view, &QAbstractItemView::clicked, this, [this] {
+            if (OnClick)
+                OnClick(this);
+        });
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+            if (OnChange)
+                OnChange(this);
+        });
+    }
+    OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
+    deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {
+        if (m.event != DeviceChangeMessage::DeviceArrival && m.event != DeviceChangeMessage::DeviceRemoveComplete)
+            return;
+        FlushDriveInfoCache();
+        LockFlushDriveInfoCache();
+        if (ShellCSIDLEqualsIdList(folder_.GetIdList(), csidlDrives))
+            FillItems();
+        UnlockFlushDriveInfoCache();
+    });
+}
+
+TFcCustomShellList::~TFcCustomShellList()
+{
+    FcDeviceChangeHandler().Remove(deviceSubscription_);
+    changeThread_.reset();
+    if (shellTree_ && shellTree_->ShellList() == this)
+        shellTree_->shellList_ = nullptr;
+    Items().CaptionEdited = nullptr;
+}
+
+// --- data -------------------------------------------------------------------
+
+TFcShellListData* TFcCustomShellList::DataOf(const TFcListItem* item) const
+{
+    if (!item)
+        return nullptr;
+    const auto it = data_.find(item);
+    return it == data_.end() ? nullptr : it->second.get();
+}
+
+TFcShellListData* TFcCustomShellList::GetSelectedItem() const
+{
+    return DataOf(Selected());
+}
+
+TFcShellListData* TFcCustomShellList::GetShellListData(int index) const
+{
+    return DataOf(Items().Item(index));
+}
+
+int TFcCustomShellList::ShellSelCount() const
+{
+    int count = 0;
+    for (TFcListItem* item : SelectedItems())
+        count += DataOf(item) ? 1 : 0;
+    return count;
+}
+
+void TFcCustomShellList::ClearItems()
+{
+    SetSelected(nullptr);
+    if (OnDeleteItem) {
+        for (int i = 0; i < Items().Count(); ++i) {
+            TFcListItem* item = Items().Item(i);
+            OnDeleteItem(this, item, DataOf(item));
+        }
+    }
+    Items().Clear();
+    data_.clear();
+}
+
+// --- options and filter -------------------------------------------------------
+
+void TFcCustomShellList::SetOptions(TFcShellListOptions options)
+{
+    const TFcShellListOptions changed = options ^ options_;
+    options_ = options;
+    if (!filled_)
+        return;
+    if (changed & sloDynamicRefresh) {
+        if (options & sloDynamicRefresh)
+            InstallChangeHandler();
+        else
+            changeThread_.reset();
+    }
+    if (changed & (sloHideFoldersWhenLinkedToTree | sloShowHidden))
+        RefreshItems();
+}
+
+void TFcCustomShellList::SetFileFilter(const QString& value)
+{
+    if (value == filter_.Filter())
+        return;
+    filter_.SetFilter(value);
+    if ((options_ & sloAutoFill) && filled_)
+        FillItems();
+}
+
+// --- filling ------------------------------------------------------------------
+
+bool TFcCustomShellList::CanAdd(const ShellFolder* parent, const IdList* parentAbs, std::uint32_t attributes,
+                                const IdList* rel)
+{
+    bool allow = filter_.Passes(ItemName(rel), attributes & SFGAO_FOLDER);
+    if (allow && OnAddItem)
+        OnAddItem(this, parent, parentAbs, rel, attributes, allow);
+    return allow;
+}
+
+bool TFcCustomShellList::ShouldInclude(const IdList* rel, std::uint32_t& attributes)
+{
+    // A file the filter turns away goes before its attributes are read.
+    if (ItemKindOf(rel) == ItemKind::Entry && !filter_.MayPass(ItemName(rel)))
+        return false;
+    attributes = kListAttributes;
+    if (!folderShf_ || !folderShf_->GetAttributesOf(1, &rel, attributes).ok())
+        return false;
+    if (!(options_ & sloNonFilesystemAncestors) && !(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR)))
+        return false;
+    if ((options_ & sloHideFoldersWhenLinkedToTree) && shellTree_ && (attributes & SFGAO_FOLDER) &&
+        (attributes & SFGAO_FILESYSTEM))
+        return false;
+    return CanAdd(folderShf_.get(), folderAbs_.get(), attributes, rel);
+}
+
+void TFcCustomShellList::AddShellItem(IdList* rel, std::uint32_t attributes)
+{
+    auto data = std::make_unique<TFcShellListData>(*this);
+    data->SetData(rel);
+    QString caption;
+    folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, caption);
+    TFcListItem* item = Items().Add(caption);
+    if (ViewStyle() == vsReport)
+        item->SubItems = {data->GetSize(), data->GetFileType(), data->GetModified()};
+    // An entry's icon by what it is, without asking the disk again.
+    const int system = ItemKindOf(data->RelIdList()) == ItemKind::Entry
+        ? ((attributes & SFGAO_FOLDER) ? SystemImageList::Instance().FolderIconIndex()
+                                       : SystemImageList::Instance().IconIndexFromExt(caption))
+        : ShellGetIconIndex(data->GetAbsoluteIdList(), IconVariant::Normal);
+    const int overlay = OverlayForAttributes(attributes);
+    item->ImageIndex = images_.Index(system, overlay, attributes & SFGAO_HIDDEN);
+    largeImages_.Index(system, overlay, attributes & SFGAO_HIDDEN);  // keeps both lists in step
+    data_[item] = std::move(data);
+}
+
+void TFcCustomShellList::InitColumns()
+{
+    if (ColumnCount() != ShellFolder::kColumnCount) {
+        // The four columns stay from folder to folder, and so do their widths.
+        static const int widths[ShellFolder::kColumnCount] = {200, 60, 100, 120};
+        std::vector<TFcListViewColumn> columns;
+        for (int i = 0; i < ShellFolder::kColumnCount; ++i) {
+            TFcListViewColumn column;
+            column.Caption = folderShf_ ? folderShf_->GetDetailsOf(nullptr, i) : QString();
+            column.Width = widths[i];
+            column.Alignment = i == 1 ? Qt::AlignRight : Qt::AlignLeft;
+            columns.push_back(column);
+        }
+        SetColumns(columns);
+    }
+    const int sort = std::abs(sortColumn_) <= ColumnCount() ? sortColumn_ : 1;
+    SetHeaderSortColumn(std::abs(sort) - 1);
+    SetHeaderSortDirection(sort >= 0 ? sdAscending : sdDescending);
+    sortColumn_ = sort;
+}
+
+void TFcCustomShellList::FillList(const ShellFolderPtr& folder, const IdList* abs)
+{
+    if (OnFillStart)
+        OnFillStart(this);
+    ClearItems();
+    folderAbs_.reset(CopyIdList(abs));
+    folderShf_ = folder;
+    InitColumns();
+    unsigned flags = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+    if (options_ & sloShowHidden)
+        flags |= SHCONTF_INCLUDEHIDDEN;
+    std::vector<IdListPtr> items;
+    if (folder->EnumObjects(flags, items).ok()) {
+        for (IdListPtr& rel : items) {
+            std::uint32_t attributes = 0;
+            if (ShouldInclude(rel.get(), attributes))
+                AddShellItem(rel.release(), attributes);
+        }
+    }
+    if (OnFillComplete)
+        OnFillComplete(this);
+}
+
+void TFcCustomShellList::FillItems()
+{
+    if (IsEditing()) {
+        refreshPending_ = true;
+        return;
+    }
+    filled_ = true;
+    {
+        WaitCursor wait;
+        ClearItems();
+        ShellFolderPtr folder;
+        const ShellError e = ShellGetFolderFromIdList(folder_.GetIdList(), folder);
+        if (!e.ok()) {
+            folderShf_.reset();
+            folderAbs_.reset();
+            if (ShowError)
+                ShowError(e.text);
+            return;
+        }
+        filter_.Prepare(folder->Path());
+        FillList(folder, folder_.GetIdList());
+        filter_.Release();
+    }
+    SortList();
+    if (Items().Count() > 0)
+        SetItemFocused(Items().Item(0));
+    if (options_ & sloDynamicRefresh)
+        InstallChangeHandler();
+}
+
+void TFcCustomShellList::RefreshItems()
+{
+    if (IsEditing()) {
+        refreshPending_ = true;
+        return;
+    }
+    if (Items().Count() == 0 || !folderShf_) {
+        FillItems();
+        return;
+    }
+    WaitCursor wait;
+    if (OnFillStart)
+        OnFillStart(this);
+    filter_.Prepare(folderShf_->Path());
+    unsigned flags = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+    if (options_ & sloShowHidden)
+        flags |= SHCONTF_INCLUDEHIDDEN;
+    std::vector<IdListPtr> fresh;
+    if (folderShf_->EnumObjects(flags, fresh).ok()) {
+        std::vector<TFcListItem*> items;
+        std::vector<const IdList*> shown;
+        for (int i = 0; i < Items().Count(); ++i) {
+            TFcListItem* item = Items().Item(i);
+            if (TFcShellListData* data = DataOf(item)) {
+                items.push_back(item);
+                shown.push_back(data->RelIdList());
+            }
+        }
+        std::vector<const IdList*> freshLists;
+        for (const IdListPtr& p : fresh)
+            freshLists.push_back(p.get());
+        const IdListDiff diff = DiffIdLists(shown, freshLists);
+        for (auto it = diff.removed.rbegin(); it != diff.removed.rend(); ++it) {
+            TFcListItem* item = items[static_cast<std::size_t>(*it)];
+            if (OnDeleteItem)
+                OnDeleteItem(this, item, DataOf(item));
+            data_.erase(item);
+            Items().Delete(Items().IndexOf(item));
+        }
+        // New items go at the end; the list is not sorted again.
+        for (int index : diff.added) {
+            IdListPtr& rel = fresh[static_cast<std::size_t>(index)];
+            std::uint32_t attributes = 0;
+            if (ShouldInclude(rel.get(), attributes))
+                AddShellItem(rel.release(), attributes);
+        }
+    }
+    filter_.Release();
+    if (OnFillComplete)
+        OnFillComplete(this);
+}
+
+void TFcCustomShellList::SetViewStyle(TFcViewStyle value)
+{
+    TFcCustomListView::SetViewStyle(value);
+    if (value != vsReport)
+        return;
+    // The detail columns are read when first shown.
+    for (int i = 0; i < Items().Count(); ++i) {
+        TFcListItem* item = Items().Item(i);
+        TFcShellListData* data = DataOf(item);
+        if (data && item->SubItems.isEmpty()) {
+            item->SubItems = {data->GetSize(), data->GetFileType(), data->GetModified()};
+            Items().Changed(item);
+        }
+    }
+}
+
+// --- sorting ------------------------------------------------------------------
+
+void TFcCustomShellList::SetSortColumn(int value)
+{
+    SetHeaderSortColumn(std::abs(value) - 1);
+    SetHeaderSortDirection(value >= 0 ? sdAscending : sdDescending);
+    sortColumnSet_ = true;
+    if (value != sortColumn_) {
+        sortColumn_ = value;
+        SortList();
+    }
+}
+
+int TFcCustomShellList::CompareItems(const TFcListItem& a, const TFcListItem& b, int column) const
+{
+    const TFcShellListData* da = DataOf(&a);
+    const TFcShellListData* db = DataOf(&b);
+    if (!da || !db || !folderShf_)
+        return 0;
+    const ShResult r = folderShf_->CompareIDs(column, da->RelIdList(), db->RelIdList());
+    return Succeeded(r) ? CompareValue(r) : 0;
+}
+
+void TFcCustomShellList::SortList()
+{
+    if (sortColumn_ == 0) {
+        Items().Sort([](const TFcListItem& a, const TFcListItem& b) { return CompareListTexts(a.Caption, b.Caption); });
+        return;
+    }
+    if (!folderShf_)
+        return;
+    // The folder's order, each item's details read once.
+    const int column = std::abs(sortColumn_) - 1;
+    const int sign = sortColumn_ < 0 ? -1 : 1;
+    std::vector<const TFcListItem*> items;
+    std::vector<const IdList*> lists;
+    for (int i = 0; i < Items().Count(); ++i) {
+        const TFcListItem* item = Items().Item(i);
+        if (const TFcShellListData* data = DataOf(item)) {
+            items.push_back(item);
+            lists.push_back(data->RelIdList());
+        }
+    }
+    const std::vector<int> order = folderShf_->SortOrder(column, lists);
+    std::unordered_map<const TFcListItem*, int> rank;
+    rank.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[items[static_cast<std::size_t>(order[i])]] = static_cast<int>(i);
+    Items().Sort([&rank, sign](const TFcListItem& a, const TFcListItem& b) {
+        const auto ra = rank.find(&a);
+        const auto rb = rank.find(&b);
+        if (ra == rank.end() || rb == rank.end())
+            return 0;  // an item without shell data stays where it is
+        return sign * (ra->second < rb->second ? -1 : ra->second > rb->second ? 1 : 0);
+    });
+}
+
+void TFcCustomShellList::ColClick(int column)
+{
+    sortColumnSet_ = false;
+    TFcCustomListView::ColClick(column);
+    if (!sortColumnSet_)
+        SetSortColumn(SortColumnAfterClick(sortColumn_, column));
+}
+
+// --- navigation and opening -----------------------------------------------------
+
+void TFcCustomShellList::HandleOnFolderChanged()
+{
+    if (synchronizing_ == 0) {
+        Counter guard(synchronizing_);
+        if (shellTree_)
+            shellTree_->DoSetSelectedIdList(folder_.GetIdList());
+        FillItems();
+    }
+    if (OnFolderChanged)
+        OnFolderChanged(this);
+}
+
+void TFcCustomShellList::TreeChanged(const IdList* abs)
+{
+    folder_.SetIdList(abs);
+}
+
+void TFcCustomShellList::Navigate(const IdList* abs)
+{
+    if (options_ & sloDontChangeFolder)
+        return;
+    ClearItems();
+    IdListPtr copy(CopyIdList(abs));
+    if (shellTree_)
+        shellTree_->SelectedFolder()->SetIdList(copy.get());
+    else
+        folder_.SetIdList(copy.get());
+}
+
+void TFcCustomShellList::GoUp(int levels)
+{
+    if (options_ & sloDontChangeFolder)
+        return;
+    if (shellTree_) {
+        shellTree_->GoUp(levels);
+        return;
+    }
+    TFcIdListArray view(folder_.GetIdList());
+    IdListPtr up(CopyIdList(view.GoUp(levels)));
+    folder_.SetIdList(up.get());
+}
+
+bool TFcCustomShellList::DblClickOpen()
+{
+    bool handled = false;
+    if (OnDblClickOpen)
+        OnDblClickOpen(this, handled);
+    return !handled;
+}
+
+void TFcCustomShellList::OpenItem(TFcListItem* item)
+{
+    Synchronize(true);
+    TFcShellListData* data = DataOf(item);
+    if (!data) {
+        if (item)
+            DblClickOpen();
+        return;
+    }
+    IdListPtr abs(CopyIdList(data->GetAbsoluteIdList()));
+    std::uint32_t attributes = SFGAO_FOLDER;
+    const IdList* rel = data->RelIdList();
+    folderShf_->GetAttributesOf(1, &rel, attributes);
+    if (attributes & SFGAO_FOLDER) {
+        Navigate(abs.get());
+        return;
+    }
+    if (data->IsLnkShortcut()) {
+        TLinkData link;
+        if (Succeeded(ResolveShortcut(data->GetPathName(), link, true)) && QFileInfo(link.PathName).isDir()) {
+            IdListPtr target;
+            if (ShellGetIdListFromPath(link.PathName, target).ok()) {
+                Navigate(target.get());
+                return;
+            }
+        }
+    }
+    if (DblClickOpen() && OpenDocument)
+        OpenDocument(data->GetPathName());
+}
+
+void TFcCustomShellList::OpenSelectedItems()
+{
+    Synchronize(true);
+    const std::vector<TFcListItem*> selected = SelectedItems();
+    if (ShellSelCount() < 2) {
+        OpenItem(Selected());
+        return;
+    }
+    if (!DblClickOpen() || !OpenDocument)
+        return;
+    for (TFcListItem* item : selected) {
+        TFcShellListData* data = DataOf(item);
+        if (data && !data->IsFolder())
+            OpenDocument(data->GetPathName());
+    }
+}
+
+void TFcCustomShellList::SelectAll()
+{
+    CurrentView()->selectAll();
+}
+
+void TFcCustomShellList::Synchronize(bool immediate)
+{
+    if (immediate && shellTree_)
+        shellTree_->Synchronize(false);
+    if (timer_.isActive())
+        TimerElapsed();
+}
+
+void TFcCustomShellList::TimerElapsed()
+{
+    timer_.stop();
+    {
+        Counter guard(synchronizing_);
+        Synchronize(true);
+    }
+    RefreshItems();
+}
+
+// --- renaming -------------------------------------------------------------------
+
+bool TFcCustomShellList::CanEdit(TFcListItem* item)
+{
+    if (TFcShellListData* data = DataOf(item)) {
+        if (!data->GetEditable())
+            return false;
+    }
+    return TFcCustomListView::CanEdit(item);
+}
+
+bool TFcCustomShellList::RenameItem(TFcListItem* item, const QString& newName, QString* error)
+{
+    TFcShellListData* data = DataOf(item);
+    if (!data || !folderShf_)
+        return false;
+    QString text;
+    IdListPtr newRel;
+    ShellError e;
+    if (newName.size() > kMaxRenameLength)
+        e = ErrorFromErrno(ENAMETOOLONG);
+    else {
+        WaitCursor wait;
+        selfChange_ = true;  // the notice of our own rename is not news
+        e = folderShf_->SetNameOf(data->RelIdList(), newName, newRel);
+        if (!e.ok())
+            selfChange_ = false;
+    }
+    if (!e.ok()) {
+        if (error)
+            *error = e.text;
+        if (ShowError)
+            ShowError(e.text);
+        return false;
+    }
+    data->SetData(newRel.release());
+    folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, item->Caption);
+    Items().Changed(item);
+    return true;
+}
+
+// --- watching -------------------------------------------------------------------
+
+int TFcCustomShellList::WatchCount() const
+{
+    return changeThread_ ? changeThread_->UsedSlots() : 0;
+}
+
+void TFcCustomShellList::InstallChangeHandler()
+{
+    timer_.stop();
+    if (!changeThread_)
+        changeThread_ = std::make_unique<TChangeHandlerThread>(this, ChangeNotifyEventType());
+    else
+        changeThread_->RemoveAllChangeHandles();
+    int index = -1;
+    changeThread_->AddChangeHandle(folder_.GetPathName(), FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME,
+                                   false, index);
+}
+
+bool TFcCustomShellList::event(QEvent* e)
+{
+    if (e->type() == QEvent::Polish) {
+        // The views inside speak with the control's name.
+        for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                        static_cast<QAbstractItemView*>(IconView())}) {
+            if (view->accessibleName().isEmpty())
+                view->setAccessibleName(accessibleName());
+        }
+    }
+    if (e->type() == ChangeNotifyEventType()) {
+        if (selfChange_) {
+            selfChange_ = false;
+            return true;
+        }
+        timer_.stop();
+        timer_.setInterval(hasFocus() || (CurrentView() && CurrentView()->hasFocus()) ? 400 : 2000);
+        timer_.start();
+        return true;
+    }
+    return TFcCustomListView::event(e);
+}
+
+void TFcCustomShellList::showEvent(QShowEvent* e)
+{
+    TFcCustomListView::showEvent(e);
+    if ((options_ & sloAutoFill) && !filled_ && Items().Count() == 0)
+        FillItems();
+}
+
+bool TFcCustomShellList::HandleKey(QKeyEvent* e)
+{
+    if (!(options_ & sloDefaultKeyHandling) || IsEditing())
+        return false;
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        if (mods)
+            return false;
+        GoUp(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods)
+            return false;
+        OpenSelectedItems();
+        return true;
+    case Qt::Key_A:
+        if (mods != Qt::ControlModifier)
+            return false;
+        SelectAll();
+        return true;
+    case Qt::Key_F5:
+        if (mods)
+            return false;
+        FillItems();
+        return true;
+    case Qt::Key_F2:
+        if (mods)
+            return false;
+        if (TFcListItem* item = ItemFocused())
+            EditItemCaption(item);
+        return true;
+    default: return false;
+    }
+}
+
+bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool onView = watched == ReportView() || watched == IconView();
+    const bool onViewport = watched == ReportView()->viewport() || watched == IconView()->viewport();
+    if (onView && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (onViewport && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        TFcCustomListView::eventFilter(watched, event);
+        OpenSelectedItems();
+        return true;
+    }
+    return TFcCustomListView::eventFilter(watched, event);
+}
+
+}  // namespace tw::controls::shell

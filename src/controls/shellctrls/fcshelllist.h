@@ -1,0 +1,171 @@
+#pragma once
+// TFcShellList: the contents of one shell folder in a framed list view, the
+// way the system's file windows show them: the system icons with share and
+// link marks and hidden items ghosted, the four detail columns (Name, Size,
+// Type, Modified), sorting by the folder's own order, in-place renaming, the
+// usual keys, and a refresh when the folder changes on disk.
+//
+//   auto* list = new TFcShellList(parent);
+//   list->SetViewStyle(vsList);
+//   list->SetFileFilter("*.dbf");          // folders always stay
+//   list->Folder()->SetPathName(dataDir);
+//   if (TFcShellListData* item = list->GetSelectedItem()) open(item->GetPathName());
+//
+// Opening an item: a folder, or a link to one, is entered; a file is handed
+// to the desktop (after OnDblClickOpen, which may take it over), never run
+// by the list itself. A rename takes one name: no "/", not "." or "..", at
+// most 260 characters, and never replaces an existing item.
+
+#include "controls/shell/fcchangethread.h"
+#include "controls/shell/fcshellitemdata.h"
+#include "controls/shell/fcshelllocator.h"
+#include "controls/shell/fcshellviewlogic.h"
+#include "controls/shellctrls/fcshellimages.h"
+#include "controls/shellctrls/fcshelltree.h"
+#include "controls/views/fclistview.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <unordered_map>
+
+namespace tw::controls::shell {
+
+enum TFcShellListOption : std::uint16_t {
+    sloAutoFill = 1 << 0,
+    sloNonFilesystemAncestors = 1 << 1,
+    sloDesignInteractive = 1 << 2,
+    sloDefaultKeyHandling = 1 << 3,
+    sloContextMenus = 1 << 4,
+    sloDontChangeFolder = 1 << 5,
+    sloDontGoBelowBase = 1 << 6,
+    sloDynamicRefresh = 1 << 7,
+    sloHideFoldersWhenLinkedToTree = 1 << 8,
+    sloOleDrag = 1 << 9,
+    sloOleDrop = 1 << 10,
+    sloFolderContextMenu = 1 << 11,
+    sloShowHidden = 1 << 12,
+};
+using TFcShellListOptions = std::uint16_t;
+constexpr TFcShellListOptions kDefaultShellListOptions = sloAutoFill | sloNonFilesystemAncestors |
+    sloDefaultKeyHandling | sloContextMenus | sloDynamicRefresh | sloOleDrag | sloOleDrop | sloFolderContextMenu |
+    sloShowHidden;
+
+class TFcCustomShellList : public TFcCustomListView, public ShellListOwner {
+    Q_OBJECT
+public:
+    explicit TFcCustomShellList(QWidget* parent = nullptr);
+    ~TFcCustomShellList() override;
+
+    TFcShellLocator* Folder() { return &folder_; }
+    void SetFolder(TFcShellLocator* locator) { folder_.Assign(locator); }
+    TFcShellListOptions Options() const { return options_; }
+    void SetOptions(TFcShellListOptions options);
+    // Reads the detail columns of the items shown when turning to vsReport.
+    void SetViewStyle(TFcViewStyle value);
+    QString FileFilter() const { return filter_.Filter(); }
+    void SetFileFilter(const QString& value);
+    int SortColumn() const { return sortColumn_; }
+    void SetSortColumn(int value);
+    void SortList();
+
+    TFcCustomShellTree* ShellTree() const { return shellTree_; }
+    void SetShellTree(TFcCustomShellTree* tree) { shellTree_ = tree; }
+
+    void FillItems();
+    void RefreshItems();
+    void GoUp(int levels);
+    void OpenItem(TFcListItem* item);
+    void OpenSelectedItems();
+    void SelectAll();
+    void Synchronize(bool immediate);
+    // From the linked tree: its selected folder.
+    void TreeChanged(const IdList* abs);
+    // Renames an item in its folder; false (and the caption kept) when the
+    // name is refused or the rename fails. error receives the system's text.
+    bool RenameItem(TFcListItem* item, const QString& newName, QString* error = nullptr);
+
+    TFcShellListData* GetSelectedItem() const;
+    TFcShellListData* GetShellListData(int index) const;
+    TFcShellListData* DataOf(const TFcListItem* item) const;
+    int ShellSelCount() const;
+
+    QTimer* RefreshTimer() { return &timer_; }
+    int WatchCount() const;
+
+    // ShellListOwner.
+    const IdList* CurrentFolderIdList() const override { return folderAbs_.get(); }
+    ShellFolderPtr CurrentFolder() const override { return folderShf_; }
+
+    TFcShAddItemEvent OnAddItem;
+    std::function<void(QWidget*, TFcListItem*, TFcShellListData*)> OnDeleteItem;
+    std::function<void(QWidget*, bool& handled)> OnDblClickOpen;
+    std::function<void(QWidget*)> OnFillStart;
+    std::function<void(QWidget*)> OnFillComplete;
+    std::function<void(QWidget*)> OnFolderChanged;
+    std::function<void(QWidget*)> OnChange;
+    std::function<void(QWidget*)> OnClick;
+    // Where a file goes to be opened; the desktop's handler by default.
+    std::function<bool(const QString& path)> OpenDocument;
+    // Where a refused rename is told; a message box by default.
+    std::function<void(const QString& text)> ShowError;
+
+    int CompareItems(const TFcListItem& a, const TFcListItem& b, int column) const override;
+
+protected:
+    virtual bool CanAdd(const ShellFolder* parent, const IdList* parentAbs, std::uint32_t attributes,
+                        const IdList* rel);
+    virtual void FillList(const ShellFolderPtr& folder, const IdList* abs);
+    virtual bool DblClickOpen();
+    void ColClick(int column) override;
+    bool CanEdit(TFcListItem* item) override;
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ShouldInclude(const IdList* rel, std::uint32_t& attributes);
+    void AddShellItem(IdList* rel, std::uint32_t attributes);
+    void InitColumns();
+    void HandleOnFolderChanged();
+    void InstallChangeHandler();
+    void TimerElapsed();
+    void ClearItems();
+    void Navigate(const IdList* abs);
+    bool HandleKey(QKeyEvent* e);
+    void Captioned(TFcListItem* item);
+
+    TFcShellLocator folder_;
+    TFcShellListOptions options_ = kDefaultShellListOptions;
+    ShellFileFilter filter_;
+    QTimer timer_;
+    TFcCustomShellTree* shellTree_ = nullptr;
+    ShellFolderPtr folderShf_;
+    IdListPtr folderAbs_;
+    int sortColumn_ = 1;
+    bool sortColumnSet_ = false;
+    int synchronizing_ = 0;
+    bool selfChange_ = false;
+    bool refreshPending_ = false;
+    bool filled_ = false;
+    std::vector<int> savedWidths_;
+    std::unordered_map<const TFcListItem*, std::unique_ptr<TFcShellListData>> data_;
+    std::unique_ptr<TChangeHandlerThread> changeThread_;
+    ShellViewImages images_{16};
+    ShellViewImages largeImages_{32};
+    int deviceSubscription_ = 0;
+    std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
+};
+
+class TFcShellList : public TFcCustomShellList {
+    Q_OBJECT
+public:
+    explicit TFcShellList(QWidget* parent = nullptr) : TFcCustomShellList(parent) {}
+};
+
+}  // namespace tw::controls::shell

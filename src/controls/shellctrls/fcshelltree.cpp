@@ -1,0 +1,707 @@
+#include "controls/shellctrls/fcshelltree.h"
+
+#include "controls/shell/fcdevicechange.h"
+#include "controls/shell/fcdrivetable.h"
+#include "controls/shell/fcshellutils.h"
+#include "controls/shellctrls/fcshelllist.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace tw::controls::shell {
+
+namespace {
+
+constexpr int kSystemIconRole = Qt::UserRole + 40;
+constexpr int kOpenIconRole = Qt::UserRole + 41;
+constexpr int kAttributesRole = Qt::UserRole + 42;
+constexpr int kReadRole = Qt::UserRole + 43;  // the node's folder has been read
+constexpr std::uint32_t kNodeAttributes = 0xF20B0000u;
+constexpr int kKeyboardDelayMs = 500;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct Counter {
+    explicit Counter(int& c) : c_(c) { ++c_; }
+    ~Counter() { --c_; }
+    int& c_;
+};
+
+}  // namespace
+
+TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(parent)
+{
+    setRootIsDecorated(false);
+    resize(150, 150);
+    SetImages(images_.List());
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { TimerElapsed(); });
+    baseFolder_.OnChange = [this](TFcShellLocator*) {
+        ++updateLock_;
+        selectedFolder_.Clear();
+        --updateLock_;
+        if ((options_ & stoAutoFill) && (filled_ || isVisible())) {
+            immediate_ = true;
+            FillItems();
+        }
+    };
+    selectedFolder_.OnChange = [this](TFcShellLocator*) {
+        if (updateLock_ == 0 && topLevelItemCount() > 0)
+            DoSetSelectedIdList(selectedFolder_.GetIdList());
+    };
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        if (!deleting_)
+            Change(TFcTreeNode(current));
+    });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (deleting_)
+            return;
+        ExpandNode(TFcTreeNode(item));
+        SyncWatches();
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
+        if (!deleting_)
+            SyncWatches();
+    });
+    Beep = [] { QApplication::beep(); };
+    ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
+    deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {
+        if (m.event == DeviceChangeMessage::DeviceArrival || m.event == DeviceChangeMessage::DeviceRemoveComplete)
+            DeviceChanged();
+    });
+}
+
+TFcCustomShellTree::~TFcCustomShellTree()
+{
+    deleting_ = true;
+    FcDeviceChangeHandler().Remove(deviceSubscription_);
+    changeThread_.reset();
+    if (shellList_ && shellList_->ShellTree() == this)
+        shellList_->SetShellTree(nullptr);
+    DeleteAllNodes();
+}
+
+void TFcCustomShellTree::SetBaseFolder(TFcShellLocator* locator)
+{
+    baseFolder_.Assign(locator);
+}
+
+void TFcCustomShellTree::SetSelectedFolder(TFcShellLocator* locator)
+{
+    if (updateLock_ == 0)
+        selectedFolder_.Assign(locator);
+    else if (shellList_)
+        shellList_->SetFolder(&selectedFolder_);
+}
+
+void TFcCustomShellTree::SetSelectedPathName(const QString& path)
+{
+    if (updateLock_ == 0)
+        selectedFolder_.SetPathName(path);
+}
+
+void TFcCustomShellTree::SetOptions(TFcShellTreeOptions options)
+{
+    const bool refreshChanged = (options ^ options_) & stoDynamicRefresh;
+    options_ = options;
+    if (refreshChanged)
+        SyncWatches();
+}
+
+void TFcCustomShellTree::SetShellList(TFcCustomShellList* list)
+{
+    if (shellList_ == list)
+        return;
+    if (shellList_ && shellList_->ShellTree() == this)
+        shellList_->SetShellTree(nullptr);
+    shellList_ = list;
+    if (list) {
+        list->SetShellTree(this);
+        connect(list, &QObject::destroyed, this, [this, list] {
+            if (shellList_ == list)
+                shellList_ = nullptr;
+        });
+        list->SetFolder(&selectedFolder_);
+    }
+}
+
+TFcShellTreeData* TFcCustomShellTree::GetDataFromNode(TFcTreeNode node) const
+{
+    if (!node)
+        return nullptr;
+    const auto it = data_.find(node.Item());
+    return it == data_.end() ? nullptr : it->second.get();
+}
+
+TFcTreeNode TFcCustomShellTree::GetFirstRootLevelShellNode() const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        TFcTreeNode node(topLevelItem(i));
+        if (NodeHasData(node))
+            return node;
+    }
+    return {};
+}
+
+TFcTreeNode TFcCustomShellTree::FindNodeWithIdList(TFcTreeNode parent, const IdList* rel) const
+{
+    if (!parent)
+        return GetFirstRootLevelShellNode();
+    TFcShellTreeData* parentData = GetDataFromNode(parent);
+    if (!parentData)
+        return {};
+    const ShellFolderPtr folder = parentData->GetThisIShf();
+    if (!folder)
+        return {};
+    for (int i = 0; i < parent.Count(); ++i) {
+        const TFcTreeNode child = parent.Child(i);
+        TFcShellTreeData* data = GetDataFromNode(child);
+        if (data && folder->CompareIDs(0, data->RelPidl(), rel) == 0)
+            return child;
+    }
+    return {};
+}
+
+unsigned TFcCustomShellTree::EnumFlags() const
+{
+    unsigned flags = SHCONTF_FOLDERS;
+    if (options_ & stoShowHidden)
+        flags |= SHCONTF_INCLUDEHIDDEN;
+    if (options_ & stoIncludeNonFolders)
+        flags |= SHCONTF_NONFOLDERS;
+    return flags;
+}
+
+bool TFcCustomShellTree::CanAdd(const ShellFolder* parent, const IdList* parentAbs, const IdList* rel,
+                                std::uint32_t attributes)
+{
+    bool allow = true;
+    if (OnAddItem)
+        OnAddItem(this, parent, parentAbs, rel, attributes, allow);
+    return allow;
+}
+
+ShResult TFcCustomShellTree::AddNewShellNode(const ShellFolder* parent, const IdList* parentAbs, const IdList* rel,
+                                             TFcTreeNode parentNode)
+{
+    if (!rel)
+        return S_OK_;
+    std::uint32_t attributes = kNodeAttributes;
+    const ShellError e = parent->GetAttributesOf(1, &rel, attributes);
+    if (!e.ok())
+        return e.code;
+    if (!(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR)) && !(options_ & stoVirtualFolders))
+        return S_OK_;
+    if (!CanAdd(parent, parentAbs, rel, attributes))
+        return S_OK_;
+    QString name;
+    parent->GetDisplayNameOf(rel, fnInFolder, name);
+    TFcTreeNode node = AddChild(parentNode, name);
+    const bool folder = attributes & SFGAO_FOLDER;
+    const bool subfolders = attributes & SFGAO_HASSUBFOLDER;
+    node.SetHasChildren((options_ & stoIncludeNonFolders) ? (folder || subfolders) : (folder && subfolders));
+    node.Item()->setData(0, kAttributesRole, attributes);
+    // What a reader says the node is: its type.
+    static const QString folderType = FileTypeName(QString(), true);
+    const QString type = !(attributes & SFGAO_FILESYSTEM) ? GetFileTypeName(nullptr, attributes)
+        : folder                                          ? folderType
+                                                          : FileTypeName(name, false);
+    node.Item()->setData(0, Qt::AccessibleDescriptionRole, type);
+    auto record = std::make_unique<TFcShellTreeData>();
+    record->SetData(GetDataFromNode(parentNode), rel);
+    data_[node.Item()] = std::move(record);
+    lastInserted_ = node;
+    if (OnInsertItem)
+        OnInsertItem(this, node);
+    return S_OK_;
+}
+
+void TFcCustomShellTree::FillStart()
+{
+    if (OnFillStart)
+        OnFillStart(this);
+}
+
+void TFcCustomShellTree::FillComplete()
+{
+    if (OnFillComplete)
+        OnFillComplete(this);
+}
+
+void TFcCustomShellTree::FillTree(const ShellFolderPtr& folder, TFcTreeNode node)
+{
+    FillStart();
+    const bool isRoot = !node;
+    if (isRoot) {
+        const IdList* base = baseFolder_.GetIdList();
+        node = AddChild({}, ShellGetFriendlyNameForLastIdListElement(base));
+        node.Item()->setData(0, kAttributesRole, SFGAO_FOLDER | SFGAO_HASSUBFOLDER);
+        auto record = std::make_unique<TFcShellTreeData>();
+        record->SetData(nullptr, base);
+        data_[node.Item()] = std::move(record);
+        lastInserted_ = node;
+        if (OnInsertItem)
+            OnInsertItem(this, node);
+    }
+    TFcShellTreeData* data = GetDataFromNode(node);
+    std::vector<IdListPtr> items;
+    const ShellError e = folder ? folder->EnumObjects(EnumFlags(), items) : ShellError{E_FAIL_, {}};
+    if (!e.ok()) {
+        node.SetHasChildren(true);
+        FillComplete();
+        return;
+    }
+    node.Item()->setData(0, kReadRole, true);
+    const IdList* parentAbs = data->GetAbsPidl();
+    for (const IdListPtr& item : items)
+        AddNewShellNode(folder.get(), parentAbs, item.get(), node);
+    if (node.Count() == 0)
+        node.SetHasChildren(false);
+    SortNode(node);
+    if (isRoot)
+        node.Item()->setExpanded(true);
+    FillComplete();
+}
+
+void TFcCustomShellTree::ExpandNode(TFcTreeNode node)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || node.Count() > 0 || !node.HasChildren())
+        return;
+    WaitCursor wait;
+    FillTree(data->GetThisIShf(), node);
+}
+
+void TFcCustomShellTree::SortNode(TFcTreeNode node)
+{
+    if (!node) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            SortNode(TFcTreeNode(topLevelItem(i)));
+        return;
+    }
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || node.Count() < 2)
+        return;
+    const ShellFolderPtr folder = data->GetThisIShf();
+    if (!folder)
+        return;
+    Counter lock(updateLock_);
+    QTreeWidgetItem* current = currentItem();
+    // Taking the children out forgets which of them were open.
+    std::vector<QTreeWidgetItem*> open;
+    std::vector<QTreeWidgetItem*> walk;
+    for (int i = 0; i < node.Count(); ++i)
+        walk.push_back(node.Child(i).Item());
+    while (!walk.empty()) {
+        QTreeWidgetItem* item = walk.back();
+        walk.pop_back();
+        if (item->isExpanded()) {
+            open.push_back(item);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk.push_back(item->child(i));
+        }
+    }
+    QList<QTreeWidgetItem*> children = node.Item()->takeChildren();
+    // The folder's order, each item's details read once; nodes without shell
+    // data go after the others.
+    QList<QTreeWidgetItem*> shell;
+    QList<QTreeWidgetItem*> others;
+    std::vector<const IdList*> lists;
+    for (QTreeWidgetItem* child : children) {
+        if (TFcShellTreeData* d = GetDataFromNode(TFcTreeNode(child))) {
+            shell.push_back(child);
+            lists.push_back(d->RelPidl());
+        } else {
+            others.push_back(child);
+        }
+    }
+    children.clear();
+    for (int index : folder->SortOrder(0, lists))
+        children.push_back(shell[index]);
+    children += others;
+    node.Item()->addChildren(children);
+    {
+        const QSignalBlocker quiet(this);
+        for (QTreeWidgetItem* item : open)
+            item->setExpanded(true);
+    }
+    if (current && currentItem() != current)
+        setCurrentItem(current);
+}
+
+void TFcCustomShellTree::FillItems()
+{
+    if (Busy()) {
+        refreshPending_ = true;
+        return;
+    }
+    WaitCursor wait;
+    DeleteAllNodes();
+    ShellFolderPtr root;
+    const ShellError e = ShellGetFolderFromIdList(baseFolder_.GetIdList(), root);
+    if (!e.ok()) {
+        if (ShowError)
+            ShowError(e.text);
+        return;
+    }
+    filled_ = true;
+    FillTree(root, {});
+    immediate_ = true;
+    if (!selectedFolder_.GetIdList() && selectedFolder_.GetKind() == TFcShellLocator::ByIdList)
+        SetSelected(GetFirstRootLevelShellNode());
+    else
+        DoSetSelectedIdList(selectedFolder_.GetIdList());
+    immediate_ = false;
+    Synchronize(false);
+    SyncWatches();
+}
+
+void TFcCustomShellTree::DoSetSelectedIdList(const IdList* abs)
+{
+    if (updateLock_ > 0)
+        return;
+    immediate_ = true;
+    TFcIdListArray base(baseFolder_.GetIdList());
+    IdListPtr targetCopy(CopyIdList(abs));
+    TFcIdListArray target(targetCopy.get());
+    const int baseDepth = base.GetCount();
+    const int depth = target.GetCount();
+    TFcTreeNode root = GetFirstRootLevelShellNode();
+    if (!root)
+        return;
+    if (depth == 0 || depth <= baseDepth) {
+        if (depth > 0) {
+            ExpandNode(root);
+            root.Item()->setExpanded(true);
+        }
+        SetSelected(root);
+        scrollToItem(root.Item());
+        immediate_ = false;
+        return;
+    }
+    const bool expandLast = shellList_ && (shellList_->Options() & sloHideFoldersWhenLinkedToTree);
+    TFcTreeNode current = root;
+    ExpandNode(current);
+    current.Item()->setExpanded(true);
+    for (int i = baseDepth; i < depth; ++i) {
+        TFcShellTreeData* data = GetDataFromNode(current);
+        const ShellFolderPtr folder = data ? data->GetThisIShf() : nullptr;
+        if (!folder)
+            break;
+        const IdList* element = target.GetItem(i);
+        TFcTreeNode child = FindNodeWithIdList(current, element);
+        if (!child) {
+            lastInserted_ = {};
+            const ShResult r = AddNewShellNode(folder.get(), data->GetAbsPidl(), element, current);
+            if (Failed(r)) {
+                if (Beep)
+                    Beep();
+                break;
+            }
+            if (!lastInserted_)
+                break;  // skipped or refused: stop quietly
+            child = lastInserted_;
+        }
+        current = child;
+        if (i < depth - 1 || expandLast) {
+            ExpandNode(current);
+            current.Item()->setExpanded(true);
+        }
+    }
+    SetSelected(current);
+    scrollToItem(current.Item());
+    immediate_ = false;
+}
+
+void TFcCustomShellTree::Change(TFcTreeNode node)
+{
+    if (updateLock_ == 0) {
+        if (OnChange)
+            OnChange(this, node);
+        if (!NodeHasData(node))
+            return;
+        if (!immediate_ && shellList_) {
+            timer_.stop();
+            timerAction_ = 1;
+            timer_.setInterval(kKeyboardDelayMs);
+            timer_.start();
+            return;
+        }
+        Publish(node);
+    } else if (TFcShellTreeData* data = GetDataFromNode(node)) {
+        selectedFolder_.SetIdList(data->GetAbsPidl());
+    }
+}
+
+void TFcCustomShellTree::Publish(TFcTreeNode node)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data)
+        return;
+    {
+        Counter lock(updateLock_);
+        selectedFolder_.SetIdList(data->GetAbsPidl());
+        if (shellList_)
+            shellList_->TreeChanged(data->GetAbsPidl());
+    }
+    immediate_ = false;
+}
+
+void TFcCustomShellTree::TimerElapsed()
+{
+    timer_.stop();
+    const int action = timerAction_;
+    timerAction_ = 0;
+    if (action == 1)
+        Publish(GetSelected());
+    else if (action == 2)
+        RefreshNodes();
+}
+
+void TFcCustomShellTree::Synchronize(bool force)
+{
+    if (force && shellList_)
+        shellList_->Synchronize(false);
+    if (timer_.isActive())
+        TimerElapsed();
+}
+
+void TFcCustomShellTree::GoUp(int levels)
+{
+    TFcTreeNode node = GetSelected();
+    if (!node || !node.Parent())
+        return;
+    for (int i = 0; i < levels && node.Parent(); ++i)
+        node = node.Parent();
+    immediate_ = true;
+    SetSelected(node);
+    immediate_ = false;
+}
+
+void TFcCustomShellTree::ForgetData(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        ForgetData(item->child(i));
+    const auto it = data_.find(item);
+    if (it == data_.end())
+        return;
+    if (OnDeleteItem)
+        OnDeleteItem(this, TFcTreeNode(item), it->second.get());
+    data_.erase(it);
+}
+
+void TFcCustomShellTree::DeleteNode(QTreeWidgetItem* item)
+{
+    ForgetData(item);
+    if (lastInserted_.Item() == item)
+        lastInserted_ = {};
+    delete item;
+}
+
+void TFcCustomShellTree::DeleteAllNodes()
+{
+    Counter lock(updateLock_);
+    setCurrentItem(nullptr);
+    while (topLevelItemCount() > 0)
+        DeleteNode(topLevelItem(0));
+    data_.clear();
+    lastInserted_ = {};
+}
+
+void TFcCustomShellTree::RefreshNodes()
+{
+    if (Busy()) {
+        refreshPending_ = true;
+        return;
+    }
+    if (topLevelItemCount() == 0) {
+        FillItems();
+        return;
+    }
+    WaitCursor wait;
+    FillStart();
+    TFcTreeNode remembered = GetSelected();
+    {
+        Counter lock(updateLock_);
+        setCurrentItem(nullptr);
+        ReReadNode(GetFirstRootLevelShellNode(), remembered);
+    }
+    immediate_ = true;
+    if (remembered)
+        SetSelected(remembered);
+    immediate_ = false;
+    FillComplete();
+    SyncWatches();
+}
+
+void TFcCustomShellTree::ReReadNode(TFcTreeNode node, TFcTreeNode& remembered)
+{
+    // Only folders already read: an empty one read before may have gained folders.
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || (node.Count() == 0 && !node.Item()->data(0, kReadRole).toBool()))
+        return;
+    const ShellFolderPtr folder = data->GetThisIShf();
+    if (!folder)
+        return;
+    std::vector<IdListPtr> fresh;
+    if (!folder->EnumObjects(EnumFlags(), fresh).ok())
+        return;
+    std::vector<TFcTreeNode> children;
+    std::vector<const IdList*> shown;
+    for (int i = 0; i < node.Count(); ++i) {
+        const TFcTreeNode child = node.Child(i);
+        if (TFcShellTreeData* d = GetDataFromNode(child)) {
+            children.push_back(child);
+            shown.push_back(d->RelPidl());
+        }
+    }
+    std::vector<const IdList*> freshLists;
+    freshLists.reserve(fresh.size());
+    for (const IdListPtr& p : fresh)
+        freshLists.push_back(p.get());
+    const IdListDiff diff = DiffIdLists(shown, freshLists);
+    for (auto it = diff.removed.rbegin(); it != diff.removed.rend(); ++it) {
+        QTreeWidgetItem* gone = children[static_cast<std::size_t>(*it)].Item();
+        for (QTreeWidgetItem* p = remembered.Item(); p; p = p->parent()) {
+            if (p == gone) {
+                remembered = node;
+                break;
+            }
+        }
+        DeleteNode(gone);
+    }
+    for (int index : diff.added)
+        AddNewShellNode(folder.get(), data->GetAbsPidl(), freshLists[static_cast<std::size_t>(index)], node);
+    if (!diff.added.empty())
+        SortNode(node);
+    if (node.Count() == 0)
+        node.SetHasChildren(false);
+    for (int i = 0; i < node.Count(); ++i)
+        ReReadNode(node.Child(i), remembered);
+}
+
+int TFcCustomShellTree::WatchCount() const
+{
+    return changeThread_ ? changeThread_->UsedSlots() : 0;
+}
+
+void TFcCustomShellTree::SyncWatches()
+{
+    if (!(options_ & stoDynamicRefresh)) {
+        if (changeThread_)
+            changeThread_->RemoveAllChangeHandles();
+        return;
+    }
+    if (topLevelItemCount() == 0)
+        return;
+    if (!changeThread_)
+        changeThread_ = std::make_unique<TChangeHandlerThread>(this, ChangeNotifyEventType());
+    changeThread_->RemoveAllChangeHandles();
+    const std::uint32_t filter =
+        FILE_NOTIFY_CHANGE_DIR_NAME | ((options_ & stoIncludeNonFolders) ? FILE_NOTIFY_CHANGE_FILE_NAME : 0u);
+    int added = 0;
+    std::vector<QTreeWidgetItem*> stack;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        stack.push_back(topLevelItem(i));
+    while (!stack.empty() && added < TChangeHandlerThread::kSlotCount) {
+        QTreeWidgetItem* item = stack.back();
+        stack.pop_back();
+        // The folders on show: expanded ones, and those read and found empty.
+        const bool read = item->data(0, kReadRole).toBool();
+        if (!item->isExpanded() && !(read && item->childCount() == 0))
+            continue;
+        if (TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(item))) {
+            const QString path = data->GetPathName();
+            int index = -1;
+            if (!path.isEmpty() && changeThread_->AddChangeHandle(path, filter, false, index))
+                ++added;
+        }
+        if (item->isExpanded()) {
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                stack.push_back(item->child(i));
+        }
+    }
+}
+
+void TFcCustomShellTree::DeviceChanged()
+{
+    FlushDriveInfoCache();
+    LockFlushDriveInfoCache();
+    RefreshNodes();
+    UnlockFlushDriveInfoCache();
+}
+
+void TFcCustomShellTree::GetImageIndex(TFcTreeNode node)
+{
+    QTreeWidgetItem* item = node.Item();
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (data && !item->data(0, kSystemIconRole).isValid()) {
+        const std::uint32_t attributes = item->data(0, kAttributesRole).toUInt();
+        const int system = ShellGetIconIndex(data->GetAbsPidl(), IconVariant::Normal);
+        item->setData(0, kSystemIconRole, system);
+        node.SetImageIndex(images_.Index(system, OverlayForAttributes(attributes), attributes & SFGAO_HIDDEN));
+    }
+    TFcCustomTreeView::GetImageIndex(node);
+}
+
+void TFcCustomShellTree::GetSelectedIndex(TFcTreeNode node)
+{
+    QTreeWidgetItem* item = node.Item();
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (data && !item->data(0, kOpenIconRole).isValid()) {
+        const std::uint32_t attributes = item->data(0, kAttributesRole).toUInt();
+        const int system = ShellGetIconIndex(data->GetAbsPidl(), IconVariant::Open);
+        item->setData(0, kOpenIconRole, system);
+        node.SetSelectedIndex(images_.Index(system, OverlayForAttributes(attributes), attributes & SFGAO_HIDDEN));
+    }
+    TFcCustomTreeView::GetSelectedIndex(node);
+}
+
+bool TFcCustomShellTree::event(QEvent* e)
+{
+    if (e->type() == ChangeNotifyEventType()) {
+        if (ignoreNextNotification_ || Busy()) {
+            ignoreNextNotification_ = false;
+            return true;
+        }
+        timer_.stop();
+        timerAction_ = 2;
+        timer_.setInterval(hasFocus() ? 400 : 2000);
+        timer_.start();
+        return true;
+    }
+    return TFcCustomTreeView::event(e);
+}
+
+void TFcCustomShellTree::showEvent(QShowEvent* e)
+{
+    TFcCustomTreeView::showEvent(e);
+    if ((options_ & stoAutoFill) && topLevelItemCount() == 0)
+        FillItems();
+}
+
+void TFcCustomShellTree::mousePressEvent(QMouseEvent* e)
+{
+    // A click publishes its selection at once.
+    immediate_ = true;
+    TFcCustomTreeView::mousePressEvent(e);
+    immediate_ = false;
+}
+
+void TFcCustomShellTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    TFcCustomTreeView::closeEditor(editor, hint);
+    if (refreshPending_ && !Busy()) {
+        refreshPending_ = false;
+        RefreshNodes();
+    }
+}
+
+}  // namespace tw::controls::shell

@@ -1,0 +1,173 @@
+#pragma once
+// TFcShellTree: the shell namespace as a framed tree, from a base folder
+// down, its nodes read when first expanded. It keeps the selected folder in
+// a locator, moves a linked shell list with it and refreshes itself when the
+// folders it shows change on disk.
+//
+//   auto* tree = new TFcShellTree(parent);
+//   auto* list = new TFcShellList(parent);
+//   tree->SetShellList(list);                // the two follow each other
+//   tree->SelectedFolder()->SetPathName("/home/me/backups");
+//   ... tree->GoUp(1); tree->Synchronize(true);
+//
+// A selection made by code, a mouse click or a fill reaches the list at
+// once; one made from the keyboard 500 ms after the last move, so browsing
+// with the arrow keys does not read every folder passed. Change notices are
+// gathered for 400 ms while the tree has the focus, 2000 ms while not, and
+// then the expanded part of the tree is read again; fills and refreshes
+// wait while a caption is being edited.
+//
+// Watching follows the expanded folders: each expanded node with a path (and
+// a folder read and found empty) is watched for folder names (file names too
+// with stoIncludeNonFolders), as the system watches one folder and not a
+// subtree. A refresh reads again every folder read before.
+
+#include "controls/shell/fcchangethread.h"
+#include "controls/shell/fcshellitemdata.h"
+#include "controls/shell/fcshelllocator.h"
+#include "controls/shellctrls/fcshellimages.h"
+#include "controls/views/fctreeview.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace tw::controls::shell {
+
+class TFcCustomShellList;
+
+enum TFcShellTreeOption : std::uint16_t {
+    stoAutoFill = 1 << 0,
+    stoVirtualFolders = 1 << 1,
+    stoDesignInteractive = 1 << 2,
+    stoDefaultKeyHandling = 1 << 3,
+    stoContextMenus = 1 << 4,
+    stoDynamicRefresh = 1 << 5,
+    stoIncludeNonFolders = 1 << 6,
+    stoOleDrag = 1 << 7,
+    stoOleDrop = 1 << 8,
+    stoShowHidden = 1 << 9,
+};
+using TFcShellTreeOptions = std::uint16_t;
+constexpr TFcShellTreeOptions kDefaultShellTreeOptions = stoAutoFill | stoVirtualFolders | stoDefaultKeyHandling |
+    stoContextMenus | stoDynamicRefresh | stoOleDrag | stoOleDrop | stoShowHidden;
+
+// Item-level veto, before an item becomes a node or a list item.
+using TFcShAddItemEvent = std::function<void(QWidget* sender, const ShellFolder* parent, const IdList* parentAbs,
+                                             const IdList* itemRel, std::uint32_t attributes, bool& allowAdd)>;
+
+class TFcCustomShellTree : public TFcCustomTreeView {
+    Q_OBJECT
+public:
+    explicit TFcCustomShellTree(QWidget* parent = nullptr);
+    ~TFcCustomShellTree() override;
+
+    TFcShellLocator* BaseFolder() { return &baseFolder_; }
+    TFcShellLocator* SelectedFolder() { return &selectedFolder_; }
+    void SetBaseFolder(TFcShellLocator* locator);
+    void SetSelectedFolder(TFcShellLocator* locator);
+    QString SelectedPathName() { return selectedFolder_.GetPathName(); }
+    void SetSelectedPathName(const QString& path);
+
+    TFcShellTreeOptions Options() const { return options_; }
+    void SetOptions(TFcShellTreeOptions options);
+
+    TFcCustomShellList* ShellList() const { return shellList_; }
+    void SetShellList(TFcCustomShellList* list);
+
+    void GoUp(int levels);
+    void Synchronize(bool force);
+    void FillItems();
+    void RefreshNodes();
+
+    TFcTreeNode FindNodeWithIdList(TFcTreeNode parent, const IdList* rel) const;
+    TFcTreeNode GetFirstRootLevelShellNode() const;
+    TFcShellTreeData* GetDataFromNode(TFcTreeNode node) const;
+    bool NodeHasData(TFcTreeNode node) const { return GetDataFromNode(node) != nullptr; }
+    TFcShellTreeData* SelectedItem() const { return GetDataFromNode(GetSelected()); }
+    void SortNode(TFcTreeNode node);
+    virtual void ExpandNode(TFcTreeNode node);
+    void DoSetSelectedIdList(const IdList* abs);
+
+    // The delay timer and what it will do (0 nothing, 1 publish the
+    // selection, 2 refresh).
+    QTimer* DelayTimer() { return &timer_; }
+    int PendingAction() const { return timerAction_; }
+    // The folders watched now.
+    int WatchCount() const;
+
+    TFcShAddItemEvent OnAddItem;
+    std::function<void(QWidget*, TFcTreeNode, TFcShellTreeData*)> OnDeleteItem;
+    std::function<void(QWidget*, TFcTreeNode)> OnInsertItem;
+    std::function<void(QWidget*)> OnFillStart;
+    std::function<void(QWidget*)> OnFillComplete;
+    // Fired for every selection change, as the tree view's change notice.
+    std::function<void(QWidget*, TFcTreeNode)> OnChange;
+    // A folder that could not be added while selecting; the system beep by default.
+    std::function<void()> Beep;
+    // Where a folder that cannot be read is told; a message box by default.
+    std::function<void(const QString& text)> ShowError;
+
+    // The node images, asked when painted.
+    void GetImageIndex(TFcTreeNode node) override;
+    void GetSelectedIndex(TFcTreeNode node) override;
+
+protected:
+    virtual bool CanAdd(const ShellFolder* parent, const IdList* parentAbs, const IdList* rel,
+                        std::uint32_t attributes);
+    virtual void FillTree(const ShellFolderPtr& folder, TFcTreeNode node);
+    virtual void FillStart();
+    virtual void FillComplete();
+    virtual void Change(TFcTreeNode node);
+    // S_OK also when the item was skipped or refused.
+    ShResult AddNewShellNode(const ShellFolder* parent, const IdList* parentAbs, const IdList* rel,
+                             TFcTreeNode parentNode);
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void TimerElapsed();
+    void Publish(TFcTreeNode node);
+    void DeleteNode(QTreeWidgetItem* item);
+    void DeleteAllNodes();
+    void ForgetData(QTreeWidgetItem* item);
+    void ReReadNode(TFcTreeNode node, TFcTreeNode& remembered);
+    unsigned EnumFlags() const;
+    void SyncWatches();
+    void DeviceChanged();
+    bool Busy() const { return IsEditing(); }
+
+    TFcShellLocator baseFolder_;
+    TFcShellLocator selectedFolder_;
+    QTimer timer_;
+    int timerAction_ = 0;
+    TFcShellTreeOptions options_ = kDefaultShellTreeOptions;
+    TFcCustomShellList* shellList_ = nullptr;
+    bool immediate_ = false;
+    int updateLock_ = 0;
+    bool ignoreNextNotification_ = false;
+    bool refreshPending_ = false;
+    bool filled_ = false;
+    TFcTreeNode lastInserted_;
+    std::unordered_map<QTreeWidgetItem*, std::unique_ptr<TFcShellTreeData>> data_;
+    std::unique_ptr<TChangeHandlerThread> changeThread_;
+    ShellViewImages images_{16};
+    int deviceSubscription_ = 0;
+    bool deleting_ = false;
+
+    friend class TFcCustomShellList;
+};
+
+class TFcShellTree : public TFcCustomShellTree {
+    Q_OBJECT
+public:
+    explicit TFcShellTree(QWidget* parent = nullptr) : TFcCustomShellTree(parent) {}
+};
+
+}  // namespace tw::controls::shell

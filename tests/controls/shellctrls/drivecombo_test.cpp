@@ -1,0 +1,103 @@
+#include "controls/shellctrls/fcdrivecombo.h"
+
+#include "controls/shell/fcdevicechange.h"
+
+#include "shellctrlsfixture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tw::controls::shell {
+namespace {
+
+using testing::NoProbe;
+using testing::SpinUntil;
+
+const char* const kMounts = "/dev/sda1 / ext4 rw 0 0\n"
+                            "/dev/sr0 /media/cd iso9660 ro 0 0\n"
+                            "//server/share /mnt/share cifs rw 0 0\n";
+
+class DriveComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        controls::testing::TestApplication();
+        mounts_ = QString::fromLatin1(kMounts);
+        box_ = std::make_unique<TFcDriveComboBox>();
+        box_->DriveSource = [this] { return std::make_shared<const DriveTable>(DriveTable::Parse(mounts_, NoProbe())); };
+        box_->BuildList();
+    }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < box_->count(); ++i)
+            texts << box_->itemText(i);
+        return texts;
+    }
+
+    QString mounts_;
+    std::unique_ptr<TFcDriveComboBox> box_;
+};
+
+TEST_F(DriveComboTest, EntriesFollowTypesAndLetterCase)
+{
+    const struct {
+        TDriveTypes types;
+        TTextCase textCase;
+        QStringList expected;
+    } cases[] = {
+        {kDefaultDriveTypes, tcLowerCase, {"c: /", "d: /media/cd", "e: //server/share"}},
+        {kDefaultDriveTypes, tcUpperCase, {"C: /", "D: /media/cd", "E: //SERVER/SHARE"}},
+        {DriveTypeBit(dtFixed), tcUpperCase, {"C: /"}},
+        // Unknown and no-root drives are never listed.
+        {DriveTypeBit(dtUnknown) | DriveTypeBit(dtNoDrive) | DriveTypeBit(dtCDROM), tcUpperCase, {"D: /media/cd"}},
+    };
+    for (const auto& c : cases) {
+        box_->SetDriveTypes(c.types);
+        box_->SetTextCase(c.textCase);
+        EXPECT_EQ(Texts(), c.expected);
+    }
+}
+
+TEST_F(DriveComboTest, ChoosingADriveGivesItsLetterAndMountPoint)
+{
+    box_->SetTextCase(tcUpperCase);
+    int changes = 0;
+    box_->OnChange = [&](QWidget*) { ++changes; };
+    EXPECT_EQ(box_->Drive(), QLatin1Char('C'));
+    box_->SetDrive(QLatin1Char('d'));
+    EXPECT_EQ(box_->Drive(), QLatin1Char('D'));
+    EXPECT_EQ(box_->MountPoint(), QStringLiteral("/media/cd"));
+    EXPECT_EQ(box_->currentIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    box_->SetDrive(QLatin1Char('D'));
+    box_->SetDrive(QLatin1Char('Z'));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DriveComboTest, AMountAppearingAndVanishingRebuildsTheBox)
+{
+    box_->SetTextCase(tcUpperCase);
+    box_->SetDrive(QLatin1Char('E'));
+    mounts_ += QStringLiteral("tmpfs /tmp/ram tmpfs rw 0 0\n");
+    DeviceChangeMessage arrival{DeviceChangeMessage::DeviceArrival, QLatin1Char('F'), QStringLiteral("/tmp/ram")};
+    FcDeviceChangeHandler().BroadcastToList(arrival);
+    EXPECT_EQ(Texts(), (QStringList{"C: /", "D: /media/cd", "E: //SERVER/SHARE", "F: /tmp/ram"}));
+    EXPECT_EQ(box_->Drive(), QLatin1Char('E'));
+
+    int changes = 0;
+    box_->OnChange = [&](QWidget*) { ++changes; };
+    box_->SetDrive(QLatin1Char('F'));
+    mounts_ = QString::fromLatin1(kMounts);
+    DeviceChangeMessage removal{DeviceChangeMessage::DeviceRemoveComplete, QLatin1Char('F'), QStringLiteral("/tmp/ram")};
+    FcDeviceChangeHandler().BroadcastToList(removal);
+    EXPECT_EQ(box_->count(), 3);
+    EXPECT_EQ(box_->Drive(), QLatin1Char('C'));  // the chosen drive went: back to the first
+    EXPECT_EQ(changes, 2);
+}
+
+}  // namespace
+}  // namespace tw::controls::shell

@@ -1,0 +1,233 @@
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
+
+#include "shellctrlsfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tw::controls::shell {
+namespace {
+
+using testing::ShellControls;
+using testing::SpinUntil;
+
+class ShellTreeTest : public ShellControls {
+protected:
+    void SetUp() override
+    {
+        ShellControls::SetUp();
+        Dir(QStringLiteral("base/alpha/one/deep"));
+        Dir(QStringLiteral("base/alpha/two"));
+        Dir(QStringLiteral("base/beta"));
+        Dir(QStringLiteral("base/.hidden/inside/further"));
+        File(QStringLiteral("base/file.txt"));
+    }
+    // A tree on base_, filled as when first shown.
+    std::unique_ptr<TFcShellTree> MakeTree(TFcShellTreeOptions options = kDefaultShellTreeOptions)
+    {
+        auto tree = std::make_unique<TFcShellTree>();
+        tree->SetOptions(options);
+        tree->Beep = [this] { ++beeps_; };
+        tree->ShowError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+        tree->BaseFolder()->SetPathName(base_);
+        tree->resize(300, 400);
+        tree->show();
+        return tree;
+    }
+    static TFcTreeNode Child(TFcTreeNode node, const QString& text)
+    {
+        for (int i = 0; i < node.Count(); ++i) {
+            if (node.Child(i).Text() == text)
+                return node.Child(i);
+        }
+        return {};
+    }
+    static QStringList Texts(TFcTreeNode node)
+    {
+        QStringList texts;
+        for (int i = 0; i < node.Count(); ++i)
+            texts << node.Child(i).Text();
+        return texts;
+    }
+
+    int beeps_ = 0;
+};
+
+TEST_F(ShellTreeTest, ShowingFillsTheBaseOneLevelAndExpandingReadsAFolderOnce)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    const TFcTreeNode root = tree->FirstRoot();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.Text(), QStringLiteral("base"));
+    // Folders only, in the folder's order; files and hidden folders stay out.
+    EXPECT_EQ(Texts(root), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+
+    const TFcTreeNode alpha = Child(root, QStringLiteral("alpha"));
+    const TFcTreeNode beta = Child(root, QStringLiteral("beta"));
+    EXPECT_TRUE(alpha.HasChildren());
+    EXPECT_FALSE(beta.HasChildren());  // no subfolders: no button
+    EXPECT_EQ(alpha.Count(), 0);       // not read until expanded
+
+    alpha.Item()->setExpanded(true);
+    EXPECT_EQ(Texts(alpha), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(Child(alpha, QStringLiteral("one")).Count(), 0);
+
+    // A folder made after reading is not read in by expanding again.
+    Dir(QStringLiteral("base/alpha/three"));
+    alpha.Item()->setExpanded(false);
+    alpha.Item()->setExpanded(true);
+    EXPECT_EQ(alpha.Count(), 2);
+}
+
+TEST_F(ShellTreeTest, NonFoldersAndHiddenItemsFollowTheOptions)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions | stoIncludeNonFolders);
+    EXPECT_EQ(Texts(tree->FirstRoot()), (QStringList{QStringLiteral(".hidden"), QStringLiteral("alpha"),
+                                                     QStringLiteral("beta"), QStringLiteral("file.txt")}));
+}
+
+TEST_F(ShellTreeTest, SelectingADeepPathReadsAndAddsTheFoldersOnTheWay)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    const QString target = base_ + QStringLiteral("/.hidden/inside/further");
+    tree->SelectedFolder()->SetPathName(target);
+    const TFcTreeNode selected = tree->GetSelected();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected.Text(), QStringLiteral("further"));
+    EXPECT_EQ(selected.Parent().Text(), QStringLiteral("inside"));
+    EXPECT_EQ(selected.Parent().Parent().Text(), QStringLiteral(".hidden"));
+    EXPECT_TRUE(selected.Parent().Expanded());
+    EXPECT_FALSE(selected.Expanded());  // the last one is not opened
+    EXPECT_EQ(tree->SelectedPathName(), target);
+    EXPECT_EQ(beeps_, 0);
+
+    // Alongside the unread path the rest of the tree stays as it was.
+    EXPECT_EQ(Child(tree->FirstRoot(), QStringLiteral("alpha")).Count(), 0);
+}
+
+TEST_F(ShellTreeTest, AFolderThatCannotBeAddedBeepsAndOneRefusedStopsQuietly)
+{
+    auto tree = MakeTree();
+    // alpha, then an item no folder of entries can hold.
+    IdListPtr alpha = ListOf(base_ + QStringLiteral("/alpha"));
+    IdListPtr gone(MakeItemIdList(ItemKind::Drive, QStringLiteral("/")));
+    IdListPtr target(ConcatIdLists(alpha.get(), gone.get()));
+    tree->DoSetSelectedIdList(target.get());
+    EXPECT_EQ(beeps_, 1);
+    EXPECT_EQ(tree->GetSelected().Text(), QStringLiteral("alpha"));
+
+    tree->OnAddItem = [](QWidget*, const ShellFolder*, const IdList*, const IdList* rel, std::uint32_t, bool& allow) {
+        allow = ItemName(rel) != QLatin1String("deep");
+    };
+    tree->SelectedFolder()->SetPathName(base_ + QStringLiteral("/alpha/one/deep"));
+    EXPECT_EQ(beeps_, 1);
+    EXPECT_EQ(tree->GetSelected().Text(), QStringLiteral("one"));
+}
+
+TEST_F(ShellTreeTest, GoUpStopsAtTheRoot)
+{
+    auto tree = MakeTree();
+    const struct {
+        const char* from;
+        int levels;
+        const char* expected;
+    } cases[] = {
+        {"", 1, "base"},
+        {"/alpha/one/deep", 1, "one"},
+        {"/alpha/one/deep", 2, "alpha"},
+        {"/alpha/one/deep", 5, "base"},
+    };
+    for (const auto& c : cases) {
+        tree->SelectedFolder()->SetPathName(base_ + QString::fromLatin1(c.from));
+        tree->GoUp(c.levels);
+        EXPECT_EQ(tree->GetSelected().Text(), QString::fromLatin1(c.expected)) << c.from << " " << c.levels;
+    }
+}
+
+TEST_F(ShellTreeTest, KeyboardBrowsingReachesTheListLaterAndAClickAtOnce)
+{
+    auto tree = MakeTree();
+    TFcShellList list;
+    tree->SetShellList(&list);
+    tree->SelectedFolder()->SetPathName(base_);
+    ASSERT_EQ(list.Folder()->GetPathName(), base_);
+
+    // Arrow keys: the list waits for the delay.
+    tree->setFocus();
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    const TFcTreeNode moved = tree->GetSelected();
+    ASSERT_NE(moved.Text(), QStringLiteral("base"));
+    EXPECT_EQ(list.Folder()->GetPathName(), base_);
+    EXPECT_TRUE(tree->DelayTimer()->isActive());
+    EXPECT_EQ(tree->DelayTimer()->interval(), 500);
+    EXPECT_EQ(tree->PendingAction(), 1);
+
+    // Synchronize(true) hands it over before the caller goes on.
+    tree->Synchronize(true);
+    EXPECT_FALSE(tree->DelayTimer()->isActive());
+    EXPECT_EQ(list.Folder()->GetPathName(), base_ + QLatin1Char('/') + moved.Text());
+
+    // A click publishes at once.
+    const TFcTreeNode beta = Child(tree->FirstRoot(), QStringLiteral("beta"));
+    const QRect rect = tree->visualItemRect(beta.Item());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(tree->GetSelected(), beta);
+    EXPECT_FALSE(tree->DelayTimer()->isActive());
+    EXPECT_EQ(list.Folder()->GetPathName(), base_ + QStringLiteral("/beta"));
+}
+
+TEST_F(ShellTreeTest, RefreshKeepsTheSelectionOrFallsBackToItsParent)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    tree->SelectedFolder()->SetPathName(base_ + QStringLiteral("/alpha/two"));
+    const TFcTreeNode alpha = tree->GetSelected().Parent();
+
+    Dir(QStringLiteral("base/alpha/aaa"));
+    Dir(QStringLiteral("base/gamma"));
+    QDir(base_ + QStringLiteral("/beta")).removeRecursively();
+    tree->RefreshNodes();
+    EXPECT_EQ(tree->GetSelected().Text(), QStringLiteral("two"));
+    EXPECT_EQ(Texts(tree->FirstRoot()), (QStringList{QStringLiteral("alpha"), QStringLiteral("gamma")}));
+    EXPECT_EQ(Texts(alpha), (QStringList{QStringLiteral("aaa"), QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(alpha.Expanded());  // re-sorting keeps open folders open
+
+    QDir(base_ + QStringLiteral("/alpha/two")).removeRecursively();
+    tree->RefreshNodes();
+    EXPECT_EQ(tree->GetSelected(), alpha);
+    EXPECT_EQ(tree->SelectedPathName(), base_ + QStringLiteral("/alpha"));
+}
+
+TEST_F(ShellTreeTest, ChangesInAnExpandedFolderRefreshAfterTheGatheringDelay)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    Child(tree->FirstRoot(), QStringLiteral("alpha")).Item()->setExpanded(true);
+    EXPECT_EQ(tree->WatchCount(), 2);  // base and alpha
+
+    Dir(QStringLiteral("base/alpha/new"));
+    ASSERT_TRUE(SpinUntil([&] { return tree->PendingAction() == 2; }));
+    EXPECT_FALSE(Child(Child(tree->FirstRoot(), QStringLiteral("alpha")), QStringLiteral("new")));
+    tree->Synchronize(false);
+    EXPECT_TRUE(Child(Child(tree->FirstRoot(), QStringLiteral("alpha")), QStringLiteral("new")));
+
+    Child(tree->FirstRoot(), QStringLiteral("alpha")).Item()->setExpanded(false);
+    EXPECT_EQ(tree->WatchCount(), 1);
+}
+
+TEST_F(ShellTreeTest, ALinkLoopIsReadOnlyAsFarAsItIsOpened)
+{
+    ASSERT_TRUE(QFile::link(base_, base_ + QStringLiteral("/alpha/loop")));
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    tree->SelectedFolder()->SetPathName(base_ + QStringLiteral("/alpha/loop/alpha/loop/alpha"));
+    EXPECT_EQ(tree->GetSelected().Text(), QStringLiteral("alpha"));
+    EXPECT_EQ(tree->GetSelected().Level(), 5);
+    tree->RefreshNodes();
+    EXPECT_EQ(tree->GetSelected().Level(), 5);
+}
+
+}  // namespace
+}  // namespace tw::controls::shell
