@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -250,6 +251,19 @@ private:
     TFcCustomTreeView* tree_;
 };
 
+// A native tree shows the selection behind the node's text only: the indent
+// and branch area to its left keeps the tree's colour.
+class TFcTreeStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ItemView_ShowDecorationSelected)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 // --- TFcCustomTreeView -------------------------------------------------------
 
 TFcCustomTreeView::TFcCustomTreeView(QWidget* parent) : QTreeWidget(parent), TFcFramed(this)
@@ -260,6 +274,9 @@ TFcCustomTreeView::TFcCustomTreeView(QWidget* parent) : QTreeWidget(parent), TFc
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new TFcTreeDelegate(this));
+    auto* style = new TFcTreeStyle;
+    style->setParent(this);
+    setStyle(style);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     Framing().SetAskWindowForFocus(true);
     Framing().ApplyFrameMode = [this](bool custom) {

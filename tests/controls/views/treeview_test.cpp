@@ -206,6 +206,27 @@ TEST_F(TreeTest, ImagesAreAskedOncePerPaintOfANode)
 
 // --- pixels ----------------------------------------------------------------------
 
+TEST_F(TreeTest, TheSelectionNeverFillsTheIndentLeftOfANode)
+{
+    auto* t = MakeTree();
+    auto* elsewhere = Make<TFcEdit>();
+    elsewhere->move(250, 10);
+    t->SetHideSelection(false);
+    t->SetSelected(a1);
+    for (const bool focused : {true, false}) {
+        FocusOn(focused ? static_cast<QWidget*>(t) : elsewhere);
+        QApplication::processEvents();
+        const QImage shot = Grab(t->viewport());
+        const QRect text = t->TextRect(a1);
+        const QColor highlight =
+            t->palette().color(focused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        const TColor colour = RGB(highlight.red(), highlight.green(), highlight.blue());
+        EXPECT_GT(Count(shot, colour, text), 0) << "focused " << focused << ": the text is highlighted";
+        EXPECT_EQ(Count(shot, colour, QRect(0, text.top(), text.left(), text.height())), 0)
+            << "focused " << focused;
+    }
+}
+
 TEST_F(TreeTest, UnfocusedSelectionIsOutlinedInTheSelectionPenWhenNotHidden)
 {
     auto* t = MakeTree();
