@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tw::app {
 namespace {
 
@@ -37,14 +39,14 @@ const char* Shots()
     return std::getenv("TARNWICK_SCREENSHOTS");
 }
 
-// With screenshots the user's folders get a readable path; each test has its
-// own, as ctest runs the tests side by side.
+// The test that takes the pictures puts the user's folders under a readable
+// path; every other test keeps fresh temporary ones, as ctest runs the tests
+// side by side.
 QString UserFolder()
 {
-    if (!Shots())
-        return QString();
-    return QStringLiteral("/tmp/tarnwick-screens/")
-           + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return Shots() && test == "BackupEmptyAndRestoreOnTheTestsOwnVolumes" ? QStringLiteral("/tmp/tarnwick-screens")
+                                                                          : QString();
 }
 
 class UtilitiesScreensTest : public ::testing::Test {
