@@ -8,6 +8,7 @@
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "examplepage.h"
+#include "platform/datetime/localetexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ void MakeFile(const QString& path, int size)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    tw::locale::PinLocale("en_US");
     tw::examples::UseClassicLooks(app);
 
     QTemporaryDir temp;

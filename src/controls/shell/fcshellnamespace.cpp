@@ -2,6 +2,9 @@
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcshellconsts.h"
+#include "platform/datetime/datetime.h"
+#include "platform/datetime/localenumbers.h"
+#include "platform/datetime/localetexts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -944,17 +947,26 @@ ShellError IdListFromPath(const QString& path, IdListPtr& abs)
     return {};
 }
 
+namespace {
+
+// A whole number with the locale's thousands separators.
+QString GroupedNumber(double value)
+{
+    return QString::fromStdString(locale::FormatFloat(",0", value));
+}
+
+}  // namespace
+
 QString FormatFileSizeKB(std::int64_t size)
 {
     const std::int64_t kb = size / 1024 + (size % 1024 ? 1 : 0);
-    return FormatS(ShellString(SFilesizeKB), {QLocale().toString(static_cast<qlonglong>(kb))});
+    return FormatS(ShellString(SFilesizeKB), {GroupedNumber(static_cast<double>(kb))});
 }
 
 QString FormatByteSize(std::uint64_t size)
 {
-    const QLocale locale;
     if (size < 1024)
-        return FormatS(ShellString(SBytes), {locale.toString(static_cast<qulonglong>(size))});
+        return FormatS(ShellString(SBytes), {GroupedNumber(static_cast<double>(size))});
     static const ShellStringId units[] = {SFilesizeKB, SFilesizeMB, SFilesizeGB, SFilesizeTB};
     int unit = 0;
     std::uint64_t unitBytes = 1024;
@@ -965,11 +977,11 @@ QString FormatByteSize(std::uint64_t size)
     const std::uint64_t whole = size / unitBytes;
     // Hundredths or tenths of the unit, cut off; fewer decimals as the whole part grows.
     const int decimals = whole < 10 ? 2 : whole < 100 ? 1 : 0;
-    QString number = locale.toString(static_cast<qulonglong>(whole));
+    QString number = GroupedNumber(static_cast<double>(whole));
     if (decimals > 0) {
         const std::uint64_t scale = decimals == 2 ? 100 : 10;
         const std::uint64_t fraction = size % unitBytes * scale / unitBytes;  // below 2^47: no overflow
-        number += locale.decimalPoint() + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
+        number += QLatin1Char(locale::Formats().decimalSeparator) + QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
     }
     return FormatS(ShellString(units[unit]), {number});
 }
@@ -985,9 +997,11 @@ QString FileTypeName(const QString& path, bool isFolder)
 QString ModifiedText(std::int64_t msecsSinceEpoch)
 {
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).toLocalTime();
-    const QLocale locale;
-    return locale.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(t.time(), QLocale::ShortFormat);
+    const TDateTime value = EncodeDate(t.date().year(), t.date().month(), t.date().day())
+        + EncodeTime(t.time().hour(), t.time().minute(), t.time().second(), 0);
+    const locale::LocaleFormats& formats = locale::Formats();
+    return QString::fromStdString(
+        locale::FormatDateTime(formats.shortDateFormat + ' ' + formats.shortTimeFormat, value));
 }
 
 }  // namespace tw::controls::shell

@@ -5,6 +5,7 @@
 
 #include "controls/shell/fcshellitemdata.h"
 #include "controls/shell/fcshellutils.h"
+#include "platform/datetime/localetexts.h"
 
 #include <QLocale>
 
@@ -22,6 +23,7 @@ protected:
     {
         ShellTree::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        locale::PinLocale("en_US");
     }
     IdListPtr Parse(const QString& path)
     {
@@ -210,7 +212,7 @@ TEST_F(ItemDataTest, ListRecordsGiveTheProgramItsPathAndColumns)
     EXPECT_TRUE(file.IsValid());
     EXPECT_FALSE(file.IsLnkShortcut());
     EXPECT_EQ(file.GetSize(), QStringLiteral("3KB"));
-    EXPECT_EQ(file.GetModified(), QStringLiteral("11/14/23 10:13 PM"));  // TZ=UTC in the test runs
+    EXPECT_EQ(file.GetModified(), QStringLiteral("11/14/2023 10:13 PM"));  // TZ=UTC in the test runs
     EXPECT_EQ(file.GetColText(0), QString());
     EXPECT_EQ(file.GetColText(1), QStringLiteral("3KB"));
     EXPECT_EQ(file.GetColText(3), file.GetModified());
