@@ -2,6 +2,7 @@
 
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
+#include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcfilelistbox.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 #include <stdexcept>
 
@@ -21,13 +24,48 @@ namespace {
 constexpr int kPathRole = Qt::UserRole + 40;
 constexpr int kProcessedRole = Qt::UserRole + 41;
 
+// The tree's image list: the folder images, then one per kind of drive.
+enum TreeImage { kClosedImage, kOpenImage, kFixedImage, kRemoteImage, kCdImage, kRemovableImage };
+
+QIcon DriveNodeIcon(DriveType type);
+
+void FillImages(TFcImageList& images)
+{
+    const auto add = [&](const QPixmap& pixmap) {
+        // Kept with its alpha; no pixel is pure magenta.
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, pixmap);
+        painter.end();
+        images.AddMasked(image, RGB(255, 0, 255));
+    };
+    add(FolderPixmap(FolderImage::Closed));
+    add(FolderPixmap(FolderImage::Open));
+    for (DriveType type : {DriveType::Fixed, DriveType::Remote, DriveType::CdRom, DriveType::Removable})
+        add(DriveNodeIcon(type).pixmap(16, 16));
+}
+
+int DriveImage(DriveType type)
+{
+    return type == DriveType::Remote ? kRemoteImage
+        : type == DriveType::CdRom   ? kCdImage
+        : type == DriveType::Removable ? kRemovableImage
+                                       : kFixedImage;
+}
+
 QIcon DriveNodeIcon(DriveType type)
 {
     const char* name = type == DriveType::Removable ? "drive-removable-media"
         : type == DriveType::Remote                 ? "folder-remote"
         : type == DriveType::CdRom                  ? "drive-optical"
                                                     : "drive-harddisk";
-    return QIcon::fromTheme(QString::fromLatin1(name));
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(type == DriveType::Remote ? QStyle::SP_DriveNetIcon
+                                                       : type == DriveType::CdRom ? QStyle::SP_DriveCDIcon
+                                                                                  : QStyle::SP_DriveHDIcon);
+    return icon;
 }
 
 bool IsBelow(const QString& root, const QString& path)
@@ -41,6 +79,8 @@ bool IsBelow(const QString& root, const QString& path)
 
 TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
 {
+    FillImages(images_);
+    SetImages(&images_);
     DriveSource = [] { return CurrentDriveTable(); };
     ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
     SetReadOnly(true);
@@ -115,7 +155,8 @@ TFcTreeNode TFcDirectoryTree::AddDriveNode(const DriveTable& table, const DriveI
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setData(0, kPathRole, drive.mountPoint);
     item->setData(0, kProcessedRole, false);
-    item->setIcon(0, DriveNodeIcon(drive.type));
+    node.SetImageIndex(DriveImage(drive.type));
+    node.SetSelectedIndex(DriveImage(drive.type));
     // A removable medium is not touched until the user opens it.
     if (drive.type == DriveType::Removable || drive.type == DriveType::CdRom)
         AddChild(node, QString::fromLatin1(kPlaceholder));
@@ -129,8 +170,8 @@ TFcTreeNode TFcDirectoryTree::AddFolderNode(TFcTreeNode parent, const QString& n
     TFcTreeNode node = AddChild(parent, name);
     node.Item()->setData(0, kPathRole, path);
     node.Item()->setData(0, kProcessedRole, false);
-    static const QIcon closed = QIcon::fromTheme(QStringLiteral("folder"));
-    node.Item()->setIcon(0, closed);
+    node.SetImageIndex(kClosedImage);
+    node.SetSelectedIndex(kOpenImage);
     return node;
 }
 

@@ -115,6 +115,7 @@ private:
     QPointer<TFcFileListBox> fileList_;
     QPointer<QLabel> dirLabel_;
     int deviceSubscription_ = 0;
+    TFcImageList images_{16, 16};
 };
 
 }  // namespace tw::controls::shell

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QStyle>
 #include <QUrl>
 
 #include <stdexcept>
@@ -47,6 +48,15 @@ bool FileIconCache::HasOwnIcon(const QString& name)
 }
 
 QIcon FileIconCache::Icon(const QString& dir, const FileListEntry& entry)
+{
+    QIcon icon = Lookup(dir, entry);
+    if (icon.isNull())
+        // Without an icon theme the style's plain file and folder icons.
+        icon = QApplication::style()->standardIcon(entry.isDirectory ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    return icon;
+}
+
+QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)
 {
     const QString path = QDir(dir).filePath(entry.name);
     if (entry.isDirectory) {

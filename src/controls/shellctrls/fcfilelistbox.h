@@ -32,6 +32,7 @@ public:
     static bool HasOwnIcon(const QString& name);
 
 private:
+    QIcon Lookup(const QString& dir, const FileListEntry& entry);
     QHash<QString, QIcon> byType_;
     QHash<QString, QString> typeBySuffix_;
 };
