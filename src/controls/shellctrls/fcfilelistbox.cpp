@@ -50,10 +50,13 @@ bool FileIconCache::HasOwnIcon(const QString& name)
 QIcon FileIconCache::Icon(const QString& dir, const FileListEntry& entry)
 {
     QIcon icon = Lookup(dir, entry);
-    if (icon.isNull())
-        // Without an icon theme the style's plain file and folder icons.
-        icon = QApplication::style()->standardIcon(entry.isDirectory ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    return icon;
+    if (!icon.isNull())
+        return icon;
+    // Without an icon theme the style's plain file and folder icons, made once.
+    QIcon& fallback = entry.isDirectory ? dirFallback_ : fileFallback_;
+    if (fallback.isNull())
+        fallback = QApplication::style()->standardIcon(entry.isDirectory ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    return fallback;
 }
 
 QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)

@@ -35,6 +35,8 @@ private:
     QIcon Lookup(const QString& dir, const FileListEntry& entry);
     QHash<QString, QIcon> byType_;
     QHash<QString, QString> typeBySuffix_;
+    QIcon fileFallback_;
+    QIcon dirFallback_;
 };
 
 class TFcFileListBox : public TFcCustomListBox {
