@@ -346,6 +346,48 @@ TEST_F(FilePickers, MountsComeAndGoWithTheirNodes)
     EXPECT_NE(tree.Drive(), QLatin1Char('E'));
 }
 
+// A probe whose disk can be swapped for another.
+class SwappableDisk final : public DriveProbe {
+public:
+    QString Label(const QString& source) const override { return source == "/dev/sdz1" ? label : QString(); }
+    QString Uuid(const QString& source) const override { return source == "/dev/sdz1" ? uuid : QString(); }
+    bool IsRemovable(const QString&) const override { return false; }
+    QString label = QStringLiteral("FIRST");
+    QString uuid = QStringLiteral("11111111-0000");
+};
+
+TEST_F(FilePickers, ANewDiskInTheDriveResetsItsNode)
+{
+    Dir(QStringLiteral("x/inner"));
+    Dir(QStringLiteral("y"));
+    SwappableDisk disk;
+    SetDriveTableSource([&] {
+        return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdz1 %1 ext4 rw 0 0\n").arg(root_),
+                                 disk);
+    });
+    FlushDriveInfoCache();
+    TFcDirectoryTree tree;
+    tree.SetDirectory(root_ + QStringLiteral("/x/inner"));
+    TFcTreeNode top(tree.topLevelItem(1));
+    EXPECT_EQ(top.Text(), QStringLiteral("First (D:)"));
+    ASSERT_TRUE(tree.HaveProcessedChildren(top));
+
+    // The same disk: moving about reads nothing again.
+    tree.SetDirectory(root_ + QStringLiteral("/y"));
+    EXPECT_EQ(tree.GetDirectory(), root_ + QStringLiteral("/y"));
+    EXPECT_TRUE(tree.HaveProcessedChildren(top));
+
+    disk.label = QStringLiteral("SECOND");
+    disk.uuid = QStringLiteral("22222222-0000");
+    FlushDriveInfoCache();
+    tree.SetDirectory(root_ + QStringLiteral("/x"));
+    EXPECT_EQ(top.Text(), QStringLiteral("Second (D:)"));
+    EXPECT_EQ(tree.GetDirectory(), root_);
+    EXPECT_FALSE(tree.HaveProcessedChildren(top));
+    EXPECT_EQ(ChildTexts(top), QStringList({":"}));
+    SetDriveTableSource([this] { return DriveTable::Parse(mounts_, NoProbe()); });
+}
+
 TEST_F(FilePickers, AssistiveTechnologySeesListsAndTree)
 {
     Dir(QStringLiteral("acc/inner"));
