@@ -180,9 +180,15 @@ QLabel* TFcDirectoryListBox::DirLabel() const
 
 void TFcDirectoryListBox::SetFileList(TFcFileListBox* list)
 {
-    fileList_ = list;
+    if (fileList_ == list)
+        return;
     if (fileList_)
+        fileList_->SetDirList(nullptr);
+    fileList_ = list;
+    if (fileList_) {
+        fileList_->SetDirList(this);
         fileList_->SetDirectory(directory_);
+    }
 }
 
 void TFcDirectoryListBox::SetDirLabel(QLabel* label)

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcfilelistbox.h"
 
+#include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcdirtree.h"
 
 #include <QApplication>
@@ -123,6 +124,16 @@ void TFcFileListBox::SetDirTree(TFcDirectoryTree* tree)
     tree_ = tree;
 }
 
+TFcDirectoryListBox* TFcFileListBox::DirList() const
+{
+    return dirList_;
+}
+
+void TFcFileListBox::SetDirList(TFcDirectoryListBox* list)
+{
+    dirList_ = list;
+}
+
 void TFcFileListBox::SetDirectory(const QString& dir)
 {
     const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
@@ -211,6 +222,8 @@ void TFcFileListBox::ApplyFilePath(const QString& path)
         throw std::runtime_error(QStringLiteral("The %1 file does not exist").arg(typed.name).toStdString());
     if (tree_)
         tree_->SetDirectory(typed.directory);
+    else if (dirList_)
+        dirList_->SetDirectory(typed.directory);
     else
         SetDirectory(typed.directory);
     if (typed.kind == TypedPath::Mask) {

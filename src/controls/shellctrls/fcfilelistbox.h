@@ -21,6 +21,7 @@
 
 namespace tw::controls::shell {
 
+class TFcDirectoryListBox;
 class TFcDirectoryTree;
 
 // The icon of a listed entry: folders the theme's folder, files the icon of
@@ -78,6 +79,9 @@ public:
     TFcDirectoryTree* DirTree() const;
     // Set by the tree that drives this list.
     void SetDirTree(TFcDirectoryTree* tree);
+    TFcDirectoryListBox* DirList() const;
+    // Set by the directory list that drives this list.
+    void SetDirList(TFcDirectoryListBox* list);
 
     std::function<void(QWidget*)> OnChange;
     // Hands a file to the desktop; false when it could not.
@@ -106,6 +110,7 @@ private:
     std::vector<QIcon> icons_;
     FileIconCache iconCache_;
     QPointer<TFcDirectoryTree> tree_;
+    QPointer<TFcDirectoryListBox> dirList_;
 };
 
 }  // namespace tw::controls::shell

@@ -141,6 +141,11 @@ TEST_F(FilePickers, DriveBoxShowsTheRootOfTheChosenDriveAndTheFileListFollows)
     EXPECT_EQ(files.Directory(), root_ + QStringLiteral("/usb"));
     EXPECT_EQ(Texts(files), QStringList({"readme.txt"}));
     EXPECT_EQ(dirs.Drive(), usb);
+
+    // A folder typed into the file list moves the directory list too.
+    files.ApplyFilePath(QStringLiteral("photos"));
+    EXPECT_EQ(dirs.Directory(), root_ + QStringLiteral("/usb/photos"));
+    EXPECT_EQ(files.Directory(), root_ + QStringLiteral("/usb/photos"));
     Mount(false);
 }
 
