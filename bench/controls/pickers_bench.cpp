@@ -35,7 +35,8 @@ struct Folders {
     Folders()
     {
         bench::FixedFontApp();
-        SetDriveTableSource([] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        SetDriveTableSource(
+            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
         files = QDir::cleanPath(dir.path()) + QStringLiteral("/files");
         QDir().mkpath(files);
         for (int i = 0; i < 10000; ++i) {

@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     const QString data = work + QStringLiteral("/Tarnwick data");
     for (const char* folder : {"Backups/2026", "Letters", "Reports/Monthly", "Reports/Yearly"})
         QDir().mkpath(data + QLatin1Char('/') + QLatin1String(folder));
-    for (const char* file : {"Customer.dbf", "Customer.mdx", "ICharts.dbf", "Jobs.dbf", "Readme.txt", "Notes.TXT"})
+    for (const char* file :
+         {"Customer.dbf", "Customer.mdx", "ICharts.dbf", "Jobs.dbf", "Readme.txt", "Notes.TXT"})
         MakeFile(data + QLatin1Char('/') + QLatin1String(file));
     SetDriveTableSource([work] {
         return DriveTable::Parse(
@@ -87,10 +88,12 @@ int main(int argc, char** argv)
     tree->SetDirectory(data + QStringLiteral("/Reports"));
     tree->currentItem()->setExpanded(true);
 
-    tw::examples::Note(&page, 12, 280, QStringLiteral("Drives are mounts with pseudo letters; the file list shows "
-                                                      "*.dbf and *.txt in any letter case."));
-    tw::examples::Note(&page, 12, 300, QStringLiteral("Double click or Enter opens a folder; the tree reads folders "
-                                                      "as they open."));
+    tw::examples::Note(&page, 12, 280,
+                       QStringLiteral("Drives are mounts with pseudo letters; the file list shows "
+                                      "*.dbf and *.txt in any letter case."));
+    tw::examples::Note(&page, 12, 300,
+                       QStringLiteral("Double click or Enter opens a folder; the tree reads folders "
+                                      "as they open."));
 
     page.show();
     tw::examples::Hover(files);

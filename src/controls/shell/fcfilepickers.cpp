@@ -151,9 +151,8 @@ std::vector<QRegularExpression> CompileMask(const QStringList& patterns)
     for (const QString& pattern : patterns) {
         // "*.*" is the classic spelling of "every name", dot or not.
         const QString glob = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-        compiled.emplace_back(
-            QRegularExpression::wildcardToRegularExpression(glob),
-            QRegularExpression::CaseInsensitiveOption);
+        compiled.emplace_back(QRegularExpression::wildcardToRegularExpression(glob),
+                              QRegularExpression::CaseInsensitiveOption);
     }
     return compiled;
 }
@@ -274,8 +273,8 @@ bool HasForbiddenFolderChar(const QString& name)
 
 bool IsValidFolderName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-        !HasForbiddenFolderChar(name);
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !HasForbiddenFolderChar(name);
 }
 
 QString InvalidFolderNameText()

@@ -133,8 +133,8 @@ void TFcDirectoryListBox::BuildList()
         item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Level %1").arg(itemLevel + 1));
     };
     for (int i = 0; i < levels.size(); ++i)
-        add(i == 0 ? levels[i] : LastName(levels[i]), levels[i], i == level ? FolderImage::Current : FolderImage::Open,
-            i);
+        add(i == 0 ? levels[i] : LastName(levels[i]), levels[i],
+            i == level ? FolderImage::Current : FolderImage::Open, i);
     const QString prefix = directory_ == QLatin1String("/") ? QString() : directory_;
     for (const QString& name : subs)
         add(name, prefix + QLatin1Char('/') + name, FolderImage::Closed, level + 1);
@@ -244,7 +244,8 @@ void TFcDirectoryListBox::DrawItem(QPainter& painter, int index, const QRect& re
     if (index < 0 || index >= count())
         return;
     const auto kind = static_cast<FolderImage>(item(index)->data(kKindRole).toInt());
-    const int indent = DirItemIndent(index, kind == FolderImage::Closed, DirLevel(directory_) - DirLevel(root_));
+    const int indent =
+        DirItemIndent(index, kind == FolderImage::Closed, DirLevel(directory_) - DirLevel(root_));
     const QPixmap image = FolderPixmap(kind);
     painter.drawPixmap(rect.left() + indent, rect.top() + (rect.height() - kImageSize) / 2, image);
     QString text = item(index)->text();

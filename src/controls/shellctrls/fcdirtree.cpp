@@ -48,8 +48,8 @@ void FillImages(TFcImageList& images)
 
 int DriveImage(DriveType type)
 {
-    return type == DriveType::Remote ? kRemoteImage
-        : type == DriveType::CdRom   ? kCdImage
+    return type == DriveType::Remote   ? kRemoteImage
+        : type == DriveType::CdRom     ? kCdImage
         : type == DriveType::Removable ? kRemovableImage
                                        : kFixedImage;
 }
@@ -62,7 +62,7 @@ QIcon DriveNodeIcon(DriveType type)
                                                     : "drive-harddisk";
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     if (icon.isNull())
-        icon = QApplication::style()->standardIcon(type == DriveType::Remote ? QStyle::SP_DriveNetIcon
+        icon = QApplication::style()->standardIcon(type == DriveType::Remote      ? QStyle::SP_DriveNetIcon
                                                        : type == DriveType::CdRom ? QStyle::SP_DriveCDIcon
                                                                                   : QStyle::SP_DriveHDIcon);
     return icon;
@@ -82,13 +82,16 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
     FillImages(images_);
     SetImages(&images_);
     DriveSource = [] { return CurrentDriveTable(); };
-    ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
+    ShowError = [this](const QString& text) {
+        QMessageBox::warning(this, QApplication::applicationName(), text);
+    };
     SetReadOnly(true);
     SetHideSelection(false);
     setHeaderHidden(true);
     setAccessibleName(QStringLiteral("Folders"));
     resize(250, 150);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Expanding(TFcTreeNode(item)); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { Expanding(TFcTreeNode(item)); });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         // The end of editing a name in place.
         if (renaming_ || busy_ || !item->parent() || !NodeHasData(TFcTreeNode(item)))
@@ -97,7 +100,8 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
         if (item->text(0) != path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))
             RenameNode(TFcTreeNode(item), item->text(0));
     });
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem*, QTreeWidgetItem*) { Change(); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem*, QTreeWidgetItem*) { Change(); });
     deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage&) {
         FlushDriveInfoCache();
         UpdateActiveDrives();
@@ -460,8 +464,8 @@ void TFcDirectoryTree::UpdateLabel()
         return;
     const int width = dirLabel_->width() > 0 && dirLabel_->isVisible() ? dirLabel_->width() : this->width();
     const QFontMetrics metrics(dirLabel_->font());
-    dirLabel_->setText(
-        MinimizeName(GetDirectory(), width, [&](const QString& text) { return metrics.horizontalAdvance(text); }));
+    dirLabel_->setText(MinimizeName(GetDirectory(), width,
+                                    [&](const QString& text) { return metrics.horizontalAdvance(text); }));
 }
 
 bool TFcDirectoryTree::CreateNewDir(const QString& name, bool startEditing)
@@ -472,7 +476,8 @@ bool TFcDirectoryTree::CreateNewDir(const QString& name, bool startEditing)
     if (!name.isEmpty() && !IsValidFolderName(name))
         return false;
     const QDir dir(GetPathFromNode(parent));
-    const QString chosen = NewFolderName(name, [&](const QString& n) { return QFileInfo::exists(dir.filePath(n)); });
+    const QString chosen =
+        NewFolderName(name, [&](const QString& n) { return QFileInfo::exists(dir.filePath(n)); });
     if (!dir.mkdir(chosen))
         return false;
     ProcessChildren(parent);
@@ -503,7 +508,8 @@ bool TFcDirectoryTree::RenameNode(TFcTreeNode node, const QString& newName)
         failure = QStringLiteral("The folder name is not valid.");
     else if (QFileInfo::exists(newPath))
         // Never replace what is there.
-        failure = QStringLiteral("Cannot rename %1: a file or folder named %2 already exists.").arg(oldName, newName);
+        failure = QStringLiteral("Cannot rename %1: a file or folder named %2 already exists.")
+                      .arg(oldName, newName);
     else if (!QDir().rename(oldPath, newPath))
         failure = QStringLiteral("Cannot rename %1.").arg(oldName);
     if (!failure.isEmpty()) {

@@ -104,8 +104,8 @@ private:
     TFcTreeNode TopNodeOf(const QString& path) const;
     bool Listed(const DriveTable& table, const DriveInfo& drive) const;
 
-    TDriveTypes driveTypes_ = DriveTypeBit(dtUnknown) | DriveTypeBit(dtFloppy) | DriveTypeBit(dtFixed) |
-        DriveTypeBit(dtNetwork) | DriveTypeBit(dtCDROM) | DriveTypeBit(dtRAM);
+    TDriveTypes driveTypes_ = DriveTypeBit(dtUnknown) | DriveTypeBit(dtFloppy) | DriveTypeBit(dtFixed)
+        | DriveTypeBit(dtNetwork) | DriveTypeBit(dtCDROM) | DriveTypeBit(dtRAM);
     TNetworkVolumeFormat volumeFormat_ = nvfExplorer;
     bool showHiddenDirs_ = false;
     bool busy_ = false;

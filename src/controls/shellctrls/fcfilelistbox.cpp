@@ -44,8 +44,8 @@ QString LauncherIconName(const QString& path)
 
 bool FileIconCache::HasOwnIcon(const QString& name)
 {
-    return name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) ||
-        name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
+    return name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
 }
 
 QIcon FileIconCache::Icon(const QString& dir, const FileListEntry& entry)
@@ -56,7 +56,8 @@ QIcon FileIconCache::Icon(const QString& dir, const FileListEntry& entry)
     // Without an icon theme the style's plain file and folder icons, made once.
     QIcon& fallback = entry.isDirectory ? dirFallback_ : fileFallback_;
     if (fallback.isNull())
-        fallback = QApplication::style()->standardIcon(entry.isDirectory ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        fallback =
+            QApplication::style()->standardIcon(entry.isDirectory ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     return fallback;
 }
 
@@ -67,7 +68,8 @@ QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)
         auto found = byType_.constFind(QStringLiteral("inode/directory"));
         if (found != byType_.constEnd())
             return *found;
-        return byType_.insert(QStringLiteral("inode/directory"), QIcon::fromTheme(QStringLiteral("folder"))).value();
+        return byType_.insert(QStringLiteral("inode/directory"), QIcon::fromTheme(QStringLiteral("folder")))
+            .value();
     }
     if (HasOwnIcon(entry.name)) {
         if (entry.name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive))
@@ -83,7 +85,8 @@ QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)
     auto type = typeBySuffix_.constFind(suffix);
     if (type == typeBySuffix_.constEnd()) {
         static const QMimeDatabase db;
-        type = typeBySuffix_.insert(suffix, db.mimeTypeForFile(entry.name, QMimeDatabase::MatchExtension).name());
+        type = typeBySuffix_.insert(suffix,
+                                    db.mimeTypeForFile(entry.name, QMimeDatabase::MatchExtension).name());
     }
     auto icon = byType_.constFind(*type);
     if (icon != byType_.constEnd())
@@ -285,9 +288,10 @@ void TFcFileListBox::DrawItem(QPainter& painter, int index, const QRect& rect, Q
         textRect.setLeft(rect.left() + 24);
         const QIcon& icon = icons_.at(static_cast<std::size_t>(index));
         const QIcon::Mode mode = state & QStyle::State_Selected ? QIcon::Selected : QIcon::Normal;
-        icon.paint(&painter, QRect(textRect.left() - 20, rect.top() + (rect.height() - kIconSize) / 2, kIconSize,
-                                   kIconSize),
-                   Qt::AlignCenter, mode);
+        icon.paint(
+            &painter,
+            QRect(textRect.left() - 20, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize),
+            Qt::AlignCenter, mode);
     }
     painter.setPen(fore);
     painter.setFont(font());

@@ -23,7 +23,9 @@ TEST(FilePickerRules, LevelsAndIndents)
         {"/", "/", {"/"}},
         {"/", "/home/ann/docs", {"/", "/home", "/home/ann", "/home/ann/docs"}},
         {"/", "/home/ann/docs/", {"/", "/home", "/home/ann", "/home/ann/docs"}},
-        {"/media/usb", "/media/usb/photos/2024", {"/media/usb", "/media/usb/photos", "/media/usb/photos/2024"}},
+        {"/media/usb",
+         "/media/usb/photos/2024",
+         {"/media/usb", "/media/usb/photos", "/media/usb/photos/2024"}},
         // A folder beside the mount root, not below it, starts at "/".
         {"/media/usb", "/media/usb2/x", {"/", "/media", "/media/usb2", "/media/usb2/x"}},
     };
@@ -44,8 +46,8 @@ TEST(FilePickerRules, LevelsAndIndents)
         bool subfolder;
         int dirLevel;
         int indent;
-    } indents[] = {{0, false, 3, 2}, {1, false, 3, 6}, {3, false, 3, 14}, {4, true, 3, 18}, {9, true, 3, 18},
-                   {1, true, 0, 6}};
+    } indents[] = {{0, false, 3, 2}, {1, false, 3, 6}, {3, false, 3, 14},
+                   {4, true, 3, 18}, {9, true, 3, 18}, {1, true, 0, 6}};
     for (const auto& c : indents)
         EXPECT_EQ(DirItemIndent(c.index, c.subfolder, c.dirLevel), c.indent) << c.index << " " << c.subfolder;
 }
@@ -84,11 +86,16 @@ TEST(FilePickerRules, MaskSplitsAndMatchesWithoutCase)
         QString name;
         bool matches;
     } cases[] = {
-        {"*.txt;*.csv", "Notes.TXT", true},   {"*.txt;*.csv", "data.Csv", true},
-        {"*.txt;*.csv", "data.csv.bak", false}, {"*.TXT", "notes.txt", true},
-        {"a?c.*", "ABC.doc", true},           {"a?c.*", "abbc.doc", false},
-        {"*.*", "Makefile", true},             {"*", ".hidden", true},
-        {"report", "Report", true},            {"report", "report2", false},
+        {"*.txt;*.csv", "Notes.TXT", true},
+        {"*.txt;*.csv", "data.Csv", true},
+        {"*.txt;*.csv", "data.csv.bak", false},
+        {"*.TXT", "notes.txt", true},
+        {"a?c.*", "ABC.doc", true},
+        {"a?c.*", "abbc.doc", false},
+        {"*.*", "Makefile", true},
+        {"*", ".hidden", true},
+        {"report", "Report", true},
+        {"report", "report2", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchesMask(c.name, SplitMask(c.mask)), c.matches)
@@ -152,7 +159,7 @@ TEST(FilePickerRules, NewFolderNamesFillTheFirstGap)
         bool valid;
         bool forbidden;
     } names[] = {{"Reports", true, false}, {"a:b*c?", true, false}, {"a/b", false, true},
-                 {"", false, false},       {".", false, false},      {"..", false, false}};
+                 {"", false, false},       {".", false, false},     {"..", false, false}};
     for (const auto& c : names) {
         EXPECT_EQ(IsValidFolderName(c.name), c.valid) << c.name.toStdString();
         EXPECT_EQ(HasForbiddenFolderChar(c.name), c.forbidden) << c.name.toStdString();
@@ -175,7 +182,8 @@ TEST_F(FilePickersTest, DeletedFolderFallsBackToNearestAncestor)
     const QString gone = root_ + QStringLiteral("/gone");
     EXPECT_EQ(NearestExistingFolder(gone + QStringLiteral("/x/y"), gone), QString());
     // A path outside the stop is taken as the stop.
-    EXPECT_EQ(NearestExistingFolder(QStringLiteral("/"), root_ + QStringLiteral("/a")), root_ + QStringLiteral("/a"));
+    EXPECT_EQ(NearestExistingFolder(QStringLiteral("/"), root_ + QStringLiteral("/a")),
+              root_ + QStringLiteral("/a"));
 }
 
 TEST_F(FilePickersTest, SubfoldersSortedHiddenOnRequest)

@@ -46,7 +46,8 @@ protected:
         if (present)
             mounts_ += QStringLiteral("tmpfs %1/usb tmpfs rw 0 0\n").arg(root_);
         FlushDriveInfoCache();
-        DeviceChangeMessage message{present ? DeviceChangeMessage::DeviceArrival : DeviceChangeMessage::DeviceRemoveComplete,
+        DeviceChangeMessage message{present ? DeviceChangeMessage::DeviceArrival
+                                            : DeviceChangeMessage::DeviceRemoveComplete,
                                     QLatin1Char('E'), root_ + QStringLiteral("/usb")};
         FcDeviceChangeHandler().BroadcastToList(message);
     }
@@ -308,7 +309,8 @@ TEST_F(FilePickers, TreeRenamesAndMakesNewFolders)
     EXPECT_EQ(node.Text(), QStringLiteral("old"));
 
     EXPECT_FALSE(tree.RenameNode(node, QStringLiteral("a/b")));
-    EXPECT_EQ(errors.value(1), QStringLiteral("A directory name cannot contain any of the following characters:\n/"));
+    EXPECT_EQ(errors.value(1),
+              QStringLiteral("A directory name cannot contain any of the following characters:\n/"));
 
     // Accepted: the children are read again under the new path.
     EXPECT_TRUE(tree.RenameNode(node, QStringLiteral("new")));
@@ -367,8 +369,8 @@ TEST_F(FilePickers, ANewDiskInTheDriveResetsItsNode)
     Dir(QStringLiteral("y"));
     SwappableDisk disk;
     SetDriveTableSource([&] {
-        return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdz1 %1 ext4 rw 0 0\n").arg(root_),
-                                 disk);
+        return DriveTable::Parse(
+            QStringLiteral("/dev/sda1 / ext4 rw 0 0\n/dev/sdz1 %1 ext4 rw 0 0\n").arg(root_), disk);
     });
     FlushDriveInfoCache();
     TFcDirectoryTree tree;
