@@ -1,6 +1,7 @@
 #include "controls/shellctrls/fcdrivecombo.h"
 
 #include "controls/shell/fcdevicechange.h"
+#include "controls/shellctrls/fcdirlistbox.h"
 
 #include <QIcon>
 
@@ -137,6 +138,18 @@ void TFcDriveComboBox::SetDrive(QChar letter)
         Choose(index);
 }
 
+TFcDirectoryListBox* TFcDriveComboBox::DirList() const
+{
+    return dirList_;
+}
+
+void TFcDriveComboBox::SetDirList(TFcDirectoryListBox* list)
+{
+    dirList_ = list;
+    if (dirList_)
+        dirList_->SetDrive(Drive());
+}
+
 void TFcDriveComboBox::Choose(int index)
 {
     if (index < 0 || index >= count())
@@ -149,6 +162,8 @@ void TFcDriveComboBox::Choose(int index)
     if (letter == drive_)
         return;
     drive_ = letter;
+    if (dirList_)
+        dirList_->SetDrive(letter);
     if (OnChange)
         OnChange(this);
 }

@@ -15,11 +15,14 @@
 #include "controls/shell/fcvolumenames.h"
 
 #include <QComboBox>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 namespace tw::controls::shell {
+
+class TFcDirectoryListBox;
 
 enum TTextCase { tcLowerCase, tcUpperCase };
 
@@ -53,6 +56,10 @@ public:
     void BuildList();
     void Loaded() { Framing().Loaded(); }
 
+    // A directory list that shows the root of the chosen drive.
+    TFcDirectoryListBox* DirList() const;
+    void SetDirList(TFcDirectoryListBox* list);
+
     // The drive changed (by the user or SetDrive).
     std::function<void(QWidget*)> OnChange;
     std::function<void(QWidget*)> OnClick;
@@ -66,6 +73,7 @@ private:
     TTextCase textCase_ = tcLowerCase;
     QChar drive_;
     int deviceSubscription_ = 0;
+    QPointer<TFcDirectoryListBox> dirList_;
 };
 
 }  // namespace tw::controls::shell
