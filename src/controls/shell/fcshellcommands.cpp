@@ -235,6 +235,45 @@ int TextToShellShortCut(const QString& source)
     return 0;
 }
 
+int ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    int code = 0;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        code = 'A' + (qtKey - Qt::Key_A);
+    else if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        code = modifiers & Qt::KeypadModifier ? 96 + (qtKey - Qt::Key_0) : '0' + (qtKey - Qt::Key_0);
+    else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        code = 112 + (qtKey - Qt::Key_F1);
+    else {
+        switch (qtKey) {
+        case Qt::Key_Backspace: code = 8; break;
+        case Qt::Key_Tab: code = 9; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: code = 13; break;
+        case Qt::Key_Escape: code = 27; break;
+        case Qt::Key_Space: code = 32; break;
+        case Qt::Key_PageUp: code = 33; break;
+        case Qt::Key_PageDown: code = 34; break;
+        case Qt::Key_End: code = 35; break;
+        case Qt::Key_Home: code = 36; break;
+        case Qt::Key_Left: code = 37; break;
+        case Qt::Key_Up: code = 38; break;
+        case Qt::Key_Right: code = 39; break;
+        case Qt::Key_Down: code = 40; break;
+        case Qt::Key_Insert: code = 45; break;
+        case Qt::Key_Delete: code = 46; break;
+        default: return 0;
+        }
+    }
+    if (modifiers & Qt::ShiftModifier)
+        code |= scShift;
+    if (modifiers & Qt::ControlModifier)
+        code |= scCtrl;
+    if (modifiers & Qt::AltModifier)
+        code |= scAlt;
+    return code;
+}
+
 const std::vector<ShellKeyBinding>& TreeKeyTable()
 {
     static const std::vector<ShellKeyBinding> table = {

@@ -6,6 +6,7 @@
 // move or link, the "Send To" folder and the properties texts).
 
 #include <QDateTime>
+#include <qnamespace.h>
 #include <QString>
 #include <QStringList>
 
@@ -97,6 +98,9 @@ struct ShellKeyBinding {
     int shortcut;
     ShellKeyAction action;
 };
+// A Qt key with its modifiers as a shortcut value; 0 for a key without a
+// code.
+int ShortCutOfKey(int qtKey, Qt::KeyboardModifiers modifiers);
 const std::vector<ShellKeyBinding>& TreeKeyTable();
 const std::vector<ShellKeyBinding>& ListKeyTable();
 // The action of a shortcut in a table; Del also answers Shift+Del.

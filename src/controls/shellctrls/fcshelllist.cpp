@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -638,6 +639,22 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
     if (!(options_ & sloDefaultKeyHandling) || IsEditing())
         return false;
     const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    ShellKeyAction action{};
+    if (FindKeyAction(ListKeyTable(), ShortCutOfKey(e->key(), mods), action)) {
+        switch (action) {
+        case ShellKeyAction::SelectAll: SelectAll(); break;
+        case ShellKeyAction::Refresh: FillItems(); break;
+        case ShellKeyAction::Copy: DoCommandForAllSelected(QStringLiteral("copy")); break;
+        case ShellKeyAction::Cut: DoCommandForAllSelected(QStringLiteral("cut")); break;
+        case ShellKeyAction::Paste: DoCommandForFolder(QStringLiteral("paste")); break;
+        case ShellKeyAction::Edit:
+            if (TFcListItem* item = ItemFocused())
+                EditItemCaption(item);
+            break;
+        case ShellKeyAction::Delete: DoCommandForAllSelected(QStringLiteral("delete")); break;
+        }
+        return true;
+    }
     switch (e->key()) {
     case Qt::Key_Backspace:
         if (mods)
@@ -650,24 +667,217 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
             return false;
         OpenSelectedItems();
         return true;
-    case Qt::Key_A:
-        if (mods != Qt::ControlModifier)
-            return false;
-        SelectAll();
-        return true;
-    case Qt::Key_F5:
-        if (mods)
-            return false;
-        FillItems();
-        return true;
-    case Qt::Key_F2:
-        if (mods)
-            return false;
-        if (TFcListItem* item = ItemFocused())
-            EditItemCaption(item);
-        return true;
     default: return false;
     }
+}
+
+QString TFcCustomShellList::FolderPath() const
+{
+    return PathOfIdList(folderAbs_.get());
+}
+
+QStringList TFcCustomShellList::SelectedPaths() const
+{
+    QStringList paths;
+    for (TFcListItem* item : SelectedItems())
+        if (TFcShellListData* data = DataOf(item)) {
+            const QString path = data->GetPathName();
+            if (!path.isEmpty())
+                paths << path;
+        }
+    return paths;
+}
+
+bool TFcCustomShellList::RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder)
+{
+    CompleteHooks(Commands, this);
+    QStringList paths;
+    for (TFcListItem* item : items)
+        if (TFcShellListData* data = DataOf(item))
+            if (const QString path = data->GetPathName(); !path.isEmpty())
+                paths << path;
+    if (forFolder && FolderPath().isEmpty())
+        return false;
+    switch (command) {
+    case ShellCommand::Open:
+        if (forFolder || items.empty())
+            return false;
+        OpenItem(items.front());
+        return true;
+    case ShellCommand::Rename:
+        if (forFolder || items.empty() || ReadOnly())
+            return false;
+        return EditItemCaption(items.front());
+    case ShellCommand::NewFolder: return CreateNewFolder();
+    case ShellCommand::Paste: {
+        // Into a chosen folder item, else into the folder shown.
+        QString target = FolderPath();
+        if (!forFolder && items.size() == 1)
+            if (TFcShellListData* data = DataOf(items.front()); data && data->IsFolder())
+                target = data->GetPathName();
+        const bool done = RunShellCommand(command, {}, target, Commands);
+        if (done)
+            RefreshItems();
+        return done;
+    }
+    case ShellCommand::Properties:
+        return RunShellCommand(command, forFolder ? QStringList{FolderPath()} : paths, FolderPath(), Commands);
+    case ShellCommand::Delete: {
+        const bool done = RunShellCommand(command, paths, FolderPath(), Commands);
+        if (done)
+            RefreshItems();
+        return done;
+    }
+    default: return RunShellCommand(command, paths, FolderPath(), Commands);
+    }
+}
+
+bool TFcCustomShellList::DoCommandForItem(TFcListItem* item, const QString& verb)
+{
+    if (!item)
+        return false;
+    return RunCommand(CommandOfVerb(verb), {item}, false);
+}
+
+bool TFcCustomShellList::DoCommandForAllSelected(const QString& verb)
+{
+    const auto items = SelectedItems();
+    if (items.empty())
+        return false;
+    return RunCommand(CommandOfVerb(verb), items, false);
+}
+
+bool TFcCustomShellList::DoCommandForFolder(const QString& verb)
+{
+    return RunCommand(CommandOfVerb(verb), {}, true);
+}
+
+void TFcCustomShellList::RunMenu(const std::vector<TFcListItem*>& items, bool forFolder, QPoint pos)
+{
+    CompleteHooks(Commands, this);
+    ShellSelection sel;
+    sel.count = forFolder ? 0 : static_cast<int>(items.size());
+    sel.clipboardHasFiles = ClipboardHasFiles();
+    for (TFcListItem* item : items) {
+        TFcShellListData* data = DataOf(item);
+        if (!data || data->GetPathName().isEmpty())
+            sel.allHavePaths = false;
+        else if (data->IsFolder())
+            sel.anyFolder = true;
+    }
+    if (forFolder) {
+        sel.allHavePaths = !FolderPath().isEmpty();
+        sel.targetIsFolder = true;
+        sel.canRename = sel.allHavePaths && !ReadOnly();
+    } else {
+        TFcShellListData* focused = DataOf(ItemFocused() ? ItemFocused() : items.front());
+        sel.canRename = !ReadOnly() && focused && !focused->GetPathName().isEmpty();
+        sel.targetIsFolder = items.size() == 1 && sel.anyFolder;
+    }
+    const QString sendToFolder =
+        Commands.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : Commands.SendToFolder;
+    const auto sendTo = forFolder ? std::vector<SendToEntry>{} : ReadSendToFolder(sendToFolder);
+    std::unique_ptr<QMenu> menu(CreateShellMenu(BuildShellMenu(sel, sendTo), this, OnPopupHint, this));
+    menuActive_ = true;
+    const int id = Commands.TrackMenu(menu.get(), CurrentView()->viewport()->mapToGlobal(pos));
+    menuActive_ = false;
+    menu.reset();
+    if (id >= 1 && id <= kLastSendToId) {
+        ProcessSendTo(id - 1);
+    } else if (id >= kFirstCommandId) {
+        const ShellCommand command = CommandFromId(id);
+        if (command == ShellCommand::Rename) {
+            if (TFcListItem* item = ItemFocused())
+                EditItemCaption(item);
+        } else {
+            RunCommand(command, items, forFolder);
+        }
+    }
+    if (refreshPending_ && !IsEditing()) {
+        refreshPending_ = false;
+        RefreshItems();
+    }
+}
+
+void TFcCustomShellList::ProcessMenuForAllSelected(QPoint pos)
+{
+    std::vector<TFcListItem*> items;
+    for (TFcListItem* item : SelectedItems())
+        if (DataOf(item))
+            items.push_back(item);
+    if (!items.empty())
+        RunMenu(items, false, pos);
+}
+
+void TFcCustomShellList::ProcessMenu(TFcListItem* item, QPoint pos)
+{
+    if (item && DataOf(item))
+        RunMenu({item}, false, pos);
+}
+
+void TFcCustomShellList::ProcessFolderMenu(QPoint pos)
+{
+    if (folderShf_)
+        RunMenu({}, true, pos);
+}
+
+void TFcCustomShellList::ProcessSendTo(int index)
+{
+    CompleteHooks(Commands, this);
+    RunSendTo(index, SelectedPaths(), Commands);
+}
+
+bool TFcCustomShellList::CreateNewFolder()
+{
+    const QString folder = FolderPath();
+    if (folder.isEmpty() || ReadOnly())
+        return false;
+    CompleteHooks(Commands, this);
+    QString name;
+    if (!FcShCreateNewFolder(folder, name, Commands.ShowError))
+        return false;
+    RefreshItems();
+    EditNamed(name);
+    return true;
+}
+
+void TFcCustomShellList::EditNamed(const QString& name)
+{
+    for (int i = 0; i < Items().Count(); ++i) {
+        TFcListItem* item = Items().Item(i);
+        TFcShellListData* data = DataOf(item);
+        if (data && QFileInfo(data->GetPathName()).fileName() == name) {
+            SetItemFocused(item);
+            // The editor opens once the list has taken in the new item.
+            QTimer::singleShot(0, this, [this, item] {
+                for (int j = 0; j < Items().Count(); ++j)
+                    if (Items().Item(j) == item) {
+                        EditItemCaption(item);
+                        return;
+                    }
+            });
+            return;
+        }
+    }
+}
+
+void TFcCustomShellList::ItemContextMenu(TFcListItem* item, QPoint& pos, QMenu*& menu)
+{
+    TFcCustomListView::ItemContextMenu(item, pos, menu);
+    if (!(options_ & sloContextMenus) || menuActive_)
+        return;
+    ProcessMenuForAllSelected(pos);
+    menu = nullptr;
+}
+
+void TFcCustomShellList::DoPreItemContextMenu(QPoint pos)
+{
+    if (SelectedItems().empty() && (options_ & sloContextMenus) && (options_ & sloFolderContextMenu) &&
+        !menuActive_) {
+        ProcessFolderMenu(pos);
+        return;
+    }
+    TFcCustomListView::DoPreItemContextMenu(pos);
 }
 
 bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)

@@ -20,6 +20,7 @@
 #include "controls/shell/fcshellitemdata.h"
 #include "controls/shell/fcshelllocator.h"
 #include "controls/shell/fcshellviewlogic.h"
+#include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/views/fclistview.h"
@@ -89,6 +90,21 @@ public:
     // name is refused or the rename fails. error receives the system's text.
     bool RenameItem(TFcListItem* item, const QString& newName, QString* error = nullptr);
 
+    // The item commands by verb ("open", "cut", "copy", "paste", "delete",
+    // "rename", "properties"); false when the verb did nothing.
+    bool DoCommandForItem(TFcListItem* item, const QString& verb);
+    bool DoCommandForAllSelected(const QString& verb);
+    bool DoCommandForFolder(const QString& verb);
+    // The command menus: for the selection, one item, the folder shown.
+    void ProcessMenuForAllSelected(QPoint pos);
+    void ProcessMenu(TFcListItem* item, QPoint pos);
+    void ProcessFolderMenu(QPoint pos);
+    void ProcessSendTo(int index);
+    // Makes "New Folder" (or the next free name) in the folder shown and
+    // starts editing its name.
+    bool CreateNewFolder();
+    bool MenuActive() const { return menuActive_; }
+
     TFcShellListData* GetSelectedItem() const;
     TFcShellListData* GetShellListData(int index) const;
     TFcShellListData* DataOf(const TFcListItem* item) const;
@@ -113,6 +129,9 @@ public:
     std::function<bool(const QString& path)> OpenDocument;
     // Where a refused rename is told; a message box by default.
     std::function<void(const QString& text)> ShowError;
+    TFcShPopupHintEvent OnPopupHint;
+    // What the commands ask of the user and the desktop.
+    ShellCommandHooks Commands;
 
     int CompareItems(const TFcListItem& a, const TFcListItem& b, int column) const override;
 
@@ -123,6 +142,8 @@ protected:
     virtual bool DblClickOpen();
     void ColClick(int column) override;
     bool CanEdit(TFcListItem* item) override;
+    void ItemContextMenu(TFcListItem* item, QPoint& pos, QMenu*& menu) override;
+    void DoPreItemContextMenu(QPoint pos) override;
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -139,6 +160,11 @@ private:
     void Navigate(const IdList* abs);
     bool HandleKey(QKeyEvent* e);
     void Captioned(TFcListItem* item);
+    QStringList SelectedPaths() const;
+    QString FolderPath() const;
+    void RunMenu(const std::vector<TFcListItem*>& items, bool forFolder, QPoint pos);
+    bool RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder);
+    void EditNamed(const QString& name);
 
     TFcShellLocator folder_;
     TFcShellListOptions options_ = kDefaultShellListOptions;
@@ -160,6 +186,7 @@ private:
     ShellViewImages largeImages_{32};
     int deviceSubscription_ = 0;
     std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
+    bool menuActive_ = false;
 };
 
 class TFcShellList : public TFcCustomShellList {

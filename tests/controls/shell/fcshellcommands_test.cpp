@@ -116,6 +116,19 @@ TEST(ShellCommands, ShortcutTexts)
         EXPECT_EQ(ShortCutToDisplayText(c.shortcut), c.display) << c.text.toStdString();
     }
     EXPECT_EQ(ShortCutToDisplayText(200), "");  // a key without a name
+
+    struct KeyCase {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    };
+    const KeyCase keys[] = {
+        {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Del"}, {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+        {Qt::Key_F5, Qt::NoModifier, "F5"},               {Qt::Key_Enter, Qt::AltModifier, "Alt+Enter"},
+        {Qt::Key_7, Qt::KeypadModifier, "7"},             {Qt::Key_Menu, Qt::NoModifier, ""},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(ShortCutToDisplayText(ShortCutOfKey(k.key, k.mods)), k.text) << k.text.toStdString();
 }
 
 TEST(ShellCommands, KeyTablesInOrder)
