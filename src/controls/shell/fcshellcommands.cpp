@@ -133,7 +133,7 @@ std::vector<ShellMenuEntry> BuildShellMenu(const ShellSelection& sel, const std:
         if (sel.canRename && sel.count == 1)
             menu.push_back(Entry(ShellCommand::Rename, SRenameMenu));
     }
-    if (pasteHere && sel.canRename) {
+    if (pasteHere && sel.canCreate) {
         ShellMenuEntry neu;
         neu.caption = ShellString(SNewMenu);
         neu.help = ShellString(SNewContext);

@@ -53,6 +53,7 @@ struct ShellSelection {
     bool anyFolder = false;   // at least one is a folder
     bool allHavePaths = true; // every item is on the file system
     bool canRename = false;   // the rename flag: not read-only, the item has a path
+    bool canCreate = false;   // new items may be made in the target folder
     bool isRoot = false;      // the tree's root node
     bool targetIsFolder = false;  // paste and new folder have a folder to work in
     bool clipboardHasFiles = false;

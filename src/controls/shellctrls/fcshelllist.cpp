@@ -768,11 +768,12 @@ void TFcCustomShellList::RunMenu(const std::vector<TFcListItem*>& items, bool fo
     if (forFolder) {
         sel.allHavePaths = !FolderPath().isEmpty();
         sel.targetIsFolder = true;
-        sel.canRename = sel.allHavePaths && !ReadOnly();
+        sel.canCreate = sel.allHavePaths && !ReadOnly();
     } else {
         TFcShellListData* focused = DataOf(ItemFocused() ? ItemFocused() : items.front());
         sel.canRename = !ReadOnly() && focused && !focused->GetPathName().isEmpty();
         sel.targetIsFolder = items.size() == 1 && sel.anyFolder;
+        sel.canCreate = sel.targetIsFolder && !ReadOnly();
     }
     const QString sendToFolder =
         Commands.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : Commands.SendToFolder;

@@ -25,6 +25,7 @@
 #include "controls/shell/fcchangethread.h"
 #include "controls/shell/fcshellitemdata.h"
 #include "controls/shell/fcshelllocator.h"
+#include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/views/fctreeview.h"
 
@@ -92,6 +93,18 @@ public:
     virtual void ExpandNode(TFcTreeNode node);
     void DoSetSelectedIdList(const IdList* abs);
 
+    // The item commands by verb ("open", "cut", "copy", "paste", "delete",
+    // "rename", "properties") on a node; false when the verb did nothing.
+    bool DoCommandForNode(TFcTreeNode node, const QString& verb);
+    void ProcessMenu(TFcTreeNode node, QPoint pos);
+    void ProcessSendTo(TFcTreeNode node, int index);
+    // Makes "New Folder" (or the next free name) in the selected folder and
+    // starts editing its name.
+    bool CreateNewFolder();
+    // Starts label editing on a node whose item can be renamed.
+    bool EditNode(TFcTreeNode node);
+    bool MenuActive() const { return menuActive_; }
+
     // The delay timer and what it will do (0 nothing, 1 publish the
     // selection, 2 refresh).
     QTimer* DelayTimer() { return &timer_; }
@@ -110,6 +123,9 @@ public:
     std::function<void()> Beep;
     // Where a folder that cannot be read is told; a message box by default.
     std::function<void(const QString& text)> ShowError;
+    TFcShPopupHintEvent OnPopupHint;
+    // What the commands ask of the user and the desktop.
+    ShellCommandHooks Commands;
 
     // The node images, asked when painted.
     void GetImageIndex(TFcTreeNode node) override;
@@ -130,6 +146,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void NodeContextMenu(TFcTreeNode node, QPoint& pos, QMenu*& menu) override;
 
 private:
     void TimerElapsed();
@@ -141,7 +161,9 @@ private:
     unsigned EnumFlags() const;
     void SyncWatches();
     void DeviceChanged();
-    bool Busy() const { return IsEditing(); }
+    bool Busy() const { return IsEditing() || menuActive_; }
+    bool RenameNode(TFcTreeNode node, const QString& text);
+    bool HandleKey(QKeyEvent* e);
 
     TFcShellLocator baseFolder_;
     TFcShellLocator selectedFolder_;
@@ -160,6 +182,8 @@ private:
     ShellViewImages images_{16};
     int deviceSubscription_ = 0;
     bool deleting_ = false;
+    bool menuActive_ = false;
+    QTreeWidgetItem* editedItem_ = nullptr;
 
     friend class TFcCustomShellList;
 };

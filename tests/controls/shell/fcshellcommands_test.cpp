@@ -52,20 +52,21 @@ TEST(ShellCommands, MenuPerSelection)
         std::vector<SendToEntry> sendTo;
         QString shape;
     };
-    ShellSelection file{1, false, true, true, false, false, true};
-    ShellSelection folder{1, true, true, true, false, true, false};
-    ShellSelection several{3, true, true, true, false, false, true};
-    ShellSelection readOnly{1, false, true, false, false, false, true};
-    ShellSelection root{1, true, true, false, true, true, true};
-    ShellSelection virtualItem{1, true, false, false, false, true, true};
+    //                   count folder paths rename create root target clipboard
+    ShellSelection file{1, false, true, true, false, false, false, true};
+    ShellSelection folder{1, true, true, true, true, false, true, false};
+    ShellSelection several{3, true, true, true, false, false, false, true};
+    ShellSelection readOnly{1, true, true, false, false, false, true, true};
+    ShellSelection root{1, true, true, false, true, true, true, true};
+    ShellSelection virtualItem{1, true, false, false, false, false, true, true};
     const Case cases[] = {
         {"file", file, sendTo,
          "&Open*|-|Send To>[Backups]|-|Cu&t|&Copy|-|&Delete|Rena&me|-|P&roperties"},
         {"folder, empty clipboard", folder, {},
          "&Open*|-|Cu&t|&Copy|&Paste(off)|-|&Delete|Rena&me|Ne&w>[&Folder]|-|P&roperties"},
         {"several", several, sendTo, "&Open*|-|Send To>[Backups]|-|Cu&t|&Copy|-|&Delete|-|P&roperties"},
-        {"read-only list", readOnly, {}, "&Open*|-|Cu&t|&Copy|-|&Delete|-|P&roperties"},
-        {"tree root", root, sendTo, "&Open*|-|&Paste|-|P&roperties"},
+        {"read-only list", readOnly, {}, "&Open*|-|Cu&t|&Copy|&Paste|-|&Delete|-|P&roperties"},
+        {"tree root", root, sendTo, "&Open*|-|&Paste|-|Ne&w>[&Folder]|-|P&roperties"},
         {"virtual folder", virtualItem, sendTo, "&Open*|-|P&roperties"},
     };
     for (const auto& c : cases)
@@ -86,7 +87,7 @@ TEST(ShellCommands, IdsVerbsAndHelpTexts)
         EXPECT_EQ(CommandOfVerb(verb), command) << verb.toStdString();
 
     // Every entry of a full menu carries its own help text where it has one.
-    ShellSelection folder{1, true, true, true, false, true, true};
+    ShellSelection folder{1, true, true, true, true, false, true, true};
     const auto menu = BuildShellMenu(folder, {});
     for (const auto& e : menu)
         if (e.id >= 1000)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tw::controls::shell {
 namespace {
@@ -270,6 +273,134 @@ TEST_F(ShellListCommands, KeysEditAndSelectAll)
     EXPECT_EQ(list->SelectedItems().size(), 3u);
     Key(*list, Qt::Key_F2);
     EXPECT_TRUE(list->IsEditing());
+}
+
+class ShellTreeCommands : public ShellControls {
+protected:
+    void SetUp() override
+    {
+        ShellControls::SetUp();
+        Dir(QStringLiteral("base/alpha/one"));
+        Dir(QStringLiteral("base/beta"));
+        Dir(QStringLiteral("sendto"));
+        QApplication::clipboard()->clear();
+    }
+    std::unique_ptr<TFcShellTree> MakeTree()
+    {
+        auto tree = std::make_unique<TFcShellTree>();
+        tree->ShowError = [this](const QString& text) { errors_ << text; };
+        tree->Commands.ShowError = [this](const QString& text) { errors_ << text; };
+        tree->Commands.Trash = &trash_;
+        tree->Commands.SendToFolder = root_ + QStringLiteral("/sendto");
+        tree->Commands.Confirm = [](const QString&) { return true; };
+        tree->Commands.TrackMenu = [this](QMenu* menu, QPoint) {
+            shapes_ << MenuShape(menu).join(QLatin1Char('|'));
+            QAction* a = choose_.isEmpty() ? nullptr : FindAction(menu, choose_);
+            return a ? a->data().toInt() : 0;
+        };
+        tree->BaseFolder()->SetPathName(base_);
+        tree->resize(300, 400);
+        tree->show();
+        return tree;
+    }
+    static TFcTreeNode Child(TFcTreeNode node, const QString& text)
+    {
+        for (int i = 0; i < node.Count(); ++i)
+            if (node.Child(i).Text() == text)
+                return node.Child(i);
+        return {};
+    }
+    void RightClick(TFcShellTree& tree, TFcTreeNode node)
+    {
+        const QPoint at = tree.visualItemRect(node.Item()).center();
+        QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
+    }
+
+    RecordingTrash trash_;
+    QStringList errors_, shapes_;
+    QString choose_;
+};
+
+TEST_F(ShellTreeCommands, MenusForTheRootAndAFolder)
+{
+    auto tree = MakeTree();
+    const TFcTreeNode root = tree->FirstRoot();
+    ASSERT_TRUE(root);
+    RightClick(*tree, root);
+    RightClick(*tree, Child(root, QStringLiteral("beta")));
+    ASSERT_EQ(shapes_.size(), 2);
+    // The root is neither cut, deleted nor renamed.
+    EXPECT_EQ(shapes_[0], "&Open*|-|&Paste(off)|-|Ne&w>[&Folder]|-|P&roperties");
+    EXPECT_EQ(shapes_[1], "&Open*|-|Cu&t|&Copy|&Paste(off)|-|&Delete|Rena&me|Ne&w>[&Folder]|-|P&roperties");
+    tree->SetOptions(tree->Options() & ~stoContextMenus);
+    RightClick(*tree, root);
+    EXPECT_EQ(shapes_.size(), 2);
+}
+
+TEST_F(ShellTreeCommands, KeysRenameAndDelete)
+{
+    auto tree = MakeTree();
+    const TFcTreeNode root = tree->FirstRoot();
+    tree->setFocus();
+    // F2 on the root opens no editor.
+    tree->setCurrentItem(root.Item());
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    EXPECT_FALSE(tree->IsEditing());
+
+    tree->setCurrentItem(Child(root, QStringLiteral("beta")).Item());
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    ASSERT_TRUE(tree->IsEditing());
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(base_ + "/gamma").isDir());
+    EXPECT_FALSE(QFileInfo::exists(base_ + "/beta"));
+    EXPECT_TRUE(Child(root, QStringLiteral("gamma")));
+
+    // A refused name leaves the node as it was.
+    tree->setCurrentItem(Child(root, QStringLiteral("gamma")).Item());
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("alpha"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
+    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(Child(root, QStringLiteral("gamma")));
+
+    tree->setCurrentItem(Child(root, QStringLiteral("gamma")).Item());
+    QTest::keyClick(tree.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(trash_.trashed, QStringList{base_ + "/gamma"});
+    EXPECT_FALSE(Child(tree->FirstRoot(), QStringLiteral("gamma")));
+    tree->setCurrentItem(tree->FirstRoot().Item());
+    QTest::keyClick(tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(trash_.trashed.size(), 1);  // never the root
+}
+
+TEST_F(ShellTreeCommands, NewFolderAndPasteFromTheMenu)
+{
+    auto tree = MakeTree();
+    TFcTreeNode alpha = Child(tree->FirstRoot(), QStringLiteral("alpha"));
+    choose_ = QStringLiteral("&Folder");
+    RightClick(*tree, alpha);
+    EXPECT_TRUE(QFileInfo(base_ + "/alpha/New Folder").isDir());
+    EXPECT_TRUE(tree->IsEditing());
+    tree->closePersistentEditor(tree->currentItem());
+    QTest::keyClick(tree->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+
+    // Copy a folder by key, paste it into another by the menu.
+    tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("alpha")).Item());
+    tree->setFocus();
+    QTest::keyClick(tree.get(), Qt::Key_C, Qt::ControlModifier);
+    choose_ = QStringLiteral("&Paste");
+    RightClick(*tree, Child(tree->FirstRoot(), QStringLiteral("beta")));
+    EXPECT_TRUE(QFileInfo(base_ + "/beta/alpha/one").isDir());
+    EXPECT_TRUE(QFileInfo(base_ + "/alpha/one").isDir());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 }  // namespace
