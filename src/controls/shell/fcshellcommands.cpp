@@ -624,6 +624,37 @@ unsigned AllowedEffects(const std::vector<unsigned>& perItem)
     return allowed;
 }
 
+unsigned ItemEffects(const QString& path)
+{
+    const QFileInfo parent(QFileInfo(path).absolutePath());
+    return DropCopy | DropLink | (parent.isWritable() ? DropMove : 0u);
+}
+
+unsigned DropEffectOnFolder(const QStringList& sources, const QString& targetDir, bool ctrl, bool shift,
+                            unsigned allowed, const std::function<bool(const QString&, const QString&)>& sameFileSystem)
+{
+    if (sources.isEmpty() || targetDir.isEmpty())
+        return DropNone;
+    const QString target = QDir::cleanPath(QFileInfo(targetDir).absoluteFilePath());
+    for (const QString& src : sources) {
+        const QString source = QDir::cleanPath(QFileInfo(src).absoluteFilePath());
+        if (QFileInfo(source).absolutePath() == target || target == source ||
+            target.startsWith(source + QLatin1Char('/')))
+            return DropNone;
+    }
+    const auto same = sameFileSystem ? sameFileSystem : DefaultSameFileSystem;
+    return DropEffectFor(ctrl, shift, same(sources.first(), target), allowed);
+}
+
+TransferMode TransferModeOfEffect(unsigned effect)
+{
+    if (effect & DropMove)
+        return TransferMode::Move;
+    if (effect & DropLink)
+        return TransferMode::Link;
+    return TransferMode::Copy;
+}
+
 // ---- Send To -------------------------------------------------------------
 
 std::vector<SendToEntry> ReadSendToFolder(const QString& folder)

@@ -172,6 +172,15 @@ enum DropEffect : unsigned { DropNone = 0, DropCopy = 1, DropMove = 2, DropLink 
 unsigned DropEffectFor(bool ctrl, bool shift, bool sameFileSystem, unsigned allowed);
 // Allowed effects ANDed over the items (all three without items).
 unsigned AllowedEffects(const std::vector<unsigned>& perItem);
+// What an item allows to be done with it: copy and link always, move when
+// its folder can be written.
+unsigned ItemEffects(const QString& path);
+// The effect of dropping sources on targetDir; nothing when a source lies in
+// targetDir already, or targetDir is a source or inside one.
+unsigned DropEffectOnFolder(const QStringList& sources, const QString& targetDir, bool ctrl, bool shift,
+                            unsigned allowed, const std::function<bool(const QString&, const QString&)>& sameFileSystem = {});
+// The transfer a drop effect stands for.
+TransferMode TransferModeOfEffect(unsigned effect);
 
 // ---- Send To -------------------------------------------------------------
 

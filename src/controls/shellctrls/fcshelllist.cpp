@@ -9,7 +9,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QFileInfo>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -68,6 +72,7 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
                                     static_cast<QAbstractItemView*>(IconView())}) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        view->viewport()->setAcceptDrops(true);
         connect(view, &QAbstractItemView::clicked, this, [this] {
             if (OnClick)
                 OnClick(this);
@@ -881,8 +886,118 @@ void TFcCustomShellList::DoPreItemContextMenu(QPoint pos)
     TFcCustomListView::DoPreItemContextMenu(pos);
 }
 
+unsigned TFcCustomShellList::DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                          Qt::DropActions possible, QString* target) const
+{
+    if (!(options_ & sloOleDrop) || ReadOnly())
+        return DropNone;
+    const QStringList files = FilesOfMimeData(data);
+    QString folder = FolderPath();
+    if (TFcListItem* item = ItemAt(pos))
+        if (TFcShellListData* d = DataOf(item); d && d->IsFolder())
+            folder = d->GetPathName();
+    if (target)
+        *target = folder;
+    return DropEffectOnFolder(files, folder, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                              static_cast<unsigned>(possible.toInt()));
+}
+
+unsigned TFcCustomShellList::DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                       Qt::DropActions possible)
+{
+    QString target;
+    const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
+    if (effect == DropNone)
+        return DropNone;
+    CompleteHooks(Commands, this);
+    TransferHooks hooks;
+    hooks.askReplace = Commands.AskReplace;
+    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), hooks);
+    if (!r.errors.isEmpty())
+        Commands.ShowError(r.errors.join(QLatin1Char('\n')));
+    RefreshItems();
+    return r.done.isEmpty() ? DropNone : effect;
+}
+
+QMimeData* TFcCustomShellList::DragData(Qt::DropActions* allowed) const
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return nullptr;
+    std::vector<unsigned> effects;
+    for (const QString& p : paths)
+        effects.push_back(ItemEffects(p));
+    if (allowed)
+        *allowed = Qt::DropActions(static_cast<int>(AllowedEffects(effects)));
+    return CreateShellMimeData(paths, false);
+}
+
+bool TFcCustomShellList::HandleDragDrop(QAbstractItemView* view, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        dragArmed_ = mouse->button() == Qt::LeftButton && ItemAt(mouse->position().toPoint());
+        dragStart_ = mouse->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!dragArmed_ || !(mouse->buttons() & Qt::LeftButton) || !(options_ & sloOleDrag) || dragActive_ ||
+            (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        dragArmed_ = false;
+        Qt::DropActions allowed;
+        QMimeData* data = DragData(&allowed);
+        if (!data || !allowed)
+            return false;
+        auto* drag = new QDrag(view);
+        drag->setMimeData(data);
+        dragActive_ = true;
+        drag->exec(allowed, Qt::MoveAction);
+        dragActive_ = false;
+        RefreshItems();
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const unsigned effect =
+            DropEffectAt(drag->position().toPoint(), drag->mimeData(), drag->modifiers(), drag->possibleActions());
+        if (effect == DropNone) {
+            drag->ignore();
+        } else {
+            drag->setDropAction(static_cast<Qt::DropAction>(effect));
+            drag->accept();
+        }
+        // Stay a target while the drag moves on to a place that takes it.
+        if (event->type() == QEvent::DragEnter && (options_ & sloOleDrop) && !FilesOfMimeData(drag->mimeData()).isEmpty())
+            drag->accept();
+        return true;
+    }
+    case QEvent::DragLeave: return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const unsigned effect =
+            DropFiles(drop->position().toPoint(), drop->mimeData(), drop->modifiers(), drop->possibleActions());
+        if (effect == DropNone) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(static_cast<Qt::DropAction>(effect));
+            drop->accept();
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
 {
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                    static_cast<QAbstractItemView*>(IconView())})
+        if (watched == view->viewport() && HandleDragDrop(view, event))
+            return true;
     const bool onView = watched == ReportView() || watched == IconView();
     const bool onViewport = watched == ReportView()->viewport() || watched == IconView()->viewport();
     if (onView && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))

@@ -104,6 +104,16 @@ public:
     // starts editing its name.
     bool CreateNewFolder();
     bool MenuActive() const { return menuActive_; }
+    // Drag and drop: the folder a drop at a view point goes to (a folder
+    // item under it, else the folder shown) and the effect it would have.
+    unsigned DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                          Qt::DropActions possible, QString* target = nullptr) const;
+    // Carries out a drop; the effect done.
+    unsigned DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
+    // The drag's data and allowed effects for the selection; null when there
+    // is nothing to drag.
+    QMimeData* DragData(Qt::DropActions* allowed) const;
+    bool DragActive() const { return dragActive_; }
 
     TFcShellListData* GetSelectedItem() const;
     TFcShellListData* GetShellListData(int index) const;
@@ -159,6 +169,7 @@ private:
     void ClearItems();
     void Navigate(const IdList* abs);
     bool HandleKey(QKeyEvent* e);
+    bool HandleDragDrop(QAbstractItemView* view, QEvent* event);
     void Captioned(TFcListItem* item);
     QStringList SelectedPaths() const;
     QString FolderPath() const;
@@ -187,6 +198,9 @@ private:
     int deviceSubscription_ = 0;
     std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
     bool menuActive_ = false;
+    bool dragActive_ = false;
+    QPoint dragStart_;
+    bool dragArmed_ = false;
 };
 
 class TFcShellList : public TFcCustomShellList {

@@ -9,6 +9,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +54,22 @@ TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(pare
     SetImages(images_.List());
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { TimerElapsed(); });
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAutoScroll(false);  // the drag's own autoscroll below
+    scrollTimer_.setInterval(100);
+    connect(&scrollTimer_, &QTimer::timeout, this, [this] { DoDropTargetAutoscroll(dragPos_); });
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(400);
+    connect(&hoverTimer_, &QTimer::timeout, this, [this] {
+        if (!hoverItem_)
+            return;
+        TFcTreeNode node(hoverItem_);
+        ExpandNode(node);
+        hoverItem_->setExpanded(true);
+    });
     baseFolder_.OnChange = [this](TFcShellLocator*) {
         ++updateLock_;
         selectedFolder_.Clear();
@@ -493,6 +514,8 @@ void TFcCustomShellTree::GoUp(int levels)
 
 void TFcCustomShellTree::ForgetData(QTreeWidgetItem* item)
 {
+    if (item == hoverItem_)
+        hoverItem_ = nullptr;
     if (item == editedItem_)
         editedItem_ = nullptr;
     for (int i = 0; i < item->childCount(); ++i)
@@ -936,6 +959,139 @@ void TFcCustomShellTree::keyPressEvent(QKeyEvent* e)
         return;
     }
     TFcCustomTreeView::keyPressEvent(e);
+}
+
+unsigned TFcCustomShellTree::DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                          Qt::DropActions possible, QString* target) const
+{
+    if (!(options_ & stoOleDrop) || ReadOnly())
+        return DropNone;
+    TFcShellTreeData* d = GetDataFromNode(TFcTreeNode(itemAt(pos)));
+    if (!d)
+        return DropNone;
+    const QString folder = d->GetPathName();
+    if (target)
+        *target = folder;
+    return DropEffectOnFolder(FilesOfMimeData(data), folder, modifiers & Qt::ControlModifier,
+                              modifiers & Qt::ShiftModifier, static_cast<unsigned>(possible.toInt()));
+}
+
+unsigned TFcCustomShellTree::DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                       Qt::DropActions possible)
+{
+    QString target;
+    const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
+    if (effect == DropNone)
+        return DropNone;
+    CompleteHooks(Commands, this);
+    TransferHooks hooks;
+    hooks.askReplace = Commands.AskReplace;
+    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), hooks);
+    if (!r.errors.isEmpty())
+        Commands.ShowError(r.errors.join(QLatin1Char('\n')));
+    RefreshNodes();
+    if (shellList_)
+        shellList_->RefreshItems();
+    return r.done.isEmpty() ? DropNone : effect;
+}
+
+QMimeData* TFcCustomShellTree::DragData(TFcTreeNode node, Qt::DropActions* allowed) const
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || !node.Item()->parent())
+        return nullptr;  // the root stays where it is
+    const QString path = data->GetPathName();
+    if (path.isEmpty())
+        return nullptr;
+    if (allowed)
+        *allowed = Qt::DropActions(static_cast<int>(AllowedEffects({ItemEffects(path)})));
+    return CreateShellMimeData({path}, false);
+}
+
+void TFcCustomShellTree::DoDropTargetAutoscroll(QPoint pos)
+{
+    const QRect area = viewport()->rect();
+    if (pos.y() < area.top() + 20)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (pos.y() > area.bottom() - 20)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (pos.x() < area.left() + 26)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (pos.x() > area.right() - 26)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TFcCustomShellTree::startDrag(Qt::DropActions)
+{
+    if (!(options_ & stoOleDrag) || dragActive_)
+        return;
+    Qt::DropActions allowed;
+    QMimeData* data = DragData(TFcTreeNode(currentItem()), &allowed);
+    if (!data)
+        return;
+    if (!allowed) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    dragActive_ = true;
+    drag->exec(allowed, Qt::MoveAction);
+    dragActive_ = false;
+    if (refreshPending_) {
+        refreshPending_ = false;
+        RefreshNodes();
+    }
+}
+
+void TFcCustomShellTree::dragEnterEvent(QDragEnterEvent* e)
+{
+    scrollTimer_.start();
+    dragMoveEvent(e);
+    // Stay a target while the drag moves on to a place that takes it.
+    if ((options_ & stoOleDrop) && !FilesOfMimeData(e->mimeData()).isEmpty())
+        e->accept();
+}
+
+void TFcCustomShellTree::dragMoveEvent(QDragMoveEvent* e)
+{
+    dragPos_ = e->position().toPoint();
+    QTreeWidgetItem* under = itemAt(dragPos_);
+    if (under != hoverItem_) {
+        hoverItem_ = under;
+        hoverTimer_.stop();
+        if (under && !under->isExpanded())
+            hoverTimer_.start();
+    }
+    const unsigned effect = DropEffectAt(dragPos_, e->mimeData(), e->modifiers(), e->possibleActions());
+    if (effect == DropNone) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(static_cast<Qt::DropAction>(effect));
+    e->accept();
+}
+
+void TFcCustomShellTree::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    scrollTimer_.stop();
+    hoverTimer_.stop();
+    hoverItem_ = nullptr;
+    e->accept();
+}
+
+void TFcCustomShellTree::dropEvent(QDropEvent* e)
+{
+    scrollTimer_.stop();
+    hoverTimer_.stop();
+    hoverItem_ = nullptr;
+    const unsigned effect = DropFiles(e->position().toPoint(), e->mimeData(), e->modifiers(), e->possibleActions());
+    if (effect == DropNone) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(static_cast<Qt::DropAction>(effect));
+    e->accept();
 }
 
 }  // namespace tw::controls::shell

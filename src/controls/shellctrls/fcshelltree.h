@@ -104,6 +104,21 @@ public:
     // Starts label editing on a node whose item can be renamed.
     bool EditNode(TFcTreeNode node);
     bool MenuActive() const { return menuActive_; }
+    // Drag and drop: the effect of dropping data on the node at a viewport
+    // point (none off the nodes), and the drop itself.
+    unsigned DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                          Qt::DropActions possible, QString* target = nullptr) const;
+    unsigned DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
+    // The drag's data for a node; null for the root or a node without a path.
+    QMimeData* DragData(TFcTreeNode node, Qt::DropActions* allowed) const;
+    // One autoscroll step for a drag at a viewport point: within 26 pixels
+    // of the sides or 20 of the top and bottom the view moves one step.
+    void DoDropTargetAutoscroll(QPoint pos);
+    // Ticks every 100 ms while a drag is over the tree; the hover timer
+    // expands the node under a drag after 400 ms.
+    QTimer* AutoscrollTimer() { return &scrollTimer_; }
+    QTimer* HoverTimer() { return &hoverTimer_; }
+    bool DragActive() const { return dragActive_; }
 
     // The delay timer and what it will do (0 nothing, 1 publish the
     // selection, 2 refresh).
@@ -150,6 +165,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void NodeContextMenu(TFcTreeNode node, QPoint& pos, QMenu*& menu) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void TimerElapsed();
@@ -161,7 +181,7 @@ private:
     unsigned EnumFlags() const;
     void SyncWatches();
     void DeviceChanged();
-    bool Busy() const { return IsEditing() || menuActive_; }
+    bool Busy() const { return IsEditing() || menuActive_ || dragActive_; }
     bool RenameNode(TFcTreeNode node, const QString& text);
     bool HandleKey(QKeyEvent* e);
 
@@ -184,6 +204,11 @@ private:
     bool deleting_ = false;
     bool menuActive_ = false;
     QTreeWidgetItem* editedItem_ = nullptr;
+    bool dragActive_ = false;
+    QTimer scrollTimer_;
+    QTimer hoverTimer_;
+    QPoint dragPos_;
+    QTreeWidgetItem* hoverItem_ = nullptr;
 
     friend class TFcCustomShellList;
 };

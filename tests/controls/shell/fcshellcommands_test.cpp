@@ -361,6 +361,37 @@ TEST(ShellCommands, DropEffects)
     EXPECT_EQ(AllowedEffects({all, DropCopy | DropLink, DropCopy | DropMove}), unsigned(DropCopy));
 }
 
+TEST_F(ShellFiles, DropsOnFolders)
+{
+    Touch(P("a/f"));
+    Touch(P("a/sub/g"));
+    QDir().mkpath(P("b"));
+    const unsigned all = DropCopy | DropMove | DropLink;
+    auto same = [](const QString&, const QString&) { return true; };
+    auto other = [](const QString&, const QString&) { return false; };
+    struct Case {
+        const char* name;
+        QStringList sources;
+        QString target;
+        bool ctrl, shift, sameFs;
+        unsigned effect;
+    };
+    const Case cases[] = {
+        {"plain, same file system", {P("a/f")}, P("b"), false, false, true, DropMove},
+        {"plain, across", {P("a/f")}, P("b"), false, false, false, DropCopy},
+        {"ctrl+shift links", {P("a/f"), P("a/sub")}, P("b"), true, true, true, DropLink},
+        {"into its own folder", {P("a/f")}, P("a"), true, false, true, DropNone},
+        {"onto itself", {P("a/sub")}, P("a/sub"), false, false, true, DropNone},
+        {"into itself", {P("a/sub")}, P("a/sub/deeper"), false, false, true, DropNone},
+        {"one bad spoils all", {P("a/f"), P("b/x")}, P("b"), false, false, true, DropNone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DropEffectOnFolder(c.sources, c.target, c.ctrl, c.shift, all, c.sameFs ? std::function(same) : std::function(other)),
+                  c.effect)
+            << c.name;
+    EXPECT_EQ(ItemEffects(P("a/f")), all);
+}
+
 TEST_F(ShellFiles, SendToFolderAndTargets)
 {
     Touch(P("SendTo/Editor.desktop"),

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -401,6 +402,154 @@ TEST_F(ShellTreeCommands, NewFolderAndPasteFromTheMenu)
     EXPECT_TRUE(QFileInfo(base_ + "/beta/alpha/one").isDir());
     EXPECT_TRUE(QFileInfo(base_ + "/alpha/one").isDir());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// Sends a drag's move and, when asked, its drop at a viewport point; the
+// action accepted, or IgnoreAction.
+Qt::DropAction DragOver(QWidget* viewport, QPoint at, const QMimeData* data, Qt::KeyboardModifiers mods,
+                        bool drop, Qt::DropActions possible = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+{
+    QDragEnterEvent enter(at, possible, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, possible, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(viewport, &move);
+    if (!drop) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
+    }
+    QDropEvent dropEvent(QPointF(at), possible, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(viewport, &dropEvent);
+    return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
+}
+
+class ShellDragDrop : public ShellTreeCommands {
+protected:
+    void SetUp() override
+    {
+        ShellTreeCommands::SetUp();
+        File(QStringLiteral("base/alpha/a.txt"), "a");
+        File(QStringLiteral("base/alpha/b.txt"), "b");
+    }
+};
+
+TEST_F(ShellDragDrop, FromTheListOntoTreeNodesByModifiers)
+{
+    auto tree = MakeTree();
+    auto list = std::make_unique<TFcShellList>();
+    list->SetMultiSelect(true);
+    list->Commands.ShowError = [this](const QString& text) { errors_ << text; };
+    list->Commands.AskReplace = [](const QString&) { return ConfirmAnswer::Cancel; };
+    list->Folder()->SetPathName(base_ + "/alpha");
+    list->show();
+    list->SelectAll();
+    Qt::DropActions allowed;
+    std::unique_ptr<QMimeData> data(list->DragData(&allowed));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(allowed, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    EXPECT_EQ(FilesOfMimeData(data.get()).size(), 3);  // one, a.txt, b.txt
+
+    const TFcTreeNode root = tree->FirstRoot();
+    const QPoint onBeta = tree->visualItemRect(Child(root, "beta").Item()).center();
+    const QPoint onAlpha = tree->visualItemRect(Child(root, "alpha").Item()).center();
+    const QPoint below(10, tree->viewport()->height() - 5);
+    struct Case {
+        const char* name;
+        QPoint at;
+        Qt::KeyboardModifiers mods;
+        Qt::DropActions possible;
+        Qt::DropAction action;
+    };
+    const Qt::DropActions all = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Case cases[] = {
+        {"plain moves", onBeta, {}, all, Qt::MoveAction},
+        {"ctrl copies", onBeta, Qt::ControlModifier, all, Qt::CopyAction},
+        {"ctrl+shift links", onBeta, Qt::ControlModifier | Qt::ShiftModifier, all, Qt::LinkAction},
+        {"shift moves", onBeta, Qt::ShiftModifier, all, Qt::MoveAction},
+        {"what the source allows", onBeta, {}, Qt::CopyAction, Qt::IgnoreAction},
+        {"their own folder", onAlpha, Qt::ControlModifier, all, Qt::IgnoreAction},
+        {"empty space", below, {}, all, Qt::IgnoreAction},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DragOver(tree->viewport(), c.at, data.get(), c.mods, false, c.possible), c.action) << c.name;
+
+    EXPECT_EQ(DragOver(tree->viewport(), onBeta, data.get(), Qt::ControlModifier, true), Qt::CopyAction);
+    EXPECT_EQ(QDir(base_ + "/beta").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"a.txt", "b.txt", "one"}));
+    EXPECT_TRUE(QFileInfo::exists(base_ + "/alpha/a.txt"));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_F(ShellDragDrop, OntoListFoldersAndTheShownFolder)
+{
+    auto tree = MakeTree();
+    auto list = std::make_unique<TFcShellList>();
+    list->SetViewStyle(vsReport);
+    list->Commands.ShowError = [this](const QString& text) { errors_ << text; };
+    list->Commands.AskReplace = [](const QString&) { return ConfirmAnswer::Cancel; };
+    list->Folder()->SetPathName(base_);
+    list->resize(400, 300);
+    list->show();
+    // A folder node dragged from the tree; the root never.
+    const TFcTreeNode root = tree->FirstRoot();
+    EXPECT_EQ(tree->DragData(root, nullptr), nullptr);
+    std::unique_ptr<QMimeData> beta(tree->DragData(Child(root, "beta"), nullptr));
+    ASSERT_TRUE(beta);
+
+    TFcListItem* alpha = nullptr;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Items().Item(i)->Caption == "alpha")
+            alpha = list->Items().Item(i);
+    ASSERT_TRUE(alpha);
+    QWidget* viewport = list->CurrentView()->viewport();
+    const QPoint onAlpha = list->DisplayRect(alpha, drLabel).center();
+    // Over the shown folder it is its own folder: refused.
+    EXPECT_EQ(DragOver(viewport, QPoint(200, 280), beta.get(), {}, false), Qt::IgnoreAction);
+    EXPECT_EQ(DragOver(viewport, onAlpha, beta.get(), {}, true), Qt::MoveAction);
+    EXPECT_TRUE(QFileInfo(base_ + "/alpha/beta").isDir());
+    EXPECT_FALSE(QFileInfo::exists(base_ + "/beta"));
+
+    // A file from elsewhere lands in the shown folder.
+    Dir(QStringLiteral("elsewhere"));
+    File(QStringLiteral("elsewhere/c.txt"), "c");
+    std::unique_ptr<QMimeData> c(CreateShellMimeData({root_ + "/elsewhere/c.txt"}, false));
+    EXPECT_EQ(DragOver(viewport, QPoint(200, 280), c.get(), Qt::ControlModifier, true), Qt::CopyAction);
+    EXPECT_TRUE(QFileInfo::exists(base_ + "/c.txt"));
+}
+
+TEST_F(ShellDragDrop, HoverExpandsAndEdgesScroll)
+{
+    for (int i = 0; i < 40; ++i)
+        Dir(QStringLiteral("base/many%1").arg(i, 2, 10, QLatin1Char('0')));
+    auto tree = MakeTree();
+    tree->resize(200, 150);
+    QApplication::processEvents();
+    EXPECT_EQ(tree->HoverTimer()->interval(), 400);
+    EXPECT_EQ(tree->AutoscrollTimer()->interval(), 100);
+
+    QScrollBar* bar = tree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int h = tree->viewport()->height();
+    struct Case {
+        int y;
+        int change;  // -1 up, 0 none, +1 down
+    };
+    bar->setValue(bar->maximum() / 2);
+    for (const Case c : {Case{h - 5, 1}, Case{h - 19, 1}, Case{h - 25, 0}, Case{h / 2, 0}, Case{4, -1}}) {
+        const int before = bar->value();
+        tree->DoDropTargetAutoscroll(QPoint(60, c.y));
+        EXPECT_EQ((bar->value() > before) - (bar->value() < before), c.change) << c.y;
+    }
+
+    // A drag resting on a closed node opens it.
+    bar->setValue(0);
+    TFcTreeNode alpha = Child(tree->FirstRoot(), "alpha");
+    ASSERT_FALSE(alpha.Item()->isExpanded());
+    std::unique_ptr<QMimeData> data(CreateShellMimeData({base_ + "/beta"}, false));
+    QDragEnterEvent enter(tree->visualItemRect(alpha.Item()).center(), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(tree->viewport(), &enter);
+    EXPECT_TRUE(testing::SpinUntil([&] { return alpha.Item()->isExpanded(); }));
+    EXPECT_TRUE(Child(alpha, "one"));
 }
 
 }  // namespace
