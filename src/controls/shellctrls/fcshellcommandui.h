@@ -34,6 +34,8 @@ struct ShellCommandHooks {
     ShellRunner Run;
     ShellTrash* Trash = nullptr;  // the home trash when null
     QString SendToFolder;         // the library's "SendTo" folder when empty
+    // Told after a delete, paste, drop or new folder changed the files.
+    std::function<void()> FilesChanged;
 };
 
 // The library's own type for the items on the clipboard or in a drag.

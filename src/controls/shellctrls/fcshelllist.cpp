@@ -721,16 +721,22 @@ bool TFcCustomShellList::RunCommand(ShellCommand command, const std::vector<TFcL
             if (TFcShellListData* data = DataOf(items.front()); data && data->IsFolder())
                 target = data->GetPathName();
         const bool done = RunShellCommand(command, {}, target, Commands);
-        if (done)
+        if (done) {
             RefreshItems();
+            if (Commands.FilesChanged)
+                Commands.FilesChanged();
+        }
         return done;
     }
     case ShellCommand::Properties:
         return RunShellCommand(command, forFolder ? QStringList{FolderPath()} : paths, FolderPath(), Commands);
     case ShellCommand::Delete: {
         const bool done = RunShellCommand(command, paths, FolderPath(), Commands);
-        if (done)
+        if (done) {
             RefreshItems();
+            if (Commands.FilesChanged)
+                Commands.FilesChanged();
+        }
         return done;
     }
     default: return RunShellCommand(command, paths, FolderPath(), Commands);
@@ -843,6 +849,8 @@ bool TFcCustomShellList::CreateNewFolder()
     if (!FcShCreateNewFolder(folder, name, Commands.ShowError))
         return false;
     RefreshItems();
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     EditNamed(name);
     return true;
 }
@@ -916,6 +924,8 @@ unsigned TFcCustomShellList::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
     if (!r.errors.isEmpty())
         Commands.ShowError(r.errors.join(QLatin1Char('\n')));
     RefreshItems();
+    if (!r.done.isEmpty() && Commands.FilesChanged)
+        Commands.FilesChanged();
     return r.done.isEmpty() ? DropNone : effect;
 }
 

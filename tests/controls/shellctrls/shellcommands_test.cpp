@@ -184,6 +184,8 @@ TEST_F(ShellListCommands, RightClickMenusFollowTheSelection)
 TEST_F(ShellListCommands, DeleteAsksThenTrashesAndRefreshes)
 {
     auto list = MakeList(base_);
+    int changes = 0;
+    list->Commands.FilesChanged = [&] { ++changes; };
     Select(*list, {QStringLiteral("notes.txt")});
     confirm_ = false;
     Key(*list, Qt::Key_Delete);
@@ -196,6 +198,7 @@ TEST_F(ShellListCommands, DeleteAsksThenTrashesAndRefreshes)
     Key(*list, Qt::Key_Delete, Qt::ShiftModifier);  // Shift+Del is Del
     EXPECT_EQ(trash_.trashed.size(), 2);
     EXPECT_EQ(Captions(*list), QStringList{"sub"});
+    EXPECT_EQ(changes, 1);  // the declined delete changed nothing
 
     // Through the menu too.
     choose_ = QStringLiteral("&Delete");
