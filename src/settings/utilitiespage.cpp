@@ -124,6 +124,12 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
         if (!showing_)
             logic_->FolderChange();
     };
+    // A backup deleted, pasted or dropped from the list's commands changes
+    // the files and the space as the Remove button does.
+    files_->Commands.FilesChanged = [this] {
+        if (!showing_)
+            logic_->Refresh();
+    };
     up->OnClick = [this](controls::TFcControl*) { logic_->UpClick(); };
     remove->OnClick = [this](controls::TFcControl*) { logic_->RemoveFileClick(); };
     // The status bar takes its height and frames once the page is built.

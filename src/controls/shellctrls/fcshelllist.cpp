@@ -9,6 +9,11 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QFileInfo>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -67,6 +72,7 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
                                     static_cast<QAbstractItemView*>(IconView())}) {
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
+        view->viewport()->setAcceptDrops(true);
         connect(view, &QAbstractItemView::clicked, this, [this] {
             if (OnClick)
                 OnClick(this);
@@ -638,6 +644,22 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
     if (!(options_ & sloDefaultKeyHandling) || IsEditing())
         return false;
     const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    ShellKeyAction action{};
+    if (FindKeyAction(ListKeyTable(), ShortCutOfKey(e->key(), mods), action)) {
+        switch (action) {
+        case ShellKeyAction::SelectAll: SelectAll(); break;
+        case ShellKeyAction::Refresh: FillItems(); break;
+        case ShellKeyAction::Copy: DoCommandForAllSelected(QStringLiteral("copy")); break;
+        case ShellKeyAction::Cut: DoCommandForAllSelected(QStringLiteral("cut")); break;
+        case ShellKeyAction::Paste: DoCommandForFolder(QStringLiteral("paste")); break;
+        case ShellKeyAction::Edit:
+            if (TFcListItem* item = ItemFocused())
+                EditItemCaption(item);
+            break;
+        case ShellKeyAction::Delete: DoCommandForAllSelected(QStringLiteral("delete")); break;
+        }
+        return true;
+    }
     switch (e->key()) {
     case Qt::Key_Backspace:
         if (mods)
@@ -650,28 +672,342 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
             return false;
         OpenSelectedItems();
         return true;
-    case Qt::Key_A:
-        if (mods != Qt::ControlModifier)
+    default: return false;
+    }
+}
+
+QString TFcCustomShellList::FolderPath() const
+{
+    return PathOfIdList(folderAbs_.get());
+}
+
+QStringList TFcCustomShellList::SelectedPaths() const
+{
+    QStringList paths;
+    for (TFcListItem* item : SelectedItems())
+        if (TFcShellListData* data = DataOf(item)) {
+            const QString path = data->GetPathName();
+            if (!path.isEmpty())
+                paths << path;
+        }
+    return paths;
+}
+
+bool TFcCustomShellList::RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder)
+{
+    CompleteHooks(Commands, this);
+    QStringList paths;
+    for (TFcListItem* item : items)
+        if (TFcShellListData* data = DataOf(item))
+            if (const QString path = data->GetPathName(); !path.isEmpty())
+                paths << path;
+    if (forFolder && FolderPath().isEmpty())
+        return false;
+    switch (command) {
+    case ShellCommand::Open:
+        if (forFolder || items.empty())
             return false;
-        SelectAll();
+        OpenItem(items.front());
         return true;
-    case Qt::Key_F5:
-        if (mods)
+    case ShellCommand::Rename:
+        if (forFolder || items.empty() || ReadOnly())
             return false;
-        FillItems();
-        return true;
-    case Qt::Key_F2:
-        if (mods)
+        return EditItemCaption(items.front());
+    case ShellCommand::NewFolder: return CreateNewFolder();
+    case ShellCommand::Paste: {
+        // Into a chosen folder item, else into the folder shown.
+        QString target = FolderPath();
+        if (!forFolder && items.size() == 1)
+            if (TFcShellListData* data = DataOf(items.front()); data && data->IsFolder())
+                target = data->GetPathName();
+        const bool done = RunShellCommand(command, {}, target, Commands);
+        if (done) {
+            RefreshItems();
+            if (Commands.FilesChanged)
+                Commands.FilesChanged();
+        }
+        return done;
+    }
+    case ShellCommand::Properties:
+        return RunShellCommand(command, forFolder ? QStringList{FolderPath()} : paths, FolderPath(), Commands);
+    case ShellCommand::Delete: {
+        const bool done = RunShellCommand(command, paths, FolderPath(), Commands);
+        if (done) {
+            RefreshItems();
+            if (Commands.FilesChanged)
+                Commands.FilesChanged();
+        }
+        return done;
+    }
+    default: return RunShellCommand(command, paths, FolderPath(), Commands);
+    }
+}
+
+bool TFcCustomShellList::DoCommandForItem(TFcListItem* item, const QString& verb)
+{
+    if (!item)
+        return false;
+    return RunCommand(CommandOfVerb(verb), {item}, false);
+}
+
+bool TFcCustomShellList::DoCommandForAllSelected(const QString& verb)
+{
+    const auto items = SelectedItems();
+    if (items.empty())
+        return false;
+    return RunCommand(CommandOfVerb(verb), items, false);
+}
+
+bool TFcCustomShellList::DoCommandForFolder(const QString& verb)
+{
+    return RunCommand(CommandOfVerb(verb), {}, true);
+}
+
+void TFcCustomShellList::RunMenu(const std::vector<TFcListItem*>& items, bool forFolder, QPoint pos)
+{
+    CompleteHooks(Commands, this);
+    ShellSelection sel;
+    sel.count = forFolder ? 0 : static_cast<int>(items.size());
+    sel.clipboardHasFiles = ClipboardHasFiles();
+    for (TFcListItem* item : items) {
+        TFcShellListData* data = DataOf(item);
+        if (!data || data->GetPathName().isEmpty())
+            sel.allHavePaths = false;
+        else if (data->IsFolder())
+            sel.anyFolder = true;
+    }
+    if (forFolder) {
+        sel.allHavePaths = !FolderPath().isEmpty();
+        sel.targetIsFolder = true;
+        sel.canCreate = sel.allHavePaths && !ReadOnly();
+    } else {
+        TFcShellListData* focused = DataOf(ItemFocused() ? ItemFocused() : items.front());
+        sel.canRename = !ReadOnly() && focused && !focused->GetPathName().isEmpty();
+        sel.targetIsFolder = items.size() == 1 && sel.anyFolder;
+        sel.canCreate = sel.targetIsFolder && !ReadOnly();
+    }
+    const QString sendToFolder =
+        Commands.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : Commands.SendToFolder;
+    const auto sendTo = forFolder ? std::vector<SendToEntry>{} : ReadSendToFolder(sendToFolder);
+    std::unique_ptr<QMenu> menu(CreateShellMenu(BuildShellMenu(sel, sendTo), this, OnPopupHint, this));
+    menuActive_ = true;
+    const int id = Commands.TrackMenu(menu.get(), CurrentView()->viewport()->mapToGlobal(pos));
+    menuActive_ = false;
+    menu.reset();
+    if (id >= 1 && id <= kLastSendToId) {
+        ProcessSendTo(id - 1);
+    } else if (id >= kFirstCommandId) {
+        const ShellCommand command = CommandFromId(id);
+        if (command == ShellCommand::Rename) {
+            if (TFcListItem* item = ItemFocused())
+                EditItemCaption(item);
+        } else {
+            RunCommand(command, items, forFolder);
+        }
+    }
+    if (refreshPending_ && !IsEditing()) {
+        refreshPending_ = false;
+        RefreshItems();
+    }
+}
+
+void TFcCustomShellList::ProcessMenuForAllSelected(QPoint pos)
+{
+    std::vector<TFcListItem*> items;
+    for (TFcListItem* item : SelectedItems())
+        if (DataOf(item))
+            items.push_back(item);
+    if (!items.empty())
+        RunMenu(items, false, pos);
+}
+
+void TFcCustomShellList::ProcessMenu(TFcListItem* item, QPoint pos)
+{
+    if (item && DataOf(item))
+        RunMenu({item}, false, pos);
+}
+
+void TFcCustomShellList::ProcessFolderMenu(QPoint pos)
+{
+    if (folderShf_)
+        RunMenu({}, true, pos);
+}
+
+void TFcCustomShellList::ProcessSendTo(int index)
+{
+    CompleteHooks(Commands, this);
+    RunSendTo(index, SelectedPaths(), Commands);
+}
+
+bool TFcCustomShellList::CreateNewFolder()
+{
+    const QString folder = FolderPath();
+    if (folder.isEmpty() || ReadOnly())
+        return false;
+    CompleteHooks(Commands, this);
+    QString name;
+    if (!FcShCreateNewFolder(folder, name, Commands.ShowError))
+        return false;
+    RefreshItems();
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
+    EditNamed(name);
+    return true;
+}
+
+void TFcCustomShellList::EditNamed(const QString& name)
+{
+    for (int i = 0; i < Items().Count(); ++i) {
+        TFcListItem* item = Items().Item(i);
+        TFcShellListData* data = DataOf(item);
+        if (data && QFileInfo(data->GetPathName()).fileName() == name) {
+            SetItemFocused(item);
+            // The editor opens once the list has taken in the new item.
+            QTimer::singleShot(0, this, [this, item] {
+                for (int j = 0; j < Items().Count(); ++j)
+                    if (Items().Item(j) == item) {
+                        EditItemCaption(item);
+                        return;
+                    }
+            });
+            return;
+        }
+    }
+}
+
+void TFcCustomShellList::ItemContextMenu(TFcListItem* item, QPoint& pos, QMenu*& menu)
+{
+    TFcCustomListView::ItemContextMenu(item, pos, menu);
+    if (!(options_ & sloContextMenus) || menuActive_)
+        return;
+    ProcessMenuForAllSelected(pos);
+    menu = nullptr;
+}
+
+void TFcCustomShellList::DoPreItemContextMenu(QPoint pos)
+{
+    if (SelectedItems().empty() && (options_ & sloContextMenus) && (options_ & sloFolderContextMenu) &&
+        !menuActive_) {
+        ProcessFolderMenu(pos);
+        return;
+    }
+    TFcCustomListView::DoPreItemContextMenu(pos);
+}
+
+unsigned TFcCustomShellList::DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                          Qt::DropActions possible, QString* target) const
+{
+    if (!(options_ & sloOleDrop) || ReadOnly())
+        return DropNone;
+    const QStringList files = FilesOfMimeData(data);
+    QString folder = FolderPath();
+    if (TFcListItem* item = ItemAt(pos))
+        if (TFcShellListData* d = DataOf(item); d && d->IsFolder())
+            folder = d->GetPathName();
+    if (target)
+        *target = folder;
+    return DropEffectOnFolder(files, folder, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
+                              static_cast<unsigned>(possible.toInt()));
+}
+
+unsigned TFcCustomShellList::DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                       Qt::DropActions possible)
+{
+    QString target;
+    const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
+    if (effect == DropNone)
+        return DropNone;
+    CompleteHooks(Commands, this);
+    TransferHooks hooks;
+    hooks.askReplace = Commands.AskReplace;
+    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), hooks);
+    if (!r.errors.isEmpty())
+        Commands.ShowError(r.errors.join(QLatin1Char('\n')));
+    RefreshItems();
+    if (!r.done.isEmpty() && Commands.FilesChanged)
+        Commands.FilesChanged();
+    return r.done.isEmpty() ? DropNone : effect;
+}
+
+QMimeData* TFcCustomShellList::DragData(Qt::DropActions* allowed) const
+{
+    const QStringList paths = SelectedPaths();
+    if (paths.isEmpty())
+        return nullptr;
+    std::vector<unsigned> effects;
+    for (const QString& p : paths)
+        effects.push_back(ItemEffects(p));
+    if (allowed)
+        *allowed = Qt::DropActions(static_cast<int>(AllowedEffects(effects)));
+    return CreateShellMimeData(paths, false);
+}
+
+bool TFcCustomShellList::HandleDragDrop(QAbstractItemView* view, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        dragArmed_ = mouse->button() == Qt::LeftButton && ItemAt(mouse->position().toPoint());
+        dragStart_ = mouse->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!dragArmed_ || !(mouse->buttons() & Qt::LeftButton) || !(options_ & sloOleDrag) || dragActive_ ||
+            (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
             return false;
-        if (TFcListItem* item = ItemFocused())
-            EditItemCaption(item);
+        dragArmed_ = false;
+        Qt::DropActions allowed;
+        QMimeData* data = DragData(&allowed);
+        if (!data || !allowed)
+            return false;
+        auto* drag = new QDrag(view);
+        drag->setMimeData(data);
+        dragActive_ = true;
+        drag->exec(allowed, Qt::MoveAction);
+        dragActive_ = false;
+        RefreshItems();
         return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const unsigned effect =
+            DropEffectAt(drag->position().toPoint(), drag->mimeData(), drag->modifiers(), drag->possibleActions());
+        if (effect == DropNone) {
+            drag->ignore();
+        } else {
+            drag->setDropAction(static_cast<Qt::DropAction>(effect));
+            drag->accept();
+        }
+        // Stay a target while the drag moves on to a place that takes it.
+        if (event->type() == QEvent::DragEnter && (options_ & sloOleDrop) && !FilesOfMimeData(drag->mimeData()).isEmpty())
+            drag->accept();
+        return true;
+    }
+    case QEvent::DragLeave: return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const unsigned effect =
+            DropFiles(drop->position().toPoint(), drop->mimeData(), drop->modifiers(), drop->possibleActions());
+        if (effect == DropNone) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(static_cast<Qt::DropAction>(effect));
+            drop->accept();
+        }
+        return true;
+    }
     default: return false;
     }
 }
 
 bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
 {
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
+                                    static_cast<QAbstractItemView*>(IconView())})
+        if (watched == view->viewport() && HandleDragDrop(view, event))
+            return true;
     const bool onView = watched == ReportView() || watched == IconView();
     const bool onViewport = watched == ReportView()->viewport() || watched == IconView()->viewport();
     if (onView && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))

@@ -20,6 +20,7 @@
 #include "controls/shell/fcshellitemdata.h"
 #include "controls/shell/fcshelllocator.h"
 #include "controls/shell/fcshellviewlogic.h"
+#include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/views/fclistview.h"
@@ -89,6 +90,31 @@ public:
     // name is refused or the rename fails. error receives the system's text.
     bool RenameItem(TFcListItem* item, const QString& newName, QString* error = nullptr);
 
+    // The item commands by verb ("open", "cut", "copy", "paste", "delete",
+    // "rename", "properties"); false when the verb did nothing.
+    bool DoCommandForItem(TFcListItem* item, const QString& verb);
+    bool DoCommandForAllSelected(const QString& verb);
+    bool DoCommandForFolder(const QString& verb);
+    // The command menus: for the selection, one item, the folder shown.
+    void ProcessMenuForAllSelected(QPoint pos);
+    void ProcessMenu(TFcListItem* item, QPoint pos);
+    void ProcessFolderMenu(QPoint pos);
+    void ProcessSendTo(int index);
+    // Makes "New Folder" (or the next free name) in the folder shown and
+    // starts editing its name.
+    bool CreateNewFolder();
+    bool MenuActive() const { return menuActive_; }
+    // Drag and drop: the folder a drop at a view point goes to (a folder
+    // item under it, else the folder shown) and the effect it would have.
+    unsigned DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                          Qt::DropActions possible, QString* target = nullptr) const;
+    // Carries out a drop; the effect done.
+    unsigned DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
+    // The drag's data and allowed effects for the selection; null when there
+    // is nothing to drag.
+    QMimeData* DragData(Qt::DropActions* allowed) const;
+    bool DragActive() const { return dragActive_; }
+
     TFcShellListData* GetSelectedItem() const;
     TFcShellListData* GetShellListData(int index) const;
     TFcShellListData* DataOf(const TFcListItem* item) const;
@@ -113,6 +139,9 @@ public:
     std::function<bool(const QString& path)> OpenDocument;
     // Where a refused rename is told; a message box by default.
     std::function<void(const QString& text)> ShowError;
+    TFcShPopupHintEvent OnPopupHint;
+    // What the commands ask of the user and the desktop.
+    ShellCommandHooks Commands;
 
     int CompareItems(const TFcListItem& a, const TFcListItem& b, int column) const override;
 
@@ -123,6 +152,8 @@ protected:
     virtual bool DblClickOpen();
     void ColClick(int column) override;
     bool CanEdit(TFcListItem* item) override;
+    void ItemContextMenu(TFcListItem* item, QPoint& pos, QMenu*& menu) override;
+    void DoPreItemContextMenu(QPoint pos) override;
 
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -138,7 +169,13 @@ private:
     void ClearItems();
     void Navigate(const IdList* abs);
     bool HandleKey(QKeyEvent* e);
+    bool HandleDragDrop(QAbstractItemView* view, QEvent* event);
     void Captioned(TFcListItem* item);
+    QStringList SelectedPaths() const;
+    QString FolderPath() const;
+    void RunMenu(const std::vector<TFcListItem*>& items, bool forFolder, QPoint pos);
+    bool RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder);
+    void EditNamed(const QString& name);
 
     TFcShellLocator folder_;
     TFcShellListOptions options_ = kDefaultShellListOptions;
@@ -160,6 +197,10 @@ private:
     ShellViewImages largeImages_{32};
     int deviceSubscription_ = 0;
     std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
+    bool menuActive_ = false;
+    bool dragActive_ = false;
+    QPoint dragStart_;
+    bool dragArmed_ = false;
 };
 
 class TFcShellList : public TFcCustomShellList {

@@ -1,11 +1,22 @@
 #include "controls/shellctrls/fcshelltree.h"
 
+#include "controls/shell/fcshellcommands.h"
+
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcshellutils.h"
 #include "controls/shellctrls/fcshelllist.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -43,6 +54,22 @@ TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(pare
     SetImages(images_.List());
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { TimerElapsed(); });
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAutoScroll(false);  // the drag's own autoscroll below
+    scrollTimer_.setInterval(100);
+    connect(&scrollTimer_, &QTimer::timeout, this, [this] { DoDropTargetAutoscroll(dragPos_); });
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(400);
+    connect(&hoverTimer_, &QTimer::timeout, this, [this] {
+        if (!hoverItem_)
+            return;
+        TFcTreeNode node(hoverItem_);
+        ExpandNode(node);
+        hoverItem_->setExpanded(true);
+    });
     baseFolder_.OnChange = [this](TFcShellLocator*) {
         ++updateLock_;
         selectedFolder_.Clear();
@@ -487,6 +514,10 @@ void TFcCustomShellTree::GoUp(int levels)
 
 void TFcCustomShellTree::ForgetData(QTreeWidgetItem* item)
 {
+    if (item == hoverItem_)
+        hoverItem_ = nullptr;
+    if (item == editedItem_)
+        editedItem_ = nullptr;
     for (int i = 0; i < item->childCount(); ++i)
         ForgetData(item->child(i));
     const auto it = data_.find(item);
@@ -702,6 +733,365 @@ void TFcCustomShellTree::closeEditor(QWidget* editor, QAbstractItemDelegate::End
         refreshPending_ = false;
         RefreshNodes();
     }
+}
+
+bool TFcCustomShellTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger != NoEditTriggers && trigger != CurrentChanged) {
+        TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(itemFromIndex(index)));
+        if (data && (ReadOnly() || !data->GetEditable() || data->GetPathName().isEmpty()))
+            return false;
+    }
+    const bool editing = TFcCustomTreeView::edit(index, trigger, event);
+    if (editing && trigger != NoEditTriggers && trigger != CurrentChanged)
+        editedItem_ = itemFromIndex(index);
+    return editing;
+}
+
+void TFcCustomShellTree::commitData(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    TFcTreeNode node(editedItem_);
+    if (!line || !GetDataFromNode(node)) {
+        TFcCustomTreeView::commitData(editor);
+        return;
+    }
+    RenameNode(node, line->text().trimmed());
+}
+
+bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || text == node.Text())
+        return false;
+    const QString path = data->GetPathName();
+    const QFileInfo info(path);
+    QString error;
+    ignoreNextNotification_ = true;
+    ++updateLock_;
+    const bool ok = RenameShellItem(info.absolutePath(), info.fileName(), text, &error);
+    --updateLock_;
+    if (!ok) {
+        ignoreNextNotification_ = false;
+        if (ShowError)
+            ShowError(error);
+        return false;
+    }
+    IdListPtr abs;
+    if (IdListFromPath(info.absolutePath() + QLatin1Char('/') + text, abs).ok() && abs) {
+        data->SetRelPidl(LastItem(abs.get()));
+        data->Flush();
+        for (int i = 0; i < node.Item()->childCount(); ++i)
+            if (TFcShellTreeData* child = GetDataFromNode(TFcTreeNode(node.Item()->child(i))))
+                child->Flush();
+    }
+    node.SetText(text);
+    if (node == GetSelected())
+        selectedFolder_.SetIdList(data->GetAbsPidl());
+    if (node.Parent())
+        SortNode(node.Parent());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(indexFromItem(node.Item()).row());
+        QAccessible::updateAccessibility(&event);
+    }
+    return true;
+}
+
+bool TFcCustomShellTree::EditNode(TFcTreeNode node)
+{
+    if (!node)
+        return false;
+    scrollToItem(node.Item());
+    setCurrentItem(node.Item());
+    const QModelIndex index = indexFromItem(node.Item());
+    return edit(index, EditKeyPressed, nullptr);
+}
+
+bool TFcCustomShellTree::DoCommandForNode(TFcTreeNode node, const QString& verb)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data)
+        return false;
+    CompleteHooks(Commands, this);
+    const QString path = data->GetPathName();
+    const ShellCommand command = CommandOfVerb(verb);
+    switch (command) {
+    case ShellCommand::Open:
+        setCurrentItem(node.Item());
+        return true;
+    case ShellCommand::Rename: return EditNode(node);
+    case ShellCommand::Paste: {
+        ignoreNextNotification_ = true;
+        const bool done = RunShellCommand(command, {}, path, Commands);
+        return done;
+    }
+    case ShellCommand::None: return false;
+    default:
+        if (path.isEmpty())
+            return false;
+        if (command == ShellCommand::Delete && node.Item()->parent() == nullptr)
+            return false;  // a root node stays
+        return RunShellCommand(command, {path}, QFileInfo(path).absolutePath(), Commands);
+    }
+}
+
+void TFcCustomShellTree::ProcessMenu(TFcTreeNode node, QPoint pos)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || !data->GetAbsPidl())
+        return;
+    CompleteHooks(Commands, this);
+    const QString path = data->GetPathName();
+    ShellSelection sel;
+    sel.count = 1;
+    sel.anyFolder = true;
+    sel.allHavePaths = !path.isEmpty();
+    sel.isRoot = node.Item()->parent() == nullptr;
+    sel.canRename = !ReadOnly() && sel.allHavePaths && !sel.isRoot && data->GetEditable();
+    sel.targetIsFolder = true;
+    sel.canCreate = !ReadOnly() && sel.allHavePaths;
+    sel.clipboardHasFiles = ClipboardHasFiles();
+    const QString sendToFolder =
+        Commands.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : Commands.SendToFolder;
+    std::unique_ptr<QMenu> menu(
+        CreateShellMenu(BuildShellMenu(sel, ReadSendToFolder(sendToFolder)), this, OnPopupHint, this));
+    menuActive_ = true;
+    const int id = Commands.TrackMenu(menu.get(), viewport()->mapToGlobal(pos));
+    menuActive_ = false;
+    menu.reset();
+    if (id >= 1 && id <= kLastSendToId) {
+        ProcessSendTo(node, id - 1);
+    } else if (id >= kFirstCommandId) {
+        const ShellCommand command = CommandFromId(id);
+        if (command == ShellCommand::Rename)
+            EditNode(node);
+        else if (command == ShellCommand::NewFolder) {
+            setCurrentItem(node.Item());
+            CreateNewFolder();
+        } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut &&
+                   command != ShellCommand::Copy)
+            RefreshNodes();
+    }
+    if (refreshPending_ && !Busy()) {
+        refreshPending_ = false;
+        RefreshNodes();
+    }
+}
+
+void TFcCustomShellTree::ProcessSendTo(TFcTreeNode node, int index)
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data)
+        return;
+    CompleteHooks(Commands, this);
+    RunSendTo(index, {data->GetPathName()}, Commands);
+}
+
+bool TFcCustomShellTree::CreateNewFolder()
+{
+    const QString folder = SelectedPathName();
+    if (folder.isEmpty() || ReadOnly())
+        return false;
+    CompleteHooks(Commands, this);
+    QString name;
+    ignoreNextNotification_ = true;
+    if (!FcShCreateNewFolder(folder, name, Commands.ShowError)) {
+        ignoreNextNotification_ = false;
+        return false;
+    }
+    RefreshNodes();
+    TFcTreeNode selected = GetSelected();
+    if (!selected)
+        return true;
+    ExpandNode(selected);
+    selected.Item()->setExpanded(true);
+    for (int i = 0; i < selected.Item()->childCount(); ++i) {
+        TFcTreeNode child(selected.Item()->child(i));
+        if (child.Text() == name) {
+            EditNode(child);
+            break;
+        }
+    }
+    return true;
+}
+
+void TFcCustomShellTree::NodeContextMenu(TFcTreeNode node, QPoint& pos, QMenu*& menu)
+{
+    TFcCustomTreeView::NodeContextMenu(node, pos, menu);
+    if (!(options_ & stoContextMenus) || !node || menuActive_)
+        return;
+    menu = nullptr;
+    ProcessMenu(node, pos);
+}
+
+bool TFcCustomShellTree::HandleKey(QKeyEvent* e)
+{
+    if (!(options_ & stoDefaultKeyHandling) || IsEditing())
+        return false;
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    ShellKeyAction action{};
+    if (!FindKeyAction(TreeKeyTable(), ShortCutOfKey(e->key(), mods), action))
+        return false;
+    const TFcTreeNode node = GetSelected();
+    switch (action) {
+    case ShellKeyAction::Edit: EditNode(node); break;
+    case ShellKeyAction::Refresh: RefreshNodes(); break;
+    case ShellKeyAction::Cut: DoCommandForNode(node, QStringLiteral("cut")); break;
+    case ShellKeyAction::Copy: DoCommandForNode(node, QStringLiteral("copy")); break;
+    case ShellKeyAction::Paste:
+        DoCommandForNode(node, QStringLiteral("paste"));
+        RefreshNodes();
+        break;
+    case ShellKeyAction::Delete:
+        DoCommandForNode(node, QStringLiteral("delete"));
+        RefreshNodes();
+        break;
+    case ShellKeyAction::SelectAll: return false;
+    }
+    return true;
+}
+
+void TFcCustomShellTree::keyPressEvent(QKeyEvent* e)
+{
+    if (HandleKey(e)) {
+        e->accept();
+        return;
+    }
+    TFcCustomTreeView::keyPressEvent(e);
+}
+
+unsigned TFcCustomShellTree::DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                          Qt::DropActions possible, QString* target) const
+{
+    if (!(options_ & stoOleDrop) || ReadOnly())
+        return DropNone;
+    TFcShellTreeData* d = GetDataFromNode(TFcTreeNode(itemAt(pos)));
+    if (!d)
+        return DropNone;
+    const QString folder = d->GetPathName();
+    if (target)
+        *target = folder;
+    return DropEffectOnFolder(FilesOfMimeData(data), folder, modifiers & Qt::ControlModifier,
+                              modifiers & Qt::ShiftModifier, static_cast<unsigned>(possible.toInt()));
+}
+
+unsigned TFcCustomShellTree::DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                                       Qt::DropActions possible)
+{
+    QString target;
+    const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
+    if (effect == DropNone)
+        return DropNone;
+    CompleteHooks(Commands, this);
+    TransferHooks hooks;
+    hooks.askReplace = Commands.AskReplace;
+    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), hooks);
+    if (!r.errors.isEmpty())
+        Commands.ShowError(r.errors.join(QLatin1Char('\n')));
+    RefreshNodes();
+    if (shellList_)
+        shellList_->RefreshItems();
+    return r.done.isEmpty() ? DropNone : effect;
+}
+
+QMimeData* TFcCustomShellTree::DragData(TFcTreeNode node, Qt::DropActions* allowed) const
+{
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!data || !node.Item()->parent())
+        return nullptr;  // the root stays where it is
+    const QString path = data->GetPathName();
+    if (path.isEmpty())
+        return nullptr;
+    if (allowed)
+        *allowed = Qt::DropActions(static_cast<int>(AllowedEffects({ItemEffects(path)})));
+    return CreateShellMimeData({path}, false);
+}
+
+void TFcCustomShellTree::DoDropTargetAutoscroll(QPoint pos)
+{
+    const QRect area = viewport()->rect();
+    if (pos.y() < area.top() + 20)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (pos.y() > area.bottom() - 20)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    if (pos.x() < area.left() + 26)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (pos.x() > area.right() - 26)
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void TFcCustomShellTree::startDrag(Qt::DropActions)
+{
+    if (!(options_ & stoOleDrag) || dragActive_)
+        return;
+    Qt::DropActions allowed;
+    QMimeData* data = DragData(TFcTreeNode(currentItem()), &allowed);
+    if (!data)
+        return;
+    if (!allowed) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    dragActive_ = true;
+    drag->exec(allowed, Qt::MoveAction);
+    dragActive_ = false;
+    if (refreshPending_) {
+        refreshPending_ = false;
+        RefreshNodes();
+    }
+}
+
+void TFcCustomShellTree::dragEnterEvent(QDragEnterEvent* e)
+{
+    scrollTimer_.start();
+    dragMoveEvent(e);
+    // Stay a target while the drag moves on to a place that takes it.
+    if ((options_ & stoOleDrop) && !FilesOfMimeData(e->mimeData()).isEmpty())
+        e->accept();
+}
+
+void TFcCustomShellTree::dragMoveEvent(QDragMoveEvent* e)
+{
+    dragPos_ = e->position().toPoint();
+    QTreeWidgetItem* under = itemAt(dragPos_);
+    if (under != hoverItem_) {
+        hoverItem_ = under;
+        hoverTimer_.stop();
+        if (under && !under->isExpanded())
+            hoverTimer_.start();
+    }
+    const unsigned effect = DropEffectAt(dragPos_, e->mimeData(), e->modifiers(), e->possibleActions());
+    if (effect == DropNone) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(static_cast<Qt::DropAction>(effect));
+    e->accept();
+}
+
+void TFcCustomShellTree::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    scrollTimer_.stop();
+    hoverTimer_.stop();
+    hoverItem_ = nullptr;
+    e->accept();
+}
+
+void TFcCustomShellTree::dropEvent(QDropEvent* e)
+{
+    scrollTimer_.stop();
+    hoverTimer_.stop();
+    hoverItem_ = nullptr;
+    const unsigned effect = DropFiles(e->position().toPoint(), e->mimeData(), e->modifiers(), e->possibleActions());
+    if (effect == DropNone) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(static_cast<Qt::DropAction>(effect));
+    e->accept();
 }
 
 }  // namespace tw::controls::shell

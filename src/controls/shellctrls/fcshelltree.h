@@ -25,6 +25,7 @@
 #include "controls/shell/fcchangethread.h"
 #include "controls/shell/fcshellitemdata.h"
 #include "controls/shell/fcshelllocator.h"
+#include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/views/fctreeview.h"
 
@@ -92,6 +93,33 @@ public:
     virtual void ExpandNode(TFcTreeNode node);
     void DoSetSelectedIdList(const IdList* abs);
 
+    // The item commands by verb ("open", "cut", "copy", "paste", "delete",
+    // "rename", "properties") on a node; false when the verb did nothing.
+    bool DoCommandForNode(TFcTreeNode node, const QString& verb);
+    void ProcessMenu(TFcTreeNode node, QPoint pos);
+    void ProcessSendTo(TFcTreeNode node, int index);
+    // Makes "New Folder" (or the next free name) in the selected folder and
+    // starts editing its name.
+    bool CreateNewFolder();
+    // Starts label editing on a node whose item can be renamed.
+    bool EditNode(TFcTreeNode node);
+    bool MenuActive() const { return menuActive_; }
+    // Drag and drop: the effect of dropping data on the node at a viewport
+    // point (none off the nodes), and the drop itself.
+    unsigned DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,
+                          Qt::DropActions possible, QString* target = nullptr) const;
+    unsigned DropFiles(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers, Qt::DropActions possible);
+    // The drag's data for a node; null for the root or a node without a path.
+    QMimeData* DragData(TFcTreeNode node, Qt::DropActions* allowed) const;
+    // One autoscroll step for a drag at a viewport point: within 26 pixels
+    // of the sides or 20 of the top and bottom the view moves one step.
+    void DoDropTargetAutoscroll(QPoint pos);
+    // Ticks every 100 ms while a drag is over the tree; the hover timer
+    // expands the node under a drag after 400 ms.
+    QTimer* AutoscrollTimer() { return &scrollTimer_; }
+    QTimer* HoverTimer() { return &hoverTimer_; }
+    bool DragActive() const { return dragActive_; }
+
     // The delay timer and what it will do (0 nothing, 1 publish the
     // selection, 2 refresh).
     QTimer* DelayTimer() { return &timer_; }
@@ -110,6 +138,9 @@ public:
     std::function<void()> Beep;
     // Where a folder that cannot be read is told; a message box by default.
     std::function<void(const QString& text)> ShowError;
+    TFcShPopupHintEvent OnPopupHint;
+    // What the commands ask of the user and the desktop.
+    ShellCommandHooks Commands;
 
     // The node images, asked when painted.
     void GetImageIndex(TFcTreeNode node) override;
@@ -130,6 +161,15 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void NodeContextMenu(TFcTreeNode node, QPoint& pos, QMenu*& menu) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void TimerElapsed();
@@ -141,7 +181,9 @@ private:
     unsigned EnumFlags() const;
     void SyncWatches();
     void DeviceChanged();
-    bool Busy() const { return IsEditing(); }
+    bool Busy() const { return IsEditing() || menuActive_ || dragActive_; }
+    bool RenameNode(TFcTreeNode node, const QString& text);
+    bool HandleKey(QKeyEvent* e);
 
     TFcShellLocator baseFolder_;
     TFcShellLocator selectedFolder_;
@@ -160,6 +202,13 @@ private:
     ShellViewImages images_{16};
     int deviceSubscription_ = 0;
     bool deleting_ = false;
+    bool menuActive_ = false;
+    QTreeWidgetItem* editedItem_ = nullptr;
+    bool dragActive_ = false;
+    QTimer scrollTimer_;
+    QTimer hoverTimer_;
+    QPoint dragPos_;
+    QTreeWidgetItem* hoverItem_ = nullptr;
 
     friend class TFcCustomShellList;
 };

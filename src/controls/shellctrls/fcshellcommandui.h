@@ -1,0 +1,64 @@
+#pragma once
+// The window side of the shell item commands, shared by the shell tree and
+// the shell list: the Qt menu built from a command set (the default entry
+// bold, the help text of the highlighted entry handed on), the system
+// clipboard in the desktop's formats, the questions asked before a delete or
+// a replace, and the read-only properties dialog.
+
+#include "controls/shell/fcshellcommands.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+class QMimeData;
+class QWidget;
+
+namespace tw::controls::shell {
+
+// The help text of the highlighted command, empty for others.
+using TFcShPopupHintEvent = std::function<void(QWidget* sender, const QString& hint)>;
+
+// What the commands ask of the user and the desktop. Every hook has a
+// default that shows a box or asks the desktop; tests replace them.
+struct ShellCommandHooks {
+    // Shows the menu at a screen point; the chosen id, 0 when none.
+    std::function<int(QMenu* menu, QPoint global)> TrackMenu;
+    std::function<bool(const QString& question)> Confirm;
+    std::function<ConfirmAnswer(const QString& question)> AskReplace;
+    std::function<void(const QString& text)> ShowError;
+    std::function<void(const QString& path)> ShowProperties;
+    ShellRunner Run;
+    ShellTrash* Trash = nullptr;  // the home trash when null
+    QString SendToFolder;         // the library's "SendTo" folder when empty
+    // Told after a delete, paste, drop or new folder changed the files.
+    std::function<void()> FilesChanged;
+};
+
+// The library's own type for the items on the clipboard or in a drag.
+extern const char* const kShellIdListMime;
+extern const char* const kCopiedFilesMime;
+
+// A menu of the entries; each command action carries its id as data.
+QMenu* CreateShellMenu(const std::vector<ShellMenuEntry>& entries, QWidget* parent, const TFcShPopupHintEvent& hint,
+                       QWidget* sender);
+// Fills the hooks left empty with their defaults, boxes parented on owner.
+void CompleteHooks(ShellCommandHooks& hooks, QWidget* owner);
+
+// The file list, the copied-files text and the id-list array of paths.
+QMimeData* CreateShellMimeData(const QStringList& paths, bool cut);
+// The local files of mime data; cut tells a cut from a copy.
+QStringList FilesOfMimeData(const QMimeData* data, bool* cut = nullptr);
+bool ClipboardHasFiles();
+
+// The commands on paths: cut, copy, paste (into folder), delete and
+// properties. False when nothing was done. Errors go to ShowError.
+bool RunShellCommand(ShellCommand command, const QStringList& paths, const QString& folder,
+                     ShellCommandHooks& hooks);
+// Sends paths to "Send To" entry index.
+bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks);
+
+}  // namespace tw::controls::shell
