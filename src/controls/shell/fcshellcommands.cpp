@@ -350,14 +350,12 @@ bool CopyOne(const QString& source, const QString& target, QString* error)
 {
     const QFileInfo info(source);
     if (info.isSymLink()) {
-        const QByteArray to = QFile::encodeName(info.symLinkTarget());
         QByteArray raw(4096, '\0');
         const ssize_t n = ::readlink(QFile::encodeName(source).constData(), raw.data(), raw.size());
         if (n < 0 || ::symlink(QByteArray(raw.constData(), n).constData(), QFile::encodeName(target).constData()) != 0) {
             *error = SystemText(errno);
             return false;
         }
-        Q_UNUSED(to);
         return true;
     }
     if (info.isDir()) {
