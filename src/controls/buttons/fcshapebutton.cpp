@@ -1,5 +1,6 @@
 #include "controls/buttons/fcshapebutton.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/buttons/fcbuttonaccessible.h"
 #include "controls/foundation/fcgrafx.h"
 
@@ -11,15 +12,6 @@
 namespace tw::controls {
 
 namespace {
-
-// The hourglass while the pictures are made, given back however that ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -158,7 +150,7 @@ void TFcShapeButton::Rebuild()
         bitmapDown_ = {};
         mask_ = {};
     } else {
-        const WaitCursor wait;
+        const TFcWaitCursor wait;
         bitmapUp_ = Create3DBitmap(bitmap_, false, bevel_);
         bitmapDown_ = Create3DBitmap(bitmap_, true, bevel_);
         mask_ = CreateShapeMask(bitmap_);

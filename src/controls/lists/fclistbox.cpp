@@ -1,5 +1,6 @@
 #include "controls/lists/fclistbox.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/lists/fcintegerlist.h"
@@ -248,14 +249,15 @@ void TFcCustomListBox::Delete(int index)
 
 void TFcCustomListBox::DeleteSelectedItems()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFcListBoxItems& items = GetItems();
-    items.BeginUpdate();
-    for (int i = items.Count() - 1; i >= 0; --i)
-        if (Selected(i))
-            items.Delete(i);
-    items.EndUpdate();
-    QApplication::restoreOverrideCursor();
+    {
+        const TFcWaitCursor wait;
+        TFcListBoxItems& items = GetItems();
+        items.BeginUpdate();
+        for (int i = items.Count() - 1; i >= 0; --i)
+            if (Selected(i))
+                items.Delete(i);
+        items.EndUpdate();
+    }
     DoDeleteItems();
 }
 

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcdirtree.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
 #include "controls/shellctrls/fcdirlistbox.h"
@@ -218,9 +219,8 @@ void TFcDirectoryTree::ProcessChildren(TFcTreeNode node)
 
 void TFcDirectoryTree::Expanding(TFcTreeNode node)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TFcWaitCursor wait;
     ProcessChildren(node);
-    QApplication::restoreOverrideCursor();
 }
 
 void TFcDirectoryTree::ResetNode(TFcTreeNode node)
@@ -291,9 +291,11 @@ void TFcDirectoryTree::SetDirectory(const QString& value)
     const QString existing = top ? NearestExistingFolder(full, GetPathFromNode(top)) : QString();
     if (existing.isEmpty())
         throw std::runtime_error(QStringLiteral("The %1 directory does not exist").arg(value).toStdString());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFcTreeNode node = GetNodeFromPath(existing);
-    QApplication::restoreOverrideCursor();
+    TFcTreeNode node;
+    {
+        const TFcWaitCursor wait;
+        node = GetNodeFromPath(existing);
+    }
     if (!node)
         return;
     setCurrentItem(node.Item());

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshelllist.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcshellutils.h"
@@ -25,11 +26,6 @@ namespace tw::controls::shell {
 namespace {
 
 constexpr std::uint32_t kListAttributes = 0x720B0000u;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct Counter {
     explicit Counter(int& c) : c_(c) { ++c_; }
@@ -271,7 +267,7 @@ void TFcCustomShellList::FillItems()
     }
     filled_ = true;
     {
-        WaitCursor wait;
+        TFcWaitCursor wait;
         ClearItems();
         ShellFolderPtr folder;
         const ShellError e = ShellGetFolderFromIdList(folder_.GetIdList(), folder);
@@ -303,7 +299,7 @@ void TFcCustomShellList::RefreshItems()
         FillItems();
         return;
     }
-    WaitCursor wait;
+    TFcWaitCursor wait;
     if (OnFillStart)
         OnFillStart(this);
     filter_.Prepare(folderShf_->Path());
@@ -571,7 +567,7 @@ bool TFcCustomShellList::RenameItem(TFcListItem* item, const QString& newName, Q
     if (newName.size() > kMaxRenameLength)
         e = ErrorFromErrno(ENAMETOOLONG);
     else {
-        WaitCursor wait;
+        TFcWaitCursor wait;
         selfChange_ = true;  // the notice of our own rename is not news
         e = folderShf_->SetNameOf(data->RelIdList(), newName, newRel);
         if (!e.ok())

@@ -1,5 +1,6 @@
 #include "controls/shellctrls/fcshelltree.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcshellcommands.h"
 
 #include "controls/shell/fcdevicechange.h"
@@ -33,11 +34,6 @@ constexpr int kAttributesRole = Qt::UserRole + 42;
 constexpr int kReadRole = Qt::UserRole + 43;  // the node's folder has been read
 constexpr std::uint32_t kNodeAttributes = 0xF20B0000u;
 constexpr int kKeyboardDelayMs = 500;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct Counter {
     explicit Counter(int& c) : c_(c) { ++c_; }
@@ -302,7 +298,7 @@ void TFcCustomShellTree::ExpandNode(TFcTreeNode node)
     TFcShellTreeData* data = GetDataFromNode(node);
     if (!data || node.Count() > 0 || !node.HasChildren())
         return;
-    WaitCursor wait;
+    TFcWaitCursor wait;
     FillTree(data->GetThisIShf(), node);
 }
 
@@ -369,7 +365,7 @@ void TFcCustomShellTree::FillItems()
         refreshPending_ = true;
         return;
     }
-    WaitCursor wait;
+    TFcWaitCursor wait;
     DeleteAllNodes();
     ShellFolderPtr root;
     const ShellError e = ShellGetFolderFromIdList(baseFolder_.GetIdList(), root);
@@ -556,7 +552,7 @@ void TFcCustomShellTree::RefreshNodes()
         FillItems();
         return;
     }
-    WaitCursor wait;
+    TFcWaitCursor wait;
     FillStart();
     TFcTreeNode remembered = GetSelected();
     {

@@ -1,5 +1,6 @@
 #include "controls/views/fctreeview.h"
 
+#include "controls/foundation/fcwaitcursor.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/views/fcnodepath.h"
 
@@ -52,12 +53,6 @@ struct ItemTree {
         return {n.parent ? n.parent->child(next) : tree->topLevelItem(next), n.parent, next};
     }
     QString Text(const Node& n) const { return n.item->text(0); }
-};
-
-// Restores the cursor on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -333,7 +328,7 @@ QString TFcCustomTreeView::PathFromNode(TFcTreeNode node) const
 
 TFcTreeNode TFcCustomTreeView::NodeFromPath(const QString& path) const
 {
-    WaitCursor wait;
+    TFcWaitCursor wait;
     return TFcTreeNode(FindNodeByPath(ItemTree{this}, path).item);
 }
 
