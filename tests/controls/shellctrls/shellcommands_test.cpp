@@ -8,11 +8,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +281,44 @@ TEST_F(ShellListCommands, KeysEditAndSelectAll)
     EXPECT_EQ(list->SelectedItems().size(), 3u);
     Key(*list, Qt::Key_F2);
     EXPECT_TRUE(list->IsEditing());
+}
+
+// A right press on an item waits for its release to open the menu, so that
+// it may start a drag instead. The mark of a drag started in the list goes
+// with the drag: the right clicks after it open their menus again.
+TEST_F(ShellListCommands, ARightDragOpensNoMenuAndTheRightClicksAfterItDo)
+{
+    auto list = MakeList(base_);
+    QWidget* viewport = list->CurrentView()->viewport();
+    const QPoint at = list->DisplayRect(Find(*list, QStringLiteral("notes.txt")), drLabel).center();
+    bool markedWhileDragging = false;
+    bool ranDuringDrag = false;
+    // Where the desktop's drag loop runs, it ends on Escape.
+    QTimer::singleShot(0, list.get(), [&] {
+        ranDuringDrag = list->DragActive();
+        markedWhileDragging = list->DragMarker();
+        if (QWindow* window = list->window()->windowHandle()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &escape);
+        }
+    });
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    EXPECT_TRUE(shapes_.isEmpty()) << "the press alone opens no menu";
+    const QPoint away = at + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_FALSE(list->DragActive());
+    EXPECT_FALSE(list->DragMarker());
+    if (ranDuringDrag)
+        EXPECT_TRUE(markedWhileDragging);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, away);
+    EXPECT_TRUE(shapes_.isEmpty()) << "the release that ends a drag is no click";
+
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    ASSERT_EQ(shapes_.size(), 1);
+    EXPECT_TRUE(shapes_[0].startsWith(QStringLiteral("&Open*"))) << shapes_[0].toStdString();
+    RightClick(*list, Find(*list, QStringLiteral("notes.txt")));
+    EXPECT_EQ(shapes_.size(), 2);
 }
 
 class ShellTreeCommands : public ShellControls {
