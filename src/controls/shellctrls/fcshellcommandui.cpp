@@ -4,6 +4,7 @@
 #include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellnamespace.h"
 #include "controls/shell/fcshellutils.h"
+#include "controls/shell/fcsystemimagelist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QProcess>
+#include <QStyle>
 #include <QUrl>
 
 namespace tw::controls::shell {
@@ -25,6 +28,18 @@ const char* const kShellIdListMime = "application/x-tarnwick-shell-idlist-array"
 const char* const kCopiedFilesMime = "x-special/gnome-copied-files";
 
 namespace {
+
+// A "Send To" entry's small icon: the image list's, else, where no icon
+// theme has one, the style's own folder or file icon.
+QIcon SendToIcon(const QString& path)
+{
+    SystemImageList& images = SystemImageList::Instance();
+    const int index = images.IconIndexFromPath(path);
+    if (!images.Icon(index).isNull())
+        return QIcon(QPixmap::fromImage(images.Image(index, SystemImageList::kSmall)));
+    return QApplication::style()->standardIcon(QFileInfo(path).isDir() ? QStyle::SP_DirLinkIcon
+                                                                       : QStyle::SP_FileIcon);
+}
 
 void AddEntries(QMenu* menu, const std::vector<ShellMenuEntry>& entries, const TFcShPopupHintEvent& hint,
                 QWidget* sender)
@@ -43,6 +58,8 @@ void AddEntries(QMenu* menu, const std::vector<ShellMenuEntry>& entries, const T
         action->setData(e.id);
         action->setEnabled(e.enabled);
         action->setStatusTip(e.help);
+        if (!e.iconPath.isEmpty())
+            action->setIcon(SendToIcon(e.iconPath));
         if (e.isDefault) {
             QFont font = action->font();
             font.setBold(true);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -281,6 +282,48 @@ TEST_F(ShellListCommands, KeysEditAndSelectAll)
     EXPECT_EQ(list->SelectedItems().size(), 3u);
     Key(*list, Qt::Key_F2);
     EXPECT_TRUE(list->IsEditing());
+}
+
+// Each "Send To" entry carries a small icon: the theme's where one is
+// installed, the style's own where none is.
+TEST_F(ShellListCommands, SendToEntriesCarrySmallIconsWithOrWithoutAnIconTheme)
+{
+    File(QStringLiteral("sendto/Archive.desktop"), "[Desktop Entry]\nExec=archiver\n");
+    File(QStringLiteral("sendto/notes.txt"), "n");
+    const QString store = Dir(QStringLiteral("store"));
+    ASSERT_TRUE(QFile::link(store, root_ + QStringLiteral("/sendto/Store")));
+    auto list = MakeList(base_);
+    QStringList seen;
+    list->Commands.TrackMenu = [&](QMenu* menu, QPoint) {
+        for (QAction* a : menu->actions()) {
+            if (!a->menu() || a->text() != QStringLiteral("Send To"))
+                continue;
+            for (QAction* entry : a->menu()->actions())
+                seen << entry->text() + (entry->icon().pixmap(16, 16).isNull() ? QStringLiteral(":none")
+                                                                                : QStringLiteral(":icon"));
+        }
+        return 0;
+    };
+    const QStringList expected{"Archive:icon", "notes:icon", "Store:icon"};
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    EXPECT_EQ(seen, expected);
+
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({Dir(QStringLiteral("no-icons"))});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("none-installed"));
+    QIcon::setFallbackThemeName(QStringLiteral("none-installed"));
+    seen.clear();
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    EXPECT_TRUE(QIcon::fromTheme(QStringLiteral("text-plain")).isNull());
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    EXPECT_EQ(seen, expected);
 }
 
 // A right press on an item waits for its release to open the menu, so that
