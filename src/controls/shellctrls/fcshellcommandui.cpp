@@ -6,6 +6,8 @@
 #include "controls/shell/fcshellutils.h"
 #include "controls/shell/fcsystemimagelist.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
@@ -20,6 +22,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 namespace tw::controls::shell {
@@ -233,6 +236,37 @@ bool RunShellCommand(ShellCommand command, const QStringList& paths, const QStri
         return true;
     default: return false;
     }
+}
+
+int AccessibleChildOf(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view || !index.isValid())
+        return -1;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (!face || !face->tableInterface())
+        return -1;
+    // A tree's cells are counted by the rows shown above them, every level
+    // together, not by the row under the parent.
+    int row = index.row();
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        row = 0;
+        for (QModelIndex above = tree->indexAbove(index); above.isValid(); above = tree->indexAbove(above))
+            ++row;
+    }
+    QAccessibleInterface* cell = face->tableInterface()->cellAt(row, index.column());
+    return cell ? face->indexOfChild(cell) : -1;
+}
+
+void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int child = AccessibleChildOf(view, index);
+    if (child < 0)
+        return;
+    QAccessibleEvent event(view, QAccessible::NameChanged);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks)

@@ -584,6 +584,7 @@ bool TFcCustomShellList::RenameItem(TFcListItem* item, const QString& newName, Q
     data->SetData(newRel.release());
     folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, item->Caption);
     Items().Changed(item);
+    AnnounceRenamed(CurrentView(), CurrentView()->model()->index(Items().IndexOf(item), 0));
     return true;
 }
 

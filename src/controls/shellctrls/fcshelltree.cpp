@@ -786,11 +786,7 @@ bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)
         selectedFolder_.SetIdList(data->GetAbsPidl());
     if (node.Parent())
         SortNode(node.Parent());
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        event.setChild(indexFromItem(node.Item()).row());
-        QAccessible::updateAccessibility(&event);
-    }
+    AnnounceRenamed(this, indexFromItem(node.Item()));
     return true;
 }
 
