@@ -36,7 +36,8 @@ struct ShellCommandHooks {
     ShellRunner Run;
     ShellTrash* Trash = nullptr;  // the home trash when null
     QString SendToFolder;         // the library's "SendTo" folder when empty
-    // Told after a delete, paste, drop or new folder changed the files.
+    // Told after a rename, delete, paste, drop or new folder changed the
+    // files.
     std::function<void()> FilesChanged;
 };
 

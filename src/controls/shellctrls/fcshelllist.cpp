@@ -585,6 +585,8 @@ bool TFcCustomShellList::RenameItem(TFcListItem* item, const QString& newName, Q
     folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, item->Caption);
     Items().Changed(item);
     AnnounceRenamed(CurrentView(), CurrentView()->model()->index(Items().IndexOf(item), 0));
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     return true;
 }
 

@@ -782,11 +782,15 @@ bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)
                 child->Flush();
     }
     node.SetText(text);
+    // The selected folder and the linked list move to the new name: the old
+    // path is gone.
     if (node == GetSelected())
-        selectedFolder_.SetIdList(data->GetAbsPidl());
+        Publish(node);
     if (node.Parent())
         SortNode(node.Parent());
     AnnounceRenamed(this, indexFromItem(node.Item()));
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     return true;
 }
 
@@ -813,17 +817,31 @@ bool TFcCustomShellTree::DoCommandForNode(TFcTreeNode node, const QString& verb)
         setCurrentItem(node.Item());
         return true;
     case ShellCommand::Rename: return EditNode(node);
-    case ShellCommand::Paste: {
+    case ShellCommand::Paste:
+    case ShellCommand::Delete: {
+        if (path.isEmpty())
+            return false;
+        if (command == ShellCommand::Delete && node.Item()->parent() == nullptr)
+            return false;  // a root node stays
         ignoreNextNotification_ = true;
-        const bool done = RunShellCommand(command, {}, path, Commands);
-        return done;
+        const bool done = command == ShellCommand::Paste
+            ? RunShellCommand(command, {}, path, Commands)
+            : RunShellCommand(command, {path}, QFileInfo(path).absolutePath(), Commands);
+        if (!done) {
+            ignoreNextNotification_ = false;
+            return false;
+        }
+        RefreshNodes();
+        if (shellList_)
+            shellList_->RefreshItems();
+        if (Commands.FilesChanged)
+            Commands.FilesChanged();
+        return true;
     }
     case ShellCommand::None: return false;
     default:
         if (path.isEmpty())
             return false;
-        if (command == ShellCommand::Delete && node.Item()->parent() == nullptr)
-            return false;  // a root node stays
         return RunShellCommand(command, {path}, QFileInfo(path).absolutePath(), Commands);
     }
 }
@@ -862,8 +880,9 @@ void TFcCustomShellTree::ProcessMenu(TFcTreeNode node, QPoint pos)
             setCurrentItem(node.Item());
             CreateNewFolder();
         } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut &&
-                   command != ShellCommand::Copy)
-            RefreshNodes();
+                   command != ShellCommand::Copy && command != ShellCommand::Paste &&
+                   command != ShellCommand::Delete)
+            RefreshNodes();  // paste and delete refresh themselves
     }
     if (refreshPending_ && !Busy()) {
         refreshPending_ = false;
@@ -893,6 +912,8 @@ bool TFcCustomShellTree::CreateNewFolder()
         return false;
     }
     RefreshNodes();
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     TFcTreeNode selected = GetSelected();
     if (!selected)
         return true;
@@ -931,14 +952,8 @@ bool TFcCustomShellTree::HandleKey(QKeyEvent* e)
     case ShellKeyAction::Refresh: RefreshNodes(); break;
     case ShellKeyAction::Cut: DoCommandForNode(node, QStringLiteral("cut")); break;
     case ShellKeyAction::Copy: DoCommandForNode(node, QStringLiteral("copy")); break;
-    case ShellKeyAction::Paste:
-        DoCommandForNode(node, QStringLiteral("paste"));
-        RefreshNodes();
-        break;
-    case ShellKeyAction::Delete:
-        DoCommandForNode(node, QStringLiteral("delete"));
-        RefreshNodes();
-        break;
+    case ShellKeyAction::Paste: DoCommandForNode(node, QStringLiteral("paste")); break;
+    case ShellKeyAction::Delete: DoCommandForNode(node, QStringLiteral("delete")); break;
     case ShellKeyAction::SelectAll: return false;
     }
     return true;
@@ -984,6 +999,8 @@ unsigned TFcCustomShellTree::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
     RefreshNodes();
     if (shellList_)
         shellList_->RefreshItems();
+    if (!r.done.isEmpty() && Commands.FilesChanged)
+        Commands.FilesChanged();
     return r.done.isEmpty() ? DropNone : effect;
 }
 

@@ -470,6 +470,47 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     EXPECT_EQ(trash_.trashed.size(), 1);  // never the root
 }
 
+// The program hears of every change the tree's commands make, after the
+// tree shows it; a renamed folder takes the linked list along to its new path.
+TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
+{
+    auto tree = MakeTree();
+    TFcShellList list;
+    list.SetOptions(list.Options() & ~sloDynamicRefresh);
+    tree->SetShellList(&list);
+    QStringList told;
+    tree->Commands.FilesChanged = [&] {
+        QStringList names;
+        for (int i = 0; i < tree->FirstRoot().Count(); ++i)
+            names << tree->FirstRoot().Child(i).Text();
+        told << names.join(QLatin1Char(','));
+    };
+    tree->setFocus();
+    tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("beta")).Item());
+    tree->Synchronize(true);
+    ASSERT_EQ(list.Folder()->GetPathName(), base_ + "/beta");
+
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
+    EXPECT_EQ(tree->SelectedPathName(), base_ + "/gamma");
+    EXPECT_EQ(list.Folder()->GetPathName(), base_ + "/gamma");
+
+    choose_ = QStringLiteral("&Folder");
+    RightClick(*tree, tree->FirstRoot());
+    ASSERT_TRUE(testing::SpinUntil([&] { return tree->IsEditing(); }));
+    QTest::keyClick(tree->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+
+    tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("gamma")).Item());
+    QTest::keyClick(tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(trash_.trashed, QStringList{base_ + "/gamma"});
+    EXPECT_EQ(told, (QStringList{"alpha,gamma", "alpha,gamma,New Folder", "alpha,New Folder"}));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
 TEST_F(ShellTreeCommands, NewFolderAndPasteFromTheMenu)
 {
     auto tree = MakeTree();
