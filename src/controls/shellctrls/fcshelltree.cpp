@@ -917,6 +917,9 @@ bool TFcCustomShellTree::CreateNewFolder()
     TFcTreeNode selected = GetSelected();
     if (!selected)
         return true;
+    // A folder that had no folders was never read: it has one now.
+    if (selected.Count() == 0)
+        selected.SetHasChildren(true);
     ExpandNode(selected);
     selected.Item()->setExpanded(true);
     for (int i = 0; i < selected.Item()->childCount(); ++i) {

@@ -511,6 +511,23 @@ TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
+// A folder without folders of its own gains its new one under it, in the
+// label editor.
+TEST_F(ShellTreeCommands, ANewFolderInAFolderWithoutFoldersShowsUnderIt)
+{
+    auto tree = MakeTree();
+    const TFcTreeNode beta = Child(tree->FirstRoot(), QStringLiteral("beta"));
+    ASSERT_TRUE(beta);
+    ASSERT_FALSE(beta.HasChildren());
+    choose_ = QStringLiteral("&Folder");
+    RightClick(*tree, beta);
+    EXPECT_TRUE(QFileInfo(base_ + "/beta/New Folder").isDir());
+    ASSERT_EQ(beta.Count(), 1);
+    EXPECT_EQ(beta.Child(0).Text(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(testing::SpinUntil([&] { return tree->IsEditing(); }));
+    EXPECT_EQ(TFcTreeNode(tree->currentItem()), beta.Child(0));
+}
+
 TEST_F(ShellTreeCommands, NewFolderAndPasteFromTheMenu)
 {
     auto tree = MakeTree();
