@@ -43,7 +43,8 @@ void MakeFiles(const QString& folder, int count, const char* ext, int size)
     QDir().mkpath(folder);
     const QByteArray content(size, 'x');
     for (int i = 0; i < count; ++i) {
-        QFile f(folder + QStringLiteral("/file %1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(QLatin1String(ext)));
+        QFile f(folder
+                + QStringLiteral("/file %1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(QLatin1String(ext)));
         f.open(QIODevice::WriteOnly);
         f.write(content);
     }
@@ -53,7 +54,8 @@ struct Folders {
     Folders()
     {
         bench::FixedFontApp();
-        SetDriveTableSource([] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        SetDriveTableSource(
+            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
         root = QDir::cleanPath(dir.path());
         sendTo = root + QStringLiteral("/sendto");
         QDir().mkpath(sendTo);

@@ -160,12 +160,14 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     // under it; the list beside it the files of the folder chosen in the tree.
     // Both offer their command menus (the list also that of its folder) and
     // follow the disk; neither takes the command keys or drag and drop.
-    this->ui->DirectoryListBox2->SetOptions(shell::stoAutoFill | shell::stoVirtualFolders | shell::stoShowHidden |
-                                            shell::stoContextMenus | shell::stoDynamicRefresh);
+    this->ui->DirectoryListBox2->SetOptions(shell::stoAutoFill | shell::stoVirtualFolders
+                                            | shell::stoShowHidden | shell::stoContextMenus
+                                            | shell::stoDynamicRefresh);
     this->ui->FileListBox2->SetViewStyle(controls::vsList);
-    this->ui->FileListBox2->SetOptions(shell::sloAutoFill | shell::sloContextMenus | shell::sloFolderContextMenu |
-                                       shell::sloNonFilesystemAncestors | shell::sloShowHidden |
-                                       shell::sloDynamicRefresh | shell::sloHideFoldersWhenLinkedToTree);
+    this->ui->FileListBox2->SetOptions(shell::sloAutoFill | shell::sloContextMenus
+                                       | shell::sloFolderContextMenu | shell::sloNonFilesystemAncestors
+                                       | shell::sloShowHidden | shell::sloDynamicRefresh
+                                       | shell::sloHideFoldersWhenLinkedToTree);
     this->ui->DirectoryListBox2->SetShellList(this->ui->FileListBox2);
 
     const SetupPageViews pages{*this, *this, *this, *this, *this, *this, *this};

@@ -463,7 +463,8 @@ TEST_F(SetupDialogTest, ABackupFolderRenamedOrABackupDeletedThroughTheMenusShows
             top.Item()->setExpanded(true);
             ASSERT_EQ(top.Count(), 1);
             const controls::TFcTreeNode old = top.Child(0);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(old.Item()).center());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(old.Item()).center());
             ASSERT_EQ(list->Folder()->GetPathName(), Q(backups_ / "Old"));
 
             choose = QStringLiteral("Rena&me");

@@ -67,7 +67,7 @@ struct ShellMenuEntry {
     bool enabled = true;
     bool separator = false;
     std::vector<ShellMenuEntry> children;  // a submenu when not empty
-    QString iconPath;    // a "Send To" entry: the file whose icon it shows
+    QString iconPath;                      // a "Send To" entry: the file whose icon it shows
 };
 
 // The entries of "Send To": one per usable file of the folder.

@@ -961,8 +961,8 @@ bool TFcCustomShellList::HandleDragDrop(QAbstractItemView* view, QEvent* event)
         // selection it belongs to, so that all of it can be dragged.
         const QModelIndex index = view->indexAt(at);
         if (!view->selectionModel()->isSelected(index))
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
+            view->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         view->setFocus(Qt::MouseFocusReason);
@@ -986,9 +986,10 @@ bool TFcCustomShellList::HandleDragDrop(QAbstractItemView* view, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (dragButton_ == Qt::NoButton || !(mouse->buttons() & dragButton_) || !(options_ & sloOleDrag) ||
-            dragActive_ ||
-            (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
+        if (dragButton_ == Qt::NoButton || !(mouse->buttons() & dragButton_) || !(options_ & sloOleDrag)
+            || dragActive_
+            || (mouse->position().toPoint() - dragStart_).manhattanLength()
+                < QApplication::startDragDistance())
             return false;
         dragButton_ = Qt::NoButton;
         menuOnRelease_ = false;
@@ -1055,8 +1056,9 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
     const bool onViewport = watched == ReportView()->viewport() || watched == IconView()->viewport();
     // The desktop's own menu request for a right press that waits for its
     // release: the release opens the menu.
-    if ((onView || onViewport) && event->type() == QEvent::ContextMenu &&
-        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse && mouseMenuPending_) {
+    if ((onView || onViewport) && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse
+        && mouseMenuPending_) {
         mouseMenuPending_ = false;
         return true;
     }

@@ -879,9 +879,9 @@ void TFcCustomShellTree::ProcessMenu(TFcTreeNode node, QPoint pos)
         else if (command == ShellCommand::NewFolder) {
             setCurrentItem(node.Item());
             CreateNewFolder();
-        } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut &&
-                   command != ShellCommand::Copy && command != ShellCommand::Paste &&
-                   command != ShellCommand::Delete)
+        } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut
+                   && command != ShellCommand::Copy && command != ShellCommand::Paste
+                   && command != ShellCommand::Delete)
             RefreshNodes();  // paste and delete refresh themselves
     }
     if (refreshPending_ && !Busy()) {

@@ -329,8 +329,8 @@ TEST(ShellTransfers, MoveBetweenTwoRealFileSystems)
     QTemporaryDir memory(QStringLiteral("/dev/shm/tw-move-XXXXXX"));
     struct stat a {};
     struct stat b {};
-    if (!disk.isValid() || !memory.isValid() || ::stat(QFile::encodeName(disk.path()).constData(), &a) != 0 ||
-        ::stat(QFile::encodeName(memory.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+    if (!disk.isValid() || !memory.isValid() || ::stat(QFile::encodeName(disk.path()).constData(), &a) != 0
+        || ::stat(QFile::encodeName(memory.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system to move to";
     const QString from = disk.path();
     const QString to = memory.path();

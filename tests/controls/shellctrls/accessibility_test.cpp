@@ -18,8 +18,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace tw::controls::shell {
 namespace {
 
@@ -144,7 +142,8 @@ TEST_F(ShellAccessibility, CommandMenusSayTheirEntriesAcceleratorsAndWhatIsOff)
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&list);
     ASSERT_NE(face, nullptr);
     ASSERT_NE(face->actionInterface(), nullptr);
-    ASSERT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    ASSERT_TRUE(
+        face->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     face->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     ASSERT_TRUE(testing::SpinUntil([&] { return !heard.isEmpty(); }));
     EXPECT_EQ(heard.value(0).toStdString(),

@@ -299,8 +299,9 @@ TEST_F(ShellListCommands, SendToEntriesCarrySmallIconsWithOrWithoutAnIconTheme)
             if (!a->menu() || a->text() != QStringLiteral("Send To"))
                 continue;
             for (QAction* entry : a->menu()->actions())
-                seen << entry->text() + (entry->icon().pixmap(16, 16).isNull() ? QStringLiteral(":none")
-                                                                                : QStringLiteral(":icon"));
+                seen << entry->text()
+                        + (entry->icon().pixmap(16, 16).isNull() ? QStringLiteral(":none")
+                                                                 : QStringLiteral(":icon"));
         }
         return 0;
     };
