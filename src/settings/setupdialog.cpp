@@ -158,8 +158,16 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     }
     // The tree shows the backup folder itself as its top node with the folders
     // under it; the list beside it the files of the folder chosen in the tree.
+    // Both offer their command menus (the list also that of its folder) and
+    // follow the disk; neither takes the command keys or drag and drop.
+    this->ui->DirectoryListBox2->SetOptions(shell::stoAutoFill | shell::stoVirtualFolders
+                                            | shell::stoShowHidden | shell::stoContextMenus
+                                            | shell::stoDynamicRefresh);
     this->ui->FileListBox2->SetViewStyle(controls::vsList);
-    this->ui->FileListBox2->SetOptions(this->ui->FileListBox2->Options() | shell::sloHideFoldersWhenLinkedToTree);
+    this->ui->FileListBox2->SetOptions(shell::sloAutoFill | shell::sloContextMenus
+                                       | shell::sloFolderContextMenu | shell::sloNonFilesystemAncestors
+                                       | shell::sloShowHidden | shell::sloDynamicRefresh
+                                       | shell::sloHideFoldersWhenLinkedToTree);
     this->ui->DirectoryListBox2->SetShellList(this->ui->FileListBox2);
 
     const SetupPageViews pages{*this, *this, *this, *this, *this, *this, *this};
@@ -260,6 +268,16 @@ void TQMSetup::ConnectHandlers()
         });
     };
     ui->FileListBox2->OnClick = [this](QWidget*) { Handle([this] { logic_->BackupFolderChanged(); }); };
+    // A folder renamed, made or deleted, or a file deleted through the menus
+    // counts as a change of folder: the backup folder and its line follow.
+    const auto filesChanged = [this] {
+        Handle([this] {
+            listFolder_ = ui->FileListBox2->Folder()->GetPathName();
+            logic_->BackupFolderChanged();
+        });
+    };
+    ui->DirectoryListBox2->Commands.FilesChanged = filesChanged;
+    ui->FileListBox2->Commands.FilesChanged = filesChanged;
 
     controls::TFcBitBtn* const help[] = {ui->GeneralSetupHelp, ui->QuickBooksHelp, ui->JobStatusHelp,
                                          ui->SecurityHelp,     ui->SaveEMailHelp,  ui->AutoBackupHelp};

@@ -124,12 +124,14 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
         if (!showing_)
             logic_->FolderChange();
     };
-    // A backup deleted, pasted or dropped from the list's commands changes
-    // the files and the space as the Remove button does.
+    // A backup deleted, pasted or dropped through the list's or the tree's
+    // commands, or a folder renamed, made or deleted, changes the files and
+    // the space as the Remove button does.
     files_->Commands.FilesChanged = [this] {
         if (!showing_)
             logic_->Refresh();
     };
+    folders_->Commands.FilesChanged = files_->Commands.FilesChanged;
     up->OnClick = [this](controls::TFcControl*) { logic_->UpClick(); };
     remove->OnClick = [this](controls::TFcControl*) { logic_->RemoveFileClick(); };
     // The status bar takes its height and frames once the page is built.

@@ -6,6 +6,8 @@
 #include "app/mainscreen.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shellctrls/fcdrivecombo.h"
+#include "controls/shellctrls/fcshellcommandui.h"
+#include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "app/windowlayout.h"
 #include "data/layouts/layouts.h"
@@ -18,15 +20,18 @@
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -430,6 +435,91 @@ TEST_F(DatabaseSelectionTest, ChoosingAVolumePointsTheTreeAtItsRoot)
     EXPECT_EQ(volumes->MountPoint(), QDir::rootPath());
     EXPECT_EQ(folders->SelectedPathName(), QDir::rootPath());
     EXPECT_EQ(tw_.StatusText(), "");
+}
+
+// A trash that records what it is given and takes it off the disk.
+class RecordingTrash : public controls::shell::ShellTrash {
+public:
+    bool MoveToTrash(const QString& path, QString*) override
+    {
+        trashed << path;
+        return QFile::remove(path);
+    }
+    QStringList trashed;
+};
+
+// The folder pickers carry the library's commands: a folder renamed through
+// the tree's menu is the folder a new name then points at, and a table
+// deleted through the list's menu leaves the list.
+TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
+{
+    const QString branch = MakeDatabase("Branch", "ICharts.dbf");
+    QFile stray(branch + "/stray.dbf");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    auto* folders = Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
+    auto* files = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
+    RecordingTrash trash;
+    QString choose;
+    for (controls::shell::ShellCommandHooks* hooks : {&folders->Commands, &files->Commands}) {
+        hooks->TrackMenu = [&](QMenu* menu, QPoint) {
+            for (QAction* a : menu->actions())
+                if (a->text() == choose)
+                    return a->data().toInt();
+            return 0;
+        };
+        hooks->Trash = &trash;
+        hooks->Confirm = [](const QString&) { return true; };
+    }
+    tw_.Fill(0);
+    Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+    tw_.show();
+    folders->SetSelectedPathName(branch);
+    folders->Synchronize(true);
+    ASSERT_EQ(files->Folder()->GetPathName(), branch);
+    const auto shown = [&] {
+        QStringList names;
+        for (int i = 0; i < files->Items().Count(); ++i)
+            names << files->Items().Item(i)->Caption;
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    ASSERT_TRUE(shown().contains("stray.dbf"));
+
+    choose = QStringLiteral("&Delete");
+    for (int i = 0; i < files->Items().Count(); ++i)
+        if (files->Items().Item(i)->Caption == "stray.dbf") {
+            const QPoint at = files->DisplayRect(files->Items().Item(i), controls::drLabel).center();
+            QTest::mousePress(files->CurrentView()->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(files->CurrentView()->viewport(), Qt::RightButton, {}, at);
+            break;
+        }
+    EXPECT_EQ(trash.trashed, QStringList(branch + "/stray.dbf"));
+    EXPECT_FALSE(shown().contains("stray.dbf"));
+
+    choose = QStringLiteral("Rena&me");
+    QTreeWidgetItem* node = folders->currentItem();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->text(0), "Branch");
+    const QPoint at = folders->visualItemRect(node).center();
+    QTest::mousePress(folders->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(folders->viewport(), Qt::RightButton, {}, at);
+    auto* editor = folders->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !folders->IsEditing(); }, 5000));
+    const QString renamed = QFileInfo(branch).path() + "/Renamed";
+    EXPECT_EQ(folders->SelectedPathName(), renamed);
+    EXPECT_EQ(files->Folder()->GetPathName(), renamed);
+    EXPECT_TRUE(shown().contains("ICharts.dbf", Qt::CaseInsensitive));
+
+    Child<QLineEdit>(tw_, "NewAliasName")->setText("Branch");
+    testing::PressButton(Child<controls::TFcBitBtn>(tw_, "CreateNewAlias"));
+    ReportSave(tw_);
+    EXPECT_EQ(tw_.StatusText(), "Database name Branch created");
+    EXPECT_EQ(db::AliasFolder(db::AliasConfig(), "Branch"), renamed.toStdString());
+    EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
 }
 
 // Drives without labels, serials or removable media: only the mount table counts.

@@ -19,11 +19,17 @@
 #include <QKeyEvent>
 #include "controls/data/fcdbedit.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 
@@ -410,6 +416,85 @@ TEST_F(SetupDialogTest, TheFolderTreeShowsTheBackupFolderItselfAsItsTopNode)
             EXPECT_EQ(list->Items().Count(), 0);
         },
         dialog_->AutoBackupTab());
+}
+
+// A trash that records what it is given and takes it off the disk.
+class RecordingTrash : public controls::shell::ShellTrash {
+public:
+    bool MoveToTrash(const QString& path, QString*) override
+    {
+        trashed << path;
+        return QFile::remove(path) || QDir(path).removeRecursively();
+    }
+    QStringList trashed;
+};
+
+// The backup pickers' menus change the disk and the dialog follows: a folder
+// renamed in the tree keeps being the backup folder under its new name, and
+// a backup deleted from the list leaves it.
+TEST_F(SetupDialogTest, ABackupFolderRenamedOrABackupDeletedThroughTheMenusShowsAtOnce)
+{
+    std::filesystem::create_directories(backups_ / "Old");
+    std::ofstream(backups_ / "Old" / "tarnwick-2026-11-30.zip") << "x";
+    RecordingTrash trash;
+    QString choose;
+    QStringList asked;
+    const auto track = [&](QMenu* menu, QPoint) {
+        for (QAction* a : menu->actions())
+            if (a->text() == choose)
+                return a->data().toInt();
+        return 0;
+    };
+    WhileShown(
+        [&] {
+            auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox2");
+            auto* list = Find<controls::shell::TFcShellList>("FileListBox2");
+            auto* status = Find<controls::TFcStatusBar>("BackupStatusBar");
+            for (controls::shell::ShellCommandHooks* hooks : {&tree->Commands, &list->Commands}) {
+                hooks->TrackMenu = track;
+                hooks->Trash = &trash;
+                hooks->Confirm = [&](const QString& q) {
+                    asked << q;
+                    return true;
+                };
+            }
+            const controls::TFcTreeNode top = tree->FirstRoot();
+            ASSERT_TRUE(top);
+            top.Item()->setExpanded(true);
+            ASSERT_EQ(top.Count(), 1);
+            const controls::TFcTreeNode old = top.Child(0);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(old.Item()).center());
+            ASSERT_EQ(list->Folder()->GetPathName(), Q(backups_ / "Old"));
+
+            choose = QStringLiteral("Rena&me");
+            const QPoint onOld = tree->visualItemRect(old.Item()).center();
+            QTest::mousePress(tree->viewport(), Qt::RightButton, {}, onOld);
+            QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, onOld);
+            auto* editor = tree->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            editor->setText(QStringLiteral("Older"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IsEditing(); }, 5000));
+            const QString older = Q(backups_ / "Older");
+            EXPECT_TRUE(QFileInfo(older).isDir());
+            EXPECT_EQ(list->Folder()->GetPathName(), older);
+            EXPECT_EQ(status->PanelText(0), "Backup files go to:  " + older);
+            EXPECT_EQ(list->toolTip(), older);
+            ASSERT_EQ(list->Items().Count(), 1);
+
+            choose = QStringLiteral("&Delete");
+            const QPoint onFile = list->DisplayRect(list->Items().Item(0), controls::drLabel).center();
+            QTest::mousePress(list->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
+            QTest::mouseRelease(list->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
+            EXPECT_EQ(trash.trashed, QStringList{older + "/tarnwick-2026-11-30.zip"});
+            EXPECT_EQ(asked.size(), 1);
+            EXPECT_EQ(list->Items().Count(), 0);
+            EXPECT_EQ(status->PanelText(0), "Backup files go to:  " + older);
+        },
+        dialog_->AutoBackupTab());
+    EXPECT_EQ(settings_.BackupFolder, Q(backups_ / "Older"));
+    EXPECT_TRUE(ui_.Messages.empty());
 }
 
 TEST_F(SetupDialogTest, EveryPageAtItsDefaultSize)

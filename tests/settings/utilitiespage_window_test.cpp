@@ -7,6 +7,9 @@
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
+#include "controls/shellctrls/fcshellcommandui.h"
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
 #include "settings/fixedvolumes.h"
@@ -14,17 +17,21 @@
 #include "utilitieswidgets.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -129,6 +136,85 @@ TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
     EXPECT_TRUE(OnDisk().isEmpty());
     EXPECT_TRUE(Listed().isEmpty());
     EXPECT_EQ(recorder.Boxes.size(), 1u);
+}
+
+// A trash that records what it is given and takes it off the disk.
+class RecordingTrash : public controls::shell::ShellTrash {
+public:
+    bool MoveToTrash(const QString& path, QString*) override
+    {
+        trashed << path;
+        return QFile::remove(path) || QDir(path).removeRecursively();
+    }
+    QStringList trashed;
+};
+
+// What the list's and the tree's menus make or delete reaches the page as
+// the Remove button's deletes do: the list and the free space are read again.
+TEST_F(UtilitiesPageTest, ChangesThroughTheMenusReadTheFilesAndTheSpaceAgain)
+{
+    Click("BackupAll");
+    ASSERT_EQ(Listed().size(), 1);
+    recorder.Boxes.clear();
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* folders = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    RecordingTrash trash;
+    QString choose = QStringLiteral("&Delete");
+    for (controls::shell::ShellCommandHooks* hooks : {&files->Commands, &folders->Commands}) {
+        hooks->TrackMenu = [&](QMenu* menu, QPoint) {
+            std::vector<QMenu*> menus{menu};
+            while (!menus.empty()) {
+                QMenu* m = menus.back();
+                menus.pop_back();
+                for (QAction* a : m->actions()) {
+                    if (a->menu())
+                        menus.push_back(a->menu());
+                    else if (a->text() == choose)
+                        return a->data().toInt();
+                }
+            }
+            return 0;
+        };
+        hooks->Trash = &trash;
+        hooks->Confirm = [](const QString&) { return true; };
+    }
+    auto* space = Find<controls::TFcLabel>("SizeLabel");
+
+    space->SetCaption({});
+    const QPoint onFile = files->DisplayRect(files->Items().Item(0), controls::drLabel).center();
+    QTest::mousePress(files->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
+    QTest::mouseRelease(files->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
+    EXPECT_TRUE(OnDisk().isEmpty());
+    EXPECT_TRUE(Listed().isEmpty());
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
+
+    // A folder made in the backup folder through the tree's menu, then deleted there.
+    QTreeWidgetItem* shown = folders->currentItem();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(folders->SelectedPathName(), QDir::cleanPath(backups.path()));
+    space->SetCaption({});
+    choose = QStringLiteral("&Folder");
+    folders->scrollToItem(shown);
+    QPoint at = folders->visualItemRect(shown).center();
+    QTest::mousePress(folders->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(folders->viewport(), Qt::RightButton, {}, at);
+    EXPECT_TRUE(QFileInfo(backups.path() + "/New Folder").isDir());
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folders->IsEditing(); }, 5000));
+    QTest::keyClick(folders->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QTreeWidgetItem* made = folders->currentItem();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->text(0), "New Folder");
+
+    space->SetCaption({});
+    choose = QStringLiteral("&Delete");
+    at = folders->visualItemRect(made).center();
+    QTest::mousePress(folders->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(folders->viewport(), Qt::RightButton, {}, at);
+    EXPECT_FALSE(QFileInfo::exists(backups.path() + "/New Folder"));
+    EXPECT_EQ(trash.trashed.size(), 2);
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 TEST_F(UtilitiesPageTest, EmptyDatabaseAnsweredNoChangesNothing)

@@ -113,6 +113,7 @@ std::vector<ShellMenuEntry> BuildShellMenu(const ShellSelection& sel, const std:
             ShellMenuEntry e;
             e.id = static_cast<int>(i) + 1;
             e.caption = sendTo[i].caption;
+            e.iconPath = sendTo[i].path;
             send.children.push_back(e);
         }
         menu.push_back(send);
@@ -665,16 +666,20 @@ std::vector<SendToEntry> ReadSendToFolder(const QString& folder)
         if (info.isHidden() || info.fileName().startsWith(QLatin1Char('.')))
             continue;
         if (info.isSymLink() && QFileInfo(info.symLinkTarget()).isDir()) {
-            out.push_back({info.fileName(), info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName()});
+            out.push_back({info.fileName(),
+                           info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName(),
+                           info.filePath()});
             continue;
         }
         const QString base = info.completeBaseName();
-        out.push_back({info.fileName(), base.isEmpty() ? info.fileName() : base});
+        out.push_back({info.fileName(), base.isEmpty() ? info.fileName() : base, info.filePath()});
     }
     // A link to a folder is listed too (entryInfoList treats it as a folder).
     for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         if (info.isSymLink() && !info.fileName().startsWith(QLatin1Char('.')))
-            out.push_back({info.fileName(), info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName()});
+            out.push_back({info.fileName(),
+                           info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName(),
+                           info.filePath()});
     }
     std::sort(out.begin(), out.end(),
               [](const SendToEntry& a, const SendToEntry& b) { return a.fileName.compare(b.fileName, Qt::CaseInsensitive) < 0; });

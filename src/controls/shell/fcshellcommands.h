@@ -67,12 +67,14 @@ struct ShellMenuEntry {
     bool enabled = true;
     bool separator = false;
     std::vector<ShellMenuEntry> children;  // a submenu when not empty
+    QString iconPath;                      // a "Send To" entry: the file whose icon it shows
 };
 
 // The entries of "Send To": one per usable file of the folder.
 struct SendToEntry {
     QString fileName;  // in the "Send To" folder
     QString caption;   // the name without extension
+    QString path;      // the entry's full path
 };
 
 // Open (default), Cut, Copy, Paste, Delete, Rename, New > Folder,

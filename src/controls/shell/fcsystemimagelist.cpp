@@ -92,6 +92,14 @@ QImage SystemImageList::Image(int index, int size) const
     return out;
 }
 
+QIcon SystemImageList::Icon(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    const Entry& e = entries_[static_cast<std::size_t>(index)];
+    return ThemeIcon(e.themeName, e.fallback);
+}
+
 QImage SystemImageList::Overlay(int overlay, int size) const
 {
     const QString name =

@@ -40,6 +40,8 @@ public:
     int Count() const { return static_cast<int>(entries_.size()); }
     // The image at 16 or 32 pixels (needs the GUI application).
     QImage Image(int index, int size) const;
+    // The theme's icon behind an index; null when no installed theme has it.
+    QIcon Icon(int index) const;
     QImage Overlay(int overlay, int size) const;
     static QImage Ghosted(const QImage& image);
 

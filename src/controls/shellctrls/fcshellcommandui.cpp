@@ -4,7 +4,10 @@
 #include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellnamespace.h"
 #include "controls/shell/fcshellutils.h"
+#include "controls/shell/fcsystemimagelist.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
@@ -16,7 +19,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPixmap>
 #include <QProcess>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 namespace tw::controls::shell {
@@ -25,6 +31,18 @@ const char* const kShellIdListMime = "application/x-tarnwick-shell-idlist-array"
 const char* const kCopiedFilesMime = "x-special/gnome-copied-files";
 
 namespace {
+
+// A "Send To" entry's small icon: the image list's, else, where no icon
+// theme has one, the style's own folder or file icon.
+QIcon SendToIcon(const QString& path)
+{
+    SystemImageList& images = SystemImageList::Instance();
+    const int index = images.IconIndexFromPath(path);
+    if (!images.Icon(index).isNull())
+        return QIcon(QPixmap::fromImage(images.Image(index, SystemImageList::kSmall)));
+    return QApplication::style()->standardIcon(QFileInfo(path).isDir() ? QStyle::SP_DirLinkIcon
+                                                                       : QStyle::SP_FileIcon);
+}
 
 void AddEntries(QMenu* menu, const std::vector<ShellMenuEntry>& entries, const TFcShPopupHintEvent& hint,
                 QWidget* sender)
@@ -43,6 +61,8 @@ void AddEntries(QMenu* menu, const std::vector<ShellMenuEntry>& entries, const T
         action->setData(e.id);
         action->setEnabled(e.enabled);
         action->setStatusTip(e.help);
+        if (!e.iconPath.isEmpty())
+            action->setIcon(SendToIcon(e.iconPath));
         if (e.isDefault) {
             QFont font = action->font();
             font.setBold(true);
@@ -216,6 +236,37 @@ bool RunShellCommand(ShellCommand command, const QStringList& paths, const QStri
         return true;
     default: return false;
     }
+}
+
+int AccessibleChildOf(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!view || !index.isValid())
+        return -1;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+    if (!face || !face->tableInterface())
+        return -1;
+    // A tree's cells are counted by the rows shown above them, every level
+    // together, not by the row under the parent.
+    int row = index.row();
+    if (auto* tree = qobject_cast<QTreeView*>(view)) {
+        row = 0;
+        for (QModelIndex above = tree->indexAbove(index); above.isValid(); above = tree->indexAbove(above))
+            ++row;
+    }
+    QAccessibleInterface* cell = face->tableInterface()->cellAt(row, index.column());
+    return cell ? face->indexOfChild(cell) : -1;
+}
+
+void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int child = AccessibleChildOf(view, index);
+    if (child < 0)
+        return;
+    QAccessibleEvent event(view, QAccessible::NameChanged);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks)

@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QMenu;
 class QMimeData;
+class QModelIndex;
 class QWidget;
 
 namespace tw::controls::shell {
@@ -34,7 +36,8 @@ struct ShellCommandHooks {
     ShellRunner Run;
     ShellTrash* Trash = nullptr;  // the home trash when null
     QString SendToFolder;         // the library's "SendTo" folder when empty
-    // Told after a delete, paste, drop or new folder changed the files.
+    // Told after a rename, delete, paste, drop or new folder changed the
+    // files.
     std::function<void()> FilesChanged;
 };
 
@@ -58,6 +61,12 @@ bool ClipboardHasFiles();
 // properties. False when nothing was done. Errors go to ShowError.
 bool RunShellCommand(ShellCommand command, const QStringList& paths, const QString& folder,
                      ShellCommandHooks& hooks);
+// The accessible child of a view that stands for the item at index; -1
+// when there is none.
+int AccessibleChildOf(QAbstractItemView* view, const QModelIndex& index);
+// Tells screen readers that the item at index took a new name.
+void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index);
+
 // Sends paths to "Send To" entry index.
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks);
 

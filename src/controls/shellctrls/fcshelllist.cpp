@@ -6,6 +6,7 @@
 #include "controls/shell/fcshellutils.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -583,6 +584,9 @@ bool TFcCustomShellList::RenameItem(TFcListItem* item, const QString& newName, Q
     data->SetData(newRel.release());
     folderShf_->GetDisplayNameOf(data->RelIdList(), fnInFolder, item->Caption);
     Items().Changed(item);
+    AnnounceRenamed(CurrentView(), CurrentView()->model()->index(Items().IndexOf(item), 0));
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     return true;
 }
 
@@ -943,25 +947,69 @@ bool TFcCustomShellList::HandleDragDrop(QAbstractItemView* view, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        dragArmed_ = mouse->button() == Qt::LeftButton && ItemAt(mouse->position().toPoint());
-        dragStart_ = mouse->position().toPoint();
-        return false;
+        const QPoint at = mouse->position().toPoint();
+        TFcListItem* item = ItemAt(at);
+        const bool canDrag = item && (options_ & sloOleDrag) && !dragActive_;
+        dragButton_ = canDrag && (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+            ? mouse->button()
+            : Qt::NoButton;
+        dragStart_ = at;
+        if (dragButton_ != Qt::RightButton)
+            return false;
+        // A right press on an item may start a drag, so its menu waits for
+        // the release. The press chooses the item as a click does, keeping a
+        // selection it belongs to, so that all of it can be dragged.
+        const QModelIndex index = view->indexAt(at);
+        if (!view->selectionModel()->isSelected(index))
+            view->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        view->setFocus(Qt::MouseFocusReason);
+        menuOnRelease_ = true;
+        mouseMenuPending_ = true;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        // The release that ends a drag started here opens no menu.
+        if (dragMarker_)
+            return true;
+        mouseMenuPending_ = false;
+        if (!menuOnRelease_)
+            return false;
+        menuOnRelease_ = false;
+        dragButton_ = Qt::NoButton;
+        DoPreItemContextMenu(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!dragArmed_ || !(mouse->buttons() & Qt::LeftButton) || !(options_ & sloOleDrag) || dragActive_ ||
-            (mouse->position().toPoint() - dragStart_).manhattanLength() < QApplication::startDragDistance())
+        if (dragButton_ == Qt::NoButton || !(mouse->buttons() & dragButton_) || !(options_ & sloOleDrag)
+            || dragActive_
+            || (mouse->position().toPoint() - dragStart_).manhattanLength()
+                < QApplication::startDragDistance())
             return false;
-        dragArmed_ = false;
+        dragButton_ = Qt::NoButton;
+        menuOnRelease_ = false;
+        mouseMenuPending_ = false;
         Qt::DropActions allowed;
         QMimeData* data = DragData(&allowed);
-        if (!data || !allowed)
+        if (!data)
             return false;
+        if (!allowed) {
+            delete data;
+            return false;
+        }
         auto* drag = new QDrag(view);
         drag->setMimeData(data);
         dragActive_ = true;
+        dragMarker_ = true;
         drag->exec(allowed, Qt::MoveAction);
         dragActive_ = false;
+        // Cleared with the drag's end: later right clicks open their menus.
+        dragMarker_ = false;
         RefreshItems();
         return true;
     }
@@ -1006,6 +1054,14 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
             return true;
     const bool onView = watched == ReportView() || watched == IconView();
     const bool onViewport = watched == ReportView()->viewport() || watched == IconView()->viewport();
+    // The desktop's own menu request for a right press that waits for its
+    // release: the release opens the menu.
+    if ((onView || onViewport) && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse
+        && mouseMenuPending_) {
+        mouseMenuPending_ = false;
+        return true;
+    }
     if (onView && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
         return true;
     if (onViewport && event->type() == QEvent::MouseButtonDblClick &&

@@ -114,6 +114,8 @@ public:
     // is nothing to drag.
     QMimeData* DragData(Qt::DropActions* allowed) const;
     bool DragActive() const { return dragActive_; }
+    // Whether a drag started in this list is running.
+    bool DragMarker() const { return dragMarker_; }
 
     TFcShellListData* GetSelectedItem() const;
     TFcShellListData* GetShellListData(int index) const;
@@ -200,7 +202,13 @@ private:
     bool menuActive_ = false;
     bool dragActive_ = false;
     QPoint dragStart_;
-    bool dragArmed_ = false;
+    // The button a press on an item may start a drag with.
+    Qt::MouseButton dragButton_ = Qt::NoButton;
+    // Set while a drag started here runs: the right release that ends it is
+    // not a click.
+    bool dragMarker_ = false;
+    bool menuOnRelease_ = false;
+    bool mouseMenuPending_ = false;
 };
 
 class TFcShellList : public TFcCustomShellList {

@@ -782,15 +782,15 @@ bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)
                 child->Flush();
     }
     node.SetText(text);
+    // The selected folder and the linked list move to the new name: the old
+    // path is gone.
     if (node == GetSelected())
-        selectedFolder_.SetIdList(data->GetAbsPidl());
+        Publish(node);
     if (node.Parent())
         SortNode(node.Parent());
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        event.setChild(indexFromItem(node.Item()).row());
-        QAccessible::updateAccessibility(&event);
-    }
+    AnnounceRenamed(this, indexFromItem(node.Item()));
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     return true;
 }
 
@@ -817,17 +817,31 @@ bool TFcCustomShellTree::DoCommandForNode(TFcTreeNode node, const QString& verb)
         setCurrentItem(node.Item());
         return true;
     case ShellCommand::Rename: return EditNode(node);
-    case ShellCommand::Paste: {
+    case ShellCommand::Paste:
+    case ShellCommand::Delete: {
+        if (path.isEmpty())
+            return false;
+        if (command == ShellCommand::Delete && node.Item()->parent() == nullptr)
+            return false;  // a root node stays
         ignoreNextNotification_ = true;
-        const bool done = RunShellCommand(command, {}, path, Commands);
-        return done;
+        const bool done = command == ShellCommand::Paste
+            ? RunShellCommand(command, {}, path, Commands)
+            : RunShellCommand(command, {path}, QFileInfo(path).absolutePath(), Commands);
+        if (!done) {
+            ignoreNextNotification_ = false;
+            return false;
+        }
+        RefreshNodes();
+        if (shellList_)
+            shellList_->RefreshItems();
+        if (Commands.FilesChanged)
+            Commands.FilesChanged();
+        return true;
     }
     case ShellCommand::None: return false;
     default:
         if (path.isEmpty())
             return false;
-        if (command == ShellCommand::Delete && node.Item()->parent() == nullptr)
-            return false;  // a root node stays
         return RunShellCommand(command, {path}, QFileInfo(path).absolutePath(), Commands);
     }
 }
@@ -865,9 +879,10 @@ void TFcCustomShellTree::ProcessMenu(TFcTreeNode node, QPoint pos)
         else if (command == ShellCommand::NewFolder) {
             setCurrentItem(node.Item());
             CreateNewFolder();
-        } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut &&
-                   command != ShellCommand::Copy)
-            RefreshNodes();
+        } else if (DoCommandForNode(node, VerbOfCommand(command)) && command != ShellCommand::Cut
+                   && command != ShellCommand::Copy && command != ShellCommand::Paste
+                   && command != ShellCommand::Delete)
+            RefreshNodes();  // paste and delete refresh themselves
     }
     if (refreshPending_ && !Busy()) {
         refreshPending_ = false;
@@ -897,9 +912,14 @@ bool TFcCustomShellTree::CreateNewFolder()
         return false;
     }
     RefreshNodes();
+    if (Commands.FilesChanged)
+        Commands.FilesChanged();
     TFcTreeNode selected = GetSelected();
     if (!selected)
         return true;
+    // A folder that had no folders was never read: it has one now.
+    if (selected.Count() == 0)
+        selected.SetHasChildren(true);
     ExpandNode(selected);
     selected.Item()->setExpanded(true);
     for (int i = 0; i < selected.Item()->childCount(); ++i) {
@@ -935,14 +955,8 @@ bool TFcCustomShellTree::HandleKey(QKeyEvent* e)
     case ShellKeyAction::Refresh: RefreshNodes(); break;
     case ShellKeyAction::Cut: DoCommandForNode(node, QStringLiteral("cut")); break;
     case ShellKeyAction::Copy: DoCommandForNode(node, QStringLiteral("copy")); break;
-    case ShellKeyAction::Paste:
-        DoCommandForNode(node, QStringLiteral("paste"));
-        RefreshNodes();
-        break;
-    case ShellKeyAction::Delete:
-        DoCommandForNode(node, QStringLiteral("delete"));
-        RefreshNodes();
-        break;
+    case ShellKeyAction::Paste: DoCommandForNode(node, QStringLiteral("paste")); break;
+    case ShellKeyAction::Delete: DoCommandForNode(node, QStringLiteral("delete")); break;
     case ShellKeyAction::SelectAll: return false;
     }
     return true;
@@ -988,6 +1002,8 @@ unsigned TFcCustomShellTree::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
     RefreshNodes();
     if (shellList_)
         shellList_->RefreshItems();
+    if (!r.done.isEmpty() && Commands.FilesChanged)
+        Commands.FilesChanged();
     return r.done.isEmpty() ? DropNone : effect;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tw::controls::shell {
@@ -318,6 +319,42 @@ TEST_F(ShellFiles, MoveAcrossFileSystemsRemovesOriginalsOnlyAfterEveryCopy)
     EXPECT_EQ(failed.errors.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(P("c/three")));
     EXPECT_EQ(Read(P("b/three")), "3");
+}
+
+// The same move between two real file systems: a temporary folder and a
+// memory file system (/dev/shm) where this machine has one on another device.
+TEST(ShellTransfers, MoveBetweenTwoRealFileSystems)
+{
+    QTemporaryDir disk;
+    QTemporaryDir memory(QStringLiteral("/dev/shm/tw-move-XXXXXX"));
+    struct stat a {};
+    struct stat b {};
+    if (!disk.isValid() || !memory.isValid() || ::stat(QFile::encodeName(disk.path()).constData(), &a) != 0
+        || ::stat(QFile::encodeName(memory.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system to move to";
+    const QString from = disk.path();
+    const QString to = memory.path();
+    Touch(from + "/one", "1");
+    Touch(from + "/folder/inner/deep", "d");
+    ASSERT_EQ(::symlink("inner/deep", QFile::encodeName(from + "/folder/ln").constData()), 0);
+    Touch(to + "/kept", "k");
+
+    auto r = TransferItems({from + "/one", from + "/folder"}, to, TransferMode::Move);
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join('\n').toStdString();
+    EXPECT_EQ(Read(to + "/one"), "1");
+    EXPECT_EQ(Read(to + "/folder/inner/deep"), "d");
+    EXPECT_TRUE(QFileInfo(to + "/folder/ln").isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(to + "/folder/ln"), to + "/folder/inner/deep");
+    EXPECT_FALSE(QFileInfo::exists(from + "/one"));
+    EXPECT_FALSE(QFileInfo::exists(from + "/folder"));
+
+    // One copy failing (its source is gone) leaves every original in place.
+    Touch(from + "/two", "2");
+    auto failed = TransferItems({from + "/two", from + "/gone"}, to, TransferMode::Move);
+    EXPECT_EQ(failed.errors.size(), 1);
+    EXPECT_EQ(Read(from + "/two"), "2");
+    EXPECT_EQ(Read(to + "/two"), "2");
+    EXPECT_EQ(Read(to + "/kept"), "k");
 }
 
 TEST_F(ShellFiles, FolderIntoItselfAndLinks)

@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +284,87 @@ TEST_F(ShellListCommands, KeysEditAndSelectAll)
     EXPECT_TRUE(list->IsEditing());
 }
 
+// Each "Send To" entry carries a small icon: the theme's where one is
+// installed, the style's own where none is.
+TEST_F(ShellListCommands, SendToEntriesCarrySmallIconsWithOrWithoutAnIconTheme)
+{
+    File(QStringLiteral("sendto/Archive.desktop"), "[Desktop Entry]\nExec=archiver\n");
+    File(QStringLiteral("sendto/notes.txt"), "n");
+    const QString store = Dir(QStringLiteral("store"));
+    ASSERT_TRUE(QFile::link(store, root_ + QStringLiteral("/sendto/Store")));
+    auto list = MakeList(base_);
+    QStringList seen;
+    list->Commands.TrackMenu = [&](QMenu* menu, QPoint) {
+        for (QAction* a : menu->actions()) {
+            if (!a->menu() || a->text() != QStringLiteral("Send To"))
+                continue;
+            for (QAction* entry : a->menu()->actions())
+                seen << entry->text()
+                        + (entry->icon().pixmap(16, 16).isNull() ? QStringLiteral(":none")
+                                                                 : QStringLiteral(":icon"));
+        }
+        return 0;
+    };
+    const QStringList expected{"Archive:icon", "notes:icon", "Store:icon"};
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    EXPECT_EQ(seen, expected);
+
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const QString theme = QIcon::themeName();
+    const QString fallbackTheme = QIcon::fallbackThemeName();
+    QIcon::setThemeSearchPaths({Dir(QStringLiteral("no-icons"))});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName(QStringLiteral("none-installed"));
+    QIcon::setFallbackThemeName(QStringLiteral("none-installed"));
+    seen.clear();
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    EXPECT_TRUE(QIcon::fromTheme(QStringLiteral("text-plain")).isNull());
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallbackTheme);
+    EXPECT_EQ(seen, expected);
+}
+
+// A right press on an item waits for its release to open the menu, so that
+// it may start a drag instead. The mark of a drag started in the list goes
+// with the drag: the right clicks after it open their menus again.
+TEST_F(ShellListCommands, ARightDragOpensNoMenuAndTheRightClicksAfterItDo)
+{
+    auto list = MakeList(base_);
+    QWidget* viewport = list->CurrentView()->viewport();
+    const QPoint at = list->DisplayRect(Find(*list, QStringLiteral("notes.txt")), drLabel).center();
+    bool markedWhileDragging = false;
+    bool ranDuringDrag = false;
+    // Where the desktop's drag loop runs, it ends on Escape.
+    QTimer::singleShot(0, list.get(), [&] {
+        ranDuringDrag = list->DragActive();
+        markedWhileDragging = list->DragMarker();
+        if (QWindow* window = list->window()->windowHandle()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &escape);
+        }
+    });
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    EXPECT_TRUE(shapes_.isEmpty()) << "the press alone opens no menu";
+    const QPoint away = at + QPoint(QApplication::startDragDistance() + 10, 0);
+    QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_FALSE(list->DragActive());
+    EXPECT_FALSE(list->DragMarker());
+    if (ranDuringDrag)
+        EXPECT_TRUE(markedWhileDragging);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, away);
+    EXPECT_TRUE(shapes_.isEmpty()) << "the release that ends a drag is no click";
+
+    RightClick(*list, Find(*list, QStringLiteral("orders.dbf")));
+    ASSERT_EQ(shapes_.size(), 1);
+    EXPECT_TRUE(shapes_[0].startsWith(QStringLiteral("&Open*"))) << shapes_[0].toStdString();
+    RightClick(*list, Find(*list, QStringLiteral("notes.txt")));
+    EXPECT_EQ(shapes_.size(), 2);
+}
+
 class ShellTreeCommands : public ShellControls {
 protected:
     void SetUp() override
@@ -383,6 +469,64 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     tree->setCurrentItem(tree->FirstRoot().Item());
     QTest::keyClick(tree.get(), Qt::Key_Delete);
     EXPECT_EQ(trash_.trashed.size(), 1);  // never the root
+}
+
+// The program hears of every change the tree's commands make, after the
+// tree shows it; a renamed folder takes the linked list along to its new path.
+TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
+{
+    auto tree = MakeTree();
+    TFcShellList list;
+    list.SetOptions(list.Options() & ~sloDynamicRefresh);
+    tree->SetShellList(&list);
+    QStringList told;
+    tree->Commands.FilesChanged = [&] {
+        QStringList names;
+        for (int i = 0; i < tree->FirstRoot().Count(); ++i)
+            names << tree->FirstRoot().Child(i).Text();
+        told << names.join(QLatin1Char(','));
+    };
+    tree->setFocus();
+    tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("beta")).Item());
+    tree->Synchronize(true);
+    ASSERT_EQ(list.Folder()->GetPathName(), base_ + "/beta");
+
+    QTest::keyClick(tree.get(), Qt::Key_F2);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("gamma"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
+    EXPECT_EQ(tree->SelectedPathName(), base_ + "/gamma");
+    EXPECT_EQ(list.Folder()->GetPathName(), base_ + "/gamma");
+
+    choose_ = QStringLiteral("&Folder");
+    RightClick(*tree, tree->FirstRoot());
+    ASSERT_TRUE(testing::SpinUntil([&] { return tree->IsEditing(); }));
+    QTest::keyClick(tree->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+
+    tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("gamma")).Item());
+    QTest::keyClick(tree.get(), Qt::Key_Delete);
+    EXPECT_EQ(trash_.trashed, QStringList{base_ + "/gamma"});
+    EXPECT_EQ(told, (QStringList{"alpha,gamma", "alpha,gamma,New Folder", "alpha,New Folder"}));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// A folder without folders of its own gains its new one under it, in the
+// label editor.
+TEST_F(ShellTreeCommands, ANewFolderInAFolderWithoutFoldersShowsUnderIt)
+{
+    auto tree = MakeTree();
+    const TFcTreeNode beta = Child(tree->FirstRoot(), QStringLiteral("beta"));
+    ASSERT_TRUE(beta);
+    ASSERT_FALSE(beta.HasChildren());
+    choose_ = QStringLiteral("&Folder");
+    RightClick(*tree, beta);
+    EXPECT_TRUE(QFileInfo(base_ + "/beta/New Folder").isDir());
+    ASSERT_EQ(beta.Count(), 1);
+    EXPECT_EQ(beta.Child(0).Text(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(testing::SpinUntil([&] { return tree->IsEditing(); }));
+    EXPECT_EQ(TFcTreeNode(tree->currentItem()), beta.Child(0));
 }
 
 TEST_F(ShellTreeCommands, NewFolderAndPasteFromTheMenu)
