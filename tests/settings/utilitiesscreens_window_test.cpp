@@ -23,7 +23,9 @@
 #include "controls/shellctrls/fcdrivecombo.h"
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -128,7 +130,31 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
     auto* list = Find<controls::shell::TFcShellList>("FileListBox");
     EXPECT_EQ(Shown(list), archives);
     EXPECT_EQ(window.StatusText(0), "Backup completed");
-    Picture("utilities.png");
+
+    // The backup's own menu, opened on it as a right click would; the
+    // picture shows the tab with the menu over it.
+    testing::SelectFirstFile(list);
+    QStringList entries;
+    list->Commands.TrackMenu = [&](QMenu* menu, QPoint global) {
+        menu->popup(global);
+        QCoreApplication::processEvents();
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        if (Shots()) {
+            QImage shot = window.grab().toImage();
+            QPainter painter(&shot);
+            painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+            painter.end();
+            shot.save(QString::fromLocal8Bit(Shots()) + "/utilities.png");
+        }
+        menu->close();
+        return 0;
+    };
+    list->ProcessMenuForAllSelected(list->DisplayRect(list->Items().Item(0), controls::drLabel).center());
+    list->Commands.TrackMenu = nullptr;
+    EXPECT_TRUE(entries.contains("&Open")) << entries.join('|').toStdString();
+    EXPECT_TRUE(entries.contains("&Delete")) << entries.join('|').toStdString();
 
     const int customers = window.Session().Data().CustomersTable.recordCount();
     ASSERT_GT(customers, 0);
