@@ -4,6 +4,7 @@
 #include "controls/edits/fcedit.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/foundation/fcwaitcursor.h"
+#include "controls/shellctrls/fcshellcombo.h"
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/shell/fcshellutils.h"
 #include "controls/shell/fcsystemimagelist.h"
@@ -66,9 +67,10 @@ TFcShellOpenSaveForm::TFcShellOpenSaveForm(QWidget* parent) : QDialog(parent)
 
 TFcShellOpenSaveForm::~TFcShellOpenSaveForm()
 {
-    // The tree and the list point at each other; unlink before they go.
-    if (shellTree_)
-        shellTree_->SetShellList(nullptr);
+    // The box, the tree and the list point at each other; unlink before they go.
+    combo_->SetShellTree(nullptr);
+    combo_->SetShellList(nullptr);
+    shellTree_->SetShellList(nullptr);
 }
 
 void TFcShellOpenSaveForm::CreateControls()
@@ -115,9 +117,12 @@ void TFcShellOpenSaveForm::CreateControls()
 
     pnlWork_ = new QWidget(this);
     pnlWork_->setObjectName(QStringLiteral("PnlWork"));
-    shellCombo_ = new QComboBox(pnlWork_);
+    combo_ = new TFcShellCombo(pnlWork_);
+    shellCombo_ = combo_;
     shellCombo_->setObjectName(QStringLiteral("ShellCombo"));
-    shellCombo_->setMaxVisibleItems(16);
+    combo_->SetAutoDropDownCount(false);
+    combo_->SetDropDownCount(16);
+    combo_->SetOptions(scoAutofill);
     shellCombo_->setAccessibleName(QStringLiteral("Look in"));
     lookInTxt_->setBuddy(shellCombo_);
 
@@ -142,7 +147,7 @@ void TFcShellOpenSaveForm::CreateControls()
     listBtn_->SetDown(true);
     showTreeBtn_->SetGroupIndex(2);
     showTreeBtn_->SetAllowAllUp(true);
-    upOneLevelBtn_->OnClick = [this](TFcControl*) { shellList_->GoUp(1); };
+    upOneLevelBtn_->OnClick = [this](TFcControl*) { combo_->GoUp(1); };
     createNewFolderBtn_->OnClick = [this](TFcControl*) { CreateNewFolderClick(); };
     showDesktopBtn_->OnClick = [this](TFcControl*) { shellList_->Folder()->SetCSIDL(csidlDesktop); };
     listBtn_->OnClick = [this](TFcControl*) { SetViewByTag(2); };
@@ -255,12 +260,8 @@ void TFcShellOpenSaveForm::CreateControls()
         done(QDialog::Accepted);
     };
     shellList_->OnChange = [this](QWidget*) { ShellListChange(); };
+    combo_->SetShellList(shellList_);
     shellList_->OnFolderChanged = [this](QWidget*) {
-        if (!shellCombo_->view()->isVisible()) {
-            const QString path = shellList_->Folder()->GetPathName();
-            shellCombo_->clear();
-            shellCombo_->addItem(path.isEmpty() ? QStringLiteral("Desktop") : path);
-        }
         if (shown_ && OnFolderChanged)
             OnFolderChanged(this);
     };
@@ -526,7 +527,14 @@ TFcShAddItemEvent TFcShellOpenSaveForm::OnAddTreeItem() const
 
 void TFcShellOpenSaveForm::ComboLinkTo(bool tree)
 {
-    Q_UNUSED(tree);
+    // The box follows one partner at a time: the tree while it is shown.
+    if (tree) {
+        combo_->SetShellList(nullptr);
+        combo_->SetShellTree(shellTree_);
+    } else {
+        combo_->SetShellTree(nullptr);
+        combo_->SetShellList(shellList_);
+    }
 }
 
 void TFcShellOpenSaveForm::ShowTree(bool show)
@@ -535,11 +543,12 @@ void TFcShellOpenSaveForm::ShowTree(bool show)
         if (!splitter_->UpperLeft()->Visible()) {
             showTreeBtn_->SetDown(true);
             if (!treeLinked_) {
-                shellTree_->SetSelectedFolder(shellList_->Folder());
+                const TFcWaitCursor hourglass;
+                shellTree_->SetSelectedFolder(combo_->SelectedFolder());
+                ComboLinkTo(true);
                 shellTree_->SetShellList(shellList_);
                 treeLinked_ = true;
             }
-            ComboLinkTo(true);
             splitter_->UpperLeft()->SetVisible(true);
             splitter_->SetPosition(formSplitterPos_ >= 0 ? formSplitterPos_ : 200);
             logic_.Options |= osoShowTree;
@@ -680,9 +689,9 @@ bool TFcShellOpenSaveForm::HandleKey(QObject* watched, QKeyEvent* event)
             // Without waiting for the box's closing flash, so the list can take the focus.
             shellCombo_->view()->window()->hide();
             shellList_->setFocus();
-            if (highlighted >= 0)
+            if (highlighted >= 0 && highlighted != shellCombo_->currentIndex())
                 shellCombo_->setCurrentIndex(highlighted);
-            emit shellCombo_->activated(shellCombo_->currentIndex());
+            combo_->SendSelEndOk();
         } else {
             shellCombo_->setFocus();
             shellCombo_->showPopup();
@@ -702,6 +711,8 @@ bool TFcShellOpenSaveForm::HandleKey(QObject* watched, QKeyEvent* event)
 
 void TFcShellOpenSaveForm::RefreshUnfocused()
 {
+    if (!combo_->hasFocus())
+        combo_->FillItems();
     if (!shellList_->hasFocus() && !shellList_->isAncestorOf(focusWidget()))
         shellList_->RefreshItems();
     if (treeLinked_ && !shellTree_->hasFocus())

@@ -44,6 +44,8 @@ class TFcToolButton;
 
 namespace tw::controls::shell {
 
+class TFcShellCombo;
+
 class TFcShellOpenSaveForm : public QDialog, private OpenSaveView {
     Q_OBJECT
 public:
@@ -97,7 +99,7 @@ public:
     std::function<void(const QString& path)> SetCurrentFolder;
 
     // The parts, by their names.
-    QComboBox* ShellCombo() const { return shellCombo_; }
+    TFcShellCombo* ShellCombo() const { return combo_; }
     TFcShellTree* ShellTreeView() const { return shellTree_; }
     TFcShellList* ShellListView() const { return shellList_; }
     TFcSplitter* Splitter() const { return splitter_; }
@@ -167,6 +169,7 @@ private:
     QLabel* lookInTxt_ = nullptr;
     QWidget* pnlWork_ = nullptr;
     QComboBox* shellCombo_ = nullptr;
+    TFcShellCombo* combo_ = nullptr;
     TFcSpeedButton* upOneLevelBtn_ = nullptr;
     TFcSpeedButton* createNewFolderBtn_ = nullptr;
     TFcSpeedButton* showDesktopBtn_ = nullptr;

@@ -6,6 +6,7 @@
 #include "controls/combos/fccombobox.h"
 #include "controls/sizing/fcsplitter.h"
 #include "controls/shellctrls/fcopendialogs.h"
+#include "controls/shellctrls/fcshellcombo.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "controls/toolbar/fcspeedbutton.h"
 
@@ -110,6 +111,8 @@ TEST_F(OpenSaveWindow, AFolderIsEnteredAndTwoQuotedNamesAreBothChosen)
         Ok(form, QStringLiteral("sub"));
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.ShellListView()->Folder()->GetPathName(), base_ + "/sub");
+        EXPECT_EQ(form.ShellCombo()->SelectedFolder()->GetPathName(), base_ + "/sub");
+        EXPECT_EQ(form.ShellCombo()->currentText(), "sub");
         SpinUntil([&] { return Captions(form) == QStringList{"inner.txt"}; });
         Ok(form, QStringLiteral("\"inner.txt\" \"../notes.txt\""));
         EXPECT_FALSE(form.isVisible());
@@ -221,10 +224,14 @@ TEST_F(OpenSaveWindow, TheFunctionKeysAndTheViewButtons)
         QTest::keyClick(name, Qt::Key_F5);
         SpinUntil([&] { return Captions(form).contains("late.txt"); }, 3000);
         EXPECT_TRUE(Captions(form).contains("late.txt"));
-        // F4 opens the look-in box; F4 in it closes it and gives the list the focus.
+        // F4 opens the look-in box; F4 in it takes the highlighted folder (here the one above)
+        // and gives the list the focus.
         QTest::keyClick(name, Qt::Key_F4);
         EXPECT_TRUE(form.ShellCombo()->view()->isVisible());
-        QTest::keyClick(form.ShellCombo()->view(), Qt::Key_F4);
+        QAbstractItemView* popup = form.ShellCombo()->view();
+        popup->setCurrentIndex(popup->model()->index(form.ShellCombo()->currentIndex() - 1, 0));
+        QTest::keyClick(popup, Qt::Key_F4);
+        EXPECT_EQ(form.ShellListView()->Folder()->GetPathName(), root_);
         EXPECT_FALSE(form.ShellCombo()->view()->isVisible());
         EXPECT_TRUE(form.ShellListView()->isAncestorOf(QApplication::focusWidget())
                     || form.ShellListView() == QApplication::focusWidget());
