@@ -16,6 +16,7 @@
 
 #include "controls/shell/fcdialogstate.h"
 #include "controls/shell/fcopensavelogic.h"
+#include "controls/shellctrls/fcshellopensave.h"
 #include "controls/shellctrls/fcshelltree.h"
 
 #include <QObject>
@@ -28,8 +29,6 @@ class QSettings;
 class QWidget;
 
 namespace tw::controls::shell {
-
-class TFcShellOpenSaveForm;
 
 class TFcFileDialog : public QObject {
     Q_OBJECT
