@@ -1,13 +1,15 @@
 // The "Look in" box filled for a folder ten levels below a drive (the
 // Desktop's folders and the drives read and sorted, the chain bound level by
-// level).
+// level), and the folder window's status path shortened to a narrow bar.
 
 #include "benchapplication.h"
 
 #include "controls/shell/fcdrivetable.h"
+#include "controls/shell/fcselectfolderpath.h"
 #include "controls/shellctrls/fcshellcombo.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -57,6 +59,24 @@ void BM_ShellComboFillTenLevels(benchmark::State& state)
     state.counters["entries"] = combo.count();
 }
 BENCHMARK(BM_ShellComboFillTenLevels)->Unit(benchmark::kMillisecond);
+
+// Twelve folders measured in the status bar's font, shortened to 150 pixels:
+// the worst case walks every step down to the name.
+void BM_StatusPathShortened(benchmark::State& state)
+{
+    bench::FixedFontApp();
+    const QString path = QStringLiteral("/home/ann/Documents/Customers/Northwind Builders/Jobs/2024/Kitchen "
+                                        "remodel/Estimates/Second visit/Photos/Final");
+    const QFontMetrics metrics(QApplication::font());
+    QString shown;
+    for (auto _ : state) {
+        shown = ShortenFolderPath(path, 150,
+                                  [&](const QString& text) { return metrics.horizontalAdvance(text); });
+        benchmark::DoNotOptimize(shown);
+    }
+    state.SetLabel(shown.toStdString());
+}
+BENCHMARK(BM_StatusPathShortened)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw::controls::shell

@@ -261,7 +261,8 @@ TEST_F(CustomerPageTest, ImportPicksThePictureThroughTheLibrarysOpenWindow)
     chooser->InitialDir = dir.path();
     QStringList shown;
     QStringList types;
-    chooser->RunModal = [&](controls::shell::TFcShellOpenSaveForm& form) {
+    chooser->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
         form.show();
         for (int i = 0; i < form.ShellListView()->Items().Count(); ++i)
             shown << form.ShellListView()->Items().Item(i)->Caption;

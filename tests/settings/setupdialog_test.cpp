@@ -432,7 +432,8 @@ TEST_F(SetupDialogTest, TheBrowseButtonsChooseThroughTheLibrarysOpenWindow)
     EXPECT_EQ(mail->objectName(), "OpenDialog2");
     QStringList types;
     QStringList shown;
-    company->RunModal = [&](controls::shell::TFcShellOpenSaveForm& form) {
+    company->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
         form.show();
         EXPECT_EQ(form.windowTitle(), "Open");
         EXPECT_FALSE(form.ReadOnlyChk()->isVisibleTo(&form));
@@ -447,7 +448,8 @@ TEST_F(SetupDialogTest, TheBrowseButtonsChooseThroughTheLibrarysOpenWindow)
         form.OpenBtn()->click();
         return form.result();
     };
-    mail->RunModal = [&](controls::shell::TFcShellOpenSaveForm& form) {
+    mail->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
         form.show();
         for (int i = 0; i < form.FileTypesCbx()->count(); ++i)
             types << form.FileTypesCbx()->itemText(i);

@@ -1,6 +1,8 @@
 #include "controls/shell/fcdialogstate.h"
 
+#include <QIODevice>
 #include <QSettings>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -8,86 +10,103 @@ namespace tw::controls::shell {
 
 namespace {
 
-void PutInt(QByteArray& out, std::int32_t value)
+// What a stored state may hold at most; more is no state of ours.
+constexpr int kMaxStateValue = 128;
+
+void Put32(QByteArray& out, std::int32_t value)
 {
     const auto u = static_cast<std::uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((u >> shift) & 0xFF));
+        out.append(static_cast<char>((u >> shift) & 0xFFu));
 }
 
-std::int32_t GetInt(const QByteArray& in, int at)
+std::int32_t Get32(const QByteArray& in, int at)
 {
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i)
-        u |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
+    for (int i = 3; i >= 0; --i)
+        u = (u << 8) | static_cast<std::uint8_t>(in[at + i]);
     return static_cast<std::int32_t>(u);
 }
 
-void RequireSize(const QByteArray& bytes, int size)
+void Write(QIODevice& stream, const QByteArray& bytes)
 {
-    if (bytes.size() < size)
-        throw std::runtime_error("Stream read error: the dialog state needs " + std::to_string(size)
-                                 + " bytes, found " + std::to_string(bytes.size()));
+    if (stream.write(bytes) != bytes.size())
+        throw std::runtime_error("Stream write error");
 }
 
-TWindowState StateFromByte(std::uint8_t b)
+QByteArray Read(QIODevice& stream, int size)
 {
-    return b == wsMinimized ? wsMinimized : b == wsMaximized ? wsMaximized : wsNormal;
+    const QByteArray bytes = stream.read(size);
+    if (bytes.size() != size)
+        throw std::runtime_error("Stream read error");
+    return bytes;
+}
+
+QString KeyOf(const QString& keyPath, const QString& valueName)
+{
+    QString key = keyPath;
+    while (key.endsWith(QLatin1Char('/')))
+        key.chop(1);
+    return key.isEmpty() ? valueName : key + QLatin1Char('/') + valueName;
 }
 
 }  // namespace
 
-QByteArray WriteDialogState(const DialogState& state)
+void WriteDialogState(QIODevice& stream, const TFcDialogState& state)
 {
-    QByteArray out;
-    PutInt(out, state.FormWidth);
-    PutInt(out, state.FormHeight);
-    out.append(static_cast<char>(state.FormWindowState));
-    return out;
+    QByteArray bytes;
+    Put32(bytes, state.FormWidth);
+    Put32(bytes, state.FormHeight);
+    bytes.append(static_cast<char>(state.FormWindowState));
+    Write(stream, bytes);
 }
 
-QByteArray WriteDialogState(const FileDialogState& state)
+void ReadDialogState(QIODevice& stream, TFcDialogState& state)
 {
-    QByteArray out = WriteDialogState(static_cast<const DialogState&>(state));
-    out.append(static_cast<char>(state.ShowTree ? 1 : 0));
-    PutInt(out, state.FormSplitterPos);
-    return out;
+    const QByteArray bytes = Read(stream, kDialogStateSize);
+    const auto windowState = static_cast<std::uint8_t>(bytes[8]);
+    if (windowState > wsMaximized)
+        throw std::runtime_error("The stored window state is not one the dialog knows");
+    state.FormWidth = Get32(bytes, 0);
+    state.FormHeight = Get32(bytes, 4);
+    state.FormWindowState = static_cast<TWindowState>(windowState);
 }
 
-void ReadDialogState(const QByteArray& bytes, DialogState& state)
+void WriteFileDialogState(QIODevice& stream, const TFcFileDialogState& state)
 {
-    RequireSize(bytes, 9);
-    state.FormWidth = GetInt(bytes, 0);
-    state.FormHeight = GetInt(bytes, 4);
-    state.FormWindowState = StateFromByte(static_cast<std::uint8_t>(bytes[8]));
+    QByteArray bytes;
+    bytes.append(static_cast<char>(state.ShowTree ? 1 : 0));
+    Put32(bytes, state.FormSplitterPos);
+    Write(stream, bytes);
 }
 
-void ReadDialogState(const QByteArray& bytes, FileDialogState& state)
+void ReadFileDialogState(QIODevice& stream, TFcFileDialogState& state)
 {
-    RequireSize(bytes, 14);
-    ReadDialogState(bytes, static_cast<DialogState&>(state));
-    state.ShowTree = bytes[9] != 0;
-    state.FormSplitterPos = GetInt(bytes, 10);
+    const QByteArray bytes = Read(stream, kFileDialogStateSize - kDialogStateSize);
+    state.ShowTree = bytes[0] == 1;
+    state.FormSplitterPos = Get32(bytes, 1);
 }
 
-void WriteDialogStateToSettings(QSettings& settings, const QString& keyPath, const QString& valueName,
-                                const QByteArray& bytes)
+void WriteStateValue(QSettings& settings, const QString& keyPath, const QString& valueName,
+                     const QByteArray& data)
 {
-    settings.beginGroup(keyPath);
-    settings.setValue(valueName, bytes);
-    settings.endGroup();
+    settings.setValue(KeyOf(keyPath, valueName), data);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw std::runtime_error("The dialog state could not be written to the settings file");
 }
 
-bool ReadDialogStateFromSettings(QSettings& settings, const QString& keyPath, const QString& valueName,
-                                 QByteArray& bytes)
+bool ReadStateValue(QSettings& settings, const QString& keyPath, const QString& valueName, QByteArray& data)
 {
-    settings.beginGroup(keyPath);
-    const QVariant value = settings.value(valueName);
-    settings.endGroup();
+    const QVariant value = settings.value(KeyOf(keyPath, valueName));
     if (!value.isValid())
         return false;
-    // Room for 128 bytes, as much as any dialog's state takes.
-    bytes = value.toByteArray().left(128);
+    if (value.metaType() != QMetaType::fromType<QByteArray>())
+        throw std::runtime_error("The stored dialog state is not binary data");
+    const QByteArray bytes = value.toByteArray();
+    if (bytes.size() > kMaxStateValue)
+        throw std::runtime_error("The stored dialog state is longer than a dialog state can be");
+    data = bytes;
     return true;
 }
 

@@ -1,50 +1,40 @@
 #include "controls/shellctrls/fcopendialogs.h"
 
-#include "controls/foundation/fcreginifile.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shellctrls/fcshellopensave.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <QIODevice>
+
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace tw::controls::shell {
 
-TFcFileDialog::TFcFileDialog(QObject* owner) : QObject(owner) {}
+TFcFileDialog::TFcFileDialog(QObject* owner) : TFcShellDialog(owner) {}
 
 TFcFileDialog::~TFcFileDialog() = default;
-
-bool TFcFileDialog::Execute()
-{
-    if (executing_)
-        throw EFcError((ClassName() + QStringLiteral(" already executing")).toStdString());
-    executing_ = true;
-    struct Clear {
-        bool& flag;
-        ~Clear() { flag = false; }
-    } clear{executing_};
-    return DoExecute();
-}
 
 bool TFcFileDialog::DoExecute()
 {
     if (form_)
-        throw EFcError(QStringLiteral("%1 already executing").arg(objectName()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 already executing").arg(objectName()).toStdString());
     std::unique_ptr<TFcShellOpenSaveForm> form;
     {
         const TFcWaitCursor hourglass;
         form = std::make_unique<TFcShellOpenSaveForm>(ParentWindow());
         InitForm(*form);
         form_ = form.get();
-        if (OnInitialized)
-            OnInitialized(this);
+        DoInitialized();
     }
     struct Forget {
         QPointer<TFcShellOpenSaveForm>& form;
         ~Forget() { form = nullptr; }
     } forget{form_};
-    const int result = RunModal ? RunModal(*form) : form->exec();
+    const int result = RunModal(*form);
     SaveFormSettings(*form);
     return result == QDialog::Accepted;
 }
@@ -69,19 +59,14 @@ void TFcFileDialog::InitForm(TFcShellOpenSaveForm& form)
     form.SetFilename(GetFilename());
     form.SetDefaultExt(DefaultExt);
     form.SetOptions(options_);
-    if (FormWidth > 0 || FormHeight > 0)
-        form.resize(FormWidth > 0 ? FormWidth : form.width(), FormHeight > 0 ? FormHeight : form.height());
-    if (FormWindowState == wsMaximized)
-        form.setWindowState(Qt::WindowMaximized);
-    else if (FormWindowState == wsMinimized)
-        form.setWindowState(Qt::WindowMinimized);
+    ApplyFormPlacement(form);
     form.SetFilter(filter_);
     form.SetFilterIndex(filterIndex_);
     form.SetFormSplitterPos(formSplitterPos_);
     form.SetLookInCaption(QStringLiteral("Look &in:"));
     form.SetFilesOfTypeCaption(QStringLiteral("Files of &type:"));
     form.SetHelpContext(HelpContext);
-    form.setWindowTitle(Title.isEmpty() ? DefaultTitle() : Title);
+    form.setWindowTitle(Title().isEmpty() ? DefaultTitle() : Title());
     form.OpenBtn()->setText(OkCaption());
 }
 
@@ -89,25 +74,20 @@ void TFcFileDialog::SaveFormSettings(TFcShellOpenSaveForm& form)
 {
     options_ = form.Options();
     files_ = form.GetFiles();
-    // The restored size, even when the window was closed maximised.
-    const QRect normal = form.normalGeometry().isValid() ? form.normalGeometry() : form.geometry();
-    FormWidth = normal.width();
-    FormHeight = normal.height();
-    const Qt::WindowStates state = form.windowState();
-    FormWindowState = (state & Qt::WindowMaximized) ? wsMaximized
-                      : (state & Qt::WindowMinimized) ? wsMinimized
-                                                      : wsNormal;
+    SaveFormPlacement(form);
     filterIndex_ = form.GetFilterIndex();
     formSplitterPos_ = form.GetFormSplitterPos();
 }
 
-void TFcFileDialog::ReadStateFromStream(const QByteArray& bytes)
+void TFcFileDialog::ReadStateFromStream(QIODevice& stream)
 {
-    FileDialogState state;
-    ReadDialogState(bytes, state);
-    FormWidth = state.FormWidth;
-    FormHeight = state.FormHeight;
-    FormWindowState = state.FormWindowState;
+    // All 14 bytes or nothing: a short stream leaves every setting as it was.
+    if (stream.bytesAvailable() < kFileDialogStateSize)
+        throw std::runtime_error("The open dialog's state needs " + std::to_string(kFileDialogStateSize)
+                                 + " bytes");
+    TFcShellDialog::ReadStateFromStream(stream);
+    TFcFileDialogState state;
+    ReadFileDialogState(stream, state);
     if (state.ShowTree)
         options_ |= osoShowTree;
     else
@@ -115,28 +95,13 @@ void TFcFileDialog::ReadStateFromStream(const QByteArray& bytes)
     formSplitterPos_ = state.FormSplitterPos;
 }
 
-QByteArray TFcFileDialog::WriteStateToStream() const
+void TFcFileDialog::WriteStateToStream(QIODevice& stream)
 {
-    FileDialogState state;
-    state.FormWidth = FormWidth;
-    state.FormHeight = FormHeight;
-    state.FormWindowState = FormWindowState;
+    TFcShellDialog::WriteStateToStream(stream);
+    TFcFileDialogState state;
     state.ShowTree = options_ & osoShowTree;
     state.FormSplitterPos = formSplitterPos_;
-    return WriteDialogState(state);
-}
-
-void TFcFileDialog::ReadStateFromRegistry(QSettings& settings, const QString& keyPath, const QString& valueName)
-{
-    QByteArray bytes;
-    if (ReadDialogStateFromSettings(settings, keyPath, valueName, bytes))
-        ReadStateFromStream(bytes);
-}
-
-void TFcFileDialog::WriteStateToRegistry(QSettings& settings, const QString& keyPath,
-                                         const QString& valueName) const
-{
-    WriteDialogStateToSettings(settings, keyPath, valueName, WriteStateToStream());
+    WriteFileDialogState(stream, state);
 }
 
 void TFcFileDialog::SetOptions(TFcOpenSaveOptions value)

@@ -10,12 +10,13 @@
 //   dialog->SetInitialDir(folder);
 //   if (dialog->Execute()) use(dialog->GetFilename());
 //
-// The size, state, tree and splitter position travel as bytes (see
+// The size, state, tree and splitter position travel as 14 bytes (see
 // fcdialogstate.h) that a caller may keep in its settings; the dialogs store
-// nothing by themselves.
+// nothing by themselves. Execute, the size and the settings value come from
+// TFcShellDialog.
 
-#include "controls/shell/fcdialogstate.h"
 #include "controls/shell/fcopensavelogic.h"
+#include "controls/shellctrls/fcshelldialogs.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "controls/shellctrls/fcshelltree.h"
 
@@ -25,38 +26,21 @@
 
 #include <functional>
 
-class QSettings;
+class QIODevice;
 class QWidget;
 
 namespace tw::controls::shell {
 
-class TFcFileDialog : public QObject {
+class TFcFileDialog : public TFcShellDialog {
     Q_OBJECT
 public:
     explicit TFcFileDialog(QObject* owner = nullptr);
     ~TFcFileDialog() override;
 
-    // The window's restored size (applied when above 0) and state.
-    int FormWidth = -1;
-    int FormHeight = -1;
-    TWindowState FormWindowState = wsNormal;
-    // The caption; empty gives "Open" or "Save As".
-    QString Title;
-    std::function<void(QObject*)> OnInitialized;
-    std::function<void(QObject*)> OnFormShow;
-    std::function<void(QObject*)> OnFormClose;
-
-    // True when the window closed with OK. A second Execute while one runs
-    // throws EFcError "<class> already executing".
-    bool Execute();
-    bool Executing() const { return executing_; }
-
-    // The state as bytes: 14 of them; a shorter stream throws and changes nothing.
-    void ReadStateFromStream(const QByteArray& bytes);
-    QByteArray WriteStateToStream() const;
-    // The same bytes as one value of a settings file; a missing value changes nothing.
-    void ReadStateFromRegistry(QSettings& settings, const QString& keyPath, const QString& valueName);
-    void WriteStateToRegistry(QSettings& settings, const QString& keyPath, const QString& valueName) const;
+    // The base's 9 bytes, then the tree byte and the splitter position: 14
+    // in all. A stream shorter than that throws and changes nothing.
+    void ReadStateFromStream(QIODevice& stream) override;
+    void WriteStateToStream(QIODevice& stream) override;
 
     QStringList HistoryList;
     TFcOpenSaveOptions Options() const { return options_; }
@@ -88,22 +72,17 @@ public:
 
     // The window while Execute runs, else null.
     TFcShellOpenSaveForm* Form() const { return form_; }
-    // Runs the window and returns its result; exec() unless a caller (a test)
-    // drives the window itself.
-    std::function<int(TFcShellOpenSaveForm&)> RunModal;
 
 protected:
+    bool DoExecute() override;
     virtual QString DefaultTitle() const = 0;
     virtual QString OkCaption() const = 0;
-    virtual QString ClassName() const = 0;
+    virtual void InitForm(TFcShellOpenSaveForm& form);
+    virtual void SaveFormSettings(TFcShellOpenSaveForm& form);
 
 private:
-    bool DoExecute();
-    void InitForm(TFcShellOpenSaveForm& form);
-    void SaveFormSettings(TFcShellOpenSaveForm& form);
     QWidget* ParentWindow() const;
 
-    bool executing_ = false;
     TFcOpenSaveOptions options_ = kDefaultOpenSaveOptions;
     QStringList files_;
     QString filter_;
@@ -122,7 +101,6 @@ public:
 protected:
     QString DefaultTitle() const override { return QStringLiteral("Open"); }
     QString OkCaption() const override { return QStringLiteral("&Open"); }
-    QString ClassName() const override { return QStringLiteral("TFcOpenDialog"); }
 };
 
 class TFcSaveDialog : public TFcFileDialog {
@@ -133,7 +111,6 @@ public:
 protected:
     QString DefaultTitle() const override { return QStringLiteral("Save As"); }
     QString OkCaption() const override { return QStringLiteral("&Save"); }
-    QString ClassName() const override { return QStringLiteral("TFcSaveDialog"); }
 };
 
 }  // namespace tw::controls::shell

@@ -918,6 +918,9 @@ bool TFcCustomShellTree::CreateNewFolder()
     TFcTreeNode selected = GetSelected();
     if (!selected)
         return true;
+    // A folder that had no folders was never read: the new one is its first.
+    if (selected.Count() == 0)
+        selected.SetHasChildren(true);
     ExpandNode(selected);
     selected.Item()->setExpanded(true);
     for (int i = 0; i < selected.Item()->childCount(); ++i) {

@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -44,7 +45,8 @@ protected:
     // when still open.
     bool Run(TFcFileDialog& dialog, const std::function<void(TFcShellOpenSaveForm&)>& steps)
     {
-        dialog.RunModal = [&](TFcShellOpenSaveForm& form) {
+        dialog.ShowModal = [&](QDialog& window) {
+            auto& form = static_cast<TFcShellOpenSaveForm&>(window);
             form.WarnBox = [this](const QString& text) { warnings_ << text; };
             form.AskBox = [this](const QString& text, bool) {
                 questions_ << text;
@@ -259,11 +261,14 @@ TEST_F(OpenSaveWindow, TheRestoredSizeStateAndTreeComeBackAndTravelAsFourteenByt
         form.showMaximized();
         QTest::qWait(20);
     });
-    EXPECT_EQ(open_.FormWidth, 640);
-    EXPECT_EQ(open_.FormHeight, 480);
-    EXPECT_EQ(open_.FormWindowState, wsMaximized);
+    EXPECT_EQ(open_.FormWidth(), 640);
+    EXPECT_EQ(open_.FormHeight(), 480);
+    EXPECT_EQ(open_.FormWindowState(), wsMaximized);
     EXPECT_TRUE(open_.Options() & osoShowTree);
-    const QByteArray state = open_.WriteStateToStream();
+    QByteArray state;
+    QBuffer buffer(&state);
+    buffer.open(QIODevice::WriteOnly);
+    open_.WriteStateToStream(buffer);
     ASSERT_EQ(state.size(), 14);
     EXPECT_EQ(state[9], 1);
 
@@ -278,6 +283,16 @@ TEST_F(OpenSaveWindow, TheRestoredSizeStateAndTreeComeBackAndTravelAsFourteenByt
         EXPECT_TRUE(form.Splitter()->UpperLeft()->Visible());
         EXPECT_EQ(form.Splitter()->Position(), 200);
     });
+}
+
+TEST_F(OpenSaveWindow, AStateStreamShorterThanFourteenBytesChangesNothing)
+{
+    open_.SetFormWidth(600);
+    QByteArray nine("\x20\x03\0\0\x58\x02\0\0\0", 9);
+    QBuffer buffer(&nine);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(open_.ReadStateFromStream(buffer), std::runtime_error);
+    EXPECT_EQ(open_.FormWidth(), 600);
 }
 
 TEST_F(OpenSaveWindow, EveryControlHasANameLabelsNameTheirFieldsAndTabReachesThemInOrder)
