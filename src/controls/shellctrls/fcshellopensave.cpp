@@ -28,6 +28,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <vector>
 
 namespace tw::controls::shell {
 
@@ -44,6 +45,32 @@ constexpr int kGrip = 13;
 
 const TCSIDL kJumpFolders[5] = {csidlRecent, csidlDesktop, csidlPersonal, csidlDrives, csidlNetwork};
 const char* const kJumpNames[5] = {"Recent", "Desktop", "Documents", "Computer", "Network"};
+// The style's pictures for the jump buttons, the first one the style draws.
+const std::vector<QStyle::StandardPixmap> kJumpGlyphs[5] = {
+    {QStyle::SP_FileDialogContentsView},
+    {QStyle::SP_DesktopIcon, QStyle::SP_DirIcon},
+    {QStyle::SP_DirHomeIcon, QStyle::SP_DirIcon},
+    {QStyle::SP_ComputerIcon, QStyle::SP_DriveHDIcon},
+    {QStyle::SP_DriveNetIcon, QStyle::SP_DirLinkIcon, QStyle::SP_DirIcon},
+};
+
+QImage JumpGlyph(int tag)
+{
+    for (QStyle::StandardPixmap pixmap : kJumpGlyphs[tag]) {
+        QImage image = QApplication::style()->standardIcon(pixmap).pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        // Some styles have these only at 16 pixels.
+        if (!image.isNull() && image.size() != QSize(32, 32))
+            image = image.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0)
+                    return image;
+    }
+    return {};
+}
+// A colour no style picture uses, so that AddMasked leaves every pixel as it is.
+constexpr TColor kUnusedColour = 0x00FE01FD;
 
 QImage StandardGlyph(QStyle::StandardPixmap pixmap)
 {
@@ -84,7 +111,6 @@ void TFcShellOpenSaveForm::CreateControls()
     lookInTxt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const char* const jumpObjects[5] = {"BtnJumpRecent", "BtnJumpDesktop", "BtnJumpDocuments", "BtnJumpComputer",
                                         "BtnJumpNetwork"};
-    SystemImageList& system = SystemImageList::Instance();
     for (int tag = 0; tag < 5; ++tag) {
         auto* button = new TFcToolButton(pnlJumps_);
         button->setObjectName(QString::fromLatin1(jumpObjects[tag]));
@@ -95,18 +121,14 @@ void TFcShellOpenSaveForm::CreateControls()
         button->SetButtonSize(kJumpsWidth - 8, kJumpHeight - 4);
         IdListPtr abs;
         QString caption = QString::fromLatin1(kJumpNames[tag]);
-        int icon = -1;
         const bool present = kJumpFolders[tag] != csidlRecent && ShellGetSpecialFolderIdList(kJumpFolders[tag], abs).ok();
-        if (present) {
+        if (present && kJumpFolders[tag] != csidlPersonal) {
             const QString name = ShellGetFriendlyNameForLastIdListElement(abs.get());
-            if (!name.isEmpty() && kJumpFolders[tag] != csidlPersonal)
+            if (!name.isEmpty())
                 caption = name;
-            icon = ShellGetIconIndex(abs.get(), IconVariant::Normal);
-        } else {
-            icon = system.NamedIconIndex(QStringLiteral("document-open-recent"));
         }
-        if (icon >= 0)
-            button->SetImageIndex(imageList1_->AddMasked(system.Image(icon, 32), clNone));
+        // The style's pictures: there whatever icon theme the desktop has.
+        button->SetImageIndex(imageList1_->AddMasked(JumpGlyph(tag), kUnusedColour));
         button->SetCaption(caption);
         button->setAccessibleName(caption);
         // There is no list of recent documents here to jump to.

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QImage>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -321,6 +322,33 @@ TEST_F(OpenSaveWindow, EveryControlHasANameLabelsNameTheirFieldsAndTabReachesThe
         }
         EXPECT_EQ(order, expected);
     });
+}
+
+// The window as it first opens; saved for the documentation when
+// TARNWICK_SCREENSHOTS names a folder. A folder of fixed name, so that the
+// picture shows no folder of the machine it was taken on.
+TEST_F(OpenSaveWindow, TheWindowAtItsDesignedSize)
+{
+    const QString demo = QDir::tempPath() + QStringLiteral("/tarnwick-open");
+    QDir(demo).removeRecursively();
+    QDir().mkpath(demo + QStringLiteral("/Books/Old"));
+    for (const char* name : {"Harbour Joinery.qbw", "Kestrel Roofing.qbw", "Sample company.qbw", "notes.txt"}) {
+        QFile file(demo + QStringLiteral("/Books/") + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TFcOpenDialog dialog;
+    dialog.InitialDir = demo + QStringLiteral("/Books");
+    dialog.SetFilter(QStringLiteral("qbw|*.qbw|All files|*"));
+    Run(dialog, [&](TFcShellOpenSaveForm& form) {
+        SpinUntil([&] { return form.ShellListView()->Items().Count() == 4; });
+        EXPECT_EQ(form.ShellCombo()->currentText(), "Books");
+        QTest::qWait(50);
+        const QImage image = form.grab().toImage();
+        ASSERT_EQ(image.size(), QSize(552, 386));
+        if (const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS"); !folder.isEmpty())
+            image.save(folder + QStringLiteral("/open-dialog.png"));
+    });
+    QDir(demo).removeRecursively();
 }
 
 }  // namespace
