@@ -301,6 +301,20 @@ TEST_F(OpenSaveWindow, EveryControlHasANameLabelsNameTheirFieldsAndTabReachesThe
     Run(open_, [&](TFcShellOpenSaveForm& form) {
         form.ShowTree(true);
         EXPECT_EQ(form.LookInTxt()->buddy(), form.ShellCombo());
+        // The view buttons say their names and which of them is down; the jump buttons their places.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.ListBtn());
+        QAccessibleInterface* details = QAccessible::queryAccessibleInterface(form.DetailsBtn());
+        EXPECT_EQ(list->text(QAccessible::Name), "List");
+        EXPECT_TRUE(list->state().checked);
+        form.SetViewByTag(3);
+        EXPECT_FALSE(list->state().checked);
+        EXPECT_TRUE(details->state().checked);
+        QAccessibleInterface* desktop =
+            QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(QStringLiteral("BtnJumpDesktop")));
+        EXPECT_FALSE(desktop->text(QAccessible::Name).isEmpty());
+        QAccessibleInterface* recent =
+            QAccessible::queryAccessibleInterface(form.findChild<QWidget*>(QStringLiteral("BtnJumpRecent")));
+        EXPECT_TRUE(recent->state().disabled);
         EXPECT_EQ(form.FilesOfTypeTxt()->buddy(), form.FileTypesCbx());
         for (QWidget* w : form.findChildren<QWidget*>()) {
             if (!w->isVisibleTo(&form) || w->focusPolicy() == Qt::NoFocus || w->focusProxy())
