@@ -32,7 +32,8 @@ struct BigFolder {
     BigFolder()
     {
         bench::FixedFontApp();
-        SetDriveTableSource([] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        SetDriveTableSource(
+            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
         root = QDir::cleanPath(dir.path());
         for (int i = 0; i < 10000; ++i) {
             QFile file(root + QStringLiteral("/file %1.txt").arg(i, 5, 10, QLatin1Char('0')));

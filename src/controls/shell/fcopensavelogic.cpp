@@ -154,8 +154,7 @@ QString ApplyDefaultExt(const QString& name, const QString& mask, const QString&
     if (!maskExt.isEmpty()) {
         if (typed.compare(maskExt, Qt::CaseInsensitive) == 0)
             return name;
-        const QString withExt =
-            (name.endsWith(QLatin1Char('.')) ? name.chopped(1) : name) + maskExt;
+        const QString withExt = (name.endsWith(QLatin1Char('.')) ? name.chopped(1) : name) + maskExt;
         const QString plainDefault =
             defaultExt.startsWith(QLatin1Char('.')) ? defaultExt : QLatin1Char('.') + defaultExt;
         if (maskExt.compare(plainDefault, Qt::CaseInsensitive) == 0)
@@ -190,7 +189,8 @@ QString InvalidName(const QString& input)
 }
 QString ReadOnlyFile(const QString& path)
 {
-    return QStringLiteral("%1\nThis file exists with Read Only attributes.\nPlease use a different file name.")
+    return QStringLiteral(
+               "%1\nThis file exists with Read Only attributes.\nPlease use a different file name.")
         .arg(path);
 }
 QString ReplaceFile(const QString& path)
@@ -207,7 +207,8 @@ QString CreateFile(const QString& name)
 }
 QString MoreThanOneFile(const QString& name)
 {
-    return QStringLiteral("More than one file has the name '%1'.\n\nChoose one from the list of files.").arg(name);
+    return QStringLiteral("More than one file has the name '%1'.\n\nChoose one from the list of files.")
+        .arg(name);
 }
 }  // namespace OpenSaveTexts
 

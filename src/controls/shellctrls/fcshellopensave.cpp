@@ -82,7 +82,8 @@ QImage StandardGlyph(QStyle::StandardPixmap pixmap)
 TFcShellOpenSaveForm::TFcShellOpenSaveForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FcShellOpenSaveForm"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     CreateControls();
     resize(kClientWidth, kClientHeight);
@@ -109,8 +110,8 @@ void TFcShellOpenSaveForm::CreateControls()
     lookInTxt_ = new QLabel(QStringLiteral("Look &in:"), pnlJumps_);
     lookInTxt_->setObjectName(QStringLiteral("LookInTxt"));
     lookInTxt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const char* const jumpObjects[5] = {"BtnJumpRecent", "BtnJumpDesktop", "BtnJumpDocuments", "BtnJumpComputer",
-                                        "BtnJumpNetwork"};
+    const char* const jumpObjects[5] = {"BtnJumpRecent", "BtnJumpDesktop", "BtnJumpDocuments",
+                                        "BtnJumpComputer", "BtnJumpNetwork"};
     for (int tag = 0; tag < 5; ++tag) {
         auto* button = new TFcToolButton(pnlJumps_);
         button->setObjectName(QString::fromLatin1(jumpObjects[tag]));
@@ -121,7 +122,8 @@ void TFcShellOpenSaveForm::CreateControls()
         button->SetButtonSize(kJumpsWidth - 8, kJumpHeight - 4);
         IdListPtr abs;
         QString caption = QString::fromLatin1(kJumpNames[tag]);
-        const bool present = kJumpFolders[tag] != csidlRecent && ShellGetSpecialFolderIdList(kJumpFolders[tag], abs).ok();
+        const bool present =
+            kJumpFolders[tag] != csidlRecent && ShellGetSpecialFolderIdList(kJumpFolders[tag], abs).ok();
         if (present && kJumpFolders[tag] != csidlPersonal) {
             const QString name = ShellGetFriendlyNameForLastIdListElement(abs.get());
             if (!name.isEmpty())
@@ -268,7 +270,8 @@ void TFcShellOpenSaveForm::CreateControls()
         viewItems_[tag] = item;
     }
     pasteItem_ = lvPopup_->addAction(QStringLiteral("&Paste"));
-    connect(pasteItem_, &QAction::triggered, this, [this] { shellList_->DoCommandForFolder(QStringLiteral("paste")); });
+    connect(pasteItem_, &QAction::triggered, this,
+            [this] { shellList_->DoCommandForFolder(QStringLiteral("paste")); });
     newMenu_ = lvPopup_->addMenu(QStringLiteral("Ne&w"));
     folderItem_ = newMenu_->addAction(QStringLiteral("&Folder"));
     connect(folderItem_, &QAction::triggered, this, [this] { CreateNewFolderClick(); });
@@ -329,15 +332,16 @@ void TFcShellOpenSaveForm::DoTranslation()
     viewMenu_->setTitle(QStringLiteral("&View"));
     viewMenu_->menuAction()->setStatusTip(QStringLiteral("Contains commands for customizing this window."));
     const char* const viewTexts[4] = {"Lar&ge Icons", "S&mall Icons", "&List", "&Details"};
-    const char* const viewTips[4] = {"Displays items by using large icons.", "Displays items by using small icons.",
-                                     "Displays items in a list.",
+    const char* const viewTips[4] = {"Displays items by using large icons.",
+                                     "Displays items by using small icons.", "Displays items in a list.",
                                      "Displays information about each item in the window."};
     for (int tag = 0; tag < 4; ++tag) {
         viewItems_[tag]->setText(QString::fromLatin1(viewTexts[tag]));
         viewItems_[tag]->setStatusTip(QString::fromLatin1(viewTips[tag]));
     }
     pasteItem_->setText(QStringLiteral("&Paste"));
-    pasteItem_->setStatusTip(QStringLiteral("Inserts the items you have copied or cut into the selected location."));
+    pasteItem_->setStatusTip(
+        QStringLiteral("Inserts the items you have copied or cut into the selected location."));
     newMenu_->setTitle(QStringLiteral("Ne&w"));
     newMenu_->menuAction()->setStatusTip(QStringLiteral("Contains commands for creating new items."));
     folderItem_->setText(QStringLiteral("&Folder"));
@@ -719,15 +723,12 @@ bool TFcShellOpenSaveForm::HandleKey(QObject* watched, QKeyEvent* event)
             shellCombo_->showPopup();
         }
         return true;
-    case Qt::Key_F5:
-        RefreshUnfocused();
-        return true;
+    case Qt::Key_F5: RefreshUnfocused(); return true;
     case Qt::Key_F12:
         if (logic_.Options & osoAllowTree)
             ShowTree(!(logic_.Options & osoShowTree));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

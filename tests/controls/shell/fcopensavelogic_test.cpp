@@ -43,10 +43,10 @@ TEST(OpenSaveLogic, TypedTextSplitsIntoNamesAtQuotes)
         {"plain name.txt  ", {"plain name.txt"}},
         {"   ", {}},
         {"\"a.txt\" \"b c.txt\"", {"a.txt", "b c.txt"}},
-        {"\"a.txt\"\t\"b.txt \"", {"a.txt", "b.txt"}},   // tabs skipped, right-trimmed
+        {"\"a.txt\"\t\"b.txt \"", {"a.txt", "b.txt"}},  // tabs skipped, right-trimmed
         {"\"a.txt\" loose.txt \"c.txt\"", {"a.txt", "loose.txt", "c.txt"}},
-        {"\"\" \"  \" \"x\"", {"x"}},                     // empty names dropped
-        {"\" lead.txt\"", {" lead.txt"}},                 // only the right is trimmed
+        {"\"\" \"  \" \"x\"", {"x"}},      // empty names dropped
+        {"\" lead.txt\"", {" lead.txt"}},  // only the right is trimmed
         {"\"unclosed.txt", {"unclosed.txt"}},
     };
     for (const auto& c : cases)
@@ -157,9 +157,13 @@ public:
     QString SelectedItemPath() const override { return Selection; }
     QStringList ItemCaptions() const override
     {
-        return QDir(Folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        return QDir(Folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                      QDir::Name);
     }
-    QString ItemPath(int index) const override { return Folder + QLatin1Char('/') + ItemCaptions().at(index); }
+    QString ItemPath(int index) const override
+    {
+        return Folder + QLatin1Char('/') + ItemCaptions().at(index);
+    }
     void SelectAndFocusItem(int index) override { Focused = index; }
     QString SelectedMask() const override { return Mask; }
     void ApplyUserFilter(const QString& pattern) override { UserFilter = pattern; }
@@ -257,15 +261,48 @@ TEST_F(OpenSaveDecision, EachCheckRefusesWithItsMessageWordForWord)
         {"bad<name", 0, true, false, "bad<name\nThe above file name is invalid.", {}},
         {"\"ok.txt\" \"x|y\"", 0, true, false, "\"ok.txt\" \"x|y\"\nThe above file name is invalid.", {}},
         {"bad<name", osoNoValidate, true, true, {}, {}},
-        {"missing.txt", osoFileMustExist, true, false,
-         missing + "\nFile not found.\nPlease verify the correct file name was given.", {}},
-        {"missing.txt", osoCreatePrompt, false, false, {}, "missing.txt\nThis file does not exist.\n\nCreate the file?"},
-        {"missing.txt", osoCreatePrompt, true, true, {}, "missing.txt\nThis file does not exist.\n\nCreate the file?"},
-        {"present.txt", osoOverwritePrompt, false, false, {}, present + " already exists.\nDo you want to replace it?"},
-        {"present.txt", osoOverwritePrompt, true, true, {}, present + " already exists.\nDo you want to replace it?"},
-        {"locked.txt", osoNoReadOnlyReturn | osoOverwritePrompt, true, false,
-         locked + "\nThis file exists with Read Only attributes.\nPlease use a different file name.", {}},
-        {"locked.txt", osoOverwritePrompt, true, true, {}, locked + " already exists.\nDo you want to replace it?"},
+        {"missing.txt",
+         osoFileMustExist,
+         true,
+         false,
+         missing + "\nFile not found.\nPlease verify the correct file name was given.",
+         {}},
+        {"missing.txt",
+         osoCreatePrompt,
+         false,
+         false,
+         {},
+         "missing.txt\nThis file does not exist.\n\nCreate the file?"},
+        {"missing.txt",
+         osoCreatePrompt,
+         true,
+         true,
+         {},
+         "missing.txt\nThis file does not exist.\n\nCreate the file?"},
+        {"present.txt",
+         osoOverwritePrompt,
+         false,
+         false,
+         {},
+         present + " already exists.\nDo you want to replace it?"},
+        {"present.txt",
+         osoOverwritePrompt,
+         true,
+         true,
+         {},
+         present + " already exists.\nDo you want to replace it?"},
+        {"locked.txt",
+         osoNoReadOnlyReturn | osoOverwritePrompt,
+         true,
+         false,
+         locked + "\nThis file exists with Read Only attributes.\nPlease use a different file name.",
+         {}},
+        {"locked.txt",
+         osoOverwritePrompt,
+         true,
+         true,
+         {},
+         locked + " already exists.\nDo you want to replace it?"},
         {"   ", 0, true, false, {}, {}},  // nothing typed: the window stays open
     };
     for (const auto& c : cases) {
@@ -291,14 +328,29 @@ TEST_F(OpenSaveDecision, AnExactNameWinsOverCaseVariantsWhichOtherwiseAskForACho
     EXPECT_TRUE(view_.Warnings.isEmpty());
     // Neither exactly: the user must choose; the second match is shown.
     EXPECT_FALSE(logic_.CloseQuery("plan.txt"));
-    EXPECT_EQ(view_.Warnings,
-              QStringList{"More than one file has the name 'plan.txt'.\n\nChoose one from the list of files."});
+    EXPECT_EQ(
+        view_.Warnings,
+        QStringList{"More than one file has the name 'plan.txt'.\n\nChoose one from the list of files."});
     EXPECT_EQ(view_.Focused, 1);
     EXPECT_TRUE(logic_.Files().isEmpty());
     // One variant only: the file on disk as it is spelled.
     File("a/b/Single.txt");
     EXPECT_TRUE(logic_.CloseQuery("SINGLE.TXT"));
     EXPECT_EQ(logic_.Files(), QStringList{root_ + "/a/b/Single.txt"});
+}
+
+// A name in a folder that is not there is never matched against the list of
+// the folder shown, which holds other files of that name.
+TEST_F(OpenSaveDecision, ANameInAMissingFolderIsNotTakenFromTheListShown)
+{
+    File("a/b/Plan.txt");
+    logic_.Options |= osoFileMustExist | osoNoChangeDir;
+    EXPECT_FALSE(logic_.CloseQuery("nowhere/plan.txt"));
+    EXPECT_EQ(view_.Warnings,
+              QStringList{root_
+                          + "/a/b/nowhere/plan.txt\nFile not found.\n"
+                            "Please verify the correct file name was given."});
+    EXPECT_TRUE(logic_.Files().isEmpty());
 }
 
 TEST_F(OpenSaveDecision, AListSelectionIsTakenAsItIsAndLinksResolveUnlessAsked)

@@ -134,8 +134,9 @@ TEST_F(OpenSaveWindow, AMissingFileIsRefusedWhenItMustExist)
         EXPECT_EQ(form.FileNameEdt()->text(), "absent.txt");  // the user's text stays
     });
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(warnings_,
-              QStringList{base_ + "/absent.txt\nFile not found.\nPlease verify the correct file name was given."});
+    EXPECT_EQ(
+        warnings_,
+        QStringList{base_ + "/absent.txt\nFile not found.\nPlease verify the correct file name was given."});
 }
 
 TEST_F(OpenSaveWindow, SavingOverAFileAnsweredNoKeepsTheWindowOpenAndLeavesNoFiles)
@@ -323,8 +324,8 @@ TEST_F(OpenSaveWindow, EveryControlHasANameLabelsNameTheirFieldsAndTabReachesThe
             ASSERT_NE(face, nullptr);
             EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
         }
-        const QList<QWidget*> expected = {form.ShellCombo(), form.ShellTreeView(), form.ShellListView(),
-                                          form.FileNameEdt(), form.FileTypesCbx(), form.OpenBtn(),
+        const QList<QWidget*> expected = {form.ShellCombo(),  form.ShellTreeView(), form.ShellListView(),
+                                          form.FileNameEdt(), form.FileTypesCbx(),  form.OpenBtn(),
                                           form.CancelBtn()};
         QWidget* w = form.ShellCombo();
         QList<QWidget*> order = {w};
@@ -346,7 +347,8 @@ TEST_F(OpenSaveWindow, TheWindowAtItsDesignedSize)
     const QString demo = QDir::tempPath() + QStringLiteral("/tarnwick-open");
     QDir(demo).removeRecursively();
     QDir().mkpath(demo + QStringLiteral("/Books/Old"));
-    for (const char* name : {"Harbour Joinery.qbw", "Kestrel Roofing.qbw", "Sample company.qbw", "notes.txt"}) {
+    for (const char* name :
+         {"Harbour Joinery.qbw", "Kestrel Roofing.qbw", "Sample company.qbw", "notes.txt"}) {
         QFile file(demo + QStringLiteral("/Books/") + QString::fromLatin1(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
