@@ -2,12 +2,12 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/shellctrls/fcopendialogs.h"
 #include "customers/photoimage.h"
 #include "ui_Importgraphicform.h"
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -29,11 +29,12 @@ TGraphicImport::TGraphicImport(CustomerPhotos& photos, data::UserInterface& ui, 
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setModal(false);
     this->ui->Scale->setCurrentIndex(kScaleEighth);
-    ChooseFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Import photo"), QString(),
-            QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp);;All files (*)"));
-    };
+    openDialog1_ = new controls::shell::TFcOpenDialog(this);
+    openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1_->SetFilter(QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.bmp|All files|*"));
+    openDialog1_->SetOptions(openDialog1_->Options() | controls::shell::osoFileMustExist
+                             | controls::shell::osoNoChangeDir);
+    ChooseFile = [this] { return openDialog1_->Execute() ? openDialog1_->GetFilename() : QString(); };
     connect(this->ui->ImportPhoto, &controls::TFcControl::clicked, this, &TGraphicImport::ImportPhotoClick);
     connect(this->ui->Save, &controls::TFcControl::clicked, this, &TGraphicImport::SaveClick);
     connect(this->ui->Delete, &controls::TFcControl::clicked, this, &TGraphicImport::DeleteClick);

@@ -28,6 +28,10 @@ namespace tw::controls {
 class TFcBitBtn;
 }
 
+namespace tw::controls::shell {
+class TFcOpenDialog;
+}
+
 namespace tw::customers {
 
 class TGraphicImport : public QDialog {
@@ -40,8 +44,9 @@ public:
     std::function<void()> ShowCustomerPhoto;
     // Opens the dialog's help page; false when it could not be opened.
     std::function<bool(const QString& page)> OpenHelpPage;
-    // The file the user picks; Qt's file dialog unless a test sets another.
+    // The file the user picks: through OpenDialog1 unless a test sets another.
     std::function<QString()> ChooseFile;
+    controls::shell::TFcOpenDialog* OpenDialog1() const { return openDialog1_; }
 
     void Open(std::int32_t cid, int scaleIndex, bool photo2);
     bool IsOpen() const { return open_; }
@@ -64,6 +69,7 @@ protected:
     void reject() override;
 
 private:
+    controls::shell::TFcOpenDialog* openDialog1_ = nullptr;
     void ShowPicture();
     void FormClose();
 

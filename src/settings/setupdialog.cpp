@@ -5,6 +5,7 @@
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
+#include "controls/shellctrls/fcopendialogs.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "data/services/userinterface.h"
@@ -16,7 +17,6 @@
 #include "ui_setupdialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,6 +137,18 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(771, 546);
+    // The choosers show hidden files and no read-only box (the options' defaults), take only a
+    // file that is there, and leave the program's current folder alone.
+    using namespace controls::shell;
+    openDialog1_ = new TFcOpenDialog(this);
+    openDialog1_->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog1_->SetFilter(QStringLiteral("qbw|*.qbw"));
+    openDialog1_->SetOptions(openDialog1_->Options() | osoFileMustExist | osoNoChangeDir);
+    openDialog2_ = new TFcOpenDialog(this);
+    openDialog2_->setObjectName(QStringLiteral("OpenDialog2"));
+    // Programs here have no extension: "All files" too.
+    openDialog2_->SetFilter(QStringLiteral("exe|*.exe|All files|*"));
+    openDialog2_->SetOptions(openDialog2_->Options() | osoFileMustExist | osoNoChangeDir);
     this->ui->GeneralSetupTab->SetHint(QStringLiteral("General setup for Drumlowe"));
     this->ui->QuickBooksSetupTab->SetHint(QStringLiteral("Configure Tarnwick for use with QuickBooks"));
     this->ui->GeneralSetupTabs->SetActivePage(this->ui->QuickBooksSetupTab);
@@ -431,14 +443,10 @@ CompanyFileSearchResult TQMSetup::SearchCompanyFiles(const QString& volumeRoot)
 
 std::optional<QString> TQMSetup::ChooseCompanyFile(const QString& initialFolder)
 {
-    QFileDialog dialog(this, QStringLiteral("Browse to company file"), initialFolder,
-                       QStringLiteral("qbw (*.qbw *.QBW *.Qbw)"));
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    openDialog1_->InitialDir = initialFolder;
+    if (!openDialog1_->Execute() || openDialog1_->GetFilename().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    return openDialog1_->GetFilename();
 }
 
 void TQMSetup::SetDatabaseChangesEnabled(bool enabled)
@@ -543,14 +551,11 @@ EmailFieldTexts TQMSetup::EmailFields() const
 }
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {
-    QFileDialog dialog(this, QStringLiteral("Browse"), ui->OutlookPath->text(),
-                       QStringLiteral("exe (*.exe);;All files (*)"));
-    dialog.setObjectName(QStringLiteral("OpenDialog2"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The window starts in the folder of the program chosen before, with its name.
+    openDialog2_->SetFilename(ui->OutlookPath->text());
+    if (!openDialog2_->Execute() || openDialog2_->GetFilename().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    return openDialog2_->GetFilename();
 }
 
 bool TQMSetup::EnableAutoBackupChecked() const

@@ -30,6 +30,10 @@ namespace tw::controls {
 class TFcTabSheet;
 }
 
+namespace tw::controls::shell {
+class TFcOpenDialog;
+}
+
 namespace tw::settings {
 
 class TQMSetup : public QDialog,
@@ -68,6 +72,10 @@ public:
     void SetAccountingSettings(exchange::ExchangeSettings* settings) { accounting_ = settings; }
 
     void done(int result) override;
+
+    // The two file choosers: the company file and the mail program.
+    controls::shell::TFcOpenDialog* OpenDialog1() const { return openDialog1_; }
+    controls::shell::TFcOpenDialog* OpenDialog2() const { return openDialog2_; }
 
 private:
     // The page views over the widgets; each setter keeps the handlers quiet.
@@ -151,6 +159,8 @@ private:
     QString treeBase_;
     QString listFolder_;
     int quiet_ = 0;
+    controls::shell::TFcOpenDialog* openDialog1_ = nullptr;
+    controls::shell::TFcOpenDialog* openDialog2_ = nullptr;
 };
 
 }  // namespace tw::settings

@@ -15,6 +15,8 @@
 #include "platform/db/fileio.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
+#include "controls/combos/fccombobox.h"
+#include "controls/shellctrls/fcopendialogs.h"
 #include "photofixture.h"
 #include "sampleschedule.h"
 #include "platform/datetime/localetexts.h"
@@ -241,6 +243,41 @@ TEST_F(CustomerPageTest, TheRestrictionReachesTheSettingsKeptForTheNextRun)
     EXPECT_TRUE(page->Logic().RestrictCustomer);
     page->RestrictCustomerClick(false);
     EXPECT_FALSE(window.Session().Settings.RestrictCustomer);
+}
+
+// Import picks the picture through the library's open window: pictures
+// listed, "All files" the other type.
+TEST_F(CustomerPageTest, ImportPicksThePictureThroughTheLibrarysOpenWindow)
+{
+    page->PhotoDoubleClick();
+    customers::TGraphicImport* dialog = page->GraphicImport();
+    ASSERT_TRUE(dialog->IsOpen());
+    JpegFile();
+    QFile notes(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    controls::shell::TFcOpenDialog* chooser = dialog->OpenDialog1();
+    EXPECT_EQ(chooser->objectName(), "OpenDialog1");
+    chooser->InitialDir = dir.path();
+    QStringList shown;
+    QStringList types;
+    chooser->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
+        form.show();
+        for (int i = 0; i < form.ShellListView()->Items().Count(); ++i)
+            shown << form.ShellListView()->Items().Item(i)->Caption;
+        for (int i = 0; i < form.FileTypesCbx()->count(); ++i)
+            types << form.FileTypesCbx()->itemText(i);
+        form.FileNameEdt()->setText("house.jpg");
+        form.OpenBtn()->click();
+        return form.result();
+    };
+    dialog->ImportPhotoClick();
+    ASSERT_FALSE(dialog->Image1()->pixmap().isNull());
+    EXPECT_EQ(dialog->Image1()->pixmap().width(), 40);
+    EXPECT_TRUE(shown.contains("house.jpg"));
+    EXPECT_FALSE(shown.contains("notes.txt"));
+    EXPECT_EQ(types, QStringList({"Pictures", "All files"}));
 }
 
 TEST_F(CustomerPageTest, ImportedPhotoIsSavedForTheCustomerTheDialogWasOpenedFor)

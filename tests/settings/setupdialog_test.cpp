@@ -32,6 +32,10 @@
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
+#include "controls/shellctrls/fcopendialogs.h"
+#include "controls/combos/fccombobox.h"
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +499,63 @@ TEST_F(SetupDialogTest, ABackupFolderRenamedOrABackupDeletedThroughTheMenusShows
         dialog_->AutoBackupTab());
     EXPECT_EQ(settings_.BackupFolder, Q(backups_ / "Older"));
     EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// Both Browse buttons choose through the library's open window: the company
+// file among the ".qbw" files in any letter case, the mail program among all
+// files, since programs here have no extension.
+TEST_F(SetupDialogTest, TheBrowseButtonsChooseThroughTheLibrarysOpenWindow)
+{
+    std::filesystem::create_directories(dir_ / "Books");
+    std::ofstream(dir_ / "Books" / "Harbour Joinery.QBW") << "x";
+    std::ofstream(dir_ / "Books" / ".hidden.qbw") << "x";
+    std::filesystem::create_directories(dir_ / "bin");
+    std::ofstream(dir_ / "bin" / "mailer") << "x";
+    controls::shell::TFcOpenDialog* company = dialog_->OpenDialog1();
+    controls::shell::TFcOpenDialog* mail = dialog_->OpenDialog2();
+    EXPECT_EQ(company->objectName(), "OpenDialog1");
+    EXPECT_EQ(mail->objectName(), "OpenDialog2");
+    QStringList types;
+    QStringList shown;
+    company->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Open");
+        EXPECT_FALSE(form.ReadOnlyChk()->isVisibleTo(&form));
+        EXPECT_EQ(form.ShellListView()->Folder()->GetPathName(), Q(dir_));
+        form.FileNameEdt()->setText("Books");
+        form.OpenBtn()->click();
+        for (int i = 0; i < form.ShellListView()->Items().Count(); ++i)
+            shown << form.ShellListView()->Items().Item(i)->Caption;
+        for (int i = 0; i < form.FileTypesCbx()->count(); ++i)
+            types << form.FileTypesCbx()->itemText(i);
+        form.FileNameEdt()->setText("harbour joinery.qbw");
+        form.OpenBtn()->click();
+        return form.result();
+    };
+    mail->ShowModal = [&](QDialog& window) {
+        auto& form = static_cast<controls::shell::TFcShellOpenSaveForm&>(window);
+        form.show();
+        for (int i = 0; i < form.FileTypesCbx()->count(); ++i)
+            types << form.FileTypesCbx()->itemText(i);
+        form.FileNameEdt()->setText(Q(dir_ / "bin" / "mailer"));
+        form.OpenBtn()->click();
+        return form.result();
+    };
+    WhileShown(
+        [&] {
+            Click("BrowseToQBWFile");
+            EXPECT_EQ(Find<QLineEdit>("CompanyPath")->text(), Q(dir_ / "Books" / "Harbour Joinery.QBW"));
+            Pages()->SetActivePage(dialog_->EMailSetupTab());
+            Click("BrowseForOutlook");
+            EXPECT_EQ(Find<QLineEdit>("OutlookPath")->text(), Q(dir_ / "bin" / "mailer"));
+        },
+        dialog_->QuickBooksSetupTab());
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({".hidden.qbw", "Harbour Joinery.QBW"}));  // hidden files shown
+    EXPECT_EQ(types, QStringList({"qbw", "exe", "All files"}));
+    EXPECT_EQ(settings_.QBCompanyFile, Q(dir_ / "Books" / "Harbour Joinery.QBW"));
+    EXPECT_EQ(settings_.Email.MailProgram, Q(dir_ / "bin" / "mailer"));
 }
 
 TEST_F(SetupDialogTest, EveryPageAtItsDefaultSize)

@@ -1,5 +1,7 @@
 #include "controls/shellctrls/fcshelllist.h"
 
+#include "controls/shellctrls/fcshellcombo.h"
+
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
@@ -425,12 +427,24 @@ void TFcCustomShellList::ColClick(int column)
 
 // --- navigation and opening -----------------------------------------------------
 
+TFcCustomShellCombo* TFcCustomShellList::ShellCombo() const
+{
+    return shellCombo_;
+}
+
+void TFcCustomShellList::SetShellCombo(TFcCustomShellCombo* combo)
+{
+    shellCombo_ = combo;
+}
+
 void TFcCustomShellList::HandleOnFolderChanged()
 {
     if (synchronizing_ == 0) {
         Counter guard(synchronizing_);
         if (shellTree_)
             shellTree_->DoSetSelectedIdList(folder_.GetIdList());
+        else if (shellCombo_)
+            shellCombo_->SelectedFolder()->SetIdList(folder_.GetIdList());
         FillItems();
     }
     if (OnFolderChanged)
@@ -450,6 +464,8 @@ void TFcCustomShellList::Navigate(const IdList* abs)
     IdListPtr copy(CopyIdList(abs));
     if (shellTree_)
         shellTree_->SelectedFolder()->SetIdList(copy.get());
+    else if (shellCombo_)
+        shellCombo_->SelectedFolder()->SetIdList(copy.get());
     else
         folder_.SetIdList(copy.get());
 }
@@ -460,6 +476,10 @@ void TFcCustomShellList::GoUp(int levels)
         return;
     if (shellTree_) {
         shellTree_->GoUp(levels);
+        return;
+    }
+    if (shellCombo_) {
+        shellCombo_->GoUp(levels);
         return;
     }
     TFcIdListArray view(folder_.GetIdList());
@@ -530,6 +550,8 @@ void TFcCustomShellList::SelectAll()
 
 void TFcCustomShellList::Synchronize(bool immediate)
 {
+    if (immediate && shellCombo_)
+        shellCombo_->Synchronize(false);
     if (immediate && shellTree_)
         shellTree_->Synchronize(false);
     if (timer_.isActive())

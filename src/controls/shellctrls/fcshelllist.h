@@ -25,6 +25,7 @@
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/views/fclistview.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
 
     TFcCustomShellTree* ShellTree() const { return shellTree_; }
     void SetShellTree(TFcCustomShellTree* tree) { shellTree_ = tree; }
+    // The box's own SetShellList makes the link both ways.
+    TFcCustomShellCombo* ShellCombo() const;
+    void SetShellCombo(TFcCustomShellCombo* combo);
 
     void FillItems();
     void RefreshItems();
@@ -184,6 +188,7 @@ private:
     ShellFileFilter filter_;
     QTimer timer_;
     TFcCustomShellTree* shellTree_ = nullptr;
+    QPointer<TFcCustomShellCombo> shellCombo_;
     ShellFolderPtr folderShf_;
     IdListPtr folderAbs_;
     int sortColumn_ = 1;

@@ -6,6 +6,7 @@
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcshellutils.h"
+#include "controls/shellctrls/fcshellcombo.h"
 #include "controls/shellctrls/fcshelllist.h"
 
 #include <QAccessible>
@@ -153,6 +154,16 @@ void TFcCustomShellTree::SetShellList(TFcCustomShellList* list)
         });
         list->SetFolder(&selectedFolder_);
     }
+}
+
+TFcCustomShellCombo* TFcCustomShellTree::ShellCombo() const
+{
+    return shellCombo_;
+}
+
+void TFcCustomShellTree::SetShellCombo(TFcCustomShellCombo* combo)
+{
+    shellCombo_ = combo;
 }
 
 TFcShellTreeData* TFcCustomShellTree::GetDataFromNode(TFcTreeNode node) const
@@ -473,6 +484,8 @@ void TFcCustomShellTree::Publish(TFcTreeNode node)
         selectedFolder_.SetIdList(data->GetAbsPidl());
         if (shellList_)
             shellList_->TreeChanged(data->GetAbsPidl());
+        if (shellCombo_)
+            shellCombo_->TreeChanged(data->GetAbsPidl());
     }
     immediate_ = false;
 }
@@ -492,6 +505,8 @@ void TFcCustomShellTree::Synchronize(bool force)
 {
     if (force && shellList_)
         shellList_->Synchronize(false);
+    if (force && shellCombo_)
+        shellCombo_->Synchronize(false);
     if (timer_.isActive())
         TimerElapsed();
 }

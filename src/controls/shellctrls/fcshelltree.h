@@ -29,6 +29,7 @@
 #include "controls/shellctrls/fcshellimages.h"
 #include "controls/views/fctreeview.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -39,6 +40,7 @@
 namespace tw::controls::shell {
 
 class TFcCustomShellList;
+class TFcCustomShellCombo;
 
 enum TFcShellTreeOption : std::uint16_t {
     stoAutoFill = 1 << 0,
@@ -78,6 +80,10 @@ public:
 
     TFcCustomShellList* ShellList() const { return shellList_; }
     void SetShellList(TFcCustomShellList* list);
+    // A one-way link: the box learns of the tree's selection; the box's own
+    // SetShellTree makes it.
+    TFcCustomShellCombo* ShellCombo() const;
+    void SetShellCombo(TFcCustomShellCombo* combo);
 
     void GoUp(int levels);
     void Synchronize(bool force);
@@ -191,6 +197,7 @@ private:
     int timerAction_ = 0;
     TFcShellTreeOptions options_ = kDefaultShellTreeOptions;
     TFcCustomShellList* shellList_ = nullptr;
+    QPointer<TFcCustomShellCombo> shellCombo_;
     bool immediate_ = false;
     int updateLock_ = 0;
     bool ignoreNextNotification_ = false;

@@ -13,7 +13,8 @@ namespace {
 
 class TFcProgressAccessible : public TFcControlAccessible, public QAccessibleValueInterface {
 public:
-    explicit TFcProgressAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::ProgressBar) {}
+    explicit TFcProgressAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::ProgressBar)
+    {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -41,13 +42,27 @@ private:
     }
 };
 
+// A bar in simple status shows one text and no panes: the text is its name.
+class TFcStatusBarAccessible : public TFcControlAccessible {
+public:
+    explicit TFcStatusBarAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* bar = static_cast<const TFcStatusBar*>(widget());
+        if (t == QAccessible::Name && bar->SimpleStatus() && widget()->accessibleName().isEmpty())
+            return bar->SimpleCaption();
+        return TFcControlAccessible::text(t);
+    }
+};
+
 }  // namespace
 
 void RegisterStatusAccessible()
 {
     static const bool registered = [] {
         RegisterAccessible(&TFcStatusBar::staticMetaObject,
-                           [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::StatusBar); });
+                           [](QWidget* w) { return new TFcStatusBarAccessible(w); });
         RegisterAccessible(&TFcCustomStatusPane::staticMetaObject,
                            [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::StaticText); });
         RegisterAccessible(&TFcCustomProgressBar::staticMetaObject,

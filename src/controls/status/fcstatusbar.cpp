@@ -6,6 +6,7 @@
 #include "controls/status/fcstatusdraw.h"
 #include "controls/status/fcstatusgeometry.h"
 
+#include <QAccessible>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,6 +102,10 @@ void TFcStatusBar::SetSimpleCaption(const QString& value)
         return;
     simpleCaption_ = value;
     Repaint();
+    if (simpleStatus_ && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TFcStatusBar::SetSimpleFrameStyle(TFrameStyle value)

@@ -2,6 +2,7 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/panels/fcframes.h"
 #include "controls/toolbar/fclatch.h"
+#include "controls/toolbar/fctoolbaraccessible.h"
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QAction>
@@ -13,6 +14,7 @@ TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcControl(parent)
     SetTransparent(true);
     setFocusPolicy(Qt::NoFocus);
     resize(23, 22);
+    RegisterToolbarAccessibility();
 }
 
 void TFcSpeedButton::SetFlat(bool value)

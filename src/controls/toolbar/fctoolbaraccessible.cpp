@@ -1,6 +1,7 @@
 #include "controls/toolbar/fctoolbaraccessible.h"
 #include "controls/toolbar/fctoolbar.h"
 #include "controls/toolbar/fctoolbutton.h"
+#include "controls/toolbar/fcspeedbutton.h"
 namespace tw::controls {
 TFcToolButtonAccessible::TFcToolButtonAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::Button)
 {
@@ -45,6 +46,22 @@ void TFcToolButtonAccessible::doAction(const QString& actionName)
     }
 }
 
+TFcSpeedButtonAccessible::TFcSpeedButtonAccessible(QWidget* widget)
+    : TFcControlAccessible(widget, QAccessible::Button)
+{
+}
+
+QAccessible::State TFcSpeedButtonAccessible::state() const
+{
+    QAccessible::State s = TFcControlAccessible::state();
+    auto* b = static_cast<TFcSpeedButton*>(widget());
+    if (b->GroupIndex() != 0) {
+        s.checkable = true;
+        s.checked = b->Down();
+    }
+    return s;
+}
+
 void RegisterToolbarAccessibility()
 {
     static bool done = false;
@@ -54,5 +71,6 @@ void RegisterToolbarAccessibility()
     RegisterAccessible(&TFcToolbar::staticMetaObject,
                        [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::ToolBar); });
     RegisterAccessible(&TFcToolButton::staticMetaObject, [](QWidget* w) { return new TFcToolButtonAccessible(w); });
+    RegisterAccessible(&TFcSpeedButton::staticMetaObject, [](QWidget* w) { return new TFcSpeedButtonAccessible(w); });
 }
 }  // namespace tw::controls

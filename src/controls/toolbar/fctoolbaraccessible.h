@@ -11,5 +11,11 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
 };
+// A speed button of a group tells whether it is down.
+class TFcSpeedButtonAccessible : public TFcControlAccessible {
+public:
+    explicit TFcSpeedButtonAccessible(QWidget* widget);
+    QAccessible::State state() const override;
+};
 void RegisterToolbarAccessibility();
 }  // namespace tw::controls

@@ -1,4 +1,5 @@
 #include "controls/shellctrls/fcdrivecombo.h"
+#include "controls/shellctrls/fcshellcombo.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 
@@ -233,6 +234,33 @@ TEST_F(ShellAccessibility, TheDriveBoxIsAComboBoxWhoseValueIsTheEntry)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ComboBox);
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("D: /data"));
+}
+
+TEST_F(ShellAccessibility, TheLookInBoxTellsTheCurrentFolderAsItsValue)
+{
+    TFcShellCombo combo;
+    TFcShellList list;
+    combo.SetShellList(&list);
+    combo.show();
+    list.Folder()->SetPathName(base_ + QStringLiteral("/alpha"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&combo);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ComboBox);
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("alpha"));
+    list.GoUp(1);
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("base"));
+    // Every entry of the list has its name, not only the ones drawn so far.
+    QStringList names;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (child && child->role() == QAccessible::List)
+            for (int j = 0; j < child->childCount(); ++j)
+                names << child->child(j)->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Desktop")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Computer")));
+    EXPECT_TRUE(names.contains(QStringLiteral("base")));
+    EXPECT_FALSE(names.contains(QString())) << names.join('|').toStdString();
 }
 
 }  // namespace

@@ -267,5 +267,20 @@ TEST_F(StatusBar, AccessibleAsAStatusBarWithStaticTextPanes)
     EXPECT_EQ(pane->parent()->role(), QAccessible::StatusBar);
 }
 
+TEST_F(StatusBar, InSimpleStatusItsNameIsTheText)
+{
+    bar.AddPane(100)->SetCaption(QStringLiteral("Pane"));
+    bar.SetSimpleStatus(true);
+    bar.SetSimpleCaption(QStringLiteral("/home/ann/jobs"));
+    w.window->show();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("/home/ann/jobs"));
+    bar.SetSimpleCaption(QStringLiteral("/home"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("/home"));
+    bar.SetSimpleStatus(false);
+    EXPECT_NE(a->text(QAccessible::Name), QStringLiteral("/home")) << "with panes, the panes speak";
+}
+
 }  // namespace
 }  // namespace tw::controls
