@@ -227,12 +227,9 @@ void TFcSelectFolderForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!parentWidget()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - rect().center());
-        }
-    }
+    // Centred on the screen, whichever window opened it.
+    if (const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(shown->availableGeometry().center() - rect().center());
     shellTree_->SetOptions(shellTree_->Options() | stoAutoFill);
     shellTree_->FillItems();
     DoTranslation();
