@@ -365,6 +365,24 @@ std::set<std::pair<std::uint64_t, std::uint64_t>>& UnseenTables()
 }
 }  // namespace
 
+std::multiset<std::pair<std::uint64_t, std::uint64_t>>& UnseenFolders()
+{
+    static std::multiset<std::pair<std::uint64_t, std::uint64_t>> folders;
+    return folders;
+}
+
+void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
+    if (unseen) {
+        UnseenFolders().insert(identity);
+    } else {
+        auto it = UnseenFolders().find(identity);
+        if (it != UnseenFolders().end())
+            UnseenFolders().erase(it);
+    }
+}
+
 void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen)
 {
     std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
@@ -408,7 +426,8 @@ std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool 
             continue;
         if (exclusive && canWrite)
             t->exclusiveHolders = 1;
-        t->unseen_ = UnseenTables().count(t->identity_) != 0;
+        t->unseen_ = UnseenTables().count(t->identity_) != 0
+            || (!UnseenFolders().empty() && UnseenFolders().count(Fs().identity(files.folder)) != 0);
         ForTable(path, [&] { t->load(files); });
         Registry()[t->identity_] = t;
         return t;

@@ -153,6 +153,8 @@ void AbandonPendingWrites();
 // their writes skip the record journal and the flushes, and reach the disk
 // with one flush before they are renamed into place.
 void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
+// The same for every table of a folder (by the folder's identity).
+void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
 
 // Finishes a record write that a crashed process left in the table's record
 // journal (see record_journal.h); nothing when there is none.

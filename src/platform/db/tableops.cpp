@@ -654,6 +654,16 @@ void CopyTable(const std::string& srcFolder, const std::string& srcName, const s
     ForTable(AskedPath(dstFolder, dstName), [&] { CopyTableFiles(srcFolder, srcName, dstFolder, dstName); });
 }
 
+UnseenFolder::UnseenFolder(const std::string& folder) : identity_(Fs().identity(folder))
+{
+    MarkUnseenFolder(identity_, true);
+}
+
+UnseenFolder::~UnseenFolder()
+{
+    MarkUnseenFolder(identity_, false);
+}
+
 NewTable::NewTable(const std::string& folder, const std::string& name, const std::vector<FieldDef>& fields,
                    const std::vector<IndexDef>& indexes)
     : folder_(folder), name_(name)

@@ -4,6 +4,7 @@
 // old ones and renames them into place under a small journal, so that a crash
 // at any instant leaves either the old or the new table (docs/table-files.md).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,6 +23,21 @@ void CreateTable(const std::string& folder, const std::string& name, const std::
 bool TableExists(const std::string& folder, const std::string& name);
 
 class Table;
+
+// While one lives, the tables of folder (a private folder nobody else opens,
+// whose files are flushed and put in place by other means, as a restore's
+// staging folder is) write their records without the record journal and
+// without a flush each: a crash leaves only that folder behind.
+class UnseenFolder {
+public:
+    explicit UnseenFolder(const std::string& folder);
+    ~UnseenFolder();
+    UnseenFolder(const UnseenFolder&) = delete;
+    UnseenFolder& operator=(const UnseenFolder&) = delete;
+
+private:
+    std::pair<std::uint64_t, std::uint64_t> identity_;
+};
 
 // A table written whole before anyone can see it: its files are made under
 // temporary names beside the table `name` of folder and filled through
