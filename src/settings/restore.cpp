@@ -243,6 +243,9 @@ public:
     void RestoreAll(const std::string& databaseFolder)
     {
         swap_ = std::make_unique<TableSwap>(databaseFolder);
+        // Nobody else opens the staged tables, and the swap flushes every
+        // file it puts in place: their writes need no journal or flush.
+        stagingUnseen_ = std::make_unique<db::UnseenFolder>(swap_->StagingFolder());
         databaseFolder_ = databaseFolder;
         for (const RestoreRow& row : RestoreTableList()) {
             const bool replace =
@@ -265,6 +268,7 @@ public:
     // tables then are all new, or the next restore finishes the swap first.
     void Commit(const std::function<void(const std::string&)>& onStep)
     {
+        stagingUnseen_.reset();
         try {
             if (!swap_->Empty())
                 swap_->Commit(onStep);
@@ -518,6 +522,7 @@ private:
     std::string expanded_;
     std::string databaseFolder_;
     std::unique_ptr<TableSwap> swap_;
+    std::unique_ptr<db::UnseenFolder> stagingUnseen_;  // goes before swap_
     // Last, so that it goes first: the expanded archive is removed on every way out.
     std::unique_ptr<RunFolder> folder_;
 };

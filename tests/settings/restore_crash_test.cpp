@@ -1,12 +1,14 @@
-// A restore killed at each step of its swap, as a power cut would stop it:
-// once the next run has finished what was decided, the database holds every
-// restored table as it was or every one as restored, never a mixture, and
-// another program (python3-dbfread) reads every table.
+// A restore killed at each step of its swap, as a power cut would stop it,
+// and at each write of the tables it stages: once the next run has finished
+// what was decided, the database holds every restored table as it was or
+// every one as restored, never a mixture, and another program
+// (python3-dbfread) reads every table.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
 
+#include "../platform/db/failing_fs.h"
 #include "restorefixture.h"
 
 namespace tw::settings::test {
@@ -111,6 +113,86 @@ TEST_F(RestoreCrashTest, KilledAtEachStepOfTheSwapAllOldOrAllNew)
     EXPECT_GE(oldSeen, 2);
     // One step per file of the five tables put in place, and the journal's own.
     EXPECT_GE(newSeen, 5 + 4);
+}
+
+// The staged tables are written without the record journal: a restore
+// killed at any write of them (or of anything else the table engine
+// writes) leaves every live table as it was.
+class StagingCrashTest : public RestoreFixture {
+protected:
+    void KillAtEachWrite(bool sharedUsable)
+    {
+        host_.sharedUsable = sharedUsable;
+        Put(Db(), "customers.dbf",
+            {{{"CID", 1.0}, {"NAME", std::string("Live one")}},
+             {{"CID", 2.0}, {"NAME", std::string("Live two")}}});
+        Put(Db(), "jobs.dbf", {{{"JID", 1.0}, {"DESC", std::string("live job")}}});
+        Put(Db(), "ICharts.DBF", {{{"CHARTSID", 7.0}, {"NOTES", std::string("live notes")}}});
+        Put(Db(), "mycomp.dbf", {{{"CID", 1.0}, {"MYCOMPY", std::string("Live company")}}});
+        Put(Src(), "customers.dbf",
+            {{{"CID", 2.0}, {"NAME", std::string("Backup two")}},
+             {{"CID", 5.0}, {"NAME", std::string("Backup five")}}});
+        Put(Src(), "jobs.dbf", {{{"JID", 3.0}, {"DESC", std::string("backup job")}}});
+        Put(Src(), "ICharts.DBF", {{{"CHARTSID", 8.0}, {"NOTES", std::string("backup notes, longer")}}});
+        Put(Src(), "mycomp.dbf", {{{"CID", 2.0}, {"MYCOMPY", std::string("Backup company")}}});
+        Put(Src(), "holidays.dbf", {{{"HOLIID", 4.0}, {"DESC", std::string("backup holiday")}}});
+        Archive();
+
+        const fs::path pristine = root_ / "pristine";
+        fs::copy(db_, pristine);
+        const auto oldTables = DumpChanged(Db());
+        ASSERT_EQ(Restore(), RestoreOutcome::Completed);
+        const auto newTables = DumpChanged(Db());
+        ASSERT_NE(oldTables, newTables);
+
+        int killed = 0;
+        for (int killAt = 1;; ++killAt) {
+            SCOPED_TRACE(killAt);
+            fs::remove_all(db_);
+            fs::copy(pristine, db_);
+            for (const auto& e : fs::directory_iterator(restore_))
+                fs::remove_all(e.path());
+            const pid_t child = ::fork();
+            if (child == 0) {
+                db::test::FailingFs killing;
+                killing.exitAtStep = killAt;
+                db::SetFileSystem(&killing);
+                host_.answers = {true, true};
+                const RestoreOutcome outcome = SmartRestore(host_, ui_, {}).RestoreClick();
+                db::SetFileSystem(nullptr);
+                ::_exit(outcome == RestoreOutcome::Completed ? 0 : 1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const bool died = WIFEXITED(status) && WEXITSTATUS(status) == 9;
+            ASSERT_TRUE(died || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+            FinishPendingSwap(Db());
+            const auto tables = DumpChanged(Db());
+            if (died)
+                EXPECT_EQ(tables, oldTables);
+            else
+                EXPECT_EQ(tables, newTables);
+            EXPECT_EQ(ReadWithDbfread(db_), "");
+            for (const auto& e : fs::directory_iterator(db_))
+                EXPECT_TRUE(e.is_regular_file()) << e.path();
+            if (!died || HasFailure())
+                break;
+            ++killed;
+            ASSERT_LT(killAt, 3000);
+        }
+        EXPECT_GT(killed, 10);
+    }
+};
+
+TEST_F(StagingCrashTest, MergeKilledAtEachWriteOfTheStagedTablesLeavesEveryTableAsItWas)
+{
+    KillAtEachWrite(true);
+}
+
+TEST_F(StagingCrashTest, ReplaceKilledAtEachWriteOfTheStagedTablesLeavesEveryTableAsItWas)
+{
+    KillAtEachWrite(false);
 }
 
 }  // namespace

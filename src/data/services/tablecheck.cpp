@@ -196,29 +196,29 @@ bool TableOperations::UpgradeTable(db::Table& table, db::Table& reference, const
         CloseTable(table, false);
         CloseTable(reference, false);
 
-        // The twin keeps the records of its last upgrade; start it empty (a
-        // twin that is empty already, as a new one is, is not made again).
-        // Errors here go to the caller, which reports the table.
+        // The twin keeps the records of its last upgrade: a new twin in its
+        // layout takes the carried records, written whole under a name
+        // nobody opens and put in place of the old twin in one step. Errors
+        // here go to the caller, which reports the table.
         reference.open();
-        if (reference.recordCount() != 0) {
-            const std::vector<db::FieldDef> fields = reference.fieldDefs();
-            const std::vector<db::IndexDef> indexes = reference.indexDefs();
-            reference.close();
-            db::CreateTable(programFolder, reference.tableName(), fields, indexes, true);
-            reference.open();
-        }
+        const std::vector<db::FieldDef> fields = reference.fieldDefs();
+        const std::vector<db::IndexDef> indexes = reference.indexDefs();
+        reference.close();
+        db::NewTable twin(programFolder, reference.tableName(), fields, indexes);
 
         bool carried = true;
         if (!missing) {
             try {
                 table.open();
                 table.first();
-                CarryOverRecords(table, reference);
+                CarryOverRecords(table, twin.table());
             } catch (const std::exception&) {
                 carried = false;
             }
             CloseTable(table, false);
         }
+        if (carried)
+            twin.commit();
 
         if (!carried) {
             ReportDamagedDatabase();

@@ -85,6 +85,9 @@ constexpr std::size_t kCachedRunBytes = std::size_t{32} << 20;
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
 // Old bytes kept for an undo beyond this are let go once the write is whole.
 constexpr std::size_t kKeptUndoBytes = std::size_t{1} << 20;
+// A table nobody sees yet (MarkUnseenTable) is written in runs of this many
+// gathered blocks (about a megabyte) rather than held whole until its batch ends.
+constexpr std::size_t kRunBlocks = 16;
 
 }  // namespace
 
@@ -282,6 +285,8 @@ std::string IndexDefsText(const std::vector<IndexDef>& defs)
 
 void PendingRecords::setRecordLength(std::size_t n)
 {
+    if (std::max<std::size_t>(1, n) != length_)
+        spare_.clear();
     length_ = std::max<std::size_t>(1, n);
     perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{64} << 10) / length_));
 }
@@ -296,8 +301,23 @@ void PendingRecords::put(std::uint32_t recno, const std::uint8_t* rec)
 {
     auto [it, added] = slots_.emplace(recno, static_cast<std::uint32_t>(slots_.size()));
     const std::uint32_t slot = it->second;
-    if (added && slot / perBlock_ == blocks_.size())
-        blocks_.emplace_back(static_cast<std::size_t>(perBlock_) * length_);
+    if (added) {
+        // A new slot is always the next one of the last block: the record is
+        // appended to it rather than copied over zeros written first (a push
+        // or an upgrade gathers tens of megabytes).
+        if (slot / perBlock_ == blocks_.size()) {
+            if (spare_.empty()) {
+                blocks_.emplace_back();
+                blocks_.back().reserve(static_cast<std::size_t>(perBlock_) * length_ + 1);
+            } else {
+                blocks_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+                blocks_.back().clear();
+            }
+        }
+        blocks_.back().insert(blocks_.back().end(), rec, rec + length_);
+        return;
+    }
     std::memcpy(blocks_[slot / perBlock_].data() + static_cast<std::size_t>(slot % perBlock_) * length_, rec,
                 length_);
 }
@@ -321,6 +341,14 @@ bool PendingRecords::takeRun(std::uint64_t recordsAt, std::vector<RecordWrite>& 
     return true;
 }
 
+void PendingRecords::recycle(std::vector<RecordWrite>& writes)
+{
+    const std::size_t capacity = static_cast<std::size_t>(perBlock_) * length_;
+    for (RecordWrite& w : writes)
+        if (spare_.size() < kRunBlocks && w.bytes.capacity() >= capacity)
+            spare_.push_back(std::move(w.bytes));
+}
+
 void PendingRecords::clear()
 {
     slots_.clear();
@@ -328,6 +356,41 @@ void PendingRecords::clear()
 }
 
 // ------------------------------------------------------------------ opening
+
+namespace {
+std::set<std::pair<std::uint64_t, std::uint64_t>>& UnseenTables()
+{
+    static std::set<std::pair<std::uint64_t, std::uint64_t>> tables;
+    return tables;
+}
+}  // namespace
+
+std::multiset<std::pair<std::uint64_t, std::uint64_t>>& UnseenFolders()
+{
+    static std::multiset<std::pair<std::uint64_t, std::uint64_t>> folders;
+    return folders;
+}
+
+void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
+    if (unseen) {
+        UnseenFolders().insert(identity);
+    } else {
+        auto it = UnseenFolders().find(identity);
+        if (it != UnseenFolders().end())
+            UnseenFolders().erase(it);
+    }
+}
+
+void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
+    if (unseen)
+        UnseenTables().insert(identity);
+    else
+        UnseenTables().erase(identity);
+}
 
 std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool exclusive)
 {
@@ -363,6 +426,8 @@ std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool 
             continue;
         if (exclusive && canWrite)
             t->exclusiveHolders = 1;
+        t->unseen_ = UnseenTables().count(t->identity_) != 0
+            || (!UnseenFolders().empty() && UnseenFolders().count(Fs().identity(files.folder)) != 0);
         ForTable(path, [&] { t->load(files); });
         Registry()[t->identity_] = t;
         return t;
@@ -985,7 +1050,8 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
                 AbandonPendingWrites();  // all or nothing: nothing
             throw;
         }
-        if (batched)
+        // A table written in runs (below) is in the batch already.
+        if (batched && std::find(batch.begin(), batch.end(), shared_from_this()) == batch.end())
             batch.push_back(shared_from_this());
     }
     const bool isAppend = recno == 0;
@@ -1027,7 +1093,9 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
         ++hdr.recordCount;
     }
     pending_.put(recno, rec);
-    if (!batched)
+    // A table nobody sees yet needs no all-or-nothing: its records go to
+    // its file in runs, in the same memory each time.
+    if (!batched || (unseen_ && pending_.size() >= kRunBlocks * pending_.blockRecords()))
         commitWrites();
     if (isAppend) {
         const std::uint32_t chunk = (recno - 1) / chunkRecords_;
@@ -1105,9 +1173,15 @@ void SharedTable::prepareWrite(bool alone)
     StoreHeaderState(after_.data(), {hdr.recordCount, base_.changeCounter + 2});
     oldSize_ = file->size();
     touched_ = false;
-    if (memoDirty_ && memo)
+    if (memoDirty_ && memo && !unseen_)
         memo->file().sync();  // the blocks the records point at, first
     memoDirty_ = false;
+    if (unseen_) {
+        // Nobody sees the file before it is flushed whole and renamed into
+        // place: no journal, no flush per write.
+        journaled_ = false;
+        return;
+    }
     // One record inside one 512-byte sector of existing bytes cannot be torn
     // (a kill stops a write only between pages, a power cut only between
     // sectors), and the header moves only the counter: no journal needed.
@@ -1146,7 +1220,8 @@ void SharedTable::writeTable()
     for (const auto& w : writes_)
         file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
     file->writeAt(0, after_.data(), after_.size());
-    file->sync();
+    if (!unseen_)
+        file->sync();
 }
 
 bool SharedTable::undoWrite()
@@ -1201,6 +1276,8 @@ void SharedTable::finishWrite()
     prefix_ = after_;
     hdr.changeCounter = base_.changeCounter + 2;
     pending_.clear();
+    if (unseen_)
+        pending_.recycle(writes_);
     writes_.clear();
     // The old bytes mattered only until the write was whole. A small write's
     // buffers serve the next one; a whole push's or chart build's would stay
@@ -1238,7 +1315,8 @@ void CommitTables(const std::vector<SharedTable*>& tables)
             batch = NewBatchRef(FolderOf(ts[0]->path), FileNameOf(ts[0]->path));
             std::vector<BatchPart> parts;
             for (auto* t : ts)
-                parts.push_back({t->path, t->writeJournal(batch)});
+                if (t->journaled_)
+                    parts.push_back({t->path, t->writeJournal(batch)});
             ForTable(ts[0]->path, [&] { WriteBatchJournal(batch.path, batch.id, parts); });
         }
         for (auto* t : ts)
@@ -1605,6 +1683,8 @@ void SharedTable::recordChanged(std::uint32_t recno, const std::vector<std::uint
         auto& v = m.map[keyOf(m.fields, newRec, m.foldCase)];
         v.insert(std::upper_bound(v.begin(), v.end(), recno), recno);
     }
+    if (live_ < 0 && !oldRec && recno == 1)
+        live_ = 0;  // the first record of an empty table: it had none
     if (live_ >= 0) {
         const bool wasLive = oldRec && !Deleted(oldRec->data());
         const bool isLive = !Deleted(newRec);

@@ -61,6 +61,10 @@ public:
     // writes at their offsets (records start at recordsAt), without copying
     // them, and empties; else false and nothing changes.
     bool takeRun(std::uint64_t recordsAt, std::vector<RecordWrite>& writes);
+    // Keeps the blocks of writes that takeRun handed over (up to a few) for
+    // the next records: a table written in runs reuses the same memory.
+    void recycle(std::vector<RecordWrite>& writes);
+    std::size_t blockRecords() const { return perBlock_; }
 
 private:
     const std::uint8_t* at(std::uint32_t slot) const
@@ -71,6 +75,7 @@ private:
     std::uint32_t perBlock_ = 1;
     std::map<std::uint32_t, std::uint32_t> slots_;
     std::vector<std::vector<std::uint8_t>> blocks_;
+    std::vector<std::vector<std::uint8_t>> spare_;
 };
 
 // Lock bytes far beyond any real file size (see docs/table-files.md).
@@ -142,6 +147,14 @@ void EndWriteBatch();  // the outermost end commits; throws when that fails
 void CommitPendingWrites();
 // Drops the gathered writes after a failure (their tables re-read the disk).
 void AbandonPendingWrites();
+
+// Tables being written whole under a temporary name (NewTable in
+// tableops.h), by the identity of their .dbf: nobody else can open one, so
+// their writes skip the record journal and the flushes, and reach the disk
+// with one flush before they are renamed into place.
+void MarkUnseenTable(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
+// The same for every table of a folder (by the folder's identity).
+void MarkUnseenFolder(std::pair<std::uint64_t, std::uint64_t> identity, bool unseen);
 
 // Finishes a record write that a crashed process left in the table's record
 // journal (see record_journal.h); nothing when there is none.
@@ -341,6 +354,7 @@ private:
     std::array<std::uint8_t, 32> during_{}, after_{};
     std::uint64_t oldSize_ = 0;
     bool journaled_ = false, touched_ = false;
+    bool unseen_ = false;  // see MarkUnseenTable
 };
 
 // Commits the gathered writes of several tables as one write.

@@ -13,6 +13,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/record_journal.h"
 #include "platform/db/shared_table.h"
+#include "platform/db/table.h"
 
 namespace tw::db {
 
@@ -52,12 +53,23 @@ void RemoveStaleTemps(const std::string& folder, const std::string& base)
 {
     const std::string prefix = LowerAscii(base) + ".";
     for (const auto& n : Fs().list(folder)) {
-        if (n.size() < 6 || n.compare(n.size() - 6, 6, ".twtmp") != 0)
-            continue;
         if (LowerAscii(n).rfind(prefix, 0) != 0)
             continue;
-        // <file>.<pid>.<n>.twtmp
-        std::string stem = n.substr(0, n.size() - 6);
+        // <file>.<pid>.<n>.twtmp, and a new table's <file>.<pid>.<n>.twnew.twtmp
+        // with its .dbt, .twi and .twr beside it
+        std::string stem;
+        const std::string lower = LowerAscii(n);
+        const auto newAt = lower.rfind(".twnew.");
+        if (newAt != std::string::npos) {
+            const std::string ext = lower.substr(newAt + 7);
+            if (ext != "twtmp" && ext != "dbt" && ext != "twi" && ext != "twr")
+                continue;
+            stem = n.substr(0, newAt);
+        } else if (n.size() >= 6 && n.compare(n.size() - 6, 6, ".twtmp") == 0) {
+            stem = n.substr(0, n.size() - 6);
+        } else {
+            continue;
+        }
         auto d2 = stem.find_last_of('.');
         if (d2 == std::string::npos)
             continue;
@@ -250,6 +262,18 @@ void Commit(const std::string& folder, const std::string& base, const std::vecto
 {
     // The table's kept read order belongs to the records being replaced.
     Fs().remove(ReadOrderPath(folder, base));
+    if (moves.size() == 1 && removes.empty()) {
+        // One file put in place of another: the rename itself is all or
+        // nothing, and needs no journal.
+        try {
+            Fs().rename(moves[0].tmp, moves[0].final);
+        } catch (const DbError& e) {
+            RemoveQuietly({moves[0].tmp});
+            FailFor(e, what, dbf);
+        }
+        Fs().syncFolder(folder);
+        return;
+    }
     std::string text = std::string(kJournalMagic) + "\n";
     std::vector<Step> steps;
     for (const auto& m : moves) {
@@ -293,6 +317,40 @@ void Commit(const std::string& folder, const std::string& base, const std::vecto
     Fs().syncFolder(folder);
     Fs().remove(journal);
     Fs().syncFolder(folder);
+}
+
+// Whether the record journal at path holds no write (none was cut off): a
+// table put in place of the one it belongs to may keep it.
+bool RecordJournalIsEmpty(const std::string& path)
+{
+    auto f = OpenIfPresent(path, OpenMode::ReadOnly);
+    if (!f)
+        return true;
+    std::uint8_t lead[8] = {};
+    const std::size_t n = f->readAt(0, lead, sizeof lead);
+    return std::all_of(lead, lead + n, [](std::uint8_t c) { return c == 0; });
+}
+
+// Whether two files hold the same bytes (index definitions: a few lines;
+// memo files without a memo in them). A memo file's header also names its
+// table (bytes 8 to 15), which no reader goes by: those may differ.
+bool SameSmallFile(const std::string& a, const std::string& b, bool memo = false)
+{
+    auto fa = OpenIfPresent(a, OpenMode::ReadOnly);
+    auto fb = OpenIfPresent(b, OpenMode::ReadOnly);
+    if (!fa || !fb)
+        return false;
+    const std::uint64_t size = fa->size();
+    if (size != fb->size() || size > (1 << 16))
+        return false;
+    std::vector<std::uint8_t> x(static_cast<std::size_t>(size)), y(x.size());
+    if (fa->readAt(0, x.data(), x.size()) != x.size() || fb->readAt(0, y.data(), y.size()) != y.size())
+        return false;
+    if (memo && x.size() >= 16) {
+        std::fill(x.begin() + 8, x.begin() + 16, 0);
+        std::fill(y.begin() + 8, y.begin() + 16, 0);
+    }
+    return x == y;
 }
 
 struct Loaded {
@@ -340,7 +398,7 @@ Loaded LoadAll(File& f)
 }
 
 void WriteTableFile(const std::string& path, std::vector<std::uint8_t> header, const HeaderState& st,
-                    const std::uint8_t* records, std::size_t bytes)
+                    const std::uint8_t* records, std::size_t bytes, bool flush = true)
 {
     StoreHeaderState(header.data(), st);
     auto f = Fs().open(path, OpenMode::CreateNew);
@@ -349,7 +407,8 @@ void WriteTableFile(const std::string& path, std::vector<std::uint8_t> header, c
         f->writeAt(header.size(), records, bytes);
     const std::uint8_t eof = 0x1A;
     f->writeAt(header.size() + bytes, &eof, 1);
-    f->sync();
+    if (flush)
+        f->sync();
 }
 
 std::string FamilyPath(const TableFiles& f, const std::string& existing, const std::string& ext)
@@ -419,6 +478,17 @@ std::vector<std::string> TableFamily(const std::string& folder, const std::strin
 
 namespace {
 
+void CheckIndexes(const TableLayout& layout, const std::vector<IndexDef>& indexes, const std::string& dbf)
+{
+    for (const auto& ix : indexes) {
+        std::string f;
+        bool up;
+        if (ix.name.empty() || !ParseIndexExpression(ix.expression, f, up) || layout.fieldIndex(f) < 0)
+            throw DbError(ErrorCode::IndexError,
+                          "Invalid index " + ix.name + " (" + ix.expression + ") for " + dbf, dbf);
+    }
+}
+
 void CreateTableFiles(const std::string& folder, const std::string& name, const std::vector<FieldDef>& fields,
                       const std::vector<IndexDef>& indexes, bool overwrite)
 {
@@ -431,13 +501,7 @@ void CreateTableFiles(const std::string& folder, const std::string& name, const 
     if (!files.dbf.empty() && !overwrite)
         throw DbError(ErrorCode::InvalidArgument, "Table " + files.dbf + " already exists", files.dbf);
     TableLayout layout = MakeLayout(fields, dbf);
-    for (const auto& ix : indexes) {
-        std::string f;
-        bool up;
-        if (ix.name.empty() || !ParseIndexExpression(ix.expression, f, up) || layout.fieldIndex(f) < 0)
-            throw DbError(ErrorCode::IndexError,
-                          "Invalid index " + ix.name + " (" + ix.expression + ") for " + dbf, dbf);
-    }
+    CheckIndexes(layout, indexes, dbf);
     auto hold = HoldExclusive(files.dbf);
     RemoveStaleTemps(files.folder, files.base);
     std::vector<Move> moves;
@@ -544,14 +608,20 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
         };
         copyFile(*sf, dbf);
         if (!src.memo.empty()) {
-            auto mf = ForTable(src.dbf, [&] { return Fs().open(src.memo, OpenMode::ReadOnly); });
-            copyFile(*mf, FamilyPath(dst, dst.memo, ".dbt"));
+            // The same memos (none, in a table without them) stay as they are.
+            if (dst.memo.empty() || !SameSmallFile(src.memo, dst.memo, true)) {
+                auto mf = ForTable(src.dbf, [&] { return Fs().open(src.memo, OpenMode::ReadOnly); });
+                copyFile(*mf, FamilyPath(dst, dst.memo, ".dbt"));
+            }
         } else if (!dst.memo.empty()) {
             removes.push_back(dst.memo);
         }
         if (!src.index.empty()) {
-            auto xf = ForTable(src.dbf, [&] { return Fs().open(src.index, OpenMode::ReadOnly); });
-            copyFile(*xf, FamilyPath(dst, dst.index, ".twi"));
+            // The same index definitions stay as they are.
+            if (dst.index.empty() || !SameSmallFile(src.index, dst.index)) {
+                auto xf = ForTable(src.dbf, [&] { return Fs().open(src.index, OpenMode::ReadOnly); });
+                copyFile(*xf, FamilyPath(dst, dst.index, ".twi"));
+            }
         } else if (!dst.index.empty()) {
             removes.push_back(dst.index);
         }
@@ -563,7 +633,9 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
         RemoveQuietly(temps);
         throw;
     }
-    if (!dst.records.empty())
+    // The new file starts a new history: a record journal with a write of
+    // the old one in it goes (one without may stay).
+    if (!dst.records.empty() && !RecordJournalIsEmpty(dst.records))
         removes.push_back(dst.records);
     Commit(dst.folder, dst.base, moves, removes, dbf, "copy over");
 }
@@ -580,6 +652,161 @@ void CopyTable(const std::string& srcFolder, const std::string& srcName, const s
                const std::string& dstName)
 {
     ForTable(AskedPath(dstFolder, dstName), [&] { CopyTableFiles(srcFolder, srcName, dstFolder, dstName); });
+}
+
+UnseenFolder::UnseenFolder(const std::string& folder) : identity_(Fs().identity(folder))
+{
+    MarkUnseenFolder(identity_, true);
+}
+
+UnseenFolder::~UnseenFolder()
+{
+    MarkUnseenFolder(identity_, false);
+}
+
+NewTable::NewTable(const std::string& folder, const std::string& name, const std::vector<FieldDef>& fields,
+                   const std::vector<IndexDef>& indexes)
+    : folder_(folder), name_(name)
+{
+    const std::string asked = AskedPath(folder, name);
+    ForTable(asked, [&] {
+        if (!Fs().isDirectory(folder))
+            throw DbError(ErrorCode::NotFound, "Folder " + folder + " not found", folder);
+        RecoverTable(folder, name);
+        const TableFiles files = FindTableFiles(folder, name);
+        const std::string dbf =
+            files.dbf.empty() ? JoinPath(files.folder, FileNameOf(NormalizeTableName(name))) : files.dbf;
+        const TableLayout layout = MakeLayout(fields, dbf);
+        CheckIndexes(layout, indexes, dbf);
+        RemoveStaleTemps(files.folder, files.base);
+        // <file>.<pid>.<n>.twnew.twtmp: a table of its own whose memo and
+        // index files are named after it, all of them temporaries of the
+        // table's family.
+        std::string stem;
+        for (;;) {
+            stem = dbf + "." + std::to_string(::getpid()) + "." + std::to_string(++g_tmpCounter) + ".twnew";
+            bool free = true;
+            for (const char* ext : {".twtmp", ".dbt", ".twi", ".twr", ".twj"})
+                free = free && !Fs().exists(stem + ext);
+            if (free)
+                break;
+        }
+        dbf_ = stem + ".twtmp";
+        try {
+            files_.push_back(dbf_);
+            WriteTableFile(dbf_, BuildHeader(layout, {}), {}, nullptr, 0, false);
+            if (layout.memo != MemoKind::None) {
+                files_.push_back(stem + ".dbt");
+                MemoFile::Create(files_.back(), layout.memo, files.base);
+                memo_ = true;
+            }
+            if (!indexes.empty()) {
+                files_.push_back(stem + ".twi");
+                const std::string text = IndexDefsText(indexes);
+                auto f = Fs().open(files_.back(), OpenMode::CreateNew);
+                f->writeAt(0, text.data(), text.size());
+                index_ = true;
+            }
+            identity_ = Fs().identity(dbf_);
+            MarkUnseenTable(identity_, true);
+            table_ = std::make_unique<Table>();
+            table_->setFolder(files.folder);
+            table_->setTableName(FileNameOf(dbf_));
+            table_->setExclusive(true);
+            table_->open();
+        } catch (const DbError& e) {
+            discard();
+            FailFor(e, "create", dbf);
+        } catch (...) {
+            discard();
+            throw;
+        }
+    });
+}
+
+NewTable::~NewTable()
+{
+    if (!done_)
+        discard();
+}
+
+void NewTable::discard() noexcept
+{
+    done_ = true;
+    if (table_) {
+        try {
+            table_->close();
+        } catch (...) {
+        }
+        table_.reset();
+    }
+    MarkUnseenTable(identity_, false);
+    std::vector<std::string> all = files_;
+    if (!dbf_.empty())
+        all.push_back(dbf_.substr(0, dbf_.size() - 6) + ".twr");
+    RemoveQuietly(all);
+}
+
+void NewTable::commit()
+{
+    if (done_)
+        throw DbError(ErrorCode::InvalidArgument, "The new table " + dbf_ + " was already put in place", dbf_);
+    const std::string asked = AskedPath(folder_, name_);
+    ForTable(asked, [&] {
+        std::vector<Move> moves;
+        std::vector<std::string> removes;
+        std::string dbf;
+        TableFiles files;
+        std::unique_ptr<File> hold;
+        try {
+            CommitPendingWrites();
+            table_->close();
+            table_.reset();
+            MarkUnseenTable(identity_, false);
+            RecoverTable(folder_, name_);
+            files = FindTableFiles(folder_, name_);
+            dbf = files.dbf.empty() ? JoinPath(files.folder, FileNameOf(NormalizeTableName(name_))) : files.dbf;
+            hold = HoldExclusive(files.dbf);
+            moves.push_back({dbf_, dbf});
+            std::size_t next = 1;
+            if (memo_) {
+                // The same memos (none, in a table without them) stay as they are.
+                const std::string& memo = files_[next++];
+                if (files.memo.empty() || !SameSmallFile(memo, files.memo, true))
+                    moves.push_back({memo, FamilyPath(files, files.memo, ".dbt")});
+            } else if (!files.memo.empty())
+                removes.push_back(files.memo);
+            if (index_) {
+                // The same index definitions stay as they are.
+                const std::string& index = files_[next++];
+                if (files.index.empty() || !SameSmallFile(index, files.index))
+                    moves.push_back({index, FamilyPath(files, files.index, ".twi")});
+            } else if (!files.index.empty()) {
+                removes.push_back(files.index);
+            }
+            // The new file starts a new history: a record journal with a
+            // write of the old one in it goes (one without may stay).
+            if (!files.records.empty() && !RecordJournalIsEmpty(files.records))
+                removes.push_back(files.records);
+            // Every byte on disk before the name changes.
+            for (const auto& m : moves)
+                Fs().open(m.tmp, OpenMode::ReadWrite)->sync();
+        } catch (const DbError& e) {
+            discard();
+            FailFor(e, "create", dbf.empty() ? asked : dbf);
+        } catch (...) {
+            discard();
+            throw;
+        }
+        // What is not moved into place (index definitions already there) goes.
+        std::vector<std::string> unused;
+        for (const auto& f : files_)
+            if (std::none_of(moves.begin(), moves.end(), [&](const Move& m) { return m.tmp == f; }))
+                unused.push_back(f);
+        RemoveQuietly(unused);
+        done_ = true;
+        Commit(files.folder, files.base, moves, removes, dbf, "create");
+    });
 }
 
 namespace {

@@ -4,7 +4,10 @@
 // old ones and renames them into place under a small journal, so that a crash
 // at any instant leaves either the old or the new table (docs/table-files.md).
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/types.h"
@@ -18,6 +21,56 @@ void CreateTable(const std::string& folder, const std::string& name, const std::
                  const std::vector<IndexDef>& indexes = {}, bool overwrite = false);
 
 bool TableExists(const std::string& folder, const std::string& name);
+
+class Table;
+
+// While one lives, the tables of folder (a private folder nobody else opens,
+// whose files are flushed and put in place by other means, as a restore's
+// staging folder is) write their records without the record journal and
+// without a flush each: a crash leaves only that folder behind.
+class UnseenFolder {
+public:
+    explicit UnseenFolder(const std::string& folder);
+    ~UnseenFolder();
+    UnseenFolder(const UnseenFolder&) = delete;
+    UnseenFolder& operator=(const UnseenFolder&) = delete;
+
+private:
+    std::pair<std::uint64_t, std::uint64_t> identity_;
+};
+
+// A table written whole before anyone can see it: its files are made under
+// temporary names beside the table `name` of folder and filled through
+// table() (opened exclusively), then flushed once and put in place of that
+// table, replacing it, by commit(), the way CopyTable puts a copy in place.
+// Its writes need no record journal and no flush each: until commit() the
+// file has a name nobody opens, so a crash or a failed write leaves the
+// table as it was (and temporary files that the next whole-table operation
+// on it removes). Dropped without commit(), it removes its files.
+class NewTable {
+public:
+    NewTable(const std::string& folder, const std::string& name, const std::vector<FieldDef>& fields,
+             const std::vector<IndexDef>& indexes = {});
+    ~NewTable();
+    NewTable(const NewTable&) = delete;
+    NewTable& operator=(const NewTable&) = delete;
+
+    Table& table() { return *table_; }
+    // Commits what the table gathered, closes it, and puts it in place.
+    // Fails with TableInUse while anyone has the table of that name open.
+    void commit();
+
+private:
+    void discard() noexcept;
+
+    std::string folder_, name_;
+    std::string dbf_;                 // the temporary .dbf
+    std::vector<std::string> files_;  // the temporary files, the .dbf first
+    bool memo_ = false, index_ = false;
+    std::unique_ptr<Table> table_;
+    std::pair<std::uint64_t, std::uint64_t> identity_{};
+    bool done_ = false;
+};
 
 // Copies the table with all its files over the target (created when missing).
 // Fails with TableInUse while anyone has the target open.

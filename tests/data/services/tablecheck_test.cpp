@@ -434,10 +434,11 @@ TEST_F(ServicesTest, FirstOpenOfAnOlderDatabaseFlushesPerTableNotPerRecord)
     const int fewSyncs = FirstOpenSyncs(4, few);
     const int manySyncs = FirstOpenSyncs(40, many);
     EXPECT_EQ(manySyncs, fewSyncs) << "4 records:\n" << few << "40 records:\n" << many;
-    // Seven tables upgraded (the twin filled, then copied into place: 68
-    // flushes with their folders when this was written, where one flush per
-    // record made 819) and two tables written by the rebuild.
-    EXPECT_LE(manySyncs, 80) << many;
+    // Seven tables upgraded (the twin written whole under a temporary name,
+    // then copied into place: 38 flushes with their folders when this was
+    // written, 68 when the twin was filled through its record journal, and
+    // 819 with one flush per record) and two tables written by the rebuild.
+    EXPECT_LE(manySyncs, 50) << many;
 }
 
 }  // namespace

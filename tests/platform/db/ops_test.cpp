@@ -1,5 +1,10 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "db_test_util.h"
@@ -391,4 +396,152 @@ TEST(TableOps, CopyFromATableThisProcessHoldsExclusively)
     OpenTable(t, live.path(), "people");
     EXPECT_EQ(t.recordCount(), 4);
     EXPECT_TRUE(t.locate("ID", Value(99.0)));
+}
+
+namespace {
+
+// The files of the folder that are no table's own: temporaries left behind.
+std::vector<std::string> Leftovers(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".twtmp") != std::string::npos || name.find(".twnew") != std::string::npos
+            || name.find(".twj") != std::string::npos)
+            out.push_back(name);
+    }
+    return out;
+}
+
+// Fills a new table of people with n records (a memo in every tenth).
+void FillNew(NewTable& fresh, int n)
+{
+    Table& t = fresh.table();
+    WriteBatch batch;
+    for (int i = 0; i < n; ++i) {
+        t.append();
+        t.fieldByName("ID").setAsFloat(1000 + i);
+        t.fieldByName("NAME").setAsString("new " + std::to_string(i));
+        if (i % 10 == 0)
+            t.fieldByName("NOTES").setAsString("new memo " + std::to_string(i));
+        t.post();
+    }
+    batch.commit();
+}
+
+void ExpectOldPeople(const std::string& folder)
+{
+    Table t;
+    OpenTable(t, folder, "people");
+    EXPECT_EQ(t.recordCount(), 3);
+    t.first();
+    EXPECT_EQ(t.fieldByName("NOTES").asString(), "memo of 0");
+}
+
+}  // namespace
+
+// A new table takes the place of the old one whole, at commit and not
+// before; one dropped without a commit leaves the old table and no file.
+TEST(NewTable, ReplacesTheTableWholeAtCommitOnly)
+{
+    TempDir dir;
+    Fill(dir.path(), 3);
+    {
+        NewTable fresh(dir.path(), "PEOPLE", PeopleFields(), {{"NAME", "UPPER(NAME)", false}});
+        FillNew(fresh, 50);
+    }
+    ExpectOldPeople(dir.path());
+    EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
+
+    // Enough records that the new table's file is written in several runs
+    // before its batch ends.
+    const int n = 30000;
+    NewTable fresh(dir.path(), "PEOPLE", PeopleFields(), {{"NAME", "UPPER(NAME)", false}});
+    FillNew(fresh, n);
+    EXPECT_EQ(fresh.table().recordCount(), n);
+    fresh.table().last();
+    EXPECT_EQ(fresh.table().fieldByName("ID").asInteger(), 1000 + n - 1);
+    ExpectOldPeople(dir.path());
+    fresh.commit();
+
+    EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PEOPLE.dbf")));
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    ASSERT_EQ(t.recordCount(), n);
+    EXPECT_EQ(t.indexDefs().size(), 1u);
+    int id = 1000;
+    for (t.first(); !t.eof(); t.next(), ++id) {
+        ASSERT_EQ(t.fieldByName("ID").asInteger(), id);
+        ASSERT_EQ(t.fieldByName("NOTES").asString(),
+                  (id - 1000) % 10 == 0 ? "new memo " + std::to_string(id - 1000) : "");
+    }
+    // Its writes go through the record journal like any table's now.
+    t.first();
+    t.edit();
+    t.fieldByName("NAME").setAsString("edited");
+    t.post();
+    t.close();
+    OpenTable(t, dir.path(), "people");
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "edited");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("people.twr")));
+}
+
+// A write that fails anywhere while the new table is made, filled or put in
+// place leaves the old table as it was, and no temporary file.
+TEST(NewTable, AFailedWriteLeavesTheOldTable)
+{
+    TempDir dir;
+    Fill(dir.path(), 3);
+    FailingFs fs;
+    SetFileSystem(&fs);
+    int failures = 0;
+    for (int k = 0;; ++k) {
+        fs.budget = k;
+        bool failed = false;
+        try {
+            NewTable fresh(dir.path(), "people", PeopleFields());
+            FillNew(fresh, 20);
+            fresh.commit();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::IoError) << e.what();
+            failed = true;
+        }
+        fs.budget = -1;
+        if (!failed)
+            break;
+        ++failures;
+        SCOPED_TRACE("failed at write " + std::to_string(k));
+        ExpectOldPeople(dir.path());
+        EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>{});
+    }
+    SetFileSystem(nullptr);
+    EXPECT_GT(failures, 3);
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    EXPECT_EQ(t.recordCount(), 20);
+    EXPECT_EQ(t.indexDefs().size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("people.twi")));
+}
+
+// The files a process that died left of a new table go with the next
+// whole-table operation on that table; those of a live process stay.
+TEST(NewTable, FilesOfADeadProcessAreRemoved)
+{
+    TempDir dir;
+    Fill(dir.path(), 3);
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string deadStem = "people.dbf." + std::to_string(dead) + ".7.twnew";
+    const std::string liveStem = "people.dbf." + std::to_string(::getpid() == 1 ? 2 : 1) + ".7.twnew";
+    for (const std::string& stem : {deadStem, liveStem})
+        for (const char* ext : {".twtmp", ".dbt", ".twi"})
+            std::ofstream(dir.file(stem + ext)) << "x";
+    NewTable fresh(dir.path(), "people", PeopleFields());
+    fresh.commit();
+    std::vector<std::string> left = Leftovers(dir.path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{liveStem + ".dbt", liveStem + ".twi", liveStem + ".twtmp"}));
 }

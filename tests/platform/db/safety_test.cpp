@@ -254,6 +254,15 @@ TEST(FullDisk, AFailedJournalWriteLeavesNoTemporaryFilesAndNamesTheTable)
     }
     TempDir src;
     CreateTable(src.path(), "people", PeopleFields());
+    {
+        // A memo of its own: the copy replaces two files, through a journal
+        // (the .dbf alone would go in with one rename).
+        Table t;
+        OpenTable(t, src.path(), "people");
+        t.append();
+        t.fieldByName("NOTES").setAsString("a memo of the source");
+        t.post();
+    }
     const auto before = ReadBytes(dir.file("people.dbf"));
     FailingFs failing;
     failing.diskFullFor = [](const std::string& p) { return p.find(".twj.") != std::string::npos; };

@@ -1,6 +1,6 @@
 // A writer killed at each I/O step of an edit, an append, a batch over one
-// table and a batch over two tables, each step also with its write torn at a
-// sector boundary. After every kill: our engine opened read-only (reading
+// table, a batch over two tables and a new table put in place of one, each
+// step also with its write torn at a sector boundary. After every kill: our engine opened read-only (reading
 // through the journal it may not apply), then opened for writing (which
 // finishes or drops it), then python3-dbfread: no record mixes two versions
 // and every batch is all or nothing.
@@ -47,9 +47,9 @@ void ExpectConsistent(const std::string& folder, const std::string& what, bool r
     std::set<long> versions;
     for (const auto* t : {&big, &big2})
         for (const auto& [id, v] : *t)
-            if (what == "batch2" || (t == &big && what == "batch"))
+            if (what == "batch2" || (t == &big && (what == "batch" || what == "renew")))
                 versions.insert(v);
-    if (what == "batch" || what == "batch2") {
+    if (what == "batch" || what == "batch2" || what == "renew") {
         EXPECT_EQ(versions.size(), 1U) << "the batch is half done";
         EXPECT_EQ(big.count(99) == 1, versions == std::set<long>{1}) << "the append left the batch";
     }
@@ -65,7 +65,7 @@ void ExpectConsistent(const std::string& folder, const std::string& what, bool r
 TEST(StepKill, EveryWriteIsWholeAndEveryBatchAllOrNothingWhereverTheWriterDies)
 {
     int kills = 0;
-    for (const std::string what : {"edit", "append", "batch", "batch2"}) {
+    for (const std::string what : {"edit", "append", "batch", "batch2", "renew"}) {
         for (const bool tear : {false, true}) {
             for (int step = 1;; ++step) {
                 SCOPED_TRACE(what + (tear ? " torn" : "") + " killed at step " + std::to_string(step));
@@ -87,7 +87,8 @@ TEST(StepKill, EveryWriteIsWholeAndEveryBatchAllOrNothingWhereverTheWriterDies)
                 for (const auto& f : std::filesystem::directory_iterator(dir.path()))
                     EXPECT_NE(f.path().extension(), ".twb") << "a batch journal stays behind";
                 const std::string check = std::string("/usr/bin/python3 ") + TW_DB_TEST_DIR
-                    + "/step_check.py " + (what == "batch" || what == "batch2" ? "--batch " : "")
+                    + "/step_check.py "
+                    + (what == "batch" || what == "batch2" || what == "renew" ? "--batch " : "")
                     + dir.file("big.dbf") + (what == "batch2" ? " " + dir.file("big2.dbf") : "");
                 EXPECT_EQ(std::system(check.c_str()), 0);
                 if (completed || HasFailure())

@@ -9,8 +9,9 @@
 //                                                 batches, packs and sorts
 //                                                 records of ~4 KB until killed
 //   churn <folder> <table> <millis>               edits records of ~4 KB
-//   step-kill <folder> <what> <step> <tear>       one write (edit, append, batch
-//                                                 or batch2: over two tables)
+//   step-kill <folder> <what> <step> <tear>       one write (edit, append, batch,
+//                                                 batch2: over two tables, or
+//                                                 renew: a new table put in place)
 //                                                 of the big tables, killed at
 //                                                 its step-th I/O step
 // Built a second time with Qt (tw_db_locale_tool), it has one more mode:
@@ -469,6 +470,26 @@ int StepKill(const std::string& folder, const std::string& what, int step, bool 
         big.fieldByName("ID").setAsFloat(99);
         SetBigVersion(big, 1);
         big.post();
+    } else if (what == "renew") {
+        // What "batch" leaves, written as a new table put in its place.
+        std::vector<double> ids;
+        for (big.first(); !big.eof(); big.next())
+            ids.push_back(big.fieldByName("ID").asFloat());
+        const std::vector<FieldDef> fields = big.fieldDefs();
+        big.close();
+        ids.push_back(99);
+        NewTable fresh(folder, "big", fields);
+        Table& t = fresh.table();
+        {
+            WriteBatch batch;
+            for (double id : ids) {
+                t.append();
+                t.fieldByName("ID").setAsFloat(id);
+                SetBigVersion(t, 1);
+                t.post();
+            }
+        }
+        fresh.commit();
     } else {
         WriteBatch batch;
         for (big.first(); !big.eof(); big.next())
