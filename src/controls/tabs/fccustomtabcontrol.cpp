@@ -739,7 +739,7 @@ void TFcCustomTabControl::PaintTabBackground(TFcCanvas& canvas, int tabIndex, co
 void TFcCustomTabControl::Paint(TFcCanvas& canvas)
 {
     CheckCalcNeeded();
-    parentImageMade_ = false;
+    parentImage_.reset();
     bool handled = false;
     const TRect whole{0, 0, width(), height()};
     PaintBackground(canvas, whole, handled);
@@ -753,6 +753,7 @@ void TFcCustomTabControl::Paint(TFcCanvas& canvas)
         }
     }
     DrawTabs(canvas);
+    parentImage_.reset();
     hotRepaint_ = false;
 }
 
@@ -985,20 +986,20 @@ void TFcCustomTabControl::ProcessCommands(TFcCanvas& canvas, const TFcTabCommand
         case tcLineTo: canvas.LineTo(x, y); break;
         case tcShadowDark:
         case tcShadowLight: {
-            if (!parentImageMade_) {
-                parentImage_ = MakeBitmap(width(), height(), backgroundColor_);
-                TFcCanvas parentCanvas(parentImage_);
+            if (!parentImage_) {
+                parentImage_.emplace(width(), height(), backgroundColor_);
+                TFcCanvas parentCanvas(parentImage_->Image());
                 DrawParentImage(this, parentCanvas, false);
-                parentImageMade_ = true;
             }
+            const QImage& parentImage = parentImage_->Image();
             const std::uint8_t weight = code == tcShadowDark ? 30 : 15;
             const TPoint from = canvas.PenPos();
             const int dx = x > from.x ? 1 : x < from.x ? -1 : 0;
             const int dy = y > from.y ? 1 : y < from.y ? -1 : 0;
             TPoint p = from;
             for (;;) {
-                if (p.x >= 0 && p.y >= 0 && p.x < parentImage_.width() && p.y < parentImage_.height()) {
-                    const TColor behind = FromRgb32(parentImage_.pixel(p.x, p.y));
+                if (p.x >= 0 && p.y >= 0 && p.x < parentImage.width() && p.y < parentImage.height()) {
+                    const TColor behind = FromRgb32(parentImage.pixel(p.x, p.y));
                     canvas.SetPixel(p.x, p.y, BlendColors(clBlack, behind, weight));
                 }
                 if (p.x == x && p.y == y)

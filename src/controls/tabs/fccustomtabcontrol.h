@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace tw::controls {
 
@@ -236,9 +237,9 @@ private:
     QRect lastDisplay_;
     QPointer<TFcTabScroller> scroller_;
     QPointer<TFcTabCloseButton> closeButton_;
-    // The parent's picture behind the control, made for a paint with shadow.
-    QImage parentImage_;
-    bool parentImageMade_ = false;
+    // The parent's picture behind the control, made for a paint with shadow
+    // and given back when the paint ends.
+    std::optional<TFcPaintBuffer> parentImage_;
 };
 
 }  // namespace tw::controls
