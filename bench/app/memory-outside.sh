@@ -7,8 +7,9 @@
 #          (every task a row), painted, then closed.
 # The schedules: "sample" is the sample schedule (examples/sampleschedule,
 # 36 tasks); a number N is N tasks on 20 resources as ganttprint_tool makes
-# them. Each is made once, opened and closed once by each build's own
-# program (what its closing left is what its start finds), and kept as an
+# them. Each is made once, drawn whole and closed once by each build's own
+# program (what its closing left is what its start finds: a made schedule's
+# times are put right by the chart then), and kept as an
 # archive; every run starts from a fresh copy at the same place, because the
 # database keeps its folder's full name.
 #
@@ -54,6 +55,7 @@ done
 hook=${builds[0]}/bench/app/tw_outside_hook.so
 [ -e "$hook" ] || { echo "$hook is missing: build the target tw_outside_hook" >&2; exit 1; }
 
+drawn="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize|paint|quit"
 label() { local b=${1#"$top"/}; echo "${b#/}"; }
 archive() { echo "$work/schedule-$2-$(label "$1" | tr / _).tar"; }
 
@@ -88,7 +90,7 @@ for n in $sizes; do
     if [ ! -f "$(archive "$build" "$n")" ]; then
       rm -rf "$folder"
       tar -C "$work" -xf "$work/schedule-$n.tar"
-      run "$build" "$folder" quit > /dev/null
+      run "$build" "$folder" "$drawn" > /dev/null
       tar -C "$work" -cf "$(archive "$build" "$n")" "schedule-$n"
     fi
   done
@@ -99,7 +101,7 @@ for n in $sizes; do
   for what in $cases; do
     case $what in
       open) steps="quit" ;;
-      drawn) steps="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize|paint|quit" ;;
+      drawn) steps=$drawn ;;
       *) echo "unknown case $what" >&2; exit 2 ;;
     esac
     for round in $(seq "$rounds"); do

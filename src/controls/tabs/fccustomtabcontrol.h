@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 namespace tw::controls {
 
@@ -237,9 +236,6 @@ private:
     QRect lastDisplay_;
     QPointer<TFcTabScroller> scroller_;
     QPointer<TFcTabCloseButton> closeButton_;
-    // The parent's picture behind the control, made for a paint with shadow
-    // and given back when the paint ends.
-    std::optional<TFcPaintBuffer> parentImage_;
 };
 
 }  // namespace tw::controls
