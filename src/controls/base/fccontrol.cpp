@@ -111,14 +111,13 @@ void TFcControl::paintEvent(QPaintEvent*)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    if (buffer_.size() != size())
-        buffer_ = MakeBitmap(width(), height(), color_);
+    TFcPaintBuffer buffer(width(), height(), color_);
     {
-        TFcCanvas canvas(buffer_);
+        TFcCanvas canvas(buffer.Image());
         PaintTo(canvas);
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, buffer_);
+    painter.drawImage(0, 0, buffer.Image());
 }
 
 void TFcControl::SetAction(QAction* action)

@@ -147,7 +147,6 @@ private:
     bool mouseInControl_ = false;
     QPointer<QAction> action_;
     QMetaObject::Connection actionLink_;
-    QImage buffer_;
 };
 
 // The accelerator character of a caption ("&Save" gives 's', lower case), or

@@ -29,6 +29,76 @@ QImage MakeBitmap(int width, int height, TColor fill)
     return image;
 }
 
+namespace {
+
+struct PaintSlot {
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t capacity = 0;
+    bool lent = false;
+};
+
+// Painting happens on the GUI thread only.
+std::vector<PaintSlot>& PaintSlots()
+{
+    static std::vector<PaintSlot> pool;
+    return pool;
+}
+
+}  // namespace
+
+TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
+    std::vector<PaintSlot>& pool = PaintSlots();
+    // A free picture large enough, else a free one grown, else a new one.
+    std::optional<std::size_t> pick;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (pool[i].lent)
+            continue;
+        if (pool[i].capacity >= need) {
+            pick = i;
+            break;
+        }
+        if (!pick)
+            pick = i;
+    }
+    if (!pick) {
+        pool.emplace_back();
+        pick = pool.size() - 1;
+    }
+    slot_ = *pick;
+    PaintSlot& slot = pool[slot_];
+    if (slot.capacity < need) {
+        slot.pixels.reset();
+        slot.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(need);
+        slot.capacity = need;
+    }
+    slot.lent = true;
+    image_ = QImage(reinterpret_cast<uchar*>(slot.pixels.get()), width, height, width * 4, QImage::Format_RGB32);
+    image_.fill(ToRgb32(fill));
+}
+
+TFcPaintBuffer::~TFcPaintBuffer()
+{
+    image_ = QImage();
+    std::vector<PaintSlot>& pool = PaintSlots();
+    pool[slot_].lent = false;
+    // One idle picture is kept for the next paint; those of nested paints
+    // are given back to the system.
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (i != slot_ && !pool[i].lent && pool[i].capacity > 0) {
+            PaintSlot& mine = pool[slot_];
+            PaintSlot& other = pool[i];
+            PaintSlot& drop = mine.capacity <= other.capacity ? mine : other;
+            drop.pixels.reset();
+            drop.capacity = 0;
+            break;
+        }
+    }
+}
+
 struct TFcCanvas::State {
     TFcPen pen;
     TFcBrush brush;

@@ -148,4 +148,25 @@ TColor FromRgb32(std::uint32_t pixel);
 // A 32-bit RGB image of the size, filled with a colour.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);
 
+// A picture to paint in for the length of one paint, filled with a colour.
+// The pictures are lent from a few kept for the whole program and given back
+// when this goes, so that the controls of a window share them instead of
+// each keeping one of its own size (on a full window that added up to tens
+// of megabytes). Paints may nest (a control drawing its parent behind it):
+// each borrower gets a picture of its own. The image is only good while
+// this lives; copy it to keep it.
+class TFcPaintBuffer {
+public:
+    TFcPaintBuffer(int width, int height, TColor fill);
+    ~TFcPaintBuffer();
+    TFcPaintBuffer(const TFcPaintBuffer&) = delete;
+    TFcPaintBuffer& operator=(const TFcPaintBuffer&) = delete;
+
+    QImage& Image() { return image_; }
+
+private:
+    std::size_t slot_ = 0;
+    QImage image_;
+};
+
 }  // namespace tw::controls

@@ -11,7 +11,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
+#include <optional>
 
 namespace tw::controls {
 
@@ -739,7 +743,6 @@ void TFcCustomTabControl::PaintTabBackground(TFcCanvas& canvas, int tabIndex, co
 void TFcCustomTabControl::Paint(TFcCanvas& canvas)
 {
     CheckCalcNeeded();
-    parentImageMade_ = false;
     bool handled = false;
     const TRect whole{0, 0, width(), height()};
     PaintBackground(canvas, whole, handled);
@@ -985,21 +988,31 @@ void TFcCustomTabControl::ProcessCommands(TFcCanvas& canvas, const TFcTabCommand
         case tcLineTo: canvas.LineTo(x, y); break;
         case tcShadowDark:
         case tcShadowLight: {
-            if (!parentImageMade_) {
-                parentImage_ = MakeBitmap(width(), height(), backgroundColor_);
-                TFcCanvas parentCanvas(parentImage_);
-                DrawParentImage(this, parentCanvas, false);
-                parentImageMade_ = true;
-            }
             const std::uint8_t weight = code == tcShadowDark ? 30 : 15;
             const TPoint from = canvas.PenPos();
             const int dx = x > from.x ? 1 : x < from.x ? -1 : 0;
             const int dy = y > from.y ? 1 : y < from.y ? -1 : 0;
+            // Only the parent's pixels under the line are needed: a picture of
+            // the whole parent, as large as the window, for a line of a few
+            // hundred pixels made the largest allocation of a paint.
+            const QRect line = QRect(QPoint(std::min(from.x, x), std::min(from.y, y)),
+                                     QPoint(std::max(from.x, x), std::max(from.y, y)))
+                                   .intersected(rect());
+            std::optional<TFcPaintBuffer> behind;
+            if (!line.isEmpty()) {
+                behind.emplace(line.width(), line.height(), backgroundColor_);
+                if (QWidget* parent = parentWidget()) {
+                    const QRect area = line.translated(pos()).intersected(parent->rect());
+                    QPainter painter(&behind->Image());
+                    painter.translate(-(line.topLeft() + pos()));
+                    parent->render(&painter, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+                }
+            }
             TPoint p = from;
             for (;;) {
-                if (p.x >= 0 && p.y >= 0 && p.x < parentImage_.width() && p.y < parentImage_.height()) {
-                    const TColor behind = FromRgb32(parentImage_.pixel(p.x, p.y));
-                    canvas.SetPixel(p.x, p.y, BlendColors(clBlack, behind, weight));
+                if (behind && line.contains(p.x, p.y)) {
+                    const QRgb pixel = behind->Image().pixel(p.x - line.left(), p.y - line.top());
+                    canvas.SetPixel(p.x, p.y, BlendColors(clBlack, FromRgb32(pixel), weight));
                 }
                 if (p.x == x && p.y == y)
                     break;

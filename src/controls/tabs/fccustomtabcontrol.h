@@ -236,9 +236,6 @@ private:
     QRect lastDisplay_;
     QPointer<TFcTabScroller> scroller_;
     QPointer<TFcTabCloseButton> closeButton_;
-    // The parent's picture behind the control, made for a paint with shadow.
-    QImage parentImage_;
-    bool parentImageMade_ = false;
 };
 
 }  // namespace tw::controls

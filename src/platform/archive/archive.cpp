@@ -1,5 +1,7 @@
 #include "platform/archive/archive.h"
 
+#include "platform/sharedlib/sharedlibrary.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <dirent.h>
@@ -24,19 +26,103 @@ std::string SystemText(int error)
     return std::strerror(error);
 }
 
+// libarchive's functions, bound when the first archive is read or written:
+// the library and the compressors and crypto it pulls in stay out of a run
+// that makes no backup.
+struct ArchiveApi {
+    decltype(&::archive_entry_filetype) entry_filetype = nullptr;
+    decltype(&::archive_entry_free) entry_free = nullptr;
+    decltype(&::archive_entry_new) entry_new = nullptr;
+    decltype(&::archive_entry_pathname) entry_pathname = nullptr;
+    decltype(&::archive_entry_pathname_utf8) entry_pathname_utf8 = nullptr;
+    decltype(&::archive_entry_set_filetype) entry_set_filetype = nullptr;
+    decltype(&::archive_entry_set_mtime) entry_set_mtime = nullptr;
+    decltype(&::archive_entry_set_pathname_utf8) entry_set_pathname_utf8 = nullptr;
+    decltype(&::archive_entry_set_perm) entry_set_perm = nullptr;
+    decltype(&::archive_entry_set_size) entry_set_size = nullptr;
+    decltype(&::archive_error_string) error_string = nullptr;
+    decltype(&::archive_read_data) read_data = nullptr;
+    decltype(&::archive_read_free) read_free = nullptr;
+    decltype(&::archive_read_new) read_new = nullptr;
+    decltype(&::archive_read_next_header) read_next_header = nullptr;
+    decltype(&::archive_read_open_filename) read_open_filename = nullptr;
+    decltype(&::archive_read_support_format_lha) read_support_format_lha = nullptr;
+    decltype(&::archive_read_support_format_zip) read_support_format_zip = nullptr;
+    decltype(&::archive_set_error) set_error = nullptr;
+    decltype(&::archive_write_close) write_close = nullptr;
+    decltype(&::archive_write_data) write_data = nullptr;
+    decltype(&::archive_write_finish_entry) write_finish_entry = nullptr;
+    decltype(&::archive_write_free) write_free = nullptr;
+    decltype(&::archive_write_header) write_header = nullptr;
+    decltype(&::archive_write_new) write_new = nullptr;
+    decltype(&::archive_write_open2) write_open2 = nullptr;
+    decltype(&::archive_write_set_bytes_in_last_block) write_set_bytes_in_last_block = nullptr;
+    decltype(&::archive_write_set_bytes_per_block) write_set_bytes_per_block = nullptr;
+    decltype(&::archive_write_set_format_zip) write_set_format_zip = nullptr;
+    decltype(&::archive_write_set_options) write_set_options = nullptr;
+    decltype(&::archive_write_zip_set_compression_deflate) write_zip_set_compression_deflate = nullptr;
+    bool ok = false;
+    std::string error;
+};
+
+const ArchiveApi& Lib()
+{
+    static const ArchiveApi api = [] {
+        static sharedlib::SharedLibrary library({"libarchive.so.13", "libarchive.so"});
+        ArchiveApi a;
+        a.ok = library.Bind(a.entry_filetype, "archive_entry_filetype")
+            && library.Bind(a.entry_free, "archive_entry_free")
+            && library.Bind(a.entry_new, "archive_entry_new")
+            && library.Bind(a.entry_pathname, "archive_entry_pathname")
+            && library.Bind(a.entry_pathname_utf8, "archive_entry_pathname_utf8")
+            && library.Bind(a.entry_set_filetype, "archive_entry_set_filetype")
+            && library.Bind(a.entry_set_mtime, "archive_entry_set_mtime")
+            && library.Bind(a.entry_set_pathname_utf8, "archive_entry_set_pathname_utf8")
+            && library.Bind(a.entry_set_perm, "archive_entry_set_perm")
+            && library.Bind(a.entry_set_size, "archive_entry_set_size")
+            && library.Bind(a.error_string, "archive_error_string")
+            && library.Bind(a.read_data, "archive_read_data")
+            && library.Bind(a.read_free, "archive_read_free")
+            && library.Bind(a.read_new, "archive_read_new")
+            && library.Bind(a.read_next_header, "archive_read_next_header")
+            && library.Bind(a.read_open_filename, "archive_read_open_filename")
+            && library.Bind(a.read_support_format_lha, "archive_read_support_format_lha")
+            && library.Bind(a.read_support_format_zip, "archive_read_support_format_zip")
+            && library.Bind(a.set_error, "archive_set_error")
+            && library.Bind(a.write_close, "archive_write_close")
+            && library.Bind(a.write_data, "archive_write_data")
+            && library.Bind(a.write_finish_entry, "archive_write_finish_entry")
+            && library.Bind(a.write_free, "archive_write_free")
+            && library.Bind(a.write_header, "archive_write_header")
+            && library.Bind(a.write_new, "archive_write_new")
+            && library.Bind(a.write_open2, "archive_write_open2")
+            && library.Bind(a.write_set_bytes_in_last_block, "archive_write_set_bytes_in_last_block")
+            && library.Bind(a.write_set_bytes_per_block, "archive_write_set_bytes_per_block")
+            && library.Bind(a.write_set_format_zip, "archive_write_set_format_zip")
+            && library.Bind(a.write_set_options, "archive_write_set_options")
+            && library.Bind(a.write_zip_set_compression_deflate, "archive_write_zip_set_compression_deflate");
+        if (!a.ok)
+            a.error = library.Error();
+        return a;
+    }();
+    if (!api.ok)
+        throw ArchiveError(api.error);
+    return api;
+}
+
 struct ReadHandle {
-    ::archive* a = archive_read_new();
-    ~ReadHandle() { archive_read_free(a); }
+    ::archive* a = Lib().read_new();
+    ~ReadHandle() { Lib().read_free(a); }
 };
 
 struct WriteHandle {
-    ::archive* a = archive_write_new();
-    ~WriteHandle() { archive_write_free(a); }
+    ::archive* a = Lib().write_new();
+    ~WriteHandle() { Lib().write_free(a); }
 };
 
 struct EntryHandle {
-    archive_entry* e = archive_entry_new();
-    ~EntryHandle() { archive_entry_free(e); }
+    archive_entry* e = Lib().entry_new();
+    ~EntryHandle() { Lib().entry_free(e); }
 };
 
 struct Fd {
@@ -50,7 +136,7 @@ struct Fd {
 
 std::string ArchiveText(::archive* a)
 {
-    const char* text = archive_error_string(a);
+    const char* text = Lib().error_string(a);
     return text ? text : "unknown error";
 }
 
@@ -70,25 +156,25 @@ la_ssize_t WriteCallback(::archive* a, void* data, const void* buffer, size_t le
     } catch (const std::exception& error) {
         if (context->failure.empty())
             context->failure = error.what();
-        archive_set_error(a, EIO, "%s", error.what());
+        Lib().set_error(a, EIO, "%s", error.what());
         return -1;
     }
 }
 
 std::string EntryName(archive_entry* entry)
 {
-    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* utf8 = Lib().entry_pathname_utf8(entry);
     if (utf8)
         return utf8;
-    const char* raw = archive_entry_pathname(entry);
+    const char* raw = Lib().entry_pathname(entry);
     return raw ? raw : std::string();
 }
 
 void OpenForReading(ReadHandle& r, const std::string& path)
 {
-    archive_read_support_format_zip(r.a);
-    archive_read_support_format_lha(r.a);
-    if (archive_read_open_filename(r.a, path.c_str(), kChunk) != ARCHIVE_OK)
+    Lib().read_support_format_zip(r.a);
+    Lib().read_support_format_lha(r.a);
+    if (Lib().read_open_filename(r.a, path.c_str(), kChunk) != ARCHIVE_OK)
         throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
 }
 
@@ -98,7 +184,7 @@ void ReadData(ReadHandle& r, const std::string& path, const std::string& name, S
 {
     std::vector<char> buffer(kChunk);
     for (;;) {
-        const la_ssize_t n = archive_read_data(r.a, buffer.data(), buffer.size());
+        const la_ssize_t n = Lib().read_data(r.a, buffer.data(), buffer.size());
         if (n < 0)
             throw ArchiveError("Cannot read " + name + " from archive " + path + ": " + ArchiveText(r.a));
         if (n == 0)
@@ -115,7 +201,7 @@ void ForEachEntry(const std::string& path, Visit&& visit)
     OpenForReading(r, path);
     archive_entry* entry = nullptr;
     for (;;) {
-        const int status = archive_read_next_header(r.a, &entry);
+        const int status = Lib().read_next_header(r.a, &entry);
         if (status == ARCHIVE_EOF)
             return;
         if (status < ARCHIVE_WARN)
@@ -299,14 +385,14 @@ std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<Archive
     auto fail = [&](const std::string& what) -> ArchiveError {
         return ArchiveError(context.failure.empty() ? what + ": " + ArchiveText(w.a) : context.failure);
     };
-    if (archive_write_set_format_zip(w.a) != ARCHIVE_OK
-        || archive_write_zip_set_compression_deflate(w.a) != ARCHIVE_OK
-        || archive_write_set_options(w.a, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
+    if (Lib().write_set_format_zip(w.a) != ARCHIVE_OK
+        || Lib().write_zip_set_compression_deflate(w.a) != ARCHIVE_OK
+        || Lib().write_set_options(w.a, "zip:hdrcharset=UTF-8") != ARCHIVE_OK)
         throw fail("Cannot prepare the archive");
     // One write per 64 KiB and no padding after the last byte of the archive.
-    archive_write_set_bytes_per_block(w.a, 64 * 1024);
-    archive_write_set_bytes_in_last_block(w.a, 1);
-    if (archive_write_open2(w.a, &context, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
+    Lib().write_set_bytes_per_block(w.a, 64 * 1024);
+    Lib().write_set_bytes_in_last_block(w.a, 1);
+    if (Lib().write_open2(w.a, &context, nullptr, WriteCallback, nullptr, nullptr) != ARCHIVE_OK)
         throw fail("Cannot start the archive");
 
     std::vector<ArchiveEntry> written;
@@ -318,12 +404,12 @@ std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<Archive
         if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
             throw ArchiveError("Cannot read " + file.path + ": " + SystemText(errno));
         EntryHandle entry;
-        archive_entry_set_pathname_utf8(entry.e, file.entryName.c_str());
-        archive_entry_set_filetype(entry.e, AE_IFREG);
-        archive_entry_set_perm(entry.e, 0644);
-        archive_entry_set_size(entry.e, st.st_size);
-        archive_entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        if (archive_write_header(w.a, entry.e) != ARCHIVE_OK)
+        Lib().entry_set_pathname_utf8(entry.e, file.entryName.c_str());
+        Lib().entry_set_filetype(entry.e, AE_IFREG);
+        Lib().entry_set_perm(entry.e, 0644);
+        Lib().entry_set_size(entry.e, st.st_size);
+        Lib().entry_set_mtime(entry.e, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        if (Lib().write_header(w.a, entry.e) != ARCHIVE_OK)
             throw fail("Cannot write " + file.entryName + " into the archive");
         ArchiveEntry done{file.entryName, 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)), true};
         for (;;) {
@@ -338,18 +424,18 @@ std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<Archive
             done.crc = static_cast<std::uint32_t>(
                 crc32(done.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n)));
             done.size += static_cast<std::uint64_t>(n);
-            if (archive_write_data(w.a, buffer.data(), static_cast<size_t>(n)) != n)
+            if (Lib().write_data(w.a, buffer.data(), static_cast<size_t>(n)) != n)
                 throw fail("Cannot write " + file.entryName + " into the archive");
         }
         if (done.size != static_cast<std::uint64_t>(st.st_size))
             throw ArchiveError("The file " + file.path + " changed while it was archived");
-        if (archive_write_finish_entry(w.a) != ARCHIVE_OK)
+        if (Lib().write_finish_entry(w.a) != ARCHIVE_OK)
             throw fail("Cannot write " + file.entryName + " into the archive");
         written.push_back(done);
         if (afterEach && !afterEach(file.entryName))
             throw ArchiveCancelled();
     }
-    if (archive_write_close(w.a) != ARCHIVE_OK)
+    if (Lib().write_close(w.a) != ARCHIVE_OK)
         throw fail("Cannot complete the archive");
     out.Finish();
     return written;
@@ -360,7 +446,7 @@ std::vector<ArchiveEntry> ListArchive(const std::string& path)
     std::vector<ArchiveEntry> entries;
     ForEachEntry(path, [&](ReadHandle& r, archive_entry* entry) {
         ArchiveEntry e{EntryName(entry), 0, static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0)),
-                       archive_entry_filetype(entry) == AE_IFREG};
+                       Lib().entry_filetype(entry) == AE_IFREG};
         ReadData(r, path, e.name, [&](const char* data, std::size_t n) {
             e.crc = static_cast<std::uint32_t>(
                 crc32(e.crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n)));
@@ -404,7 +490,7 @@ std::vector<std::string> ExpandArchive(const std::string& path, const std::strin
     std::vector<std::string> names;
     ForEachEntry(path, [&](ReadHandle& r, archive_entry* entry) {
         const std::string name = BaseName(EntryName(entry));
-        if (archive_entry_filetype(entry) != AE_IFREG || name.empty() || name == "." || name == "..")
+        if (Lib().entry_filetype(entry) != AE_IFREG || name.empty() || name == "." || name == "..")
             return;
         const std::string target = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
         std::string temp = target + ".XXXXXX";

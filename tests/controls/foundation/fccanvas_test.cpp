@@ -246,5 +246,37 @@ TEST_F(Canvas, ClassicFacesMapToInstalledOnesAndTextTurns)
     EXPECT_LE(ink.Bottom, 111);
 }
 
+// Paints nest (a control drawing its parent behind it): every borrower has a
+// picture of its own, of its own size and colour, and a picture given back
+// serves the next paint.
+TEST(PaintBufferTest, NestedPaintsGetPicturesOfTheirOwn)
+{
+    const uchar* outerBits = nullptr;
+    {
+        TFcPaintBuffer outer(30, 20, clRed);
+        outerBits = outer.Image().constBits();
+        {
+            TFcPaintBuffer inner(8, 4, clBlue);
+            ASSERT_NE(inner.Image().constBits(), outerBits);
+            EXPECT_EQ(inner.Image().size(), QSize(8, 4));
+            EXPECT_EQ(FromRgb32(inner.Image().pixel(7, 3)), clBlue);
+            inner.Image().fill(ToRgb32(clGreen));
+        }
+        EXPECT_EQ(outer.Image().size(), QSize(30, 20));
+        EXPECT_EQ(FromRgb32(outer.Image().pixel(0, 0)), clRed);
+        EXPECT_EQ(FromRgb32(outer.Image().pixel(29, 19)), clRed);
+    }
+    TFcPaintBuffer next(10, 10, clWhite);
+    EXPECT_EQ(next.Image().constBits(), outerBits);
+    EXPECT_EQ(FromRgb32(next.Image().pixel(9, 9)), clWhite);
+    // Drawing on it draws into the lent picture, not into a copy.
+    {
+        TFcCanvas canvas(next.Image());
+        canvas.SetPixel(1, 1, clBlack);
+    }
+    EXPECT_EQ(next.Image().constBits(), outerBits);
+    EXPECT_EQ(FromRgb32(next.Image().pixel(1, 1)), clBlack);
+}
+
 }  // namespace
 }  // namespace tw::controls
