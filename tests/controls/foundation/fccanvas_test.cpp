@@ -251,6 +251,7 @@ TEST_F(Canvas, ClassicFacesMapToInstalledOnesAndTextTurns)
 // serves the next paint.
 TEST(PaintBufferTest, NestedPaintsGetPicturesOfTheirOwn)
 {
+    constexpr TColor clRed = RGB(255, 0, 0), clBlue = RGB(0, 0, 255), clGreen = RGB(0, 128, 0);
     const uchar* outerBits = nullptr;
     {
         TFcPaintBuffer outer(30, 20, clRed);
