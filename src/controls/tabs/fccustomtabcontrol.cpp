@@ -1016,7 +1016,9 @@ void TFcCustomTabControl::ProcessCommands(TFcCanvas& canvas, const TFcTabCommand
                 }
                 if (p.x == x && p.y == y)
                     break;
-                p = {p.x + dx, p.y + dy};
+                // An axis stops once it is reached, so a line that is neither
+                // straight nor at 45 degrees still ends at its point.
+                p = {p.x == x ? p.x : p.x + dx, p.y == y ? p.y : p.y + dy};
             }
             canvas.MoveTo(x, y);
             break;
