@@ -441,7 +441,7 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     tree->setCurrentItem(Child(root, QStringLiteral("beta")).Item());
     QTest::keyClick(tree.get(), Qt::Key_F2);
     ASSERT_TRUE(tree->IsEditing());
-    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    auto* editor = testing::OpenEditor(tree->viewport());
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("gamma"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -454,7 +454,7 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     // A refused name leaves the node as it was.
     tree->setCurrentItem(Child(root, QStringLiteral("gamma")).Item());
     QTest::keyClick(tree.get(), Qt::Key_F2);
-    editor = tree->viewport()->findChild<QLineEdit*>();
+    editor = testing::OpenEditor(tree->viewport());
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("alpha"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -492,7 +492,7 @@ TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
     ASSERT_EQ(list.Folder()->GetPathName(), base_ + "/beta");
 
     QTest::keyClick(tree.get(), Qt::Key_F2);
-    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    auto* editor = testing::OpenEditor(tree->viewport());
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("gamma"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -503,7 +503,7 @@ TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
     choose_ = QStringLiteral("&Folder");
     RightClick(*tree, tree->FirstRoot());
     ASSERT_TRUE(testing::SpinUntil([&] { return tree->IsEditing(); }));
-    QTest::keyClick(tree->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QTest::keyClick(testing::OpenEditor(tree->viewport()), Qt::Key_Escape);
 
     tree->setCurrentItem(Child(tree->FirstRoot(), QStringLiteral("gamma")).Item());
     QTest::keyClick(tree.get(), Qt::Key_Delete);

@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,17 @@ inline bool SpinUntil(const std::function<bool()>& done, int boundMs = 5000)
             return true;
     }
     return done();
+}
+
+// The editor of the caption being edited in a view. An editor that closed
+// stays a hidden child until its deferred delete runs, which a busy machine
+// may not have reached yet: only the one not hidden is the current.
+inline QLineEdit* OpenEditor(const QWidget* viewport)
+{
+    for (QLineEdit* editor : viewport->findChildren<QLineEdit*>())
+        if (!editor->isHidden())
+            return editor;
+    return nullptr;
 }
 
 class ShellControls : public ::testing::Test {
