@@ -504,8 +504,8 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             const RecordCopier copier = RecordCopier::ChartToLocal(t_.IChartsTable, t_.ChartsTable5);
             const RecordCopier back = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
             bool level = false;
-            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers, &back,
-                                   &level);
+            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers,
+                                   &back, &level);
             t_.ChartsTable5.refresh();
             t_.ChartsTable.refresh();
             TakeLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable);
@@ -523,8 +523,8 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             const RecordCopier back = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
             bool level = false;
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
-                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_, false, &back,
-                          &level);
+                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_, false,
+                          &back, &level);
             t_.TasksTable3.refresh();
             t_.TasksTable.refresh();
             TakeLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);

@@ -611,7 +611,7 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
 {
     struct Case {
         const char* name;
-        std::function<void(Workstation& a, Workstation& b)> beforeStart, afterPull;
+        std::function<void(Workstation&a, Workstation&b)> beforeStart, afterPull;
         bool chartsLevel, tasksLevel;
         std::function<void(Workstation& b)> check;
     };
@@ -619,8 +619,10 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
     const Case cases[] = {
         {"level", nothing, nothing, true, true, [](Workstation&) {}},
         {"a task-list record never shared",
-         [](Workstation&, Workstation& b) { PutItem(b.TasksTable3, {9, "only on B"}); }, nothing, true, false,
-         [](Workstation& b) { EXPECT_EQ(DescOf(b.ITasksTable2, 9), "only on B"); }},
+         [](Workstation&, Workstation& b) {
+             PutItem(b.TasksTable3, {9, "only on B"});
+         },
+         nothing, true, false, [](Workstation& b) { EXPECT_EQ(DescOf(b.ITasksTable2, 9), "only on B"); }},
         {"written elsewhere after the pull", nothing,
          [](Workstation& a, Workstation&) {
              PutItem(a.ChartsTable5, {2, "renamed on A", 3.0f});
