@@ -611,7 +611,7 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
 {
     struct Case {
         const char* name;
-        std::function<void(Workstation&a, Workstation&b)> beforeStart, afterPull;
+        std::function<void(Workstation&, Workstation&)> beforeStart, afterPull;  // (A, B)
         bool chartsLevel, tasksLevel;
         std::function<void(Workstation& b)> check;
     };
