@@ -95,18 +95,36 @@ private:
 // The working counters are read in one pass in file order first, so that the
 // walk over the shared table touches a working record only when it copies;
 // a look-up per shared record would read the working records in random order.
+//
+// A forced pull visits every working record anyway. Given back (the copier of
+// a push the other way), it also finds out whether the two tables end up
+// holding the same keys, each once, with every working record already what
+// that push would write: *level is true then, and a push of the whole
+// working copy straight after would change nothing.
 bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& copier, bool force,
-                   SharedMemory& memory, bool keepRowNumbers = false)
+                   SharedMemory& memory, bool keepRowNumbers = false, const RecordCopier* back = nullptr,
+                   bool* level = nullptr)
 {
     db::WriteBatch batch;  // one journal and flush for the whole pull
     const int workingKey = working.fieldIndex("CHARTSID");
     const int workingUpdate = working.fieldIndex("UPDATE");
-    std::unordered_map<std::int32_t, float> counters;
-    counters.reserve(static_cast<std::size_t>(working.recordCount()) + 1);
+    struct Known {
+        float counter;
+        bool shared;  // the key was met in the shared table
+    };
+    std::unordered_map<std::int32_t, Known> counters;
+    const int workingRecords = working.recordCount();
+    counters.reserve(static_cast<std::size_t>(workingRecords) + 1);
     for (working.first(); !working.eof(); working.next())
         counters.emplace(working.field(workingKey).asInteger(),
-                         static_cast<float>(working.field(workingUpdate).asFloat()));
+                         Known{static_cast<float>(working.field(workingUpdate).asFloat()), false});
 
+    bool even = force && back != nullptr && counters.size() == static_cast<std::size_t>(workingRecords);
+    // Whether the working cursor, on the record with key k, holds what a push would write.
+    const auto checkBack = [&](std::int32_t k) {
+        if (even)
+            even = working.field(workingKey).asInteger() == k && back->Same(working, shared);
+    };
     bool copied = false;
     const int key = shared.fieldIndex("CHARTSID");
     const int sharedUpdate = shared.fieldIndex("UPDATE");
@@ -117,22 +135,33 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         memory.InStep(k, theirs);
         const auto known = counters.find(k);
         if (known != counters.end()) {
-            if (!force && known->second == theirs)
+            if (known->second.shared)
+                even = false;  // the shared table holds the key twice
+            known->second.shared = true;
+            if (!force && known->second.counter == theirs)
                 continue;
             copied = true;
-            known->second = theirs;
+            known->second.counter = theirs;
             if (!LocateKey(working, k))
                 throw std::logic_error("Working record " + std::to_string(k) + " vanished during the pull");
-            if (copier.Same(shared, working, keepRowNumbers))
+            if (copier.Same(shared, working, keepRowNumbers)) {
+                checkBack(k);
                 continue;  // forced, and already what the copy would write
+            }
             working.edit();
         } else {
-            counters.emplace(k, theirs);
+            counters.emplace(k, Known{theirs, true});
             working.append();
         }
         copier.Copy(shared, working);
         working.post();
+        checkBack(k);
         copied = true;
+    }
+    if (level) {
+        for (auto it = counters.begin(); even && it != counters.end(); ++it)
+            even = it->second.shared;  // else a working key the shared table lacks
+        *level = even;
     }
     return copied;
 }
@@ -473,19 +502,34 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             t_.IChartsTable.refresh();
             t_.ChartsTable5.refresh();
             const RecordCopier copier = RecordCopier::ChartToLocal(t_.IChartsTable, t_.ChartsTable5);
-            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers);
+            const RecordCopier back = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
+            bool level = false;
+            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers,
+                                   &back, &level);
             t_.ChartsTable5.refresh();
             t_.ChartsTable.refresh();
             TakeLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable);
+            // The working copy now is what the shared table holds, under the
+            // lock: the first push (the start's first add) compares only the
+            // records its change wrote, and there is nothing to remove.
+            if (level) {
+                pushedCharts_ = pulledCharts_;
+                removed_ = pulledCharts_;
+            }
         }
         if (force || !StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2)) {
             t_.ITasksTable2.refresh();
             t_.TasksTable3.refresh();
+            const RecordCopier back = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
+            bool level = false;
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
-                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_);
+                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_, false,
+                          &back, &level);
             t_.TasksTable3.refresh();
             t_.TasksTable.refresh();
             TakeLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);
+            if (level)
+                pushedTasks_ = pulledTasks_;
         }
     });
     return copied;

@@ -602,6 +602,77 @@ TEST_F(TwoWorkstations, AForcedPullOverLevelTablesWritesNothing)
     EXPECT_TRUE(written->empty()) << written->size() << " records rewritten";
 }
 
+// A start's forced pull leaves the working copy what the shared tables hold,
+// so the first add after the start writes and compares its own records only,
+// as an add after a push does. A copy that is not level after it (a record
+// the push would still write, a write from elsewhere since) is compared in
+// full by that first push, and nothing of it is lost.
+TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecords)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Workstation&, Workstation&)> beforeStart, afterPull;  // (A, B)
+        bool chartsLevel, tasksLevel;
+        std::function<void(Workstation& b)> check;
+    };
+    const auto nothing = [](Workstation&, Workstation&) {};
+    const Case cases[] = {
+        {"level", nothing, nothing, true, true, [](Workstation&) {}},
+        {"a task-list record never shared",
+         [](Workstation&, Workstation& b) {
+             PutItem(b.TasksTable3, {9, "only on B"});
+         },
+         nothing, true, false, [](Workstation& b) { EXPECT_EQ(DescOf(b.ITasksTable2, 9), "only on B"); }},
+        {"written elsewhere after the pull", nothing,
+         [](Workstation& a, Workstation&) {
+             PutItem(a.ChartsTable5, {2, "renamed on A", 3.0f});
+             PutItem(a.TasksTable3, {2, "renamed on A", 3.0f});
+             ASSERT_TRUE(a.sync.PushChartUpdates());
+         },
+         false, false,
+         [](Workstation& b) {
+             EXPECT_EQ(DescOf(b.IChartsTable, 2), "renamed on A");
+             EXPECT_EQ(DescOf(b.ITasksTable2, 2), "renamed on A");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder shared, progA, progB;
+        CreateScheduleFolder(shared.path());
+        CreateProgramFolder(progA.path());
+        CreateProgramFolder(progB.path());
+        auto a = std::make_unique<Workstation>(progA.path(), shared.path());
+        auto b = std::make_unique<Workstation>(progB.path(), shared.path());
+        for (int k = 1; k <= 3; ++k) {
+            PutItem(a->ChartsTable5, {k, "task " + std::to_string(k), 2.0f, "notes " + std::to_string(k)});
+            PutItem(a->TasksTable3, {k, "task " + std::to_string(k), 2.0f});
+        }
+        ASSERT_TRUE(a->sync.PushChartUpdates());
+        ASSERT_TRUE(b->sync.PullChartUpdates(false));
+        c.beforeStart(*a, *b);
+
+        b.reset();
+        b = std::make_unique<Workstation>(progB.path(), shared.path());
+        b->sync.PullChartUpdates(true, true);
+        b->sync.RemoveObsoleteTasks();
+        c.afterPull(*a, *b);
+
+        const ScheduleSync::PushLevel level = b->sync.LevelBeforeChange();
+        EXPECT_EQ(level.Charts.has_value(), c.chartsLevel);
+        EXPECT_EQ(level.Tasks.has_value(), c.tasksLevel);
+        PutItem(b->ChartsTable5, {4, "added on B", 4.0f});
+        PutItem(b->TasksTable3, {4, "added on B", 4.0f});
+        ASSERT_TRUE(b->sync.PushChartUpdates(level, {4}));
+        EXPECT_EQ(DescOf(b->IChartsTable, 4), "added on B");
+        EXPECT_EQ(DescOf(b->ITasksTable2, 4), "added on B");
+        c.check(*b);
+        // Whatever the first push compared, it leaves both pairs level.
+        const ScheduleSync::PushLevel after = b->sync.LevelBeforeChange();
+        EXPECT_TRUE(after.Charts.has_value());
+        EXPECT_TRUE(after.Tasks.has_value());
+    }
+}
+
 // The records a write-back wrote go out by their keys alone: an item written
 // back here reaches the shared table, one that another workstation changed
 // since the two were last in step keeps that change, and a key that is no
