@@ -121,11 +121,12 @@ const std::vector<RestoreRow>& RestoreTableList()
     return rows;
 }
 
-std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes)
+std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes,
+                                                      bool readData)
 {
     std::vector<archive::ArchiveEntry> entries;
     try {
-        entries = archive::ListArchive(path);
+        entries = readData ? archive::ListArchive(path) : archive::ListArchiveDirectory(path);
     } catch (const archive::ArchiveError& e) {
         throw InvalidBackup(e.what());
     }
@@ -602,7 +603,8 @@ RestoreOutcome SmartRestore::RestoreClick()
 
     Status("Scanning", "backup file", "");
     try {
-        CheckBackupArchive(archivePath, options_.freeBytes(restoreFolder));
+        // The directory alone: expanding reads (and checks) the data once.
+        CheckBackupArchive(archivePath, options_.freeBytes(restoreFolder), false);
         work.Expand(archivePath, restoreFolder);
         work.CheckTables(archivePath);
     } catch (const std::exception& e) {
