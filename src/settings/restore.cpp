@@ -460,13 +460,17 @@ private:
         data::ScheduleItemRecord pulledStamp;
         pulledStamp.UPDATE = 1.1;
         std::int64_t i = 0, appended = 0;
+        // Tables of the same fields copy their records as they are stored.
+        const bool sameFields = SameLayout(source.fieldDefs(), target.fieldDefs());
+        const int sourceKey = replace ? -1 : source.fieldIndex(row.key);
         db::WriteBatch batch;
         for (source.first(); !source.eof(); source.next()) {
             bool found = false;
             if (!replace) {
                 std::int32_t key = 0;
                 try {
-                    key = source.fieldByName(row.key).asInteger();
+                    key = sourceKey >= 0 ? source.field(sourceKey).asInteger()
+                                         : source.fieldByName(row.key).asInteger();
                 } catch (const db::DbError&) {
                     throw SkipRow{};
                 }
@@ -474,7 +478,8 @@ private:
             }
             if (!found) {
                 target.append();
-                copy_record(false, source, target, ui);
+                if (!sameFields || !target.copyStoredRecord(source))
+                    copy_record(false, source, target, ui);
                 if (row.stampUpdate)
                     data::WriteScheduleItemFields(target, pulledStamp,
                                                       &data::ScheduleItemRecord::UPDATE);
