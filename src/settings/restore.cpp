@@ -195,6 +195,8 @@ public:
             throw InvalidBackup(e.what());
         }
         expanded_ = folder_->path();
+        // Only this restore reads the expanded tables.
+        expandedUnseen_ = std::make_unique<db::UnseenFolder>(expanded_);
         try {
             // A scratch copy: what the restore keeps of it is flushed in the staged tables.
             archive::ExpandArchive(archivePath, expanded_, {}, false);
@@ -529,8 +531,9 @@ private:
     std::string databaseFolder_;
     std::unique_ptr<TableSwap> swap_;
     std::unique_ptr<db::UnseenFolder> stagingUnseen_;  // goes before swap_
-    // Last, so that it goes first: the expanded archive is removed on every way out.
+    // Last, so that they go first: the expanded archive is removed on every way out.
     std::unique_ptr<RunFolder> folder_;
+    std::unique_ptr<db::UnseenFolder> expandedUnseen_;  // goes before folder_
 };
 
 SmartRestore::SmartRestore(RestoreHost& host, data::UserInterface& ui, RestoreOptions options)

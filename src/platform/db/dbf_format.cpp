@@ -654,6 +654,8 @@ bool Utf8ToAnsi(std::string_view s, std::string& out)
 namespace {
 // A private memo file writes what it gathered once it holds this much.
 constexpr std::size_t kGatheredMemoBytes = 1 << 20;
+// and reads ahead this much.
+constexpr std::size_t kMemoWindowBytes = 64 * 1024;
 }  // namespace
 
 MemoFile::MemoFile(std::unique_ptr<File> file, MemoKind kind) : file_(std::move(file)), kind_(kind) {}
@@ -689,7 +691,19 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
         flush();
     // The first block in one read: most memos fit in it.
     std::uint8_t first[kMemoBlock];
-    const std::size_t got = file_->readAt(off, first, sizeof first);
+    std::size_t got = 0;
+    if (private_) {
+        if (off < windowAt_ || off + kMemoBlock > windowAt_ + window_.size()) {
+            window_.resize(kMemoWindowBytes);
+            window_.resize(file_->readAt(off, window_.data(), window_.size()));
+            windowAt_ = off;
+        }
+        got = static_cast<std::size_t>(std::min<std::uint64_t>(kMemoBlock, windowAt_ + window_.size() - off));
+        if (got > 0)
+            std::memcpy(first, window_.data() + (off - windowAt_), got);
+    } else {
+        got = file_->readAt(off, first, sizeof first);
+    }
     if (got < 8)
         throw DbError(ErrorCode::MemoCorrupt,
                       "Memo pointer " + std::to_string(block) + " lies past the end of " + name, name);
@@ -740,6 +754,7 @@ void MemoFile::flush()
 {
     if (gathered_.empty())
         return;
+    window_.clear();
     file_->writeAt(gatheredFrom_ * kMemoBlock, gathered_.data(), gathered_.size());
     std::uint8_t nh[4];
     Put32(nh, static_cast<std::uint32_t>(next_));
