@@ -121,11 +121,12 @@ const std::vector<RestoreRow>& RestoreTableList()
     return rows;
 }
 
-std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes)
+std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes,
+                                                      bool readData)
 {
     std::vector<archive::ArchiveEntry> entries;
     try {
-        entries = archive::ListArchive(path);
+        entries = readData ? archive::ListArchive(path) : archive::ListArchiveDirectory(path);
     } catch (const archive::ArchiveError& e) {
         throw InvalidBackup(e.what());
     }
@@ -194,6 +195,8 @@ public:
             throw InvalidBackup(e.what());
         }
         expanded_ = folder_->path();
+        // Only this restore reads the expanded tables.
+        expandedUnseen_ = std::make_unique<db::UnseenFolder>(expanded_);
         try {
             // A scratch copy: what the restore keeps of it is flushed in the staged tables.
             archive::ExpandArchive(archivePath, expanded_, {}, false);
@@ -459,13 +462,17 @@ private:
         data::ScheduleItemRecord pulledStamp;
         pulledStamp.UPDATE = 1.1;
         std::int64_t i = 0, appended = 0;
+        // Tables of the same fields copy their records as they are stored.
+        const bool sameFields = SameLayout(source.fieldDefs(), target.fieldDefs());
+        const int sourceKey = replace ? -1 : source.fieldIndex(row.key);
         db::WriteBatch batch;
         for (source.first(); !source.eof(); source.next()) {
             bool found = false;
             if (!replace) {
                 std::int32_t key = 0;
                 try {
-                    key = source.fieldByName(row.key).asInteger();
+                    key = sourceKey >= 0 ? source.field(sourceKey).asInteger()
+                                         : source.fieldByName(row.key).asInteger();
                 } catch (const db::DbError&) {
                     throw SkipRow{};
                 }
@@ -473,7 +480,8 @@ private:
             }
             if (!found) {
                 target.append();
-                copy_record(false, source, target, ui);
+                if (!sameFields || !target.copyStoredRecord(source))
+                    copy_record(false, source, target, ui);
                 if (row.stampUpdate)
                     data::WriteScheduleItemFields(target, pulledStamp,
                                                       &data::ScheduleItemRecord::UPDATE);
@@ -523,8 +531,9 @@ private:
     std::string databaseFolder_;
     std::unique_ptr<TableSwap> swap_;
     std::unique_ptr<db::UnseenFolder> stagingUnseen_;  // goes before swap_
-    // Last, so that it goes first: the expanded archive is removed on every way out.
+    // Last, so that they go first: the expanded archive is removed on every way out.
     std::unique_ptr<RunFolder> folder_;
+    std::unique_ptr<db::UnseenFolder> expandedUnseen_;  // goes before folder_
 };
 
 SmartRestore::SmartRestore(RestoreHost& host, data::UserInterface& ui, RestoreOptions options)
@@ -602,7 +611,8 @@ RestoreOutcome SmartRestore::RestoreClick()
 
     Status("Scanning", "backup file", "");
     try {
-        CheckBackupArchive(archivePath, options_.freeBytes(restoreFolder));
+        // The directory alone: expanding reads (and checks) the data once.
+        CheckBackupArchive(archivePath, options_.freeBytes(restoreFolder), false);
         work.Expand(archivePath, restoreFolder);
         work.CheckTables(archivePath);
     } catch (const std::exception& e) {

@@ -55,7 +55,10 @@ public:
 // or LHA), only plain entries (no links, no absolute or ".." names), no two
 // files of one name in different letter case, at least one of the restore's
 // tables, and an expanded size that fits freeBytes. Throws InvalidBackup.
-std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes);
+// With readData off only the archive's directory is read: its data is
+// checked as it is expanded.
+std::vector<archive::ArchiveEntry> CheckBackupArchive(const std::string& path, std::uint64_t freeBytes,
+                                                      bool readData = true);
 
 // The current record of source into target, field by field by the source
 // field's type (data::copy_record); a field of a type it does not know is

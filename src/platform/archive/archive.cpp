@@ -40,6 +40,8 @@ struct ArchiveApi {
     decltype(&::archive_entry_set_pathname_utf8) entry_set_pathname_utf8 = nullptr;
     decltype(&::archive_entry_set_perm) entry_set_perm = nullptr;
     decltype(&::archive_entry_set_size) entry_set_size = nullptr;
+    decltype(&::archive_entry_size) entry_size = nullptr;
+    decltype(&::archive_entry_size_is_set) entry_size_is_set = nullptr;
     decltype(&::archive_error_string) error_string = nullptr;
     decltype(&::archive_read_data) read_data = nullptr;
     decltype(&::archive_read_free) read_free = nullptr;
@@ -48,6 +50,7 @@ struct ArchiveApi {
     decltype(&::archive_read_open_filename) read_open_filename = nullptr;
     decltype(&::archive_read_support_format_lha) read_support_format_lha = nullptr;
     decltype(&::archive_read_support_format_zip) read_support_format_zip = nullptr;
+    decltype(&::archive_read_support_format_zip_seekable) read_support_format_zip_seekable = nullptr;
     decltype(&::archive_set_error) set_error = nullptr;
     decltype(&::archive_write_close) write_close = nullptr;
     decltype(&::archive_write_data) write_data = nullptr;
@@ -80,6 +83,8 @@ const ArchiveApi& Lib()
             && library.Bind(a.entry_set_pathname_utf8, "archive_entry_set_pathname_utf8")
             && library.Bind(a.entry_set_perm, "archive_entry_set_perm")
             && library.Bind(a.entry_set_size, "archive_entry_set_size")
+            && library.Bind(a.entry_size, "archive_entry_size")
+            && library.Bind(a.entry_size_is_set, "archive_entry_size_is_set")
             && library.Bind(a.error_string, "archive_error_string")
             && library.Bind(a.read_data, "archive_read_data")
             && library.Bind(a.read_free, "archive_read_free")
@@ -88,6 +93,7 @@ const ArchiveApi& Lib()
             && library.Bind(a.read_open_filename, "archive_read_open_filename")
             && library.Bind(a.read_support_format_lha, "archive_read_support_format_lha")
             && library.Bind(a.read_support_format_zip, "archive_read_support_format_zip")
+            && library.Bind(a.read_support_format_zip_seekable, "archive_read_support_format_zip_seekable")
             && library.Bind(a.set_error, "archive_set_error")
             && library.Bind(a.write_close, "archive_write_close")
             && library.Bind(a.write_data, "archive_write_data")
@@ -170,9 +176,14 @@ std::string EntryName(archive_entry* entry)
     return raw ? raw : std::string();
 }
 
-void OpenForReading(ReadHandle& r, const std::string& path)
+// A ZIP is read either as a stream of local headers and data, or (seekable)
+// through its central directory, which lists every entry without its data.
+void OpenForReading(ReadHandle& r, const std::string& path, bool directory = false)
 {
-    Lib().read_support_format_zip(r.a);
+    if (directory)
+        Lib().read_support_format_zip_seekable(r.a);
+    else
+        Lib().read_support_format_zip(r.a);
     Lib().read_support_format_lha(r.a);
     if (Lib().read_open_filename(r.a, path.c_str(), kChunk) != ARCHIVE_OK)
         throw ArchiveError("Cannot read archive " + path + ": " + ArchiveText(r.a));
@@ -195,10 +206,10 @@ void ReadData(ReadHandle& r, const std::string& path, const std::string& name, S
 
 // Calls visit for every entry of the archive; visit reads the data it needs.
 template <typename Visit>
-void ForEachEntry(const std::string& path, Visit&& visit)
+void ForEachEntry(const std::string& path, Visit&& visit, bool directory = false)
 {
     ReadHandle r;
-    OpenForReading(r, path);
+    OpenForReading(r, path, directory);
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = Lib().read_next_header(r.a, &entry);
@@ -454,6 +465,23 @@ std::vector<ArchiveEntry> ListArchive(const std::string& path)
         });
         entries.push_back(e);
     });
+    return entries;
+}
+
+std::vector<ArchiveEntry> ListArchiveDirectory(const std::string& path)
+{
+    std::vector<ArchiveEntry> entries;
+    ForEachEntry(
+        path,
+        [&](ReadHandle& r, archive_entry* entry) {
+            ArchiveEntry e{EntryName(entry), 0, 0, Lib().entry_filetype(entry) == AE_IFREG};
+            if (Lib().entry_size_is_set(entry) && Lib().entry_size(entry) >= 0)
+                e.size = static_cast<std::uint64_t>(Lib().entry_size(entry));
+            else  // not recorded: only the data tells
+                ReadData(r, path, e.name, [&](const char*, std::size_t n) { e.size += n; });
+            entries.push_back(e);
+        },
+        true);
     return entries;
 }
 

@@ -92,6 +92,11 @@ std::vector<ArchiveEntry> WriteZip(ArchiveOutput& out, const std::vector<Archive
 // size and CRC are those of the data actually stored.
 std::vector<ArchiveEntry> ListArchive(const std::string& path);
 
+// The entries of an archive (ZIP or LHA) as its directory records them,
+// without expanding any data: a ZIP's central directory, an LHA's headers.
+// The CRC is left 0. Damaged data shows only when it is expanded.
+std::vector<ArchiveEntry> ListArchiveDirectory(const std::string& path);
+
 // Reads the archive back and throws ArchiveError unless it holds exactly the
 // expected entries, in order, each with its size and CRC: once through the
 // data as libarchive expands it, once through the central directory that

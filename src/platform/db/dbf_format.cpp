@@ -651,6 +651,13 @@ bool Utf8ToAnsi(std::string_view s, std::string& out)
 
 // ---------------------------------------------------------------- memo file
 
+namespace {
+// A private memo file writes what it gathered once it holds this much.
+constexpr std::size_t kGatheredMemoBytes = 1 << 20;
+// and reads ahead this much.
+constexpr std::size_t kMemoWindowBytes = 64 * 1024;
+}  // namespace
+
 MemoFile::MemoFile(std::unique_ptr<File> file, MemoKind kind) : file_(std::move(file)), kind_(kind) {}
 
 void MemoFile::Create(const std::string& path, MemoKind kind, const std::string& tableBase)
@@ -676,33 +683,54 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
     if (block == 0)
         return out;
     const std::string& name = file_->path();
-    const std::uint64_t size = file_->size();
     const std::uint64_t off = static_cast<std::uint64_t>(block) * kMemoBlock;
     if (block == kBadMemoPointer)
         throw DbError(ErrorCode::MemoCorrupt,
                       "Damaged memo pointer for " + name + ": it is not a block number", name);
-    if (off + 8 > size)
+    if (!gathered_.empty() && block >= gatheredFrom_)
+        flush();
+    // The first block in one read: most memos fit in it.
+    std::uint8_t first[kMemoBlock];
+    std::size_t got = 0;
+    if (private_) {
+        if (off < windowAt_ || off + kMemoBlock > windowAt_ + window_.size()) {
+            window_.resize(kMemoWindowBytes);
+            window_.resize(file_->readAt(off, window_.data(), window_.size()));
+            windowAt_ = off;
+        }
+        got = static_cast<std::size_t>(std::min<std::uint64_t>(kMemoBlock, windowAt_ + window_.size() - off));
+        if (got > 0)
+            std::memcpy(first, window_.data() + (off - windowAt_), got);
+    } else {
+        got = file_->readAt(off, first, sizeof first);
+    }
+    if (got < 8)
         throw DbError(ErrorCode::MemoCorrupt,
                       "Memo pointer " + std::to_string(block) + " lies past the end of " + name, name);
-    std::uint8_t head[8];
-    file_->readAt(off, head, 8);
-    if (head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
-        std::uint32_t len = Le32(head + 4);
-        if (len < 8 || off + len > size)
+    if (first[0] == 0xFF && first[1] == 0xFF && first[2] == 0x08 && first[3] == 0x00) {
+        const std::uint32_t len = Le32(first + 4);
+        if (len < 8)
+            throw DbError(ErrorCode::MemoCorrupt,
+                          "Damaged memo block " + std::to_string(block) + " in " + name, name);
+        if (len <= got) {
+            out.assign(first + 8, first + len);
+            return out;
+        }
+        // Checked before the buffer is made: a damaged length could ask for gigabytes.
+        if (off + len > file_->size())
             throw DbError(ErrorCode::MemoCorrupt,
                           "Damaged memo block " + std::to_string(block) + " in " + name, name);
         out.resize(len - 8);
-        if (file_->readAt(off + 8, out.data(), out.size()) != out.size())
+        std::copy(first + 8, first + got, out.begin());
+        const std::size_t rest = out.size() - (got - 8);
+        if (file_->readAt(off + got, out.data() + (got - 8), rest) != rest)
             throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
         return out;
     }
-    // dBase III: text up to the 0x1A end mark.
-    std::vector<std::uint8_t> chunk(kMemoBlock);
+    // dBase III: text up to the 0x1A end mark (or the end of the file).
+    std::vector<std::uint8_t> chunk(first, first + got);
     std::uint64_t pos = off;
-    while (pos < size) {
-        std::size_t n = file_->readAt(pos, chunk.data(), chunk.size());
-        if (n == 0)
-            break;
+    for (std::size_t n = got; n > 0;) {
         for (std::size_t i = 0; i < n; ++i) {
             if (chunk[i] == 0x1A) {
                 out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(i));
@@ -711,53 +739,83 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
         }
         out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
         pos += n;
+        chunk.resize(kMemoBlock);
+        n = file_->readAt(pos, chunk.data(), chunk.size());
     }
     return out;
+}
+
+void MemoFile::setPrivate()
+{
+    private_ = true;
+}
+
+void MemoFile::flush()
+{
+    if (gathered_.empty())
+        return;
+    window_.clear();
+    file_->writeAt(gatheredFrom_ * kMemoBlock, gathered_.data(), gathered_.size());
+    std::uint8_t nh[4];
+    Put32(nh, static_cast<std::uint32_t>(next_));
+    file_->writeAt(0, nh, 4);
+    gathered_.clear();
 }
 
 std::uint32_t MemoFile::append(const std::vector<std::uint8_t>& data)
 {
     const std::string& name = file_->path();
-    std::uint8_t h[4] = {0, 0, 0, 0};
-    file_->readAt(0, h, 4);
-    std::uint64_t next = Le32(h);
-    const std::uint64_t size = file_->size();
-    const std::uint64_t endBlock = (size + kMemoBlock - 1) / kMemoBlock;
-    // The pointer may lag behind the file (blocks written by a process that
-    // died before it moved the pointer) but never run ahead of it: a pointer
-    // past the end is damage, and trusting it would grow the file by up to
-    // terabytes of holes that every copy and backup then reads.
-    if (next > endBlock)
-        throw DbError(ErrorCode::MemoCorrupt,
-                      "Damaged memo file " + name + ": its next free block " + std::to_string(next)
-                          + " lies past the end of the file (" + std::to_string(endBlock) + " blocks)",
-                      name);
-    if (next < endBlock || next == 0)
-        next = std::max<std::uint64_t>(endBlock, 1);
-    std::vector<std::uint8_t> payload;
-    // One allocation: a page image is megabytes, and every regrowth copies it.
-    payload.reserve((data.size() + 10 + kMemoBlock - 1) / kMemoBlock * kMemoBlock);
+    std::uint64_t next = next_;
+    if (!private_ || next == 0) {
+        std::uint8_t h[4] = {0, 0, 0, 0};
+        file_->readAt(0, h, 4);
+        next = Le32(h);
+        const std::uint64_t size = file_->size();
+        const std::uint64_t endBlock = (size + kMemoBlock - 1) / kMemoBlock;
+        // The pointer may lag behind the file (blocks written by a process that
+        // died before it moved the pointer) but never run ahead of it: a pointer
+        // past the end is damage, and trusting it would grow the file by up to
+        // terabytes of holes that every copy and backup then reads.
+        if (next > endBlock)
+            throw DbError(ErrorCode::MemoCorrupt,
+                          "Damaged memo file " + name + ": its next free block " + std::to_string(next)
+                              + " lies past the end of the file (" + std::to_string(endBlock) + " blocks)",
+                          name);
+        if (next < endBlock || next == 0)
+            next = std::max<std::uint64_t>(endBlock, 1);
+    }
+    if (kind_ == MemoKind::Db4 && data.size() > 0xFFFFFF00u)
+        throw DbError(ErrorCode::ValueDoesNotFit, "Memo too large for " + name, name);
+    const std::size_t bytes = kind_ == MemoKind::Db3 ? data.size() + 2 : data.size() + 10;
+    const std::uint64_t blocks = (bytes + kMemoBlock - 1) / kMemoBlock;
+    if (next + blocks > UINT32_MAX)
+        throw DbError(ErrorCode::ValueDoesNotFit, "Memo file full: " + name, name);
+    // The blocks as they go on disk, gathered behind earlier ones when private.
+    std::vector<std::uint8_t> single;
+    std::vector<std::uint8_t>& payload = private_ ? gathered_ : single;
+    if (private_ && payload.empty())
+        gatheredFrom_ = next;
+    const std::size_t start = payload.size();
+    payload.reserve(start + blocks * kMemoBlock);
     if (kind_ == MemoKind::Db3) {
-        payload = data;
+        payload.insert(payload.end(), data.begin(), data.end());
         payload.push_back(0x1A);
         payload.push_back(0x1A);
     } else {
-        if (data.size() > 0xFFFFFF00u)
-            throw DbError(ErrorCode::ValueDoesNotFit, "Memo too large for " + name, name);
-        payload.resize(8);
-        payload[0] = 0xFF;
-        payload[1] = 0xFF;
-        payload[2] = 0x08;
-        payload[3] = 0x00;
-        Put32(payload.data() + 4, static_cast<std::uint32_t>(data.size() + 8));
+        const std::uint8_t head[8] = {0xFF, 0xFF, 0x08, 0x00, 0, 0, 0, 0};
+        payload.insert(payload.end(), head, head + 8);
+        Put32(payload.data() + start + 4, static_cast<std::uint32_t>(data.size() + 8));
         payload.insert(payload.end(), data.begin(), data.end());
         payload.push_back(0x1F);  // the end mark dBase IV readers look for
         payload.push_back(0x1F);
     }
-    const std::uint64_t blocks = (payload.size() + kMemoBlock - 1) / kMemoBlock;
-    payload.resize(blocks * kMemoBlock, 0);
-    if (next + blocks > UINT32_MAX)
-        throw DbError(ErrorCode::ValueDoesNotFit, "Memo file full: " + name, name);
+    payload.resize(start + blocks * kMemoBlock, 0);
+    if (private_) {
+        next_ = next + blocks;
+        if (gathered_.size() >= kGatheredMemoBytes)
+            flush();
+        return static_cast<std::uint32_t>(next);
+    }
     file_->writeAt(next * kMemoBlock, payload.data(), payload.size());
     std::uint8_t nh[4];
     Put32(nh, static_cast<std::uint32_t>(next + blocks));

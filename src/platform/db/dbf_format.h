@@ -106,9 +106,29 @@ public:
     // the caller holds the memo lock. The old blocks are never overwritten.
     std::uint32_t append(const std::vector<std::uint8_t>& data);
 
+    // For a memo file no other writer touches (a table nobody sees yet):
+    // appends are gathered in memory and written in large pieces, with the
+    // next free block kept here instead of read from the file each time.
+    // Reads go through a window of bytes read ahead.
+    // flush() writes what was gathered and the header's next free block;
+    // it must run before records pointing at the gathered blocks are
+    // written. Reading a gathered block flushes first. Blocks gathered and
+    // never flushed were never pointed at by a written record: dropping
+    // them leaves the file as it was.
+    void setPrivate();
+    void flush();
+
 private:
     std::unique_ptr<File> file_;
     MemoKind kind_;
+    bool private_ = false;
+    std::uint64_t next_ = 0;          // private: the next free block, 0 until known
+    std::uint64_t gatheredFrom_ = 0;  // private: the block gathered_ starts at
+    std::vector<std::uint8_t> gathered_;
+    // private: the bytes last read ahead, from block windowAt_ on (memos
+    // read in the order they were written come one read for many)
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowAt_ = 0;
 };
 
 }  // namespace tw::db

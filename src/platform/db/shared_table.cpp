@@ -522,6 +522,8 @@ void SharedTable::load(const TableFiles& files)
             throw DbError(ErrorCode::NotFound, "Memo file " + files.base + ".dbt of " + path + " is missing",
                           path);
         memo = std::make_unique<MemoFile>(Fs().open(files.memo, OpenMode::ReadWrite), layout.memo);
+        if (unseen_)
+            memo->setPrivate();
     }
     indexDefs = ReadIndexDefs(files.index);
     for (const auto& d : indexDefs) {
@@ -1173,6 +1175,8 @@ void SharedTable::prepareWrite(bool alone)
     StoreHeaderState(after_.data(), {hdr.recordCount, base_.changeCounter + 2});
     oldSize_ = file->size();
     touched_ = false;
+    if (memo)
+        memo->flush();  // memos gathered in memory (a private table's), before the records pointing at them
     if (memoDirty_ && memo && !unseen_)
         memo->file().sync();  // the blocks the records point at, first
     memoDirty_ = false;
@@ -1387,6 +1391,12 @@ std::uint32_t SharedTable::writeMemo(const Bytes& data)
 {
     if (!memo)
         throw DbError(ErrorCode::MemoCorrupt, "Table " + path + " has no memo file", path);
+    if (unseen_) {
+        // Nobody else writes the file: no lock, and the memo waits in memory.
+        std::uint32_t b = memo->append(data);
+        memoDirty_ = true;
+        return b;
+    }
     file->lock(kLockMemo, 1, LockKind::Exclusive, true);
     try {
         std::uint32_t b = memo->append(data);

@@ -982,6 +982,46 @@ Value Field::value() const
     return table_->readValue(index_);
 }
 
+bool Table::copyStoredRecord(const Table& source)
+{
+    requireActive();
+    source.requireActive();
+    const TableLayout& to = shared_->layout;
+    const TableLayout& from = source.shared_->layout;
+    if (to.recordLength != from.recordLength || to.fields.size() != from.fields.size())
+        return false;
+    for (std::size_t i = 0; i < to.fields.size(); ++i) {
+        const FieldLayout& a = to.fields[i];
+        const FieldLayout& b = from.fields[i];
+        if (a.offset != b.offset || a.def.name != b.def.name || a.def.type != b.def.type
+            || a.def.width != b.def.width || a.def.decimals != b.def.decimals)
+            return false;
+    }
+    const std::uint8_t* rec = source.currentRecord();
+    if (!rec)
+        throw DbError(ErrorCode::NoCurrentRecord, "Table " + source.shared_->path + " has no current record",
+                      source.shared_->path);
+    std::uint8_t* out = editBuffer();
+    // The deletion mark stays this record's own.
+    std::memcpy(out + 1, rec + 1, to.recordLength - 1);
+    for (std::size_t i = 0; i < to.fields.size(); ++i) {
+        const FieldLayout& f = to.fields[i];
+        if (f.def.type == FieldType::Memo || f.def.type == FieldType::Binary) {
+            // A memo that cannot be read is left out, as a field-by-field copy leaves it.
+            std::optional<Bytes> b;
+            try {
+                b = source.shared_->readMemo(from.fields[i], rec);
+            } catch (const DbError&) {
+            }
+            if (b && b->empty())
+                b.reset();
+            writeMemo(static_cast<int>(i), std::move(b));
+        }
+        notify(TableEvent::FieldChanged, static_cast<int>(i));
+    }
+    return true;
+}
+
 std::string_view Table::storedRecord() const
 {
     requireActive();

@@ -223,6 +223,13 @@ public:
     ChangeMark changeMark() const;
     std::optional<std::vector<std::uint32_t>> writtenSince(const ChangeMark& mark) const;
 
+    // Copies source's current record into the record being edited (after
+    // append() or edit()) as the file stores it: every field's bytes as they
+    // are, memo texts written anew into this table's memo file when posted.
+    // Only between tables of the same fields (names, types, widths,
+    // decimals, in order); returns false, copying nothing, for any other.
+    bool copyStoredRecord(const Table& source);
+
     // The current record as the file stores it (the record being edited,
     // while editing); empty without a current record. Field i's stored bytes
     // (Field::storedBytes) start at storedOffset(i) in it.

@@ -127,6 +127,14 @@ TEST_F(ArchiveTest, WrittenZipReadsBackInPythonAndExpandsWhole)
     EXPECT_EQ(seen, (std::vector<std::string>{"ICharts.DBF", "ICharts.dbt", "empty.twi", "params.dbf"}));
     EXPECT_NO_THROW(VerifyArchive(zip, written));
     EXPECT_EQ(written[0].size, 300000u);
+    // Its directory lists the same files and sizes without expanding them.
+    const auto listed = ListArchiveDirectory(zip);
+    ASSERT_EQ(listed.size(), written.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].name, written[i].name);
+        EXPECT_EQ(listed[i].size, written[i].size) << listed[i].name;
+        EXPECT_TRUE(listed[i].regularFile);
+    }
 
     // Another program reads it as a plain deflated ZIP with the names as they are.
     const std::string script = "import zipfile,sys\n"
@@ -300,6 +308,11 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "CREWS.DBF");
     EXPECT_EQ(entries[1].size, 5000u);
+    const auto listed = ListArchiveDirectory(lha.string());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, "CREWS.DBF");
+    EXPECT_EQ(listed[0].size, 10u);
+    EXPECT_EQ(listed[1].size, 5000u);
     const fs::path target = root_ / "lha";
     fs::create_directory(target);
     EXPECT_EQ(ExpandArchive(lha.string(), target.string()),
@@ -308,6 +321,7 @@ TEST_F(ArchiveTest, LegacyLhaArchiveIsToldApartByContentAndExpands)
 
     WriteFile(root_ / "junk.zip", "this is no archive at all");
     EXPECT_THROW(ListArchive((root_ / "junk.zip").string()), ArchiveError);
+    EXPECT_THROW(ListArchiveDirectory((root_ / "junk.zip").string()), ArchiveError);
     EXPECT_THROW(ExpandArchive((root_ / "junk.zip").string(), target.string()), ArchiveError);
 }
 

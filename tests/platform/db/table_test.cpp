@@ -53,6 +53,74 @@ TEST(TableRoundTrip, EveryFieldType)
     EXPECT_TRUE(t.fieldByName("PIC").asBytes().empty());
 }
 
+// A stored copy between tables of the same fields, one of them in a private
+// folder whose memos wait in memory: every value and memo arrives, memos read
+// back before and after the write, and other fields are refused.
+TEST(TableRoundTrip, StoredRecordCopiesBetweenTablesOfTheSameFields)
+{
+    TempDir dir;
+    const std::string staging = dir.path() + "/staging";
+    std::filesystem::create_directory(staging);
+    CreateTable(dir.path(), "people", PeopleFields());
+    CreateTable(staging, "people", PeopleFields());
+    CreateTable(dir.path(), "other", {{"ID", FieldType::Float, 0, 0}, {"NAME", FieldType::Char, 21, 0}});
+    const Bytes pic = {0, 1, 0x1A, 0xFF};
+    const std::string longText(3000, 'x');
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        t.append();
+        t.fieldByName("ID").setAsFloat(7);
+        t.fieldByName("NAME").setAsString("Zoë");
+        t.fieldByName("QTY").setAsInteger(-3);
+        t.fieldByName("OK").setAsBoolean(true);
+        t.fieldByName("NOTES").setAsString(longText);
+        t.fieldByName("PIC").setAsBytes(pic);
+        t.post();
+        t.append();
+        t.post();  // all blank
+    }
+    Table source;
+    source.setReadOnly(true);
+    OpenTable(source, dir.path(), "people");
+    {
+        UnseenFolder unseen(staging);
+        Table target;
+        OpenTable(target, staging, "people");
+        WriteBatch batch;
+        for (source.first(); !source.eof(); source.next()) {
+            target.append();
+            ASSERT_TRUE(target.copyStoredRecord(source));
+            target.post();
+        }
+        target.first();
+        EXPECT_EQ(target.fieldByName("NOTES").asString(), longText) << "read while gathered";
+        batch.commit();
+    }
+    Table copy;
+    OpenTable(copy, staging, "people");
+    ASSERT_EQ(copy.recordCount(), 2);
+    copy.first();
+    EXPECT_EQ(copy.fieldByName("ID").asFloat(), 7.0);
+    EXPECT_EQ(copy.fieldByName("NAME").asString(), "Zoë");
+    EXPECT_EQ(copy.fieldByName("QTY").asInteger(), -3);
+    EXPECT_TRUE(copy.fieldByName("OK").asBoolean());
+    EXPECT_EQ(copy.fieldByName("NOTES").asString(), longText);
+    EXPECT_EQ(copy.fieldByName("PIC").asBytes(), pic);
+    copy.next();
+    EXPECT_TRUE(copy.fieldByName("ID").isNull());
+    EXPECT_TRUE(copy.fieldByName("NOTES").isNull());
+    EXPECT_TRUE(copy.fieldByName("PIC").asBytes().empty());
+
+    Table other;
+    OpenTable(other, dir.path(), "other");
+    other.append();
+    source.first();
+    EXPECT_FALSE(other.copyStoredRecord(source));
+    other.cancel();
+    EXPECT_EQ(other.recordCount(), 0);
+}
+
 TEST(TableRoundTrip, FieldDefsFollowTheMapping)
 {
     TempDir dir;
