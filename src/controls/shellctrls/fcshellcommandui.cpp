@@ -269,6 +269,15 @@ void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index)
     QAccessible::updateAccessibility(&event);
 }
 
+bool RunDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks)
+{
+    TransferHooks t;
+    t.askReplace = hooks.AskReplace;
+    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), t);
+    Report(r, hooks);
+    return !r.done.isEmpty();
+}
+
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks)
 {
     const QString folder = hooks.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : hooks.SendToFolder;

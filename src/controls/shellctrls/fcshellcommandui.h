@@ -67,6 +67,10 @@ int AccessibleChildOf(QAbstractItemView* view, const QModelIndex& index);
 // Tells screen readers that the item at index took a new name.
 void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index);
 
+// Carries the files of a drop into target as effect says (copy, move or
+// link); errors go to ShowError. True when anything was carried.
+bool RunDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks);
+
 // Sends paths to "Send To" entry index.
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks);
 

@@ -940,15 +940,11 @@ unsigned TFcCustomShellList::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
     if (effect == DropNone)
         return DropNone;
     CompleteHooks(Commands, this);
-    TransferHooks hooks;
-    hooks.askReplace = Commands.AskReplace;
-    const ShellOpResult r = TransferItems(FilesOfMimeData(data), target, TransferModeOfEffect(effect), hooks);
-    if (!r.errors.isEmpty())
-        Commands.ShowError(r.errors.join(QLatin1Char('\n')));
+    const bool carried = RunDrop(data, target, effect, Commands);
     RefreshItems();
-    if (!r.done.isEmpty() && Commands.FilesChanged)
+    if (carried && Commands.FilesChanged)
         Commands.FilesChanged();
-    return r.done.isEmpty() ? DropNone : effect;
+    return carried ? effect : DropNone;
 }
 
 QMimeData* TFcCustomShellList::DragData(Qt::DropActions* allowed) const
