@@ -3,6 +3,7 @@
 // names of the OK decision: 100 quoted names split, made absolute and checked.
 
 #include "benchapplication.h"
+#include "shellbench.h"
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcopensavelogic.h"
@@ -21,19 +22,11 @@
 namespace tw::controls::shell {
 namespace {
 
-class NoProbe final : public DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
-
 struct BigFolder {
     BigFolder()
     {
         bench::FixedFontApp();
-        SetDriveTableSource(
-            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        bench::OneRootDrive();
         root = QDir::cleanPath(dir.path());
         for (int i = 0; i < 10000; ++i) {
             QFile file(root + QStringLiteral("/file %1.txt").arg(i, 5, 10, QLatin1Char('0')));

@@ -4,6 +4,7 @@
 // subfolders with its one-entry probe of each.
 
 #include "benchapplication.h"
+#include "shellbench.h"
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shellctrls/fcdirlistbox.h"
@@ -24,19 +25,11 @@
 namespace tw::controls::shell {
 namespace {
 
-class NoProbe final : public DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
-
 struct Folders {
     Folders()
     {
         bench::FixedFontApp();
-        SetDriveTableSource(
-            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        bench::OneRootDrive();
         files = QDir::cleanPath(dir.path()) + QStringLiteral("/files");
         QDir().mkpath(files);
         for (int i = 0; i < 10000; ++i) {

@@ -2,6 +2,7 @@
 // QDir, parsing a deep path, reading a mount table, a cached icon index.
 
 #include "controls/shell/fcdrivetable.h"
+#include "shellbench.h"
 #include "controls/shell/fcshellnamespace.h"
 #include "controls/shell/fcshellutils.h"
 #include "controls/shell/fcsystemimagelist.h"
@@ -15,18 +16,12 @@
 namespace tw::controls::shell {
 namespace {
 
-class NoProbe final : public DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
+using bench::NoProbe;
 
 struct BigFolder {
     BigFolder()
     {
-        SetDriveTableSource(
-            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        bench::OneRootDrive();
         path = QDir::cleanPath(dir.path()) + QStringLiteral("/big");
         QDir().mkpath(path);
         for (int i = 0; i < 10000; ++i) {

@@ -5,6 +5,7 @@
 // edge.
 
 #include "benchapplication.h"
+#include "shellbench.h"
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shellctrls/fcshellcommandui.h"
@@ -31,13 +32,6 @@
 namespace tw::controls::shell {
 namespace {
 
-class NoProbe final : public DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
-
 void MakeFiles(const QString& folder, int count, const char* ext, int size)
 {
     QDir().mkpath(folder);
@@ -54,8 +48,7 @@ struct Folders {
     Folders()
     {
         bench::FixedFontApp();
-        SetDriveTableSource(
-            [] { return DriveTable::Parse(QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"), NoProbe()); });
+        bench::OneRootDrive();
         root = QDir::cleanPath(dir.path());
         sendTo = root + QStringLiteral("/sendto");
         QDir().mkpath(sendTo);

@@ -3,6 +3,7 @@
 // level), and the folder window's status path shortened to a narrow bar.
 
 #include "benchapplication.h"
+#include "shellbench.h"
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcselectfolderpath.h"
@@ -17,12 +18,7 @@
 namespace tw::controls::shell {
 namespace {
 
-class NoProbe final : public DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
+using bench::NoProbe;
 
 struct Deep {
     Deep()
