@@ -20,9 +20,9 @@
 #   bench/app/add-outside.sh [-r rounds] [-n "500 5000 20000"] [-a adds] [-v] build [build ...]
 #
 # -v prints each add's line from the hook: the files written and when. Each
-# build folder needs the targets tarnwick, sampleschedule and ganttprint_tool;
-# the hook (tw_outside_hook) is the first folder's unless OUTSIDE_HOOK names
-# one. The builds take turns round by round.
+# build folder needs the target tarnwick, the first one sampleschedule and
+# ganttprint_tool too; the hook (tw_outside_hook) is the first folder's
+# unless OUTSIDE_HOOK names one. The builds take turns round by round.
 set -euo pipefail
 
 rounds=3
@@ -78,7 +78,7 @@ for n in $sizes; do
       # waited, last write, painted, editor opened
       sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*opened in ([0-9.]+) ms.*/\1 \2 \3 \4/' \
         <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0 }' >> "$results"
-      waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", NR > 1 ? " " : "", $1 }')
+      waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
       peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
       first=$(head -1 <<< "$peaks")
       lastpeak=$(tail -1 <<< "$peaks")

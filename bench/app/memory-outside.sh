@@ -26,8 +26,8 @@
 #
 #   bench/app/memory-outside.sh [-r rounds] [-n "sample 500 5000"] [-c "open drawn first firstopen rest"] [-s] [-w seconds] build [build ...]
 #
-# Each build folder needs the targets tarnwick, sampleschedule and
-# ganttprint_tool; the hook (tw_outside_hook) is the first folder's unless
+# Each build folder needs the target tarnwick, the first one sampleschedule
+# and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
 # OUTSIDE_HOOK names one. The builds take turns round by round.
 set -euo pipefail
 

@@ -33,10 +33,12 @@ outside_use_builds() {
   local build target
   for build in "$@"; do
     build=$(cd "$build" && pwd)
-    for target in src/app/tarnwick examples/sampleschedule/sampleschedule bench/reports/ganttprint_tool; do
-      [ -e "$build/$target" ] || { echo "$build/$target is missing: build it" >&2; return 1; }
-    done
     outside_builds+=("$build")
+    [ -e "$build/src/app/tarnwick" ] || { echo "$build/src/app/tarnwick is missing: build it" >&2; return 1; }
+  done
+  # The schedules are made by the first build's tools.
+  for target in examples/sampleschedule/sampleschedule bench/reports/ganttprint_tool; do
+    [ -e "${outside_builds[0]}/$target" ] || { echo "${outside_builds[0]}/$target is missing: build it" >&2; return 1; }
   done
   outside_hook=${OUTSIDE_HOOK:-${outside_builds[0]}/bench/app/tw_outside_hook.so}
   [ -e "$outside_hook" ] || { echo "$outside_hook is missing: build the target tw_outside_hook" >&2; return 1; }

@@ -222,7 +222,7 @@ struct AddTask {
     double settledMs = 0;   // and what it left in the event loop
     double paintedMs = 0;   // and the window and the Visualize page painted
     Clock::time_point done;
-    int quietTurns = 0;
+    QString task;  // the editor's start and end at Done
 };
 
 // How long the add waits after the last write before it counts as over.
@@ -331,7 +331,7 @@ private:
         auto* counting = new QObject(this);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, counting,
                 [this] { ++wakeUps_; });
-        QTimer::singleShot(seconds * 1000, this, [this, step, before, from, counting] {
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this, step, before, from, counting] {
             delete counting;
             const Effort after = EffortSoFar();
             std::fprintf(stderr, "outside: %s: at rest %.1f s: %ld wake-ups, %ld context switches, %.1f ms CPU\n",
@@ -394,6 +394,12 @@ private:
             time->setTime(QTime(8, 0));
             length->setText(QStringLiteral("4"));
             emit length->textEdited(length->text());
+            auto* endDate = editor->findChild<QDateEdit*>(QStringLiteral("TaskEndDate"));
+            auto* endTime = editor->findChild<QTimeEdit*>(QStringLiteral("TaskEndTime"));
+            add.task = date->date().toString(Qt::ISODate) + QLatin1Char(' ') + time->time().toString(QStringLiteral("HH:mm"))
+                       + QStringLiteral(" to ")
+                       + (endDate ? endDate->date().toString(Qt::ISODate) : QStringLiteral("?")) + QLatin1Char(' ')
+                       + (endTime ? endTime->time().toString(QStringLiteral("HH:mm")) : QStringLiteral("?"));
             busy_ = true;
             add.done = Clock::now();
             outside::StartWatch(add.done);
@@ -443,9 +449,9 @@ private:
         }
         std::fprintf(stderr,
                      "outside: %s: waited %.1f ms (last write %.1f ms, painted %.1f ms; click handled %.1f ms, "
-                     "events run %.1f ms), editor opened in %.1f ms; writes: %s\n",
+                     "events run %.1f ms), editor opened in %.1f ms; task %s; writes: %s\n",
                      qPrintable(add.step), std::max(last, add.paintedMs), last, add.paintedMs, add.returnedMs,
-                     add.settledMs, add.openMs, list.c_str());
+                     add.settledMs, add.openMs, qPrintable(add.task), list.c_str());
         const QString step = add.step;
         const double waited = std::max(last, add.paintedMs);
         add_.reset();
