@@ -15,7 +15,9 @@
 # and the whole process's peak (/usr/bin/time). Then one line per build and
 # size over every add of every run: median, least and most of the wait, of
 # the last write and of the painted chart, the editor's opening (Insert to
-# the editor shown), and the highest peak.
+# the editor shown), the time the add spent in flushes to disk (fdatasync,
+# fsync: the disk's share of the wait) and their number, and the highest
+# peak.
 #
 #   bench/app/add-outside.sh [-r rounds] [-n "500 5000 20000"] [-a adds] [-v] build [build ...]
 #
@@ -75,8 +77,8 @@ for n in $sizes; do
       lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps")
       [ "$(wc -l <<< "$lines")" = "$adds" ] || { echo "not every add was timed:" >&2; cat "$outside_work/steps" >&2; exit 1; }
       [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
-      # waited, last write, painted, editor opened
-      sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*opened in ([0-9.]+) ms.*/\1 \2 \3 \4/' \
+      # waited, last write, painted, editor opened, time in flushes, flushes
+      sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms.*/\1 \2 \3 \6 \5 \4/' \
         <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0 }' >> "$results"
       waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
       peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
@@ -91,13 +93,14 @@ done
 
 echo
 echo "Every add of $rounds runs of $adds: median (least-most), ms; the highest peak of the runs:"
-printf '%-24s %7s %22s %22s %22s %22s %8s\n' build tasks "wait" "last write" "painted" "editor opened" "peak MB"
+printf '%-24s %7s %22s %22s %22s %22s %22s %9s %8s\n' build tasks "wait" "last write" "painted" "editor opened" \
+  "in flushes" "flushes" "peak MB"
 for n in $sizes; do
   for build in "${outside_builds[@]}"; do
     label=$(outside_label "$build")
     rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak"' "$results")
     cells=""
-    for column in 3 4 5 6; do
+    for column in 3 4 5 6 7 8; do
       cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
     done
     peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)

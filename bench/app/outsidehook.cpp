@@ -436,10 +436,15 @@ private:
         if (MsBetween(add.done, Clock::now()) - last < kWritesOverMs)
             return;
         outside::StopWatch();
-        // The files by the time of their last write.
+        // The files by the time of their last write; the flushes to disk.
         std::vector<std::pair<double, std::string>> files;
-        for (const auto& [name, file] : written)
+        int syncs = 0;
+        double syncMs = 0;
+        for (const auto& [name, file] : written) {
             files.emplace_back(file.lastMs, name + " " + std::to_string(file.calls));
+            syncs += file.syncs;
+            syncMs += file.syncMs;
+        }
         std::sort(files.begin(), files.end());
         std::string list;
         for (const auto& [ms, text] : files) {
@@ -449,9 +454,10 @@ private:
         }
         std::fprintf(stderr,
                      "outside: %s: waited %.1f ms (last write %.1f ms, painted %.1f ms; click handled %.1f ms, "
-                     "events run %.1f ms), editor opened in %.1f ms; task %s; writes: %s\n",
+                     "events run %.1f ms), %d flushes to disk %.1f ms, editor opened in %.1f ms; task %s; "
+                     "writes: %s\n",
                      qPrintable(add.step), std::max(last, add.paintedMs), last, add.paintedMs, add.returnedMs,
-                     add.settledMs, add.openMs, qPrintable(add.task), list.c_str());
+                     add.settledMs, syncs, syncMs, add.openMs, qPrintable(add.task), list.c_str());
         const QString step = add.step;
         const double waited = std::max(last, add.paintedMs);
         add_.reset();

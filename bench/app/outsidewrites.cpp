@@ -49,19 +49,23 @@ std::string NameOf(const char* path)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void Noted(const std::string& name)
+void Noted(const std::string& name, double syncMs)
 {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex);
     FileWrites& file = files[name];
     ++file.calls;
     file.lastMs = std::chrono::duration<double, std::milli>(now - since).count();
+    if (syncMs >= 0) {
+        ++file.syncs;
+        file.syncMs += syncMs;
+    }
 }
 
-void NotedFd(int fd)
+void NotedFd(int fd, double syncMs)
 {
     if (watching.load(std::memory_order_relaxed))
-        Noted(NameOfFd(fd));
+        Noted(NameOfFd(fd), syncMs);
 }
 
 bool Watching()
@@ -98,6 +102,15 @@ template <typename F>
 F Next(const char* name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// A flush to disk, timed.
+int Flush(int (*next)(int), int fd)
+{
+    const auto from = std::chrono::steady_clock::now();
+    const int r = next(fd);
+    outside::NotedFd(fd, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+    return r;
 }
 
 }  // namespace
@@ -141,17 +154,13 @@ int ftruncate(int fd, off_t length) __THROW
 int fdatasync(int fd)
 {
     static const auto next = Next<int (*)(int)>("fdatasync");
-    const int r = next(fd);
-    outside::NotedFd(fd);
-    return r;
+    return Flush(next, fd);
 }
 
 int fsync(int fd)
 {
     static const auto next = Next<int (*)(int)>("fsync");
-    const int r = next(fd);
-    outside::NotedFd(fd);
-    return r;
+    return Flush(next, fd);
 }
 
 int rename(const char* from, const char* to) __THROW

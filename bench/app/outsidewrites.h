@@ -7,11 +7,14 @@
 
 namespace outside {
 
-// One file's writes since the watch started: how many calls, and when the
-// last one returned (ms after the watch's start).
+// One file's writes since the watch started: how many calls, when the last
+// one returned (ms after the watch's start), and how many of them were
+// flushes to disk (fdatasync, fsync) and how long they took together.
 struct FileWrites {
     int calls = 0;
     double lastMs = 0;
+    int syncs = 0;
+    double syncMs = 0;
 };
 
 // Notes every write from now on, timed from `from`.
@@ -22,8 +25,9 @@ std::map<std::string, FileWrites> StopWatch();
 std::map<std::string, FileWrites> Written();
 
 bool Watching();
-void Noted(const std::string& name);
-void NotedFd(int fd);
+// A write to the file that returned now; a flush says how long it took.
+void Noted(const std::string& name, double syncMs = -1);
+void NotedFd(int fd, double syncMs = -1);
 std::string NameOf(const char* path);
 
 }  // namespace outside
