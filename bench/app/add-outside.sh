@@ -16,8 +16,9 @@
 # size over every add of every run: median, least and most of the wait, of
 # the last write and of the painted chart, the editor's opening (Insert to
 # the editor shown), the time the add spent in flushes to disk (fdatasync,
-# fsync: the disk's share of the wait) and their number, and the highest
-# peak.
+# fsync: the disk's share of the wait), the wait less that time (the
+# program's own share, which the disk's mood on a shared machine leaves
+# alone), the number of flushes, and the highest peak.
 #
 #   bench/app/add-outside.sh [-r rounds] [-n "500 5000 20000"] [-a adds] [-v] build [build ...]
 #
@@ -93,14 +94,15 @@ done
 
 echo
 echo "Every add of $rounds runs of $adds: median (least-most), ms; the highest peak of the runs:"
-printf '%-24s %7s %22s %22s %22s %22s %22s %9s %8s\n' build tasks "wait" "last write" "painted" "editor opened" \
-  "in flushes" "flushes" "peak MB"
+printf '%-24s %7s %22s %22s %22s %22s %22s %22s %9s %8s\n' build tasks "wait" "last write" "painted" \
+  "editor opened" "in flushes" "wait less flushes" "flushes" "peak MB"
 for n in $sizes; do
   for build in "${outside_builds[@]}"; do
     label=$(outside_label "$build")
-    rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak"' "$results")
+    # The wait less the flushes to disk: the program's own share.
+    rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak" { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8 }' "$results")
     cells=""
-    for column in 3 4 5 6 7 8; do
+    for column in 3 4 5 6 7 8 9; do
       cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
     done
     peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
