@@ -1,120 +1,105 @@
 #!/usr/bin/env bash
 # Peak memory of the real program (src/app/tarnwick), offscreen, with the
-# pages a user opens, measured from outside:
+# pages a user opens, and its time to a drawn window, measured from outside:
 #   open   the program started on the schedule (it shows the page the last
 #          run ended on), then closed;
-#   drawn  "Show all" ticked on Add / Edit / Query, then the Visualize page
-#          (every task a row), painted, then closed.
-# The schedules: "sample" is the sample schedule (examples/sampleschedule,
-# 36 tasks); a number N is N tasks on 20 resources as ganttprint_tool makes
-# them. Each is made once, drawn whole and closed once by each build's own
-# program (what its closing left is what its start finds: a made schedule's
-# times are put right by the chart then), and kept as an
-# archive; every run starts from a fresh copy at the same place, because the
-# database keeps its folder's full name.
+#   drawn  started on the schedule as the program left it, "Show all"
+#          ticked on Add / Edit / Query, then the Visualize page (every task
+#          a row), painted, then closed;
+#   first  the same on the schedule as made, never opened before: the first
+#          open of it (which writes every row) to the drawn Visualize page;
+#   firstopen  the first open alone: started on the schedule as made, then
+#          closed;
+#   rest   started on the schedule as the program left it, then left alone
+#          for a minute (-w seconds) before it is closed: the wake-ups of its
+#          event loop, the context switches of the process and the CPU time
+#          it spent meanwhile follow the line.
+# The schedules, their archives and the steps: see outside-common.sh.
 #
-# The steps are taken by bench/app's tw_outside_hook, loaded with LD_PRELOAD
-# (see outsidehook.cpp); the program is the one users run. For each run: the
-# peak resident set of the whole process (/usr/bin/time, the closing
-# included), the peak when the last step before closing was done (VmHWM),
-# and the wall time.
+# For each run: the wall time of the whole process (/usr/bin/time, the
+# closing included), "to drawn", the time from the process's start to the
+# last step's window painted without the pauses the hook leaves between the
+# steps (the start's own time to its painted window, then each step's), the
+# peak resident set of the whole process (the closing included) and the peak
+# when the last step before closing was done (VmHWM). With -s, after the
+# runs, one line per build, schedule and case: median, least and most.
 #
-#   bench/app/memory-outside.sh [-r rounds] [-n "sample 500 5000"] [-c "open drawn"] build [build ...]
+#   bench/app/memory-outside.sh [-r rounds] [-n "sample 500 5000"] [-c "open drawn first firstopen rest"] [-s] [-w seconds] build [build ...]
 #
-# Each build folder needs the targets tarnwick, sampleschedule and
-# ganttprint_tool; the hook (tw_outside_hook) is the first folder's, loaded
-# into every build's program alike.
+# Each build folder needs the target tarnwick, the first one sampleschedule
+# and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
+# OUTSIDE_HOOK names one. The builds take turns round by round.
 set -euo pipefail
 
 rounds=3
 sizes="sample 500 5000"
 cases="open drawn"
-while getopts "r:n:c:" option; do
+summary=0
+rest=60
+while getopts "r:n:c:sw:" option; do
   case $option in
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     c) cases=$OPTARG ;;
+    s) summary=1 ;;
+    w) rest=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-c cases] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-c cases] [-s] build-folder..." >&2; exit 2; }
 
-top=$(cd "$(dirname "$0")" && git rev-parse --show-toplevel)
-work=$top/build-compare/memory-outside
-mkdir -p "$work"
-export QT_QPA_PLATFORM=offscreen
-builds=()
-for build in "$@"; do
-  build=$(cd "$build" && pwd)
-  for target in src/app/tarnwick examples/sampleschedule/sampleschedule bench/reports/ganttprint_tool; do
-    [ -e "$build/$target" ] || { echo "$build/$target is missing: build it" >&2; exit 1; }
-  done
-  builds+=("$build")
-done
-hook=${builds[0]}/bench/app/tw_outside_hook.so
-[ -e "$hook" ] || { echo "$hook is missing: build the target tw_outside_hook" >&2; exit 1; }
+source "$(dirname "$0")/outside-common.sh"
+outside_use_builds "$@"
+outside_prepare $sizes
 
-drawn="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize|paint|quit"
-label() { local b=${1#"$top"/}; echo "${b#/}"; }
-archive() { echo "$work/schedule-$2-$(label "$1" | tr / _).tar"; }
-
-# The real program on the user folder, taking the steps; prints
-# "<wall s> <peak kB>" and leaves the hook's lines in $work/steps.
-run() {
-  local build=$1 folder=$2 steps=$3
-  XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$hook \
-    TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$work/time" \
-    timeout 600 "$build/src/app/tarnwick" 2> "$work/steps" || {
-    echo "tarnwick failed on $folder:" >&2
-    cat "$work/steps" >&2
-    return 1
-  }
-  cat "$work/time"
-}
-
-for n in $sizes; do
-  folder=$work/schedule-$n
-  if [ ! -f "$work/schedule-$n.tar" ]; then
-    rm -rf "$folder"
-    mkdir -p "$folder"
-    if [ "$n" = sample ]; then
-      XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data \
-        "${builds[0]}/examples/sampleschedule/sampleschedule" >&2
-    else
-      "${builds[0]}/bench/reports/ganttprint_tool" make "$folder" "$n" >&2
-    fi
-    tar -C "$work" -cf "$work/schedule-$n.tar" "schedule-$n"
-  fi
-  for build in "${builds[@]}"; do
-    if [ ! -f "$(archive "$build" "$n")" ]; then
-      rm -rf "$folder"
-      tar -C "$work" -xf "$work/schedule-$n.tar"
-      run "$build" "$folder" "$drawn" > /dev/null
-      tar -C "$work" -cf "$(archive "$build" "$n")" "schedule-$n"
-    fi
-  done
-done
-
-printf '%-24s %7s %6s %8s %9s %10s\n' build tasks case "wall s" "peak MB" "drawn MB"
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+printf '%-24s %7s %9s %8s %9s %9s %10s\n' build tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
   for what in $cases; do
     case $what in
-      open) steps="quit" ;;
-      drawn) steps=$drawn ;;
+      open | firstopen) steps="quit" ;;
+      drawn | first) steps="$outside_drawn|quit" ;;
+      rest) steps="rest:$rest|quit" ;;
       *) echo "unknown case $what" >&2; exit 2 ;;
     esac
     for round in $(seq "$rounds"); do
-      for build in "${builds[@]}"; do
-        rm -rf "$work/schedule-$n"
-        tar -C "$work" -xf "$(archive "$build" "$n")"
-        read -r wall peak < <(run "$build" "$work/schedule-$n" "$steps")
+      for build in "${outside_builds[@]}"; do
+        outside_fresh "$build" "$n" "$(case $what in first*) echo first ;; esac)"
+        read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps")
         # The peak the hook read just before the program was closed.
-        before=$(grep -E '^outside: quit:' "$work/steps" | sed -E 's/.*peak ([0-9]+) kB.*/\1/')
-        awk -v b="$(label "$build")" -v n="$n" -v c="$what" -v w="$wall" -v p="$peak" -v d="${before:-0}" \
-          'BEGIN { printf "%-24s %7s %6s %8s %9.1f %10.1f\n", b, n, c, w, p / 1024, d / 1024 }'
+        before=$(outside_step_value quit peak)
+        drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
+        label=$(outside_label "$build")
+        awk -v b="$label" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
+          'BEGIN { printf "%-24s %7s %9s %8s %9.2f %9.1f %10.1f", b, n, c, w, t / 1000, p / 1024, d / 1024 }'
+        # What the program did at rest.
+        grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' || echo
+        echo "$label $n $what $wall $drawn $peak" >> "$results"
       done
     done
   done
 done
-rm -rf "$work"/schedule-*/
+
+if [ "$summary" = 1 ]; then
+  echo
+  echo "Median (least-most) of $rounds runs:"
+  printf '%-24s %7s %9s %20s %20s %20s\n' build tasks case "wall s" "to drawn s" "peak MB"
+  for n in $sizes; do
+    for what in $cases; do
+      for build in "${outside_builds[@]}"; do
+        label=$(outside_label "$build")
+        rows=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == n && $3 == c' "$results")
+        wall=$(awk '{ print $4 }' <<< "$rows" | outside_spread)
+        drawn=$(awk '{ print $5 / 1000 }' <<< "$rows" | outside_spread)
+        peak=$(awk '{ print $6 / 1024 }' <<< "$rows" | outside_spread)
+        awk -v b="$label" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" 'BEGIN {
+          split(w, W, " "); split(t, T, " "); split(p, P, " ")
+          printf "%-24s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
+            b, n, c, W[1], W[2], W[3], T[1], T[2], T[3], P[1], P[2], P[3] }'
+      done
+    done
+  done
+fi
+rm -rf "$outside_work"/schedule-*/

@@ -15,6 +15,23 @@ memory of the process (measured from outside), and the benchmark's counters.
 
 The before tree is built in build-compare/ (ignored by git) with the same
 compiler cache, so a second run costs only the runs.
+
+With --set kept, the figures that are to stay as they are instead: reopen
+(bench/app's start-up, bench/data's table opening), report
+(bench/reports), restriction (bench/filter, bench/query) and sync
+(bench/sync). Each program runs once a round on each side, all of its
+benchmarks in that process, the sides taking turns (before, after, before,
+after, ...); the table gives each benchmark's median with the least and most
+of the rounds, and the change. The before tree is --base-build; when it
+has not been configured yet, the base commit (--base) is checked out as a
+git worktree in --base-src (unless one is there), the programs' benchmark
+sources of this checkout are copied into it so that both sides measure the
+same thing, and it is configured and built there (RelWithDebInfo, the
+benchmarks' targets only). --after-build is the after tree (default: this
+checkout's build/), built already:
+
+    bench/reports/before-after.py --set kept --rounds 5 --base 26058a4 \
+        --base-src /work/wt/base56 --base-build /work/base56/build --after-build /work/main/build
 """
 import argparse
 import json
@@ -83,6 +100,20 @@ CASES = [
     ("bench/tasks/tw_overlap_bench", "DoneOnATaskOfABusyResource/20000/",
      "Done on a task of a resource with 20,000 tasks"),
 ]
+# The figures to keep: (program, benchmark filter, what it stands for).
+KEPT = [
+    ("bench/app/tw_startup_bench", "BM_Startup", "reopen"),
+    ("bench/data/tw_dataservices_bench", ".", "reopen"),
+    ("bench/reports/reports_bench", "WholePdf/", "report"),
+    ("bench/filter/filter_bench", ".", "restriction"),
+    ("bench/query/tw_query_bench", ".", "restriction"),
+    ("bench/sync/tw_schedulesync_bench", ".", "sync"),
+]
+
+KEPT_SOURCES = ["bench/app/startup_bench.cpp", "bench/data/opentables_bench.cpp",
+                "bench/reports/reports_bench.cpp", "bench/filter/filter_bench.cpp",
+                "bench/query/query_bench.cpp", "bench/sync/sync_bench.cpp"]
+
 # ganttprint_tool: for bench/reports/gantt-outside.sh, which times both trees
 # from outside.
 TARGETS = ["reports_bench", "tw_firstopen_bench", "ganttprint_tool", "tw_visualize_bench",
@@ -132,13 +163,88 @@ def measure(build_dir, program, pattern, folder):
     return {"wall": wall, "ms": ms, "peak": peak, "counters": counters}
 
 
+def measure_program(build_dir, program, pattern, folder):
+    """Every benchmark of the program that the filter takes, in one process:
+    {name: (ms, counters)}."""
+    out = os.path.join(folder, "result.json")
+    subprocess.run([os.path.join(build_dir, program), "--benchmark_filter=" + pattern,
+                    "--benchmark_out=" + out, "--benchmark_out_format=json"],
+                   check=True, stdout=subprocess.DEVNULL, cwd=folder,
+                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    with open(out) as f:
+        benchmarks = json.load(f)["benchmarks"]
+    results = {}
+    for result in benchmarks:
+        if result.get("run_type") == "aggregate":
+            continue
+        if result.get("error_occurred"):
+            raise RuntimeError(f"{program} {result['name']}: {result.get('error_message')}")
+        ms = result["real_time"] * {"ms": 1, "us": 1e-3, "ns": 1e-6, "s": 1e3}[result["time_unit"]]
+        results[result["name"]] = ms
+    return results
+
+
+def kept(args):
+    """The figures to keep, before and after, program by program."""
+    if not os.path.exists(os.path.join(args.base_build, "build.ninja")):
+        if not os.path.exists(args.base_src):
+            run(["git", "-C", TOP, "worktree", "add", "--detach", args.base_src, args.base])
+        for path in KEPT_SOURCES:
+            shutil.copy(os.path.join(TOP, path), os.path.join(args.base_src, path))
+        run(["cmake", "-S", args.base_src, "-B", args.base_build, "-G", "Ninja",
+             "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTARNWICK_BUILD_TESTS=ON",
+             "-DTARNWICK_BUILD_BENCHMARKS=ON"])
+    run(["ninja", "-C", args.base_build, "-j3"] + [os.path.basename(case[0]) for case in KEPT])
+    sides = {"before": args.base_build, "after": args.after_build}
+    for side, build_dir in sides.items():
+        for program, _, _ in KEPT:
+            if not os.access(os.path.join(build_dir, program), os.X_OK):
+                sys.exit(f"{os.path.join(build_dir, program)} is missing: build it")
+    cases = [case for case in KEPT if args.only in case[0]]
+    runs = {}  # (side, program, name) -> [ms]
+    with tempfile.TemporaryDirectory() as folder:
+        for round_ in range(args.rounds):
+            for program, pattern, group in cases:
+                for side, build_dir in sides.items():
+                    print(f"round {round_ + 1}: {side} {program}", file=sys.stderr)
+                    for name, ms in measure_program(build_dir, program, pattern, folder).items():
+                        runs.setdefault((side, program, name), []).append(ms)
+
+    print(f"\nBefore = {args.base_build}, after = {args.after_build}; {args.rounds} rounds, each program "
+          "a process of its own per round, the sides taking turns. Median (least-most), ms; change of the "
+          "medians; * where it is more than 5%.\n")
+    print(f"{'':11} {'benchmark':58} {'before':>26} {'after':>26} {'change':>8}")
+    for program, _, group in cases:
+        for name in [name for (side, p, name) in runs if side == "before" and p == program]:
+            before = runs[("before", program, name)]
+            after = runs.get(("after", program, name), [])
+            if not before or not after:
+                continue
+
+            def cell(values):
+                return f"{statistics.median(values):10.3f} ({min(values):.3f}-{max(values):.3f})"
+
+            change = (statistics.median(after) / statistics.median(before) - 1) * 100
+            mark = " *" if abs(change) > 5 else ""
+            print(f"{group:11} {name:58} {cell(before):>26} {cell(after):>26} {change:+7.1f}%{mark}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--base", default="main")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--only", default="", help="run only the benchmarks whose filter contains this")
     parser.add_argument("--after-build", default=os.path.join(TOP, "build"))
+    parser.add_argument("--set", choices=["changed", "kept"], default="changed",
+                        help="changed: the benchmarks of the work (the default); kept: the figures to keep")
+    parser.add_argument("--base-build", help="with --set kept: the before tree")
+    parser.add_argument("--base-src", help="with --set kept: where the base commit is checked out")
     args = parser.parse_args()
+    if args.set == "kept":
+        if not args.base_build or not args.base_src:
+            sys.exit("--set kept needs --base-build and --base-src")
+        kept(args)
+        return
 
     compare = os.path.join(TOP, "build-compare")
     before_src = os.path.join(compare, "before-src")

@@ -1,0 +1,175 @@
+// The program's writes to files, watched from inside for outsidehook.cpp's
+// add step: the calls that put bytes or sizes into a file or make them
+// durable (pwrite, ftruncate, fdatasync, fsync, rename) are passed on to the
+// C library and, while a watch is on, noted with their time and file name.
+// The tables write through these calls only.
+#include "outsidewrites.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace outside {
+namespace {
+
+std::atomic<bool> watching{false};
+std::mutex mutex;
+std::chrono::steady_clock::time_point since;
+std::map<std::string, FileWrites> files;
+
+// The call's file: its name without the folder.
+std::string NameOfFd(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[4096];
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return "?";
+    path[n] = '\0';
+    return outside::NameOf(path);
+}
+
+}  // namespace
+
+std::string NameOf(const char* path)
+{
+    std::string name(path ? path : "?");
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void Noted(const std::string& name, double syncMs)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex);
+    FileWrites& file = files[name];
+    ++file.calls;
+    file.lastMs = std::chrono::duration<double, std::milli>(now - since).count();
+    if (syncMs >= 0) {
+        ++file.syncs;
+        file.syncMs += syncMs;
+    }
+}
+
+void NotedFd(int fd, double syncMs)
+{
+    if (watching.load(std::memory_order_relaxed))
+        Noted(NameOfFd(fd), syncMs);
+}
+
+bool Watching()
+{
+    return watching.load(std::memory_order_relaxed);
+}
+
+void StartWatch(std::chrono::steady_clock::time_point from)
+{
+    std::lock_guard lock(mutex);
+    files.clear();
+    since = from;
+    watching = true;
+}
+
+std::map<std::string, FileWrites> StopWatch()
+{
+    watching = false;
+    std::lock_guard lock(mutex);
+    return std::exchange(files, {});
+}
+
+std::map<std::string, FileWrites> Written()
+{
+    std::lock_guard lock(mutex);
+    return files;
+}
+
+}  // namespace outside
+
+namespace {
+
+template <typename F>
+F Next(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+// A flush to disk, timed.
+int Flush(int (*next)(int), int fd)
+{
+    const auto from = std::chrono::steady_clock::now();
+    const int r = next(fd);
+    outside::NotedFd(fd, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+    return r;
+}
+
+}  // namespace
+
+// The C library's own declarations say which of these throw nothing; the
+// definitions say the same.
+extern "C" {
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset)
+{
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    const ssize_t r = next(fd, buf, n, offset);
+    outside::NotedFd(fd);
+    return r;
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset)
+{
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    const ssize_t r = next(fd, buf, n, offset);
+    outside::NotedFd(fd);
+    return r;
+}
+
+ssize_t pwritev(int fd, const struct iovec* iov, int count, off_t offset)
+{
+    static const auto next = Next<ssize_t (*)(int, const struct iovec*, int, off_t)>("pwritev");
+    const ssize_t r = next(fd, iov, count, offset);
+    outside::NotedFd(fd);
+    return r;
+}
+
+int ftruncate(int fd, off_t length) __THROW
+{
+    static const auto next = Next<int (*)(int, off_t)>("ftruncate");
+    const int r = next(fd, length);
+    outside::NotedFd(fd);
+    return r;
+}
+
+int fdatasync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    return Flush(next, fd);
+}
+
+int fsync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fsync");
+    return Flush(next, fd);
+}
+
+int rename(const char* from, const char* to) __THROW
+{
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    const int r = next(from, to);
+    if (outside::Watching())
+        outside::Noted(outside::NameOf(to));
+    return r;
+}
+
+}  // extern "C"
