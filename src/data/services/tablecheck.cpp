@@ -22,6 +22,7 @@
 #include "data/services/recordservices.h"
 #include "data/services/tablecreation.h"
 #include "data/services/tableoperations.h"
+#include "platform/db/fileio.h"
 #include "platform/db/tableops.h"
 
 namespace tw::data {
@@ -307,6 +308,8 @@ void TableOperations::FixUpAfterUpgrade(db::Table& live)
     const std::string name = UpperCase(live.tableName());
     if (name == "CREWS.DBF")
         state_.RebuildAssignments = true;
+    else if (name == "CHARTS.DBF")
+        upgradedCharts_ = live.path();
 }
 
 void TableOperations::ReportDamagedDatabase()
@@ -321,8 +324,80 @@ void TableOperations::ReportDamagedDatabase()
     state_.SharedTablesUsable = false;
 }
 
+bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& crewNames)
+{
+    db::Table& charts = data_.ChartsTable5;
+    const std::string path = charts.path();
+    const std::string folder = db::FolderOf(path), file = db::FileNameOf(path);
+
+    // A cursor of its own reads the records in the order of the file.
+    db::Table reader;
+    reader.setFolder(folder);
+    reader.setTableName(file);
+    reader.setReadOnly(true);
+    reader.open();
+    db::NewTable whole(folder, file, reader.fieldDefs(), reader.indexDefs());
+    db::Table& out = whole.table();
+    using Item = ScheduleItemRecord;
+    db::Field isJob = ScheduleItemField(reader, &Item::JOB), itemCrew = ScheduleItemField(reader, &Item::CREWID),
+              itemCrewName = ScheduleItemField(reader, &Item::TDESC),
+              newCrewName = ScheduleItemField(out, &Item::TDESC);
+    std::uint32_t expected = 0;
+    // Gathered and written in runs, as the upgrade's twin is.
+    db::WriteBatch batch;
+    for (reader.first(); !reader.eof(); reader.next()) {
+        // Only a file read in its own order without a gap (no deleted
+        // record) is copied record for record.
+        if (reader.recNo() != ++expected)
+            return false;
+        out.append();
+        if (!out.copyStoredRecord(reader))
+            return false;
+        if (!isJob.asBoolean()) {
+            const auto crew = crewNames.find(itemCrew.asInteger());
+            if (crew != crewNames.end() && itemCrewName.asString() != crew->second)
+                newCrewName.setAsString(crew->second);
+        }
+        out.post();
+    }
+    batch.commit();
+    reader.close();
+
+    // Every component on the file lets it go while the new one takes its
+    // place, and comes back on the record it was on.
+    std::vector<std::pair<db::Table*, std::uint32_t>> open;
+    for (db::Table* t : data_.AllTables())
+        if (t->active() && t->path() == path) {
+            open.emplace_back(t, t->eof() ? 0 : t->recNo());
+            CloseTable(*t, false);
+        }
+    bool done = true;
+    try {
+        whole.commit();
+    } catch (const db::DbError&) {
+        done = false;
+    }
+    for (const auto& [t, recno] : open) {
+        t->open();
+        if (recno != 0) {
+            try {
+                t->goTo(recno);
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    return done;
+}
+
 void TableOperations::RebuildCrewIndex()
 {
+    // A working copy written whole by this start-up's upgrade is written
+    // whole once more with the resource names, rather than record by record
+    // through the journal.
+    const bool chartsWhole = !upgradedCharts_.empty() && data_.ChartsTable5.active()
+        && data_.ChartsTable5.path() == upgradedCharts_;
+    upgradedCharts_.clear();
+
     db::Table& crews = data_.CrewsTable2;
     db::Table& charts = data_.ChartsTable5;
     db::Table& assignments = data_.ICrewsTable2;
@@ -336,8 +411,10 @@ void TableOperations::RebuildCrewIndex()
     for (crews.first(); !crews.eof(); crews.next())
         crewNames[crews.fieldByName("CREWID").asInteger()] = crews.fieldByName("DESC").asString();
 
-    // The resource names and the missing rows in one write over both tables:
-    // all of it reaches the files or none.
+    const bool namesWritten = chartsWhole && RewriteResourceNames(crewNames);
+
+    // The resource names (unless written above) and the missing rows in one
+    // write over both tables: all of it reaches the files or none.
     db::WriteBatch batch;
     using Item = ScheduleItemRecord;
     db::Field isJob = ScheduleItemField(charts, &Item::JOB),
@@ -352,7 +429,7 @@ void TableOperations::RebuildCrewIndex()
         const auto crew = crewNames.find(crewId);
         if (crew == crewNames.end())
             continue;
-        if (itemCrewName.asString() != crew->second) {
+        if (!namesWritten && itemCrewName.asString() != crew->second) {
             charts.edit();
             itemCrewName.setAsString(crew->second);
             charts.post();

@@ -10,6 +10,7 @@
 //   tables.CloseAllTables();
 //   tables.OpenAllTables(true);   // creates what a fresh program folder lacks
 
+#include <map>
 #include <string>
 
 #include "data/services/estimatedata.h"
@@ -64,6 +65,10 @@ private:
     bool UpgradeTable(db::Table& table, db::Table& reference, const std::string& folder);
     void CarryOverRecords(db::Table& live, db::Table& reference);
     void FixUpAfterUpgrade(db::Table& live);
+    // Writes the working copy whole with each task's resource name, under a
+    // temporary name put in its place; false (the file as it was) when it is
+    // not a plain file of records in order or cannot be replaced now.
+    bool RewriteResourceNames(const std::map<double, std::string>& crewNames);
     void ReportDamagedDatabase();
     void ReportDamagedTable(const std::string& fileName);
 
@@ -71,6 +76,9 @@ private:
     MainScreenState& state_;
     UserInterface& ui_;
     NetworkLock& lock_;
+    // The working copy this opening upgraded (written whole, in order), until
+    // the assignment rebuild that follows it.
+    std::string upgradedCharts_;
 };
 
 }  // namespace tw::data
