@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "data/layouts/layouts.h"
 #include "platform/datetime/datetime.h"
@@ -393,6 +394,56 @@ TEST_F(TableCheckTest, RebuildCrewIndexAddsTheMissingAssignmentRows)
         ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(id))));
         EXPECT_EQ(charts.fieldByName("TDESC").asString(), text) << id;
     }
+}
+
+// The first open upgrades the working copy and then, crews.dbf being upgraded
+// too, gives every task its resource's name: the working copy is written
+// whole once more and put in place of the upgraded one, which every
+// component of it reads afterwards, notes and all, with no file left behind.
+TEST_F(ServicesTest, FirstOpenPutsTheNamedWorkingCopyInPlaceForEveryComponent)
+{
+    ScratchInstallation install;
+    install.ops_->OpenAllTables(true);
+    install.state_.FirstRun = false;
+    install.ops_->CloseAllTables();
+    WriteOlderDatabase(install.program_, install.schedule_, 6, 3);
+    {
+        db::Table older;
+        older.setFolder(install.program_);
+        older.setTableName("Charts.DBF");
+        older.open();
+        for (older.first(); !older.eof(); older.next())
+            if (older.recNo() % 2 == 0) {
+                older.edit();
+                older.fieldByName("NOTES").setAsString("note " + std::to_string(older.recNo()));
+                older.post();
+            }
+    }
+
+    install.ops_->OpenAllTables(true);
+    ASSERT_TRUE(install.state_.TablesOpen);
+    ASSERT_TRUE(install.ui_.Messages.empty()) << install.ui_.Messages.front().text;
+    TEstimateData& d = *install.data_;
+    for (db::Table* t : {&d.ChartsTable, &d.ChartsTable2, &d.ChartsTable3, &d.ChartsTable4, &d.ChartsTable5,
+                         &d.ChartsTable6, &d.ChartsTable7, &d.ChartsTable8, &d.ChartsTable9}) {
+        ASSERT_TRUE(t->active());
+        EXPECT_EQ(t->recordCount(), 6);
+        std::uint32_t recno = 0;
+        for (t->first(); !t->eof(); t->next()) {
+            EXPECT_EQ(t->recNo(), ++recno);
+            EXPECT_EQ(t->fieldByName("TDESC").asString(),
+                      "DESC " + std::to_string(t->fieldByName("CREWID").asInteger() - 1));
+            EXPECT_EQ(t->fieldByName("NOTES").asString(), recno % 2 == 0 ? "note " + std::to_string(recno) : "")
+                << recno;
+        }
+    }
+    EXPECT_TRUE(d.ChartsTable.readOnly() == install.state_.ReadOnlyCopy);
+    for (const auto& entry : std::filesystem::directory_iterator(install.program_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".twtmp"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".twnew"), std::string::npos) << name;
+    }
+    install.ops_->CloseAllTables();
 }
 
 // The first open of an older database of `records` tasks: the flushes it
