@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,71 @@ void CopyByLiveType(db::Field from, db::Field to)
             to.setAsString(from.asString());
         break;
     }
+}
+
+// Whether a field's stored bytes are what CopyByLiveType would store into a
+// field defined alike, so that they may be carried over as they are: a text
+// of plain ASCII (it reads and writes back byte for byte, where a NUL would
+// come back a blank), T or F, or a number as this engine writes one
+// (right-aligned, no leading zero, no plus and no minus zero, the field's
+// decimals; at most 15 digits in all, or a whole number of at most 15, so
+// that it reads back exactly; a small integer of at most 4 digits). Anything
+// else goes through its value.
+bool CarriedAsStored(const db::FieldDef& def, std::string_view raw)
+{
+    switch (def.type) {
+    case db::FieldType::Char:
+        for (char c : raw)
+            if (c == 0 || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    case db::FieldType::Logical: return raw.size() == 1 && (raw[0] == 'T' || raw[0] == 'F');
+    case db::FieldType::Float:
+    case db::FieldType::Smallint: {
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        std::size_t i = 0;
+        while (i < raw.size() && raw[i] == ' ')
+            ++i;
+        const bool negative = i < raw.size() && raw[i] == '-';
+        if (negative)
+            ++i;
+        const std::size_t whole = i;
+        while (i < raw.size() && digit(raw[i]))
+            ++i;
+        const std::size_t wholeDigits = i - whole;
+        if (wholeDigits == 0 || (wholeDigits > 1 && raw[whole] == '0'))
+            return false;
+        std::size_t fractionDigits = 0;
+        bool wholeNumber = true;
+        if (def.decimals > 0) {
+            if (i >= raw.size() || raw[i] != '.')
+                return false;
+            const std::size_t fraction = ++i;
+            for (; i < raw.size() && digit(raw[i]); ++i)
+                if (raw[i] != '0')
+                    wholeNumber = false;
+            fractionDigits = i - fraction;
+            if (fractionDigits != static_cast<std::size_t>(def.decimals))
+                return false;
+        }
+        if (i != raw.size() || wholeDigits > 15 || (!wholeNumber && wholeDigits + fractionDigits > 15))
+            return false;
+        if (def.type == db::FieldType::Smallint && wholeDigits > 4)
+            return false;
+        if (negative && raw.find_first_of("123456789", whole) == std::string_view::npos)
+            return false;
+        return true;
+    }
+    case db::FieldType::Date:
+    case db::FieldType::Memo:
+    case db::FieldType::Binary: return false;
+    }
+    return false;
+}
+
+bool DefinedAlike(const db::FieldDef& a, const db::FieldDef& b)
+{
+    return a.type == b.type && a.width == b.width && a.decimals == b.decimals;
 }
 
 // Reads a component in natural order and unfiltered for a while; its own
@@ -261,8 +327,11 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
     const std::vector<db::FieldDef> liveFields = live.fieldDefs();
     std::vector<int> targets;
     std::vector<bool> filled(static_cast<size_t>(reference.fieldCount()), false);
+    // Fields defined alike on both sides may keep their stored bytes.
+    std::vector<bool> alike;
     for (const db::FieldDef& f : liveFields) {
         targets.push_back(reference.fieldIndex(f.name));
+        alike.push_back(targets.back() >= 0 && DefinedAlike(f, reference.fieldDefs()[targets.back()]));
         if (targets.back() >= 0)
             filled[static_cast<size_t>(targets.back())] = true;
     }
@@ -285,8 +354,15 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
             reference.append();
             PresetByType(reference, filled);
             for (size_t i = 0; i < liveFields.size(); ++i) {
-                if (targets[i] >= 0)
-                    CopyByLiveType(live.field(static_cast<int>(i)), reference.field(targets[i]));
+                if (targets[i] < 0)
+                    continue;
+                const db::Field from = live.field(static_cast<int>(i));
+                db::Field to = reference.field(targets[i]);
+                const std::string_view stored = alike[i] ? from.storedBytes() : std::string_view();
+                if (alike[i] && CarriedAsStored(liveFields[i], stored))
+                    to.setStoredBytes(stored);
+                else
+                    CopyByLiveType(from, to);
             }
             if (splitName) {
                 SplitPersonName(name->asString(), firstName, lastName);

@@ -107,6 +107,73 @@ TEST_F(TableCheckTest, OutdatedTableIsUpgradedWithEveryRecordCarriedOver)
     EXPECT_EQ(ui_.StatusText(0), "");
 }
 
+// Every field the older table defines as the current one does comes over
+// with the bytes a copy by value stores: kept where they are already
+// written that way, written anew where they are not (a blank number, a minus
+// zero, a plus, a leading zero, a number of other decimals, NULs after a
+// text, a lower-case or unknown flag).
+TEST_F(TableCheckTest, UpgradeStoresEachFieldAsItsValueIsWritten)
+{
+    struct Case {
+        const char* field;
+        std::string stored, upgraded;
+    };
+    const Case cases[] = {
+        {"HOURS", "          1.50000000", "          1.50000000"},
+        {"HOURS", "                 1.5", "          1.50000000"},
+        {"HOURS", "                    ", "          0.00000000"},
+        {"HOURS", "         -0.00000000", "          0.00000000"},
+        {"HOURS", "         -2.25000000", "         -2.25000000"},
+        {"HOURS", "        007.00000000", "          7.00000000"},
+        {"HOURS", "        +12.00000000", "         12.00000000"},
+        {"HOURS", " 1234567890.00000000", " 1234567890.00000000"},
+        {"HOURS", "    1234567.12345678", "    1234567.12345678"},
+        {"RPERIOD", "    12", "    12"},
+        {"RPERIOD", "   +12", "    12"},
+        {"RPERIOD", "      ", "     0"},
+        {"RPERIOD", "  12.0", "    12"},
+        {"DESC", std::string("abc\0\0", 5), "abc"},
+        {"DESC", "  lead", "  lead"},
+        {"DESC", "Caf\xe9", "Caf\xe9"},
+        {"PARENT", "T", "T"},
+        {"PARENT", "t", "T"},
+        {"PARENT", "?", "F"},
+        {"PARENT", " ", "F"},
+    };
+    std::vector<FieldDef> fields = FindLayout(Database::Scheduler, "ICharts.DBF")->fields;
+    fields.push_back(F("OLDFLAG", FieldType::Logical));
+    WriteTable(schedule_, "ICharts.DBF", fields, {});
+    auto padded = [](std::string s, const db::Field& f) {
+        s.resize(static_cast<std::size_t>(f.def().width), ' ');
+        return s;
+    };
+    {
+        db::Table old;
+        old.setFolder(schedule_);
+        old.setTableName("ICharts.DBF");
+        old.open();
+        for (const Case& c : cases) {
+            old.append();
+            old.fieldByName("CHARTSID").setAsInteger(old.recordCount() + 1);
+            db::Field f = old.fieldByName(c.field);
+            f.setStoredBytes(padded(c.stored, f));
+            old.post();
+        }
+    }
+
+    ops_->OpenAllTables(true);
+    ASSERT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
+    db::Table& items = Open(data_->IChartsTable3);
+    ExpectCurrentLayout(items, Database::Scheduler);
+    ASSERT_EQ(items.recordCount(), static_cast<std::int64_t>(std::size(cases)));
+    items.first();
+    for (const Case& c : cases) {
+        db::Field f = items.fieldByName(c.field);
+        EXPECT_EQ(std::string(f.storedBytes()), padded(c.upgraded, f)) << c.field << " \"" << c.stored << "\"";
+        items.next();
+    }
+}
+
 // The twin keeps the records of an upgrade; the next upgrade of the table
 // starts from an empty twin, and carries only its own records.
 TEST_F(TableCheckTest, NextUpgradeOfATableCarriesOnlyItsOwnRecords)
