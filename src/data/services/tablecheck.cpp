@@ -400,7 +400,9 @@ void TableOperations::ReportDamagedDatabase()
     state_.SharedTablesUsable = false;
 }
 
-bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& crewNames)
+bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& crewNames,
+                                           const std::set<std::pair<double, double>>& assigned,
+                                           std::vector<AssignmentRow>& missing)
 {
     db::Table& charts = data_.ChartsTable5;
     const std::string path = charts.path();
@@ -417,7 +419,9 @@ bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& 
     using Item = ScheduleItemRecord;
     db::Field isJob = ScheduleItemField(reader, &Item::JOB), itemCrew = ScheduleItemField(reader, &Item::CREWID),
               itemCrewName = ScheduleItemField(reader, &Item::TDESC),
+              itemKey = ScheduleItemField(reader, &Item::CHARTSID), itemJob = ScheduleItemField(reader, &Item::JID),
               newCrewName = ScheduleItemField(out, &Item::TDESC);
+    std::set<std::pair<double, double>> added;
     std::uint32_t expected = 0;
     // Gathered and written in runs, as the upgrade's twin is.
     db::WriteBatch batch;
@@ -430,9 +434,15 @@ bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& 
         if (!out.copyStoredRecord(reader))
             return false;
         if (!isJob.asBoolean()) {
-            const auto crew = crewNames.find(itemCrew.asInteger());
-            if (crew != crewNames.end() && itemCrewName.asString() != crew->second)
-                newCrewName.setAsString(crew->second);
+            const double crewId = itemCrew.asInteger();
+            const auto crew = crewNames.find(crewId);
+            if (crew != crewNames.end()) {
+                if (itemCrewName.asString() != crew->second)
+                    newCrewName.setAsString(crew->second);
+                const std::pair<double, double> row(crewId, itemKey.asInteger());
+                if (assigned.count(row) == 0 && added.insert(row).second)
+                    missing.push_back({crewId, row.second, itemJob.asFloat()});
+            }
         }
         out.post();
     }
@@ -487,41 +497,50 @@ void TableOperations::RebuildCrewIndex()
     for (crews.first(); !crews.eof(); crews.next())
         crewNames[crews.fieldByName("CREWID").asInteger()] = crews.fieldByName("DESC").asString();
 
-    const bool namesWritten = chartsWhole && RewriteResourceNames(crewNames);
+    // The names written whole tell the rows missing on the way.
+    std::vector<AssignmentRow> missing;
+    const bool namesWritten = chartsWhole && RewriteResourceNames(crewNames, assigned, missing);
 
     // The resource names (unless written above) and the missing rows in one
     // write over both tables: all of it reaches the files or none.
     db::WriteBatch batch;
-    using Item = ScheduleItemRecord;
-    db::Field isJob = ScheduleItemField(charts, &Item::JOB),
-              itemCrew = ScheduleItemField(charts, &Item::CREWID),
-              itemCrewName = ScheduleItemField(charts, &Item::TDESC),
-              itemKey = ScheduleItemField(charts, &Item::CHARTSID),
-              itemJob = ScheduleItemField(charts, &Item::JID);
-    for (charts.first(); !charts.eof(); charts.next()) {
-        if (isJob.asBoolean())
-            continue;
-        const double crewId = itemCrew.asInteger();
-        const auto crew = crewNames.find(crewId);
-        if (crew == crewNames.end())
-            continue;
-        if (!namesWritten && itemCrewName.asString() != crew->second) {
-            charts.edit();
-            itemCrewName.setAsString(crew->second);
-            charts.post();
-        }
-        const double chartsId = itemKey.asInteger();
-        if (!assigned.emplace(crewId, chartsId).second)
-            continue;
-        const double jobId = itemJob.asFloat();
+    auto addRow = [&](const AssignmentRow& row) {
         const std::int32_t key = UniqueKeyValue(state_.Keys, data_.ICrewsTable3, "ICREWID");
         assignments.append();
         assignments.fieldByName("JOB").setAsBoolean(false);
         assignments.fieldByName("ICREWID").setAsInteger(key);
-        assignments.fieldByName("CHARTSID").setAsFloat(chartsId);
-        assignments.fieldByName("CREWID").setAsFloat(crewId);
-        assignments.fieldByName("JID").setAsFloat(jobId);
+        assignments.fieldByName("CHARTSID").setAsFloat(row.item);
+        assignments.fieldByName("CREWID").setAsFloat(row.crew);
+        assignments.fieldByName("JID").setAsFloat(row.job);
         assignments.post();
+    };
+    if (namesWritten) {
+        for (const AssignmentRow& row : missing)
+            addRow(row);
+    } else {
+        using Item = ScheduleItemRecord;
+        db::Field isJob = ScheduleItemField(charts, &Item::JOB),
+                  itemCrew = ScheduleItemField(charts, &Item::CREWID),
+                  itemCrewName = ScheduleItemField(charts, &Item::TDESC),
+                  itemKey = ScheduleItemField(charts, &Item::CHARTSID),
+                  itemJob = ScheduleItemField(charts, &Item::JID);
+        for (charts.first(); !charts.eof(); charts.next()) {
+            if (isJob.asBoolean())
+                continue;
+            const double crewId = itemCrew.asInteger();
+            const auto crew = crewNames.find(crewId);
+            if (crew == crewNames.end())
+                continue;
+            if (itemCrewName.asString() != crew->second) {
+                charts.edit();
+                itemCrewName.setAsString(crew->second);
+                charts.post();
+            }
+            const double chartsId = itemKey.asInteger();
+            if (!assigned.emplace(crewId, chartsId).second)
+                continue;
+            addRow({crewId, chartsId, itemJob.asFloat()});
+        }
     }
     batch.commit();
     for (db::Table* t : {&charts, &data_.ChartsTable, &assignments, &data_.ICrewsTable})
