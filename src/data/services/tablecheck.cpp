@@ -344,6 +344,19 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
         last = reference.findField("LAST");
     }
     const bool splitName = name && first && last;
+    // The fields carried, their handles taken once.
+    struct Carried {
+        db::Field from, to;
+        const db::FieldDef* def;
+        bool alike;
+        std::size_t offset, width;
+    };
+    std::vector<Carried> carriedFields;
+    for (size_t i = 0; i < liveFields.size(); ++i)
+        if (targets[i] >= 0)
+            carriedFields.push_back({live.field(static_cast<int>(i)), reference.field(targets[i]), &liveFields[i],
+                                     alike[i], live.storedOffset(static_cast<int>(i)),
+                                     static_cast<std::size_t>(liveFields[i].width)});
     {
         // One flush for the whole table rather than one per record: the twin
         // replaces the live table only once every record is in it, so the
@@ -353,16 +366,13 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
         for (live.first(); !live.eof(); live.next()) {
             reference.append();
             PresetByType(reference, filled);
-            for (size_t i = 0; i < liveFields.size(); ++i) {
-                if (targets[i] < 0)
-                    continue;
-                const db::Field from = live.field(static_cast<int>(i));
-                db::Field to = reference.field(targets[i]);
-                const std::string_view stored = alike[i] ? from.storedBytes() : std::string_view();
-                if (alike[i] && CarriedAsStored(liveFields[i], stored))
-                    to.setStoredBytes(stored);
+            const std::string_view record = live.storedRecord();
+            for (Carried& c : carriedFields) {
+                const std::string_view stored = c.alike ? record.substr(c.offset, c.width) : std::string_view();
+                if (c.alike && CarriedAsStored(*c.def, stored))
+                    c.to.setStoredBytes(stored);
                 else
-                    CopyByLiveType(from, to);
+                    CopyByLiveType(c.from, c.to);
             }
             if (splitName) {
                 SplitPersonName(name->asString(), firstName, lastName);
