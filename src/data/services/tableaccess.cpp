@@ -70,6 +70,7 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
     // Keeps the scroll handlers and calculated fields idle while the tables
     // are opened.
     BusyScope busy(state_);
+    upgradedCharts_.clear();
     const std::string& program = state_.ProgramFolder;
     const std::string& schedule = state_.ScheduleFolder;
     auto checked = [&](db::Table& t, db::Table& r, const std::string& folder) {
@@ -180,6 +181,8 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
     } catch (const std::exception& e) {
         ui_.ShowMessage(e.what(), "Error", MessageIcon::Stop);
     }
+    // Whatever writes the working copy next may leave it otherwise.
+    upgradedCharts_.clear();
 
     if (state_.SharedTablesUsable)
         state_.TablesOpen = true;

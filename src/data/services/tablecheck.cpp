@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "data/services/recordservices.h"
 #include "data/services/tablecreation.h"
 #include "data/services/tableoperations.h"
+#include "platform/db/fileio.h"
 #include "platform/db/tableops.h"
 
 namespace tw::data {
@@ -103,6 +105,71 @@ void CopyByLiveType(db::Field from, db::Field to)
             to.setAsString(from.asString());
         break;
     }
+}
+
+// Whether a field's stored bytes are what CopyByLiveType would store into a
+// field defined alike, so that they may be carried over as they are: a text
+// of plain ASCII (it reads and writes back byte for byte, where a NUL would
+// come back a blank), T or F, or a number as this engine writes one
+// (right-aligned, no leading zero, no plus and no minus zero, the field's
+// decimals; at most 15 digits in all, or a whole number of at most 15, so
+// that it reads back exactly; a small integer of at most 4 digits). Anything
+// else goes through its value.
+bool CarriedAsStored(const db::FieldDef& def, std::string_view raw)
+{
+    switch (def.type) {
+    case db::FieldType::Char:
+        for (char c : raw)
+            if (c == 0 || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    case db::FieldType::Logical: return raw.size() == 1 && (raw[0] == 'T' || raw[0] == 'F');
+    case db::FieldType::Float:
+    case db::FieldType::Smallint: {
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        std::size_t i = 0;
+        while (i < raw.size() && raw[i] == ' ')
+            ++i;
+        const bool negative = i < raw.size() && raw[i] == '-';
+        if (negative)
+            ++i;
+        const std::size_t whole = i;
+        while (i < raw.size() && digit(raw[i]))
+            ++i;
+        const std::size_t wholeDigits = i - whole;
+        if (wholeDigits == 0 || (wholeDigits > 1 && raw[whole] == '0'))
+            return false;
+        std::size_t fractionDigits = 0;
+        bool wholeNumber = true;
+        if (def.decimals > 0) {
+            if (i >= raw.size() || raw[i] != '.')
+                return false;
+            const std::size_t fraction = ++i;
+            for (; i < raw.size() && digit(raw[i]); ++i)
+                if (raw[i] != '0')
+                    wholeNumber = false;
+            fractionDigits = i - fraction;
+            if (fractionDigits != static_cast<std::size_t>(def.decimals))
+                return false;
+        }
+        if (i != raw.size() || wholeDigits > 15 || (!wholeNumber && wholeDigits + fractionDigits > 15))
+            return false;
+        if (def.type == db::FieldType::Smallint && wholeDigits > 4)
+            return false;
+        if (negative && raw.find_first_of("123456789", whole) == std::string_view::npos)
+            return false;
+        return true;
+    }
+    case db::FieldType::Date:
+    case db::FieldType::Memo:
+    case db::FieldType::Binary: return false;
+    }
+    return false;
+}
+
+bool DefinedAlike(const db::FieldDef& a, const db::FieldDef& b)
+{
+    return a.type == b.type && a.width == b.width && a.decimals == b.decimals;
 }
 
 // Reads a component in natural order and unfiltered for a while; its own
@@ -260,8 +327,11 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
     const std::vector<db::FieldDef> liveFields = live.fieldDefs();
     std::vector<int> targets;
     std::vector<bool> filled(static_cast<size_t>(reference.fieldCount()), false);
+    // Fields defined alike on both sides may keep their stored bytes.
+    std::vector<bool> alike;
     for (const db::FieldDef& f : liveFields) {
         targets.push_back(reference.fieldIndex(f.name));
+        alike.push_back(targets.back() >= 0 && DefinedAlike(f, reference.fieldDefs()[targets.back()]));
         if (targets.back() >= 0)
             filled[static_cast<size_t>(targets.back())] = true;
     }
@@ -274,6 +344,19 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
         last = reference.findField("LAST");
     }
     const bool splitName = name && first && last;
+    // The fields carried, their handles taken once.
+    struct Carried {
+        db::Field from, to;
+        const db::FieldDef* def;
+        bool alike;
+        std::size_t offset, width;
+    };
+    std::vector<Carried> carriedFields;
+    for (size_t i = 0; i < liveFields.size(); ++i)
+        if (targets[i] >= 0)
+            carriedFields.push_back({live.field(static_cast<int>(i)), reference.field(targets[i]), &liveFields[i],
+                                     alike[i], live.storedOffset(static_cast<int>(i)),
+                                     static_cast<std::size_t>(liveFields[i].width)});
     {
         // One flush for the whole table rather than one per record: the twin
         // replaces the live table only once every record is in it, so the
@@ -283,9 +366,13 @@ void TableOperations::CarryOverRecords(db::Table& live, db::Table& reference)
         for (live.first(); !live.eof(); live.next()) {
             reference.append();
             PresetByType(reference, filled);
-            for (size_t i = 0; i < liveFields.size(); ++i) {
-                if (targets[i] >= 0)
-                    CopyByLiveType(live.field(static_cast<int>(i)), reference.field(targets[i]));
+            const std::string_view record = live.storedRecord();
+            for (Carried& c : carriedFields) {
+                const std::string_view stored = c.alike ? record.substr(c.offset, c.width) : std::string_view();
+                if (c.alike && CarriedAsStored(*c.def, stored))
+                    c.to.setStoredBytes(stored);
+                else
+                    CopyByLiveType(c.from, c.to);
             }
             if (splitName) {
                 SplitPersonName(name->asString(), firstName, lastName);
@@ -307,6 +394,8 @@ void TableOperations::FixUpAfterUpgrade(db::Table& live)
     const std::string name = UpperCase(live.tableName());
     if (name == "CREWS.DBF")
         state_.RebuildAssignments = true;
+    else if (name == "CHARTS.DBF")
+        upgradedCharts_ = live.path();
 }
 
 void TableOperations::ReportDamagedDatabase()
@@ -321,8 +410,90 @@ void TableOperations::ReportDamagedDatabase()
     state_.SharedTablesUsable = false;
 }
 
+bool TableOperations::RewriteResourceNames(const std::map<double, std::string>& crewNames,
+                                           const std::set<std::pair<double, double>>& assigned,
+                                           std::vector<AssignmentRow>& missing)
+{
+    db::Table& charts = data_.ChartsTable5;
+    const std::string path = charts.path();
+    const std::string folder = db::FolderOf(path), file = db::FileNameOf(path);
+
+    // A cursor of its own reads the records in the order of the file.
+    db::Table reader;
+    reader.setFolder(folder);
+    reader.setTableName(file);
+    reader.setReadOnly(true);
+    reader.open();
+    db::NewTable whole(folder, file, reader.fieldDefs(), reader.indexDefs());
+    db::Table& out = whole.table();
+    using Item = ScheduleItemRecord;
+    db::Field isJob = ScheduleItemField(reader, &Item::JOB), itemCrew = ScheduleItemField(reader, &Item::CREWID),
+              itemCrewName = ScheduleItemField(reader, &Item::TDESC),
+              itemKey = ScheduleItemField(reader, &Item::CHARTSID), itemJob = ScheduleItemField(reader, &Item::JID),
+              newCrewName = ScheduleItemField(out, &Item::TDESC);
+    std::set<std::pair<double, double>> added;
+    std::uint32_t expected = 0;
+    // Gathered and written in runs, as the upgrade's twin is.
+    db::WriteBatch batch;
+    for (reader.first(); !reader.eof(); reader.next()) {
+        // Only a file read in its own order without a gap (no deleted
+        // record) is copied record for record.
+        if (reader.recNo() != ++expected)
+            return false;
+        out.append();
+        if (!out.copyStoredRecord(reader))
+            return false;
+        if (!isJob.asBoolean()) {
+            const double crewId = itemCrew.asInteger();
+            const auto crew = crewNames.find(crewId);
+            if (crew != crewNames.end()) {
+                if (itemCrewName.asString() != crew->second)
+                    newCrewName.setAsString(crew->second);
+                const std::pair<double, double> row(crewId, itemKey.asInteger());
+                if (assigned.count(row) == 0 && added.insert(row).second)
+                    missing.push_back({crewId, row.second, itemJob.asFloat()});
+            }
+        }
+        out.post();
+    }
+    batch.commit();
+    reader.close();
+
+    // Every component on the file lets it go while the new one takes its
+    // place, and comes back on the record it was on.
+    std::vector<std::pair<db::Table*, std::uint32_t>> open;
+    for (db::Table* t : data_.AllTables())
+        if (t->active() && t->path() == path) {
+            open.emplace_back(t, t->eof() ? 0 : t->recNo());
+            CloseTable(*t, false);
+        }
+    bool done = true;
+    try {
+        whole.commit();
+    } catch (const db::DbError&) {
+        done = false;
+    }
+    for (const auto& [t, recno] : open) {
+        t->open();
+        if (recno != 0) {
+            try {
+                t->goTo(recno);
+            } catch (const db::DbError&) {
+            }
+        }
+    }
+    return done;
+}
+
 void TableOperations::RebuildCrewIndex()
 {
+    // A working copy written whole by this start-up's upgrade is written
+    // whole once more with the resource names, rather than record by record
+    // through the journal.
+    const bool chartsWhole = !upgradedCharts_.empty() && data_.ChartsTable5.active()
+        && data_.ChartsTable5.path() == upgradedCharts_;
+    upgradedCharts_.clear();
+
     db::Table& crews = data_.CrewsTable2;
     db::Table& charts = data_.ChartsTable5;
     db::Table& assignments = data_.ICrewsTable2;
@@ -336,39 +507,50 @@ void TableOperations::RebuildCrewIndex()
     for (crews.first(); !crews.eof(); crews.next())
         crewNames[crews.fieldByName("CREWID").asInteger()] = crews.fieldByName("DESC").asString();
 
-    // The resource names and the missing rows in one write over both tables:
-    // all of it reaches the files or none.
+    // The names written whole tell the rows missing on the way.
+    std::vector<AssignmentRow> missing;
+    const bool namesWritten = chartsWhole && RewriteResourceNames(crewNames, assigned, missing);
+
+    // The resource names (unless written above) and the missing rows in one
+    // write over both tables: all of it reaches the files or none.
     db::WriteBatch batch;
-    using Item = ScheduleItemRecord;
-    db::Field isJob = ScheduleItemField(charts, &Item::JOB),
-              itemCrew = ScheduleItemField(charts, &Item::CREWID),
-              itemCrewName = ScheduleItemField(charts, &Item::TDESC),
-              itemKey = ScheduleItemField(charts, &Item::CHARTSID),
-              itemJob = ScheduleItemField(charts, &Item::JID);
-    for (charts.first(); !charts.eof(); charts.next()) {
-        if (isJob.asBoolean())
-            continue;
-        const double crewId = itemCrew.asInteger();
-        const auto crew = crewNames.find(crewId);
-        if (crew == crewNames.end())
-            continue;
-        if (itemCrewName.asString() != crew->second) {
-            charts.edit();
-            itemCrewName.setAsString(crew->second);
-            charts.post();
-        }
-        const double chartsId = itemKey.asInteger();
-        if (!assigned.emplace(crewId, chartsId).second)
-            continue;
-        const double jobId = itemJob.asFloat();
+    auto addRow = [&](const AssignmentRow& row) {
         const std::int32_t key = UniqueKeyValue(state_.Keys, data_.ICrewsTable3, "ICREWID");
         assignments.append();
         assignments.fieldByName("JOB").setAsBoolean(false);
         assignments.fieldByName("ICREWID").setAsInteger(key);
-        assignments.fieldByName("CHARTSID").setAsFloat(chartsId);
-        assignments.fieldByName("CREWID").setAsFloat(crewId);
-        assignments.fieldByName("JID").setAsFloat(jobId);
+        assignments.fieldByName("CHARTSID").setAsFloat(row.item);
+        assignments.fieldByName("CREWID").setAsFloat(row.crew);
+        assignments.fieldByName("JID").setAsFloat(row.job);
         assignments.post();
+    };
+    if (namesWritten) {
+        for (const AssignmentRow& row : missing)
+            addRow(row);
+    } else {
+        using Item = ScheduleItemRecord;
+        db::Field isJob = ScheduleItemField(charts, &Item::JOB),
+                  itemCrew = ScheduleItemField(charts, &Item::CREWID),
+                  itemCrewName = ScheduleItemField(charts, &Item::TDESC),
+                  itemKey = ScheduleItemField(charts, &Item::CHARTSID),
+                  itemJob = ScheduleItemField(charts, &Item::JID);
+        for (charts.first(); !charts.eof(); charts.next()) {
+            if (isJob.asBoolean())
+                continue;
+            const double crewId = itemCrew.asInteger();
+            const auto crew = crewNames.find(crewId);
+            if (crew == crewNames.end())
+                continue;
+            if (itemCrewName.asString() != crew->second) {
+                charts.edit();
+                itemCrewName.setAsString(crew->second);
+                charts.post();
+            }
+            const double chartsId = itemKey.asInteger();
+            if (!assigned.emplace(crewId, chartsId).second)
+                continue;
+            addRow({crewId, chartsId, itemJob.asFloat()});
+        }
     }
     batch.commit();
     for (db::Table* t : {&charts, &data_.ChartsTable, &assignments, &data_.ICrewsTable})

@@ -10,7 +10,11 @@
 //   tables.CloseAllTables();
 //   tables.OpenAllTables(true);   // creates what a fresh program folder lacks
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/services/estimatedata.h"
 #include "data/services/mainstate.h"
@@ -64,6 +68,18 @@ private:
     bool UpgradeTable(db::Table& table, db::Table& reference, const std::string& folder);
     void CarryOverRecords(db::Table& live, db::Table& reference);
     void FixUpAfterUpgrade(db::Table& live);
+    // An assignment row a task lacks: its resource, its own key, its job's.
+    struct AssignmentRow {
+        double crew, item, job;
+    };
+    // Writes the working copy whole with each task's resource name, under a
+    // temporary name put in its place, and lists the rows of tasks whose
+    // resource has none in `assigned` (each once, in the order of the file);
+    // false (the file as it was) when it is not a plain file of records in
+    // order or cannot be replaced now.
+    bool RewriteResourceNames(const std::map<double, std::string>& crewNames,
+                              const std::set<std::pair<double, double>>& assigned,
+                              std::vector<AssignmentRow>& missing);
     void ReportDamagedDatabase();
     void ReportDamagedTable(const std::string& fileName);
 
@@ -71,6 +87,9 @@ private:
     MainScreenState& state_;
     UserInterface& ui_;
     NetworkLock& lock_;
+    // The working copy this opening upgraded (written whole, in order), until
+    // the assignment rebuild that follows it.
+    std::string upgradedCharts_;
 };
 
 }  // namespace tw::data

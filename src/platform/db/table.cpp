@@ -1183,6 +1183,19 @@ void Field::setValue(const Value& v)
         setAsBytes(*by);
 }
 
+void Field::setStoredBytes(std::string_view bytes)
+{
+    const FieldSetNotice notice(table_, index_);
+    std::uint8_t* rec = table_->editBuffer();
+    const FieldLayout& f = table_->shared_->layout.fields.at(static_cast<std::size_t>(index_));
+    if (f.def.type == FieldType::Memo || f.def.type == FieldType::Binary
+        || bytes.size() != static_cast<std::size_t>(f.def.width))
+        throw DbError(ErrorCode::InvalidArgument,
+                      "Stored bytes do not fit field " + f.def.name + " of " + table_->shared_->path,
+                      table_->shared_->path);
+    std::memcpy(rec + f.offset, bytes.data(), bytes.size());
+}
+
 void Field::clear()
 {
     const FieldSetNotice notice(table_, index_);

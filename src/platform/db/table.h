@@ -114,6 +114,10 @@ public:
     void setAsMemo(std::string_view v) { setAsString(v); }
     void setAsBytes(const Bytes& v);
     void clear();
+    // Sets the field's bytes as the record stores them (storedBytes), exactly
+    // the field's width of them; not for a Memo or Binary field, whose bytes
+    // number a block of another file (DbError InvalidArgument).
+    void setStoredBytes(std::string_view bytes);
 
 private:
     Table* table_;

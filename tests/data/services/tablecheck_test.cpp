@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "data/layouts/layouts.h"
 #include "platform/datetime/datetime.h"
@@ -104,6 +105,73 @@ TEST_F(TableCheckTest, OutdatedTableIsUpgradedWithEveryRecordCarriedOver)
     EXPECT_EQ(data_->JobsTable.indexName(), "DESC");
     EXPECT_TRUE(data_->JobsTable.active());
     EXPECT_EQ(ui_.StatusText(0), "");
+}
+
+// Every field the older table defines as the current one does comes over
+// with the bytes a copy by value stores: kept where they are already
+// written that way, written anew where they are not (a blank number, a minus
+// zero, a plus, a leading zero, a number of other decimals, NULs after a
+// text, a lower-case or unknown flag).
+TEST_F(TableCheckTest, UpgradeStoresEachFieldAsItsValueIsWritten)
+{
+    struct Case {
+        const char* field;
+        std::string stored, upgraded;
+    };
+    const Case cases[] = {
+        {"HOURS", "          1.50000000", "          1.50000000"},
+        {"HOURS", "                 1.5", "          1.50000000"},
+        {"HOURS", "                    ", "          0.00000000"},
+        {"HOURS", "         -0.00000000", "          0.00000000"},
+        {"HOURS", "         -2.25000000", "         -2.25000000"},
+        {"HOURS", "        007.00000000", "          7.00000000"},
+        {"HOURS", "        +12.00000000", "         12.00000000"},
+        {"HOURS", " 1234567890.00000000", " 1234567890.00000000"},
+        {"HOURS", "    1234567.12345678", "    1234567.12345678"},
+        {"RPERIOD", "    12", "    12"},
+        {"RPERIOD", "   +12", "    12"},
+        {"RPERIOD", "      ", "     0"},
+        {"RPERIOD", "  12.0", "    12"},
+        {"DESC", std::string("abc\0\0", 5), "abc"},
+        {"DESC", "  lead", "  lead"},
+        {"DESC", "Caf\xe9", "Caf\xe9"},
+        {"PARENT", "T", "T"},
+        {"PARENT", "t", "T"},
+        {"PARENT", "?", "F"},
+        {"PARENT", " ", "F"},
+    };
+    std::vector<FieldDef> fields = FindLayout(Database::Scheduler, "ICharts.DBF")->fields;
+    fields.push_back(F("OLDFLAG", FieldType::Logical));
+    WriteTable(schedule_, "ICharts.DBF", fields, {});
+    auto padded = [](std::string s, const db::Field& f) {
+        s.resize(static_cast<std::size_t>(f.def().width), ' ');
+        return s;
+    };
+    {
+        db::Table old;
+        old.setFolder(schedule_);
+        old.setTableName("ICharts.DBF");
+        old.open();
+        for (const Case& c : cases) {
+            old.append();
+            old.fieldByName("CHARTSID").setAsInteger(old.recordCount() + 1);
+            db::Field f = old.fieldByName(c.field);
+            f.setStoredBytes(padded(c.stored, f));
+            old.post();
+        }
+    }
+
+    ops_->OpenAllTables(true);
+    ASSERT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
+    db::Table& items = Open(data_->IChartsTable3);
+    ExpectCurrentLayout(items, Database::Scheduler);
+    ASSERT_EQ(items.recordCount(), static_cast<std::int64_t>(std::size(cases)));
+    items.first();
+    for (const Case& c : cases) {
+        db::Field f = items.fieldByName(c.field);
+        EXPECT_EQ(std::string(f.storedBytes()), padded(c.upgraded, f)) << c.field << " \"" << c.stored << "\"";
+        items.next();
+    }
 }
 
 // The twin keeps the records of an upgrade; the next upgrade of the table
@@ -393,6 +461,56 @@ TEST_F(TableCheckTest, RebuildCrewIndexAddsTheMissingAssignmentRows)
         ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(id))));
         EXPECT_EQ(charts.fieldByName("TDESC").asString(), text) << id;
     }
+}
+
+// The first open upgrades the working copy and then, crews.dbf being upgraded
+// too, gives every task its resource's name: the working copy is written
+// whole once more and put in place of the upgraded one, which every
+// component of it reads afterwards, notes and all, with no file left behind.
+TEST_F(ServicesTest, FirstOpenPutsTheNamedWorkingCopyInPlaceForEveryComponent)
+{
+    ScratchInstallation install;
+    install.ops_->OpenAllTables(true);
+    install.state_.FirstRun = false;
+    install.ops_->CloseAllTables();
+    WriteOlderDatabase(install.program_, install.schedule_, 6, 3);
+    {
+        db::Table older;
+        older.setFolder(install.program_);
+        older.setTableName("Charts.DBF");
+        older.open();
+        for (older.first(); !older.eof(); older.next())
+            if (older.recNo() % 2 == 0) {
+                older.edit();
+                older.fieldByName("NOTES").setAsString("note " + std::to_string(older.recNo()));
+                older.post();
+            }
+    }
+
+    install.ops_->OpenAllTables(true);
+    ASSERT_TRUE(install.state_.TablesOpen);
+    ASSERT_TRUE(install.ui_.Messages.empty()) << install.ui_.Messages.front().text;
+    TEstimateData& d = *install.data_;
+    for (db::Table* t : {&d.ChartsTable, &d.ChartsTable2, &d.ChartsTable3, &d.ChartsTable4, &d.ChartsTable5,
+                         &d.ChartsTable6, &d.ChartsTable7, &d.ChartsTable8, &d.ChartsTable9}) {
+        ASSERT_TRUE(t->active());
+        EXPECT_EQ(t->recordCount(), 6);
+        std::uint32_t recno = 0;
+        for (t->first(); !t->eof(); t->next()) {
+            EXPECT_EQ(t->recNo(), ++recno);
+            EXPECT_EQ(t->fieldByName("TDESC").asString(),
+                      "DESC " + std::to_string(t->fieldByName("CREWID").asInteger() - 1));
+            EXPECT_EQ(t->fieldByName("NOTES").asString(), recno % 2 == 0 ? "note " + std::to_string(recno) : "")
+                << recno;
+        }
+    }
+    EXPECT_TRUE(d.ChartsTable.readOnly() == install.state_.ReadOnlyCopy);
+    for (const auto& entry : std::filesystem::directory_iterator(install.program_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".twtmp"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".twnew"), std::string::npos) << name;
+    }
+    install.ops_->CloseAllTables();
 }
 
 // The first open of an older database of `records` tasks: the flushes it

@@ -121,6 +121,26 @@ TEST(TableRoundTrip, StoredRecordCopiesBetweenTablesOfTheSameFields)
     EXPECT_EQ(other.recordCount(), 0);
 }
 
+// A field's stored bytes go into the record as they are, exactly the
+// field's width of them; a memo's block number is never set that way.
+TEST(TableRoundTrip, StoredBytesAreSetAsTheyAre)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    t.append();
+    Field name = t.fieldByName("NAME");
+    const std::string stored = "Ann" + std::string(static_cast<std::size_t>(name.def().width) - 3, ' ');
+    name.setStoredBytes(stored);
+    EXPECT_THROW(name.setStoredBytes("Ann"), DbError);
+    EXPECT_THROW(t.fieldByName("NOTES").setStoredBytes(std::string(10, ' ')), DbError);
+    t.post();
+    t.first();
+    EXPECT_EQ(t.fieldByName("NAME").storedBytes(), stored);
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "Ann");
+}
+
 TEST(TableRoundTrip, FieldDefsFollowTheMapping)
 {
     TempDir dir;
