@@ -1,6 +1,7 @@
-// Tarnwick: creates every window once behind a splash picture, then runs the
-// event loop until the main window closes. The start-up's database work runs
-// later, from the main window's Start timer, once the window is shown.
+// Tarnwick: creates the main window behind a splash picture (its dialogs are
+// made when first shown), then runs the event loop until the main window
+// closes. The start-up's database work runs later, from the main window's
+// Start timer, once the window is shown.
 
 #include "app/application.h"
 #include "app/appservices.h"
@@ -48,13 +49,23 @@ int main(int argc, char* argv[])
             mainScreen = std::make_unique<tw::app::TMainScreen>(*session);
             tw::data::TEstimateData& data = session->Data();
             tw::app::StartupFeature* startup = mainScreen->Features().Startup;
-            password = std::make_unique<tw::app::TPassword>();
-            scheduleNames = std::make_unique<tw::app::TTWDatabaseSelection>(mainScreen.get(), *startup, data.Aliases,
-                                                                            data.SchedulerDatabase);
-            estimatingNames = std::make_unique<tw::app::TDatabaseSelection>(mainScreen.get(), *startup, data.Aliases,
-                                                                            data.EstimatorDatabase);
-            startup->SetPasswordDialog(password.get());
-            startup->SetDatabaseDialogs(scheduleNames.get(), estimatingNames.get());
+            // The dialogs are made when first shown; most runs show none.
+            startup->SetPasswordDialog([&password] {
+                password = std::make_unique<tw::app::TPassword>();
+                return password.get();
+            });
+            tw::app::TMainScreen* window = mainScreen.get();
+            startup->SetDatabaseDialogs(
+                [&scheduleNames, window, startup, &data] {
+                    scheduleNames = std::make_unique<tw::app::TTWDatabaseSelection>(window, *startup, data.Aliases,
+                                                                                    data.SchedulerDatabase);
+                    return scheduleNames.get();
+                },
+                [&estimatingNames, window, startup, &data] {
+                    estimatingNames = std::make_unique<tw::app::TDatabaseSelection>(window, *startup, data.Aliases,
+                                                                                    data.EstimatorDatabase);
+                    return estimatingNames.get();
+                });
         } catch (...) {
             splash.reset();
             ShowFatal(QStringLiteral("CreateForm error- Windows may be corrupted"));

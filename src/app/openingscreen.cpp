@@ -3,6 +3,9 @@
 #include "ui_openingscreen.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 
 namespace tw::app {
@@ -12,6 +15,9 @@ TOpeningScreen::TOpeningScreen(QWidget* parent)
       ui(std::make_unique<Ui::TOpeningScreen>())
 {
     ui->setupUi(this);
+    // Read past the pixmap cache, which would keep the decoded picture for the
+    // whole run once the splash is gone.
+    ui->Picture->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/images/splash.png"))));
     setFixedSize(372, 297);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 namespace tw::app {
 
@@ -37,11 +38,15 @@ StartupFeature::StartupFeature(const FeatureContext& context, const StartupUnits
     const data::MainScreenState& state = context.Session.State;
     QObject::connect(places.ScheduleNamesButton, &controls::TFcControl::clicked, &context.Window,
                      [this, &state] {
+                         if (!scheduleNames_ && makeScheduleNames_)
+                             scheduleNames_ = makeScheduleNames_();
                          if (scheduleNames_)
                              scheduleNames_->Execute(state.HelpLevel);
                      });
     QObject::connect(places.EstimatingNamesButton, &controls::TFcControl::clicked, &context.Window,
                      [this, &state] {
+                         if (!estimatingNames_ && makeEstimatingNames_)
+                             estimatingNames_ = makeEstimatingNames_();
                          if (estimatingNames_)
                              estimatingNames_->Open(state.HelpLevel);
                      });
@@ -52,6 +57,13 @@ void StartupFeature::SetDatabaseDialogs(TTWDatabaseSelection* scheduleNames,
 {
     scheduleNames_ = scheduleNames;
     estimatingNames_ = estimatingNames;
+}
+
+void StartupFeature::SetDatabaseDialogs(std::function<TTWDatabaseSelection*()> makeScheduleNames,
+                                        std::function<TDatabaseSelection*()> makeEstimatingNames)
+{
+    makeScheduleNames_ = std::move(makeScheduleNames);
+    makeEstimatingNames_ = std::move(makeEstimatingNames);
 }
 
 void StartupFeature::Prepare()
@@ -74,6 +86,11 @@ void StartupFeature::SetPasswordDialog(TPassword* password)
         AppSession& session = context_.Session;
         password_->SetStoredPasswordSource([&session] { return session.SettingsTables().StoredPassword(); });
     }
+}
+
+void StartupFeature::SetPasswordDialog(std::function<TPassword*()> make)
+{
+    makePassword_ = std::move(make);
 }
 
 void StartupFeature::Run()
@@ -152,6 +169,8 @@ bool StartupFeature::AskPassword()
 {
     RunFlags& flags = context_.Session.Flags;
     flags.PasswordAccepted = false;
+    if (!password_ && makePassword_)
+        SetPasswordDialog(makePassword_());
     flags.PasswordAccepted = password_ && password_->exec() == QDialog::Accepted;
     return flags.PasswordAccepted;
 }

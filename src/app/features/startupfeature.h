@@ -20,6 +20,7 @@
 #include "settings/unit/utilitiesfeature.h"
 #include "app/session/startupsequence.h"
 
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -95,8 +96,13 @@ public:
     void Prepare();
     // The dialog the start-up shows when the settings ask for a password.
     void SetPasswordDialog(TPassword* password);
+    // The same, made by `make` when first needed: most runs never show it.
+    void SetPasswordDialog(std::function<TPassword*()> make);
     // The dialogs that change the database names; created once by the entry point.
     void SetDatabaseDialogs(TTWDatabaseSelection* scheduleNames, TDatabaseSelection* estimatingNames);
+    // The same, each made by its function when its button is first pressed.
+    void SetDatabaseDialogs(std::function<TTWDatabaseSelection*()> makeScheduleNames,
+                            std::function<TDatabaseSelection*()> makeEstimatingNames);
     // One showing: the whole start-up at the first, the password at the others.
     void Run();
     // What the database-name dialogs ask (DatabaseDialogHost).
@@ -143,6 +149,9 @@ private:
     TPassword* password_ = nullptr;
     TTWDatabaseSelection* scheduleNames_ = nullptr;
     TDatabaseSelection* estimatingNames_ = nullptr;
+    std::function<TPassword*()> makePassword_;
+    std::function<TTWDatabaseSelection*()> makeScheduleNames_;
+    std::function<TDatabaseSelection*()> makeEstimatingNames_;
     std::string chartCorrection_;  // of the saved chart period, shown when the start-up ends
 };
 

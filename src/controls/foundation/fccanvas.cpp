@@ -31,6 +31,9 @@ QImage MakeBitmap(int width, int height, TColor fill)
 
 namespace {
 
+// Pixels of the largest picture kept idle between paints (a large control's).
+constexpr std::size_t kKeptPictureLimit = 640 * 480;
+
 struct PaintSlot {
     std::unique_ptr<std::uint32_t[]> pixels;
     std::size_t capacity = 0;
@@ -85,6 +88,13 @@ TFcPaintBuffer::~TFcPaintBuffer()
     image_ = QImage();
     std::vector<PaintSlot>& pool = PaintSlots();
     pool[slot_].lent = false;
+    // A picture of a whole page or window is given back at once: it is painted
+    // seldom, and kept it would stay beside the window's own backing store.
+    if (pool[slot_].capacity > kKeptPictureLimit) {
+        pool[slot_].pixels.reset();
+        pool[slot_].capacity = 0;
+        return;
+    }
     // One idle picture is kept for the next paint; those of nested paints
     // are given back to the system.
     for (std::size_t i = 0; i < pool.size(); ++i) {

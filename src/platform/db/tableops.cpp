@@ -590,8 +590,10 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
             const std::string tmp = TmpName(to);
             temps.push_back(tmp);
             auto out = Fs().open(tmp, OpenMode::CreateNew);
-            std::vector<std::uint8_t> buf(1 << 20);
             std::uint64_t off = 0, size = from.size();
+            // Pieces of up to 1 MB; a small file takes a buffer of its own size.
+            std::vector<std::uint8_t> buf(
+                static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, std::uint64_t(1) << 20)));
             while (off < size) {
                 std::size_t n =
                     from.readAt(off, buf.data(),

@@ -40,8 +40,8 @@ controls::TFcBitBtn* HelpButton(QWidget* parent, const char* name, const char* c
 
 }  // namespace
 
-// What the unit keeps for its page: the hosts over the session and the setup
-// dialog, made with the page and kept for the run.
+// What the unit keeps for its page: the hosts over the session, made with the
+// page, and the setup dialog, made when first asked for; both kept for the run.
 struct UtilitiesWiring {
     UtilitiesWiring(AppSession& session, UtilitiesScreens& screens, SetupScreens& setupScreens,
                     TableReopener& tables)
@@ -71,7 +71,6 @@ UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const Utilitie
                                static_cast<UtilitiesPageActions&>(*this), places.Tab);
     places.TabLayout->insertWidget(0, page_, 1);
     places.Area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    CreateSetupDialog();
 
     // The page shows the backup folder the start-up read, the first time it is turned to.
     tabTurned_ = QObject::connect(places.Tabs, &TMainPageControl::currentChanged, page_, [this](int index) {
@@ -181,7 +180,7 @@ void UtilitiesFeature::TerminateProgram()
 // The box belongs to the setup dialog, from which the help buttons open pages.
 void UtilitiesFeature::OpenHelpPage(const QString& page)
 {
-    ShowHelpPage(wiring_->setup.get(), QString::fromStdString(context_.Session.State.ProgramFolder), page);
+    ShowHelpPage(&SetupDialog(), QString::fromStdString(context_.Session.State.ProgramFolder), page);
 }
 
 void UtilitiesFeature::BackupAll()
@@ -241,8 +240,11 @@ void UtilitiesFeature::CreateHelpButtons(TMainPageControl* tabs, QWidget* conten
     });
 }
 
+// The dialog is made when first asked for: most runs never open it.
 settings::TQMSetup& UtilitiesFeature::SetupDialog()
 {
+    if (!wiring_->setup)
+        CreateSetupDialog();
     return *wiring_->setup;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Utilities page as a feature unit: the page in its tab, the backup, the
-// restore and the emptying over the session, the setup dialog made once for
-// the run, the "Tutorial" and "Help" buttons in the tab bar's corner, and the
-// automatic backup of the shutdown.
+// restore and the emptying over the session, the setup dialog (made when
+// first asked for, then kept for the run), the "Tutorial" and "Help" buttons
+// in the tab bar's corner, and the automatic backup of the shutdown.
 
 #include <memory>
 
