@@ -125,11 +125,11 @@ bool TAddTask::AskRepeatMode()
     if (!repeatTask_) {
         repeatTask_ = std::make_unique<TRepeatTask>(this);
         repeatTask_->OpenHelp = [this](const char* page) { OpenHelp(page); };
+        // The save follows the answer and closes the editor: a repaint for
+        // its return to the front would be thrown away. Run draws it again
+        // when it stays open.
+        repeatTask_->Answered = [this] { setUpdatesEnabled(false); };
     }
-    // The editor waits behind the question as it was drawn: the save follows
-    // the answer and closes it, and a repaint for its return to the front
-    // would be thrown away. Run draws it again when it stays open.
-    setUpdatesEnabled(false);
     repeatTask_->AskRepeatMode();
     return repeatTask_->Reoccurring;
 }

@@ -665,9 +665,9 @@ void AnswerModalDialogs(int count, int tries = 200)
     });
 }
 
-// The editor is not drawn behind the repeat question, nor after the save
-// that closes it, whether the series is saved or refused; opened again, it
-// is drawn.
+// Once the repeat question is answered the editor is not drawn again before
+// the save closes it, whether the series is saved or refused; opened again,
+// it is drawn.
 TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsShown)
 {
     struct Case {
