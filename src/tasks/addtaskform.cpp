@@ -125,6 +125,10 @@ bool TAddTask::AskRepeatMode()
     if (!repeatTask_) {
         repeatTask_ = std::make_unique<TRepeatTask>(this);
         repeatTask_->OpenHelp = [this](const char* page) { OpenHelp(page); };
+        // The save follows the answer and closes the editor: a repaint for
+        // its return to the front would be thrown away. Run draws it again
+        // when it stays open.
+        repeatTask_->Answered = [this] { setUpdatesEnabled(false); };
     }
     repeatTask_->AskRepeatMode();
     return repeatTask_->Reoccurring;
@@ -204,9 +208,15 @@ void TAddTask::Run(void (TaskEditor::*handler)())
 {
     ReadForm();
     Guarded([&] { (editor_.get()->*handler)(); });
+    // An editor that closes now takes its last values without being drawn
+    // with them.
+    const bool closing = editor_->CloseRequested;
+    if (closing)
+        setUpdatesEnabled(false);
     ShowForm();
-    if (editor_->CloseRequested)
+    if (closing)
         close();
+    setUpdatesEnabled(true);
 }
 
 void TAddTask::ReadForm()

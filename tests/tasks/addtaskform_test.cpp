@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -646,6 +647,66 @@ TEST_F(TaskEditorWindowTest, TheRepeatAndReuseDialogsHelpPagesAreShipped)
         EXPECT_TRUE(contents.readAll().contains(("href=\"" + url.fileName() + "\"").toUtf8()))
             << url.fileName().toStdString();
     }
+}
+
+// Answers the next `count` modal dialogs with their default (OK), trying a
+// bounded number of times.
+void AnswerModalDialogs(int count, int tries = 200)
+{
+    if (count <= 0 || tries <= 0)
+        return;
+    QTimer::singleShot(0, [=] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->accept();
+            AnswerModalDialogs(count - 1, tries - 1);
+        } else {
+            AnswerModalDialogs(count, tries - 1);
+        }
+    });
+}
+
+// Once the repeat question is answered the editor is not drawn again before
+// the save closes it, whether the series is saved or refused; opened again,
+// it is drawn.
+TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsShown)
+{
+    struct Case {
+        const char* name;
+        TDateTime start;
+        int dialogs;  // the repeat question, and the refusal's message
+        bool saved;
+    } cases[] = {
+        {"refused: the first occurrence meets Fit units", Day(7, 10), 2, false},
+        {"saved", Day(21, 8), 1, true},
+    };
+    const auto records = [&] {
+        db::Table& charts = window.Session().Data().ChartsTable5;
+        charts.refresh();
+        return charts.recordCount();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (editor->isVisible())
+            editor->close();
+        const auto before = records();
+        editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Water plants", c.start,
+                               false, "", "", "", "", "", true, 3, false, false);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->updatesEnabled());
+        Find<controls::TFcRadioButton>("RepeatPeriod2")->ChangeState();
+        Find<QLineEdit>("RepeatRep")->setText("3");
+        AnswerModalDialogs(c.dialogs);
+        Find<controls::TFcBitBtn>("AddTaskManual")->Click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_TRUE(editor->updatesEnabled());
+        EXPECT_EQ(records(), before + (c.saved ? 3 : 0));
+    }
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Weed beds", Day(28, 8), false,
+                           "", "", "", "", "", true, 3, false, false);
+    EXPECT_TRUE(editor->updatesEnabled());
+    const QImage drawn = editor->grab().toImage();
+    EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0u);
 }
 
 TEST_F(TaskEditorWindowTest, Screenshot)

@@ -200,6 +200,42 @@ TEST_F(SeriesTest, ASeriesIsSavedWholeWithItsKeysLinksAndNumbers)
     }
 }
 
+// The series reaches the shared tables in one push: its own records when the
+// working copy was level with them, and everything not pushed yet when it
+// was not (a change written to the working copy alone before it).
+TEST_F(SeriesTest, TheSeriesPushCarriesWhatTheWorkingCopyHadNotPushed)
+{
+    struct Case {
+        const char* name;
+        const char* fitUnitsBefore;  // written to the working copy alone; null: level
+        TDateTime start;
+    } cases[] = {
+        {"level", nullptr, Day(8, 9)},
+        {"a change not pushed yet", "Fit units, second coat", Day(22, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fitUnitsBefore) {
+            ws->ChartsTable5.refresh();
+            ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(double(fitUnits))));
+            ws->ChartsTable5.edit();
+            ws->ChartsTable5.fieldByName("DESC").setAsString(c.fitUnitsBefore);
+            ws->ChartsTable5.post();
+        }
+        const std::string fitUnitsShared = TextOf(ws->IChartsTable, fitUnits, "DESC");
+        const std::int64_t shared = Count(ws->IChartsTable);
+        NewSeries("Sweep yard", schedule::kRepeatDaily, 3, c.start);
+        editor.AddTaskManualClick();
+        ASSERT_TRUE(editor.Result()) << (ui.Messages.empty() ? "" : ui.Messages.back().text);
+        CloseEditor();
+        EXPECT_EQ(Count(ws->IChartsTable), shared + 3);
+        for (std::int32_t key : Walk(editor.TaskKey()))
+            EXPECT_EQ(TextOf(ws->IChartsTable, key, "DESC"), TextOf(ws->ChartsTable5, key, "DESC"));
+        EXPECT_EQ(TextOf(ws->IChartsTable, fitUnits, "DESC"),
+                  c.fitUnitsBefore ? std::string(c.fitUnitsBefore) : fitUnitsShared);
+    }
+}
+
 // The Shorter arrow reaches a count of 1 and the box takes any text; a chosen period still makes a
 // series of at least two.
 TEST_F(SeriesTest, ACountBelowTwoWithAPeriodSavesTwoOccurrences)

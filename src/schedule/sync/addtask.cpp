@@ -1,6 +1,7 @@
 #include "schedule/sync/addtask.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "data/services/busyscopes.h"
@@ -288,6 +289,25 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;
+}
+
+bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& items)
+{
+    bool added = true;
+    sync_.AddThenPush([&] {
+        std::set<std::int32_t> keys;
+        for (NewScheduleItem item : items) {
+            item.SingleAdd = false;
+            if (AddTaskToSchedule(item))
+                keys.insert(item.Key);
+            else
+                added = false;
+        }
+        return keys;
+    });
+    if (!items.empty() && !state_.InsertTimePending)
+        t_.CustomersTable.locate("CID", Number(customerKey_));
+    return added;
 }
 
 }  // namespace tw::schedule

@@ -81,6 +81,12 @@ public:
     // True when the item was added; false when it was refused (a duplicate
     // job row name on a single add, an item already imported).
     bool AddTaskToSchedule(const NewScheduleItem& item);
+    // The occurrences of a series, in their order: written as one write
+    // batch per table and pushed together after the last (unless an insert
+    // of time waits for its timer, which pushes them), comparing only their
+    // own records when the working copy was level with the shared tables.
+    // Their SingleAdd is not read. True when every one was added.
+    bool AddSeriesToSchedule(const std::vector<NewScheduleItem>& items);
 
     // One assignment row per schedule item and resource: false when it
     // already exists.

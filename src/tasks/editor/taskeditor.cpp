@@ -674,7 +674,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
 
     bool added = false;
     if (Form.RepeatPeriod != schedule::kRepeatNone) {
-        added = AddSeries(input, item, pushNow);
+        added = AddSeries(input, item);
     } else if (args_.SkipOverlapCheck
                || schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end,
                                              0)) {
@@ -717,9 +717,8 @@ schedule::RepeatCalendar TaskEditor::RepeatRules()
 }
 
 // Every occurrence is placed and checked before the first is written: a
-// series is added whole or not at all, and pushed once, with its last
-// occurrence.
-bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first, bool pushNow)
+// series is added whole or not at all, as one write, and pushed once.
+bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first)
 {
     const int count = Form.RepeatCount;
     const int period = Form.RepeatPeriod;
@@ -764,37 +763,23 @@ bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleIt
     const std::int32_t chain = reoccurring_ ? NewItemKey(ctx_, &Item::CHAIN) : 0;
     key_ = keys.front();
 
-    bool added = true;
-    const auto addOccurrence = [&](int i) {
-        schedule::NewScheduleItem item = first;
-        const bool last = i == count - 1;
+    std::vector<schedule::NewScheduleItem> items(static_cast<std::size_t>(count), first);
+    for (int i = 0; i < count; ++i) {
+        schedule::NewScheduleItem& item = items[static_cast<std::size_t>(i)];
         item.Key = keys[static_cast<std::size_t>(i)];
         item.Description = NumberedDescription(input.Description, i);
         item.Start = dates[static_cast<std::size_t>(i)].first;
         item.End = dates[static_cast<std::size_t>(i)].second;
         item.RepeatRule = keys.front();
         item.RepeatHours = customRepeatCode_;
-        item.Link = last ? 0 : keys[static_cast<std::size_t>(i) + 1];
+        item.Link = i == count - 1 ? 0 : keys[static_cast<std::size_t>(i) + 1];
         item.Chain = chain;
         item.Root = i > 0;
         item.RepeatPeriod = period;
         item.RepeatCount = reoccurring_ ? count : 1;
         item.AddToTaskList = i == 0 && !reused_;
-        item.SingleAdd = last && pushNow;
-        if (!ctx_.Adder.AddTaskToSchedule(item))
-            added = false;
-    };
-    {
-        // The occurrences before the last reach the tables as one write;
-        // the last one's push carries them all.
-        db::WriteBatch batch;
-        for (int i = 0; i < count - 1; ++i)
-            addOccurrence(i);
-        batch.commit();
     }
-    if (count > 0)
-        addOccurrence(count - 1);
-    return added;
+    return ctx_.Adder.AddSeriesToSchedule(items);
 }
 
 void TaskEditor::AfterSave(bool goToNext, bool goToPrevious)

@@ -219,7 +219,7 @@ private:
     std::string ResourceText(std::int32_t primary, std::int32_t key);
     bool SaveEdit(const TaskInput& input, TDateTime start, TDateTime end);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
-    bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first, bool pushNow);
+    bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     schedule::RepeatCalendar RepeatRules();
     void SpinCount(int step);
     void AfterSave(bool goToNext, bool goToPrevious);

@@ -110,6 +110,8 @@ void TRepeatTask::done(int result)
     if (IsOpen) {
         IsOpen = false;
         Reoccurring = ui->Reoccurring->Checked();
+        if (Answered)
+            Answered();
     }
     QDialog::done(result);
 }

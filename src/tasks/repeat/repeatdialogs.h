@@ -56,6 +56,9 @@ public:
     bool IsOpen = false;
     // Opens a help page by file name.
     std::function<void(const char* page)> OpenHelp;
+    // Called with the answer, before the dialog goes and the windows behind
+    // it come back to the front.
+    std::function<void()> Answered;
 
 protected:
     void done(int result) override;
