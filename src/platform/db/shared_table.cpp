@@ -476,8 +476,9 @@ constexpr std::size_t kKeptKeyMapTables = 4;
 
 std::vector<SharedTable::KeptKeyMaps>& SharedTable::KeptOfClosedTables()
 {
-    static std::vector<KeptKeyMaps> kept;
-    return kept;
+    // Never destroyed: a table may close while the program's statics go.
+    static auto* kept = new std::vector<KeptKeyMaps>;
+    return *kept;
 }
 
 void SharedTable::keepKeyMaps()
