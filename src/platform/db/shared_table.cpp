@@ -470,8 +470,9 @@ struct SharedTable::KeptKeyMaps {
 };
 
 namespace {
-// The few tables closed last; a schedule's push opens two.
-constexpr std::size_t kKeptKeyMapTables = 4;
+// The tables closed last that had keys to keep: a start opens and closes
+// many before its first push.
+constexpr std::size_t kKeptKeyMapTables = 16;
 }  // namespace
 
 std::vector<SharedTable::KeptKeyMaps>& SharedTable::KeptOfClosedTables()
