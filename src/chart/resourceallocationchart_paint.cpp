@@ -2,6 +2,7 @@
 // in a test or a printer page.
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPolygon>
 #include <QScrollBar>
@@ -75,10 +76,26 @@ int TResourceAllocationChart::WidestName(const QFont& Font, QPaintDevice* Device
     QFont font(Font, Device);
     if (nameWidth_ >= 0 && nameWidthGeneration_ == NamesGeneration() && nameWidthFont_ == font)
         return nameWidth_;
+    // Every build makes the rows anew, but most of their names were measured
+    // before: shaping a text costs far more than finding its width again.
+    static QFont measuredFont;
+    static int measuredDpi = -1;
+    static QHash<QString, int> measured;
+    const int dpi = Device ? Device->logicalDpiY() : 0;
+    if (measuredDpi != dpi || !(measuredFont == font) || measured.size() > 2 * Count() + 1024) {
+        measured.clear();
+        measuredFont = font;
+        measuredDpi = dpi;
+    }
     const QFontMetrics fm(font, Device);
     int widest = 0;
-    for (int i = 0; i < Count(); ++i)
-        widest = std::max(widest, fm.horizontalAdvance(Resources(i)->Name()));
+    for (int i = 0; i < Count(); ++i) {
+        const QString& text = Resources(i)->Name();
+        auto at = measured.constFind(text);
+        if (at == measured.constEnd())
+            at = measured.insert(text, fm.horizontalAdvance(text));
+        widest = std::max(widest, *at);
+    }
     nameWidthFont_ = font;
     nameWidthGeneration_ = NamesGeneration();
     nameWidth_ = widest;

@@ -67,6 +67,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tw::db::detail {
@@ -98,6 +99,22 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<SharedTable>>& R
 {
     static std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<SharedTable>> r;
     return r;
+}
+
+// What a file looks like from outside when its table closes, beside the
+// record count and change counter of its header (which every write of this
+// program raises): a program that knows nothing of the counter still moves
+// the time of last change. False when the file cannot be read.
+bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity, std::uint64_t& size,
+               std::int64_t& modifiedNs)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
+        || std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino) != identity)
+        return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
 }
 
 char Upper(char c)
@@ -429,6 +446,7 @@ std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool 
         t->unseen_ = UnseenTables().count(t->identity_) != 0
             || (!UnseenFolders().empty() && UnseenFolders().count(Fs().identity(files.folder)) != 0);
         ForTable(path, [&] { t->load(files); });
+        t->takeKeptKeyMaps();
         Registry()[t->identity_] = t;
         return t;
     }
@@ -443,6 +461,70 @@ bool SharedTable::OpenInProcess(const std::string& path)
     return it != Registry().end() && !it->second.expired();
 }
 
+struct SharedTable::KeptKeyMaps {
+    std::pair<std::uint64_t, std::uint64_t> identity;
+    std::array<std::uint8_t, 32> prefix{};
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::map<std::string, KeyMap> maps;
+};
+
+namespace {
+// The tables closed last that had keys to keep: a start opens and closes
+// many before its first push.
+constexpr std::size_t kKeptKeyMapTables = 16;
+}  // namespace
+
+std::vector<SharedTable::KeptKeyMaps>& SharedTable::KeptOfClosedTables()
+{
+    // Never destroyed: a table may close while the program's statics go.
+    static auto* kept = new std::vector<KeptKeyMaps>;
+    return *kept;
+}
+
+void SharedTable::keepKeyMaps()
+{
+    std::vector<KeptKeyMaps>& kept = KeptOfClosedTables();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->identity == identity_) {
+            kept.erase(it);
+            break;
+        }
+    // Only maps that tell the truth of the file as it is now: none while a
+    // dead writer's journal is read through, or of a table nobody sees.
+    if (unseen_ || overlay_ || writing_ || identity_.second == 0)
+        return;
+    KeptKeyMaps k;
+    for (auto& [id, m] : keyMaps_)
+        if (m.valid)
+            k.maps.emplace(id, std::move(m));
+    if (k.maps.empty() || !FileLooks(path, identity_, k.size, k.modifiedNs))
+        return;
+    k.identity = identity_;
+    k.prefix = prefix_;
+    kept.push_back(std::move(k));
+    if (kept.size() > kKeptKeyMapTables)
+        kept.erase(kept.begin());
+}
+
+void SharedTable::takeKeptKeyMaps()
+{
+    std::vector<KeptKeyMaps>& kept = KeptOfClosedTables();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->identity != identity_)
+            continue;
+        KeptKeyMaps k = std::move(*it);
+        kept.erase(it);
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        if (unseen_ || overlay_ || k.prefix != prefix_ || !FileLooks(path, identity_, size, modifiedNs)
+            || size != k.size || modifiedNs != k.modifiedNs)
+            return;
+        keyMaps_ = std::move(k.maps);
+        return;
+    }
+}
+
 SharedTable::~SharedTable()
 {
     // A batch holds its tables until it commits: a table that goes away
@@ -454,6 +536,10 @@ SharedTable::~SharedTable()
         }
     }
     std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
+    try {
+        keepKeyMaps();
+    } catch (...) {
+    }
     auto it = Registry().find(identity_);
     if (it != Registry().end() && it->second.expired())
         Registry().erase(it);

@@ -302,6 +302,14 @@ private:
         std::unordered_map<std::string, std::vector<std::uint32_t>> map;
     };
     std::map<std::string, KeyMap> keyMaps_;
+    // The key maps outlive the table's last cursor for a while, with what
+    // the file looked like when it closed: the shared tables are opened for
+    // each push and closed after it, and one opened again unchanged takes
+    // its maps back instead of reading every record to build them again.
+    struct KeptKeyMaps;
+    static std::vector<KeptKeyMaps>& KeptOfClosedTables();  // under the registry's lock
+    void keepKeyMaps();
+    void takeKeptKeyMaps();
     std::int64_t live_ = -1;
     std::pair<std::uint64_t, std::uint64_t> identity_{};
 

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "db_test_util.h"
@@ -509,6 +513,78 @@ TEST(TableLocate, SeesOtherCursorsAfterRefresh)
     AddPerson(a, 2, "B");
     b.refresh();
     EXPECT_TRUE(b.locate("ID", Value(2.0)));
+}
+
+// The look-up keys of a table outlive its last cursor; an open takes them
+// back only when the file is as the close left it, whoever changed it since.
+TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* meanwhile;
+        std::function<void(const std::string& folder)> change;
+        std::map<std::string, double> found;  // name: ID, 0 when not found
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const std::string&) {}, {{"alice", 1}, {"bobby", 2}, {"carol", 3}, {"erica", 0}}},
+        {"another cursor renamed one and added one",
+         [](const std::string& folder) {
+             Table other;
+             OpenTable(other, folder, "people");
+             ASSERT_TRUE(other.locate("NAME", Value(std::string("bobby"))));
+             other.edit();
+             other.fieldByName("NAME").setAsString("erica");
+             other.post();
+             AddPerson(other, 4, "frank");
+         },
+         {{"alice", 1}, {"bobby", 0}, {"erica", 2}, {"frank", 4}, {"carol", 3}}},
+        {"another program rewrote a name in place, counter and size unchanged",
+         [](const std::string& folder) {
+             const std::string file = folder + "/people.dbf";
+             std::vector<std::uint8_t> bytes = ReadBytes(file);
+             const std::string from = "carol", to = "erica";
+             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+             ASSERT_NE(at, bytes.end());
+             std::copy(to.begin(), to.end(), at);
+             const auto written = fs::last_write_time(file);
+             WriteBytes(file, bytes);
+             fs::last_write_time(file, written + std::chrono::seconds(2));
+         },
+         {{"alice", 1}, {"carol", 0}, {"erica", 3}}},
+        {"the file was replaced by another",
+         [](const std::string& folder) {
+             CreateTable(folder, "other", PeopleFields());
+             {
+                 Table other;
+                 OpenTable(other, folder, "other");
+                 AddPerson(other, 7, "carol");
+             }
+             fs::rename(folder + "/other.dbf", folder + "/people.dbf");
+             fs::rename(folder + "/other.dbt", folder + "/people.dbt");
+         },
+         {{"alice", 0}, {"carol", 7}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        CreateTable(dir.path(), "people", PeopleFields());
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            AddPerson(t, 1, "alice");
+            AddPerson(t, 2, "bobby");
+            AddPerson(t, 3, "carol");
+            EXPECT_TRUE(t.locate("NAME", Value(std::string("carol"))));  // the keys are built
+        }
+        c.change(dir.path());
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        for (const auto& [name, id] : c.found) {
+            const bool found = t.locate("NAME", Value(name));
+            EXPECT_EQ(found, id != 0) << c.meanwhile << ": " << name;
+            if (found)
+                EXPECT_EQ(t.fieldByName("ID").asFloat(), id) << c.meanwhile << ": " << name;
+        }
+    }
 }
 
 TEST(TableIndex, AscendingDescendingUpper)
