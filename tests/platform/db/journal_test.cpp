@@ -17,26 +17,34 @@ namespace fs = std::filesystem;
 namespace {
 
 // big and big2, three records each at version 0.
-void MakeBigPair(const TempDir& dir)
+void MakeBigPair(const std::string& folder)
 {
     for (const char* name : {"big", "big2"}) {
-        CreateTable(dir.path(), name, BigFields());
+        CreateTable(folder, name, BigFields());
         Table t;
-        OpenTable(t, dir.path(), name);
+        OpenTable(t, folder, name);
         FillBig(t, 3);
     }
 }
+void MakeBigPair(const TempDir& dir)
+{
+    MakeBigPair(dir.path());
+}
 
 // One batch that takes record 2 of big and of big2 to version 1.
-void EditBothInABatch(const TempDir& dir)
+void EditBothInABatch(const std::string& folder)
 {
     Table a, b;
-    OpenTable(a, dir.path(), "big");
-    OpenTable(b, dir.path(), "big2");
+    OpenTable(a, folder, "big");
+    OpenTable(b, folder, "big2");
     WriteBatch batch;
     EditToVersion1(a, 2);
     EditToVersion1(b, 2);
     batch.commit();
+}
+void EditBothInABatch(const TempDir& dir)
+{
+    EditBothInABatch(dir.path());
 }
 
 bool EndsWith(const std::string& s, const std::string& tail)
@@ -263,36 +271,45 @@ TEST(WriteBatches, EveryOrderOfGatheringWritesWhatOnePostAtATimeWrites)
 }
 
 // A table's journal in a batch is written whole, its magic with it, and
-// flushed once: the batch journal listing it is what commits it.
+// flushed once: the batch journal listing it is what commits it. Where the
+// batch journal's name is so long that a journal's head (which holds it)
+// would not fit the first sector, the journal is flushed, then armed and
+// flushed again.
 TEST(WriteBatches, EachTablesJournalInABatchIsFlushedOnce)
 {
     TempDir dir;
-    MakeBigPair(dir);
-    std::map<std::string, int> syncs;
-    std::string listing;
-    {
-        tw::testing::CountSyncs counting;
-        EditBothInABatch(dir);
-        syncs = counting.Counted().Syncs;
-        listing = counting.Counted().Listing();
+    const std::string deep = dir.path() + "/" + std::string(200, 'd') + "/" + std::string(200, 'e');
+    fs::create_directories(deep);
+    for (const std::string& folder : {dir.path(), deep}) {
+        SCOPED_TRACE(folder.size());
+        const int journalFlushes = folder == deep ? 2 : 1;
+        MakeBigPair(folder);
+        std::map<std::string, int> syncs;
+        std::string listing;
+        {
+            tw::testing::CountSyncs counting;
+            EditBothInABatch(folder);
+            syncs = counting.Counted().Syncs;
+            listing = counting.Counted().Listing();
+        }
+        int journals = 0, tables = 0, batches = 0, folders = 0;
+        for (const auto& [path, count] : syncs) {
+            EXPECT_EQ(count, EndsWith(path, ".twr") ? journalFlushes : 1) << listing;
+            journals += EndsWith(path, ".twr");
+            tables += EndsWith(path, ".dbf");
+            batches += EndsWith(path, ".twb");
+            folders += EndsWith(path, "/");
+        }
+        // Each table's journal, the batch journal and its folder, each table.
+        EXPECT_EQ(journals, 2) << listing;
+        EXPECT_EQ(batches, 1) << listing;
+        EXPECT_EQ(folders, 1) << listing;
+        EXPECT_EQ(tables, 2) << listing;
+        EXPECT_EQ(syncs.size(), 6u) << listing;
+        Table t;
+        OpenTable(t, folder, "big2");
+        EXPECT_EQ(VersionOf(t, 2), 1);
     }
-    int journals = 0, tables = 0, batches = 0, folders = 0;
-    for (const auto& [path, count] : syncs) {
-        EXPECT_EQ(count, 1) << listing;
-        journals += EndsWith(path, ".twr");
-        tables += EndsWith(path, ".dbf");
-        batches += EndsWith(path, ".twb");
-        folders += EndsWith(path, "/");
-    }
-    // Each table's journal, the batch journal and its folder, each table.
-    EXPECT_EQ(journals, 2) << listing;
-    EXPECT_EQ(batches, 1) << listing;
-    EXPECT_EQ(folders, 1) << listing;
-    EXPECT_EQ(tables, 2) << listing;
-    EXPECT_EQ(syncs.size(), 6u) << listing;
-    Table t;
-    OpenTable(t, dir.path(), "big2");
-    EXPECT_EQ(VersionOf(t, 2), 1);
 }
 
 // A batch cut off before its batch journal is whole never happened: a
