@@ -273,8 +273,15 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         }
     };
     segment(head.data(), head.size());
-    // The magic stays zero until everything else is on disk (below).
-    std::fill(staged.begin(), staged.begin() + 8, 0);
+    // A batch's table journal is written whole, magic and all, and flushed
+    // once: until the batch journal lists its checksum it commits nothing, so
+    // one cut off while it was written is dropped like one never armed. That
+    // needs its head whole whenever its magic is there: the head must lie in
+    // the first 512-byte sector, which a cut leaves old or new. Any other
+    // journal keeps its magic zero until everything else is on disk (below).
+    const bool armLater = batch.path.empty() || head.size() > kJournalPiece;
+    if (armLater)
+        std::fill(staged.begin(), staged.begin() + 8, 0);
     std::vector<std::uint8_t> meta, scratch;
     std::size_t undone = 0;
     for (const auto& w : writes) {
@@ -316,11 +323,13 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     staged.insert(staged.end(), tail.begin(), tail.end());
     flush();
     assert(at == length);
-    // Armed: a journal whose first bytes are not zero was whole on disk
-    // before its magic was written, so a head that does not hold together
-    // is damage, never a write cut off before it began.
-    journal.sync();
-    journal.writeAt(0, kMagic, 8);
+    if (armLater) {
+        // Armed: a journal whose first bytes are not zero was whole on disk
+        // before its magic was written, so a head that does not hold
+        // together is damage, never a write cut off before it began.
+        journal.sync();
+        journal.writeAt(0, kMagic, 8);
+    }
     return checksum;
 }
 

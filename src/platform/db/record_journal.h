@@ -24,7 +24,10 @@
 // table's journal by its checksum: the batch journal reaching the disk whole
 // is the instant the batch happens. A table's journal that names a batch
 // journal that is missing, damaged or does not list it was never committed
-// and is dropped.
+// and is dropped. So a table's journal in a batch needs no arming: it is
+// written whole with its magic and flushed once, before the batch journal,
+// provided its head lies in the first 512-byte sector (a head that does not
+// hold together is then still damage, never a cut-off write).
 //
 // Other dBase programs know nothing of the journal. So that a journal is
 // never applied over their later writes, it also holds a hash of every
@@ -67,9 +70,9 @@ struct BatchRef {
 // hash them, and gives them back in undo (what a failed write restores).
 // headerLength covers the field descriptors the journal is bound to. The
 // headers are the 32-byte prefixes before and after the operation. Flushes
-// the journal before it arms it; the caller flushes it again before it
-// touches the table. Returns the journal's checksum (what a batch journal
-// lists).
+// the journal before it arms it (a batch's table journal whose head fits the
+// first sector is written armed); the caller flushes it before it touches
+// the table. Returns the journal's checksum (what a batch journal lists).
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,

@@ -234,6 +234,10 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     if (item.SingleAdd && !state_.InsertTimePending)
         level = sync_.LevelBeforeChange();
 
+    // The item, its assignment row, its task-list twin and any customer or
+    // job made for it are one write batch: written together or not at all,
+    // before the push. Inside a series this joins the series' batch.
+    db::WriteBatch batch;
     std::string resourceName;
     std::int32_t resourceKey = 0;
     std::int32_t order = 0;
@@ -280,6 +284,7 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
             t_.TasksTable.refresh();
         }
     }
+    batch.commit();
 
     if (item.SingleAdd) {
         // An inserted block of time waiting for its timer is not pushed

@@ -8,10 +8,51 @@
 #include <optional>
 
 #include "cutoff_util.h"
+#include "support/synccountingfs.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
 namespace fs = std::filesystem;
+
+namespace {
+
+// big and big2, three records each at version 0.
+void MakeBigPair(const std::string& folder)
+{
+    for (const char* name : {"big", "big2"}) {
+        CreateTable(folder, name, BigFields());
+        Table t;
+        OpenTable(t, folder, name);
+        FillBig(t, 3);
+    }
+}
+void MakeBigPair(const TempDir& dir)
+{
+    MakeBigPair(dir.path());
+}
+
+// One batch that takes record 2 of big and of big2 to version 1.
+void EditBothInABatch(const std::string& folder)
+{
+    Table a, b;
+    OpenTable(a, folder, "big");
+    OpenTable(b, folder, "big2");
+    WriteBatch batch;
+    EditToVersion1(a, 2);
+    EditToVersion1(b, 2);
+    batch.commit();
+}
+void EditBothInABatch(const TempDir& dir)
+{
+    EditBothInABatch(dir.path());
+}
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
 
 TEST(RecordJournal, AWriteCutOffAnywhereIsFinishedByTheNextOpener)
 {
@@ -226,5 +267,134 @@ TEST(WriteBatches, EveryOrderOfGatheringWritesWhatOnePostAtATimeWrites)
         auto a = ReadBytes(dir.file("batched.dbf")), b = ReadBytes(dir.file("single.dbf"));
         ASSERT_EQ(a.size(), b.size());
         EXPECT_TRUE(std::equal(a.begin() + 32, a.end(), b.begin() + 32));
+    }
+}
+
+// A table's journal in a batch is written whole, its magic with it, and
+// flushed once: the batch journal listing it is what commits it. Where the
+// batch journal's name is so long that a journal's head (which holds it)
+// would not fit the first sector, the journal is flushed, then armed and
+// flushed again.
+TEST(WriteBatches, EachTablesJournalInABatchIsFlushedOnce)
+{
+    TempDir dir;
+    const std::string deep = dir.path() + "/" + std::string(200, 'd') + "/" + std::string(200, 'e');
+    fs::create_directories(deep);
+    for (const std::string& folder : {dir.path(), deep}) {
+        SCOPED_TRACE(folder.size());
+        const int journalFlushes = folder == deep ? 2 : 1;
+        MakeBigPair(folder);
+        std::map<std::string, int> syncs;
+        std::string listing;
+        {
+            tw::testing::CountSyncs counting;
+            EditBothInABatch(folder);
+            syncs = counting.Counted().Syncs;
+            listing = counting.Counted().Listing();
+        }
+        int journals = 0, tables = 0, batches = 0, folders = 0;
+        for (const auto& [path, count] : syncs) {
+            EXPECT_EQ(count, EndsWith(path, ".twr") ? journalFlushes : 1) << listing;
+            journals += EndsWith(path, ".twr");
+            tables += EndsWith(path, ".dbf");
+            batches += EndsWith(path, ".twb");
+            folders += EndsWith(path, "/");
+        }
+        // Each table's journal, the batch journal and its folder, each table.
+        EXPECT_EQ(journals, 2) << listing;
+        EXPECT_EQ(batches, 1) << listing;
+        EXPECT_EQ(folders, 1) << listing;
+        EXPECT_EQ(tables, 2) << listing;
+        EXPECT_EQ(syncs.size(), 6u) << listing;
+        Table t;
+        OpenTable(t, folder, "big2");
+        EXPECT_EQ(VersionOf(t, 2), 1);
+    }
+}
+
+// A batch cut off before its batch journal is whole never happened: a
+// table's journal cut at any sector while it was written (over an older
+// journal's bytes or not), or whole, is dropped without a word, and a reader
+// that may not write, the next writer and python3-dbfread all find both
+// tables as they were. One damaged after the batch began on its table is
+// reported.
+TEST(WriteBatches, ABatchCutOffBeforeItsBatchJournalIsWholeNeverHappened)
+{
+    // The tables' journals on disk, the batch journal never written.
+    TempDir cut;
+    MakeBigPair(cut);
+    const auto dbf = ReadBytes(cut.file("big.dbf")), dbf2 = ReadBytes(cut.file("big2.dbf"));
+    {
+        FailingFs failing;
+        failing.dieAt = [](const std::string& p) { return EndsWith(p, ".twb"); };
+        SetFileSystem(&failing);
+        EXPECT_THROW(EditBothInABatch(cut), DbError);
+        SetFileSystem(nullptr);
+    }
+    EXPECT_EQ(ReadBytes(cut.file("big.dbf")), dbf);
+    EXPECT_EQ(ReadBytes(cut.file("big2.dbf")), dbf2);
+    const auto journal = ReadBytes(cut.file("big.twr"));
+    const std::uint8_t magic[8] = {'T', 'W', 'R', 'J', 2, 0, 0, 0};
+    ASSERT_GT(journal.size(), 2048U);
+    EXPECT_TRUE(std::equal(magic, magic + 8, journal.begin())) << "written with its magic";
+
+    const std::size_t sectors = journal.size() / 512;
+    for (const std::size_t kept : {std::size_t{512}, std::size_t{1024}, 512 * (sectors / 2), 512 * sectors,
+                                   journal.size() - 1, journal.size()}) {
+        for (const bool overOlder : {false, true}) {
+            SCOPED_TRACE(std::to_string(kept) + " bytes" + (overOlder ? " over an older journal" : ""));
+            TempDir dir;
+            for (const auto& f : fs::directory_iterator(cut.path()))
+                fs::copy(f.path(), dir.path() + "/" + f.path().filename().string());
+            std::vector<std::uint8_t> j(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(kept));
+            if (overOlder && kept < journal.size())
+                j.resize(journal.size() + 100, 'Z');
+            WriteBytes(dir.file("big.twr"), j);
+            {
+                FailingFs readOnlyMount;
+                readOnlyMount.readOnly = true;
+                SetFileSystem(&readOnlyMount);
+                for (const char* name : {"big", "big2"}) {
+                    Table t;
+                    t.setReadOnly(true);
+                    ASSERT_NO_THROW(OpenTable(t, dir.path(), name)) << name;
+                    EXPECT_EQ(VersionOf(t, 2), 0) << name;
+                }
+                SetFileSystem(nullptr);
+            }
+            for (const char* name : {"big", "big2"}) {
+                Table t;
+                ASSERT_NO_THROW(OpenTable(t, dir.path(), name)) << name;
+                EXPECT_EQ(VersionOf(t, 2), 0) << name;
+            }
+            EXPECT_EQ(ReadBytes(dir.file("big.dbf")), dbf);
+            EXPECT_EQ(ReadBytes(dir.file("big2.dbf")), dbf2);
+            EXPECT_EQ(DbfRead(dir.file("big.dbf")), "3\n1 0\n2 0\n3 0\n");
+            EXPECT_EQ(DbfRead(dir.file("big2.dbf")), "3\n1 0\n2 0\n3 0\n");
+        }
+    }
+
+    // Committed and begun on big, then its journal damaged: reported.
+    TempDir begun;
+    MakeBigPair(begun);
+    {
+        FailingFs failing;
+        int writes = 0;
+        failing.dieAt = [&](const std::string& p) { return p == begun.file("big.dbf") && ++writes == 2; };
+        SetFileSystem(&failing);
+        EXPECT_THROW(EditBothInABatch(begun), DbError);
+        SetFileSystem(nullptr);
+    }
+    auto damaged = ReadBytes(begun.file("big.twr"));
+    ASSERT_GT(damaged.size(), 1024U);
+    damaged[damaged.size() - 600] ^= 0xFF;
+    WriteBytes(begun.file("big.twr"), damaged);
+    Table t;
+    try {
+        OpenTable(t, begun.path(), "big");
+        ADD_FAILURE() << "opened without a word";
+    } catch (const DbError& err) {
+        EXPECT_EQ(err.code(), ErrorCode::CorruptFile);
+        EXPECT_NE(std::string(err.what()).find("big.dbf"), std::string::npos) << err.what();
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "schedule/sync/addtask.h"
+#include "support/synccountingfs.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -257,6 +258,44 @@ TEST_F(AddTask, ASingleAddAlsoPushesWhatChangedSinceTheLastPush)
     ws->sync.KeepLevelsThrough([&] { working(604, "RESOURCE", "", 604); });
     single(605);
     EXPECT_EQ(Count(ws->IChartsTable), 6);
+}
+
+// A single add writes its item, assignment row and task-list twin as one
+// batch and pushes them as another: each table and each table's journal is
+// flushed once, 16 flushes in all with the lock's two (it was 22).
+TEST_F(AddTask, ASingleAddFlushesEachTableAndJournalOnce)
+{
+    // The first makes the customer, the job and the lock's record.
+    NewScheduleItem first = Task(600);
+    first.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(first));
+    // Opened again under the counting: a file keeps the file system it was
+    // opened through.
+    adder.reset();
+    ws.reset();
+    tw::testing::CountSyncs counting;
+    ws = std::make_unique<Workstation>(prog.path(), shared.path());
+    adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
+    NewScheduleItem item = Task(601);
+    item.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(item));
+    ws->ICrewsTable.refresh();
+    EXPECT_TRUE(ws->ICrewsTable.locate("CHARTSID;CREWID", {db::Value(601.0), db::Value(77.0)}));
+    EXPECT_EQ(DescOf(ws->IChartsTable, 601), "Tiling");
+    EXPECT_EQ(DescOf(ws->ITasksTable2, 601), "Tiling");
+
+    const std::string listing = counting.Counted().Listing();
+    int journals = 0;
+    for (const auto& [path, count] : counting.Counted().Syncs) {
+        // The lock is taken and let go: two.
+        EXPECT_EQ(count, path.ends_with("Access.dbf") ? 2 : 1) << listing;
+        journals += path.ends_with(".twr");
+    }
+    // Charts, Tasks and ICrews in the add; ICharts and ITasks in the push.
+    EXPECT_EQ(journals, 5) << listing;
+    EXPECT_LE(counting.Counted().Total(), 16) << listing;
+    adder.reset();
+    ws.reset();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/db/failing_fs.h"
 #include "support/childprocess.h"
 #include "workstation.h"
 
@@ -38,6 +39,69 @@ std::map<std::int32_t, int> KeyCounts(db::Table& t, const char* field)
     for (t.first(); !t.eof(); t.next())
         ++counts[t.fieldByName(field).asInteger()];
     return counts;
+}
+
+// What a single add writes, table by table: where, and the field and value
+// that find its record.
+struct AddedRecord {
+    bool shared;
+    const char* table;
+    const char* field;
+    const char* value;  // a text, or a number when it starts with a digit
+};
+const AddedRecord kAddedRecords[] = {
+    {false, "Charts.DBF", "CHARTSID", "500"},  {false, "Tasks.DBF", "CHARTSID", "500"},
+    {true, "ICrews.DBF", "CHARTSID", "500"},   {true, "customers.dbf", "NAME", "Smith, John"},
+    {true, "jobs.dbf", "DESC", "Kitchen"},     {true, "ICharts.DBF", "CHARTSID", "500"},
+    {true, "ITasks.dbf", "CHARTSID", "500"},
+};
+
+bool IsNumber(const char* v)
+{
+    return v[0] >= '0' && v[0] <= '9';
+}
+
+// How many records of each table hold what the add wrote, as our engine
+// reads them (opened read-only: through a journal it may not apply).
+std::string AddedCounts(const std::string& prog, const std::string& shared, bool readOnly)
+{
+    std::string out;
+    for (const AddedRecord& r : kAddedRecords) {
+        db::Table t;
+        t.setReadOnly(readOnly);
+        Workstation::Open(t, r.shared ? shared : prog, r.table);
+        int n = 0;
+        for (t.first(); !t.eof(); t.next())
+            n += IsNumber(r.value) ? t.fieldByName(r.field).asInteger() == std::atoi(r.value)
+                                   : t.fieldByName(r.field).asString() == r.value;
+        out += std::to_string(n);
+    }
+    return out;
+}
+
+// The same, as python3-dbfread reads the files.
+std::string AddedCountsByDbfRead(const std::string& prog, const std::string& shared)
+{
+    std::string script = "from dbfread import DBF\nout = ''\n";
+    for (const AddedRecord& r : kAddedRecords) {
+        const std::string value = IsNumber(r.value) ? r.value : std::string("'") + r.value + "'";
+        script += std::string("out += str(sum(1 for rec in DBF('") + (r.shared ? shared : prog) + "/" + r.table
+            + "', load=False) if (rec['" + r.field + "'] or 0) == " + value + "))\n";
+    }
+    script += "print(out, end='')\n";
+    const std::string file = prog + "/count.py";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    std::string out;
+    if (FILE* p = ::popen(("/usr/bin/python3 " + file + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 // The table has exactly the fields of its layout.
@@ -190,6 +254,51 @@ TEST(MultiProcess, AWorkstationKilledInAWriteBackPushLeavesAllOldOrAllNew)
         EXPECT_EQ(count, items);
         EXPECT_EQ(versions.size(), 1u) << "a push cut short left items of two versions";
     }
+}
+
+// A single add killed at each of its writes, each also torn at a sector
+// boundary: the item, its assignment row, its task-list twin and the
+// customer and job made for it are all there or none, for a reader that may
+// not write, for the next writer and for python3-dbfread; the shared twins
+// come only with them, both or neither.
+TEST(MultiProcess, ASingleAddKilledAtAnyWriteLeavesAllOfItOrNone)
+{
+    int kills = 0;
+    for (const bool tear : {false, true}) {
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(tear ? "torn, " : "") + "killed at step " + std::to_string(step));
+            TempFolder shared, prog;
+            CreateScheduleFolder(shared.path());
+            CreateProgramFolder(prog.path());
+            const int rc =
+                Wait(Spawn({"addkill", prog.path(), shared.path(), std::to_string(step), tear ? "tear" : "whole"}));
+            ASSERT_TRUE(rc == 0 || rc == 9) << "the add failed: " << rc;
+            kills += rc == 9;
+            std::string readOnly;
+            {
+                db::test::FailingFs readOnlyMount;
+                readOnlyMount.readOnly = true;
+                db::SetFileSystem(&readOnlyMount);
+                readOnly = AddedCounts(prog.path(), shared.path(), true);
+                db::SetFileSystem(nullptr);
+            }
+            const std::string written = AddedCounts(prog.path(), shared.path(), false);
+            EXPECT_EQ(readOnly, written);
+            EXPECT_EQ(AddedCountsByDbfRead(prog.path(), shared.path()), written);
+            // Charts, Tasks, ICrews, customers, jobs; then ICharts, ITasks.
+            ASSERT_EQ(written.size(), 7u);
+            EXPECT_TRUE(written.substr(0, 5) == "00000" || written.substr(0, 5) == "11111") << written;
+            EXPECT_TRUE(written.substr(5) == "00" || written.substr(5) == "11") << written;
+            EXPECT_TRUE(written.substr(5) == "00" || written[0] == '1') << written;
+            if (rc == 0) {
+                EXPECT_EQ(written, "1111111");
+                break;
+            }
+            if (HasFailure())
+                break;
+        }
+    }
+    EXPECT_GT(kills, 20);
 }
 
 }  // namespace

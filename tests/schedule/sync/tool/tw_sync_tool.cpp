@@ -6,6 +6,7 @@
 //   tw_sync_tool customers <schedule folder> <first key> <count>
 //   tw_sync_tool pushloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
+//   tw_sync_tool addkill <program folder> <schedule folder> <step> whole|tear
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include <thread>
 
 #include "data/updatecount.h"
+#include "platform/db/failing_fs.h"
+#include "schedule/sync/addtask.h"
 #include "workstation.h"
 #include "support/recordinguserinterface.h"
 
@@ -130,6 +133,35 @@ int WriteBackLoop(const std::string& prog, const std::string& shared, int versio
     }
 }
 
+// One single add of a task whose customer and job are made for it, the
+// process ending at the step-th write, truncation, rename or removal of any
+// file (with tear, that write is done up to a sector boundary in its first
+// half). Exits 0 when the add completed.
+int AddKill(const std::string& prog, const std::string& shared, int step, bool tear)
+{
+    db::test::FailingFs killing;
+    killing.tearAtExit = tear;
+    db::SetFileSystem(&killing);
+    Station s(prog, shared);
+    s.ws.state.CurrentResourceId = 77;
+    ScheduleAdder adder(s.ws.tables, s.ws.state, s.ui, s.sync);
+    NewScheduleItem item;
+    item.Key = 500;
+    item.CustomerName = "Smith, John";
+    item.JobName = "Kitchen";
+    item.Description = "Tiling";
+    item.Start = 46001.5;
+    item.End = 46001.75;
+    item.Hours = 6;
+    item.AddToTaskList = true;
+    item.SingleAdd = true;
+    killing.exitAtStep = step;
+    const bool added = adder.AddTaskToSchedule(item);
+    killing.exitAtStep = 0;
+    db::SetFileSystem(nullptr);
+    return added ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +175,8 @@ int main(int argc, char** argv)
         return PushLoop(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "writebackloop" && argc == 5)
         return WriteBackLoop(argv[2], argv[3], std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: tw_sync_tool sync|customers|pushloop|writebackloop ...\n");
+    if (command == "addkill" && argc == 6)
+        return AddKill(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "tear");
+    std::fprintf(stderr, "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill ...\n");
     return 1;
 }
