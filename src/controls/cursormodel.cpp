@@ -1,5 +1,8 @@
 #include "controls/cursormodel.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tw::controls {
 
 CursorColumn FieldColumn(const QString& title, const std::string& field)
@@ -39,6 +42,52 @@ bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 
 }  // namespace
 
+// Which rows the records written since the last reload leave, found from
+// those records alone: false when they cannot tell for certain (a shown
+// record written or taken out, more than one new record shown, another
+// filter or index), and the view is to be read whole.
+bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
+{
+    if (!filterIsTextAlone_ || !lastRead_.Valid || view_.filter() != lastRead_.Filter
+        || view_.filtered() != lastRead_.Filtered || view_.indexName() != lastRead_.Index)
+        return false;
+    std::optional<std::vector<std::uint32_t>> written = view_.writtenSince(lastRead_.Mark);
+    if (!written)
+        return false;
+    std::sort(written->begin(), written->end());
+    written->erase(std::unique(written->begin(), written->end()), written->end());
+    std::uint32_t added = 0;
+    std::size_t place = 0;
+    for (const std::uint32_t recNo : *written) {
+        // A shown record written may have left the filter or its place.
+        if (rows_.count(recNo) != 0)
+            return false;
+        try {
+            view_.goTo(recNo);
+        } catch (const db::DbError&) {
+            continue;  // taken out, and not shown before
+        }
+        // Shown when the step from the record shown before it lands on it.
+        view_.prior();
+        const std::uint32_t before = view_.bof() ? 0 : view_.recNo();
+        if (before == 0)
+            view_.first();
+        else
+            view_.next();
+        if (view_.eof() || view_.recNo() != recNo)
+            continue;  // left out by the filter
+        const auto row = rows_.find(before);
+        if (added != 0 || (before != 0 && row == rows_.end()))
+            return false;
+        added = recNo;
+        place = before == 0 ? 0 : static_cast<std::size_t>(row->second) + 1;
+    }
+    recNos = recNos_;
+    if (added != 0)
+        recNos.insert(recNos.begin() + static_cast<std::ptrdiff_t>(place), added);
+    return true;
+}
+
 void CursorModel::Reload()
 {
     std::vector<std::uint32_t> recNos;
@@ -47,19 +96,28 @@ void CursorModel::Reload()
             const std::uint32_t saved = view_.recNo();
             const bool atEnd = view_.eof();
             bool savedShown = false;
-            for (view_.first(); !view_.eof(); view_.next()) {
-                savedShown = savedShown || view_.recNo() == saved;
-                recNos.push_back(view_.recNo());
+            if (ReadWrittenOnly(recNos)) {
+                savedShown = std::find(recNos.begin(), recNos.end(), saved) != recNos.end();
+            } else {
+                recNos.clear();
+                for (view_.first(); !view_.eof(); view_.next()) {
+                    savedShown = savedShown || view_.recNo() == saved;
+                    recNos.push_back(view_.recNo());
+                }
             }
+            lastRead_ = {true, view_.changeMark(), view_.filter(), view_.filtered(), view_.indexName()};
             if (saved != 0 && !atEnd && savedShown)
                 view_.goTo(saved);
             else if (!recNos.empty())
                 view_.first();
+        } else {
+            lastRead_.Valid = false;
         }
     } catch (const db::DbError&) {
         // A table that cannot be read shows no rows; the operation that
         // touched it reports the failure.
         recNos.clear();
+        lastRead_.Valid = false;
     }
     // The same rows keep the grid's current cell, selection and pressed row:
     // a reset between the two clicks of a double click would swallow it.
