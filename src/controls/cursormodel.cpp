@@ -43,48 +43,63 @@ bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 }  // namespace
 
 // Which rows the records written since the last reload leave, found from
-// those records alone: false when they cannot tell for certain (a shown
-// record written or taken out, more than one new record shown, another
-// filter or index), and the view is to be read whole.
+// those records alone: a record keeps its place in the view's order when it
+// is written (only an index would move it), so a written record is shown
+// where it was, taken off, or, when it was not shown before, shown after the
+// record shown before it. False when that cannot tell for certain (an index,
+// another filter, more than one record newly shown), and the view is to be
+// read whole.
 bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
 {
     if (!filterIsTextAlone_ || !lastRead_.Valid || view_.filter() != lastRead_.Filter
-        || view_.filtered() != lastRead_.Filtered || view_.indexName() != lastRead_.Index)
+        || view_.filtered() != lastRead_.Filtered || !view_.indexName().empty() || !lastRead_.Index.empty())
         return false;
     std::optional<std::vector<std::uint32_t>> written = view_.writtenSince(lastRead_.Mark);
     if (!written)
         return false;
     std::sort(written->begin(), written->end());
     written->erase(std::unique(written->begin(), written->end()), written->end());
-    std::uint32_t added = 0;
-    std::size_t place = 0;
+    std::vector<std::uint32_t> removed;
+    std::uint32_t added = 0, addedAfter = 0;
     for (const std::uint32_t recNo : *written) {
-        // A shown record written may have left the filter or its place.
-        if (rows_.count(recNo) != 0)
-            return false;
+        const bool wasShown = rows_.count(recNo) != 0;
+        bool shown = false;
+        std::uint32_t before = 0;
         try {
             view_.goTo(recNo);
-        } catch (const db::DbError&) {
-            continue;  // taken out, and not shown before
+            // Shown when the step from the record shown before it lands on it.
+            view_.prior();
+            before = view_.bof() ? 0 : view_.recNo();
+            if (before == 0)
+                view_.first();
+            else
+                view_.next();
+            shown = !view_.eof() && view_.recNo() == recNo;
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrorCode::NoCurrentRecord)
+                throw;
+            // Taken out since.
         }
-        // Shown when the step from the record shown before it lands on it.
-        view_.prior();
-        const std::uint32_t before = view_.bof() ? 0 : view_.recNo();
-        if (before == 0)
-            view_.first();
-        else
-            view_.next();
-        if (view_.eof() || view_.recNo() != recNo)
-            continue;  // left out by the filter
-        const auto row = rows_.find(before);
-        if (added != 0 || (before != 0 && row == rows_.end()))
-            return false;
-        added = recNo;
-        place = before == 0 ? 0 : static_cast<std::size_t>(row->second) + 1;
+        if (wasShown && !shown) {
+            removed.push_back(recNo);
+        } else if (shown && !wasShown) {
+            if (added != 0 || (before != 0 && rows_.count(before) == 0))
+                return false;
+            added = recNo;
+            addedAfter = before;
+        }
     }
-    recNos = recNos_;
-    if (added != 0)
-        recNos.insert(recNos.begin() + static_cast<std::ptrdiff_t>(place), added);
+    recNos.clear();
+    recNos.reserve(recNos_.size() + 1);
+    if (added != 0 && addedAfter == 0)
+        recNos.push_back(added);
+    for (const std::uint32_t recNo : recNos_) {
+        if (std::find(removed.begin(), removed.end(), recNo) != removed.end())
+            continue;
+        recNos.push_back(recNo);
+        if (added != 0 && recNo == addedAfter)
+            recNos.push_back(added);
+    }
     return true;
 }
 

@@ -115,6 +115,14 @@ TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
         {"a shown record taken out", [](GroupTable& t) { t.Delete("b3"); }},
         {"a hidden record taken out", [](GroupTable& t) { t.Delete("a5"); }},
         {"a shown record renamed", [](GroupTable& t) { t.Edit("b1", "NAME", "b7"); }},
+        {"one added and a shown one taken out", [](GroupTable& t) {
+             t.Add("b", "b4");
+             t.Delete("b3");
+         }},
+        {"one added and a shown one moved out", [](GroupTable& t) {
+             t.Add("b", "b2");
+             t.Edit("b1", "GRP", "a");
+         }},
         {"another filter", [](GroupTable& t) { t.view.setFilter("GRP = 'a'"); }},
     };
     for (const WriteCase& c : cases) {

@@ -320,10 +320,6 @@ bool ChartBuilder::AddSavedTaskInPlace()
     std::sort(records.begin(), records.end());
     records.erase(std::unique(records.begin(), records.end()), records.end());
 
-    std::unordered_map<std::int32_t, TResourceAllocation*> barOfKey;
-    barOfKey.reserve(chart.BarLinks.size());
-    for (const auto& [bar, link] : chart.BarLinks)
-        barOfKey.emplace(link.ChartsId, const_cast<TResourceAllocation*>(bar));
     const WorkFields fields(t);
     db::Field showIt = ScheduleItemField(t, &Item::SHOWIT), job = ScheduleItemField(t, &Item::JOB),
               sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED);
@@ -331,16 +327,16 @@ bool ChartBuilder::AddSavedTaskInPlace()
     const auto keyOf = [&] { return static_cast<std::int32_t>(fields.CHARTSID.asFloat()); };
 
     // The one written record a whole build would show; the others it leaves
-    // off the chart as they were.
+    // off the chart as they were, unless the chart shows them now.
     std::uint32_t added = 0;
+    std::vector<std::int32_t> writtenKeys;
     for (const std::uint32_t recNo : records) {
         try {
             t.goTo(recNo);
         } catch (const db::DbError&) {
             return false;  // taken out: its bar may be on the chart
         }
-        if (barOfKey.count(keyOf()) != 0)
-            return false;
+        writtenKeys.push_back(keyOf());
         if (!shown())
             continue;
         if (added != 0)
@@ -349,6 +345,9 @@ bool ChartBuilder::AddSavedTaskInPlace()
     }
     if (added == 0)
         return false;
+    for (const auto& [bar, link] : chart.BarLinks)
+        if (std::find(writtenKeys.begin(), writtenKeys.end(), link.ChartsId) != writtenKeys.end())
+            return false;
 
     const std::vector<int> sortFields = SortFields(controls.ChartSortBy);
     if (!sortFields.empty() && ctx_.Tables.ChartsTable4.active()
@@ -373,10 +372,12 @@ bool ChartBuilder::AddSavedTaskInPlace()
     if (t.eof())
         return false;
 
-    const auto found = barOfKey.find(previousKey);
-    if (found == barOfKey.end())
+    TResourceAllocation* previousBar = nullptr;
+    for (const auto& [bar, link] : chart.BarLinks)
+        if (link.ChartsId == previousKey)
+            previousBar = const_cast<TResourceAllocation*>(bar);
+    if (previousBar == nullptr)
         return false;
-    TResourceAllocation* previousBar = found->second;
     TRACResource* previousRow = previousBar->Resource();
     const auto ownRow = chart.RowIds.find(previousRow);
     const int rowIndex = ctx_.RAC.IndexOf(previousRow);
