@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tw::visualize {
@@ -16,7 +17,7 @@ namespace {
 // keys that change from record to record and none of the others.
 struct SortKey {
     bool Text = false;
-    std::string Bytes;  // as stored
+    std::string Bytes;  // as stored; of a text, without its trailing blanks
     // Of a number: blank, and the value when not.
     bool Blank = true;
     double Number = 0;
@@ -24,7 +25,7 @@ struct SortKey {
 
 // The stored text up to its trailing blanks (spaces or NULs), which the table
 // drops when it reads the text.
-std::size_t TextLength(const std::string& bytes)
+std::size_t TextLength(std::string_view bytes)
 {
     std::size_t n = bytes.size();
     while (n > 0 && (bytes[n - 1] == ' ' || bytes[n - 1] == '\0'))
@@ -42,7 +43,7 @@ std::size_t TextLength(const std::string& bytes)
 int CompareSortKeys(const SortKey& a, const SortKey& b)
 {
     if (a.Text || b.Text) {
-        const std::size_t na = TextLength(a.Bytes), nb = TextLength(b.Bytes);
+        const std::size_t na = a.Bytes.size(), nb = b.Bytes.size();
         const std::size_t n = std::max(na, nb);
         for (std::size_t i = 0; i < n; ++i) {
             auto x = static_cast<unsigned char>(i < na ? a.Bytes[i] : ' ');
@@ -67,10 +68,14 @@ void ReadSortKey(db::Field& field, SortKey& key)
 {
     const std::string_view bytes = field.storedBytes();
     key.Text = field.type() == db::FieldType::Char;
-    if (!key.Text && key.Bytes == bytes)
+    if (key.Text) {
+        key.Bytes.assign(bytes.data(), TextLength(bytes));
+        return;
+    }
+    if (key.Bytes == bytes)
         return;  // the same bytes hold the same number
     key.Bytes.assign(bytes.data(), bytes.size());
-    if (!key.Text) {
+    {
         const db::Value value = field.value();
         key.Blank = std::holds_alternative<std::monostate>(value);
         key.Number = key.Blank ? 0 : std::get<double>(value);
