@@ -295,7 +295,7 @@ bool ChartBuilder::BuildChartAfterTasksSaved()
 // any other row: that is the only case handled here. Everything else (a
 // record the chart shows written, a record taken out, a repeat series, a
 // dependency group, job summaries, another filter or order, the chart changed
-// since) goes to the whole build.
+// since, a nudged bar not yet written) goes to the whole build.
 bool ChartBuilder::AddSavedTaskInPlace()
 {
     ChartState& chart = ctx_.Chart;
@@ -311,7 +311,8 @@ bool ChartBuilder::AddSavedTaskInPlace()
         || controls.ChartSortBy == kSortByDependentGroup || controls.ShowJobsOnly != last.ShowJobsOnly
         || controls.ShowJobsOnly != 1 || controls.ResourceCaptionMode != last.ResourceCaptionMode
         || ctx_.RAC.Count() != last.Rows || chart.ChartBars.size() != last.Bars || chart.SelectedBar != nullptr
-        || chart.HighlightedBar != nullptr || ctx_.RAC.SelectedAllocationCount() > 0 || !chart.Offsets.empty())
+        || chart.HighlightedBar != nullptr || ctx_.RAC.SelectedAllocationCount() > 0 || !chart.Offsets.empty()
+        || ctx_.State.NudgePending)
         return false;
     const std::optional<std::vector<std::uint32_t>> written = t.writtenSince(last.Mark);
     if (!written || written->empty())

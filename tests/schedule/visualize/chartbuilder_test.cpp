@@ -539,6 +539,7 @@ struct AddCase {
     std::string Filter;
     std::vector<Task> Added;  // saved one after the other, the chart built after each
     bool InPlace;             // every one of them put in place without a whole build
+    bool NudgePending = false;
 };
 
 void PrintTo(const AddCase& c, std::ostream* os)
@@ -598,6 +599,7 @@ TEST_P(SavedTaskTest, DrawsWhatAWholeBuildDraws)
         c3.setFiltered(true);
     }
     builder.BuildChart(true);
+    state.NudgePending = c.NudgePending;
     bool inPlace = true;
     for (const Task& task : c.Added) {
         AddTask(task);
@@ -638,6 +640,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"dependent-group order", kSortByDependentGroup, 0, "", {AtticTask(6, "Prime", 14)}, false},
         {"left out by the filter", 0, 0, "JID = 100", {AtticTask(6, "Spray", 14)}, false},
         {"within the filter", 0, 0, "JID = 300", {AtticTask(6, "Spray", 14)}, true},
+        {"a nudged bar not yet written", 0, 0, "", {AtticTask(6, "Spray", 14)}, false, true},
     }),
     [](const ::testing::TestParamInfo<AddCase>& info) {
         std::string name;
