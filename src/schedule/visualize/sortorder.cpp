@@ -12,9 +12,9 @@ namespace tw::visualize {
 namespace {
 
 // One sort key of a record as the table's sort compares it: a text by its
-// stored bytes, a number by its value. The number is read only when its bytes
-// differ from the ones it was read from last, so that a scan reads the few
-// keys that change from record to record and none of the others.
+// stored bytes, a number by its value. A number is decoded only when its
+// bytes differ from the ones it was last decoded from: most numbers of a
+// scan repeat the record's before.
 struct SortKey {
     bool Text = false;
     std::string Bytes;  // as stored; of a text, without its trailing blanks
@@ -75,11 +75,9 @@ void ReadSortKey(db::Field& field, SortKey& key)
     if (key.Bytes == bytes)
         return;  // the same bytes hold the same number
     key.Bytes.assign(bytes.data(), bytes.size());
-    {
-        const db::Value value = field.value();
-        key.Blank = std::holds_alternative<std::monostate>(value);
-        key.Number = key.Blank ? 0 : std::get<double>(value);
-    }
+    const db::Value value = field.value();
+    key.Blank = std::holds_alternative<std::monostate>(value);
+    key.Number = key.Blank ? 0 : std::get<double>(value);
 }
 
 using Keys = std::vector<SortKey>;
