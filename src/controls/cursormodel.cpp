@@ -1,5 +1,8 @@
 #include "controls/cursormodel.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tw::controls {
 
 CursorColumn FieldColumn(const QString& title, const std::string& field)
@@ -39,6 +42,67 @@ bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 
 }  // namespace
 
+// Which rows the records written since the last reload leave, found from
+// those records alone: a record keeps its place in the view's order when it
+// is written (only an index would move it), so a written record is shown
+// where it was, taken off, or, when it was not shown before, shown after the
+// record shown before it. False when that cannot tell for certain (an index,
+// another filter, more than one record newly shown), and the view is to be
+// read whole.
+bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
+{
+    if (!filterIsTextAlone_ || !lastRead_.Valid || view_.filter() != lastRead_.Filter
+        || view_.filtered() != lastRead_.Filtered || !view_.indexName().empty() || !lastRead_.Index.empty())
+        return false;
+    std::optional<std::vector<std::uint32_t>> written = view_.writtenSince(lastRead_.Mark);
+    if (!written)
+        return false;
+    std::sort(written->begin(), written->end());
+    written->erase(std::unique(written->begin(), written->end()), written->end());
+    std::vector<std::uint32_t> removed;
+    std::uint32_t added = 0, addedAfter = 0;
+    for (const std::uint32_t recNo : *written) {
+        const bool wasShown = rows_.count(recNo) != 0;
+        bool shown = false;
+        std::uint32_t before = 0;
+        try {
+            view_.goTo(recNo);
+            // Shown when the step from the record shown before it lands on it.
+            view_.prior();
+            before = view_.bof() ? 0 : view_.recNo();
+            if (before == 0)
+                view_.first();
+            else
+                view_.next();
+            shown = !view_.eof() && view_.recNo() == recNo;
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrorCode::NoCurrentRecord)
+                throw;
+            // Taken out since.
+        }
+        if (wasShown && !shown) {
+            removed.push_back(recNo);
+        } else if (shown && !wasShown) {
+            if (added != 0 || (before != 0 && rows_.count(before) == 0))
+                return false;
+            added = recNo;
+            addedAfter = before;
+        }
+    }
+    recNos.clear();
+    recNos.reserve(recNos_.size() + 1);
+    if (added != 0 && addedAfter == 0)
+        recNos.push_back(added);
+    for (const std::uint32_t recNo : recNos_) {
+        if (std::find(removed.begin(), removed.end(), recNo) != removed.end())
+            continue;
+        recNos.push_back(recNo);
+        if (added != 0 && recNo == addedAfter)
+            recNos.push_back(added);
+    }
+    return true;
+}
+
 void CursorModel::Reload()
 {
     std::vector<std::uint32_t> recNos;
@@ -47,19 +111,28 @@ void CursorModel::Reload()
             const std::uint32_t saved = view_.recNo();
             const bool atEnd = view_.eof();
             bool savedShown = false;
-            for (view_.first(); !view_.eof(); view_.next()) {
-                savedShown = savedShown || view_.recNo() == saved;
-                recNos.push_back(view_.recNo());
+            if (ReadWrittenOnly(recNos)) {
+                savedShown = std::find(recNos.begin(), recNos.end(), saved) != recNos.end();
+            } else {
+                recNos.clear();
+                for (view_.first(); !view_.eof(); view_.next()) {
+                    savedShown = savedShown || view_.recNo() == saved;
+                    recNos.push_back(view_.recNo());
+                }
             }
+            lastRead_ = {true, view_.changeMark(), view_.filter(), view_.filtered(), view_.indexName()};
             if (saved != 0 && !atEnd && savedShown)
                 view_.goTo(saved);
             else if (!recNos.empty())
                 view_.first();
+        } else {
+            lastRead_.Valid = false;
         }
     } catch (const db::DbError&) {
         // A table that cannot be read shows no rows; the operation that
         // touched it reports the failure.
         recNos.clear();
+        lastRead_.Valid = false;
     }
     // The same rows keep the grid's current cell, selection and pressed row:
     // a reset between the two clicks of a double click would swallow it.

@@ -45,6 +45,12 @@ public:
 
     // Reads the view's records afresh (its filter and index as they stand).
     void Reload();
+    // For a view whose filter is its filter text alone (no filter callback,
+    // whose answer could change with nothing written): a reload after this
+    // program wrote a record or two looks only at the records written since
+    // the last reload instead of reading every record again, when that tells
+    // the rows for certain (one new record shown, or none).
+    void SetFilterIsTextAlone(bool on) { filterIsTextAlone_ = on; }
     // The row of a physical record, -1 when the view does not show it.
     int RowOf(std::uint32_t recNo) const;
     std::uint32_t RecNoOf(int row) const;
@@ -69,12 +75,24 @@ signals:
     void Typed(std::uint32_t recNo);
 
 private:
+    // What the last reload read: the view's change mark, filter and index.
+    struct LastRead {
+        bool Valid = false;
+        db::Table::ChangeMark Mark;
+        std::string Filter;
+        bool Filtered = false;
+        std::string Index;
+    };
+    bool ReadWrittenOnly(std::vector<std::uint32_t>& recNos);
+
     db::Table& view_;
     std::vector<CursorColumn> columns_;
     std::vector<std::uint32_t> recNos_;
     std::unordered_map<std::uint32_t, int> rows_;
     std::map<std::uint32_t, TypedRow> typed_;
     bool editing_ = true;
+    bool filterIsTextAlone_ = false;
+    LastRead lastRead_;
 };
 
 }  // namespace tw::controls

@@ -1,5 +1,6 @@
 #include "schedule/visualize/chartbuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -209,6 +210,9 @@ void ChartBuilder::BuildChart(bool writeBack)
     ctx_.RAC.BeginUpdate();
     if (writeBack)
         SaveAndClearAllocations(true);
+    lastBuild_.Valid = false;
+    // Only a build on an empty chart makes every row it shows.
+    const bool wholeChart = ctx_.Chart.ChartBars.empty() && ctx_.RAC.Count() == 0;
     if (ctx_.Controls.ShowJobsOnly == 0)
         UpdateJobSummaries();
     SortWorkTables();
@@ -254,12 +258,184 @@ void ChartBuilder::BuildChart(bool writeBack)
     PushWrittenTimes();
     ctx_.RAC.EndUpdate();
     RefreshIfOpen(ctx_.Tables.ChartsTable);
+    if (wholeChart)
+        KeepLastBuild();
+}
+
+void ChartBuilder::KeepLastBuild()
+{
+    db::Table& t = ctx_.Tables.ChartsTable3;
+    if (!t.active())
+        return;
+    lastBuild_.Valid = true;
+    lastBuild_.Mark = t.changeMark();
+    lastBuild_.Filter = t.filter();
+    lastBuild_.Filtered = t.filtered();
+    lastBuild_.SortBy = ctx_.Controls.ChartSortBy;
+    lastBuild_.ShowJobsOnly = ctx_.Controls.ShowJobsOnly;
+    lastBuild_.ResourceCaptionMode = ctx_.Controls.ResourceCaptionMode;
+    lastBuild_.LastCaptionJob = ctx_.Chart.LastCaptionJob;
+    lastBuild_.Rows = ctx_.RAC.Count();
+    lastBuild_.Bars = ctx_.Chart.ChartBars.size();
+}
+
+bool ChartBuilder::BuildChartAfterTasksSaved()
+{
+    if (AddSavedTaskInPlace())
+        return true;
+    SaveAndClearAllocations(false);
+    BuildChart(false);
+    return false;
+}
+
+// A whole build walks the records in their sorted order and makes a row for
+// each task it shows, a heading row where the job changes. A new task whose
+// record follows a shown task of the same job with a row of its own takes
+// the row right after that one, with no heading of its own and no change to
+// any other row: that is the only case handled here. Everything else (a
+// record the chart shows written, a record taken out, a repeat series, a
+// dependency group, job summaries, another filter or order, the chart changed
+// since, a nudged bar not yet written) goes to the whole build.
+bool ChartBuilder::AddSavedTaskInPlace()
+{
+    ChartState& chart = ctx_.Chart;
+    const PageControls& controls = ctx_.Controls;
+    db::Table& t = ctx_.Tables.ChartsTable3;
+    const LastBuild last = lastBuild_;
+    if (!last.Valid || !t.active() || t.state() != db::Table::State::Browse)
+        return false;
+    for (db::Table* table : {&ctx_.Tables.ChartsTable5, &ctx_.Tables.ChartsTable4, &ctx_.Tables.ChartsTable3,
+                             &ctx_.Tables.ChartsTable, &ctx_.Tables.ChartsTable2})
+        RefreshIfOpen(*table);
+    if (t.filter() != last.Filter || t.filtered() != last.Filtered || controls.ChartSortBy != last.SortBy
+        || controls.ChartSortBy == kSortByDependentGroup || controls.ShowJobsOnly != last.ShowJobsOnly
+        || controls.ShowJobsOnly != 1 || controls.ResourceCaptionMode != last.ResourceCaptionMode
+        || ctx_.RAC.Count() != last.Rows || chart.ChartBars.size() != last.Bars || chart.SelectedBar != nullptr
+        || chart.HighlightedBar != nullptr || ctx_.RAC.SelectedAllocationCount() > 0 || !chart.Offsets.empty()
+        || ctx_.State.NudgePending)
+        return false;
+    const std::optional<std::vector<std::uint32_t>> written = t.writtenSince(last.Mark);
+    if (!written || written->empty())
+        return false;
+    std::vector<std::uint32_t> records = *written;
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+
+    const WorkFields fields(t);
+    db::Field showIt = ScheduleItemField(t, &Item::SHOWIT), job = ScheduleItemField(t, &Item::JOB),
+              sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED);
+    const auto shown = [&] { return showIt.asBoolean() && !job.asBoolean(); };
+    const auto keyOf = [&] { return static_cast<std::int32_t>(fields.CHARTSID.asFloat()); };
+
+    // The one written record a whole build would show; the others it leaves
+    // off the chart as they were, unless the chart shows them now.
+    std::uint32_t added = 0;
+    std::vector<std::int32_t> writtenKeys;
+    for (const std::uint32_t recNo : records) {
+        try {
+            t.goTo(recNo);
+        } catch (const db::DbError&) {
+            return false;  // taken out: its bar may be on the chart
+        }
+        writtenKeys.push_back(keyOf());
+        if (!shown())
+            continue;
+        if (added != 0)
+            return false;
+        added = recNo;
+    }
+    if (added == 0)
+        return false;
+    for (const auto& [bar, link] : chart.BarLinks)
+        if (std::find(writtenKeys.begin(), writtenKeys.end(), link.ChartsId) != writtenKeys.end())
+            return false;
+
+    const std::vector<int> sortFields = SortFields(controls.ChartSortBy);
+    if (!sortFields.empty() && ctx_.Tables.ChartsTable4.active()
+        && !sortOrder_.InOrder(std::filesystem::path(ctx_.Tables.ChartsTable4.path()), sortFields))
+        return false;
+
+    // The shown record read before it, and the new one itself read next
+    // (which it is only when it passes the filter).
+    t.goTo(added);
+    constexpr int kMostStepsLookedAt = 64;
+    int steps = 0;
+    for (t.prior(); !t.bof() && !shown(); t.prior())
+        if (++steps > kMostStepsLookedAt)
+            return false;
+    if (t.bof())
+        return false;
+    const std::int32_t previousKey = keyOf();
+    const auto previousJob = static_cast<std::int32_t>(fields.JID.asFloat());
+    for (t.next(); !t.eof() && t.recNo() != added; t.next())
+        if (shown() || ++steps > kMostStepsLookedAt)
+            return false;
+    if (t.eof())
+        return false;
+
+    TResourceAllocation* previousBar = nullptr;
+    for (const auto& [bar, link] : chart.BarLinks)
+        if (link.ChartsId == previousKey)
+            previousBar = const_cast<TResourceAllocation*>(bar);
+    if (previousBar == nullptr)
+        return false;
+    TRACResource* previousRow = previousBar->Resource();
+    const auto ownRow = chart.RowIds.find(previousRow);
+    const int rowIndex = ctx_.RAC.IndexOf(previousRow);
+    const auto barIndex = std::find(chart.ChartBars.begin(), chart.ChartBars.end(), previousBar)
+        - chart.ChartBars.begin();
+    if (ownRow == chart.RowIds.end() || ownRow->second != static_cast<double>(previousKey) || rowIndex < 0
+        || barIndex == static_cast<std::ptrdiff_t>(chart.ChartBars.size()) || static_cast<std::int32_t>(fields.JID.asFloat()) != previousJob
+        || static_cast<std::int32_t>(fields.CHAIN.asFloat()) > 0)
+        return false;
+
+    data::BusyScope busy(ctx_.UI);
+    ctx_.RAC.BeginUpdate();
+    ctx_.Controls.TaskControlsEnabled = false;
+    lastBuild_.Valid = false;
+    KeepSyncLevels([&] {
+        db::WriteBatch batch;
+        const TDateTime start = sd.asFloat();
+        TDateTime end = ed.asFloat();
+        if (end <= start)
+            end = start + 1.0 / 24.0;
+        // The same job as the row before it: no heading.
+        chart.LastCaptionJob = previousJob;
+        const std::string caption = RowCaption(fields);
+        chart.LastCaptionJob = last.LastCaptionJob;
+        TRACResource* row =
+            ctx_.RAC.InsertResource(rowIndex + 1, ToQString(caption),
+                                    RowColour(static_cast<int>(fields.DGN.asFloat()), controls.ChartSortBy),
+                                    chart::rsBlockArrow);
+        TResourceAllocation* bar = row->AddSlot(start, end);
+        bar->SetTag(0);
+        chart.ChartBars.insert(chart.ChartBars.begin() + barIndex + 1, bar);
+        const std::int32_t key = keyOf();
+        const double barId = key;
+        chart.RowIds.emplace(row, barId);
+        chart.BarLinks[bar] = {barId, key};
+        if (fields.PTR.asFloat() != barId || fields.RESOURCE.asFloat() != barId) {
+            t.edit();
+            db::Field ptr = fields.PTR, rowField = fields.RESOURCE;
+            ptr.setAsFloat(barId);
+            rowField.setAsFloat(barId);
+            t.post();
+        }
+        batch.commit();
+    });
+    dates_.FitChartPeriod(false, false);
+    PushWrittenTimes();
+    ctx_.RAC.EndUpdate();
+    RefreshIfOpen(ctx_.Tables.ChartsTable);
+    KeepLastBuild();
+    return true;
 }
 
 void ChartBuilder::SaveAndClearAllocations(bool recompute)
 {
     ChartTables& tables = ctx_.Tables;
     ChartState& chart = ctx_.Chart;
+    lastBuild_.Valid = false;
     std::optional<data::BusyScope> busy(std::in_place, ctx_.State);
     chart.SelectedBar = nullptr;
     chart.HighlightedBar = nullptr;

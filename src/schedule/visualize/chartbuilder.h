@@ -31,6 +31,12 @@ public:
     ChartBuilder(VisualizeContext& ctx, ChartDates& dates) : ctx_(ctx), dates_(dates) {}
 
     void BuildChart(bool writeBack);
+    // The chart of a page behind another one after tasks were saved: when
+    // the working copy gained a task that only needs its own row among the
+    // rows the last build made, that row is put in place; otherwise the chart
+    // is cleared and built again. Either way it shows what a whole build
+    // shows. False when it was built again.
+    bool BuildChartAfterTasksSaved();
     void SaveAndClearAllocations(bool recompute);
     void UpdateJobSummaries();
     void SortWorkTables();
@@ -62,6 +68,21 @@ private:
     // by the next start's pull, and written again at the next write-back.
     void PushWrittenTimes();
     void PopulateChart(const WorkFields& fields, bool isJob, TDateTime start, TDateTime end);
+    // What the last build was made of, for BuildChartAfterTasksSaved.
+    struct LastBuild {
+        bool Valid = false;
+        db::Table::ChangeMark Mark;
+        std::string Filter;
+        bool Filtered = false;
+        int SortBy = 0;
+        int ShowJobsOnly = 0;
+        int ResourceCaptionMode = 0;
+        std::int32_t LastCaptionJob = 0;
+        int Rows = 0;
+        std::size_t Bars = 0;
+    };
+    void KeepLastBuild();
+    bool AddSavedTaskInPlace();
     std::string RowCaption(const WorkFields& fields);
 
     VisualizeContext& ctx_;
@@ -69,6 +90,7 @@ private:
     std::set<std::int32_t> writtenTimes_;
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
+    LastBuild lastBuild_;
 };
 
 }  // namespace tw::visualize

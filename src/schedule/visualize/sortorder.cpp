@@ -4,31 +4,56 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tw::visualize {
 
 namespace {
 
-// One sort key of a record as the table's sort compares it.
+// One sort key of a record as the table's sort compares it: a text by its
+// stored bytes, a number by its value. A number is decoded only when its
+// bytes differ from the ones it was last decoded from: most numbers of a
+// scan repeat the record's before.
 struct SortKey {
-    bool Blank = true;
     bool Text = false;
+    std::string Bytes;  // as stored; of a text, without its trailing blanks
+    // Of a number: blank, and the value when not.
+    bool Blank = true;
     double Number = 0;
-    std::string Upper;
 };
 
+// The stored text up to its trailing blanks (spaces or NULs), which the table
+// drops when it reads the text.
+std::size_t TextLength(std::string_view bytes)
+{
+    std::size_t n = bytes.size();
+    while (n > 0 && (bytes[n - 1] == ' ' || bytes[n - 1] == '\0'))
+        --n;
+    return n;
+}
+
 // -1, 0, 1 as the sort orders them; 2 when this code cannot tell (text
-// outside ASCII, whose order the table's own code page decides).
+// outside ASCII, whose order the table's own code page decides). Texts are
+// compared letter by letter in upper case, the shorter one taken as padded
+// with spaces. The table reads a stored byte below 0x80 as that character
+// and one above as a character outside ASCII, so the first difference or the
+// first byte outside ASCII stands at the same place in the stored bytes as
+// in the text read.
 int CompareSortKeys(const SortKey& a, const SortKey& b)
 {
     if (a.Text || b.Text) {
-        const std::size_t n = std::max(a.Upper.size(), b.Upper.size());
+        const std::size_t na = a.Bytes.size(), nb = b.Bytes.size();
+        const std::size_t n = std::max(na, nb);
         for (std::size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(i < a.Upper.size() ? a.Upper[i] : ' ');
-            const auto y = static_cast<unsigned char>(i < b.Upper.size() ? b.Upper[i] : ' ');
+            auto x = static_cast<unsigned char>(i < na ? a.Bytes[i] : ' ');
+            auto y = static_cast<unsigned char>(i < nb ? b.Bytes[i] : ' ');
             if (x >= 0x80 || y >= 0x80)
                 return 2;
+            if (x >= 'a' && x <= 'z')
+                x = static_cast<unsigned char>(x - 32);
+            if (y >= 'a' && y <= 'z')
+                y = static_cast<unsigned char>(y - 32);
             if (x != y)
                 return x < y ? -1 : 1;
         }
@@ -41,17 +66,18 @@ int CompareSortKeys(const SortKey& a, const SortKey& b)
 
 void ReadSortKey(db::Field& field, SortKey& key)
 {
-    const db::Value value = field.value();
-    key.Blank = std::holds_alternative<std::monostate>(value);
+    const std::string_view bytes = field.storedBytes();
     key.Text = field.type() == db::FieldType::Char;
     if (key.Text) {
-        key.Upper = key.Blank ? std::string() : std::get<std::string>(value);
-        for (char& c : key.Upper)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
-    } else {
-        key.Number = key.Blank ? 0 : std::get<double>(value);
+        key.Bytes.assign(bytes.data(), TextLength(bytes));
+        return;
     }
+    if (key.Bytes == bytes)
+        return;  // the same bytes hold the same number
+    key.Bytes.assign(bytes.data(), bytes.size());
+    const db::Value value = field.value();
+    key.Blank = std::holds_alternative<std::monostate>(value);
+    key.Number = key.Blank ? 0 : std::get<double>(value);
 }
 
 using Keys = std::vector<SortKey>;

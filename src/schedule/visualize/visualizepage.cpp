@@ -377,6 +377,11 @@ void TVisualizePage::BuildChart(bool writeBack)
     Run([&] { page_->Builder.BuildChart(writeBack); });
 }
 
+void TVisualizePage::BuildChartAfterTasksSaved()
+{
+    Run([&] { page_->Builder.BuildChartAfterTasksSaved(); });
+}
+
 void TVisualizePage::SaveAndClearAllocations(bool recompute)
 {
     Run([&] { page_->Builder.SaveAndClearAllocations(recompute); });

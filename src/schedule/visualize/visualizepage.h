@@ -74,6 +74,10 @@ public:
 
     // What the main window and the other tabs call.
     void BuildChart(bool writeBack);
+    // The chart of the page behind another one after tasks were saved: the
+    // new task's row put in place when that is all that changed, otherwise
+    // the chart cleared and built again.
+    void BuildChartAfterTasksSaved();
     void SaveAndClearAllocations(bool recompute);
     const char* SetChartDateRange(bool update, TDateTime start, TDateTime end);
     void SetChartPeriod(TDateTime start, TDateTime end);

@@ -1,6 +1,10 @@
 #include "pagefixture.h"
 
+#include <cctype>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "schedule/workingtime.h"
 #include "support/synccountingfs.h"
@@ -506,6 +510,145 @@ TEST(ChartTablesOfTheDataModule, TheSortCursorAndTheSummaryCursorsAreUnfiltered)
         EXPECT_TRUE(t->filter().empty());
     }
 }
+
+// What a saved task leaves on the chart of a page behind another one: the
+// rows (caption, colour, style, bars), the bars in build order, each row's
+// and bar's key, the headings, what every record's PTR and RESOURCE hold,
+// and the chart's period.
+struct DrawnChart {
+    std::vector<std::string> Rows;
+    std::vector<std::int32_t> Bars;
+    std::vector<std::string> Links;
+    std::vector<std::string> Headings;
+    std::vector<std::string> Records;
+    std::vector<double> Period;
+    bool operator==(const DrawnChart&) const = default;
+};
+
+void PrintTo(const DrawnChart& d, std::ostream* os)
+{
+    for (const auto* list : {&d.Rows, &d.Links, &d.Headings, &d.Records})
+        for (const std::string& line : *list)
+            *os << "\n  " << line;
+}
+
+struct AddCase {
+    const char* Name;
+    int SortBy;
+    int CaptionMode;
+    std::string Filter;
+    std::vector<Task> Added;  // saved one after the other, the chart built after each
+    bool InPlace;             // every one of them put in place without a whole build
+    bool NudgePending = false;
+};
+
+void PrintTo(const AddCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SavedTaskTest : public ChartBuildingTest, public ::testing::WithParamInterface<AddCase> {
+protected:
+    DrawnChart Drawn()
+    {
+        DrawnChart d;
+        for (int i = 0; i < RAC.Count(); ++i) {
+            const TRACResource* row = RAC.Resources(i);
+            std::string line = Rows()[static_cast<std::size_t>(i)] + " colour " + std::to_string(row->Color())
+                + " style " + std::to_string(static_cast<int>(row->Style()));
+            for (int b = 0; b < row->Count(); ++b)
+                line += " [" + std::to_string(row->Allocations(b)->StartAt()) + ", "
+                    + std::to_string(row->Allocations(b)->EndAt()) + "]";
+            if (const auto id = chart.RowIds.find(row); id != chart.RowIds.end())
+                line += " id " + std::to_string(id->second);
+            d.Rows.push_back(line);
+        }
+        for (const TResourceAllocation* bar : chart.ChartBars) {
+            const ChartState::BarLink& link = chart.BarLinks.at(bar);
+            d.Bars.push_back(link.ChartsId);
+            d.Links.push_back(std::to_string(link.ChartsId) + " ptr " + std::to_string(link.Ptr) + " row "
+                              + std::to_string(RAC.IndexOf(bar->Resource())));
+        }
+        for (std::size_t i = 0; i < chart.HeadingRows.size(); ++i)
+            d.Headings.push_back(std::to_string(RAC.IndexOf(chart.HeadingRows[i])) + " "
+                                 + chart.HeadingCaptions[i]);
+        db::Table t;
+        Open(t, "Charts.DBF");
+        for (t.first(); !t.eof(); t.next())
+            d.Records.push_back(t.fieldByName("CHARTSID").asString() + " ptr " + t.fieldByName("PTR").asString()
+                                + " resource " + t.fieldByName("RESOURCE").asString());
+        d.Period = {RAC.StartAt(), RAC.EndAt(), display.EarliestBarStart, display.LatestBarEnd};
+        return d;
+    }
+};
+
+TEST_P(SavedTaskTest, DrawsWhatAWholeBuildDraws)
+{
+    const AddCase& c = GetParam();
+    ThreeTasksOfTwoCustomers();
+    AddCrew(1, "North crew");
+    AddCrew(2, "South crew");
+    AddTask({.Id = 4, .Desc = "Sand", .Start = Day(10, 8), .End = Day(10, 12), .Hours = 4, .Crew = 1,
+             .Job = 300, .JobName = "Attic"});
+    AddTask({.Id = 5, .Desc = "Varnish", .Start = Day(12, 8), .End = Day(12, 12), .Hours = 4, .Crew = 1,
+             .Job = 300, .JobName = "Attic"});
+    controls.ChartSortBy = c.SortBy;
+    controls.ResourceCaptionMode = c.CaptionMode;
+    if (!c.Filter.empty()) {
+        c3.setFilter(c.Filter);
+        c3.setFiltered(true);
+    }
+    builder.BuildChart(true);
+    state.NudgePending = c.NudgePending;
+    bool inPlace = true;
+    for (const Task& task : c.Added) {
+        AddTask(task);
+        inPlace = builder.BuildChartAfterTasksSaved() && inPlace;
+    }
+    const DrawnChart saved = Drawn();
+    builder.SaveAndClearAllocations(false);
+    builder.BuildChart(false);
+    EXPECT_EQ(saved, Drawn());
+    EXPECT_EQ(inPlace, c.InPlace);
+}
+
+Task AtticTask(int id, const char* desc, int day, int crew = 1)
+{
+    return {.Id = id, .Desc = desc, .Start = Day(day, 8), .End = Day(day, 12), .Hours = 4, .Crew = crew,
+            .Job = 300, .JobName = "Attic"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedTaskTest,
+    ::testing::ValuesIn(std::vector<AddCase>{
+        {"between two tasks of its job", 0, 0, "", {AtticTask(6, "Spray", 14)}, true},
+        {"after the last task of its job", 0, 0, "", {AtticTask(6, "Wax", 14)}, true},
+        {"two, one after the other", 0, 0, "", {AtticTask(6, "Spray", 14), AtticTask(7, "Wax", 16)}, true},
+        {"the resource before the task", 0, 1, "", {AtticTask(6, "Spray", 14)}, true},
+        {"by start, after a task of its job", 2, 0, "", {AtticTask(6, "Prime", 11)}, true},
+        {"by start, after another job's task", 2, 0, "", {AtticTask(6, "Prime", 8)}, false},
+        {"first of its job", 0, 0, "", {AtticTask(6, "Absorb", 14)}, false},
+        {"a job of its own", 0, 0, "",
+         {{.Id = 6, .Desc = "Spray", .Start = Day(14, 8), .End = Day(14, 12), .Hours = 4, .Job = 400,
+           .JobName = "Porch"}},
+         false},
+        {"another resource's task", 0, 0, "", {AtticTask(6, "Spray", 14, 2)}, false},
+        {"one of a repeat series", 0, 0, "",
+         {{.Id = 6, .Desc = "Spray", .Start = Day(14, 8), .End = Day(14, 12), .Hours = 4, .Job = 300,
+           .JobName = "Attic", .Chain = 6}},
+         false},
+        {"dependent-group order", kSortByDependentGroup, 0, "", {AtticTask(6, "Prime", 14)}, false},
+        {"left out by the filter", 0, 0, "JID = 100", {AtticTask(6, "Spray", 14)}, false},
+        {"within the filter", 0, 0, "JID = 300", {AtticTask(6, "Spray", 14)}, true},
+        {"a nudged bar not yet written", 0, 0, "", {AtticTask(6, "Spray", 14)}, false, true},
+    }),
+    [](const ::testing::TestParamInfo<AddCase>& info) {
+        std::string name;
+        for (const char* p = info.param.Name; *p != '\0'; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
 
 }  // namespace
 }  // namespace tw::visualize::testing

@@ -251,5 +251,100 @@ TEST(SortOrderCheck, FollowsTheTableThroughSortsAndWrites)
     EXPECT_FALSE(ScanInOrder(fixture.File(), kGrpStart));
 }
 
+// The check reads the stored bytes of a record rather than its values: its
+// answer must be what comparing the values as the sort does gives, for texts
+// with letters in either case, trailing NULs, characters below the space and
+// outside ASCII, and numbers blank, zero, negative or written two ways.
+TEST(SortOrderCheck, StoredBytesCompareAsTheValues)
+{
+    // A number as its 20 stored characters, 8 of them decimals.
+    const auto number = [](const char* text) {
+        std::string bytes(text);
+        return std::string(20 - bytes.size(), ' ') + bytes;
+    };
+    struct Rows {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Records;  // GRP and START, as stored
+        std::vector<int> Fields;
+        bool Expected;
+    };
+    const std::string blankNumber(20, ' ');
+    const std::string one = number("1.00000000");
+    const std::vector<int> grp{1}, start{2};
+    const std::vector<Rows> cases{
+        {"letters in either case, in order", {{"a", one}, {"B", one}, {"c", one}}, grp, true},
+        {"letters in either case, out of order", {{"b", one}, {"A", one}}, grp, false},
+        {"the same text in other cases", {{"AB", one}, {"ab", one}, {"Ab", one}}, grp, true},
+        {"blank text first", {{"", one}, {"a", one}}, grp, true},
+        {"blank text last", {{"a", one}, {"", one}}, grp, false},
+        {"a prefix first", {{"ab", one}, {"abc", one}}, grp, true},
+        {"a prefix last", {{"abc", one}, {"ab", one}}, grp, false},
+        {"trailing NULs read as the text without them",
+         {{std::string("ab\0\0\0\0\0\0", 8), one}, {"ab", one}, {std::string("ab\0\0\0\0\0\0", 8), one}},
+         grp,
+         true},
+        {"trailing NULs before a control character",
+         {{std::string("ab\0\0\0\0\0\0", 8), one}, {"ab\x1f", one}},
+         grp,
+         false},
+        {"a control character before trailing NULs",
+         {{"ab\x1f", one}, {std::string("ab\0\0\0\0\0\0", 8), one}},
+         grp,
+         true},
+        {"texts outside ASCII cannot be told apart", {{"\xe9", one}, {"\xe9", one}}, grp, false},
+        {"outside ASCII after a difference", {{"a\xe9", one}, {"b\xe9", one}}, grp, true},
+        {"outside ASCII against a letter", {{"e", one}, {"\xe9", one}}, grp, false},
+        {"blank number first", {{"a", blankNumber}, {"a", number("0.00000000")}}, start, true},
+        {"blank number last", {{"a", number("0.00000000")}, {"a", blankNumber}}, start, false},
+        {"negative before zero", {{"a", number("-1.00000000")}, {"a", number("0.00000000")}}, start, true},
+        {"minus zero and zero are equal",
+         {{"a", number("0.00000000")}, {"a", number("-0.00000000")}, {"a", number("0")}},
+         start,
+         true},
+        {"nine before ten", {{"a", number("9.00000000")}, {"a", number("10.00000000")}}, start, true},
+        {"ten before nine", {{"a", number("10.00000000")}, {"a", number("9.00000000")}}, start, false},
+        {"a number that comes back after another",
+         {{"a", number("5.00000000")}, {"a", number("7.00000000")}, {"a", number("5.00000000")}},
+         start,
+         false},
+        {"a number repeated, then a smaller one",
+         {{"a", number("5.00000000")}, {"a", number("5.00000000")}, {"a", number("3.00000000")}},
+         start,
+         false},
+        {"second key decides between equal texts",
+         {{"a", number("2.00000000")}, {"A", number("1.00000000")}},
+         kGrpStart,
+         false},
+        {"second key not read after the first decides",
+         {{"a", number("2.00000000")}, {"b", number("1.00000000")}},
+         kGrpStart,
+         true},
+    };
+    for (const Rows& c : cases) {
+        SCOPED_TRACE(c.Name);
+        char tmpl[] = "/tmp/twsortbytesXXXXXX";
+        const std::string folder = ::mkdtemp(tmpl);
+        db::CreateTable(folder, "Charts.DBF",
+                        {{"GRP", db::FieldType::Char, 8, 0}, {"START", db::FieldType::Float, 20, 8},
+                         {"NOTE", db::FieldType::Char, 10, 0}},
+                        {}, true);
+        {
+            db::Table t;
+            OrderFixture::Open(t, folder);
+            for (const auto& [grp, startBytes] : c.Records) {
+                t.append();
+                t.fieldByName("GRP").setStoredBytes(grp + std::string(8 - grp.size(), ' '));
+                t.fieldByName("START").setStoredBytes(startBytes);
+                t.post();
+            }
+        }
+        const std::filesystem::path file = std::filesystem::path(folder) / "Charts.DBF";
+        EXPECT_EQ(ScanInOrder(file, c.Fields), c.Expected);
+        SortOrderCheck check;
+        EXPECT_EQ(check.InOrder(file, c.Fields), c.Expected);
+        std::filesystem::remove_all(folder);
+    }
+}
+
 }  // namespace
 }  // namespace tw::visualize

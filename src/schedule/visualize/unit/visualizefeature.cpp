@@ -67,8 +67,14 @@ VisualizeFeature::VisualizeFeature(const FeatureContext& context, CalendarPages&
         // notice built it (its bars cannot be moved there): that build goes
         // first, or every task added from the Add / Edit / Query page would
         // add all rows again.
-        if (!page_->isVisible() && page_->RAC()->Count() > 0)
+        if (!page_->isVisible() && page_->RAC()->Count() > 0) {
+            // Saved tasks alone usually need only their own rows.
+            if (c == data::ScheduleChanges(data::ScheduleChange::Tasks)) {
+                page_->BuildChartAfterTasksSaved();
+                return;
+            }
             page_->SaveAndClearAllocations(false);
+        }
         page_->BuildChart(false);
     });
 }
