@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fakemoduleviews.h"
+#include "platform/db/table.h"
 #include "scratchinstallation.h"
 
 using namespace tw::data;
@@ -23,8 +24,12 @@ struct Installation : tw::data::testing::ScratchInstallation {
         ops_->CloseAllTables();
     }
 
+    // The records are written as one batch: one flush per table, not two
+    // per record (80,000 records flushed one by one took minutes for each
+    // benchmark's schedule on a slow disk). What is timed is unchanged.
     void Fill()
     {
+        tw::db::WriteBatch batch;
         for (int i = 0; i < 200; ++i) {
             data_->CustomersTable3.append();
             data_->CustomersTable3.fieldByName("CID").setAsInteger(i + 1);
@@ -61,6 +66,7 @@ struct Installation : tw::data::testing::ScratchInstallation {
             data_->ICrewsTable3.fieldByName("CREWID").setAsInteger(i % 20 + 1);
             data_->ICrewsTable3.post();
         }
+        batch.commit();
     }
 };
 

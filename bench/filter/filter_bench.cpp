@@ -30,27 +30,39 @@ const std::vector<FieldDef>& Fields()
     return fields;
 }
 
+// The records lie in one block, field after field and record after record,
+// as a table's buffer holds them: where each value lands does not depend on
+// what the program allocated before (one allocation per record did, and moved
+// the scan's figures by tens of percent with the heap's alignment).
 class Table {
 public:
     Table()
     {
+        const std::size_t width = Fields().size();
+        values_.reserve(std::size_t(kRecords) * width);
         const auto first = static_cast<std::int32_t>(std::floor(tw::EncodeDate(2026, 1, 1)));
         for (int k = 0; k < kRecords; ++k) {
             const std::int32_t start = first + k % 730;
-            rows_.push_back({double(k + 1), double(1000 + k % 300), DateValue{start},
-                             DateValue{start + k % 9}, k % 7 == 0, std::string("Task ") + std::to_string(k)});
+            for (Value v : {Value(double(k + 1)), Value(double(1000 + k % 300)), Value(DateValue{start}),
+                            Value(DateValue{start + k % 9}), Value(k % 7 == 0),
+                            Value(std::string("Task ") + std::to_string(k))})
+                values_.push_back(std::move(v));
         }
+        for (std::size_t at = 0; at < values_.size(); at += width)
+            rows_.push_back(&values_[at]);
     }
-    const std::vector<std::vector<Value>>& rows() const { return rows_; }
+    // Each record's first value.
+    const std::vector<const Value*>& rows() const { return rows_; }
 
 private:
-    std::vector<std::vector<Value>> rows_;
+    std::vector<Value> values_;
+    std::vector<const Value*> rows_;
 };
 
 class RowAccessor : public tw::db::RecordAccessor {
 public:
-    const std::vector<Value>* row = nullptr;
-    Value fieldValue(std::size_t index) const override { return (*row)[index]; }
+    const Value* row = nullptr;
+    Value fieldValue(std::size_t index) const override { return row[index]; }
 };
 
 std::string KeyList(int terms)
@@ -69,8 +81,8 @@ void Scan(benchmark::State& state, const std::string& text)
     RowAccessor accessor;
     for (auto _ : state) {
         int matches = 0;
-        for (const auto& row : table.rows()) {
-            accessor.row = &row;
+        for (const Value* row : table.rows()) {
+            accessor.row = row;
             matches += filter->matches(accessor) ? 1 : 0;
         }
         benchmark::DoNotOptimize(matches);

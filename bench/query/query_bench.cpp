@@ -203,8 +203,13 @@ void BM_WeekRestriction(benchmark::State& state)
     c.logic.SetRestrictionBoxes({});
     c.pages.now = Monday() + 30;
     c.logic.ThisWeekClick();
+    // Ten weeks on, ten back, and so on: every week shown lies inside the
+    // schedule however many iterations are run (walking on alone left it
+    // after about 40, and the empty weeks beyond made the figure depend on
+    // how many iterations the run took).
+    std::int64_t step = 0;
     for (auto _ : state) {
-        c.logic.UpDownWeekClick(true);
+        c.logic.UpDownWeekClick(step++ / 10 % 2 == 0);
         c.ShowEverything();
     }
     state.counters["tasks"] = static_cast<double>(c.tasks.rowCount());

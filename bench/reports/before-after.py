@@ -24,11 +24,12 @@ benchmarks in that process, the sides taking turns (before, after, before,
 after, ...); the table gives each benchmark's median with the least and most
 of the rounds, and the change. The before tree is --base-build; when it
 has not been configured yet, the base commit (--base) is checked out as a
-git worktree in --base-src (unless one is there), the programs' benchmark
-sources of this checkout are copied into it so that both sides measure the
-same thing, and it is configured and built there (RelWithDebInfo, the
-benchmarks' targets only). --after-build is the after tree (default: this
-checkout's build/), built already:
+git worktree in --base-src (unless one is there) and configured and built
+there (RelWithDebInfo, the benchmarks' targets only). The programs'
+benchmark sources of this checkout are copied into --base-src on every run
+(those that differ), so that both sides measure the same thing.
+--after-build is the after tree (default: this checkout's build/), built
+already:
 
     bench/reports/before-after.py --set kept --rounds 5 --base 26058a4 \
         --base-src /work/wt/base56 --base-build /work/base56/build --after-build /work/main/build
@@ -186,11 +187,16 @@ def measure_program(build_dir, program, pattern, folder):
 
 def kept(args):
     """The figures to keep, before and after, program by program."""
+    if not os.path.exists(args.base_src):
+        run(["git", "-C", TOP, "worktree", "add", "--detach", args.base_src, args.base])
+    # Every run: the benchmark sources may have changed since the last.
+    for path in KEPT_SOURCES:
+        ours, theirs = os.path.join(TOP, path), os.path.join(args.base_src, path)
+        with open(ours, "rb") as a:
+            same = os.path.exists(theirs) and open(theirs, "rb").read() == a.read()
+        if not same:
+            shutil.copy(ours, theirs)
     if not os.path.exists(os.path.join(args.base_build, "build.ninja")):
-        if not os.path.exists(args.base_src):
-            run(["git", "-C", TOP, "worktree", "add", "--detach", args.base_src, args.base])
-        for path in KEPT_SOURCES:
-            shutil.copy(os.path.join(TOP, path), os.path.join(args.base_src, path))
         run(["cmake", "-S", args.base_src, "-B", args.base_build, "-G", "Ninja",
              "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTARNWICK_BUILD_TESTS=ON",
              "-DTARNWICK_BUILD_BENCHMARKS=ON"])

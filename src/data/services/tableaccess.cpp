@@ -6,7 +6,10 @@
 #include "data/services/busyscopes.h"
 #include "data/services/tablecreation.h"
 #include "data/services/tableoperations.h"
+#include "platform/db/fileio.h"
 #include "platform/db/tableops.h"
+
+#include <optional>
 
 namespace tw::data {
 
@@ -70,6 +73,9 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
     // Keeps the scroll handlers and calculated fields idle while the tables
     // are opened.
     BusyScope busy(state_);
+    // Each table looks for its files in a listing of its folder: the
+    // folders are listed once, and again only when they change.
+    std::optional<db::FolderListingScope> listings(std::in_place);
     upgradedCharts_.clear();
     const std::string& program = state_.ProgramFolder;
     const std::string& schedule = state_.ScheduleFolder;
@@ -119,7 +125,10 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
     checked(d.MyCompanyTable, d.RMyCompanyTable, schedule);
     checked(d.AccessTable, d.RAccessTable, schedule);
 
+    // The wait for the lock may be long, and others write meanwhile.
+    listings.reset();
     lock_.TakeWithWait();
+    listings.emplace();
     if (state_.SharedTablesUsable) {
         OpenTable(d.IChartsTable2, d.RIChartsTable, false, true, true, schedule);
         OpenTable(d.ITasksTable2, d.RITasksTable, false, true, true, schedule);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/db/types.h"
 
@@ -266,9 +269,120 @@ FileSystem& RealFileSystem()
     return fs;
 }
 
+namespace {
+
+// What a folder looks like from outside: any entry added, removed or renamed
+// moves its times.
+struct FolderLooks {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t modified = 0, changed = 0;
+    bool operator==(const FolderLooks&) const = default;
+};
+
+bool LookAt(const std::string& folder, FolderLooks& looks)
+{
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    looks.device = static_cast<std::uint64_t>(st.st_dev);
+    looks.inode = static_cast<std::uint64_t>(st.st_ino);
+    looks.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    looks.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+std::atomic<int> g_listingScopes{0};
+
+// The real file system with the listings of a FolderListingScope kept.
+class KeptListings final : public FileSystem {
+public:
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode) override
+    {
+        if (mode != OpenMode::CreateNew && mode != OpenMode::OpenOrCreate)
+            return RealFileSystem().open(path, mode);
+        forget();
+        std::unique_ptr<File> file = RealFileSystem().open(path, mode);
+        forget();
+        return file;
+    }
+    bool exists(const std::string& path) override { return RealFileSystem().exists(path); }
+    bool isDirectory(const std::string& path) override { return RealFileSystem().isDirectory(path); }
+    std::vector<std::string> list(const std::string& folder) override
+    {
+        FolderLooks before;
+        if (!LookAt(folder, before))
+            return RealFileSystem().list(folder);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            auto it = kept_.find(folder);
+            if (it != kept_.end() && it->second.first == before)
+                return it->second.second;
+        }
+        std::vector<std::string> names = RealFileSystem().list(folder);
+        // A listing read while the folder changed is not kept.
+        FolderLooks after;
+        if (LookAt(folder, after) && after == before) {
+            std::lock_guard<std::mutex> guard(mutex_);
+            kept_[folder] = {before, names};
+        }
+        return names;
+    }
+    void rename(const std::string& from, const std::string& to) override
+    {
+        forget();
+        RealFileSystem().rename(from, to);
+        forget();
+    }
+    void remove(const std::string& path) override
+    {
+        forget();
+        RealFileSystem().remove(path);
+        forget();
+    }
+    void syncFolder(const std::string& folder) override { RealFileSystem().syncFolder(folder); }
+    std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) override
+    {
+        return RealFileSystem().identity(path);
+    }
+
+    void forget()
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        kept_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::pair<FolderLooks, std::vector<std::string>>> kept_;
+};
+
+KeptListings& Kept()
+{
+    // Never destroyed: a table may close while the program's statics go.
+    static auto* kept = new KeptListings;
+    return *kept;
+}
+
+}  // namespace
+
 FileSystem& Fs()
 {
-    return g_fs ? *g_fs : RealFileSystem();
+    if (g_fs)
+        return *g_fs;
+    if (g_listingScopes.load(std::memory_order_acquire) > 0)
+        return Kept();
+    return RealFileSystem();
+}
+
+FolderListingScope::FolderListingScope()
+{
+    g_listingScopes.fetch_add(1, std::memory_order_acq_rel);
+}
+
+FolderListingScope::~FolderListingScope()
+{
+    if (g_listingScopes.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        Kept().forget();
 }
 
 void SetFileSystem(FileSystem* fs)

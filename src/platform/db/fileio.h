@@ -82,6 +82,21 @@ public:
 
 // The file system in use (the real one unless a test installed another).
 FileSystem& Fs();
+
+// While one lives, a folder's listing is read once and given again for as
+// long as the folder looks the same from outside (inode, times of last
+// change and of last status change); whatever this process creates, renames
+// or removes through Fs() drops every kept listing. For a burst of table
+// opens: each looks for its files in a listing of its folder, and a start
+// opens some seventy tables in two folders. Scopes nest; the listings go
+// with the last. Only the real file system's listings are kept.
+class FolderListingScope {
+public:
+    FolderListingScope();
+    ~FolderListingScope();
+    FolderListingScope(const FolderListingScope&) = delete;
+    FolderListingScope& operator=(const FolderListingScope&) = delete;
+};
 // Installs a file system for tests; nullptr restores the real one.
 void SetFileSystem(FileSystem* fs);
 FileSystem& RealFileSystem();

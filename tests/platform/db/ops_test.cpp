@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <chrono>
+#include <filesystem>
 #include <random>
 
 #include "db_test_util.h"
@@ -166,6 +169,43 @@ TEST(TableOps, DeleteAndExists)
     DeleteTable(dir.path(), "people");
     EXPECT_FALSE(TableExists(dir.path(), "people"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Listings kept for a burst of opens: what this process makes and removes is
+// seen at once, and so is what another program does to the folder.
+TEST(TableOps, KeptListingsFollowEveryChangeOfTheFolder)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    // Another program's change: the files, and the folder's time moved.
+    auto outside = [&](const std::function<void()>& change) {
+        const fs::file_time_type before = fs::last_write_time(dir.path());
+        change();
+        fs::last_write_time(dir.path(), before - std::chrono::hours(1));
+    };
+    FolderListingScope listings;
+    EXPECT_FALSE(TableExists(dir.path(), "people"));
+    Fill(dir.path(), 2);
+    EXPECT_TRUE(TableExists(dir.path(), "people"));
+    EXPECT_FALSE(TableExists(dir.path(), "other"));
+    outside([&] {
+        for (const char* ext : {".dbf", ".dbt", ".twi"})
+            fs::copy_file(dir.file(std::string("people") + ext), dir.file(std::string("OTHER") + ext));
+    });
+    EXPECT_TRUE(TableExists(dir.path(), "other"));
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        EXPECT_EQ(t.recordCount(), 2u);
+    }
+    DeleteTable(dir.path(), "people");
+    EXPECT_FALSE(TableExists(dir.path(), "people"));
+    outside([&] {
+        for (const char* ext : {".dbf", ".dbt", ".twi"})
+            fs::remove(dir.file(std::string("OTHER") + ext));
+    });
+    EXPECT_FALSE(TableExists(dir.path(), "other"));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(TableOps, HalfDoneReplaceIsFinishedOnOpen)
