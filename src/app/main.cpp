@@ -7,6 +7,7 @@
 #include "app/appservices.h"
 #include "app/session/appsession.h"
 #include "app/databaseselection.h"
+#include "app/heaprelease.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/openingscreen.h"
@@ -28,6 +29,7 @@ void ShowFatal(const QString& text)
 
 int main(int argc, char* argv[])
 {
+    tw::app::KeepLargeBlocksApart();
     tw::app::TApplication application(argc, argv);
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));

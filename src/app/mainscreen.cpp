@@ -7,6 +7,7 @@
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/colourvalue.h"
+#include "chart/resourceallocationchart.h"
 #include "company/mycompanypage.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/status/fcstatusbar.h"
@@ -294,6 +295,16 @@ void TMainScreen::SaveWindowLayout()
         ShowMessageBox(this, QString::fromLocal8Bit(e.what()), QStringLiteral("Error"), MessageIcon::Stop,
                        MessageModality::Application);
     }
+}
+
+void TMainScreen::ReleaseKeptPictures()
+{
+    // A paint still due is made now, from the picture as it is: one made
+    // later, while the backup runs, would draw the picture again.
+    chart::TResourceAllocationChart* chart = visualize_->Page()->RAC();
+    if (chart->isVisible())
+        chart->repaint();
+    chart->ReleasePicture();
 }
 
 void TMainScreen::resizeEvent(QResizeEvent* event)

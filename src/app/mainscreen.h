@@ -137,6 +137,7 @@ private:
     void EndRun() override;
     void LayOutWindow() override { LayoutMainWindow(false); }
     void SaveWindowLayout() override;
+    void ReleaseKeptPictures() override;
     void FormShow();
     void CreateFeatures();
     void CreateStatusBar();

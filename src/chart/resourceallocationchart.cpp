@@ -137,6 +137,14 @@ void TResourceAllocationChart::Invalidate()
     update();
 }
 
+void TResourceAllocationChart::ReleasePicture()
+{
+    if (painting_)
+        return;
+    bitmap_ = QImage();
+    bitmapDirty_ = true;
+}
+
 void TResourceAllocationChart::RefreshBitmap()
 {
     // The drag outline is an overlay of the picture, so it survives the redraw.

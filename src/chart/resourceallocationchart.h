@@ -107,6 +107,9 @@ public:
     void RefreshBitmap();
     // Marks the back buffer stale and schedules a paint.
     void Invalidate();
+    // Gives the back buffer's memory back without a paint; the next paint
+    // draws a new one.
+    void ReleasePicture();
     void AppearanceChanged() { Changed(); }
 
     QScrollBar* VerticalScrollBar() const { return scrollBar_; }

@@ -1,6 +1,7 @@
 #include "app/features/pagecontrol.h"
 
 #include "app/appservices.h"
+#include "app/heaprelease.h"
 #include "app/mainpagecontrol.h"
 
 #include "customers/unit/customerunit.h"
@@ -118,6 +119,9 @@ void PageControl::WatchTaskEditor()
 void PageControl::TabControlChange()
 {
     ShowingErrors(context_.UI, [this] { handlers_.TabControlChange(tabs_->currentIndex()); });
+    // What the page left and the last page's work freed goes back before the
+    // page is painted.
+    ReleaseFreeHeap();
 }
 
 void PageControl::RefreshChartClick()

@@ -1,6 +1,7 @@
 #include "app/features/startupfeature.h"
 
 #include "app/appservices.h"
+#include "app/heaprelease.h"
 #include "app/databaseselection.h"
 #include "app/features/appearanceunit.h"
 #include "customers/unit/customerunit.h"
@@ -135,6 +136,9 @@ void StartupFeature::Run()
         context_.UI.RepaintStatus();
         chartCorrection_.clear();
     }
+    // The opening's reading and syncing is over; what it left free in the
+    // heap would otherwise stay resident for the whole run.
+    ReleaseFreeHeap();
 }
 
 // The installer's values on a fresh machine, the first-run marker and the two
@@ -347,6 +351,10 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
         host_.SaveWindowLayout();
     }
     s.Tables().CloseAllTables();
+    // The backup's window, its copies and the archive writer come on top of
+    // what the run holds: what only served the run goes first.
+    host_.ReleaseKeptPictures();
+    ReleaseFreeHeap();
     backup.BackupAtExit(s.Flags.NoAutoBackup);
     s.ReleaseHeldLock();
     // Closing the window and destroying it both come here; without open

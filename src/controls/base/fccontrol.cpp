@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tw::controls {
@@ -107,17 +108,25 @@ void TFcControl::EraseBackground(TFcCanvas& canvas)
 
 void TFcControl::Paint(TFcCanvas&) {}
 
-void TFcControl::paintEvent(QPaintEvent*)
+void TFcControl::paintEvent(QPaintEvent* event)
 {
     if (width() <= 0 || height() <= 0)
         return;
-    TFcPaintBuffer buffer(width(), height(), color_);
-    {
-        TFcCanvas canvas(buffer.Image());
-        PaintTo(canvas);
+    // A large control is painted in bands across its width, those the paint
+    // reaches, each in a picture of its own given back after it; a small one
+    // is one band.
+    const int rows = PaintBandRows(width(), height());
+    const bool banded = rows < height();
+    const QRect dirty = event->rect().intersected(rect());
+    for (int top = dirty.top() - dirty.top() % rows; top <= dirty.bottom(); top += rows) {
+        TFcPaintBuffer buffer(width(), std::min(rows, height() - top), color_, !banded);
+        {
+            TFcCanvas canvas(buffer.Image(), top, height());
+            PaintTo(canvas);
+        }
+        QPainter painter(this);
+        painter.drawImage(0, top, buffer.Image());
     }
-    QPainter painter(this);
-    painter.drawImage(0, 0, buffer.Image());
 }
 
 void TFcControl::SetAction(QAction* action)

@@ -33,6 +33,8 @@ namespace {
 
 // Pixels of the largest picture kept idle between paints (a large control's).
 constexpr std::size_t kKeptPictureLimit = 640 * 480;
+// Pixels of a band of a larger control's paint.
+constexpr std::size_t kBandPictureLimit = kKeptPictureLimit / 2;
 
 struct PaintSlot {
     std::unique_ptr<std::uint32_t[]> pixels;
@@ -49,7 +51,14 @@ std::vector<PaintSlot>& PaintSlots()
 
 }  // namespace
 
-TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill)
+int PaintBandRows(int width, int height)
+{
+    if (width <= 0 || static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0)) <= kKeptPictureLimit)
+        return std::max(height, 1);
+    return std::max(static_cast<int>(kBandPictureLimit / static_cast<std::size_t>(width)), 1);
+}
+
+TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle) : keepIdle_(keepIdle)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -88,9 +97,10 @@ TFcPaintBuffer::~TFcPaintBuffer()
     image_ = QImage();
     std::vector<PaintSlot>& pool = PaintSlots();
     pool[slot_].lent = false;
-    // A picture of a whole page or window is given back at once: it is painted
-    // seldom, and kept it would stay beside the window's own backing store.
-    if (pool[slot_].capacity > kKeptPictureLimit) {
+    // A picture of a whole page or window, or of a band of one, is given back
+    // at once: it is painted seldom, and kept it would stay beside the
+    // window's own backing store.
+    if (!keepIdle_ || pool[slot_].capacity > kKeptPictureLimit) {
         pool[slot_].pixels.reset();
         pool[slot_].capacity = 0;
         return;
@@ -122,7 +132,10 @@ struct TFcCanvas::State {
     std::optional<QRegion> clip;
 };
 
-TFcCanvas::TFcCanvas(QImage& image) : image_(&image)
+TFcCanvas::TFcCanvas(QImage& image) : TFcCanvas(image, 0, image.height()) {}
+
+TFcCanvas::TFcCanvas(QImage& image, int top, int surfaceHeight)
+    : image_(&image), bandTop_(top), surfaceHeight_(surfaceHeight)
 {
     if (image_->format() != QImage::Format_RGB32 && image_->format() != QImage::Format_ARGB32_Premultiplied)
         *image_ = image_->convertToFormat(QImage::Format_RGB32);
@@ -139,6 +152,8 @@ QPainter& TFcCanvas::Painter()
 {
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(image_);
+        if (bandTop_ != 0)
+            painter_->translate(0, -bandTop_);
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, false);
         painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -169,7 +184,7 @@ void TFcCanvas::EndPainter()
 
 bool TFcCanvas::Visible(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
+    if (x < 0 || x >= image_->width() || !InBand(y))
         return false;
     return !clip_ || clip_->contains(QPoint(x, y));
 }
@@ -178,8 +193,7 @@ void TFcCanvas::Plot(int x, int y, std::uint32_t rgb)
 {
     if (!Visible(x, y))
         return;
-    auto* line = reinterpret_cast<std::uint32_t*>(image_->scanLine(y));
-    std::uint32_t& p = line[x];
+    std::uint32_t& p = Row(y)[x];
     switch (Pen.Mode) {
     case TPenMode::Copy: p = rgb; break;
     case TPenMode::Xor: p ^= rgb & 0x00FFFFFF; break;
@@ -191,16 +205,16 @@ void TFcCanvas::Plot(int x, int y, std::uint32_t rgb)
 
 TColor TFcCanvas::Pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height())
+    if (x < 0 || x >= image_->width() || !InBand(y))
         return clNone;
-    return FromRgb32(reinterpret_cast<const std::uint32_t*>(image_->constScanLine(y))[x]);
+    return FromRgb32(reinterpret_cast<const std::uint32_t*>(image_->constScanLine(y - bandTop_))[x]);
 }
 
 void TFcCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!Visible(x, y))
         return;
-    reinterpret_cast<std::uint32_t*>(image_->scanLine(y))[x] = ToRgb32(color);
+    Row(y)[x] = ToRgb32(color);
 }
 
 void TFcCanvas::DrawLine(int x0, int y0, int x1, int y1)
@@ -221,7 +235,7 @@ void TFcCanvas::DrawLine(int x0, int y0, int x1, int y1)
         // Borders are all straight lines: fill them without stepping.
         const std::uint32_t rgb = ToRgb32(Pen.Color);
         if (y0 == y1) {
-            if (y0 < 0 || y0 >= image_->height())
+            if (!InBand(y0))
                 return;
             const int from = x0 < x1 ? x0 : x1 + 1;  // the end point stays out
             const int to = x0 < x1 ? x1 : x0 + 1;
@@ -231,13 +245,13 @@ void TFcCanvas::DrawLine(int x0, int y0, int x1, int y1)
             const int last = std::clamp(to, 0, image_->width());
             if (first >= last)
                 return;
-            auto* line = reinterpret_cast<std::uint32_t*>(image_->scanLine(y0));
+            std::uint32_t* line = Row(y0);
             std::fill(line + first, line + last, rgb);
         } else if (x0 >= 0 && x0 < image_->width()) {
             const int from = y0 < y1 ? y0 : y1 + 1;
             const int to = y0 < y1 ? y1 : y0 + 1;
-            for (int y = std::max(from, 0); y < std::min(to, image_->height()); ++y)
-                reinterpret_cast<std::uint32_t*>(image_->scanLine(y))[x0] = rgb;
+            for (int y = std::max(from, bandTop_); y < std::min(to, BandEnd()); ++y)
+                Row(y)[x0] = rgb;
         }
         return;
     }
@@ -297,13 +311,13 @@ void TFcCanvas::Polyline(const std::vector<TPoint>& points)
 void TFcCanvas::FillSpan(int x0, int x1, int y)
 {
     // x0 .. x1-1 with the brush, in copy mode.
-    if (Brush.Style == TBrushStyle::Clear || y < 0 || y >= image_->height())
+    if (Brush.Style == TBrushStyle::Clear || !InBand(y))
         return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, image_->width());
     if (x0 >= x1)
         return;
-    auto* line = reinterpret_cast<std::uint32_t*>(image_->scanLine(y));
+    std::uint32_t* line = Row(y);
     const std::uint32_t fore = ToRgb32(Brush.Color);
     if (Brush.Style == TBrushStyle::Solid) {
         if (!clip_) {
@@ -330,7 +344,7 @@ void TFcCanvas::FillSpan(int x0, int x1, int y)
 
 void TFcCanvas::FillRect(const TRect& r)
 {
-    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, image_->height()); ++y)
+    for (int y = std::max(r.Top, bandTop_); y < std::min(r.Bottom, BandEnd()); ++y)
         FillSpan(r.Left, r.Right, y);
 }
 
@@ -386,7 +400,7 @@ void TFcCanvas::Polygon(const std::vector<TPoint>& points)
             bottom = std::max(bottom, p.y);
         }
         std::vector<double> xs;
-        for (int y = std::max(top, 0); y < std::min(bottom, image_->height()); ++y) {
+        for (int y = std::max(top, bandTop_); y < std::min(bottom, BandEnd()); ++y) {
             const double cy = y + 0.5;
             xs.clear();
             for (size_t i = 0; i < points.size(); ++i) {
@@ -645,12 +659,12 @@ void TFcCanvas::CopyRect(const TRect& destRect, const QImage& source, const TRec
         source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32_Premultiplied
         ? source
         : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = std::max(destRect.Top, 0); y < std::min(destRect.Bottom, image_->height()); ++y) {
+    for (int y = std::max(destRect.Top, bandTop_); y < std::min(destRect.Bottom, BandEnd()); ++y) {
         const int sy = srcRect.Top + (y - destRect.Top) * srcRect.Height() / destRect.Height();
         if (sy < 0 || sy >= src.height())
             continue;
         const auto* in = reinterpret_cast<const std::uint32_t*>(src.constScanLine(sy));
-        auto* out = reinterpret_cast<std::uint32_t*>(image_->scanLine(y));
+        std::uint32_t* out = Row(y);
         for (int x = std::max(destRect.Left, 0); x < std::min(destRect.Right, image_->width()); ++x) {
             const int sx = srcRect.Left + (x - destRect.Left) * srcRect.Width() / destRect.Width();
             if (sx < 0 || sx >= src.width() || (clip_ && !clip_->contains(QPoint(x, y))))
@@ -687,7 +701,7 @@ void TFcCanvas::IntersectClipRect(const TRect& r)
 void TFcCanvas::ExcludeClipRect(const TRect& r)
 {
     const QRegion rect(r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
-    const QRegion all = clip_ ? *clip_ : QRegion(0, 0, image_->width(), image_->height());
+    const QRegion all = clip_ ? *clip_ : QRegion(0, 0, Width(), Height());
     clip_ = all.subtracted(rect);
     if (painter_)
         ApplyClip(*painter_);

@@ -57,13 +57,21 @@ public:
     // Paints on image, which must stay alive while the canvas lives; it is
     // converted to 32-bit RGB when it has another format.
     explicit TFcCanvas(QImage& image);
+    // Paints on image as the band of rows from top of a taller surface,
+    // surfaceHeight rows high and as wide as the image: drawing takes the
+    // surface's coordinates and what falls outside the band is left out, so
+    // that the bands painted one after the other make the whole surface.
+    TFcCanvas(QImage& image, int top, int surfaceHeight);
     ~TFcCanvas();
     TFcCanvas(const TFcCanvas&) = delete;
     TFcCanvas& operator=(const TFcCanvas&) = delete;
 
+    // The picture painted on: the band's rows only when painting in bands.
     QImage& Image() { return *image_; }
     int Width() const { return image_->width(); }
-    int Height() const { return image_->height(); }
+    int Height() const { return surfaceHeight_; }
+    // The part of the surface the image holds: all of it but when painting in bands.
+    QRect BandRect() const { return QRect(0, bandTop_, image_->width(), image_->height()); }
 
     TFcPen Pen;
     TFcBrush Brush;
@@ -88,7 +96,7 @@ public:
     void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     void Ellipse(int left, int top, int right, int bottom);
 
-    TColor Pixel(int x, int y) const;  // clNone outside the image
+    TColor Pixel(int x, int y) const;  // clNone outside the image (or the band)
     void SetPixel(int x, int y, TColor color);
 
     // Text at (x, y) by TextAlign, in FontColor, on the brush colour when the
@@ -126,6 +134,10 @@ private:
     struct State;
     void Plot(int x, int y, std::uint32_t rgb);
     bool Visible(int x, int y) const;
+    // Rows of the surface the image holds: bandTop_ up to BandEnd().
+    bool InBand(int y) const { return y >= bandTop_ && y < BandEnd(); }
+    int BandEnd() const { return bandTop_ + image_->height(); }
+    std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(image_->scanLine(y - bandTop_)); }
     bool PenDraws() const { return Pen.Style != TPenStyle::Clear; }
     void DrawLine(int x0, int y0, int x1, int y1);
     void FillSpan(int x0, int x1, int y);
@@ -135,6 +147,8 @@ private:
     void ApplyClip(QPainter& painter) const;
 
     QImage* image_;
+    int bandTop_ = 0;
+    int surfaceHeight_ = 0;
     std::unique_ptr<QPainter> painter_;
     TPoint penPos_;
     std::optional<QRegion> clip_;
@@ -148,16 +162,24 @@ TColor FromRgb32(std::uint32_t pixel);
 // A 32-bit RGB image of the size, filled with a colour.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);
 
+// Rows of the bands a control of that size is painted in (TFcCanvas's band
+// constructor): all of them when it is no larger than a picture kept between
+// paints; else as many as make a picture of about that size, so that the
+// largest control of a window (its page control, a page) does not take a
+// picture of the window's size on top of the window's own.
+int PaintBandRows(int width, int height);
+
 // A picture to paint in for the length of one paint, filled with a colour.
 // The pictures are lent from a few kept for the whole program and given back
 // when this goes, so that the controls of a window share them instead of
 // each keeping one of its own size (on a full window that added up to tens
 // of megabytes). Paints may nest (a control drawing its parent behind it):
 // each borrower gets a picture of its own. The image is only good while
-// this lives; copy it to keep it.
+// this lives; copy it to keep it. A band's picture (keepIdle false) is given
+// back when this goes, not kept for the next paint.
 class TFcPaintBuffer {
 public:
-    TFcPaintBuffer(int width, int height, TColor fill);
+    TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle = true);
     ~TFcPaintBuffer();
     TFcPaintBuffer(const TFcPaintBuffer&) = delete;
     TFcPaintBuffer& operator=(const TFcPaintBuffer&) = delete;
@@ -166,6 +188,7 @@ public:
 
 private:
     std::size_t slot_ = 0;
+    bool keepIdle_ = true;
     QImage image_;
 };
 

@@ -394,7 +394,11 @@ void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent)
     if (!control || !control->parentWidget())
         return;
     QWidget* parent = control->parentWidget();
-    const QRect area = control->geometry().intersected(parent->rect());
+    // Only what the canvas holds: a band's worth of a large control.
+    const QRect area =
+        control->geometry().intersected(parent->rect()).intersected(canvas.BandRect().translated(control->pos()));
+    if (area.isEmpty())
+        return;
     QPainter& p = canvas.BeginPainter();
     p.translate(-control->x(), -control->y());
     // Only the parent's own drawing: its children, the control among them,

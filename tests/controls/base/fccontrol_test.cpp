@@ -7,6 +7,8 @@
 #include "controls/base/fcaction.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcmodalresult.h"
+#include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 
 #include <QDialog>
@@ -197,6 +199,86 @@ TEST_F(ControlBase, PaintToErasesWithColourOrShowsTheParent)
     image = probe->RenderImage();
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 200, 0));
     EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 255));
+}
+
+// Draws across the rows where a large control's paint is cut into bands:
+// every kind of drawing the canvas does itself (lines, spans, patterns,
+// polygons, pixels read back, bitwise copies) and through its painter (wide
+// pens, ellipses, text).
+class LargeDrawing : public TFcControl {
+public:
+    using TFcControl::TFcControl;
+
+protected:
+    void Paint(TFcCanvas& canvas) override
+    {
+        const int w = canvas.Width(), h = canvas.Height();
+        canvas.Pen = TFcPen{RGB(0, 0, 0), 1, TPenStyle::DashDot, TPenMode::Copy};
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(w - 1, h - 1);
+        canvas.Pen = TFcPen{RGB(200, 0, 0), 1, TPenStyle::Solid, TPenMode::Xor};
+        canvas.MoveTo(w / 3, 0);
+        canvas.LineTo(w / 3, h);
+        canvas.Pen.Mode = TPenMode::Copy;
+        canvas.Brush.Style = TBrushStyle::Pattern;
+        for (int i = 0; i < 8; ++i)
+            canvas.Brush.Pattern[i] = static_cast<std::uint8_t>(0x81 << (i % 3));
+        canvas.Brush.Color = RGB(0, 0, 160);
+        canvas.Brush.PatternBackground = RGB(250, 250, 0);
+        canvas.FillRect({20, 10, w / 2, h - 10});
+        canvas.Brush.Style = TBrushStyle::Solid;
+        canvas.Brush.Color = RGB(0, 150, 0);
+        canvas.Polygon({{w - 40, 5}, {w - 300, h / 2}, {w - 10, h - 5}});
+        canvas.Pen.Width = 3;
+        canvas.Rectangle(60, h / 4, w - 60, 3 * h / 4);
+        canvas.Ellipse(100, h / 3 - 50, 400, h / 3 + 50);
+        canvas.Pen.Width = 1;
+        canvas.BkMode = TBkMode::Opaque;
+        canvas.Brush.Color = RGB(255, 255, 255);
+        for (int y = 0; y < h; y += 37)
+            canvas.TextOut(w / 2, y, QStringLiteral("Band %1 over the cut").arg(y));
+        DrawFocusBorder(canvas, {30, 30, w - 30, h - 30});
+        canvas.ExcludeClipRect({0, h / 2 - 20, w, h / 2 + 20});
+        QImage mark(64, 64, QImage::Format_RGB32);
+        mark.fill(qRgb(90, 180, 45));
+        canvas.CopyMode = TCopyMode::SrcInvert;
+        for (int y = 0; y < h; y += 50)
+            canvas.Draw(w - 200, y, mark);
+        canvas.SetPixel(w - 1, h - 1, RGB(1, 2, 3));
+    }
+};
+
+// A control too large for one kept picture is painted in bands, each in a
+// picture of a band's size; the window shows exactly what one picture of the
+// whole control holds.
+TEST_F(ControlBase, ALargeControlPaintedInBandsShowsWhatOnePictureHolds)
+{
+    SetVisualStylesEnabled(false);
+    const struct {
+        int width, height;
+    } sizes[] = {{1000, 900}, {1301, 777}, {700, 1200}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_LT(PaintBandRows(size.width, size.height), size.height / 2) << "not cut into several bands";
+        LargeDrawing control;
+        control.SetColor(RGB(230, 230, 240));
+        control.resize(size.width, size.height);
+        const QImage whole = control.RenderImage();
+        const auto differing = [&whole, &control](const QRect& area) {
+            const QImage shown = control.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+            if (shown.size() != area.size())
+                return -1;
+            int count = 0;
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x)
+                    count += (shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(area.x() + x, area.y() + y) & 0xFFFFFF);
+            return count;
+        };
+        EXPECT_EQ(differing(control.rect()), 0);
+        // A paint that reaches part of it paints those rows the same.
+        EXPECT_EQ(differing(QRect(0, size.height / 3, size.width / 2, 20)), 0);
+    }
+    EXPECT_EQ(PaintBandRows(100, 50), 50) << "a small control is one band";
 }
 
 TEST_F(ControlBase, CaptionAccelerators)

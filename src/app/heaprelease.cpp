@@ -1,0 +1,38 @@
+#include "app/heaprelease.h"
+
+#include <cstdlib>  // defines __GLIBC__ on the GNU C library
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace tw::app {
+
+namespace {
+
+// Blocks from this size up (a page's or the window's picture) are mapped on
+// their own and unmapped when freed.
+constexpr int kLargeBlockBytes = 1024 * 1024;
+// Free memory at the top of the heap is given back past this much only: the
+// smaller pictures of every paint would otherwise be given back and taken
+// again, a page fault for each of their pages each time.
+constexpr int kKeptTopBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+void KeepLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+#endif
+}
+
+void ReleaseFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace tw::app

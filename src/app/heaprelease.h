@@ -1,0 +1,18 @@
+#pragma once
+// How the program's heap gives memory back to the system. A run's largest
+// blocks are pictures (the window's, a chart's) and table buffers; with the C
+// library's own rule the limit above which a block is mapped apart rises to
+// the largest block freed so far, so that after the first picture every later
+// one of that size came from the heap and stayed resident after use. The
+// limit is fixed instead, and what the start-up and the closing leave free
+// inside the heap is handed back when they are over.
+
+namespace tw::app {
+
+// Once, before anything is allocated in earnest.
+void KeepLargeBlocksApart();
+
+// Gives the heap's free pages back to the system.
+void ReleaseFreeHeap();
+
+}  // namespace tw::app
