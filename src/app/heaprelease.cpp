@@ -18,6 +18,11 @@ constexpr int kLargeBlockBytes = 1024 * 1024;
 // again, a page fault for each of their pages each time.
 constexpr int kKeptTopBytes = 4 * 1024 * 1024;
 
+// Set by the program's own start: a process that hosts the windows for
+// another purpose (a benchmark starting them again and again) keeps its heap
+// as it is, since what a trim gives back it would only fault in again.
+bool g_heapPolicy = false;
+
 }  // namespace
 
 void KeepLargeBlocksApart()
@@ -25,13 +30,15 @@ void KeepLargeBlocksApart()
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+    g_heapPolicy = true;
 #endif
 }
 
 void ReleaseFreeHeap()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    if (g_heapPolicy)
+        malloc_trim(0);
 #endif
 }
 

@@ -4,15 +4,17 @@
 // library's own rule the limit above which a block is mapped apart rises to
 // the largest block freed so far, so that after the first picture every later
 // one of that size came from the heap and stayed resident after use. The
-// limit is fixed instead, and what the start-up and the closing leave free
-// inside the heap is handed back when they are over.
+// limit is fixed instead, and what the start-up and the run leave free inside
+// the heap is handed back when the start-up is over and before the closing's
+// backup. (A trim walks the whole heap: not for every page change.)
 
 namespace tw::app {
 
 // Once, before anything is allocated in earnest.
 void KeepLargeBlocksApart();
 
-// Gives the heap's free pages back to the system.
+// Gives the heap's free pages back to the system (once the program's own
+// start has set the policy above).
 void ReleaseFreeHeap();
 
 }  // namespace tw::app

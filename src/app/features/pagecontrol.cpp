@@ -1,7 +1,6 @@
 #include "app/features/pagecontrol.h"
 
 #include "app/appservices.h"
-#include "app/heaprelease.h"
 #include "app/mainpagecontrol.h"
 
 #include "customers/unit/customerunit.h"
@@ -119,9 +118,6 @@ void PageControl::WatchTaskEditor()
 void PageControl::TabControlChange()
 {
     ShowingErrors(context_.UI, [this] { handlers_.TabControlChange(tabs_->currentIndex()); });
-    // What the page left and the last page's work freed goes back before the
-    // page is painted.
-    ReleaseFreeHeap();
 }
 
 void PageControl::RefreshChartClick()
