@@ -410,17 +410,7 @@ bool ChartBuilder::AddSavedTaskInPlace()
         TResourceAllocation* bar = row->AddSlot(start, end);
         bar->SetTag(0);
         chart.ChartBars.insert(chart.ChartBars.begin() + barIndex + 1, bar);
-        const std::int32_t key = keyOf();
-        const double barId = key;
-        chart.RowIds.emplace(row, barId);
-        chart.BarLinks[bar] = {barId, key};
-        if (fields.PTR.asFloat() != barId || fields.RESOURCE.asFloat() != barId) {
-            t.edit();
-            db::Field ptr = fields.PTR, rowField = fields.RESOURCE;
-            ptr.setAsFloat(barId);
-            rowField.setAsFloat(barId);
-            t.post();
-        }
+        LinkBarToRecord(fields, bar, row);
         batch.commit();
     });
     dates_.FitChartPeriod(false, false);
@@ -719,7 +709,6 @@ void ChartBuilder::PopulateChart(bool isJob, TDateTime start, TDateTime end)
 
 void ChartBuilder::PopulateChart(const WorkFields& f, bool isJob, TDateTime start, TDateTime end)
 {
-    db::Table& t = f.Table;
     ChartState& chart = ctx_.Chart;
     const auto dgn = static_cast<int>(f.DGN.asFloat());
     const TColor colour = RowColour(dgn, ctx_.Controls.ChartSortBy);
@@ -748,16 +737,24 @@ void ChartBuilder::PopulateChart(const WorkFields& f, bool isJob, TDateTime star
         }
     }
 
+    LinkBarToRecord(f, bar, row);
+}
+
+void ChartBuilder::LinkBarToRecord(const WorkFields& f, TResourceAllocation* bar, TRACResource* row)
+{
+    // The bar and its row are known by the record's key; the record keeps
+    // both numbers (a row takes the key of its first bar).
+    ChartState& chart = ctx_.Chart;
     const auto key = static_cast<std::int32_t>(f.CHARTSID.asFloat());
     const double barId = key;
     const double rowId = chart.RowIds.emplace(row, barId).first->second;
     chart.BarLinks[bar] = {barId, key};
     if (f.PTR.asFloat() != barId || f.RESOURCE.asFloat() != rowId) {
-        t.edit();
+        f.Table.edit();
         db::Field ptr = f.PTR, rowField = f.RESOURCE;
         ptr.setAsFloat(barId);
         rowField.setAsFloat(rowId);
-        t.post();
+        f.Table.post();
     }
 }
 

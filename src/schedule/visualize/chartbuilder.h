@@ -68,6 +68,7 @@ private:
     // by the next start's pull, and written again at the next write-back.
     void PushWrittenTimes();
     void PopulateChart(const WorkFields& fields, bool isJob, TDateTime start, TDateTime end);
+    void LinkBarToRecord(const WorkFields& fields, TResourceAllocation* bar, TRACResource* row);
     // What the last build was made of, for BuildChartAfterTasksSaved.
     struct LastBuild {
         bool Valid = false;
