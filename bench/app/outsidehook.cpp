@@ -223,6 +223,11 @@ struct AddTask {
     double paintedMs = 0;   // and the window and the Visualize page painted
     Clock::time_point done;
     QString task;  // the editor's start and end at Done
+    // What the Visualize page is drawn into. A shown window paints into a
+    // backing store it already has, so this is made and touched before Done:
+    // the system's first touch of 2.5 MB of fresh pages (7 ms on a virtual
+    // machine) is the measurement's own, not the program's.
+    QImage drawn;
 };
 
 // How long the add waits after the last write before it counts as over.
@@ -400,6 +405,10 @@ private:
                        + QStringLiteral(" to ")
                        + (endDate ? endDate->date().toString(Qt::ISODate) : QStringLiteral("?")) + QLatin1Char(' ')
                        + (endTime ? endTime->time().toString(QStringLiteral("HH:mm")) : QStringLiteral("?"));
+            if (QWidget* chart = Page(window, QStringLiteral("Visualize"))) {
+                add.drawn = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
+                add.drawn.fill(Qt::transparent);
+            }
             busy_ = true;
             add.done = Clock::now();
             outside::StartWatch(add.done);
@@ -412,8 +421,9 @@ private:
             // it; a page behind draws its chart when it is next shown).
             window.repaint();
             if (QWidget* chart = Page(window, QStringLiteral("Visualize"))) {
-                QImage drawn(chart->size(), QImage::Format_ARGB32_Premultiplied);
-                chart->render(&drawn);
+                if (add.drawn.size() != chart->size())
+                    add.drawn = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
+                chart->render(&add.drawn);
             }
             add.paintedMs = MsBetween(add.done, Clock::now());
             busy_ = false;

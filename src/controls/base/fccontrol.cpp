@@ -118,8 +118,13 @@ void TFcControl::paintEvent(QPaintEvent* event)
     const int rows = PaintBandRows(width(), height());
     const bool banded = rows < height();
     const QRect dirty = event->rect().intersected(rect());
-    for (int top = dirty.top() - dirty.top() % rows; top <= dirty.bottom(); top += rows) {
-        TFcPaintBuffer buffer(width(), std::min(rows, height() - top), color_, !banded);
+    // Behind a child only the child's rows are wanted: a group box drawn
+    // whole for each of its buttons cost far more than the buttons.
+    const bool behindChild = PaintingParentImage();
+    const int first = behindChild ? dirty.top() : dirty.top() - dirty.top() % rows;
+    for (int top = first; top <= dirty.bottom(); top += rows) {
+        const int bottom = std::min(top + rows, behindChild ? dirty.bottom() + 1 : height());
+        TFcPaintBuffer buffer(width(), bottom - top, color_, !banded);
         {
             TFcCanvas canvas(buffer.Image(), top, height());
             PaintTo(canvas);

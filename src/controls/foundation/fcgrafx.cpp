@@ -389,6 +389,22 @@ void DrawTrapezoidBorder(TFcCanvas& canvas, const TTrap& t, TTrapBevelStyle styl
     canvas.Pen = saved;
 }
 
+namespace {
+int gParentImageDepth = 0;
+
+struct ParentImageScope {
+    ParentImageScope() { ++gParentImageDepth; }
+    ~ParentImageScope() { --gParentImageDepth; }
+    ParentImageScope(const ParentImageScope&) = delete;
+    ParentImageScope& operator=(const ParentImageScope&) = delete;
+};
+}  // namespace
+
+bool PaintingParentImage()
+{
+    return gParentImageDepth > 0;
+}
+
 void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent)
 {
     if (!control || !control->parentWidget())
@@ -403,7 +419,10 @@ void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent)
     p.translate(-control->x(), -control->y());
     // Only the parent's own drawing: its children, the control among them,
     // stay out.
-    parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+    {
+        const ParentImageScope scope;
+        parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+    }
     canvas.EndPainter();
     if (invalidateParent)
         parent->update(area);

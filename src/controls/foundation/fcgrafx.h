@@ -71,5 +71,8 @@ void DrawTrapezoidBorder(TFcCanvas& canvas, const TTrap& trap, TTrapBevelStyle s
 // (whose origin is the control's top-left corner); with invalidateParent the
 // parent repaints too.
 void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent);
+// True while DrawParentImage has a parent paint what lies behind a child: the
+// parent need paint only the rows its paint event asks for.
+bool PaintingParentImage();
 
 }  // namespace tw::controls

@@ -6,6 +6,8 @@
 #include "controls/foundation/fcimagelist.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QEvent>
@@ -49,40 +51,115 @@ bool RowIsEmpty(const QImage& image, int row)
 // Some styles (Fusion among them) draw their group frame below a band they
 // keep for a title of their own, so the frame's top line would land a text
 // line lower than the rectangle asks and run through the group's items. The
-// frame is drawn once off screen, taller than asked, and its top half and
-// bottom half are put back so that the drawn frame fills the rectangle.
+// frame is drawn taller than asked, and its top half and bottom half are put
+// where the rectangle's are, so that the drawn frame fills the rectangle.
+//
+// Where the drawn frame begins is found once off screen for each look and
+// size and kept; every later paint draws the two halves straight onto the
+// painter, clipped. A box's frame is drawn again whenever one of its
+// transparent children paints, so an off-screen picture twice the box's size
+// on each paint made a click on a button in a group cost milliseconds.
+struct GroupFrameShape {
+    int top = 0;     // the first row the style draws on
+    int height = 0;  // the height it was drawn at; 0 when it drew nothing
+};
+
+struct GroupFrameKey {
+    const QStyle* style;
+    QStyle::State state;
+    QSize size;
+    qint64 palette;
+    QString font;
+    const QMetaObject* widgetClass;
+    bool operator==(const GroupFrameKey&) const = default;
+};
+
+QStyleOptionFrame GroupFrameOption(QStyle::State state, const QRect& rect, const QWidget* w)
+{
+    QStyleOptionFrame o;
+    o.rect = rect;
+    o.state = state;
+    o.lineWidth = 1;
+    o.palette = w ? w->palette() : QApplication::palette();
+    o.fontMetrics = w ? w->fontMetrics() : QFontMetrics(QApplication::font());
+    return o;
+}
+
+GroupFrameShape FindGroupFrameShape(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    const int h = r.height();
+    GroupFrameShape shape;
+    for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
+        QImage frame(r.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        const QStyleOptionFrame o = GroupFrameOption(state, frame.rect(), w);
+        QPainter fp(&frame);
+        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, w);
+        fp.end();
+        int top = 0;
+        while (top < frame.height() && RowIsEmpty(frame, top))
+            ++top;
+        shape = {top, top < frame.height() ? frame.height() : 0};
+        if (frame.height() - top >= h)
+            break;
+    }
+    return shape;
+}
+
+// The shapes of the few boxes on screen at a time, most recently drawn
+// first; forgotten whenever the style or the theme changes.
+std::vector<std::pair<GroupFrameKey, GroupFrameShape>>& KnownGroupFrames()
+{
+    static std::vector<std::pair<GroupFrameKey, GroupFrameShape>> known;
+    return known;
+}
+
+GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    auto& known = KnownGroupFrames();
+    const QPalette palette = w ? w->palette() : QApplication::palette();
+    const GroupFrameKey key{style, state, r.size(), palette.cacheKey(),
+                            (w ? w->font() : QApplication::font()).key(), w ? w->metaObject() : nullptr};
+    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
+    if (found != known.end()) {
+        std::rotate(known.begin(), found, found + 1);
+        return known.front().second;
+    }
+    const GroupFrameShape shape = FindGroupFrameShape(style, state, r, w);
+    constexpr std::size_t kKept = 32;
+    if (known.size() == kKept)
+        known.pop_back();
+    known.insert(known.begin(), {key, shape});
+    return shape;
+}
+
 void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const int h = r.height();
-    QImage frame;
-    int top = 0;
-    for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
-        frame = QImage(r.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        QStyleOptionFrame o;
-        o.rect = frame.rect();
-        o.state = state;
-        o.lineWidth = 1;
-        o.palette = w ? w->palette() : QApplication::palette();
-        o.fontMetrics = w ? w->fontMetrics() : QFontMetrics(QApplication::font());
-        QPainter fp(&frame);
-        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, w);
-        fp.end();
-        top = 0;
-        while (top < frame.height() && RowIsEmpty(frame, top))
-            ++top;
-        if (frame.height() - top >= h)
-            break;
-    }
-    if (top >= frame.height())
+    const GroupFrameShape shape = GroupFrameShapeOf(style, state, r, w);
+    if (shape.height == 0)
         return;
-    const int upper = std::min(h / 2, frame.height() - top);
-    const int lower = std::min(h - upper, frame.height() - top - upper);
-    p.drawImage(QRect(r.left(), r.top(), r.width(), upper), frame, QRect(0, top, r.width(), upper));
-    p.drawImage(QRect(r.left(), r.bottom() + 1 - lower, r.width(), lower), frame,
-                QRect(0, frame.height() - lower, r.width(), lower));
+    const int h = r.height();
+    const int upper = std::min(h / 2, shape.height - shape.top);
+    const int lower = std::min(h - upper, shape.height - shape.top - upper);
+    // Each half drawn as the off-screen picture was laid down: no
+    // smoothing, each pixel over what is there.
+    const auto half = [&](int clipTop, int rows, int frameTop) {
+        if (rows <= 0)
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setOpacity(1.0);
+        p.setClipRect(QRect(r.left(), clipTop, r.width(), rows), Qt::IntersectClip);
+        const QStyleOptionFrame o = GroupFrameOption(state, QRect(r.left(), frameTop, r.width(), shape.height), w);
+        style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, w);
+        p.restore();
+    };
+    half(r.top(), upper, r.top() - shape.top);
+    half(r.bottom() + 1 - lower, lower, r.bottom() + 1 - shape.height);
 }
 
 void DrawButtonPart(QStyle* style, QPainter& p, const TThemedElementDetails& d, const QRect& r,
@@ -162,6 +239,7 @@ void TThemeServices::SetStyle(QStyle* style)
 
 void TThemeServices::UpdateThemes()
 {
+    KnownGroupFrames().clear();
     if (useThemes_)
         UnloadThemeData();
     useThemes_ = gVisualStyles && Style() != nullptr;

@@ -281,6 +281,61 @@ TEST_F(ControlBase, ALargeControlPaintedInBandsShowsWhatOnePictureHolds)
     EXPECT_EQ(PaintBandRows(100, 50), 50) << "a small control is one band";
 }
 
+// A transparent child shows exactly what its parent's whole picture holds
+// behind it, while the parent paints only the rows the child covers.
+class BandRecordingDrawing : public LargeDrawing {
+public:
+    using LargeDrawing::LargeDrawing;
+    std::vector<QRect> bands;
+
+protected:
+    void Paint(TFcCanvas& canvas) override
+    {
+        bands.push_back(canvas.BandRect());
+        LargeDrawing::Paint(canvas);
+    }
+};
+
+TEST_F(ControlBase, ATransparentChildShowsItsParentWhileTheParentPaintsOnlyTheChildsRows)
+{
+    SetVisualStylesEnabled(false);
+    const struct {
+        QSize parent;
+        QRect child;
+    } cases[] = {
+        {{420, 300}, {37, 121, 90, 23}},    // a button in a small box
+        {{420, 300}, {0, 0, 420, 300}},     // a child over all of it
+        {{1000, 900}, {400, 390, 300, 60}}, // across a band's cut of a large one
+        {{1000, 900}, {10, 880, 200, 40}},  // hanging out of the parent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.child.x()) + "," + std::to_string(c.child.y()));
+        BandRecordingDrawing parent;
+        parent.SetColor(RGB(230, 230, 240));
+        parent.resize(c.parent);
+        const QImage whole = parent.RenderImage();
+        auto* child = new TFcControl(&parent);
+        child->setGeometry(c.child);
+        child->SetTransparent(true);
+        parent.bands.clear();
+        const QImage shown = child->RenderImage();
+        const QRect inside = c.child.intersected(parent.rect());
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += (shown.pixel(x - c.child.x(), y - c.child.y()) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+        ASSERT_FALSE(parent.bands.empty());
+        int rows = 0;
+        for (const QRect& band : parent.bands) {
+            EXPECT_GE(band.top(), inside.top());
+            EXPECT_LE(band.bottom(), inside.bottom());
+            rows += band.height();
+        }
+        EXPECT_EQ(rows, inside.height());
+    }
+}
+
 TEST_F(ControlBase, CaptionAccelerators)
 {
     struct Case {

@@ -276,5 +276,86 @@ TEST_F(Styles, EdgesIconsAndParentBackground)
     EXPECT_TRUE(FullColorSupport());
 }
 
+// The group frame as it was first drawn: the style's frame drawn taller off
+// screen, its first drawn row found, and its top and bottom halves laid
+// where the rectangle's are.
+QImage GroupFrameDrawnOffScreen(QStyle& style, QStyle::State state, QSize size, QColor back)
+{
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(back);
+    const int h = size.height();
+    QImage frame;
+    int top = 0;
+    for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
+        frame = QImage(size.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        QStyleOptionFrame o;
+        o.rect = frame.rect();
+        o.state = state;
+        o.lineWidth = 1;
+        o.palette = QApplication::palette();
+        o.fontMetrics = QFontMetrics(QApplication::font());
+        QPainter fp(&frame);
+        style.drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, nullptr);
+        fp.end();
+        const auto rowIsEmpty = [&](int y) {
+            for (int x = 0; x < frame.width(); ++x)
+                if (qAlpha(frame.pixel(x, y)) != 0)
+                    return false;
+            return true;
+        };
+        top = 0;
+        while (top < frame.height() && rowIsEmpty(top))
+            ++top;
+        if (frame.height() - top >= h)
+            break;
+    }
+    const int upper = std::min(h / 2, frame.height() - top);
+    const int lower = std::min(h - upper, frame.height() - top - upper);
+    QPainter p(&out);
+    p.drawImage(QRect(0, 0, size.width(), upper), frame, QRect(0, top, size.width(), upper));
+    p.drawImage(QRect(0, h - lower, size.width(), lower), frame, QRect(0, frame.height() - lower, size.width(), lower));
+    return out;
+}
+
+TEST_F(Styles, GroupFramesDrawAsTheFrameFoundOffScreenInEverySizeAndOnRepaint)
+{
+    const QColor back(40, 90, 160);
+    struct Case {
+        QSize size;
+        TThemedButton element;
+        QStyle::State state;
+    } cases[] = {
+        {{120, 40}, tbGroupBoxNormal, QStyle::State_Enabled},   // shorter than the style's title band
+        {{300, 200}, tbGroupBoxNormal, QStyle::State_Enabled},  // taller than the first try's extra
+        {{13, 9}, tbGroupBoxNormal, QStyle::State_Enabled},     // narrower than the corners
+        {{300, 200}, tbGroupBoxDisabled, QStyle::State_None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+        const QImage expected = GroupFrameDrawnOffScreen(style, c.state, c.size, back);
+        // Twice: the first finds where the frame begins, the second uses what
+        // it found.
+        for (int paint = 0; paint < 2; ++paint) {
+            QImage drawn(c.size, QImage::Format_RGB32);
+            drawn.fill(back);
+            {
+                TFcCanvas on(drawn);
+                EXPECT_TRUE(ThemeServices()->DrawElement(on, GetElementDetails(c.element),
+                                                         {0, 0, c.size.width(), c.size.height()}));
+            }
+            EXPECT_EQ(drawn, expected) << "paint " << paint;
+        }
+    }
+    // A frame in a band of a larger control: the canvas's offset moves it.
+    QImage band(300, 100, QImage::Format_RGB32);
+    band.fill(back);
+    {
+        TFcCanvas on(band, 100, 200);
+        ThemeServices()->DrawElement(on, GetElementDetails(tbGroupBoxNormal), {0, 0, 300, 200});
+    }
+    EXPECT_EQ(band, GroupFrameDrawnOffScreen(style, QStyle::State_Enabled, {300, 200}, back).copy(0, 100, 300, 100));
+}
+
 }  // namespace
 }  // namespace tw::controls
