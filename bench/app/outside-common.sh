@@ -105,7 +105,11 @@ outside_prepare() {
 }
 
 # A fresh copy of schedule $2 for build $1: as the build's program left it,
-# or with $3 = first, as made (never opened).
+# or with $3 = first, as made (never opened). The copy is on disk before the
+# program starts: a user's schedule was not unpacked a moment ago, and
+# without the sync the program's first flush to disk (an add's) waited for
+# the file system to write out the whole unpacked schedule (80 ms of the first
+# add at 20,000 tasks).
 outside_fresh() {
   rm -rf "$outside_work/schedule-$2"
   if [ "${3:-}" = first ]; then
@@ -113,6 +117,7 @@ outside_fresh() {
   else
     tar -C "$outside_work" -xf "$(outside_archive "$1" "$2")"
   fi
+  sync
 }
 
 # The value after "<what> " on the hook's line of the step ("took", "at",

@@ -763,8 +763,9 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
     // and this one is read into the one spare buffer: a walk over a larger
     // table then reads again only what lies beyond the budget, not the whole
     // table (which dropping the kept runs to make room would cost).
-    const bool keep = cache_.size() < std::max<std::size_t>(
-        2, kCachedRunBytes / (static_cast<std::size_t>(chunkRecords_) * layout.recordLength));
+    const bool keep = !passingThrough_
+        && cache_.size() < std::max<std::size_t>(
+                           2, kCachedRunBytes / (static_cast<std::size_t>(chunkRecords_) * layout.recordLength));
     const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
     const std::uint32_t n = std::min(chunkRecords_, hdr.recordCount - firstRec + 1);
     std::vector<std::uint8_t> kept;
@@ -1682,6 +1683,13 @@ void SharedTable::adoptIndexDefs(const std::vector<IndexDef>& defs)
 std::string SharedTable::keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase) const
 {
     std::string key;
+    keyOf(fields, rec, foldCase, key);
+    return key;
+}
+
+void SharedTable::keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase, std::string& key) const
+{
+    key.clear();
     for (int fi : fields) {
         const FieldLayout& f = layout.fields[static_cast<std::size_t>(fi)];
         switch (f.def.type) {
@@ -1720,7 +1728,6 @@ std::string SharedTable::keyOf(const std::vector<int>& fields, const std::uint8_
         }
         }
     }
-    return key;
 }
 
 const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>& fields,
@@ -1734,12 +1741,32 @@ const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>
         m.fields = fields;
         m.foldCase = foldCase;
         m.map.clear();
-        for (std::uint32_t r = 1; r <= hdr.recordCount; ++r)
-            m.map[keyOf(fields, record(r), foldCase)].push_back(r);
+        m.map.reserve(hdr.recordCount);
+        // Each record is looked at once: read through, not kept.
+        struct PassThrough {
+            bool& flag;
+            const bool was;
+            explicit PassThrough(bool& f) : flag(f), was(f) { flag = true; }
+            ~PassThrough() { flag = was; }
+        } pass(passingThrough_);
+        for (std::uint32_t r = 1; r <= hdr.recordCount; ++r) {
+            keyOf(fields, record(r), foldCase, keyScratch_);
+            m.map.insert(KeyHashIndex::Hash(keyScratch_), r);
+        }
         m.valid = true;
     }
-    auto it = m.map.find(key);
-    return it == m.map.end() ? nullptr : &it->second;
+    // The records under the key's hash whose own key is the key.
+    found_.clear();
+    m.map.forEach(KeyHashIndex::Hash(key), [&](std::uint32_t r) { found_.push_back(r); });
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    found_.erase(std::remove_if(found_.begin(), found_.end(),
+                                [&](std::uint32_t r) {
+                                    keyOf(fields, record(r), foldCase, keyScratch_);
+                                    return keyScratch_ != key;
+                                }),
+                 found_.end());
+    return found_.empty() ? nullptr : &found_;
 }
 
 void SharedTable::recordChanged(std::uint32_t recno, const std::vector<std::uint8_t>* oldRec,
@@ -1768,16 +1795,11 @@ void SharedTable::recordChanged(std::uint32_t recno, const std::vector<std::uint
         if (!m.valid)
             continue;
         if (oldRec) {
-            auto it = m.map.find(keyOf(m.fields, oldRec->data(), m.foldCase));
-            if (it != m.map.end()) {
-                auto& v = it->second;
-                v.erase(std::remove(v.begin(), v.end(), recno), v.end());
-                if (v.empty())
-                    m.map.erase(it);
-            }
+            keyOf(m.fields, oldRec->data(), m.foldCase, keyScratch_);
+            m.map.erase(KeyHashIndex::Hash(keyScratch_), recno);
         }
-        auto& v = m.map[keyOf(m.fields, newRec, m.foldCase)];
-        v.insert(std::upper_bound(v.begin(), v.end(), recno), recno);
+        keyOf(m.fields, newRec, m.foldCase, keyScratch_);
+        m.map.insert(KeyHashIndex::Hash(keyScratch_), recno);
     }
     if (live_ < 0 && !oldRec && recno == 1)
         live_ = 0;  // the first record of an empty table: it had none

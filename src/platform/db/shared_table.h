@@ -14,6 +14,7 @@
 
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
+#include "platform/db/keyhashindex.h"
 #include "platform/db/record_journal.h"
 #include "platform/db/types.h"
 
@@ -243,11 +244,14 @@ public:
     // its own), except those over a field the table lacks.
     void adoptIndexDefs(const std::vector<IndexDef>& defs);
 
-    // Record numbers (ascending) whose fields hold this key.
+    // Record numbers (ascending) whose fields hold this key; nullptr when
+    // none does. The list is good until the next call.
     // foldCase: texts compared with their letters a-z raised, as UPPER() of an index raises them.
     const std::vector<std::uint32_t>* candidates(const std::vector<int>& fields, const std::string& key,
                                                  bool foldCase = false);
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;
+    // The same into key (emptied first), so that a walk reuses one string.
+    void keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase, std::string& key) const;
 
     std::string path;
     std::string name;  // file name
@@ -289,6 +293,10 @@ private:
     std::uint8_t* lastSingleData_ = nullptr;
     std::vector<std::vector<std::uint8_t>> pool_;  // run buffers to reuse (no fresh pages per run)
     std::vector<std::uint8_t> spareRun_;           // the run read last beyond the budget
+    // While set, runs read from the file go to the spare buffer and are not
+    // kept: a walk that looks at each record once (a key map's build) reads
+    // through 128 KB instead of taking the table's size in fresh memory.
+    bool passingThrough_ = false;
     void dropRuns();
     std::uint32_t lastRecno_ = 0;
     std::uint32_t lastChunk_ = UINT32_MAX;
@@ -299,8 +307,10 @@ private:
         std::vector<int> fields;
         bool foldCase = false;
         bool valid = false;
-        std::unordered_map<std::string, std::vector<std::uint32_t>> map;
+        KeyHashIndex map;  // by the hash of keyOf
     };
+    std::vector<std::uint32_t> found_;  // what candidates() found last
+    std::string keyScratch_;
     std::map<std::string, KeyMap> keyMaps_;
     // The key maps outlive the table's last cursor for a while, with what
     // the file looked like when it closed: the shared tables are opened for
