@@ -1,10 +1,12 @@
 #pragma once
-// Internal: the records of a table by the hash of a key, for Locate. One flat
-// array with open addressing: a table of 20,000 records is indexed without
-// 60,000 small allocations (a key string, a list and a node for each), which
-// made the first look-up after a start cost tens of milliseconds. Records
-// whose keys only share a hash are told apart by the caller, who compares
-// the keys themselves.
+// Internal: the records of a table by the hash of a key, for Locate. Flat
+// arrays instead of a node, a key string and a list per key: a table of
+// 20,000 records is indexed without 60,000 small allocations, which made the
+// first look-up after a start cost tens of milliseconds. Each hash has one
+// slot (open addressing) heading a list of its records in a shared array, so
+// thousands of records with the same key (a blank field) cost no longer
+// probe runs. Records whose keys only share a hash are told apart by the
+// caller, who compares the keys themselves.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +37,14 @@ public:
     void clear()
     {
         slots_.clear();
+        entries_.clear();
+        free_ = 0;
         used_ = 0;
+        hashes_ = 0;
     }
     std::size_t size() const { return used_; }
 
-    // Room for n entries without growing.
+    // Room for n records without growing.
     void reserve(std::size_t n)
     {
         std::size_t want = 16;
@@ -47,83 +52,121 @@ public:
             want *= 2;
         if (want > slots_.size())
             rehash(want);
+        entries_.reserve(n);
     }
 
-    // recno is never 0 (0 marks an empty slot).
+    // recno is never 0.
     void insert(std::uint32_t hash, std::uint32_t recno)
     {
-        if ((used_ + 1) * 2 > slots_.size())
+        if ((hashes_ + 1) * 2 > slots_.size())
             rehash(slots_.empty() ? 16 : slots_.size() * 2);
-        place(hash, recno);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        while (slots_[i].head != 0 && slots_[i].hash != hash)
+            i = (i + 1) & mask;
+        if (slots_[i].head == 0) {
+            slots_[i].hash = hash;
+            ++hashes_;
+        }
+        slots_[i].head = newEntry(recno, slots_[i].head);
         ++used_;
     }
 
-    // Removes the entry of recno under hash; false when there is none.
+    // Removes recno under hash; false when it is not there.
     bool erase(std::uint32_t hash, std::uint32_t recno)
     {
-        if (slots_.empty())
+        const std::size_t i = find(hash);
+        if (i == kNone)
             return false;
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots_[i].recno != 0) {
-            if (slots_[i].hash == hash && slots_[i].recno == recno) {
-                removeAt(i);
-                --used_;
-                return true;
-            }
-            i = (i + 1) & mask;
+        std::uint32_t* link = &slots_[i].head;
+        while (*link != 0 && entries_[*link - 1].recno != recno)
+            link = &entries_[*link - 1].next;
+        if (*link == 0)
+            return false;
+        const std::uint32_t gone = *link;
+        *link = entries_[gone - 1].next;
+        entries_[gone - 1] = {0, free_};
+        free_ = gone;
+        --used_;
+        if (slots_[i].head == 0) {
+            removeSlot(i);
+            --hashes_;
         }
-        return false;
+        return true;
     }
 
-    // Calls f(recno) for every entry under hash, in no particular order.
+    // Calls f(recno) for every record under hash, in no particular order.
     template <class F>
     void forEach(std::uint32_t hash, F f) const
     {
-        if (slots_.empty())
+        const std::size_t i = find(hash);
+        if (i == kNone)
             return;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask; slots_[i].recno != 0; i = (i + 1) & mask)
-            if (slots_[i].hash == hash)
-                f(slots_[i].recno);
+        for (std::uint32_t e = slots_[i].head; e != 0; e = entries_[e - 1].next)
+            f(entries_[e - 1].recno);
     }
 
 private:
+    static constexpr std::size_t kNone = SIZE_MAX;
     struct Slot {
         std::uint32_t hash = 0;
+        std::uint32_t head = 0;  // the first entry (from 1); 0: an empty slot
+    };
+    struct Entry {
         std::uint32_t recno = 0;
-    };  // 8 bytes: 20,000 records take 512 KB
+        std::uint32_t next = 0;  // from 1; 0: the end of the list
+    };
 
-    void place(std::uint32_t hash, std::uint32_t recno)
+    std::size_t find(std::uint32_t hash) const
     {
+        if (slots_.empty())
+            return kNone;
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots_[i].recno != 0)
-            i = (i + 1) & mask;
-        slots_[i] = {hash, recno};
+        for (std::size_t i = hash & mask; slots_[i].head != 0; i = (i + 1) & mask)
+            if (slots_[i].hash == hash)
+                return i;
+        return kNone;
+    }
+
+    std::uint32_t newEntry(std::uint32_t recno, std::uint32_t next)
+    {
+        if (free_ != 0) {
+            const std::uint32_t e = free_;
+            free_ = entries_[e - 1].next;
+            entries_[e - 1] = {recno, next};
+            return e;
+        }
+        entries_.push_back({recno, next});
+        return static_cast<std::uint32_t>(entries_.size());
     }
 
     void rehash(std::size_t count)
     {
         std::vector<Slot> old(count);
         old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.recno != 0)
-                place(s.hash, s.recno);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.head == 0)
+                continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].head != 0)
+                i = (i + 1) & mask;
+            slots_[i] = s;
+        }
     }
 
-    // Empties slot i and moves back the entries after it that would no
-    // longer be found past the hole (linear probing without tombstones).
-    void removeAt(std::size_t i)
+    // Empties slot i and moves back the slots after it that would no longer
+    // be found past the hole (linear probing without tombstones).
+    void removeSlot(std::size_t i)
     {
         const std::size_t mask = slots_.size() - 1;
         std::size_t j = i;
         for (;;) {
             j = (j + 1) & mask;
-            if (slots_[j].recno == 0)
+            if (slots_[j].head == 0)
                 break;
             const std::size_t home = slots_[j].hash & mask;
-            // The entry at j may move to the hole at i unless its home lies
+            // The slot at j may move to the hole at i unless its home lies
             // cyclically within (i, j].
             const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
             if (!stays) {
@@ -134,8 +177,11 @@ private:
         slots_[i] = Slot{};
     }
 
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
+    std::vector<Slot> slots_;       // a power of two, at most half full
+    std::vector<Entry> entries_;    // the lists' links, freed ones chained from free_
+    std::uint32_t free_ = 0;
+    std::size_t used_ = 0;          // records
+    std::size_t hashes_ = 0;        // slots in use
 };
 
 }  // namespace tw::db::detail
