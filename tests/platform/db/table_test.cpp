@@ -458,6 +458,40 @@ TEST(TableLocate, OneAndSeveralFields)
     EXPECT_THROW(t.locate("NOPE", Value(1.0)), DbError);
 }
 
+// Thousands of records under one key (a blank field) and a few under their
+// own: the first in file order is found, and moving a record on or off the
+// shared key is followed.
+TEST(TableLocate, ManyRecordsUnderOneKey)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    {
+        WriteBatch batch;
+        for (int i = 1; i <= 3000; ++i)
+            AddPerson(t, i, i % 1000 == 0 ? "N" + std::to_string(i) : std::string(), 1);
+        batch.commit();
+    }
+    EXPECT_TRUE(t.locate("NAME", Value(std::string())));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    t.edit();
+    t.fieldByName("NAME").setAsString("First");
+    t.post();
+    EXPECT_TRUE(t.locate("NAME", Value(std::string())));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+    EXPECT_TRUE(t.locate("NAME", Value(std::string("N2000"))));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2000);
+    t.edit();
+    t.fieldByName("NAME").setAsString("");
+    t.post();
+    EXPECT_FALSE(t.locate("NAME", Value(std::string("N2000"))));
+    EXPECT_TRUE(t.locate("NAME", Value(std::string("First"))));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    EXPECT_TRUE(t.locate("NAME;ID", {Value(std::string()), Value(2000.0)}));
+    EXPECT_FALSE(t.locate("NAME;ID", {Value(std::string()), Value(1.0)}));
+}
+
 TEST(TableLocate, IgnoringCaseMatchesWholeValuesOnly)
 {
     TempDir dir;
