@@ -15,7 +15,8 @@
 # and the whole process's peak (/usr/bin/time). Then one line per build and
 # size over every add of every run: median, least and most of the wait, of
 # the last write and of the painted chart, the editor's opening (Insert to
-# the editor shown), the time the add spent in flushes to disk (fdatasync,
+# the editor shown, and to the editor drawn whole: what the user waits for
+# before typing), the time the add spent in flushes to disk (fdatasync,
 # fsync: the disk's share of the wait), the wait less that time (the
 # program's own share, which the disk's mood on a shared machine leaves
 # alone), the number of flushes, and the highest peak.
@@ -78,8 +79,8 @@ for n in $sizes; do
       lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps")
       [ "$(wc -l <<< "$lines")" = "$adds" ] || { echo "not every add was timed:" >&2; cat "$outside_work/steps" >&2; exit 1; }
       [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
-      # waited, last write, painted, editor opened, time in flushes, flushes
-      sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms.*/\1 \2 \3 \6 \5 \4/' \
+      # waited, last write, painted, editor opened, time in flushes, flushes, editor drawn
+      sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms, drawn in ([0-9.-]+) ms.*/\1 \2 \3 \6 \5 \4 \7/' \
         <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0 }' >> "$results"
       waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
       peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
@@ -94,15 +95,15 @@ done
 
 echo
 echo "Every add of $rounds runs of $adds: median (least-most), ms; the highest peak of the runs:"
-printf '%-24s %7s %22s %22s %22s %22s %22s %22s %9s %8s\n' build tasks "wait" "last write" "painted" \
-  "editor opened" "in flushes" "wait less flushes" "flushes" "peak MB"
+printf '%-24s %7s %22s %22s %22s %22s %22s %22s %22s %22s %8s\n' build tasks "wait" "last write" "painted" \
+  "editor opened" "in flushes" "wait less flushes" "flushes" "editor drawn" "peak MB"
 for n in $sizes; do
   for build in "${outside_builds[@]}"; do
     label=$(outside_label "$build")
     # The wait less the flushes to disk: the program's own share.
-    rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak" { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8 }' "$results")
+    rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak" { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8, $9 }' "$results")
     cells=""
-    for column in 3 4 5 6 7 8 9; do
+    for column in 3 4 5 6 7 8 9 10; do
       cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
     done
     peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)

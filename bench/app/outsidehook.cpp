@@ -218,6 +218,7 @@ struct AddTask {
     QDate day;
     double openMs = 0;    // Insert's click to the editor shown
     bool openSeen = false;
+    double drawnMs = -1;  // and painted whole (-1: not shown at once)
     double returnedMs = 0;  // Done's click handled
     double settledMs = 0;   // and what it left in the event loop
     double paintedMs = 0;   // and the window and the Visualize page painted
@@ -366,9 +367,13 @@ private:
             return false;
         const Clock::time_point clicked = Clock::now();
         Click(*insert);
-        if (TaskEditor()) {
+        if (QWidget* editor = TaskEditor()) {
             add.openMs = MsBetween(clicked, Clock::now());
             add.openSeen = true;
+            // What the user waits for before typing: the editor drawn, once
+            // the event loop has shown and painted it.
+            RunWaitingEvents();
+            add.drawnMs = TaskEditor() == editor ? MsBetween(clicked, Clock::now()) : -1;
         }
         insertClicked_ = clicked;
         add_ = add;
@@ -464,10 +469,10 @@ private:
         }
         std::fprintf(stderr,
                      "outside: %s: waited %.1f ms (last write %.1f ms, painted %.1f ms; click handled %.1f ms, "
-                     "events run %.1f ms), %d flushes to disk %.1f ms, editor opened in %.1f ms; task %s; "
+                     "events run %.1f ms), %d flushes to disk %.1f ms, editor opened in %.1f ms, drawn in %.1f ms; task %s; "
                      "writes: %s\n",
                      qPrintable(add.step), std::max(last, add.paintedMs), last, add.paintedMs, add.returnedMs,
-                     add.settledMs, syncs, syncMs, add.openMs, qPrintable(add.task), list.c_str());
+                     add.settledMs, syncs, syncMs, add.openMs, add.drawnMs, qPrintable(add.task), list.c_str());
         const QString step = add.step;
         const double waited = std::max(last, add.paintedMs);
         add_.reset();
