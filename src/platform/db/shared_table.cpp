@@ -1755,17 +1755,11 @@ const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>
         }
         m.valid = true;
     }
-    // The records under the key's hash whose own key is the key.
+    // The records under the key's hash, for the caller to compare keys.
     found_.clear();
     m.map.forEach(KeyHashIndex::Hash(key), [&](std::uint32_t r) { found_.push_back(r); });
     std::sort(found_.begin(), found_.end());
     found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
-    found_.erase(std::remove_if(found_.begin(), found_.end(),
-                                [&](std::uint32_t r) {
-                                    keyOf(fields, record(r), foldCase, keyScratch_);
-                                    return keyScratch_ != key;
-                                }),
-                 found_.end());
     return found_.empty() ? nullptr : &found_;
 }
 

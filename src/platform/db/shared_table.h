@@ -244,8 +244,9 @@ public:
     // its own), except those over a field the table lacks.
     void adoptIndexDefs(const std::vector<IndexDef>& defs);
 
-    // Record numbers (ascending) whose fields hold this key; nullptr when
-    // none does. The list is good until the next call.
+    // Record numbers (ascending) whose key has this key's hash, nullptr when
+    // none has: the caller tells the records that hold the key itself by
+    // comparing keyOf theirs. The list is good until the next call.
     // foldCase: texts compared with their letters a-z raised, as UPPER() of an index raises them.
     const std::vector<std::uint32_t>* candidates(const std::vector<int>& fields, const std::string& key,
                                                  bool foldCase = false);

@@ -666,12 +666,19 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
     if (!found || found->empty())
         return false;
     const std::vector<std::uint32_t> cands = *found;  // a filter callback may write and move the map
+    // A candidate only shares the key's hash: its own key is compared first,
+    // and only a record that holds the key meets the filter.
+    std::string own;
+    const auto holds = [&](std::uint32_t r) {
+        shared_->keyOf(fields, shared_->record(r), foldCase, own);
+        return own == key && visible(r);
+    };
     std::uint32_t best = 0;
     if (indexName_.empty()) {
         const SharedTable::ReadOrder* o = shared_->readOrder();
         std::size_t bestPos = SIZE_MAX;
         for (std::uint32_t r : cands) {
-            if (!visible(r))
+            if (!holds(r))
                 continue;
             if (!o) {
                 best = r;
@@ -686,7 +693,7 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
         auto* o = shared_->order(indexName_);
         std::size_t bestPos = SIZE_MAX;
         for (std::uint32_t r : cands) {
-            if (!visible(r))
+            if (!holds(r))
                 continue;
             std::size_t pos = o->positionOf(r);
             if (pos < bestPos) {

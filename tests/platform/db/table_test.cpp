@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "db_test_util.h"
+#include "platform/db/keyhashindex.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
@@ -490,6 +492,44 @@ TEST(TableLocate, ManyRecordsUnderOneKey)
     EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
     EXPECT_TRUE(t.locate("NAME;ID", {Value(std::string()), Value(2000.0)}));
     EXPECT_FALSE(t.locate("NAME;ID", {Value(std::string()), Value(1.0)}));
+}
+
+// Two names whose keys share a hash (found by search): each locate finds
+// its own record and never the other's.
+TEST(TableLocate, KeysThatShareAHashAreToldApart)
+{
+    const auto keyOf = [](const std::string& name) {
+        std::string key = "S";
+        key += static_cast<char>(name.size() & 0xFF);
+        key += static_cast<char>(name.size() >> 8);
+        return key + name;
+    };
+    std::unordered_map<std::uint32_t, std::string> seen;
+    std::string a, b;
+    for (std::uint32_t i = 0; a.empty(); ++i) {
+        const std::string name = "K" + std::to_string(i);
+        const auto [it, fresh] = seen.emplace(detail::KeyHashIndex::Hash(keyOf(name)), name);
+        if (!fresh) {
+            a = it->second;
+            b = name;
+        }
+    }
+    ASSERT_NE(a, b);
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    AddPerson(t, 1, a, 1);
+    AddPerson(t, 2, b, 2);
+    EXPECT_TRUE(t.locate("NAME", Value(b)));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+    EXPECT_TRUE(t.locate("NAME", Value(a)));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    t.locate("NAME", Value(a));
+    t.deleteRecord();
+    EXPECT_FALSE(t.locate("NAME", Value(a)));
+    EXPECT_TRUE(t.locate("NAME", Value(b)));
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
 }
 
 TEST(TableLocate, IgnoringCaseMatchesWholeValuesOnly)
