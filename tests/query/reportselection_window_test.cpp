@@ -12,9 +12,12 @@
 #include "testapplication.h"
 #include "support/december.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,20 @@ protected:
         mode->SetChecked(true);
     }
 
+    // "Overall jobs only" clicked on the Visualize page.
+    void ClickJobsOnly()
+    {
+        window.TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
+        auto* mode = window.Features().Visualize->Page()->findChild<controls::TFcRadioButton*>(
+            QStringLiteral("ShowJobsOnlyJobs"));
+        ASSERT_NE(mode, nullptr);
+        // The button takes a press once it can take the focus: in an active window.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+        QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier, QPoint(6, mode->height() / 2));
+        ASSERT_TRUE(mode->Checked());
+    }
+
     testing::ApplicationInUse application;
     testing::FreshUser user;
     testing::Recorder recorder;
@@ -111,6 +128,74 @@ TEST_F(ReportSelectionTest, OverallJobsOnlyPrintsTheJobRowsUnderAJobColumn)
     ShowJobsOnly(false);
     const QString tasks = ReportText(reports::TextReport);
     EXPECT_TRUE(tasks.contains(QStringLiteral("Fit units"))) << tasks.toStdString();
+}
+
+// A customer stored with the name its tasks carry and the last and first
+// name apart: the page shows the name made of the two parts, and the job
+// display sums the tasks for that customer, who is the one the report prints
+// them for; no customer is made on the way.
+TEST_F(ReportSelectionTest, OverallJobsOnlySumsTheTasksForTheirOwnCustomer)
+{
+    const std::int32_t cy = examples::AddSampleResource(window, "Cy");
+    examples::AddSampleTask(window, cy, {"Smith", "Garage", "Lay floor", Day(9, 10), 3});
+    db::Table& customers = window.Session().Data().CustomersTable3;
+    customers.refresh();
+    ASSERT_TRUE(customers.locate("NAME", db::Value(std::string("Smith"))));
+    const std::string smith = std::to_string(customers.fieldByName("CID").asInteger()) + ".00";
+    customers.edit();
+    customers.fieldByName("LAST").setAsString("Smith");
+    customers.fieldByName("FIRST").setAsString("John");
+    customers.post();
+    const std::string customersFile = window.Session().Data().CustomersTable.path();
+    const std::string before = testing::DbfRecords(customersFile, {"CID"});
+
+    // The page where the set-up left it, on Ames; the user picks Smith in the grid.
+    db::Table& current = window.Session().Data().CustomersTable;
+    current.refresh();
+    ASSERT_TRUE(current.locate("NAME", db::Value(std::string("Ames"))));
+    window.Features().Query->ApplyCustomerQuery();
+    QTableView* grid = window.Features().Query->Page()->findChild<QTableView*>(QStringLiteral("CustomerGrid"));
+    ASSERT_NE(grid, nullptr);
+    int row = -1;
+    for (int i = 0; i < grid->model()->rowCount(); ++i)
+        if (grid->model()->index(i, 0).data().toString() == QStringLiteral("Smith"))
+            row = i;
+    ASSERT_GE(row, 0);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(row, 0)).center());
+    QApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < grid->model()->rowCount(); ++i)
+        names << grid->model()->index(i, 0).data().toString();
+    EXPECT_EQ(names.filter(QStringLiteral("Smith")), QStringList{QStringLiteral("Smith, John")});
+
+    ClickJobsOnly();
+    EXPECT_EQ(testing::DbfRecords(customersFile, {"CID"}), before) << "no customer is added";
+    const std::string summaries =
+        testing::DbfRecords(window.Session().Data().ChartsTable.path(), {"JOB", "JOBNAME", "CID"});
+    EXPECT_NE(summaries.find("1.00|Garage|" + smith), std::string::npos) << summaries;
+    EXPECT_EQ(summaries.find("1.00|Garage|", summaries.find("1.00|Garage|") + 1), std::string::npos)
+        << summaries;
+
+    // The reports of the job, and of the customer's jobs.
+    for (const bool byCustomer : {false, true}) {
+        if (byCustomer) {
+            window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+            auto* box = window.Features().Query->Page()->findChild<controls::TFcCheckBox*>(
+                QStringLiteral("RestrictToCustomer"));
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, box->height() / 2));
+            ASSERT_TRUE(box->Checked());
+        }
+        for (int type : {reports::TextReport, reports::AnnotatedBarChart}) {
+            const QString text = ReportText(type);
+            EXPECT_TRUE(text.contains(QStringLiteral("Smith : Garage"))) << type << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("3.00 hours"))) << type << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Lay floor"))) << type << text.toStdString();
+        }
+    }
 }
 
 // Before the start-up has attached the query page no restriction is in force:

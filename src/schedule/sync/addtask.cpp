@@ -253,7 +253,10 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         }
         order = static_cast<std::int32_t>(25 * charts.recordCount());
 
-        if (item.FindOrCreate) {
+        if (item.OwnedBy) {
+            customerKey_ = item.OwnedBy->Customer;
+            jobKey_ = item.OwnedBy->Job;
+        } else if (item.FindOrCreate) {
             FindOrCreateCustomer(item);
             FindOrCreateJob(item);
         }

@@ -55,6 +55,14 @@ struct NewScheduleItem {
     std::int32_t RepeatCount = 1;
     bool AddToTaskList = false;
     bool FindOrCreate = true;
+    // The customer and job of an item made for a job that exists (its
+    // summary row): taken as they are, in place of finding or creating them,
+    // for the name the item carries may be one its customer no longer has.
+    struct Owner {
+        std::int32_t Customer = 0;
+        std::int32_t Job = 0;
+    };
+    std::optional<Owner> OwnedBy;
     // The resource of the item when it is not the current one (a piece split
     // off another item keeps that item's resource); its TDESC goes with it.
     std::optional<std::int32_t> ResourceId;

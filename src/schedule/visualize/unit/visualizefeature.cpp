@@ -36,7 +36,12 @@ schedule::NewScheduleItem SummaryItem(const visualize::JobSummaryRow& row)
     item.RepeatCount = 1;
     item.SingleAdd = true;
     item.AddToTaskList = false;
-    item.FindOrCreate = true;
+    // The summary belongs to the job its tasks belong to, and to that job's
+    // customer: the name the job carries may be one the customer no longer
+    // has (its NAME is rebuilt from its last and first names), and looking
+    // it up by that name would make a customer of it.
+    item.FindOrCreate = false;
+    item.OwnedBy = schedule::NewScheduleItem::Owner{row.CustomerId, row.JobId};
     return item;
 }
 
