@@ -11,8 +11,10 @@
 //   changes.Raise(data::ScheduleChange::Customers | data::ScheduleChange::Jobs);
 //
 // Listeners hear a notice by stage, whatever the order they subscribed in: the
-// views of customers, jobs and tasks first, then the calendars, the chart
-// last, so that the chart is built on the query just applied.
+// views of customers, jobs and tasks first, then the calendars, then the
+// chart, so that the chart is built on the query just applied. A build sorts
+// the working copy in place, which moves the records under a grid's rows:
+// the grids over it read their rows again at the last stage, after the chart.
 
 #include <cstdint>
 #include <functional>
@@ -56,7 +58,7 @@ constexpr ScheduleChanges operator|(ScheduleChange a, ScheduleChange b)
     return ScheduleChanges(a) | ScheduleChanges(b);
 }
 
-enum class NoticeStage : std::uint8_t { Views, Calendar, Chart };
+enum class NoticeStage : std::uint8_t { Views, Calendar, Chart, AfterChart };
 
 class ScheduleNotice {
 public:

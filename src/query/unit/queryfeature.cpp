@@ -32,6 +32,15 @@ QueryFeature::QueryFeature(const FeatureContext& context, CalendarPages& calenda
     ConnectTaskResources();
     changes_ = context_.Session.Changes.Subscribe(data::NoticeStage::Views,
                                                   [this](data::ScheduleChanges c) { ScheduleChanged(c); });
+    // Changed tasks are drawn again, and the chart's build may sort the
+    // working copy under the tasks grid's rows: the grids are shown once
+    // the chart is built, or a row would show (and a removal reach) the
+    // record that took its place.
+    chartBuilt_ = context_.Session.Changes.Subscribe(data::NoticeStage::AfterChart,
+                                                     [this](data::ScheduleChanges c) {
+                                                         if (c.Has(data::ScheduleChange::Tasks))
+                                                             page_->ShowControls();
+                                                     });
 }
 
 QueryFeature::~QueryFeature()
@@ -40,7 +49,8 @@ QueryFeature::~QueryFeature()
 }
 
 // Customers or jobs changed: the grids read their tables again and the query
-// runs on them; changed tasks only show in the tasks grid.
+// runs on them, before the chart is built on it; changed tasks show in the
+// tasks grid after the chart's build.
 void QueryFeature::ScheduleChanged(data::ScheduleChanges changes)
 {
     using enum data::ScheduleChange;
@@ -50,8 +60,6 @@ void QueryFeature::ScheduleChanged(data::ScheduleChanges changes)
         d.JobsTable.refresh();
         page_->ApplyCustomerQuery();
         page_->UpdateSelectControls();
-    } else if (changes.Has(Tasks)) {
-        page_->ShowControls();
     }
 }
 

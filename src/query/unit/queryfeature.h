@@ -127,6 +127,7 @@ private:
     std::function<void(Fields)> customFields_;
     std::function<void(Exchange)> exchange_;
     data::ScheduleNotice::Subscription changes_;
+    data::ScheduleNotice::Subscription chartBuilt_;
 };
 
 }  // namespace tw::app

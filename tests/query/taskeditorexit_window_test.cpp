@@ -1,0 +1,208 @@
+// The Add / Edit / Query page of a program started on the sample schedule:
+// whichever way the task editor opened from the tasks navigator is left, the
+// tasks grid lists the current job's tasks and no other customer's, so that
+// a removal from the grid reaches only them.
+#include "app/features/allfeatures.h"
+#include "app/mainscreen.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbnav.h"
+#include "data/records/scheduleitemrecord.h"
+#include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
+#include "query/querypage.h"
+#include "tasks/addtaskform.h"
+#include "pressbutton.h"
+#include "sampleschedule.h"
+#include "testapplication.h"
+#include "utilitieswidgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tw::app {
+namespace {
+
+class SampleStartTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        locale::PinLocale("en_US");
+        {
+            // The sample schedule is made in one run; the test starts the next.
+            TMainScreen first;
+            first.StartTimer();
+            ASSERT_TRUE(first.Session().State.TablesOpen);
+            examples::FillSampleSchedule(first, EncodeDate(2026, 12, 7));
+            first.Session().Flags.NoAutoBackup = true;
+            first.close();
+        }
+        window = std::make_unique<TMainScreen>();
+        window->StartTimer();
+        ASSERT_TRUE(window->Session().State.TablesOpen);
+        window->resize(1180, 760);
+        window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+        window->show();
+        window->StartClock()->stop();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get(), 200);
+        page = window->Features().Query->Page();
+        editor = window->Features().Editor->Editor();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            if (editor && editor->isVisible())
+                editor->close();
+            window->Session().Flags.NoAutoBackup = true;
+            window->close();
+        }
+    }
+
+    QTableView* Tasks() { return page->TasksGrid(); }
+    // The tasks grid's descriptions, top to bottom.
+    std::vector<std::string> GridTasks()
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < Tasks()->model()->rowCount(); ++row)
+            texts.push_back(Tasks()->model()->index(row, 0).data().toString().toStdString());
+        return texts;
+    }
+    // The descriptions of the job's tasks in the working copy, read apart
+    // from every view the page filters.
+    // (With ofJob false: every other job's tasks, as job key and description.)
+    std::multiset<std::string> TasksOfJob(std::int32_t jobId, bool ofJob = true)
+    {
+        using Item = data::ScheduleItemRecord;
+        db::Table& all = window->Session().Data().ChartsTable2;
+        all.refresh();
+        std::multiset<std::string> found;
+        for (all.first(); !all.eof(); all.next()) {
+            const std::int32_t itemJob = data::ScheduleItemField(all, &Item::JID).asInteger();
+            if (data::ScheduleItemField(all, &Item::JOB).asBoolean() || (itemJob == jobId) != ofJob)
+                continue;
+            const std::string desc = data::TrimBlanks(data::ScheduleItemField(all, &Item::DESC).asString());
+            found.insert(ofJob ? desc : std::to_string(itemJob) + ":" + desc);
+        }
+        return found;
+    }
+    std::int32_t CurrentJob() { return window->Session().Data().JobsTable.fieldByName("JID").asInteger(); }
+    void ClickInsert()
+    {
+        auto* navigator = page->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+        ASSERT_NE(navigator, nullptr);
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        ASSERT_TRUE(insert->isVisible());
+        QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+    }
+    controls::TFcBitBtn* EditorButton(const char* name)
+    {
+        return editor->findChild<controls::TFcBitBtn*>(QLatin1String(name));
+    }
+
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+    std::unique_ptr<TMainScreen> window;
+    TQueryPage* page = nullptr;
+    tasks::TAddTask* editor = nullptr;
+};
+
+// The ways out of the editor, each on a program of its own.
+struct WayOut {
+    const char* name;
+    std::function<void(SampleStartTest&)> leave;
+    bool adds;  // the task proposed is added
+};
+
+void PrintTo(const WayOut& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class TaskEditorExitTest : public SampleStartTest, public ::testing::WithParamInterface<WayOut> {};
+
+// The grid shows the tasks it showed before, Done adds the new one to them.
+TEST_P(TaskEditorExitTest, TheGridListsTheCurrentJobsTasksAfterTheEditorCloses)
+{
+    const std::int32_t job = CurrentJob();
+    const std::vector<std::string> before = GridTasks();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(std::multiset<std::string>(before.begin(), before.end()), TasksOfJob(job));
+    const QString title = page->findChild<QLabel*>(QStringLiteral("TasksLabel"))->text();
+
+    ClickInsert();
+    ASSERT_TRUE(editor->isVisible());
+    const std::string added = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"))->text().toStdString();
+    GetParam().leave(*this);
+    ASSERT_FALSE(editor->isVisible());
+
+    EXPECT_EQ(CurrentJob(), job);
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("TasksLabel"))->text(), title);
+    std::multiset<std::string> expected(before.begin(), before.end());
+    if (GetParam().adds)
+        expected.insert(added);
+    const std::vector<std::string> after = GridTasks();
+    EXPECT_EQ(std::multiset<std::string>(after.begin(), after.end()), expected);
+    EXPECT_EQ(TasksOfJob(job), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, TaskEditorExitTest,
+    ::testing::Values(
+        WayOut{"Cancel", [](SampleStartTest& t) { testing::PressButton(t.EditorButton("Cancel")); }, false},
+        WayOut{"Done", [](SampleStartTest& t) { testing::PressButton(t.EditorButton("AddTaskManual")); }, true},
+        WayOut{"Close", [](SampleStartTest& t) { t.editor->close(); }, false},
+        WayOut{"Escape",
+               [](SampleStartTest& t) {
+                   QTest::keyClick(t.editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc")), Qt::Key_Escape);
+               },
+               false}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// After Cancel a task clicked in the grid and removed with the navigator is
+// the current job's; every other customer's task stays.
+TEST_F(SampleStartTest, ARemovalAfterCancelReachesOnlyTheCurrentJobsTask)
+{
+    const std::int32_t job = CurrentJob();
+    const std::multiset<std::string> tasks = TasksOfJob(job);
+    const std::multiset<std::string> others = TasksOfJob(job, false);
+    ClickInsert();
+    ASSERT_TRUE(editor->isVisible());
+    testing::PressButton(EditorButton("Cancel"));
+    ASSERT_FALSE(editor->isVisible());
+
+    ASSERT_GT(Tasks()->model()->rowCount(), 1);
+    const QModelIndex second = Tasks()->model()->index(1, 0);
+    const std::string clicked = second.data().toString().toStdString();
+    QTest::mouseClick(Tasks()->viewport(), Qt::LeftButton, Qt::NoModifier, Tasks()->visualRect(second).center());
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+    QWidget* remove = navigator->Button(controls::nbDelete);
+    {
+        testing::YesToEveryQuestion yes;
+        QTest::mouseClick(remove, Qt::LeftButton, Qt::NoModifier, remove->rect().center());
+        EXPECT_EQ(yes.Answered, 1);
+    }
+    std::multiset<std::string> left = tasks;
+    ASSERT_NE(left.find(clicked), left.end()) << clicked << " is not a task of the job";
+    left.erase(left.find(clicked));
+    EXPECT_EQ(TasksOfJob(job), left);
+    EXPECT_EQ(TasksOfJob(job, false), others) << "no other job's task went";
+}
+
+}  // namespace
+}  // namespace tw::app
