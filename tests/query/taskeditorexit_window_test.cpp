@@ -159,6 +159,11 @@ TEST_P(TaskEditorExitTest, TheGridListsTheCurrentJobsTasksAfterTheEditorCloses)
     const std::vector<std::string> after = GridTasks();
     EXPECT_EQ(std::multiset<std::string>(after.begin(), after.end()), expected);
     EXPECT_EQ(TasksOfJob(job), expected);
+    // The row shown current is the task a removal would take.
+    db::Table& current = window->Session().Data().ChartsTable;
+    ASSERT_TRUE(Tasks()->currentIndex().isValid());
+    EXPECT_EQ(Tasks()->currentIndex().data().toString().toStdString(),
+              data::TrimBlanks(data::ScheduleItemField(current, &data::ScheduleItemRecord::DESC).asString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
