@@ -219,6 +219,11 @@ TEST_F(ShellListCommands, AClickedFileIsWhatTheCommandsWorkOnInEveryViewStyle)
         const QMimeData* copied = QApplication::clipboard()->mimeData();
         ASSERT_TRUE(copied);
         EXPECT_EQ(FilesOfMimeData(copied), QStringList{notes});
+        Key(*list, Qt::Key_X, Qt::ControlModifier);
+        bool cut = false;
+        EXPECT_EQ(FilesOfMimeData(QApplication::clipboard()->mimeData(), &cut), QStringList{notes});
+        EXPECT_TRUE(cut);
+        QApplication::clipboard()->clear();
 
         Qt::DropActions allowed;
         std::unique_ptr<QMimeData> dragged(list->DragData(&allowed));
