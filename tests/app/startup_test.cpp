@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/db/tableops.h"
 #include "platform/registry/registry.h"
+#include "sampleschedule.h"
 #include "testapplication.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace tw::app {
 namespace {
@@ -678,6 +680,53 @@ TEST_F(StartupTest, AStartRemovesWhatAKilledBackupOrRestoreLeft)
     EXPECT_EQ(planted.readAll(), QByteArray("planted"));
     EXPECT_TRUE(window.Session().State.TablesOpen);
     EXPECT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
+}
+
+// What the start removed is said on the status bar as the window shows it,
+// after the page and its customer and task have written their lines there:
+// a start on a schedule with customers, through the start timer, as the
+// program starts.
+TEST_F(StartupTest, WhatAStartRemovedIsStillSaidWhenTheWindowShowsItsPage)
+{
+    locale::PinLocale("en_US");
+    const struct {
+        const char* name;
+        int page;
+    } cases[] = {{"Visualize", TMainScreen::SchedulePage}, {"Customers", TMainScreen::CustomerTabPage}};
+    bool filled = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TMainScreen window;
+            window.StartTimer();
+            ASSERT_TRUE(window.Session().State.TablesOpen);
+            if (!std::exchange(filled, true))
+                examples::FillSampleSchedule(window, tw::EncodeDate(2026, 12, 7));
+            window.TabControl()->setCurrentIndex(c.page);
+            window.close();
+        }
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);  // a process number whose run is over
+        const std::string leftover = "Sched_1_1_2027.zip." + std::to_string(child) + ".1.tmp";
+        QFile file(QString::fromStdString(ProgramFolder() + "/Backups/" + leftover));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'z'));
+        file.close();
+
+        TMainScreen window;
+        window.ShowWhenStarted();
+        const auto started = [&] { return window.isVisible() && window.Session().State.SelectionReady; };
+        ASSERT_TRUE(QTest::qWaitFor(started, 30000));
+        EXPECT_FALSE(file.exists());
+        EXPECT_EQ(window.TabControl()->currentIndex(), c.page);
+        EXPECT_FALSE(window.StatusText(0).isEmpty()) << "the customer is shown";
+        EXPECT_EQ(window.StatusText(2).toStdString(),
+                  "Removed " + leftover + ", left by an interrupted backup or restore");
+        EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(" | ").toStdString();
+        window.close();
+    }
 }
 
 // Every shared-table operation gives the lock back itself; the shutdown

@@ -30,7 +30,12 @@ T* UtilitiesWidget(TMainScreen& window, const char* name)
 
 inline void ClickUtilitiesButton(TMainScreen& window, const char* name)
 {
-    UtilitiesWidget<controls::TFcBitBtn>(window, name)->Click();
+    auto* button = UtilitiesWidget<controls::TFcBitBtn>(window, name);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    // A click on a window behind a box that just closed brings it to the front first.
+    button->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(button->window())) << name;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
 // The names a shell list shows.
@@ -52,11 +57,14 @@ inline QStringList ShownFolders(controls::shell::TFcShellTree* tree)
     return names;
 }
 
-// Selects the first file of a shell list, as a click on it would.
-inline void SelectFirstFile(controls::shell::TFcShellList* list)
+// A click on the first file of a shell list, in the view style it shows.
+inline void ClickFirstFile(controls::shell::TFcShellList* list)
 {
     ASSERT_GT(list->Items().Count(), 0);
-    list->SetSelected(list->Items().Item(0));
+    QAbstractItemView* view = list->CurrentView();
+    const QRect item = view->visualRect(view->model()->index(0, 0));
+    ASSERT_TRUE(view->viewport()->rect().contains(item.center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
 }
 
 // Answers Yes to every question box while it lives, counting the answers.

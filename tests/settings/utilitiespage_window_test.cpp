@@ -131,7 +131,7 @@ TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
     EXPECT_EQ(recorder.Boxes[0].Text, "Please select the backup file");
     EXPECT_EQ(OnDisk().size(), 1);
 
-    testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
+    testing::ClickFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
     Click("RemoveFile");
     EXPECT_TRUE(OnDisk().isEmpty());
     EXPECT_TRUE(Listed().isEmpty());
@@ -271,7 +271,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptie
     window.Session().Data().CustomersTable.refresh();
     ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
 
-    testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
+    testing::ClickFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
     yes = std::make_unique<testing::YesToEveryQuestion>();
     Click("Restore");
     EXPECT_GE(yes->Answered, 1);
@@ -281,6 +281,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptie
         ADD_FAILURE() << box.Caption.toStdString() << ": " << box.Text.toStdString();
     window.Session().Data().CustomersTable.refresh();
     EXPECT_EQ(window.Session().Data().CustomersTable.recordCount(), customers);
+    EXPECT_EQ(window.StatusText(1), "Completed database update");
     EXPECT_TRUE(window.Session().State.TablesOpen);
     EXPECT_FALSE(window.Session().State.TablesBusy);
     EXPECT_FALSE(window.Session().State.LockHeld);
@@ -341,7 +342,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreKeepsEveryCalendarOfTheBackup)
         fill({{99, 0}});
         recorder.Boxes.clear();
 
-        testing::SelectFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
+        testing::ClickFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
         {
             testing::YesToEveryQuestion yes;
             Click("Restore");

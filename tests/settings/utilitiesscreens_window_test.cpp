@@ -131,9 +131,9 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
     EXPECT_EQ(Shown(list), archives);
     EXPECT_EQ(window.StatusText(0), "Backup completed");
 
-    // The backup's own menu, opened on it as a right click would; the
-    // picture shows the tab with the menu over it.
-    testing::SelectFirstFile(list);
+    // The backup's own menu, opened by a right click on it after a click
+    // chose it; the picture shows the tab with the menu over it.
+    testing::ClickFirstFile(list);
     QStringList entries;
     list->Commands.TrackMenu = [&](QMenu* menu, QPoint global) {
         menu->popup(global);
@@ -151,7 +151,10 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
         menu->close();
         return 0;
     };
-    list->ProcessMenuForAllSelected(list->DisplayRect(list->Items().Item(0), controls::drLabel).center());
+    QAbstractItemView* view = list->CurrentView();
+    const QPoint onFile = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, onFile);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, onFile);
     list->Commands.TrackMenu = nullptr;
     EXPECT_TRUE(entries.contains("&Open")) << entries.join('|').toStdString();
     EXPECT_TRUE(entries.contains("&Delete")) << entries.join('|').toStdString();
@@ -163,7 +166,7 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
     window.Session().Data().CustomersTable.refresh();
     ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
 
-    testing::SelectFirstFile(list);
+    testing::ClickFirstFile(list);
     Click("Restore");
     EXPECT_GE(yes.Answered, 2);
 

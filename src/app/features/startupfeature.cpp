@@ -136,6 +136,11 @@ void StartupFeature::Run()
         context_.UI.RepaintStatus();
         chartCorrection_.clear();
     }
+    // Said during the opening, it would be gone under the page's own lines.
+    if (const std::string removed = sequence_.TakeLeftoversRemoved(); !removed.empty()) {
+        context_.UI.SetStatusText(2, removed);
+        context_.UI.RepaintStatus();
+    }
     // The opening's reading and syncing is over; what it left free in the
     // heap would otherwise stay resident for the whole run.
     ReleaseFreeHeap();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "data/services/tablecreation.h"
 #include "platform/db/database.h"
@@ -171,11 +172,12 @@ void StartupSequence::RemoveRunLeftovers()
          {state.BackupFolder, restoreFolder, settings::StagingParentOf(settings::BackupArchiveOptions{})})
         for (std::string& name : settings::RemoveLeftovers(folder))
             removed.push_back(std::move(name));
-    const std::string text = settings::LeftoversRemovedText(removed);
-    if (!text.empty()) {
-        s_.Interface().SetStatusText(2, text);
-        s_.Interface().RepaintStatus();
-    }
+    leftoversRemoved_ = settings::LeftoversRemovedText(removed);
+}
+
+std::string StartupSequence::TakeLeftoversRemoved()
+{
+    return std::exchange(leftoversRemoved_, {});
 }
 
 void StartupSequence::CheckParamsTable()

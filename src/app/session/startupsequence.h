@@ -63,6 +63,9 @@ public:
     void ReadWorkCalendarMode();
     void ReadEmailSettings();
     void RecomputeAllTaskEnds();
+    // What the opening removed of an interrupted backup or restore, once:
+    // said when the window shows its page, which rewrites the status bar.
+    std::string TakeLeftoversRemoved();
 
 private:
     template <typename Work>
@@ -84,6 +87,7 @@ private:
 
     AppSession& s_;
     StartupWindow& window_;
+    std::string leftoversRemoved_;
 };
 
 }  // namespace tw::app

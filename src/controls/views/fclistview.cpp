@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tw::controls {
@@ -483,15 +484,23 @@ TFcListItem* TFcCustomListView::ItemOf(const QModelIndex& index) const
     return index.isValid() ? items_->Item(index.row()) : nullptr;
 }
 
+// The icon, small-icon and list views select an item by its first column
+// only, the report view by its whole row: a row counts as selected when any
+// of its cells is, whichever view the user clicked in.
+std::vector<int> TFcCustomListView::SelectedRowNumbers() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : report_->selectionModel()->selectedIndexes())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 TFcListItem* TFcCustomListView::Selected() const
 {
-    const QModelIndexList rows = report_->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return nullptr;
-    int first = rows.front().row();
-    for (const QModelIndex& index : rows)
-        first = std::min(first, index.row());
-    return items_->Item(first);
+    const std::vector<int> rows = SelectedRowNumbers();
+    return rows.empty() ? nullptr : items_->Item(rows.front());
 }
 
 void TFcCustomListView::SetSelected(TFcListItem* item)
@@ -509,8 +518,8 @@ void TFcCustomListView::SetSelected(TFcListItem* item)
 std::vector<TFcListItem*> TFcCustomListView::SelectedItems() const
 {
     std::vector<TFcListItem*> out;
-    for (const QModelIndex& index : report_->selectionModel()->selectedRows())
-        out.push_back(items_->Item(index.row()));
+    for (const int row : SelectedRowNumbers())
+        out.push_back(items_->Item(row));
     return out;
 }
 
@@ -693,7 +702,7 @@ void TFcCustomListView::DoPreItemContextMenu(QPoint pos)
 {
     if (TFcListItem* focused = ItemFocused()) {
         TFcListItem* at = nullptr;
-        if (report_->selectionModel()->isRowSelected(items_->IndexOf(focused), {}))
+        if (report_->selectionModel()->rowIntersectsSelection(items_->IndexOf(focused), {}))
             at = focused;
         else if (!SelectedItems().empty())
             at = Selected();

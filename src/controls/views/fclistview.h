@@ -27,6 +27,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class QStackedLayout;
 
@@ -184,6 +185,8 @@ private:
     void PopUp(QMenu* menu, QPoint pos);
     int WheelPixels() const;
     TFcListItem* ItemOf(const QModelIndex& index) const;
+    // The rows the user selected in any view style, in order.
+    std::vector<int> SelectedRowNumbers() const;
 
     TFcListItems* items_;
     QStackedLayout* stack_;

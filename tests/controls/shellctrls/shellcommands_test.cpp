@@ -186,6 +186,59 @@ TEST_F(ShellListCommands, RightClickMenusFollowTheSelection)
     EXPECT_EQ(shapes_.size(), 3);
 }
 
+// What the user clicked is what the keys, the menu and a drag work on, in
+// every view style: the Utilities tab shows its backups in the list style.
+TEST_F(ShellListCommands, AClickedFileIsWhatTheCommandsWorkOnInEveryViewStyle)
+{
+    const struct {
+        const char* name;
+        TFcViewStyle style;
+    } styles[] = {{"icon", vsIcon}, {"small icon", vsSmallIcon}, {"list", vsList}, {"report", vsReport}};
+    const QString notes = base_ + QStringLiteral("/notes.txt");
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.name);
+        auto list = MakeList(base_);
+        list->SetMultiSelect(false);
+        list->SetViewStyle(c.style);
+        QApplication::processEvents();
+        QAbstractItemView* view = list->CurrentView();
+        const QModelIndex index = view->model()->index(list->Items().IndexOf(Find(*list, "notes.txt")), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+
+        ASSERT_TRUE(list->GetSelectedItem());
+        EXPECT_EQ(list->GetSelectedItem()->GetPathName(), notes);
+        EXPECT_EQ(list->ShellSelCount(), 1);
+
+        shapes_.clear();
+        Key(*list, Qt::Key_Menu);
+        ASSERT_EQ(shapes_.size(), 1);
+        EXPECT_TRUE(shapes_[0].startsWith(QStringLiteral("&Open*"))) << shapes_[0].toStdString();
+
+        QApplication::clipboard()->clear();
+        Key(*list, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(FilesOfMimeData(copied), QStringList{notes});
+        Key(*list, Qt::Key_X, Qt::ControlModifier);
+        bool cut = false;
+        EXPECT_EQ(FilesOfMimeData(QApplication::clipboard()->mimeData(), &cut), QStringList{notes});
+        EXPECT_TRUE(cut);
+        QApplication::clipboard()->clear();
+
+        Qt::DropActions allowed;
+        std::unique_ptr<QMimeData> dragged(list->DragData(&allowed));
+        ASSERT_TRUE(dragged);
+        EXPECT_EQ(FilesOfMimeData(dragged.get()), QStringList{notes});
+
+        questions_.clear();
+        confirm_ = false;
+        Key(*list, Qt::Key_Delete);
+        ASSERT_EQ(questions_.size(), 1);
+        EXPECT_TRUE(questions_[0].contains("'notes.txt'")) << questions_[0].toStdString();
+        EXPECT_TRUE(trash_.trashed.isEmpty());
+    }
+}
+
 TEST_F(ShellListCommands, DeleteAsksThenTrashesAndRefreshes)
 {
     auto list = MakeList(base_);

@@ -148,6 +148,36 @@ TEST_F(ListTest, MenuKeysOpenTheItemMenuAtTheFocusedIconOrTheControlsMenuAtTheTo
     EXPECT_EQ(TakeShownMenu(), menu);
 }
 
+// A click selects an item in every view style, and what the list reports
+// as selected, and gives its menu, is that item: the icon, small-icon and
+// list views select the item's first column alone, the report view its row.
+TEST_F(ListTest, AClickedItemIsTheSelectionInEveryViewStyle)
+{
+    const struct {
+        const char* name;
+        TFcViewStyle style;
+    } styles[] = {{"icon", vsIcon}, {"small icon", vsSmallIcon}, {"list", vsList}, {"report", vsReport}};
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.name);
+        auto* l = MakeList();
+        l->SetViewStyle(c.style);
+        std::vector<TFcListItem*> menus;
+        l->OnItemContextMenu = [&](QWidget*, TFcListItem* item, QPoint&, QMenu*&) { menus.push_back(item); };
+        QApplication::processEvents();
+        QAbstractItemView* view = l->CurrentView();
+        TFcListItem* apple = l->Items().Item(1);
+        const QRect rect = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_EQ(l->ItemFocused(), apple);
+        EXPECT_EQ(l->Selected(), apple);
+        EXPECT_EQ(l->SelectedItems(), std::vector<TFcListItem*>{apple});
+        QTest::keyClick(view, Qt::Key_Menu);
+        EXPECT_EQ(menus, std::vector<TFcListItem*>{apple}) << "the item's menu, not the control's";
+        EXPECT_EQ(TakeShownMenu(), menu);
+        delete l;
+    }
+}
+
 TEST_F(ListTest, InReportViewWithRowSelectOnlyAClickOnTheCaptionStartsAnEdit)
 {
     auto* l = MakeList();
