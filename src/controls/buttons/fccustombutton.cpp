@@ -115,8 +115,10 @@ void TFcCustomButton::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, Q
         return;
     setFocus(Qt::MouseFocusReason);
     // A button that cannot take the focus shows no pressed look and never
-    // clicks from the mouse.
-    if (!hasFocus())
+    // clicks from the mouse. Its window's focus widget is asked rather than
+    // the application's: a click on a window that is not yet active presses
+    // the button as it raises the window.
+    if (window()->focusWidget() != this)
         return;
     pressed_ = true;
     mouseDown_ = true;

@@ -329,7 +329,9 @@ void TFcSpinButtons::BtnMouseDownHandler(TFcControlButton*, Qt::MouseButton butt
         || target->hasFocus())
         return;
     target->setFocus(Qt::MouseFocusReason);
-    if (!target->hasFocus())
+    // The window's focus widget, not the application's: a press on a window
+    // that is not yet active still goes ahead.
+    if (target->window()->focusWidget() != target)
         throw EFcAbortPress{};
 }
 

@@ -589,7 +589,7 @@ void TFcCustomTabControl::mousePressEvent(QMouseEvent* event)
         return;
     if (focusPolicy() & Qt::TabFocus && index == TabIndex()) {
         setFocus(Qt::MouseFocusReason);
-        if (!hasFocus())
+        if (window()->focusWidget() != this)
             return;
     }
     SetTabIndex(index);

@@ -99,6 +99,39 @@ TEST_F(ButtonBehaviour, ADisabledOrUnfocusableButtonNeverClicksFromTheMouse)
     EXPECT_EQ(clicks.count, 1);
 }
 
+// A click on a window behind another both raises it and presses the button
+// under the mouse: the button takes the window's focus even before the
+// window manager has made the window active.
+TEST_F(ButtonBehaviour, AClickInAWindowThatIsNotActiveStillClicks)
+{
+    TFcBitBtn* b = Make("&Go");
+    Clicks clicks;
+    clicks.Watch(b);
+    QWidget front;
+    front.resize(120, 80);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    ASSERT_FALSE(host.isActiveWindow());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count, 1);
+}
+
+// A button whose focus goes elsewhere (here to its proxy) shows no press
+// and does not click.
+TEST_F(ButtonBehaviour, AButtonThatDoesNotGetTheFocusDoesNotClick)
+{
+    TFcBitBtn* b = Make("&Go");
+    auto* keeper = new QLineEdit(&host);
+    keeper->move(10, 60);
+    keeper->show();
+    b->setFocusProxy(keeper);
+    Clicks clicks;
+    clicks.Watch(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count, 0);
+}
+
 TEST_F(ButtonBehaviour, SpaceClicksOnReleaseOnlyWhereItWentDown)
 {
     TFcBitBtn* b = Make("&Go");

@@ -240,6 +240,23 @@ TEST_F(SpinPair, APressGivesTheFocusControlTheFocusAndARefusalDropsThePress)
     EXPECT_EQ(QApplication::focusWidget(), other);
 }
 
+TEST_F(SpinPair, APressOnAWindowThatIsNotActiveStillSpins)
+{
+    ShowHost();
+    spin->show();
+    field->show();
+    field->setFocusPolicy(Qt::StrongFocus);
+    spin->SetFocusControl(field);
+    QWidget front;
+    front.resize(120, 80);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    QTest::mouseClick(spin->UpRightButton(), Qt::LeftButton, {}, spin->UpRightButton()->rect().center());
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(host.focusWidget(), field);
+}
+
 TEST_F(SpinPair, UpAndDownKeysClickTheParts)
 {
     ShowHost();
