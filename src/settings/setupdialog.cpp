@@ -84,10 +84,12 @@ public:
     CompanyFileSearchResult Run()
     {
         exec();
-        if (worker_.joinable()) {
-            progress_.stop = true;  // closed by its close box
+        // A worker that finished is joinable still: only one closed by the
+        // close box before the end is asked to stop.
+        if (!finished_)
+            progress_.stop = true;
+        if (worker_.joinable())
             worker_.join();
-        }
         return {files_, progress_.stop.load()};
     }
 

@@ -12,6 +12,7 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "controls/testapplication.h"
 #include "settings/setupdialog.h"
+#include "app/pressbutton.h"
 #include "setupfixture.h"
 #include "support/framedfields.h"
 
@@ -363,6 +364,40 @@ TEST_F(SetupDialogTest, FindAllCompanyFilesListsTheVolumesFilesFromItsWorker)
         },
         dialog_->QuickBooksSetupTab());
     EXPECT_EQ(view_.Status, "(untouched)") << "the recording view is not the window's";
+}
+
+// A search left to finish says what it found: its worker ending is no Stop.
+TEST_F(SetupDialogTest, AFinishedSearchSaysWhatItFoundOnTheStatusBar)
+{
+    settings_.QBManualCompanyFile = 1;
+    const QString drive = Q(dir_);
+    const struct {
+        const char* volume;
+        std::vector<const char*> files;
+        QString status;
+    } cases[] = {
+        {"an empty volume", {}, "No QuickBooks company files found on drive " + drive},
+        {"two company files",
+         {"Books.QBW", "clients/2026/smith.qbw"},
+         "2 QuickBooks company files found on drive " + drive + ".  Left-click a file and click Save"},
+    };
+    WhileShown(
+        [&] {
+            auto* find = Find<controls::TFcBitBtn>("FindQBWFiles");
+            auto* status = Find<controls::TFcStatusBar>("StatusBar");
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.volume);
+                for (const char* file : c.files) {
+                    std::filesystem::create_directories((dir_ / file).parent_path());
+                    std::ofstream(dir_ / file) << "x";
+                }
+                app::testing::PressButton(find);
+                EXPECT_EQ(dialog_->findChild<QDialog*>("CompanyFileSearch"), nullptr) << "the search ended";
+                EXPECT_EQ(Find<QListWidget>("CompanyFiles")->count(), static_cast<int>(c.files.size()));
+                EXPECT_EQ(status->PanelText(0).toStdString(), c.status.toStdString());
+            }
+        },
+        dialog_->QuickBooksSetupTab());
 }
 
 TEST_F(SetupDialogTest, StopEndsTheSearchAndSaysSo)
