@@ -3,6 +3,7 @@
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "settings/setuppassword.h"
+#include "settings/smtpport.h"
 
 #include <exception>
 
@@ -24,7 +25,6 @@ constexpr std::size_t kPasswordFieldWidth = 100;
 constexpr qsizetype kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
 constexpr int kDefaultSmtpPort = 25;
-constexpr int kHighestPort = 65535;
 
 QString FieldText(db::Table& table, const char* field)
 {
@@ -247,17 +247,24 @@ void SetupDialogLogic::SavePasswordClick()
 
 // --- E-mail page ------------------------------------------------------------------------------------
 
+// The edit showing the record's own port is nothing typed: a record never
+// given a port holds 0, which the start-up reads as the standard port.
+bool SetupDialogLogic::HoldsStoredPort(const QString& shown)
+{
+    db::Table& email = SettingsRecord(tables_.EParams);
+    bool isNumber = false;
+    const int port = shown.trimmed().toInt(&isNumber);
+    return isNumber && !email.isEmpty() && port == email.fieldByName("EMAILPRT").asInteger();
+}
+
 bool SetupDialogLogic::PostTypedEmailFields()
 {
     // The edits write themselves into the record when it is posted; only the
-    // port is checked first, as its field takes nothing but a number.
+    // port is checked first, as its field takes nothing but a port. Left
+    // empty, it is the standard port.
     const QString typedPort = pages_.Email.EmailFields().Port;
-    const QString portText = typedPort.trimmed();
-    bool isNumber = portText.isEmpty();
-    const int port = isNumber ? 0 : portText.toInt(&isNumber);
-    if (!isNumber || port < 0 || port > kHighestPort) {
-        ui_.ShowMessage("\"" + typedPort.toStdString() + "\" is not an SMTP port number (0 to 65535)",
-                        kSettingsErrorCaption, data::MessageIcon::Stop);
+    if (!typedPort.trimmed().isEmpty() && !ParseSmtpPort(typedPort) && !HoldsStoredPort(typedPort)) {
+        ui_.ShowMessage(SmtpPortMessage(typedPort), kSettingsErrorCaption, data::MessageIcon::Stop);
         return false;
     }
     return WriteRecord(tables_.EParams, [](db::Table&) {}, true);
