@@ -115,7 +115,9 @@ bool SetupDialogLogic::ShowSetup()
     }
     SelectOutlookClick();
 
-    ShowSecurityState(settings_.AccessChoice);
+    // The requirement start-up obeys is USEPASSWD: showing it never drops it,
+    // whatever access choice an earlier run left behind.
+    ShowSecurityState(settings_.PasswordRequired ? kChoiceWithPassword : settings_.AccessChoice);
     pages_.Dialog.SetStatusText(QString());
     return true;
 }
@@ -183,9 +185,15 @@ void SetupDialogLogic::SecuritySaveClick()
         settings_.PasswordRequired = true;
         pages_.Security.SetPasswordMessage(kPasswordRequired);
     }
+    // The choice is stored with the requirement, not left for the exit: a
+    // run that ends without it must not leave the two disagreeing.
     const bool required = settings_.PasswordRequired;
-    if (!WriteRecord(tables_.Params, [required](db::Table& params) {
+    const int choice = settings_.AccessChoice;
+    const bool readOnly = settings_.ReadOnlyAccess;
+    if (!WriteRecord(tables_.Params, [&](db::Table& params) {
             params.fieldByName("USEPASSWD").setAsBoolean(required);
+            params.fieldByName("CBID1").setAsInteger(choice);
+            params.fieldByName("USEPOSTAL").setAsBoolean(readOnly);
         }, false))
         return;
     CloseDialog();
@@ -236,9 +244,11 @@ void SetupDialogLogic::SavePasswordClick()
         return;
     }
     const bool required = settings_.PasswordRequired;
+    const int choice = settings_.AccessChoice;
     if (!WriteRecord(tables_.Params, [&](db::Table& record) {
             record.fieldByName("PASSWORD").setAsString(*stored);
             record.fieldByName("USEPASSWD").setAsBoolean(required);
+            record.fieldByName("CBID1").setAsInteger(choice);
         }, false))
         return;
     pages_.Security.ClearPasswordEdits();
