@@ -10,6 +10,7 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "data/services/userinterface.h"
 #include "settings/companyfilesearch.h"
+#include "settings/smtpport.h"
 #include "settings/spacepie.h"
 #include "settings/volumes.h"
 #include "controls/data/fcdbedit.h"
@@ -21,7 +22,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <thread>
 
 namespace tw::settings {
@@ -84,10 +87,12 @@ public:
     CompanyFileSearchResult Run()
     {
         exec();
-        if (worker_.joinable()) {
-            progress_.stop = true;  // closed by its close box
+        // A worker that finished is joinable still: only one closed by the
+        // close box before the end is asked to stop.
+        if (!finished_)
+            progress_.stop = true;
+        if (worker_.joinable())
             worker_.join();
-        }
         return {files_, progress_.stop.load()};
     }
 
@@ -110,6 +115,31 @@ private:
     std::thread worker_;
 };
 
+// The e-mail record under the page's edits. A port is written as the digits
+// its field holds (StoreSmtpPort), so that posting the record or leaving the
+// port's edit never meets the engine's small integer range; a number that is
+// no port is refused, and the record keeps the port it had.
+class EmailRecord : public controls::TTableDataSet {
+public:
+    using TTableDataSet::TTableDataSet;
+
+protected:
+    void SetFieldValue(int index, const QVariant& value) override
+    {
+        db::Field field = Table().field(index);
+        if (field.name() != "EMAILPRT" || !value.isValid()) {
+            TTableDataSet::SetFieldValue(index, value);
+            return;
+        }
+        const double number = value.toDouble();
+        const QString text = QString::number(number, 'g', 15);
+        const std::optional<int> port = number == std::trunc(number) ? ParseSmtpPort(text) : std::nullopt;
+        if (!port)
+            throw controls::EDatabaseError(SmtpPortMessage(text));
+        StoreSmtpPort(field, *port);
+    }
+};
+
 const char* const kHelpPages[] = {"General_setup.htm", "Setting_up_for_QB.htm", "Job_status_defs.htm",
                                   "Security.htm",      "email_config.htm",      "Backup_config.htm"};
 
@@ -124,7 +154,7 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
       host_(host)
 {
     this->ui->setupUi(this);
-    email_ = std::make_unique<controls::TTableDataSet>(tables.EParams);
+    email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());
     const std::pair<controls::TFcDBEdit*, const char*> emailEdits[] = {
@@ -134,6 +164,13 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
         edit->SetDataSource(emailSource_.get());
         edit->SetDataField(QLatin1String(field));
     }
+    // Whatever is wrong with a port left in its edit (no number, or none a
+    // port can be), the user reads the port message in the dialog's own box;
+    // the edit keeps the focus and the text for mending.
+    this->ui->DBEdit1->OnError = [this](QWidget*, const std::exception&) {
+        messages_.ShowMessage(SmtpPortMessage(this->ui->DBEdit1->text()), "Tarnwick setup",
+                              data::MessageIcon::Stop);
+    };
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(771, 546);

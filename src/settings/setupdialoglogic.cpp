@@ -3,6 +3,7 @@
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "settings/setuppassword.h"
+#include "settings/smtpport.h"
 
 #include <exception>
 
@@ -24,7 +25,6 @@ constexpr std::size_t kPasswordFieldWidth = 100;
 constexpr qsizetype kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
 constexpr int kDefaultSmtpPort = 25;
-constexpr int kHighestPort = 65535;
 
 QString FieldText(db::Table& table, const char* field)
 {
@@ -115,7 +115,9 @@ bool SetupDialogLogic::ShowSetup()
     }
     SelectOutlookClick();
 
-    ShowSecurityState(settings_.AccessChoice);
+    // The requirement start-up obeys is USEPASSWD: showing it never drops it,
+    // whatever access choice an earlier run left behind.
+    ShowSecurityState(settings_.PasswordRequired ? kChoiceWithPassword : settings_.AccessChoice);
     pages_.Dialog.SetStatusText(QString());
     return true;
 }
@@ -183,9 +185,15 @@ void SetupDialogLogic::SecuritySaveClick()
         settings_.PasswordRequired = true;
         pages_.Security.SetPasswordMessage(kPasswordRequired);
     }
+    // The choice is stored with the requirement, not left for the exit: a
+    // run that ends without it must not leave the two disagreeing.
     const bool required = settings_.PasswordRequired;
-    if (!WriteRecord(tables_.Params, [required](db::Table& params) {
+    const int choice = settings_.AccessChoice;
+    const bool readOnly = settings_.ReadOnlyAccess;
+    if (!WriteRecord(tables_.Params, [&](db::Table& params) {
             params.fieldByName("USEPASSWD").setAsBoolean(required);
+            params.fieldByName("CBID1").setAsInteger(choice);
+            params.fieldByName("USEPOSTAL").setAsBoolean(readOnly);
         }, false))
         return;
     CloseDialog();
@@ -236,9 +244,11 @@ void SetupDialogLogic::SavePasswordClick()
         return;
     }
     const bool required = settings_.PasswordRequired;
+    const int choice = settings_.AccessChoice;
     if (!WriteRecord(tables_.Params, [&](db::Table& record) {
             record.fieldByName("PASSWORD").setAsString(*stored);
             record.fieldByName("USEPASSWD").setAsBoolean(required);
+            record.fieldByName("CBID1").setAsInteger(choice);
         }, false))
         return;
     pages_.Security.ClearPasswordEdits();
@@ -247,17 +257,24 @@ void SetupDialogLogic::SavePasswordClick()
 
 // --- E-mail page ------------------------------------------------------------------------------------
 
+// The edit showing the record's own port is nothing typed: a record never
+// given a port holds 0, which the start-up reads as the standard port.
+bool SetupDialogLogic::HoldsStoredPort(const QString& shown)
+{
+    db::Table& email = SettingsRecord(tables_.EParams);
+    bool isNumber = false;
+    const int port = shown.trimmed().toInt(&isNumber);
+    return isNumber && !email.isEmpty() && port == email.fieldByName("EMAILPRT").asInteger();
+}
+
 bool SetupDialogLogic::PostTypedEmailFields()
 {
     // The edits write themselves into the record when it is posted; only the
-    // port is checked first, as its field takes nothing but a number.
+    // port is checked first, as its field takes nothing but a port. Left
+    // empty, it is the standard port.
     const QString typedPort = pages_.Email.EmailFields().Port;
-    const QString portText = typedPort.trimmed();
-    bool isNumber = portText.isEmpty();
-    const int port = isNumber ? 0 : portText.toInt(&isNumber);
-    if (!isNumber || port < 0 || port > kHighestPort) {
-        ui_.ShowMessage("\"" + typedPort.toStdString() + "\" is not an SMTP port number (0 to 65535)",
-                        kSettingsErrorCaption, data::MessageIcon::Stop);
+    if (!typedPort.trimmed().isEmpty() && !ParseSmtpPort(typedPort) && !HoldsStoredPort(typedPort)) {
+        ui_.ShowMessage(SmtpPortMessage(typedPort), kSettingsErrorCaption, data::MessageIcon::Stop);
         return false;
     }
     return WriteRecord(tables_.EParams, [](db::Table&) {}, true);

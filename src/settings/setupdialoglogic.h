@@ -120,6 +120,7 @@ private:
     // was typed; false (after telling the user) when the port is not a number
     // the field can hold.
     bool PostTypedEmailFields();
+    bool HoldsStoredPort(const QString& shown);
     void CloseDialog();
     void LoadAutoBackup();
     // The backup drive box, tree and status line on BackupFolder.

@@ -1,9 +1,9 @@
 // The setup dialog's window over real settings tables, offscreen: its six
 // pages and their order, Ctrl+Tab through them, the page kept between
 // showings, Save on each page closing it with its setting stored, the
-// controls read-only access disables, and the company file search run from
-// its button. With TARNWICK_SCREENSHOTS set to a folder, each page leaves
-// its picture there (docs/screenshots holds them).
+// controls read-only access disables, the SMTP port typed and stored, and
+// the company file search run from its button. With TARNWICK_SCREENSHOTS set
+// to a folder, each page leaves its picture there (docs/screenshots holds them).
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -11,11 +11,15 @@
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "controls/testapplication.h"
+#include "platform/datetime/localetexts.h"
 #include "settings/setupdialog.h"
+#include "app/pressbutton.h"
 #include "setupfixture.h"
 #include "support/framedfields.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include "controls/data/fcdbedit.h"
 
@@ -39,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 namespace tw::settings::testing {
@@ -93,6 +98,19 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_FALSE(dialog_->isVisible());
         EXPECT_FALSE(dialog_->Logic().Shown());
+    }
+
+    // The user's mouse on a control, and on the tab of a page.
+    static void ClickOn(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    void ClickTab(controls::TFcTabSheet* page)
+    {
+        const controls::TRect tab = Pages()->TabRect(page->PageIndex());
+        QTest::mouseClick(Pages(), Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        EXPECT_EQ(Pages()->ActivePage(), page);
     }
 
     void PressCtrlTab(bool back = false)
@@ -323,6 +341,99 @@ TEST_F(SetupDialogTest, TypedMailFieldsReachTheFileOnlyBySaveOrASwitch)
     EXPECT_TRUE(ui_.Messages.empty());
 }
 
+// EMAILPRT as another dBase reader (python3-dbfread) reads it.
+std::string PortAsDbfreadReadsIt(const std::filesystem::path& folder)
+{
+    const std::filesystem::path script = folder / "readport.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "print(next(iter(DBF(sys.argv[1], char_decode_errors='strict')))['EMAILPRT'])\n";
+    const std::string command =
+        "/usr/bin/python3 " + script.string() + " " + (folder / "eparams.dbf").string() + " 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    while (!output.empty() && output.back() == '\n')
+        output.pop_back();
+    return output;
+}
+
+// Every port a mail server may listen on is typed into the port's edit, saved
+// and read back by the program and by another dBase reader. A text that is
+// no port gets the port message, never the table engine's, as the edit is
+// left and again at each Save, and what was stored stays.
+TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePortMessage)
+{
+    const struct {
+        const char* typed;
+        int stored;  // 0: refused
+        bool pasted = false;  // letters cannot be typed into the edit: it takes them only pasted
+    } cases[] = {
+        {"1", 1},         {"25", 25},       {"587", 587},    {"32767", 32767}, {"32768", 32768},
+        {"40000", 40000}, {"65535", 65535}, {"0", 0},        {"65536", 0},     {"-25", 0},
+        {"2-5", 0},       {"smtp", 0, true},
+    };
+    std::vector<std::string> dataErrors;  // what the edits would show in a box of their own
+    controls::SetDataErrorHandler([&](QWidget*, const std::exception& e) { dataErrors.push_back(e.what()); });
+    for (const char* localeName : {"en_US", "de_DE"}) {
+        locale::PinLocale(localeName);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(localeName) + " " + c.typed);
+            const std::string portMessage =
+                "\"" + std::string(c.typed) + "\" is not an SMTP port number (1 to 65535)";
+            const std::int64_t before = StoredNumber("eparams.dbf", "EMAILPRT");
+            ui_.Messages.clear();
+            WhileShown([&] {
+                dialog_->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+                ClickTab(dialog_->EMailSetupTab());
+                auto* port = Find<controls::TFcDBEdit>("DBEdit1");
+                ClickOn(port);
+                QTest::keyClick(port, Qt::Key_End);
+                for (int i = 0; i < 6; ++i)
+                    QTest::keyClick(port, Qt::Key_Backspace);
+                if (c.pasted) {
+                    QGuiApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+                    QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    for (const char* key = c.typed; *key; ++key)
+                        QTest::keyClick(port, *key);
+                }
+                EXPECT_EQ(port->text(), c.typed);
+                QTest::keyClick(port, Qt::Key_Tab);
+                if (c.stored == 0) {
+                    ASSERT_EQ(ui_.Messages.size(), 1u);
+                    EXPECT_EQ(ui_.Messages[0].text, portMessage);
+                    EXPECT_EQ(QApplication::focusWidget(), port) << "the port is there to mend";
+                    EXPECT_EQ(port->text(), c.typed);
+                } else {
+                    EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
+                }
+                app::testing::PressButton(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+                EXPECT_EQ(dialog_->isVisible(), c.stored == 0) << "Save closes the dialog";
+            });
+            EXPECT_TRUE(dataErrors.empty()) << dataErrors.front();
+            if (c.stored != 0) {
+                EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
+                EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), c.stored);
+                EXPECT_EQ(PortAsDbfreadReadsIt(dir_), std::to_string(c.stored));
+                EXPECT_EQ(settings_.Email.SmtpPort, c.stored);
+            } else {
+                EXPECT_GE(ui_.Messages.size(), 2u) << "Save says it again";
+                for (const auto& message : ui_.Messages)
+                    EXPECT_EQ(message.text, portMessage);
+                EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), before) << "what was stored stays";
+            }
+            dataErrors.clear();
+        }
+    }
+    controls::SetDataErrorHandler(nullptr);
+    locale::PinLocale("en_US");
+}
+
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)
 {
     WhileShown([&] {
@@ -363,6 +474,40 @@ TEST_F(SetupDialogTest, FindAllCompanyFilesListsTheVolumesFilesFromItsWorker)
         },
         dialog_->QuickBooksSetupTab());
     EXPECT_EQ(view_.Status, "(untouched)") << "the recording view is not the window's";
+}
+
+// A search left to finish says what it found: its worker ending is no Stop.
+TEST_F(SetupDialogTest, AFinishedSearchSaysWhatItFoundOnTheStatusBar)
+{
+    settings_.QBManualCompanyFile = 1;
+    const QString drive = Q(dir_);
+    const struct {
+        const char* volume;
+        std::vector<const char*> files;
+        QString status;
+    } cases[] = {
+        {"an empty volume", {}, "No QuickBooks company files found on drive " + drive},
+        {"two company files",
+         {"Books.QBW", "clients/2026/smith.qbw"},
+         "2 QuickBooks company files found on drive " + drive + ".  Left-click a file and click Save"},
+    };
+    WhileShown(
+        [&] {
+            auto* find = Find<controls::TFcBitBtn>("FindQBWFiles");
+            auto* status = Find<controls::TFcStatusBar>("StatusBar");
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.volume);
+                for (const char* file : c.files) {
+                    std::filesystem::create_directories((dir_ / file).parent_path());
+                    std::ofstream(dir_ / file) << "x";
+                }
+                app::testing::PressButton(find);
+                EXPECT_EQ(dialog_->findChild<QDialog*>("CompanyFileSearch"), nullptr) << "the search ended";
+                EXPECT_EQ(Find<QListWidget>("CompanyFiles")->count(), static_cast<int>(c.files.size()));
+                EXPECT_EQ(status->PanelText(0).toStdString(), c.status.toStdString());
+            }
+        },
+        dialog_->QuickBooksSetupTab());
 }
 
 TEST_F(SetupDialogTest, StopEndsTheSearchAndSaysSo)

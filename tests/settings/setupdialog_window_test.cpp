@@ -1,8 +1,9 @@
 // The setup dialog as a new user meets it from the main window: opened by the
 // Utilities tab's Setup button on the page last shown, its changes taken by
 // the running program at once (balloon help, the job status texts on the Add
-// / Edit / Query tab, a calendar for every resource), and a refused "Log in"
-// ending the program.
+// / Edit / Query tab, a calendar for every resource), a refused "Log in"
+// ending the program, and a password requirement kept through runs that end
+// without the program's exit.
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/password.h"
@@ -15,15 +16,19 @@
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
 #include "settings/setupdialog.h"
+#include "pressbutton.h"
 #include "testapplication.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace tw::app {
@@ -170,6 +175,180 @@ TEST_F(SetupWindowTest, ARefusedLogInEndsTheProgram)
     EXPECT_EQ(recorder.TerminateRequests, 1);
     EXPECT_TRUE(window.Session().State.QuitWithoutSaving);
     EXPECT_FALSE(window.Session().Flags.PasswordAccepted);
+}
+
+// A password requirement lasts until the user ends it on the Security page,
+// through runs that end without the program's normal exit (a kill, a
+// logout): each choice of the page is in params.dbf once it is saved.
+class SecurityAcrossRunsTest : public ::testing::Test {
+protected:
+    // A run of the program on the user's folders, its password typed when asked.
+    std::unique_ptr<TMainScreen> Start(const QString& typedPassword = QString())
+    {
+        password_ = std::make_unique<TPassword>();
+        asked_ = false;
+        auto window = std::make_unique<TMainScreen>();
+        window->Features().Startup->SetPasswordDialog(password_.get());
+        QTimer::singleShot(0, password_.get(), [this, typedPassword] {
+            if (!password_->isVisible())
+                return;  // not asked: the timer fires once the run is up
+            asked_ = true;
+            QTest::keyClicks(password_->PasswordEntry(), typedPassword);
+            testing::PressButton(password_->findChild<controls::TFcBitBtn*>("Ok"));
+        });
+        window->StartTimer();
+        EXPECT_TRUE(window->Session().State.TablesOpen);
+        window->TabControl()->setCurrentIndex(UtilitiesPage);
+        window->show();
+        window->StartClock()->stop();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    // The run ends as a kill ends it: nothing of the exit is done.
+    static void Kill(std::unique_ptr<TMainScreen>& window)
+    {
+        window->Session().State.QuitWithoutSaving = true;
+        window.reset();
+    }
+
+    // Presses Setup on the Utilities tab and, on the Security page, what the user does there.
+    static void OnSecurityPage(TMainScreen& window, const std::function<void(settings::TQMSetup&)>& user)
+    {
+        settings::TQMSetup& dialog = window.Features().Utilities->SetupDialog();
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = true;
+            auto* pages = dialog.findChild<controls::TFcPageControl*>("GeneralSetupTabs");
+            const controls::TRect tab = pages->TabRect(dialog.SecurityTab()->PageIndex());
+            ClickAt(pages, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            EXPECT_EQ(pages->ActivePage(), dialog.SecurityTab());
+            user(dialog);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        testing::PressButton(window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM"));
+        EXPECT_TRUE(ran);
+    }
+    // A click of the user's mouse: the window it lands in is the active one.
+    static void ClickAt(QWidget* widget, QPoint at)
+    {
+        QWidget* window = widget->window();
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    }
+    static void ChooseAccess(settings::TQMSetup& dialog, int item)
+    {
+        // On the item's glyph, as the choice groups' own tests click.
+        controls::TFcGroupButton* button =
+            dialog.findChild<controls::TFcRadioGroup*>("AccessPanel")->Button(item);
+        ClickAt(button, QPoint(5, button->height() / 2));
+    }
+    static void TypeInto(settings::TQMSetup& dialog, const char* edit, const QString& text)
+    {
+        auto* line = dialog.findChild<QLineEdit*>(QString::fromLatin1(edit));
+        ClickAt(line, line->rect().center());
+        QTest::keyClicks(line, text);
+    }
+    static void SavePassword(settings::TQMSetup& dialog, const QString& old, const QString& now)
+    {
+        TypeInto(dialog, "OldPassword", old);
+        TypeInto(dialog, "NewPassword1", now);
+        TypeInto(dialog, "NewPassword2", now);
+        testing::PressButton(dialog.findChild<controls::TFcBitBtn*>("SavePassword"));
+    }
+    static int ShownAccess(settings::TQMSetup& dialog)
+    {
+        return dialog.findChild<controls::TFcRadioGroup*>("AccessPanel")->ItemIndex();
+    }
+    static QString PasswordMessage(settings::TQMSetup& dialog)
+    {
+        return dialog.findChild<QLabel*>("PasswordMsg")->text();
+    }
+
+    // params.dbf as another cursor reads it from the file.
+    struct StoredSecurity {
+        bool required;
+        int choice;
+    };
+    StoredSecurity Stored()
+    {
+        db::Table params;
+        OpenParams(params);
+        return {params.fieldByName("USEPASSWD").asBoolean(), params.fieldByName("CBID1").asInteger()};
+    }
+    // What a killed run of an earlier release left: the requirement without its choice.
+    void StoreChoiceOnly(int choice)
+    {
+        db::Table params;
+        OpenParams(params);
+        params.edit();
+        params.fieldByName("CBID1").setAsInteger(choice);
+        params.post();
+    }
+    void OpenParams(db::Table& params)
+    {
+        params.setFolder(user.ProgramFolder().toStdString());
+        params.setTableName("params.dbf");
+        params.open();
+        params.first();
+    }
+
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+    std::unique_ptr<TPassword> password_;
+    bool asked_ = false;
+};
+
+TEST_F(SecurityAcrossRunsTest, ARequiredPasswordOutlivesRunsEndedWithoutTheExit)
+{
+    auto window = Start();
+    EXPECT_FALSE(asked_);
+    OnSecurityPage(*window, [&](settings::TQMSetup& dialog) {
+        ChooseAccess(dialog, 2);
+        EXPECT_EQ(PasswordMessage(dialog).toStdString(), "Password is required on startup");
+        SavePassword(dialog, "", "secret");
+    });
+    EXPECT_TRUE(Stored().required);
+    EXPECT_EQ(Stored().choice, 2) << "the choice is stored with the password";
+    Kill(window);
+    StoreChoiceOnly(0);
+
+    // The next run asks for it, and the page shows the requirement and keeps it.
+    window = Start("secret");
+    EXPECT_TRUE(asked_);
+    ASSERT_TRUE(window->Session().Flags.PasswordAccepted);
+    OnSecurityPage(*window, [&](settings::TQMSetup& dialog) {
+        EXPECT_EQ(ShownAccess(dialog), 2);
+        EXPECT_EQ(PasswordMessage(dialog).toStdString(), "Password is required on startup");
+        SavePassword(dialog, "secret", "newer");
+    });
+    EXPECT_TRUE(Stored().required);
+    EXPECT_EQ(Stored().choice, 2);
+    Kill(window);
+
+    // Only the user's choice on the page ends it, stored by its Save.
+    window = Start("newer");
+    EXPECT_TRUE(asked_);
+    OnSecurityPage(*window, [&](settings::TQMSetup& dialog) {
+        EXPECT_EQ(ShownAccess(dialog), 2);
+        ChooseAccess(dialog, 0);
+        EXPECT_EQ(PasswordMessage(dialog).toStdString(), "No password is required on startup");
+        testing::PressButton(dialog.findChild<controls::TFcBitBtn*>("SecuritySave"));
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_FALSE(Stored().required);
+    EXPECT_EQ(Stored().choice, 0);
+    Kill(window);
+
+    window = Start();
+    EXPECT_FALSE(asked_);
+    EXPECT_FALSE(window->Session().Flags.PasswordRequired);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(recorder.TerminateRequests, 0);
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST_F(EmailTest, TypedValuesAreStoredWhenTheRecordIsPostedAndOnSave)
     EXPECT_EQ(view_.Closes, 1);
 }
 
-TEST_F(EmailTest, SaveReadsAPortOfZeroAsTheStandardPort)
+TEST_F(EmailTest, SaveTakesAnEmptyPortForTheStandardPort)
 {
-    for (const char* port : {"0", "", "  "}) {
+    for (const char* port : {"", "  "}) {
         settings_.Email.SmtpPort = 2525;
         view_.TypeEmailFields({"mail.example.test", port, "", "", ""});
         logic_->SaveEMailSettingsClick();
@@ -103,7 +103,7 @@ TEST_F(EmailTest, APortTheFieldCannotHoldIsRefusedAndNothingIsCopied)
 {
     Write(email_, [](db::Table& t) { t.fieldByName("EMAILPRT").setAsInteger(587); });
     settings_.Email.Host = "kept.example.test";
-    for (const char* port : {"abc", "70000", "-1", "25a"}) {
+    for (const char* port : {"abc", "70000", "65536", "0", "-1", "25a"}) {
         ui_.Messages.clear();
         view_.TypeEmailFields({"typed.example.test", port, "", "", ""});
         logic_->SaveEMailSettingsClick();

@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "settings/companyfilesearch.h"
 #include "settings/setupdialoglogic.h"
+#include "settings/smtpport.h"
 #include "settings/volumes.h"
 #include "support/recordinguserinterface.h"
 
@@ -178,7 +179,11 @@ private:
             } else if (event == db::TableEvent::BeforePost && view_.Typed) {
                 const EmailFieldTexts typed = *std::exchange(view_.Typed, std::nullopt);
                 table.fieldByName("EMAILH").setAsString(typed.Host.toStdString());
-                table.fieldByName("EMAILPRT").setAsInteger(typed.Port.trimmed().toInt());
+                // As the port's edit: a port as its digits, a text that is no port not at all.
+                if (typed.Port.trimmed().isEmpty())
+                    table.fieldByName("EMAILPRT").clear();
+                else if (const std::optional<int> port = ParseSmtpPort(typed.Port))
+                    StoreSmtpPort(table.fieldByName("EMAILPRT"), *port);
                 table.fieldByName("EMAILUID").setAsString(typed.UserId.toStdString());
                 table.fieldByName("EMAILPW").setAsString(typed.Password.toStdString());
                 table.fieldByName("EMAILFR").setAsString(typed.From.toStdString());
