@@ -32,6 +32,8 @@ namespace {
 
 using schedule::testing::CalendarTables;
 
+constexpr const char* kChooseADay = "Click a day on the calendar first, then press the button again";
+
 class WorkCalendarPageTest : public ::testing::Test, public schedule::CalendarSchedule {
 protected:
     void SetUp() override
@@ -269,14 +271,14 @@ TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
 }
 
 // The day the user clicks is the day "Specify a holiday" takes; Clear leaves
-// nothing to take.
+// nothing to take, and the buttons say so.
 TEST_F(WorkCalendarPageTest, AClickedDayIsTheHolidaySpecified)
 {
     Attach(page);
     page.LoadHolidays();
     page.show();
     auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
-    EXPECT_TRUE(calendar->IsClear()) << "a new calendar selects nothing";
+    EXPECT_EQ(calendar->Date(), Today()) << "a new calendar selects today";
     calendar->SetViewDate(EncodeDate(2027, 3, 1));
     QTest::mouseClick(calendar, Qt::LeftButton, {}, tw::testing::CellOfDay(*calendar, 17).center());
     EXPECT_EQ(calendar->Date(), EncodeDate(2027, 3, 17));
@@ -290,10 +292,36 @@ TEST_F(WorkCalendarPageTest, AClickedDayIsTheHolidaySpecified)
                           return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
                       }());
     EXPECT_TRUE(calendar->IsClear());
-    const size_t before = recorded.StatusHistory.size();
     Click("ClearHoliday");
-    EXPECT_EQ(recorded.StatusHistory.size(), before) << "no date, nothing removed";
+    EXPECT_EQ(recorded.Status[0], kChooseADay) << "no date, nothing removed";
     EXPECT_TRUE(ShownBold(QDate(2027, 3, 17)));
+}
+
+// A page just opened has today selected, so "Specify a holiday" works at the
+// first press; with no day selected both buttons say what to do instead of
+// doing nothing.
+TEST_F(WorkCalendarPageTest, TheHolidayCalendarStartsOnTodayAndAPressWithNoDaySaysWhatToDo)
+{
+    Attach(page);
+    page.LoadHolidays();
+    page.show();
+    auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
+    Click("SetHoliday");
+    EXPECT_EQ(recorded.Status[0], locale::DateToStr(Today()) + " added as holiday");
+    EXPECT_EQ(holidays.Days(), std::vector<std::int64_t>{static_cast<std::int64_t>(Today())});
+
+    QTest::mouseClick(calendar, Qt::LeftButton, {},
+                      [&] {
+                          const controls::TRect r = calendar->CalcAreas()[controls::caClearButton];
+                          return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                      }());
+    ASSERT_TRUE(calendar->IsClear());
+    for (const char* button : {"SetHoliday", "ClearHoliday"}) {
+        recorded.Status[0].clear();
+        Click(button);
+        EXPECT_EQ(recorded.Status[0], kChooseADay) << button;
+    }
+    EXPECT_EQ(holidays.Days(), std::vector<std::int64_t>{static_cast<std::int64_t>(Today())});
 }
 
 // Drawn, not only formatted: the holiday's digits take more ink, under the
