@@ -75,6 +75,26 @@ TEST_F(DateTimeEdit, ADigitRunTooLongKeepsThePreviousDate)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2026, 7, 4));
 }
 
+// Typed key by key the text is read at every key: "9" is a month, "99" no
+// date, and only the tenth 9 overflows. The overflow gives back the date the
+// edit showed before the typing, not what the run read a key earlier.
+TEST_F(DateTimeEdit, ADigitRunTypedTooLongKeyByKeyGivesBackTheShownDate)
+{
+    auto* edit = MakeFocused();
+    LeaveEdit();
+    edit->SetDate(EncodeDate(2005, 12, 25));
+    FocusOn(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < 11; ++i)
+        QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("99999999999"));
+    EXPECT_GT(beeps, 0);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("12/25/2005"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2005, 12, 25));
+}
+
 TEST_F(DateTimeEdit, DateKeysStepAndSignsAreConsumed)
 {
     struct Case {
