@@ -7,6 +7,7 @@
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"
 #include "controls/combos/fccombobox.h"
+#include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
@@ -15,6 +16,7 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCharFormat>
@@ -243,6 +245,70 @@ TEST_F(WorkCalendarPageTest, SaveWritesTheCalendarRecomputesTasksAndSaysSo)
     ASSERT_TRUE(tables.CalendarTable.locate("CREWID", 0.0));
     EXPECT_TRUE(tables.CalendarTable.fieldByName("SATURDAY").asBoolean());
     EXPECT_EQ(tables.CalendarTable.fieldByName("THOURSDY").asFloat(), 9.25);
+}
+
+// The working day's times are shown as the locale writes times and typed
+// back in that form, key by key over the whole text; Tab takes them, the
+// figures follow and Save stores them. A time that does not exist gives the
+// old one back with a beep. The page is made after the locale is chosen.
+TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
+{
+    int beeps = 0;
+    controls::SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] {
+        controls::SetEntryBeeper({});
+        locale::PinLocale("en_US");
+    });
+    const struct {
+        const char* Locale;
+        const char* Before;
+        const char* Typed;
+        const char* After;
+        QTime Stored;
+        const char* Hours;
+        bool Beep;
+    } cases[] = {
+        {"en_US", "6:00 PM", "5:00 PM", "5:00 PM", QTime(17, 0), "7.5", false},
+        {"en_US", "6:00 PM", "4:30 pm", "4:30 PM", QTime(16, 30), "7", false},
+        {"en_US", "6:00 PM", "16:30", "4:30 PM", QTime(16, 30), "7", false},
+        {"en_US", "6:00 PM", "5:75 PM", "6:00 PM", QTime(18, 0), "8.5", true},
+        {"de_DE", "18:00", "17:00", "17:00", QTime(17, 0), "7.5", false},
+        {"de_DE", "18:00", "16:30", "16:30", QTime(16, 30), "7", false},
+        {"de_DE", "18:00", "25:00", "18:00", QTime(18, 0), "8.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        CalendarTables calendarTables;
+        data::RecordingUserInterface ui;
+        TWorkCalendarPage localPage;
+        localPage.Attach(calendarTables.Cursors(), state, holidays, ui, *this);
+        localPage.RefreshWorkCalendar();
+        localPage.show();
+        localPage.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&localPage));
+        auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
+        QLineEdit* line = end->findChild<QLineEdit*>();
+        EXPECT_EQ(line->text().toStdString(), c.Before);
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), end);
+        beeps = 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : std::string(c.Typed))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(line->text().toStdString(), c.After);
+        EXPECT_EQ(beeps > 0, c.Beep);
+        EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);
+
+        testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));
+        EXPECT_EQ(ui.Status[1], "Work calendar saved");
+        ASSERT_TRUE(calendarTables.CalendarTable.locate("CREWID", 0.0));
+        // Stored as an instant on the day of saving; the time is what counts.
+        EXPECT_NEAR(TimePart(calendarTables.CalendarTable.fieldByName("END1").asFloat()),
+                    c.Stored.msecsSinceStartOfDay() / 86400000.0, 1e-6);
+    }
 }
 
 TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
