@@ -464,6 +464,58 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
 }
 
+// The start typed into "Reuse a task" key by key after a click into the
+// field is the start the editor takes; a date that does not exist is refused
+// with a beep and the field shows its date again.
+TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    int beeps = 0;
+    controls::SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] { controls::SetEntryBeeper({}); });
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        const struct {
+            const char* Field;
+            const char* Typed;
+            const char* Shown;
+            bool Beep;
+        } cases[] = {
+            {"TaskStartDate", "2/31/2027", "12/9/2026", true},
+            {"TaskStartDate", "1/5/27", "1/5/2027", false},
+            {"TaskStartTime", "3:15 pm", "3:15 PM", false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Typed);
+            auto* picker = dialog->findChild<QDateTimeEdit*>(QLatin1String(c.Field));
+            QLineEdit* line = picker->findChild<QLineEdit*>();
+            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+            ASSERT_EQ(QApplication::focusWidget(), picker);
+            beeps = 0;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const char key : std::string(c.Typed))
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(line->text().toStdString(), c.Shown);
+            EXPECT_EQ(beeps > 0, c.Beep);
+        }
+        auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
+        QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+        if (dialog->isVisible())
+            dialog->findChild<controls::TFcBitBtn*>("Cancel")->Click();
+    });
+    Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
+    EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2027, 1, 5));
+    EXPECT_EQ(Find<QWidget>("TaskStartTime")->property("time").toTime(), QTime(15, 15));
+}
+
 // In "Reuse a task" Escape answers Cancel and leaves the editor as it was;
 // Enter answers "Reuse this task".
 TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
