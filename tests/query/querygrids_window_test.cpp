@@ -276,7 +276,8 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
         auto* byDate = page->findChild<controls::TFcCheckBox*>("RestrictByDate");
         QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
         ASSERT_TRUE(byDate->Checked());
-        for (const auto& [name, typed] : {std::pair{"TaskStartDate", c.Start}, std::pair{"TaskEndDate", c.End}}) {
+        for (const auto& [name, typed] :
+             {std::pair{"TaskStartDate", c.Start}, std::pair{"TaskEndDate", c.End}}) {
             auto* picker = page->findChild<QDateEdit*>(QLatin1String(name));
             QLineEdit* line = picker->findChild<QLineEdit*>();
             QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());

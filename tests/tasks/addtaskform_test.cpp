@@ -801,7 +801,8 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
         const std::int32_t ann = examples::AddSampleResource(window, "Ann");
-        const std::int32_t task = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
+        const std::int32_t task =
+            examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
         window.TabControl()->setCurrentIndex(app::TMainScreen::SchedulePage);
         window.resize(1100, 760);
         window.show();
