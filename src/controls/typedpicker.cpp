@@ -1,5 +1,6 @@
 #include "controls/typedpicker.h"
 
+#include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
@@ -33,6 +34,21 @@ QDateTime ToQDateTime(TDateTime value)
 
 }  // namespace
 
+// The picker shows its value as the program writes dates and times, so that
+// what the user types back in the same form is read the same way; a form's
+// designed "h:mm AP" would show 4:30 PM beside German dates.
+void TypedPicker::FollowLocale(QDateTimeEdit* picker)
+{
+    const locale::LocaleFormats& formats = locale::Formats();
+    const QDateTime value = picker->dateTime();
+    picker->setLocale(QLocale(QString::fromStdString(formats.name)));
+    if (TimeOnly(picker))
+        picker->setDisplayFormat(QString::fromStdString(locale::QtPattern(formats.shortTimeFormat)));
+    else if (DateOnly(picker))
+        picker->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
+    picker->setDateTime(value);
+}
+
 TypedPicker* TypedPicker::Watch(QDateTimeEdit* picker, std::function<void()> changed)
 {
     return new TypedPicker(picker, std::move(changed));
@@ -44,6 +60,7 @@ TypedPicker::TypedPicker(QDateTimeEdit* picker, std::function<void()> changed)
       line_(picker->findChild<QLineEdit*>()),
       changed_(std::move(changed))
 {
+    FollowLocale(picker);
     picker->installEventFilter(this);
     last_ = picker->dateTime();
     // Enter makes the picker announce its value again; a value once reported
@@ -69,11 +86,27 @@ void TypedPicker::Type(const QString& text, int key)
         shown.remove(cursor, 1);
     }
     shown.insert(cursor, text);
-    if (!typing_)
+    if (!typing_) {
         untyped_ = picker_->dateTime();
+        // The spin box checks its text at every change and puts back what
+        // it can read as sections: "5.1.2" became "24.12.2026" again and
+        // "2/31/2027" became 2/28. While the user types, the text is only
+        // text; it is read once, when the typing ends.
+        validator_ = line_->validator();
+        tracking_ = picker_->keyboardTracking();
+        line_->setValidator(nullptr);
+        picker_->setKeyboardTracking(false);
+    }
     typing_ = true;
     line_->setText(shown);
     line_->setCursorPosition(cursor + static_cast<int>(text.size()));
+}
+
+void TypedPicker::StopTyping()
+{
+    typing_ = false;
+    line_->setValidator(validator_);
+    picker_->setKeyboardTracking(tracking_);
 }
 
 // The typed text read as the program reads dates and times; the picker's own
@@ -100,9 +133,13 @@ void TypedPicker::Finish()
             typed.setDate(parsed.date());
         else
             typed = parsed;
+    } else {
+        // "2/31/2027" is refused as a whole, never moved to a day that
+        // exists: the picker keeps its value and says so with a beep.
+        EntryBeep();
     }
     Show(typed);
-    typing_ = false;
+    StopTyping();
     if (picker_->dateTime() != untyped_ && changed_)
         changed_();
 }
@@ -139,7 +176,7 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Escape:
             if (typing_) {
                 Show(untyped_);
-                typing_ = false;
+                StopTyping();
                 return true;
             }
             break;

@@ -5,8 +5,10 @@
 // key by key. The watcher takes the keys while the user types, shows the
 // text as typed and reads it, as the program reads dates and times, when
 // Enter is pressed or the picker loses the focus; text that is no date or
-// time gives the picker its value back. Steps by the arrows and the keys Up
-// and Down, and values set from code, are reported at once.
+// time gives the picker its value back, with a beep. Steps by the arrows and
+// the keys Up and Down, and values set from code, are reported at once. The
+// picker shows its value in the locale's short date or short time form, the
+// form the user types it back in.
 //
 //   controls::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
 
@@ -18,6 +20,7 @@
 
 class QDateTimeEdit;
 class QLineEdit;
+class QValidator;
 
 namespace tw::controls {
 
@@ -29,6 +32,8 @@ public:
     static TypedPicker* Watch(QDateTimeEdit* picker, std::function<void()> changed);
 
     bool Typing() const { return typing_; }
+    // Shows a date or a time in the locale's short date or short time form.
+    static void FollowLocale(QDateTimeEdit* picker);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,12 +42,15 @@ private:
     TypedPicker(QDateTimeEdit* picker, std::function<void()> changed);
     void Type(const QString& text, int key);
     void Finish();
+    void StopTyping();
     void Show(const QDateTime& value);
 
     QDateTimeEdit* picker_;
     QLineEdit* line_;
     std::function<void()> changed_;
     bool typing_ = false;
+    const QValidator* validator_ = nullptr;  // the spin box's, set aside while typing
+    bool tracking_ = true;
     QDateTime untyped_;  // the value when the typing began
     QDateTime last_;     // the value last announced by the picker
 };

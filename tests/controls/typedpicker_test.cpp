@@ -3,12 +3,14 @@
 // the typing; the steps of the arrow keys count at once.
 #include "controls/typedpicker.h"
 
+#include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -87,6 +89,71 @@ TEST_F(TypedPickerTest, ATypedDateIsReadInTheShortDateOrder)
     Type(picker, "24/12/2026", Qt::Key_Return);
     EXPECT_EQ(picker.date(), QDate(2026, 12, 24));
     EXPECT_EQ(changes, 1);
+}
+
+// A picker watched shows dates and times as the locale writes them, whatever
+// form its window was designed with, and reads them back typed in that form
+// key by key over the whole text; a date that does not exist is refused as a
+// whole with a beep, never moved to a day that does.
+TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
+{
+    int beeps = 0;
+    SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] {
+        SetEntryBeeper({});
+        locale::PinLocale("en_US");
+    });
+    const struct {
+        const char* Locale;
+        bool Time;           // the time picker, else the date picker
+        const char* Before;  // the text shown before typing
+        const char* Typed;
+        const char* After;  // the text shown after Tab
+        bool Beep;
+    } cases[] = {
+        {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false},
+        {"en_US", false, "12/24/2026", "2/31/2027", "12/24/2026", true},
+        {"en_US", false, "12/24/2026", "12/9/26", "12/9/2026", false},
+        {"en_US", true, "4:30 PM", "7:15 am", "7:15 AM", false},
+        {"en_US", true, "4:30 PM", "7:75", "4:30 PM", true},
+        {"de_DE", false, "24.12.2026", "5.1.2027", "05.01.2027", false},
+        {"de_DE", false, "24.12.2026", "31.2.2027", "24.12.2026", true},
+        {"de_DE", false, "24.12.2026", "1/5/2027", "01.05.2027", false},
+        {"de_DE", true, "16:30", "7:15", "07:15", false},
+        {"de_DE", true, "16:30", "19:05", "19:05", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        QWidget window;
+        auto* date = new QDateEdit(&window);
+        auto* time = new QTimeEdit(&window);
+        new QLineEdit(&window);  // where Tab goes
+        // As a form designs them.
+        date->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        time->setDisplayFormat(QStringLiteral("h:mm AP"));
+        date->setDate(QDate(2026, 12, 24));
+        time->setTime(QTime(16, 30));
+        TypedPicker::Watch(date, nullptr);
+        TypedPicker::Watch(time, nullptr);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(time) : date;
+        QLineEdit* line = picker->findChild<QLineEdit*>();
+        EXPECT_EQ(line->text().toStdString(), c.Before);
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        beeps = 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : std::string(c.Typed))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), picker);
+        EXPECT_EQ(line->text().toStdString(), c.After);
+        EXPECT_EQ(beeps > 0, c.Beep);
+    }
 }
 
 }  // namespace

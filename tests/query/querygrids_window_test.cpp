@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -229,6 +230,73 @@ TEST_F(QueryPageTest, TypedDatesRestrictTheTasks)
         EXPECT_EQ(picker->date(), QDate(2026, 12, 8)) << name;
     }
     EXPECT_EQ(Column(page->TasksGrid()), std::vector<std::string>{"Clear site"});
+}
+
+// The restriction's dates are typed in the form the locale shows them, key
+// by key over the whole text after a click into the picker; Tab takes them.
+// The window is made after the locale is chosen, as a user's program is.
+TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
+{
+    testing::ApplicationInUse application;
+    const auto restore = qScopeGuard([] { locale::PinLocale("en_US"); });
+    const struct {
+        const char* Locale;
+        const char* Start;
+        const char* End;
+        const char* StartShown;
+        std::vector<std::string> Tasks;
+    } cases[] = {
+        {"en_US", "12/8/2026", "12/8/2026", "12/8/2026", {"Clear site"}},
+        {"en_US", "12/7/26", "12/7/26", "12/7/2026", {"Fit units", "Paint walls"}},
+        {"de_DE", "8.12.2026", "8.12.2026", "08.12.2026", {"Clear site"}},
+        {"de_DE", "7.12.26", "7.12.26", "07.12.2026", {"Fit units", "Paint walls"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Start);
+        locale::PinLocale(c.Locale);
+        testing::FreshUser user;
+        testing::Recorder recorder;
+        TMainScreen window;
+        window.StartTimer();
+        ASSERT_TRUE(window.Session().State.TablesOpen);
+        const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+        const std::int32_t bob = examples::AddSampleResource(window, "Bob");
+        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 1});
+        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Paint walls", Day(7, 13), 1});
+        examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Clear site", Day(8, 10), 2});
+        window.resize(1180, 760);
+        window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+        window.show();
+        window.StartClock()->stop();
+        window.Features().Query->ApplyCustomerQuery();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        TQueryPage* page = window.Features().Query->Page();
+
+        auto* byDate = page->findChild<controls::TFcCheckBox*>("RestrictByDate");
+        QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
+        ASSERT_TRUE(byDate->Checked());
+        for (const auto& [name, typed] :
+             {std::pair{"TaskStartDate", c.Start}, std::pair{"TaskEndDate", c.End}}) {
+            auto* picker = page->findChild<QDateEdit*>(QLatin1String(name));
+            QLineEdit* line = picker->findChild<QLineEdit*>();
+            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+            ASSERT_EQ(QApplication::focusWidget(), picker) << name;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const char key : std::string(typed))
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(line->text().toStdString(), typed) << name << " shown as typed";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(page->findChild<QDateEdit*>("TaskStartDate")->text().toStdString(), c.StartShown);
+        QTableView* tasks = page->TasksGrid();
+        std::vector<std::string> shown;
+        for (int row = 0; row < tasks->model()->rowCount(); ++row)
+            shown.push_back(tasks->model()->index(row, 0).data().toString().toStdString());
+        EXPECT_EQ(shown, c.Tasks);
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+    }
 }
 
 }  // namespace

@@ -24,11 +24,13 @@
 #include "tasks/editor/taskeditor.h"
 #include "support/december.h"
 #include "support/framedfields.h"
+#include "controls/entry/fcentrybeep.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDesktopServices>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -462,6 +464,58 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
 }
 
+// The start typed into "Reuse a task" key by key after a click into the
+// field is the start the editor takes; a date that does not exist is refused
+// with a beep and the field shows its date again.
+TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    int beeps = 0;
+    controls::SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] { controls::SetEntryBeeper({}); });
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        const struct {
+            const char* Field;
+            const char* Typed;
+            const char* Shown;
+            bool Beep;
+        } cases[] = {
+            {"TaskStartDate", "2/31/2027", "12/9/2026", true},
+            {"TaskStartDate", "1/5/27", "1/5/2027", false},
+            {"TaskStartTime", "3:15 pm", "3:15 PM", false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Typed);
+            auto* picker = dialog->findChild<QDateTimeEdit*>(QLatin1String(c.Field));
+            QLineEdit* line = picker->findChild<QLineEdit*>();
+            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+            ASSERT_EQ(QApplication::focusWidget(), picker);
+            beeps = 0;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const char key : std::string(c.Typed))
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(line->text().toStdString(), c.Shown);
+            EXPECT_EQ(beeps > 0, c.Beep);
+        }
+        auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
+        QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+        if (dialog->isVisible())
+            dialog->findChild<controls::TFcBitBtn*>("Cancel")->Click();
+    });
+    Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
+    EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2027, 1, 5));
+    EXPECT_EQ(Find<QWidget>("TaskStartTime")->property("time").toTime(), QTime(15, 15));
+}
+
 // In "Reuse a task" Escape answers Cancel and leaves the editor as it was;
 // Enter answers "Reuse this task".
 TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
@@ -707,6 +761,108 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
     EXPECT_TRUE(editor->updatesEnabled());
     const QImage drawn = editor->grab().toImage();
     EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0u);
+}
+
+// Dates and times are typed in the form the locale shows them, key by key
+// over the whole text, and Tab takes them: the start the task is saved with
+// is the one typed. A date that does not exist is refused with a beep and
+// the field shows its date again; it is never moved to a day that exists.
+// The window is made after the locale is chosen, as a user's program is.
+TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
+{
+    app::testing::ApplicationInUse application;
+    int beeps = 0;
+    controls::SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] {
+        controls::SetEntryBeeper({});
+        locale::PinLocale("en_US");
+    });
+    const struct {
+        const char* Locale;
+        const char* Typed;
+        const char* Shown;  // after Tab
+        QDate Taken;        // the start's date after Tab and once saved
+        bool Beep;
+    } cases[] = {
+        {"en_US", "1/5/2027", "1/5/2027", QDate(2027, 1, 5), false},
+        {"en_US", "12/9/26", "12/9/2026", QDate(2026, 12, 9), false},
+        {"en_US", "2/31/2027", "12/7/2026", QDate(2026, 12, 7), true},
+        {"en_US", "13/1/2027", "12/7/2026", QDate(2026, 12, 7), true},
+        {"de_DE", "5.1.2027", "05.01.2027", QDate(2027, 1, 5), false},
+        {"de_DE", "9.12.26", "09.12.2026", QDate(2026, 12, 9), false},
+        {"de_DE", "31.2.2027", "07.12.2026", QDate(2026, 12, 7), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        app::testing::FreshUser user;
+        app::testing::Recorder recorder;
+        app::TMainScreen window;
+        window.StartTimer();
+        ASSERT_TRUE(window.Session().State.TablesOpen);
+        const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+        const std::int32_t task =
+            examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
+        window.TabControl()->setCurrentIndex(app::TMainScreen::SchedulePage);
+        window.resize(1100, 760);
+        window.show();
+        window.StartClock()->stop();
+        auto* page = window.Features().Visualize->Page();
+        page->BuildChart(true);
+        TAddTask* editor = window.Features().Editor->Editor();
+
+        // A double click on the task's bar opens it.
+        chart::TResourceAllocationChart* rac = page->RAC();
+        const chart::TRect row = app::testing::BarOf(page->Logic().Chart, task)->DisplayRect();
+        const QPoint at(rac->DateTimeToX(Day(7, 11)), (row.Top + row.Bottom) / 2);
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, rac->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(rac, &event);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        ASSERT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+
+        auto* date = editor->findChild<QDateEdit*>("TaskStartDate");
+        auto* time = editor->findChild<QTimeEdit*>("TaskStartTime");
+        ASSERT_NE(date, nullptr);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->text().toStdString(), locale::FormatDateTime(locale::Formats().shortTimeFormat,
+                                                                     EncodeTime(10, 0, 0, 0)))
+            << "the time beside the date is written as the locale writes times";
+        QLineEdit* line = date->findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        beeps = 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : std::string(c.Typed))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(line->text().toStdString(), c.Shown);
+        EXPECT_EQ(date->date(), c.Taken);
+        EXPECT_EQ(beeps > 0, c.Beep);
+
+        auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        EXPECT_FALSE(editor->isVisible());
+        db::Table& charts = window.Session().Data().ChartsTable5;
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(task))));
+        const TDateTime start = charts.fieldByName("SD").asFloat();
+        EXPECT_EQ(DecodeDate(start).year, c.Taken.year());
+        EXPECT_EQ(DecodeDate(start).month, c.Taken.month());
+        EXPECT_EQ(DecodeDate(start).day, c.Taken.day());
+        EXPECT_EQ(DecodeTime(start).hour, 10);
+        for (const app::MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+        if (editor->isVisible())
+            editor->close();
+    }
 }
 
 TEST_F(TaskEditorWindowTest, Screenshot)

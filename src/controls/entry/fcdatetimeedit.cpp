@@ -44,6 +44,8 @@ void TFcDateTimeCore::UpdateText()
         edit_->setText(text);
     updating_ = false;
     edit_->setModified(false);
+    shownValue_ = value_;
+    shownTimeAssigned_ = timeAssigned_;
 }
 
 void TFcDateTimeCore::SetDateTime()
@@ -60,7 +62,12 @@ void TFcDateTimeCore::SetDateTime()
             value_ = StrToDateEx(text);
         }
     } catch (...) {
-        // A digit run too long for a number: the old value stays.
+        // A digit run too long for a number. The text is read at every key,
+        // so the value held now may be what a shorter run gave a key ago
+        // (0 for "99"); the user gets back what the edit showed before.
+        value_ = shownValue_;
+        timeAssigned_ = shownTimeAssigned_;
+        EntryBeep();
     }
 }
 

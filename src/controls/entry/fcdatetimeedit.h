@@ -65,8 +65,9 @@ public:
     bool Updating() const { return updating_; }
 
     void Clear();
-    // Reads the text when the user changed it; a reader's error keeps the
-    // value and the text comes back at the next rewrite.
+    // Reads the text when the user changed it; a reader's error gives back
+    // the value last shown, with a beep, and its text comes back at the next
+    // rewrite.
     void SetDateTime();
     void UpdateText();
     void Reformat()
@@ -110,6 +111,9 @@ private:
     QString format_;
     bool updating_ = false;
     bool timeAssigned_ = false;
+    // The value and flag the text was last written from.
+    TDateTime shownValue_ = 0;
+    bool shownTimeAssigned_ = false;
     bool settingTime_ = false;
     bool pickedTime_ = false;
     QWidget* dropped_ = nullptr;

@@ -96,6 +96,9 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
     ui->HolidayCalendar->OnGetBoldDays = [this](QObject* sender, int year, int month, std::uint32_t& mask) {
         HolidayCalendarGetBoldDays(sender, year, month, mask);
     };
+    // The holiday buttons act on the selected day, so one is selected from
+    // the start.
+    ui->HolidayCalendar->Today();
 
     // Until a calendar is shown the page shows the one every resource gets.
     SetControls(schedule::ControlsFromRecord(schedule::DefaultCalendarRecord(0, 0, Today())));

@@ -33,6 +33,10 @@ bool IsNoDate(TDateTime date)
     return std::trunc(date) <= 0;
 }
 
+// The calendar's Clear leaves no day selected; a press that silently did
+// nothing would look like a button that does not work.
+constexpr const char* kChooseADay = "Click a day on the calendar first, then press the button again";
+
 }  // namespace
 
 WorkCalendarTab::WorkCalendarTab(Tables tables, data::MainScreenState& state, HolidayList& holidays,
@@ -191,8 +195,10 @@ void WorkCalendarTab::ReportHoliday(const std::string& text)
 
 void WorkCalendarTab::SetHolidayClick(TDateTime date)
 {
-    if (IsNoDate(date))
+    if (IsNoDate(date)) {
+        ReportHoliday(kChooseADay);
         return;
+    }
     const double day = std::trunc(date);
     const std::string text = locale::DateToStr(day);
     if (LocateHoliday(day)) {
@@ -213,8 +219,10 @@ void WorkCalendarTab::SetHolidayClick(TDateTime date)
 
 void WorkCalendarTab::ClearHolidayClick(TDateTime date)
 {
-    if (IsNoDate(date))
+    if (IsNoDate(date)) {
+        ReportHoliday(kChooseADay);
         return;
+    }
     const double day = std::trunc(date);
     const std::string text = locale::DateToStr(day);
     if (!LocateHoliday(day)) {

@@ -76,7 +76,8 @@ public:
     void Create247Click(CalendarControls& controls);
 
     // Holidays on the date the month calendar has selected; a date whose
-    // whole-day part is 0 or less is no date.
+    // whole-day part is 0 or less is no date, and the status bar says to
+    // choose a day.
     void SetHolidayClick(TDateTime date);
     void ClearHolidayClick(TDateTime date);
     void ClearAllHolidaysClick();

@@ -75,6 +75,60 @@ TEST_F(DateTimeEdit, ADigitRunTooLongKeepsThePreviousDate)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2026, 7, 4));
 }
 
+// Typed key by key the text is read at every key: "9" is a month, "99" no
+// date, and only the tenth 9 overflows. The overflow gives back the date the
+// edit showed before the typing, not what the run read a key earlier.
+TEST_F(DateTimeEdit, ADigitRunTypedTooLongKeyByKeyGivesBackTheShownDate)
+{
+    auto* edit = MakeFocused();
+    LeaveEdit();
+    edit->SetDate(EncodeDate(2005, 12, 25));
+    FocusOn(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < 11; ++i)
+        QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("99999999999"));
+    EXPECT_GT(beeps, 0);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("12/25/2005"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2005, 12, 25));
+}
+
+// Typed key by key over the whole text in the form the locale shows, then
+// Tab: the date is read in the locale's order and written back in its form.
+TEST_F(DateTimeEdit, DatesTypedInTheLocalesFormAreReadOnTab)
+{
+    const struct {
+        const char* Locale;
+        const char* Typed;
+        const char* Shown;
+        TDateTime Date;
+    } cases[] = {
+        {"en_US", "1/5/2027", "1/5/2027", EncodeDate(2027, 1, 5)},
+        {"en_US", "12/9/26", "12/9/2026", EncodeDate(2026, 12, 9)},
+        {"de_DE", "5.1.2027", "05.01.2027", EncodeDate(2027, 1, 5)},
+        {"de_DE", "9.12.26", "09.12.2026", EncodeDate(2026, 12, 9)},
+        {"de_DE", "31.2.2027", "", 0},  // no such day: no date
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        tw::locale::PinLocale(c.Locale);
+        auto* edit = MakeFocused();
+        LeaveEdit();
+        edit->SetDate(EncodeDate(2005, 12, 25));
+        FocusOn(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        Type(edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(edit->text().toStdString(), c.Typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_FALSE(edit->hasFocus());
+        EXPECT_EQ(edit->text().toStdString(), c.Shown);
+        EXPECT_DOUBLE_EQ(edit->Date(), c.Date);
+        delete edit;
+    }
+}
+
 TEST_F(DateTimeEdit, DateKeysStepAndSignsAreConsumed)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"
 #include "controls/combos/fccombobox.h"
+#include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
@@ -15,6 +16,7 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCharFormat>
@@ -31,6 +33,8 @@ namespace tw::app {
 namespace {
 
 using schedule::testing::CalendarTables;
+
+constexpr const char* kChooseADay = "Click a day on the calendar first, then press the button again";
 
 class WorkCalendarPageTest : public ::testing::Test, public schedule::CalendarSchedule {
 protected:
@@ -243,6 +247,70 @@ TEST_F(WorkCalendarPageTest, SaveWritesTheCalendarRecomputesTasksAndSaysSo)
     EXPECT_EQ(tables.CalendarTable.fieldByName("THOURSDY").asFloat(), 9.25);
 }
 
+// The working day's times are shown as the locale writes times and typed
+// back in that form, key by key over the whole text; Tab takes them, the
+// figures follow and Save stores them. A time that does not exist gives the
+// old one back with a beep. The page is made after the locale is chosen.
+TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
+{
+    int beeps = 0;
+    controls::SetEntryBeeper([&beeps] { ++beeps; });
+    const auto restore = qScopeGuard([] {
+        controls::SetEntryBeeper({});
+        locale::PinLocale("en_US");
+    });
+    const struct {
+        const char* Locale;
+        const char* Before;
+        const char* Typed;
+        const char* After;
+        QTime Stored;
+        const char* Hours;
+        bool Beep;
+    } cases[] = {
+        {"en_US", "6:00 PM", "5:00 PM", "5:00 PM", QTime(17, 0), "7.5", false},
+        {"en_US", "6:00 PM", "4:30 pm", "4:30 PM", QTime(16, 30), "7", false},
+        {"en_US", "6:00 PM", "16:30", "4:30 PM", QTime(16, 30), "7", false},
+        {"en_US", "6:00 PM", "5:75 PM", "6:00 PM", QTime(18, 0), "8.5", true},
+        {"de_DE", "18:00", "17:00", "17:00", QTime(17, 0), "7.5", false},
+        {"de_DE", "18:00", "16:30", "16:30", QTime(16, 30), "7", false},
+        {"de_DE", "18:00", "25:00", "18:00", QTime(18, 0), "8.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        CalendarTables calendarTables;
+        data::RecordingUserInterface ui;
+        TWorkCalendarPage localPage;
+        localPage.Attach(calendarTables.Cursors(), state, holidays, ui, *this);
+        localPage.RefreshWorkCalendar();
+        localPage.show();
+        localPage.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&localPage));
+        auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
+        QLineEdit* line = end->findChild<QLineEdit*>();
+        EXPECT_EQ(line->text().toStdString(), c.Before);
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), end);
+        beeps = 0;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const char key : std::string(c.Typed))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(line->text().toStdString(), c.After);
+        EXPECT_EQ(beeps > 0, c.Beep);
+        EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);
+
+        testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));
+        EXPECT_EQ(ui.Status[1], "Work calendar saved");
+        ASSERT_TRUE(calendarTables.CalendarTable.locate("CREWID", 0.0));
+        // Stored as an instant on the day of saving; the time is what counts.
+        EXPECT_NEAR(TimePart(calendarTables.CalendarTable.fieldByName("END1").asFloat()),
+                    c.Stored.msecsSinceStartOfDay() / 86400000.0, 1e-6);
+    }
+}
+
 TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
 {
     Attach(page);
@@ -269,14 +337,14 @@ TEST_F(WorkCalendarPageTest, HolidaysShowInBoldAsTheyAreSpecifiedAndRemoved)
 }
 
 // The day the user clicks is the day "Specify a holiday" takes; Clear leaves
-// nothing to take.
+// nothing to take, and the buttons say so.
 TEST_F(WorkCalendarPageTest, AClickedDayIsTheHolidaySpecified)
 {
     Attach(page);
     page.LoadHolidays();
     page.show();
     auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
-    EXPECT_TRUE(calendar->IsClear()) << "a new calendar selects nothing";
+    EXPECT_EQ(calendar->Date(), Today()) << "a new calendar selects today";
     calendar->SetViewDate(EncodeDate(2027, 3, 1));
     QTest::mouseClick(calendar, Qt::LeftButton, {}, tw::testing::CellOfDay(*calendar, 17).center());
     EXPECT_EQ(calendar->Date(), EncodeDate(2027, 3, 17));
@@ -290,10 +358,36 @@ TEST_F(WorkCalendarPageTest, AClickedDayIsTheHolidaySpecified)
                           return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
                       }());
     EXPECT_TRUE(calendar->IsClear());
-    const size_t before = recorded.StatusHistory.size();
     Click("ClearHoliday");
-    EXPECT_EQ(recorded.StatusHistory.size(), before) << "no date, nothing removed";
+    EXPECT_EQ(recorded.Status[0], kChooseADay) << "no date, nothing removed";
     EXPECT_TRUE(ShownBold(QDate(2027, 3, 17)));
+}
+
+// A page just opened has today selected, so "Specify a holiday" works at the
+// first press; with no day selected both buttons say what to do instead of
+// doing nothing.
+TEST_F(WorkCalendarPageTest, TheHolidayCalendarStartsOnTodayAndAPressWithNoDaySaysWhatToDo)
+{
+    Attach(page);
+    page.LoadHolidays();
+    page.show();
+    auto* calendar = Find<controls::TFcCalendar>("HolidayCalendar");
+    Click("SetHoliday");
+    EXPECT_EQ(recorded.Status[0], locale::DateToStr(Today()) + " added as holiday");
+    EXPECT_EQ(holidays.Days(), std::vector<std::int64_t>{static_cast<std::int64_t>(Today())});
+
+    QTest::mouseClick(calendar, Qt::LeftButton, {},
+                      [&] {
+                          const controls::TRect r = calendar->CalcAreas()[controls::caClearButton];
+                          return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                      }());
+    ASSERT_TRUE(calendar->IsClear());
+    for (const char* button : {"SetHoliday", "ClearHoliday"}) {
+        recorded.Status[0].clear();
+        Click(button);
+        EXPECT_EQ(recorded.Status[0], kChooseADay) << button;
+    }
+    EXPECT_EQ(holidays.Days(), std::vector<std::int64_t>{static_cast<std::int64_t>(Today())});
 }
 
 // Drawn, not only formatted: the holiday's digits take more ink, under the

@@ -257,10 +257,15 @@ TEST_F(WorkCalendarTabTest, HolidaysAreAddedOnceAndRemovedWithTheirStatusTexts)
     tab.ClearHolidayClick(christmas);
     EXPECT_EQ(ui.Status[0], "");
 
-    // No date selected: the buttons do nothing.
-    tab.SetHolidayClick(0.5);
-    tab.ClearHolidayClick(0);
-    EXPECT_EQ(ui.Status[0], "");
+    // No date selected: the buttons change nothing and say what to do.
+    for (const TDateTime none : {0.5, 0.0}) {
+        ui.Status[0].clear();
+        tab.SetHolidayClick(none);
+        EXPECT_EQ(ui.Status[0], "Click a day on the calendar first, then press the button again");
+        ui.Status[0].clear();
+        tab.ClearHolidayClick(none);
+        EXPECT_EQ(ui.Status[0], "Click a day on the calendar first, then press the button again");
+    }
     EXPECT_EQ(StoredHolidays().size(), 1u);
 }
 

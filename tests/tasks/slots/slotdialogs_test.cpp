@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -169,6 +170,53 @@ TEST_F(SlotDialogs, InsertDialogDefaultsStatusAndOk)
     EXPECT_EQ(pushes, 1);
     EXPECT_TRUE(ops->Pending.PendingInsert);
     EXPECT_TRUE(ws->state.InsertTimePending);
+}
+
+// The block's start is typed as the locale shows dates and times, key by
+// key over the whole text after a click into the field; Tab takes it and the
+// status names the instant the tasks move up to. The dialog is made after
+// the locale is chosen, as a user's program makes it.
+TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
+{
+    const struct {
+        const char* Locale;
+        const char* Date;
+        const char* Time;
+        const char* DateShown;
+        const char* TimeShown;
+        TDateTime Start;
+    } cases[] = {
+        {"en_US", "12/8/2026", "10:15 AM", "12/8/2026", "10:15 AM", At(8, 10, 15)},
+        {"en_US", "12/9/26", "2:30 pm", "12/9/2026", "2:30 PM", At(9, 14, 30)},
+        {"de_DE", "8.12.2026", "10:15", "08.12.2026", "10:15", At(8, 10, 15)},
+        {"de_DE", "9.12.26", "14:30", "09.12.2026", "14:30", At(9, 14, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Date + " " + c.Time);
+        locale::PinLocale(c.Locale);
+        TRemoveSlot dialog(Context());
+        WhileOpen(dialog, [&] {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            for (const auto& [picker, typed] :
+                 {std::pair<QDateTimeEdit*, const char*>{dialog.Controls.SlotStartDate, c.Date},
+                  std::pair<QDateTimeEdit*, const char*>{dialog.Controls.SlotStartTime, c.Time}}) {
+                QLineEdit* line = picker->findChild<QLineEdit*>();
+                QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+                ASSERT_EQ(QApplication::focusWidget(), picker);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                for (const char key : std::string(typed))
+                    QTest::keyClick(QApplication::focusWidget(), key);
+                EXPECT_EQ(line->text().toStdString(), typed) << "shown as typed";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            EXPECT_EQ(dialog.Controls.SlotStartDate->text().toStdString(), c.DateShown);
+            EXPECT_EQ(dialog.Controls.SlotStartTime->text().toStdString(), c.TimeShown);
+            EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(),
+                      "Push up Crew 1 tasks to " + locale::DateTimeToStr(c.Start));
+        });
+    }
+    locale::PinLocale("en_US");
 }
 
 TEST_F(SlotDialogs, RemoveDialogRefusesABusyPeriodAndStaysOpen)
