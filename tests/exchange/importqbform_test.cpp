@@ -166,6 +166,77 @@ TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
     EXPECT_EQ(Count(D().CrewsTable2), 0);
 }
 
+// The sample company with a customer whose name and city the schedule's
+// tables (Windows ANSI) cannot hold, and one whose letters they can.
+qb::CompanyData ForeignLettersCompany()
+{
+    qb::CompanyData d = qb::test::SampleCompany();
+    qb::CustomerRet obrien = qb::test::Customer(40, "O'Brien & \"Sons\" <Ltd> Łódź");
+    obrien.BillAddress = qb::Address{};
+    obrien.BillAddress->City = QString::fromUtf8("Αθήνα");
+    qb::CustomerRet zoe = qb::test::Customer(41, "Müller, Zoë");
+    zoe.BillAddress = qb::Address{};
+    zoe.BillAddress->City = QString::fromUtf8("Köln – Süd €");
+    d.customers.push_back(obrien);
+    d.customers.push_back(zoe);
+    return d;
+}
+
+class ImportQBForeignLettersTest : public ImportQBFormTest {
+protected:
+    ImportQBForeignLettersTest() : ImportQBFormTest(ForeignLettersCompany()) {}
+
+    // NAME and CITY of every customer as python3-dbfread reads customers.dbf,
+    // decoding by the code page its header gives.
+    QStringList ReadBack()
+    {
+        const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import sys; from dbfread import DBF; "
+                                    "[print(r['NAME'].strip() + '|' + r['CITY'].strip()) for r in "
+                                    "DBF(sys.argv[1], char_decode_errors='strict')]\" '"
+            + schedule_ + "/customers.dbf' 2>&1";
+        QString out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            out += QString::fromUtf8(buffer);
+        if (pipe)
+            ::pclose(pipe);
+        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    }
+    void Press(controls::TFcBitBtn* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+};
+
+// A customer whose letters the table cannot hold is refused whole and named,
+// with each field and its letters; none is stored as '?', so no damaged name
+// can go back to QuickBooks. The others are imported as they are.
+TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
+{
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    Press(U().ImportCustomers);
+    ASSERT_EQ(host->recorder.boxes.size(), 1u) << host->recorder.boxes.join('\n').toStdString();
+    EXPECT_EQ(host->recorder.boxes.front(),
+              QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
+                                "some of their characters:\n"
+                                "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
+                                "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
+    EXPECT_EQ(Status(), "Imported 3 customers");
+    EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
+
+    // A second run refuses it again and leaves the others as they were.
+    host->recorder.boxes.clear();
+    Press(U().ImportCustomers);
+    EXPECT_EQ(host->recorder.boxes.size(), 1u);
+    EXPECT_EQ(Status(), "Imported 0 customers");
+    EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
+}
+
 TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
 {
     window->Open(0);
