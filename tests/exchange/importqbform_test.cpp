@@ -166,6 +166,27 @@ TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
     EXPECT_EQ(Count(D().CrewsTable2), 0);
 }
 
+// Under the box that says the session failed, the window claims no import:
+// "Imported 0 customers" would read as a company with nothing new in it.
+TEST_F(ImportQBFormTest, ACustomerImportThatFailedOnADamagedCompanyFileCountsNothing)
+{
+    QFile file(Company().Dir() + "/Damaged Company.qbw");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Company().Bytes().left(200));
+    file.close();
+    host->openCompany.clear();
+    host->recorder.companyFile = file.fileName();
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(U().ImportCustomers, Qt::LeftButton, {}, U().ImportCustomers->rect().center());
+    ASSERT_EQ(host->recorder.boxes.size(), 1u);
+    EXPECT_TRUE(host->recorder.boxes.front().startsWith("Unable to establish QuickBooks session: "))
+        << host->recorder.boxes.front().toStdString();
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Count(D().CustomersTable2), 0);
+}
+
 // The sample company with a customer whose name and city the schedule's
 // tables (Windows ANSI) cannot hold, and one whose letters they can.
 qb::CompanyData ForeignLettersCompany()

@@ -120,6 +120,8 @@ private:
     // The customers or employees a session left out, each with the fields
     // that could not keep some of its characters; shown once the session is closed.
     QStringList refused_;
+    // The last customer session ended on a failure that a box has told of.
+    bool customersFailed_ = false;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
 };

@@ -101,7 +101,9 @@ void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QSt
 void ImportQBLogic::ImportCustomersClick()
 {
     const int appended = OpenQBSessionForCustomers(QString());
-    view_.ShowStatus(QStringLiteral("Imported %1 customers").arg(appended));
+    // Under a box that says the session or QuickBooks failed, a count would
+    // read as an import that found nothing to do.
+    view_.ShowStatus(customersFailed_ ? QString() : QStringLiteral("Imported %1 customers").arg(appended));
 }
 
 void ImportQBLogic::ShowRefused(const QString& kind)
@@ -127,9 +129,11 @@ int ImportQBLogic::OpenQBSessionForCustomers(const QStringList& onlyListIds)
     refused_.clear();
     ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
-    frame.Run(QbOperation::Customers, [&](QbSession& session) {
+    customersFailed_ = false;
+    const bool ran = frame.Run(QbOperation::Customers, [&](QbSession& session) {
         appended = ImportQBCustomers(session, session.Country() == u"US", onlyListIds);
     });
+    customersFailed_ = customersFailed_ || !ran;
     FollowEdition();
     ShowRefused(QStringLiteral("customers"));
     return appended;
@@ -147,6 +151,7 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
             return true;
         },
         {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
+    customersFailed_ = sent.outcome == QbSession::Outcome::Error;
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
