@@ -378,6 +378,13 @@ void Table::checkBrowseMode()
         post();
 }
 
+bool Table::dropFinishedJournal()
+{
+    if (!shared_)
+        return true;
+    return shared_->dropFinishedJournal();
+}
+
 void Table::refresh()
 {
     requireActive();
