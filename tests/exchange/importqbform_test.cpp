@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -198,8 +199,15 @@ qb::CompanyData ForeignLettersCompany()
     qb::CustomerRet zoe = qb::test::Customer(41, "Müller, Zoë");
     zoe.BillAddress = qb::Address{};
     zoe.BillAddress->City = QString::fromUtf8("Köln – Süd €");
+    qb::CustomerRet roof = qb::test::Customer(42, "Roof", 40);
     d.customers.push_back(obrien);
+    d.customers.push_back(roof);
     d.customers.push_back(zoe);
+    qb::EmployeeRet lukasz;
+    lukasz.ListID = Id(43);
+    lukasz.EditSequence = QStringLiteral("1100000001");
+    lukasz.Name = QString::fromUtf8("Łukasz Nowak");
+    d.employees.push_back(lukasz);
     return d;
 }
 
@@ -256,6 +264,46 @@ TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
     EXPECT_EQ(host->recorder.boxes.size(), 1u);
     EXPECT_EQ(Status(), "Imported 0 customers");
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
+}
+
+// A job of that customer and an employee whose name the tables cannot keep
+// are refused before anything of them is written, and named.
+TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedAndNamed)
+{
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    Press(U().ShowQBCustomers);
+    QTableView* rows = List().ReportView();
+    int roof = -1;
+    for (int row = 0; row < rows->model()->rowCount(); ++row)
+        if (rows->model()->index(row, 3).data().toString() == "Roof")
+            roof = row;
+    ASSERT_GE(roof, 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(roof, 3)).center());
+    ASSERT_NE(List().Selected(), nullptr);
+    ASSERT_EQ(List().Selected()->ColumnText(3), "Roof");
+    Press(U().ImportQBJob);
+    const QString job = QString::fromUtf8("O'Brien & \"Sons\" <Ltd> Łódź:Roof");
+    EXPECT_EQ(host->recorder.boxes,
+              QStringList{"Tarnwick: " + job + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
+                                                                 "keep some of its characters: customer cannot "
+                                                                 "keep \"Łź\", full name cannot keep \"Łź\"")});
+    EXPECT_EQ(Status(), job + " was not imported");
+    EXPECT_EQ(Count(D().CustomersTable2), 0);
+    EXPECT_EQ(Count(D().JobsTable2), 0);
+    EXPECT_EQ(Count(D().ChartsTable2), 0);
+    EXPECT_TRUE(host->editorCalls.empty());
+
+    host->recorder.boxes.clear();
+    Press(U().ImportEmployees);
+    EXPECT_EQ(host->recorder.boxes,
+              QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
+                                            "cannot keep some of their characters:\n"
+                                            "Łukasz Nowak: DESC cannot keep \"Ł\"")});
+    EXPECT_EQ(Status(), "1 employees from QuickBooks added to Tarnwick resource list");
+    EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(43).toStdString()), "DESC"), std::nullopt);
+    EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");
 }
 
 TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
