@@ -103,6 +103,16 @@ protected:
     }
 
     QString CurrentLast() { return QString::fromStdString(page->Logic().FieldText("LAST")); }
+    // A field of Ames as customers.dbf holds it, read through a cursor of its own.
+    std::string Stored(const char* field)
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
+        return other.fieldByName(field).asString();
+    }
     // A task of Ann's for Ames, and a "PERMIT" custom field for tasks; gives the task's id.
     std::int32_t AddTaskWithAPermitField()
     {
@@ -199,14 +209,7 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
 // moves to another customer; Escape before that brings the stored text back.
 TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 {
-    const auto stored = [this](const char* field) {
-        db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
-        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
-        return other.fieldByName(field).asString();
-    };
+    const auto stored = [this](const char* field) { return Stored(field); };
     auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
     ASSERT_NE(navigator, nullptr);
     QLineEdit* city = page->Edit("DBEdit8");
@@ -240,14 +243,7 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 // has are written as typed.
 TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuestionMarks)
 {
-    const auto stored = [this](const char* field) {
-        db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
-        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
-        return QString::fromStdString(other.fieldByName(field).asString()).trimmed();
-    };
+    const auto stored = [this](const char* field) { return QString::fromStdString(Stored(field)).trimmed(); };
     struct Case {
         const char* typed;
         const char* stored;  // what CITY holds afterwards

@@ -43,6 +43,17 @@ protected:
     Ui::TImportQB& U() { return window->Controls(); }
     TJobRowList& List() { return *U().CustomerList; }
     QString Status() { return U().StatusBar->PanelText(0); }
+    // The setup names a company file that holds only the first 200 bytes of the company's; its name.
+    QString DamagedCompanyFile()
+    {
+        QFile file(Company().Dir() + "/Damaged Company.qbw");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Company().Bytes().left(200));
+        file.close();
+        host->openCompany.clear();
+        host->recorder.companyFile = file.fileName();
+        return file.fileName();
+    }
     controls::TFcListItem* RowOf(const char* job)
     {
         for (int i = 0; i < List().Items().Count(); ++i)
@@ -141,14 +152,8 @@ TEST_F(ImportQBFormCanadaTest, TheEmployeeButtonGreysOnceTheSessionFindsACanadia
 // so, and no import claims QuickBooks had nothing to give.
 TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
 {
-    QFile file(Company().Dir() + "/Damaged Company.qbw");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Company().Bytes().left(200));
-    file.close();
-    host->openCompany.clear();
-    host->recorder.companyFile = file.fileName();
     const QString box = "Unable to establish QuickBooks session: The QuickBooks company file \""
-        + file.fileName() + "\" could not be read: it is damaged (";
+        + DamagedCompanyFile() + "\" could not be read: it is damaged (";
     window->Open(0);
     struct Button {
         const char* name;
@@ -171,12 +176,7 @@ TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
 // "Imported 0 customers" would read as a company with nothing new in it.
 TEST_F(ImportQBFormTest, ACustomerImportThatFailedOnADamagedCompanyFileCountsNothing)
 {
-    QFile file(Company().Dir() + "/Damaged Company.qbw");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Company().Bytes().left(200));
-    file.close();
-    host->openCompany.clear();
-    host->recorder.companyFile = file.fileName();
+    DamagedCompanyFile();
     window->Open(0);
     window->show();
     QApplication::processEvents();
