@@ -655,12 +655,20 @@ std::string CharactersWithoutAnsiCode(std::string_view utf8)
     std::string ansi;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        std::size_t len = 1;
+        if ((c & 0xE0) == 0xC0)
+            len = 2;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4;
         len = std::min(len, utf8.size() - i);
-        const std::string_view one = utf8.substr(i, len);
+        std::string_view one = utf8.substr(i, len);
         i += len;
         if (c < 0x80 || Utf8ToAnsi(one, ansi))
             continue;
+        if (len == 1)
+            one = "\xEF\xBF\xBD";  // a byte that is no character is named as the replacement character
         if (lost.find(one) == std::string::npos)
             lost += one;
     }
