@@ -260,8 +260,10 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     // One key a letter, as a keyboard of that language gives it.
     const auto type = [](QWidget* to, const QString& text) {
         for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, to, ch.isLetterOrNumber() && ch.unicode() < 0x80
-                                    ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown,
+            QTest::sendKeyEvent(QTest::Click, to,
+                                ch.isLetterOrNumber() && ch.unicode() < 0x80
+                                    ? static_cast<Qt::Key>(ch.toUpper().unicode())
+                                    : Qt::Key_unknown,
                                 QString(ch), Qt::NoModifier);
     };
     QLineEdit* city = page->Edit("DBEdit8");

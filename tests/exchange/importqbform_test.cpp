@@ -219,9 +219,10 @@ protected:
     // decoding by the code page its header gives.
     QStringList ReadBack()
     {
-        const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import sys; from dbfread import DBF; "
-                                    "[print(r['NAME'].strip() + '|' + r['CITY'].strip()) for r in "
-                                    "DBF(sys.argv[1], char_decode_errors='strict')]\" '"
+        const std::string command =
+            "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import sys; from dbfread import DBF; "
+            "[print(r['NAME'].strip() + '|' + r['CITY'].strip()) for r in "
+            "DBF(sys.argv[1], char_decode_errors='strict')]\" '"
             + schedule_ + "/customers.dbf' 2>&1";
         QString out;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -250,11 +251,12 @@ TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
     QApplication::processEvents();
     Press(U().ImportCustomers);
     ASSERT_EQ(host->recorder.boxes.size(), 1u) << host->recorder.boxes.join('\n').toStdString();
-    EXPECT_EQ(host->recorder.boxes.front(),
-              QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
-                                "some of their characters:\n"
-                                "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
-                                "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
+    EXPECT_EQ(
+        host->recorder.boxes.front(),
+        QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
+                          "some of their characters:\n"
+                          "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
+                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
     EXPECT_EQ(Status(), "Imported 3 customers");
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
 
@@ -280,15 +282,17 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
         if (rows->model()->index(row, 3).data().toString() == "Roof")
             roof = row;
     ASSERT_GE(roof, 0);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(roof, 3)).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(roof, 3)).center());
     ASSERT_NE(List().Selected(), nullptr);
     ASSERT_EQ(List().Selected()->ColumnText(3), "Roof");
     Press(U().ImportQBJob);
     const QString job = QString::fromUtf8("O'Brien & \"Sons\" <Ltd> Łódź:Roof");
     EXPECT_EQ(host->recorder.boxes,
-              QStringList{"Tarnwick: " + job + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
-                                                                 "keep some of its characters: customer cannot "
-                                                                 "keep \"Łź\", full name cannot keep \"Łź\"")});
+              QStringList{"Tarnwick: " + job
+                          + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
+                                              "keep some of its characters: customer cannot "
+                                              "keep \"Łź\", full name cannot keep \"Łź\"")});
     EXPECT_EQ(Status(), job + " was not imported");
     EXPECT_EQ(Count(D().CustomersTable2), 0);
     EXPECT_EQ(Count(D().JobsTable2), 0);
@@ -297,10 +301,11 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
 
     host->recorder.boxes.clear();
     Press(U().ImportEmployees);
-    EXPECT_EQ(host->recorder.boxes,
-              QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
-                                            "cannot keep some of their characters:\n"
-                                            "Łukasz Nowak: DESC cannot keep \"Ł\"")});
+    EXPECT_EQ(
+        host->recorder.boxes,
+        QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
+                                      "cannot keep some of their characters:\n"
+                                      "Łukasz Nowak: DESC cannot keep \"Ł\"")});
     EXPECT_EQ(Status(), "1 employees from QuickBooks added to Tarnwick resource list");
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(43).toStdString()), "DESC"), std::nullopt);
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");

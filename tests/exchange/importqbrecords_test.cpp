@@ -258,7 +258,8 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
          "Unable to connect to QuickBooks: QuickBooks access for Tarnwick has been denied", ""},
         {"no session", tw::test::QbFaults().Code("BeginSession", 0x80040408).Build(),
          "Unable to establish QuickBooks session: Please specify your QuickBooks company file on the Setup / "
-         "QuickBooks screen", ""},
+         "QuickBooks screen",
+         ""},
         {"unsupported", tw::test::QbFaults().Versions({"2.0"}).Build(),
          "Tarnwick setup error: An edition of QuickBooks is installed that is not supported by Tarnwick", ""},
         {"nothing found", tw::test::QbFaults().Status("CustomerQueryRq", 1, "").Build(),

@@ -206,9 +206,9 @@ TEST(ImportQMSampleTest, AnImportLeavesTheEstimatingFolderAsItFoundIt)
         test::SilentImportHost host;
         test::ExchangeRecorder recorder;
         data::RecordKeys keys;
-        auto window = std::make_unique<TImportQM>(tables, quillmark::ScheduleCursors{customers2, customers3, jobs2,
-                                                                                     jobs3},
-                                                  host, recorder, recorder, keys);
+        auto window = std::make_unique<TImportQM>(
+            tables, quillmark::ScheduleCursors{customers2, customers3, jobs2, jobs3}, host, recorder,
+            recorder, keys);
         window->resize(800, 440);
         window->Open(0);
         QApplication::processEvents();

@@ -432,7 +432,9 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         const QString name = row.Customer + u':' + row.Job;
         view_.ShowStatus(name + QStringLiteral(" was not imported"));
         hosts_.Exchange.Messages().ShowStopMessage(
-            name + QStringLiteral(" was not imported, as Tarnwick's tables cannot keep some of its characters: ")
+            name
+                + QStringLiteral(
+                    " was not imported, as Tarnwick's tables cannot keep some of its characters: ")
                 + lost.join(QStringLiteral(", ")),
             kTarnwick);
         return false;

@@ -110,9 +110,10 @@ void ImportQBLogic::ShowRefused(const QString& kind)
 {
     if (refused_.isEmpty())
         return;
-    const QString text = QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep some of "
-                                        "their characters:\n")
-                             .arg(kind)
+    const QString text =
+        QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep some of "
+                       "their characters:\n")
+            .arg(kind)
         + refused_.join(u'\n');
     refused_.clear();
     hosts_.Exchange.Messages().ShowStopMessage(text, QStringLiteral("Tarnwick"));

@@ -1112,10 +1112,9 @@ bool SharedTable::dropFinishedJournal()
         HeaderLock hl(*file, LockKind::Exclusive);
         recoverJournal();  // a write cut off here is finished first
         std::uint8_t magic[8] = {};
-        if (!journal_ || journal_->size() < 8 || (journal_->readAt(0, magic, 8) == 8
-                                                  && std::all_of(magic, magic + 8, [](std::uint8_t c) {
-                                                         return c == 0;
-                                                     }))) {
+        if (!journal_ || journal_->size() < 8
+            || (journal_->readAt(0, magic, 8) == 8
+                && std::all_of(magic, magic + 8, [](std::uint8_t c) { return c == 0; }))) {
             journal_.reset();
             overlay_.reset();
             Fs().remove(journalPath_);

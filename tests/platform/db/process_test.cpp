@@ -174,8 +174,8 @@ TEST(MultiProcess, AFinishedJournalIsDroppedOnlyWhenNoOtherProcessHasTheTable)
     // Another process writes on and on; it is killed part-way.
     const std::string progress = dir.path() + "/progress";
     pid_t writer = Spawn({"crash", dir.path(), "mp", progress, "100"});
-    for (int i = 0; i < 500 && (!std::filesystem::exists(progress) || std::filesystem::file_size(progress) == 0);
-         ++i)
+    for (int i = 0;
+         i < 500 && (!std::filesystem::exists(progress) || std::filesystem::file_size(progress) == 0); ++i)
         ::usleep(10000);
     ASSERT_GT(std::filesystem::file_size(progress), 0u);
     EXPECT_FALSE(t.dropFinishedJournal());
