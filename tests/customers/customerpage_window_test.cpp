@@ -24,6 +24,7 @@
 #include "testapplication.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include "controls/panels/fcgroupbox.h"
@@ -102,6 +103,16 @@ protected:
     }
 
     QString CurrentLast() { return QString::fromStdString(page->Logic().FieldText("LAST")); }
+    // A field of Ames as customers.dbf holds it, read through a cursor of its own.
+    std::string Stored(const char* field)
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
+        return other.fieldByName(field).asString();
+    }
     // A task of Ann's for Ames, and a "PERMIT" custom field for tasks; gives the task's id.
     std::int32_t AddTaskWithAPermitField()
     {
@@ -198,14 +209,7 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
 // moves to another customer; Escape before that brings the stored text back.
 TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 {
-    const auto stored = [this](const char* field) {
-        db::Table other;
-        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
-        other.setTableName("customers");
-        other.open();
-        EXPECT_TRUE(other.locate("CID", db::Value(static_cast<double>(ames))));
-        return other.fieldByName(field).asString();
-    };
+    const auto stored = [this](const char* field) { return Stored(field); };
     auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
     ASSERT_NE(navigator, nullptr);
     QLineEdit* city = page->Edit("DBEdit8");
@@ -231,6 +235,77 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
     // A move made without the page (the logic's own) shows in the edits too.
     window.Session().Data().CustomersTable.first();
     EXPECT_EQ(page->Edit("DBEdit1")->text(), CurrentLast());
+}
+
+// A letter that customers.dbf's code page (Windows ANSI) cannot hold, typed
+// or pasted into an edit: the record keeps what it held, and the box names
+// the field and the letters; nothing is stored as '?'. Letters the code page
+// has are written as typed.
+TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuestionMarks)
+{
+    const auto stored = [this](const char* field) { return QString::fromStdString(Stored(field)).trimmed(); };
+    struct Case {
+        const char* typed;
+        const char* stored;  // what CITY holds afterwards
+        const char* named;   // the letters the box names; empty: no box
+    };
+    const Case cases[] = {
+        {"Łódź", "Millbrook", "Łź"},
+        {"Αθήνα", "Millbrook", "Αθήνα"},
+        {"Köln – Süd €", "Köln – Süd €", ""},
+    };
+    // The edits take the focus from a click, and give it up to Tab, only in the active window.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // One key a letter, as a keyboard of that language gives it.
+    const auto type = [](QWidget* to, const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, to,
+                                ch.isLetterOrNumber() && ch.unicode() < 0x80
+                                    ? static_cast<Qt::Key>(ch.toUpper().unicode())
+                                    : Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
+    };
+    QLineEdit* city = page->Edit("DBEdit8");
+    QLineEdit* address = page->Edit("DBEdit4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        recorder.Boxes.clear();
+        QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+        QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+        type(city, QString::fromUtf8(c.typed));
+        QTest::keyClick(city, Qt::Key_Tab);
+        if (*c.named) {
+            ASSERT_FALSE(recorder.Boxes.empty());
+            for (const auto& box : recorder.Boxes) {
+                EXPECT_TRUE(box.Text.contains("field CITY")) << box.Text.toStdString();
+                EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
+                    << box.Text.toStdString();
+            }
+            // The edit keeps what was typed for the user to mend; Escape brings the stored text back.
+            EXPECT_EQ(city->text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(city, Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+        }
+        QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
+        page->FlushEdits();
+        EXPECT_EQ(stored("CITY"), QString::fromUtf8(c.stored));
+        EXPECT_FALSE(stored("CITY").contains(u'?'));
+    }
+    // Pasted text goes the same way.
+    recorder.Boxes.clear();
+    QApplication::clipboard()->setText(QString::fromUtf8("Łódź"));
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(city, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(city, Qt::Key_Tab);
+    ASSERT_FALSE(recorder.Boxes.empty());
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
+        << recorder.Boxes.front().Text.toStdString();
+    QTest::keyClick(city, Qt::Key_Escape);
+    page->FlushEdits();
+    EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
 }
 
 // The restriction to active customers is kept for the next run, and lifted

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,17 @@ protected:
     Ui::TImportQB& U() { return window->Controls(); }
     TJobRowList& List() { return *U().CustomerList; }
     QString Status() { return U().StatusBar->PanelText(0); }
+    // The setup names a company file that holds only the first 200 bytes of the company's; its name.
+    QString DamagedCompanyFile()
+    {
+        QFile file(Company().Dir() + "/Damaged Company.qbw");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Company().Bytes().left(200));
+        file.close();
+        host->openCompany.clear();
+        host->recorder.companyFile = file.fileName();
+        return file.fileName();
+    }
     controls::TFcListItem* RowOf(const char* job)
     {
         for (int i = 0; i < List().Items().Count(); ++i)
@@ -140,14 +152,8 @@ TEST_F(ImportQBFormCanadaTest, TheEmployeeButtonGreysOnceTheSessionFindsACanadia
 // so, and no import claims QuickBooks had nothing to give.
 TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
 {
-    QFile file(Company().Dir() + "/Damaged Company.qbw");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Company().Bytes().left(200));
-    file.close();
-    host->openCompany.clear();
-    host->recorder.companyFile = file.fileName();
     const QString box = "Unable to establish QuickBooks session: The QuickBooks company file \""
-        + file.fileName() + "\" could not be read: it is damaged (";
+        + DamagedCompanyFile() + "\" could not be read: it is damaged (";
     window->Open(0);
     struct Button {
         const char* name;
@@ -164,6 +170,145 @@ TEST_F(ImportQBFormTest, ADamagedCompanyFileIsNamedAndNothingIsSaidFound)
         EXPECT_FALSE(Status().contains("found in QuickBooks")) << Status().toStdString();
     }
     EXPECT_EQ(Count(D().CrewsTable2), 0);
+}
+
+// Under the box that says the session failed, the window claims no import:
+// "Imported 0 customers" would read as a company with nothing new in it.
+TEST_F(ImportQBFormTest, ACustomerImportThatFailedOnADamagedCompanyFileCountsNothing)
+{
+    DamagedCompanyFile();
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(U().ImportCustomers, Qt::LeftButton, {}, U().ImportCustomers->rect().center());
+    ASSERT_EQ(host->recorder.boxes.size(), 1u);
+    EXPECT_TRUE(host->recorder.boxes.front().startsWith("Unable to establish QuickBooks session: "))
+        << host->recorder.boxes.front().toStdString();
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Count(D().CustomersTable2), 0);
+}
+
+// The sample company with a customer whose name and city the schedule's
+// tables (Windows ANSI) cannot hold, and one whose letters they can.
+qb::CompanyData ForeignLettersCompany()
+{
+    qb::CompanyData d = qb::test::SampleCompany();
+    qb::CustomerRet obrien = qb::test::Customer(40, "O'Brien & \"Sons\" <Ltd> Łódź");
+    obrien.BillAddress = qb::Address{};
+    obrien.BillAddress->City = QString::fromUtf8("Αθήνα");
+    qb::CustomerRet zoe = qb::test::Customer(41, "Müller, Zoë");
+    zoe.BillAddress = qb::Address{};
+    zoe.BillAddress->City = QString::fromUtf8("Köln – Süd €");
+    qb::CustomerRet roof = qb::test::Customer(42, "Roof", 40);
+    d.customers.push_back(obrien);
+    d.customers.push_back(roof);
+    d.customers.push_back(zoe);
+    qb::EmployeeRet lukasz;
+    lukasz.ListID = Id(43);
+    lukasz.EditSequence = QStringLiteral("1100000001");
+    lukasz.Name = QString::fromUtf8("Łukasz Nowak");
+    d.employees.push_back(lukasz);
+    return d;
+}
+
+class ImportQBForeignLettersTest : public ImportQBFormTest {
+protected:
+    ImportQBForeignLettersTest() : ImportQBFormTest(ForeignLettersCompany()) {}
+
+    // NAME and CITY of every customer as python3-dbfread reads customers.dbf,
+    // decoding by the code page its header gives.
+    QStringList ReadBack()
+    {
+        const std::string command =
+            "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import sys; from dbfread import DBF; "
+            "[print(r['NAME'].strip() + '|' + r['CITY'].strip()) for r in "
+            "DBF(sys.argv[1], char_decode_errors='strict')]\" '"
+            + schedule_ + "/customers.dbf' 2>&1";
+        QString out;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            out += QString::fromUtf8(buffer);
+        if (pipe)
+            ::pclose(pipe);
+        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    }
+    void Press(controls::TFcBitBtn* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+};
+
+// A customer whose letters the table cannot hold is refused whole and named,
+// with each field and its letters; none is stored as '?', so no damaged name
+// can go back to QuickBooks. The others are imported as they are.
+TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
+{
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    Press(U().ImportCustomers);
+    ASSERT_EQ(host->recorder.boxes.size(), 1u) << host->recorder.boxes.join('\n').toStdString();
+    EXPECT_EQ(
+        host->recorder.boxes.front(),
+        QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
+                          "some of their characters:\n"
+                          "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
+                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
+    EXPECT_EQ(Status(), "Imported 3 customers");
+    EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
+
+    // A second run refuses it again and leaves the others as they were.
+    host->recorder.boxes.clear();
+    Press(U().ImportCustomers);
+    EXPECT_EQ(host->recorder.boxes.size(), 1u);
+    EXPECT_EQ(Status(), "Imported 0 customers");
+    EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
+}
+
+// A job of that customer and an employee whose name the tables cannot keep
+// are refused before anything of them is written, and named.
+TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedAndNamed)
+{
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    Press(U().ShowQBCustomers);
+    QTableView* rows = List().ReportView();
+    int roof = -1;
+    for (int row = 0; row < rows->model()->rowCount(); ++row)
+        if (rows->model()->index(row, 3).data().toString() == "Roof")
+            roof = row;
+    ASSERT_GE(roof, 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(roof, 3)).center());
+    ASSERT_NE(List().Selected(), nullptr);
+    ASSERT_EQ(List().Selected()->ColumnText(3), "Roof");
+    Press(U().ImportQBJob);
+    const QString job = QString::fromUtf8("O'Brien & \"Sons\" <Ltd> Łódź:Roof");
+    EXPECT_EQ(host->recorder.boxes,
+              QStringList{"Tarnwick: " + job
+                          + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
+                                              "keep some of its characters: customer cannot "
+                                              "keep \"Łź\", full name cannot keep \"Łź\"")});
+    EXPECT_EQ(Status(), job + " was not imported");
+    EXPECT_EQ(Count(D().CustomersTable2), 0);
+    EXPECT_EQ(Count(D().JobsTable2), 0);
+    EXPECT_EQ(Count(D().ChartsTable2), 0);
+    EXPECT_TRUE(host->editorCalls.empty());
+
+    host->recorder.boxes.clear();
+    Press(U().ImportEmployees);
+    EXPECT_EQ(
+        host->recorder.boxes,
+        QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
+                                      "cannot keep some of their characters:\n"
+                                      "Łukasz Nowak: DESC cannot keep \"Ł\"")});
+    EXPECT_EQ(Status(), "1 employees from QuickBooks added to Tarnwick resource list");
+    EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(43).toStdString()), "DESC"), std::nullopt);
+    EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");
 }
 
 TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)

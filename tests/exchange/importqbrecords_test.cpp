@@ -245,28 +245,32 @@ TEST_F(ImportQBRecordsTest, StopOrAFailurePartWayLeavesTheCustomersAsTheyWere)
 
 TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
 {
+    // Under a box that tells of a failure the status claims no import.
+    const QString counted = QStringLiteral("Imported 0 customers");
     struct Case {
         const char* name;
         qb::FaultScript faults;
         const char* box;  // empty: none
+        QString status;
     };
     const Case cases[] = {
         {"no connection", tw::test::QbFaults().Code("OpenConnection", 0x80040420).Build(),
-         "Unable to connect to QuickBooks: QuickBooks access for Tarnwick has been denied"},
+         "Unable to connect to QuickBooks: QuickBooks access for Tarnwick has been denied", ""},
         {"no session", tw::test::QbFaults().Code("BeginSession", 0x80040408).Build(),
          "Unable to establish QuickBooks session: Please specify your QuickBooks company file on the Setup / "
-         "QuickBooks screen"},
+         "QuickBooks screen",
+         ""},
         {"unsupported", tw::test::QbFaults().Versions({"2.0"}).Build(),
-         "Tarnwick setup error: An edition of QuickBooks is installed that is not supported by Tarnwick"},
+         "Tarnwick setup error: An edition of QuickBooks is installed that is not supported by Tarnwick", ""},
         {"nothing found", tw::test::QbFaults().Status("CustomerQueryRq", 1, "").Build(),
-         "QuickBooks advisory: No QuickBooks customers found"},
+         "QuickBooks advisory: No QuickBooks customers found", counted},
         {"error status", tw::test::QbFaults().Status("CustomerQueryRq", 3120, "Object not found").Build(),
-         "QuickBooks error: Object not found"},
+         "QuickBooks error: Object not found", ""},
         {"thrown", tw::test::QbFaults().Throw(0x80040400, "Out of memory").Build(),
-         "QuickBooks error: The QuickBooks call DoRequests failed: Out of memory"},
-        {"no request set", tw::test::QbFaults().NoSet().Build(), ""},
-        {"no query", tw::test::QbFaults().NoAppend().Build(), ""},
-        {"no response", tw::test::QbFaults().NoResponse().Build(), ""},
+         "QuickBooks error: The QuickBooks call DoRequests failed: Out of memory", ""},
+        {"no request set", tw::test::QbFaults().NoSet().Build(), "", counted},
+        {"no query", tw::test::QbFaults().NoAppend().Build(), "", counted},
+        {"no response", tw::test::QbFaults().NoResponse().Build(), "", counted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,7 +279,7 @@ TEST_F(ImportQBRecordsTest, EachFailureOfTheLinkGivesItsBoxAndWritesNothing)
         host->faults = c.faults;
         logic->ImportCustomersClick();
         EXPECT_EQ(host->recorder.boxes, *c.box ? QStringList{c.box} : QStringList{});
-        EXPECT_EQ(view.status.last(), "Imported 0 customers");
+        EXPECT_EQ(view.status.last(), c.status);
         EXPECT_EQ(Count(D().CustomersTable2), 0);
         EXPECT_FALSE(host->recorder.hourglass);
     }

@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "controls/testapplication.h"
 #include "exchange/importqmform.h"
@@ -165,6 +167,76 @@ TEST_F(ImportQMFormTest, ImportOfTheSelectedBidReportsInBothPanels)
     EXPECT_EQ(host.mainStatus, "2 tasks added");
     if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
         window->grab().save(QString::fromLocal8Bit(folder) + "/import-quillmark-job.png");
+}
+
+// The estimating product's folder belongs to that product: an import through
+// the window leaves no file of ours beside its tables, while the summaries
+// and the tasks are made as before. Run on a copy of the sample database,
+// which another dBase program wrote.
+TEST(ImportQMSampleTest, AnImportLeavesTheEstimatingFolderAsItFoundIt)
+{
+    locale::PinLocale("en_US");
+    controls::testing::ApplicationInUse application;
+    const std::filesystem::path root = test::MakeTempFolder("qmsample");
+    const std::filesystem::path qm = root / "qm", sched = root / "sched";
+    std::filesystem::create_directories(qm);
+    std::filesystem::create_directories(sched);
+    for (const auto& e : std::filesystem::directory_iterator(TW_EXAMPLES_DIR "/quillmark")) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".py" && ext != ".md")
+            std::filesystem::copy(e.path(), qm / e.path().filename());
+    }
+    const auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(qm))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+    const auto before = listing();
+    test::CreateFromLayouts(sched.string(), data::Database::Scheduler, test::ScheduleFiles());
+    {
+        quillmark::QuillmarkTables tables;
+        tables.Open(qm.string());
+        db::Table customers2, customers3, jobs2, jobs3;
+        for (db::Table* t : {&customers2, &customers3, &jobs2, &jobs3}) {
+            t->setFolder(sched.string());
+            t->setTableName(t == &customers2 || t == &customers3 ? "customers.dbf" : "jobs.dbf");
+            t->open();
+        }
+        test::SilentImportHost host;
+        test::ExchangeRecorder recorder;
+        data::RecordKeys keys;
+        auto window = std::make_unique<TImportQM>(
+            tables, quillmark::ScheduleCursors{customers2, customers3, jobs2, jobs3}, host, recorder,
+            recorder, keys);
+        window->resize(800, 440);
+        window->Open(0);
+        QApplication::processEvents();
+        Ui::TImportQM& ui = window->Controls();
+        const auto click = [](QTableView* grid, const QString& text) {
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QModelIndex index = grid->model()->index(row, 0);
+                if (index.data().toString() == text) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(click(ui.CustomerGrid, "Alder Roofing"));
+        ASSERT_TRUE(click(ui.BidGrid, "Roof renewal"));
+        QTest::mouseClick(ui.ImportFromQM, Qt::LeftButton, {}, ui.ImportFromQM->rect().center());
+        EXPECT_TRUE(recorder.boxes.isEmpty()) << recorder.boxes.join('\n').toStdString();
+        EXPECT_EQ(host.added, 2);
+        EXPECT_EQ(host.mainStatus, "2 tasks added");
+        EXPECT_EQ(listing(), before);
+        window.reset();
+        tables.Close();
+        for (db::Table* t : {&customers2, &customers3, &jobs2, &jobs3})
+            t->close();
+    }
+    EXPECT_EQ(listing(), before);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(ImportQMFormTest, LayoutFollowsTheClientSize)

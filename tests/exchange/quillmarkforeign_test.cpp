@@ -226,10 +226,9 @@ TEST(QuillmarkForeignTest, EveryBidCaseOnADatabaseOfAnotherProgram)
         tables.Close();
 
         EXPECT_EQ(BidRows(db.qm), kNewRows);
-        // What the engine keeps beside a table it wrote is its record
-        // journal; no index definitions were left in that folder.
-        for (const std::string& name : FilesIn(db.qm))
-            EXPECT_TRUE(before.count(name) || name.ends_with(".twr")) << name;
+        // The folder is the estimating product's: no journal nor index
+        // definitions of ours are left in it.
+        EXPECT_EQ(FilesIn(db.qm), before);
     }
 }
 

@@ -119,19 +119,25 @@ std::optional<Currency> RateFromText(const QString& text)
     return Currency::FromText(S(plain));
 }
 
-void SetFieldText(db::Field field, const QString& text)
+void SetFieldText(db::Field field, const QString& text, QStringList* lost)
 {
-    const int width = field.def().width;
-    QString fitted;
-    fitted.reserve(text.size());
-    for (const QChar c : text.trimmed()) {
-        if (fitted.size() >= width)
-            break;
-        std::string ansi;
-        // What the code page cannot hold arrives as '?', as the accounting library hands it over.
-        fitted += db::Utf8ToAnsi(QString(c).toStdString(), ansi) ? c : QChar(u'?');
+    const std::string fitted = S(text.trimmed().left(field.def().width).trimmed());
+    if (lost) {
+        const std::string missing = db::CharactersWithoutAnsiCode(fitted);
+        if (!missing.empty()) {
+            *lost << QStringLiteral("%1 cannot keep \"%2\"").arg(Q(field.name()), Q(missing));
+            return;
+        }
     }
-    field.setAsString(fitted.trimmed().toStdString());
+    field.setAsString(fitted);
+}
+
+QString CharactersTheTablesCannotKeep(const QStringList& texts)
+{
+    std::string all;
+    for (const QString& text : texts)
+        all += S(text);
+    return Q(db::CharactersWithoutAnsiCode(all));
 }
 
 ImportQBLogic::ImportQBLogic(data::TEstimateData& data, data::RecordKeys& keys, const ImportQBHosts& hosts,
@@ -411,6 +417,28 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         hosts_.Schedule.GetCurrentResource();
     }
     const QBJobRow& row = rows_[static_cast<std::size_t>(index)];
+    // A job is written into several tables (customer, job, task and its notes)
+    // by several routines: it is refused before any of them runs.
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("customer"), row.Customer}, {QStringLiteral("job"), row.Job},
+        {QStringLiteral("task"), row.Task},         {QStringLiteral("full name"), row.FullName},
+        {QStringLiteral("notes"), row.Notes},
+    };
+    QStringList lost;
+    for (const auto& [what, text] : texts)
+        if (const QString missing = CharactersTheTablesCannotKeep({text}); !missing.isEmpty())
+            lost << QStringLiteral("%1 cannot keep \"%2\"").arg(what, missing);
+    if (!lost.isEmpty()) {
+        const QString name = row.Customer + u':' + row.Job;
+        view_.ShowStatus(name + QStringLiteral(" was not imported"));
+        hosts_.Exchange.Messages().ShowStopMessage(
+            name
+                + QStringLiteral(
+                    " was not imported, as Tarnwick's tables cannot keep some of its characters: ")
+                + lost.join(QStringLiteral(", ")),
+            kTarnwick);
+        return false;
+    }
     customerListId = row.ParentListID;
     if (row.Start && row.ProjectedEnd)
         return ImportDatedJob(row, newTaskKey);

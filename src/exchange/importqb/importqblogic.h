@@ -42,9 +42,16 @@ ImportQBLayout FormResize(int width, int height, int indexWidth);
 QString RateText(Currency rate);
 std::optional<Currency> RateFromText(const QString& text);
 
-// The text trimmed and cut to the field's width; a character the table's
-// code page cannot hold becomes '?'.
-void SetFieldText(db::Field field, const QString& text);
+// The text trimmed and cut to the field's width. A character the table's
+// code page cannot hold is never stored as '?' (a name damaged so would go
+// back to QuickBooks on the next export): with lost given the field is left
+// alone and "FIELD cannot keep "..."" is added to lost; without, the table's
+// error is thrown.
+void SetFieldText(db::Field field, const QString& text, QStringList* lost = nullptr);
+
+// The characters of the texts that the schedule's tables cannot hold (empty
+// when all fit).
+QString CharactersTheTablesCannotKeep(const QStringList& texts);
 
 // The labour cost of a job: the hours at four decimals (halves to even)
 // times the rate, truncated toward zero.
@@ -81,7 +88,9 @@ public:
     // The definitions of that owner kind created.
     int OpenQBSessionForFieldDefs(int kind);
     // The values by name into the CFVn columns of the record being written.
-    void MapCustomField(int kind, const QStringList& names, const QStringList& values);
+    // lost: as SetFieldText's.
+    void MapCustomField(int kind, const QStringList& names, const QStringList& values,
+                        QStringList* lost = nullptr);
 
 private:
     struct Stopped {};
@@ -95,6 +104,8 @@ private:
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
     bool ImportUndatedJob(const QBJobRow& row);
     void ClearLists();
+    // One box naming what the last session refused (kind: "customers", "employees").
+    void ShowRefused(const QString& kind);
 
     data::TEstimateData& d_;
     data::RecordKeys& keys_;
@@ -106,6 +117,11 @@ private:
     // While "Import all" adds a run of dated rows: the adds push nothing
     // themselves and leave the customer grid alone; the run pushes them at once.
     bool gathering_ = false;
+    // The customers or employees a session left out, each with the fields
+    // that could not keep some of its characters; shown once the session is closed.
+    QStringList refused_;
+    // The last customer session ended on a failure that a box has told of.
+    bool customersFailed_ = false;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
 };

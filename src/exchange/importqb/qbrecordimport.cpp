@@ -80,7 +80,8 @@ void Settle(db::Table& table)
 
 }  // namespace
 
-void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QStringList& values)
+void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QStringList& values,
+                                   QStringList* lost)
 {
     db::Table* owner = kind == kCustomerFieldKind ? &d_.CustomersTable2
         : kind == kResourceFieldKind              ? &d_.CrewsTable2
@@ -91,7 +92,7 @@ void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QSt
             continue;  // no definition of that name: the value has no column
         const std::string column = data::TrimBlanks(definitions.fieldByName("FNAME").asString());
         if (owner)
-            SetFieldText(owner->fieldByName(column), values[i]);
+            SetFieldText(owner->fieldByName(column), values[i], lost);
     }
 }
 
@@ -100,7 +101,22 @@ void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QSt
 void ImportQBLogic::ImportCustomersClick()
 {
     const int appended = OpenQBSessionForCustomers(QString());
-    view_.ShowStatus(QStringLiteral("Imported %1 customers").arg(appended));
+    // Under a box that says the session or QuickBooks failed, a count would
+    // read as an import that found nothing to do.
+    view_.ShowStatus(customersFailed_ ? QString() : QStringLiteral("Imported %1 customers").arg(appended));
+}
+
+void ImportQBLogic::ShowRefused(const QString& kind)
+{
+    if (refused_.isEmpty())
+        return;
+    const QString text =
+        QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep some of "
+                       "their characters:\n")
+            .arg(kind)
+        + refused_.join(u'\n');
+    refused_.clear();
+    hosts_.Exchange.Messages().ShowStopMessage(text, QStringLiteral("Tarnwick"));
 }
 
 int ImportQBLogic::OpenQBSessionForCustomers(const QString& onlyListId)
@@ -111,12 +127,16 @@ int ImportQBLogic::OpenQBSessionForCustomers(const QString& onlyListId)
 int ImportQBLogic::OpenQBSessionForCustomers(const QStringList& onlyListIds)
 {
     int appended = 0;
+    refused_.clear();
     ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
-    frame.Run(QbOperation::Customers, [&](QbSession& session) {
+    customersFailed_ = false;
+    const bool ran = frame.Run(QbOperation::Customers, [&](QbSession& session) {
         appended = ImportQBCustomers(session, session.Country() == u"US", onlyListIds);
     });
+    customersFailed_ = customersFailed_ || !ran;
     FollowEdition();
+    ShowRefused(QStringLiteral("customers"));
     return appended;
 }
 
@@ -132,6 +152,7 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
             return true;
         },
         {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
+    customersFailed_ = sent.outcome == QbSession::Outcome::Error;
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
@@ -182,8 +203,9 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
                 table.fieldByName("PHOTO").setAsBoolean(false);
                 ++appended;
             }
-            const auto text = [&table](const char* field, const std::optional<QString>& value) {
-                SetFieldText(table.fieldByName(field), value.value_or(QString()));
+            QStringList lost;
+            const auto text = [&table, &lost](const char* field, const std::optional<QString>& value) {
+                SetFieldText(table.fieldByName(field), value.value_or(QString()), &lost);
             };
             text("FIRST", Q(first));
             text("LAST", Q(last));
@@ -214,7 +236,15 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
             text("CITY2", ship.City);
             text("STATE2", isUS ? ship.State : ship.Province);
             text("POSTAL2", ship.PostalCode);
-            MapCustomField(kCustomerFieldKind, names, values);
+            MapCustomField(kCustomerFieldKind, names, values, &lost);
+            if (!lost.isEmpty()) {
+                // Refused whole: a record kept with a part of its letters is one the user cannot trust.
+                if (table.state() == db::Table::State::Insert)
+                    --appended;
+                table.cancel();
+                refused_ << name + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
+                continue;
+            }
             PostIfChanged(table, before);
         }
         batch.commit();
@@ -246,9 +276,11 @@ void ImportQBLogic::ImportEmployeesClick()
                               hosts_.Exchange.Setup()};
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
     int added = 0, updated = 0;
+    refused_.clear();
     const bool ran = frame.Run(QbOperation::EmployeeImport,
                                [&](QbSession& session) { ImportEmployees(session, added, updated); });
     FollowEdition();
+    ShowRefused(QStringLiteral("employees"));
     if (!ran) {
         // The box has said why. "No employees found" would claim QuickBooks was asked; nor is it
         // still being accessed.
@@ -314,26 +346,38 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
                 && table.locateIgnoringCase("LISTID", db::Value(S(listId.trimmed())))) {
                 table.edit();
                 const std::string before = RecordBytes(table);
-                SetFieldText(table.fieldByName("DESC"), name);
+                QStringList lost;
+                SetFieldText(table.fieldByName("DESC"), name, &lost);
                 if (notesRead)
-                    SetFieldText(table.fieldByName("NOTES"), notes);
+                    SetFieldText(table.fieldByName("NOTES"), notes, &lost);
                 if (rate.Raw() > 0)
                     table.fieldByName("RATE").setAsFloat(rate.ToDouble());
-                MapCustomField(kResourceFieldKind, names, values);
+                MapCustomField(kResourceFieldKind, names, values, &lost);
+                if (!lost.isEmpty()) {
+                    table.cancel();
+                    refused_ << name + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
+                    continue;
+                }
                 PostIfChanged(table, before);
                 ++newUpdated;
                 continue;
             }
             view_.ShowStatus(QStringLiteral("Importing ") + name);
-            ++newAdded;
             const std::int32_t key = data::UniqueKeyValue(keys_, d_.CrewsTable4, "CREWID");
             table.append();
             table.fieldByName("CREWID").setAsInteger(key);
-            SetFieldText(table.fieldByName("LISTID"), listId);
-            SetFieldText(table.fieldByName("DESC"), name);
+            QStringList lost;
+            SetFieldText(table.fieldByName("LISTID"), listId, &lost);
+            SetFieldText(table.fieldByName("DESC"), name, &lost);
             table.fieldByName("RATE").setAsFloat(rate.ToDouble());
-            SetFieldText(table.fieldByName("NOTES"), notes);
-            MapCustomField(kResourceFieldKind, names, values);
+            SetFieldText(table.fieldByName("NOTES"), notes, &lost);
+            MapCustomField(kResourceFieldKind, names, values, &lost);
+            if (!lost.isEmpty()) {
+                table.cancel();
+                refused_ << name + QStringLiteral(": ") + lost.join(QStringLiteral(", "));
+                continue;
+            }
+            ++newAdded;
             table.post();
             hosts_.Records.ShowWorkCalendar(calendarMode == 0 ? 0 : key);
         }

@@ -202,6 +202,7 @@ void SummariseBidSections(QuillmarkTables& t, ExchangeBusyHooks& busy, data::Rec
         SummariseProject(t, keys, bidId, pid);
     batch.commit();
     t.WorkOrder2Table.refresh();
+    t.DropFinishedJournals();
 }
 
 }  // namespace tw::exchange::quillmark

@@ -27,6 +27,11 @@ struct QuillmarkTables {
     // engine's error when one cannot be opened, leaving all closed).
     void Open(const std::string& folder);
     void Close();
+    // The folder belongs to the estimating product: the record journals that
+    // the import's writes (the summaries and the work-order sections) left
+    // there are removed once done, where no other workstation holds them.
+    // Never throws: a journal left is finished by the next open.
+    void DropFinishedJournals();
     bool IsOpen() const { return CompanyTable.active() && BidTable.active(); }
 };
 

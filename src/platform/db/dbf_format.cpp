@@ -479,7 +479,7 @@ void EncodeText(const FieldLayout& f, std::uint8_t* record, std::string_view utf
 {
     std::string ansi;
     if (!Utf8ToAnsi(utf8, ansi))
-        DoesNotFit(file, f, "a character has no Windows ANSI code");
+        DoesNotFit(file, f, WithoutAnsiCodeText(utf8));
     while (!ansi.empty() && ansi.back() == ' ')
         ansi.pop_back();
     if (ansi.size() > static_cast<std::size_t>(f.def.width))
@@ -647,6 +647,37 @@ bool Utf8ToAnsi(std::string_view s, std::string& out)
         }
     }
     return ok;
+}
+
+std::string CharactersWithoutAnsiCode(std::string_view utf8)
+{
+    std::string lost;
+    std::string ansi;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::size_t len = 1;
+        if ((c & 0xE0) == 0xC0)
+            len = 2;
+        else if ((c & 0xF0) == 0xE0)
+            len = 3;
+        else if ((c & 0xF8) == 0xF0)
+            len = 4;
+        len = std::min(len, utf8.size() - i);
+        std::string_view one = utf8.substr(i, len);
+        i += len;
+        if (c < 0x80 || Utf8ToAnsi(one, ansi))
+            continue;
+        if (len == 1)
+            one = "\xEF\xBF\xBD";  // a byte that is no character is named as the replacement character
+        if (lost.find(one) == std::string::npos)
+            lost += one;
+    }
+    return lost;
+}
+
+std::string WithoutAnsiCodeText(std::string_view utf8)
+{
+    return "\"" + CharactersWithoutAnsiCode(utf8) + "\" cannot be kept (no Windows ANSI code)";
 }
 
 // ---------------------------------------------------------------- memo file

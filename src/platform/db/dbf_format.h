@@ -90,6 +90,12 @@ double RoundForField(const FieldLayout& f, double v);
 std::string AnsiToUtf8(std::string_view ansi);
 // False when a character has no code page 1252 byte (then replaced by '?').
 bool Utf8ToAnsi(std::string_view utf8, std::string& out);
+// The characters of utf8 that code page 1252 cannot hold, each once, in the
+// order they first occur (empty when the text fits). What a writer names to
+// the user instead of storing '?' in their place.
+std::string CharactersWithoutAnsiCode(std::string_view utf8);
+// Why such a text does not fit a field, naming those characters.
+std::string WithoutAnsiCodeText(std::string_view utf8);
 
 // The .dbt memo file.
 class MemoFile {

@@ -1097,6 +1097,39 @@ void SharedTable::beginWrite(bool bounded)
     assert(pending_.empty());
 }
 
+bool SharedTable::dropFinishedJournal()
+{
+    if (!Fs().exists(journalPath_))
+        return true;
+    if (!file->writable() || writing_ || g_batchDepth > 0)
+        return false;
+    // Our own open lock is the only one left when it can be made exclusive.
+    const bool upgrade = exclusiveHolders == 0;
+    if (upgrade && !file->lock(kLockOpen, 1, LockKind::Exclusive, false))
+        return false;
+    bool dropped = false;
+    try {
+        HeaderLock hl(*file, LockKind::Exclusive);
+        recoverJournal();  // a write cut off here is finished first
+        std::uint8_t magic[8] = {};
+        if (!journal_ || journal_->size() < 8
+            || (journal_->readAt(0, magic, 8) == 8
+                && std::all_of(magic, magic + 8, [](std::uint8_t c) { return c == 0; }))) {
+            journal_.reset();
+            overlay_.reset();
+            Fs().remove(journalPath_);
+            dropped = true;
+        }
+    } catch (...) {
+        if (upgrade)
+            file->lock(kLockOpen, 1, LockKind::Shared, true);
+        throw;
+    }
+    if (upgrade)
+        file->lock(kLockOpen, 1, LockKind::Shared, true);
+    return dropped;
+}
+
 void SharedTable::recoverJournal()
 {
     overlay_.reset();

@@ -205,6 +205,10 @@ public:
     // Drops what was gathered and releases the header lock.
     void abandonWrites();
     bool writing() const { return writing_; }
+    // Removes the record journal once its last write is done, when no other
+    // process has the table open (one that has may be about to use it);
+    // true when no journal is left beside the table.
+    bool dropFinishedJournal();
     std::uint32_t writeMemo(const Bytes& data);
     // The memo a Memo or Binary field of rec points at; throws MemoCorrupt
     // naming the table and the field for a pointer that is not a number.

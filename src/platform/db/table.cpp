@@ -378,6 +378,13 @@ void Table::checkBrowseMode()
         post();
 }
 
+bool Table::dropFinishedJournal()
+{
+    if (!shared_)
+        return true;
+    return shared_->dropFinishedJournal();
+}
+
 void Table::refresh()
 {
     requireActive();
@@ -1226,8 +1233,8 @@ void Field::setAsString(std::string_view v)
         std::string ansi;
         if (!Utf8ToAnsi(v, ansi))
             throw DbError(ErrorCode::ValueDoesNotFit,
-                          "Value does not fit field " + f.def.name + " of " + file
-                              + ": a character has no Windows ANSI code",
+                          "Value does not fit field " + f.def.name + " of " + file + ": "
+                              + WithoutAnsiCodeText(v),
                           file);
         table_->writeMemo(index_, Bytes(ansi.begin(), ansi.end()));
         break;

@@ -167,6 +167,10 @@ public:
     // Re-reads the header; when the table changed anywhere, drops what was
     // cached. Keeps the position (or moves to the next visible record).
     void refresh();
+    // For a table of another program's folder: removes the record journal
+    // its writes left beside it, once they are done and no other process has
+    // the table open; true when none is left.
+    bool dropFinishedJournal();
 
     void first();
     void next();

@@ -151,6 +151,62 @@ TEST(MultiProcess, ExclusiveOpensAcrossProcesses)
     EXPECT_TRUE(t.active());
 }
 
+// A table of another program's folder: the journal our writes left is
+// removed once they are done, but never while another process has the table
+// open (it may be about to write through it); writes after a removal make
+// it again and read back whole.
+TEST(MultiProcess, AFinishedJournalIsDroppedOnlyWhenNoOtherProcessHasTheTable)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "mp", MpFields());
+    const std::string journal = dir.path() + "/mp.twr";
+    Table t;
+    OpenTable(t, dir.path(), "mp");
+    const auto append = [&t](int id) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.fieldByName("NOTE").setAsString("note " + std::to_string(id));
+        t.post();
+    };
+    append(1);
+    ASSERT_TRUE(std::filesystem::exists(journal));
+
+    // Another process writes on and on; it is killed part-way.
+    const std::string progress = dir.path() + "/progress";
+    pid_t writer = Spawn({"crash", dir.path(), "mp", progress, "100"});
+    for (int i = 0;
+         i < 500 && (!std::filesystem::exists(progress) || std::filesystem::file_size(progress) == 0); ++i)
+        ::usleep(10000);
+    ASSERT_GT(std::filesystem::file_size(progress), 0u);
+    EXPECT_FALSE(t.dropFinishedJournal());
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    ::kill(writer, SIGKILL);
+    Wait(writer);
+
+    // What it left in the journal is finished before the journal goes.
+    EXPECT_TRUE(t.dropFinishedJournal());
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    append(2);  // still ours to write: the journal is made again
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    {
+        WriteBatch batch;
+        append(3);
+        EXPECT_FALSE(t.dropFinishedJournal());  // not while a batch gathers writes
+        batch.commit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    pid_t p = Spawn({"append", dir.path(), "mp", "1", "1"});
+    EXPECT_EQ(Wait(p), 0);
+    EXPECT_TRUE(t.dropFinishedJournal());
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    Table fresh;
+    OpenTable(fresh, dir.path(), "mp");
+    ASSERT_TRUE(fresh.locate("ID", Value(2.0)));
+    EXPECT_EQ(fresh.fieldByName("NOTE").asString(), "note 2");
+    ASSERT_TRUE(fresh.locate("ID", Value(100.0)));
+    EXPECT_EQ(fresh.fieldByName("NOTE").asString(), std::string(100, 'x') + "#100");
+}
+
 TEST(CrashSafety, WriterKilledAtRandomInstants)
 {
     TempDir dir;

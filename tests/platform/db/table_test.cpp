@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "db_test_util.h"
+#include "platform/db/dbf_format.h"
 #include "platform/db/keyhashindex.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
@@ -991,5 +992,59 @@ TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
         for (b.last(); !b.bof(); b.prior())
             check(b, id--);
         EXPECT_EQ(id, 0);
+    }
+}
+
+// The letters a text loses to Windows ANSI, as a writer names them to the
+// user: each once, in the order typed; none when everything fits, the
+// letters of code page 1252's 0x80..0x9F row (€, –, Œ) included. The table
+// refuses such a text whole, naming them, and keeps what it held.
+TEST(TableTest, LettersWithoutAnAnsiCodeAreNamedAndRefused)
+{
+    struct Case {
+        const char* text;
+        const char* lost;
+    };
+    const Case cases[] = {
+        {"Müller, Zoë – Köln €", ""},
+        {"Œuvre „Süd“ ‰", ""},
+        {"O'Brien & \"Sons\" <Ltd> Łódź", "Łź"},
+        {"Αθήνα", "Αθήνα"},
+        {"Łódź Łódź", "Łź"},
+        {"日本 😀", "日本😀"},
+        {"bad \xff byte", "\xEF\xBF\xBD"},
+    };
+    TempDir dir;
+    CreateTable(dir.path(), "letters", {{"NAME", FieldType::Char, 40, 0}});
+    Table t;
+    OpenTable(t, dir.path(), "letters");
+    t.append();
+    t.fieldByName("NAME").setAsString("before");
+    t.post();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CharactersWithoutAnsiCode(c.text), c.lost);
+        t.edit();
+        if (*c.lost == '\0') {
+            t.fieldByName("NAME").setAsString(c.text);
+            t.post();
+            EXPECT_EQ(t.fieldByName("NAME").asString().substr(0, std::strlen(c.text)), c.text);
+            t.edit();
+            t.fieldByName("NAME").setAsString("before");
+            t.post();
+            continue;
+        }
+        try {
+            t.fieldByName("NAME").setAsString(c.text);
+            ADD_FAILURE() << "stored";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ValueDoesNotFit);
+            EXPECT_NE(std::string(e.what()).find("field NAME"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.lost + "\""), std::string::npos)
+                << e.what();
+        }
+        t.cancel();
+        t.refresh();
+        EXPECT_EQ(t.fieldByName("NAME").asString().substr(0, 6), "before");
     }
 }
