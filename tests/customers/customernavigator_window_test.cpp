@@ -1,7 +1,8 @@
 // The customer navigator on the sample schedule, worked with the mouse: after
 // every move the edits, the window's caption, the status bar, the photo panel
 // and the navigator's own buttons name one customer, and what is typed then
-// lands in that customer's record.
+// lands in that customer's record. A fresh start on the sample shows the
+// photo of the customer it opens on.
 #include "customers/customerpage.h"
 
 #include "app/features/allfeatures.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,52 @@ TEST_F(CustomerNavigatorTest, TypingAfterLastChangesTheLastCustomer)
     ExpectPageShows(window, kByName[kCustomers - 1], "after typing");
     Click(controls::nbNext);
     ExpectPageShows(window, kByName[kCustomers - 1], "Next after typing");
+}
+
+// The program started again on the sample the sample program wrote: the
+// customer it opens on is shown with its own photo, or none.
+class CustomerFirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        locale::PinLocale("en_US");
+        TMainScreen writer;
+        writer.StartTimer();
+        ASSERT_TRUE(writer.Session().State.TablesOpen);
+        examples::FillSampleSchedule(writer, EncodeDate(2026, 12, 7));
+        writer.FormDestroy();
+    }
+
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+};
+
+TEST_F(CustomerFirstStartTest, TheCustomerShownHasItsOwnPhoto)
+{
+    TMainScreen window;
+    // As the program starts: the window shows when the start-up has opened
+    // the tables, before it puts back the customer of the last run.
+    window.ShowWhenStarted();
+    window.StartTimer();
+    ASSERT_TRUE(window.Session().State.TablesOpen);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::CustomerTabPage);
+    constexpr int irwin = kCustomers - 2;  // the customer the sample program left current
+    ExpectPageShows(window, kByName[irwin], "start");
+
+    TCustomerPage* page = window.Features().Customers->Page();
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>(QStringLiteral("CustomerNavigator2"));
+    ASSERT_NE(navigator, nullptr);
+    const auto click = [navigator](controls::TNavigateBtn b) {
+        QWidget* button = navigator->Button(b);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    click(controls::nbNext);
+    click(controls::nbPrior);
+    ExpectPageShows(window, kByName[irwin], "Next, Prior");
+    click(controls::nbFirst);
+    ExpectPageShows(window, kByName[0], "First");
 }
 
 }  // namespace
