@@ -184,6 +184,23 @@ TEST_F(CustomerNavigatorTest, TypingAfterLastChangesTheLastCustomer)
     ExpectPageShows(window, kByName[kCustomers - 1], "Next after typing");
 }
 
+// A name lookup walks the customers; one that finds nothing leaves the user
+// where they were, at the end of the list as well: Next and Last stay off.
+TEST_F(CustomerNavigatorTest, ALookupThatFindsNothingLeavesTheNavigatorAsItWas)
+{
+    Click(controls::nbLast);
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("CustName"));
+    auto* locate = page->findChild<QWidget*>(QStringLiteral("LocateCustName"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(locate, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClicks(name, "Zed");
+    QTest::mouseClick(locate, Qt::LeftButton, {}, locate->rect().center());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, "Customer name not found- try shortening entered name");
+    ExpectAt(kCustomers - 1, true, false, "Locate that finds nothing");
+}
+
 // The program started again on the sample the sample program wrote: the
 // customer it opens on is shown with its own photo, or none.
 class CustomerFirstStartTest : public ::testing::Test {
