@@ -20,23 +20,19 @@ CursorModel::CursorModel(db::Table& view, std::vector<CursorColumn> columns, QOb
 
 namespace {
 
-// Runs read on the view's record recNo and puts the view back where it was.
+// Runs read on the view's record recNo and puts the view back where it was,
+// at its start or end included: the navigator and the edits bound to the
+// view must not see a grid's reading move it.
 // Only a view in browse mode is moved: an edit under way is left alone.
 template <typename Read>
 bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 {
     if (!view.active() || view.state() != db::Table::State::Browse)
         return false;
-    const std::uint32_t saved = view.recNo();
-    const bool atEnd = view.eof();
+    const db::Table::Position saved = view.position();
     view.goTo(recNo);
     read();
-    if (saved != 0 && !atEnd) {
-        view.goTo(saved);
-    } else {
-        view.last();
-        view.next();
-    }
+    view.setPosition(saved);
     return true;
 }
 
@@ -108,21 +104,22 @@ void CursorModel::Reload()
     std::vector<std::uint32_t> recNos;
     try {
         if (view_.active() && view_.state() == db::Table::State::Browse) {
-            const std::uint32_t saved = view_.recNo();
-            const bool atEnd = view_.eof();
+            const db::Table::Position saved = view_.position();
             bool savedShown = false;
             if (ReadWrittenOnly(recNos)) {
-                savedShown = std::find(recNos.begin(), recNos.end(), saved) != recNos.end();
+                savedShown = std::find(recNos.begin(), recNos.end(), saved.recno) != recNos.end();
             } else {
                 recNos.clear();
                 for (view_.first(); !view_.eof(); view_.next()) {
-                    savedShown = savedShown || view_.recNo() == saved;
+                    savedShown = savedShown || view_.recNo() == saved.recno;
                     recNos.push_back(view_.recNo());
                 }
             }
             lastRead_ = {true, view_.changeMark(), view_.filter(), view_.filtered(), view_.indexName()};
-            if (saved != 0 && !atEnd && savedShown)
-                view_.goTo(saved);
+            // The last record stays current at the view's end (after Last, or
+            // a Next on it): that is still the record the user is on.
+            if (saved.recno != 0 && savedShown)
+                view_.setPosition(saved);
             else if (!recNos.empty())
                 view_.first();
         } else {

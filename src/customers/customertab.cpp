@@ -257,15 +257,16 @@ bool CustomerTab::LocateCustNameClick(const std::string& text)
     db::Table& t = t_.CustomersTable;
     const QString prefix = QString::fromStdString(text);
     if (t.active() && !prefix.isEmpty()) {
-        const std::uint32_t was = t.recNo();
+        // Put back as it stood (at the end of the list too), so that the
+        // scroll handlers see the move from the customer the user was on.
+        const db::Table::Position was = t.position();
         // The name order is the view's index, so the first hit in it is the
         // first name in alphabetical order.
         for (t.first(); !t.eof(); t.next()) {
             if (QString::fromStdString(t.fieldByName("NAME").asString())
                     .startsWith(prefix, Qt::CaseInsensitive)) {
                 const std::uint32_t found = t.recNo();
-                if (was)
-                    t.goTo(was);
+                t.setPosition(was);
                 t_.Scrolling.BeforeScroll(data::ScrolledView::Customers);
                 t.goTo(found);
                 t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
@@ -273,8 +274,7 @@ bool CustomerTab::LocateCustNameClick(const std::string& text)
                 return true;
             }
         }
-        if (was)
-            t.goTo(was);
+        t.setPosition(was);
     }
     ui_.ShowMessage("Customer name not found- try shortening entered name", "Tarnwick",
                     data::MessageIcon::Warning);

@@ -2,7 +2,8 @@
 // since the last one must give the rows, in the order, that reading the whole
 // view gives, whatever was written (a record added inside or outside the
 // filter, at either end or in the middle of a kept order, a shown record
-// changed or taken out, several at once, another filter).
+// changed or taken out, several at once, another filter). And a grid that
+// reads its rows leaves the view where the user's moves put it.
 #include "controls/cursormodel.h"
 
 #include "platform/db/table.h"
@@ -144,6 +145,61 @@ TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
         // And the reload after that, with nothing written between.
         model.Reload();
         EXPECT_EQ(RowsOf(model), RowsOf(whole));
+    }
+}
+
+// The view shared with a page's edits and navigator stays on its record, at
+// its start or end as it was, whatever the grid reads: a grid that put a view
+// left at its end back on its first record showed and edited another record
+// than the page named.
+TEST(CursorModel, ReadingTheRowsLeavesTheViewWhereItWas)
+{
+    testing::ApplicationInUse application;
+    const std::vector<std::pair<const char*, std::function<void(db::Table&)>>> cases{
+        {"at the start", [](db::Table& v) { v.first(); }},
+        {"at the end", [](db::Table& v) { v.last(); }},
+        {"on the last record, not at the end", [](db::Table& v) {
+             v.last();
+             v.prior();
+             v.next();
+         }},
+        {"a Next on the last record", [](db::Table& v) {
+             v.last();
+             v.prior();
+             v.next();
+             v.next();
+         }},
+        {"in the middle", [](db::Table& v) {
+             v.first();
+             v.next();
+         }},
+        {"a Prior on the first record", [](db::Table& v) {
+             v.first();
+             v.next();
+             v.prior();
+             v.prior();
+         }},
+    };
+    for (const auto& [name, move] : cases) {
+        SCOPED_TRACE(name);
+        GroupTable table;
+        table.view.setFilter("GRP = 'b'");
+        table.view.setFiltered(true);
+        CursorModel model(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        move(table.view);
+        const db::Table::Position before = table.view.position();
+        const auto expectWhereItWas = [&](const char* after) {
+            const db::Table::Position now = table.view.position();
+            EXPECT_EQ(now.recno, before.recno) << after;
+            EXPECT_EQ(now.bof, before.bof) << after;
+            EXPECT_EQ(now.eof, before.eof) << after;
+        };
+        model.Reload();
+        ASSERT_EQ(model.rowCount(), 3);
+        expectWhereItWas("a reload");
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_FALSE(model.data(model.index(row, 0)).toString().isEmpty());
+        expectWhereItWas("reading every row");
     }
 }
 

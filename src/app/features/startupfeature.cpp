@@ -329,6 +329,12 @@ void StartupFeature::RestoreSelection()
         if (!found)
             d.CrewsTable.first();
     });
+    // The saved customer is put back without the scroll handlers, whose query
+    // runs once below; the Customer details page, shown since the tables
+    // opened, is told of the move as they would tell it, or it would go on
+    // showing the first customer's photo and marks beside the saved one.
+    if (data::CustomerPageView* customerPage = d.Views().CustomerPage)
+        customerPage->ShowMovedCustomer();
     units_.Filters.ApplyCustomerQuery();
     ShowingErrors(context_.UI,
                   [&] { data::LocateScheduleItem(d.ChartsTable, s.Settings.SavedScheduleItemId); });

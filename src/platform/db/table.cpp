@@ -570,14 +570,23 @@ std::int64_t Table::recordCount()
 
 void Table::goTo(std::uint32_t recno)
 {
+    setPosition({recno, false, false});
+}
+
+void Table::setPosition(const Position& position)
+{
     requireActive();
     checkBrowseMode();
-    if (recno == 0 || recno > shared_->count() || SharedTable::Deleted(shared_->record(recno)))
+    const std::uint32_t recno = position.recno;
+    const bool onNoRecord = recno == 0 && (position.bof || position.eof);
+    const bool live = recno != 0 && recno <= shared_->count() && !SharedTable::Deleted(shared_->record(recno));
+    if (!onNoRecord && !live)
         throw DbError(ErrorCode::NoCurrentRecord,
                       "Record " + std::to_string(recno) + " not available in " + shared_->path,
                       shared_->path);
     recno_ = recno;
-    eof_ = bof_ = false;
+    bof_ = position.bof;
+    eof_ = position.eof;
     notify(TableEvent::Scrolled);
 }
 

@@ -185,6 +185,20 @@ public:
     std::uint32_t recNo() const { return state_ == State::Insert ? 0 : recno_; }
     // Moves to a physical record (it must exist and not be deleted).
     void goTo(std::uint32_t recno);
+    // Where the cursor stands: its record and whether it is at its start
+    // (after first(), or a prior() with nothing before) or at its end (after
+    // last(), or a next() with nothing after). Whoever moves a cursor away to
+    // read another record puts it back with setPosition, which a goTo cannot
+    // do: the start and end marks are what a navigator over the cursor
+    // offers its moves by, and what the next move starts from.
+    struct Position {
+        std::uint32_t recno = 0;
+        bool bof = true, eof = true;
+    };
+    Position position() const { return {recNo(), bof_, eof_}; }
+    // The record must still exist and not be deleted (as for goTo); a
+    // position on no record is put back as it was.
+    void setPosition(const Position& position);
 
     // Exact, case-sensitive; numbers by value. fields is "A" or "A;B;C".
     bool locate(std::string_view fields, const std::vector<Value>& values);

@@ -1,0 +1,251 @@
+// The customer navigator on the sample schedule, worked with the mouse: after
+// every move the edits, the window's caption, the status bar, the photo panel
+// and the navigator's own buttons name one customer, and what is typed then
+// lands in that customer's record. A fresh start on the sample shows the
+// photo of the customer it opens on.
+#include "customers/customerpage.h"
+
+#include "app/features/allfeatures.h"
+#include "app/mainscreen.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/panels/fcgroupbox.h"
+#include "customers/customertab.h"
+#include "platform/db/table.h"
+#include "sampleschedule.h"
+#include "samplewindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tw::app {
+namespace {
+
+// The sample's customers in the order the customers view shows them (by name).
+const char* const kByName[] = {"Ames, Helen",   "Baker, Tom",      "Cole, Priya",
+                               "Ellis, Robert", "Fenwick, Sarah",  "Grant, Oliver",
+                               "Hale, Diane",   "Irwin, Margaret", "Marsh, Gwen"};
+constexpr int kCustomers = static_cast<int>(std::size(kByName));
+
+QString Trimmed(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed();
+}
+
+// customers.dbf as another dBase reader reads it: one "NAME|CITY" line per
+// live record.
+std::string NamesAndCities(const std::string& folder)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, dbfread\n"
+                                 "for r in dbfread.DBF(sys.argv[1]):\n"
+                                 "    print(r['NAME'].strip() + '|' + r['CITY'].strip())\n"),
+                  QString::fromStdString(folder + "/customers.dbf")});
+    if (!reader.waitForFinished(60000))
+        return {};
+    return reader.readAllStandardOutput().toStdString() + reader.readAllStandardError().toStdString();
+}
+
+// Everything the page shows of the current customer, checked against the
+// customer's record as the file holds it. step names the click in failures.
+void ExpectPageShows(TMainScreen& window, const std::string& name, const std::string& step)
+{
+    SCOPED_TRACE(step + ": " + name);
+    TCustomerPage* page = window.Features().Customers->Page();
+    db::Table file;
+    file.setFolder(window.Session().State.ScheduleFolder);
+    file.setTableName("customers.dbf");
+    file.setReadOnly(true);
+    file.open();
+    ASSERT_TRUE(file.locate("NAME", db::Value(name)));
+
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
+        EXPECT_EQ(page->Edit(f.Edit)->text().trimmed().toStdString(),
+                  Trimmed(file.fieldByName(f.Field).asString()).toStdString())
+            << f.Edit;
+    auto* notes = page->findChild<QPlainTextEdit*>(QStringLiteral("Notes"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->toPlainText().trimmed().toStdString(),
+              Trimmed(file.fieldByName("NOTES").asString()).toStdString());
+    EXPECT_EQ(page->findChild<controls::TFcCheckBox*>(QStringLiteral("DBCheckBox1"))->Checked(),
+              file.fieldByName("S1").asBoolean());
+
+    EXPECT_TRUE(window.windowTitle().contains(QString::fromStdString(name)))
+        << window.windowTitle().toStdString();
+    bool inStatus = false;
+    for (int panel = 0; panel < 4; ++panel)
+        inStatus = inStatus || window.StatusText(panel).contains(QString::fromStdString(name));
+    EXPECT_TRUE(inStatus);
+
+    // Only the customer with a photo shows one, captioned with the contact.
+    const bool photo = file.fieldByName("PHOTO").asBoolean();
+    EXPECT_EQ(page->findChild<controls::TFcGroupBox*>(QStringLiteral("PhotoPanel"))->Caption().toStdString(),
+              photo ? Trimmed(file.fieldByName("CONTACT1").asString()).toStdString() : std::string());
+    EXPECT_EQ(page->Image1()->pixmap().isNull(), !photo);
+}
+
+class CustomerNavigatorTest : public testing::SampleWindowTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+        ShowOn(TMainScreen::CustomerTabPage);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        page = window.Features().Customers->Page();
+        navigator = page->findChild<controls::TFcDBNavigator*>(QStringLiteral("CustomerNavigator2"));
+        ASSERT_NE(navigator, nullptr);
+    }
+
+    void Click(controls::TNavigateBtn button)
+    {
+        QWidget* b = navigator->Button(button);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    }
+
+    // The page names customer `index` of kByName, and the navigator offers
+    // the moves back and the moves on as given.
+    void ExpectAt(int index, bool back, bool on, const std::string& step)
+    {
+        ExpectPageShows(window, kByName[index], step);
+        for (controls::TNavigateBtn b : {controls::nbFirst, controls::nbPrior})
+            EXPECT_EQ(navigator->Button(b)->isEnabled(), back) << step << ": button " << b;
+        for (controls::TNavigateBtn b : {controls::nbNext, controls::nbLast})
+            EXPECT_EQ(navigator->Button(b)->isEnabled(), on) << step << ": button " << b;
+    }
+
+    TCustomerPage* page = nullptr;
+    controls::TFcDBNavigator* navigator = nullptr;
+};
+
+// The navigator's marks are those of the view: First and Last put it at its
+// start or end, a Next onto the last record does not yet (the Next after it
+// stays there and does).
+TEST_F(CustomerNavigatorTest, EveryMoveShowsOneCustomerEverywhere)
+{
+    constexpr int last = kCustomers - 1;
+    const struct {
+        controls::TNavigateBtn button;
+        const char* step;
+        int at;  // in kByName
+        bool back, on;
+    } clicks[] = {
+        {controls::nbFirst, "First", 0, false, true},
+        {controls::nbLast, "Last", last, true, false},
+        {controls::nbNext, "Next on the last", last, true, false},
+        {controls::nbPrior, "Prior", last - 1, true, true},
+        {controls::nbNext, "Next to the last", last, true, true},
+        {controls::nbNext, "Next on the last again", last, true, false},
+        {controls::nbFirst, "First again", 0, false, true},
+        {controls::nbPrior, "Prior on the first", 0, false, true},
+        {controls::nbNext, "Next", 1, true, true},
+        {controls::nbPrior, "Prior to the first", 0, true, true},
+        {controls::nbPrior, "Prior on the first again", 0, false, true},
+    };
+    for (const auto& c : clicks) {
+        Click(c.button);
+        ExpectAt(c.at, c.back, c.on, c.step);
+    }
+}
+
+// What is typed after a move reaches the record shown, and no other.
+TEST_F(CustomerNavigatorTest, TypingAfterLastChangesTheLastCustomer)
+{
+    Click(controls::nbFirst);
+    Click(controls::nbLast);
+    ExpectAt(kCustomers - 1, true, false, "Last");
+    QLineEdit* city = page->Edit("DBEdit8");
+    ASSERT_EQ(city->text(), "Red Hook");
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), city);
+    QTest::keyClick(city, Qt::Key_End);
+    for (const QChar c [[maybe_unused]] : QStringLiteral("Red Hook"))
+        QTest::keyClick(city, Qt::Key_Backspace);
+    QTest::keyClicks(city, "Tivoli");
+    QTest::keyClick(city, Qt::Key_Tab);
+
+    const std::string stored = NamesAndCities(window.Session().State.ScheduleFolder);
+    EXPECT_NE(stored.find("Marsh, Gwen|Tivoli\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Ames, Helen|Millbrook\n"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("Ames, Helen|Tivoli"), std::string::npos) << stored;
+    ExpectPageShows(window, kByName[kCustomers - 1], "after typing");
+    Click(controls::nbNext);
+    ExpectPageShows(window, kByName[kCustomers - 1], "Next after typing");
+}
+
+// A name lookup walks the customers; one that finds nothing leaves the user
+// where they were, at the end of the list as well: Next and Last stay off.
+TEST_F(CustomerNavigatorTest, ALookupThatFindsNothingLeavesTheNavigatorAsItWas)
+{
+    Click(controls::nbLast);
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("CustName"));
+    auto* locate = page->findChild<QWidget*>(QStringLiteral("LocateCustName"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(locate, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClicks(name, "Zed");
+    QTest::mouseClick(locate, Qt::LeftButton, {}, locate->rect().center());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, "Customer name not found- try shortening entered name");
+    ExpectAt(kCustomers - 1, true, false, "Locate that finds nothing");
+}
+
+// The program started again on the sample the sample program wrote: the
+// customer it opens on is shown with its own photo, or none.
+class CustomerFirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        locale::PinLocale("en_US");
+        TMainScreen writer;
+        writer.StartTimer();
+        ASSERT_TRUE(writer.Session().State.TablesOpen);
+        examples::FillSampleSchedule(writer, EncodeDate(2026, 12, 7));
+        writer.FormDestroy();
+    }
+
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+};
+
+TEST_F(CustomerFirstStartTest, TheCustomerShownHasItsOwnPhoto)
+{
+    TMainScreen window;
+    // As the program starts: the window shows when the start-up has opened
+    // the tables, before it puts back the customer of the last run.
+    window.ShowWhenStarted();
+    window.StartTimer();
+    ASSERT_TRUE(window.Session().State.TablesOpen);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::CustomerTabPage);
+    constexpr int irwin = kCustomers - 2;  // the customer the sample program left current
+    ExpectPageShows(window, kByName[irwin], "start");
+
+    TCustomerPage* page = window.Features().Customers->Page();
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>(QStringLiteral("CustomerNavigator2"));
+    ASSERT_NE(navigator, nullptr);
+    const auto click = [navigator](controls::TNavigateBtn b) {
+        QWidget* button = navigator->Button(b);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    click(controls::nbNext);
+    click(controls::nbPrior);
+    ExpectPageShows(window, kByName[irwin], "Next, Prior");
+    click(controls::nbFirst);
+    ExpectPageShows(window, kByName[0], "First");
+}
+
+}  // namespace
+}  // namespace tw::app
