@@ -666,8 +666,12 @@ void ScheduleSync::RemoveAssignmentRows(const std::unordered_set<std::int32_t>& 
 
 void ScheduleSync::HoldAssignmentRow(std::int32_t item, std::int32_t resource, std::int32_t job)
 {
-    if (!HoldsAssignmentRow(item, resource))
-        heldRows_.push_back({item, resource, job});
+    if (HoldsAssignmentRow(item, resource))
+        return;
+    // The row's key is drawn now, where the add drew it when it wrote the
+    // row at once: the keys drawn after it stay what they were.
+    const std::int32_t key = data::UniqueKeyValue(state_.Keys, t_.ICrewsTable3, "ICREWID");
+    heldRows_.push_back({item, resource, job, key});
 }
 
 bool ScheduleSync::HoldsAssignmentRow(std::int32_t item, std::int32_t resource) const
@@ -703,7 +707,11 @@ void ScheduleSync::WriteHeldAssignmentRows()
         if (rows.locate("CHARTSID;CREWID", {db::Value(static_cast<double>(row.item)),
                                             db::Value(static_cast<double>(row.resource))}))
             continue;
-        const std::int32_t rowKey = data::UniqueKeyValue(state_.Keys, rows, "ICREWID");
+        // Another workstation may have taken the key meanwhile.
+        const std::int32_t rowKey =
+            rows.locate("ICREWID", db::Value(static_cast<double>(row.key)))
+                ? data::UniqueKeyValue(state_.Keys, rows, "ICREWID")
+                : row.key;
         rows.append();
         rows.fieldByName("ICREWID").setAsInteger(rowKey);
         rows.fieldByName("CHARTSID").setAsInteger(row.item);

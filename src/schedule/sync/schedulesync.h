@@ -177,7 +177,7 @@ private:
     SharedMemory charts_, tasks_;
     int running_ = 0;  // operations under way (one may run inside another)
     struct HeldAssignment {
-        std::int32_t item, resource, job;
+        std::int32_t item, resource, job, key;
     };
     std::vector<HeldAssignment> heldRows_;
 };
