@@ -47,4 +47,17 @@ TDateTime RoundUpToQuarterHour(TDateTime value)
     return ComposeDateTime(day, EncodeTime(hour, minute, 0, 0));
 }
 
+TDateTime StoredInstant(TDateTime value)
+{
+    if (!(value >= 0 && value < kEndOfDates))
+        return value;
+    const auto total = std::llround(value * kMSecsPerDay);
+    if (total % (15 * 60000) != 0)
+        return value;
+    // Grid instants with an exact decimal form (k / 32 of a day) are whole
+    // numbers here and stay as they are.
+    constexpr double kScale = 1e8;
+    return std::ceil(value * kScale) / kScale;
+}
+
 }  // namespace tw::data

@@ -16,4 +16,13 @@ inline constexpr int kQuartersPerDay = 96;
 // unchanged.
 TDateTime RoundUpToQuarterHour(TDateTime value);
 
+// The value to store for an instant on the grid in a table's number field of
+// eight decimals. Most quarter hours (8:00 is a third of a day) have no
+// exact decimal form, and the nearest text can lie below the instant: another
+// program that turns the stored days into a clock time shows 7:59. The text
+// is rounded up instead, so that it lies on the quarter hour or less than a
+// millisecond after it; the program reads either back as the same instant.
+// Instants off the grid come back unchanged.
+TDateTime StoredInstant(TDateTime value);
+
 }  // namespace tw::data

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <random>
+#include <string>
 
 namespace tw::data {
 namespace {
@@ -90,6 +92,30 @@ TEST(RoundUpToQuarterHour, DaysBeforeTheEpochKeepTheirDate)
     const TDateTime rounded = RoundUpToQuarterHour(before);
     EXPECT_EQ(DecodeDate(rounded).day, 29);
     EXPECT_EQ(DecodeTime(rounded).minute, 15);
+}
+
+// Every quarter hour of a day in 2026, written as a number field of eight
+// decimals holds it: the text never lies before the instant (8:00 would
+// read as 7:59 in another program) and less than a millisecond after it, and
+// the program reads it back as the same quarter hour. Instants off the grid
+// are stored as they are.
+TEST(QuarterGrid, StoredInstantsReadBackOnTheirQuarterHour)
+{
+    const TDateTime day = EncodeDate(2026, 3, 2);
+    for (int k = 0; k < kQuartersPerDay; ++k) {
+        SCOPED_TRACE("quarter " + std::to_string(k));
+        const TDateTime instant = day + static_cast<double>(k) / kQuartersPerDay;
+        char text[32];
+        const auto r = std::to_chars(text, text + sizeof text, StoredInstant(instant), std::chars_format::fixed, 8);
+        double read = 0;
+        std::from_chars(text, r.ptr, read);
+        const double afterMs = (read - instant) * kMSecsPerDay;
+        EXPECT_GE(afterMs, 0.0) << std::string(text, r.ptr);
+        EXPECT_LT(afterMs, 1.0) << std::string(text, r.ptr);
+        EXPECT_EQ(RoundUpToQuarterHour(read), instant);
+    }
+    for (const TDateTime offGrid : {day + 0.1, day + 10.0 / kMinutesPerDay, -1.5})
+        EXPECT_EQ(StoredInstant(offGrid), offGrid);
 }
 
 }  // namespace

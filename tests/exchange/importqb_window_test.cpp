@@ -1,11 +1,16 @@
 // "Import from QuickBooks" from the Add / Edit / Query page of a started
 // program, against the sample company that the registry's link names: the
 // button opens the window, and a listed job reaches the schedule.
+#include <QAbstractItemView>
 #include <QDateTimeEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
@@ -17,6 +22,7 @@
 #include "exchange/jobrowlist.h"
 #include "exchange/qbtestcompany.h"
 #include "platform/datetime/localetexts.h"
+#include "pressbutton.h"
 #include "support/qblink.h"
 #include "tasks/addtaskform.h"
 #include "testapplication.h"
@@ -141,6 +147,59 @@ TEST_F(ImportQBWindowTest, LocaleRunsAddMissingDataWithoutDatesProposesTodaysWor
         EXPECT_EQ(shownTime, QTime(8, 0));
     }
     locale::PinLocale("en_US");
+}
+
+// A dated job imported for 8:00 is stored on that quarter hour: another
+// program (python3-dbfread) turning the stored days into a clock time finds
+// 8:00 in the working copy and in the shared schedule, not the millisecond
+// before it, which it shows as 7:59.
+TEST_F(ImportQBWindowTest, ADatedJobsStartIsReadByAnotherProgramOnItsQuarterHour)
+{
+    testing::PressButton(
+        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    ASSERT_TRUE(importWindow->isVisible());
+    Ui::TImportQB& ui = importWindow->Controls();
+    testing::PressButton(ui.ShowQBCustomers);
+    controls::TFcListView* list = ui.CustomerList;
+    controls::TFcListItem* barn = nullptr;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Items().Item(i)->ColumnText(3) == "Barn roof")
+            barn = list->Items().Item(i);
+    ASSERT_NE(barn, nullptr);
+    ASSERT_EQ(barn->ColumnText(5), "3/2/2026");
+    QTest::mouseClick(list->CurrentView()->viewport(), Qt::LeftButton, {},
+                      list->DisplayRect(barn, controls::drLabel).center());
+    ASSERT_EQ(list->Selected(), barn);
+    testing::PressButton(ui.ImportQBJob);
+    ASSERT_EQ(ui.StatusBar->PanelText(0), "Ashdown Farms:Barn roof imported");
+
+    QTemporaryDir scripts;
+    const std::string script = scripts.filePath("starts.py").toStdString();
+    std::ofstream(script) << R"(
+import sys, os, datetime
+from dbfread import DBF
+for folder, name in ((sys.argv[1], 'charts.dbf'), (sys.argv[2], 'icharts.dbf')):
+    path = os.path.join(folder, [n for n in os.listdir(folder) if n.lower() == name][0])
+    for r in DBF(path):
+        if r['DESC'].startswith('Barn roof'):
+            day = datetime.datetime(1899, 12, 30)
+            print('%s %s to %s' % (name, (day + datetime.timedelta(days=r['SD'])).strftime('%Y-%m-%d %H:%M:%S'),
+                                   (day + datetime.timedelta(days=r['ED'])).strftime('%Y-%m-%d %H:%M:%S')))
+)";
+    const std::string cmd = "/usr/bin/python3 " + script + " '" + window.Session().State.ProgramFolder + "' '"
+        + window.Session().State.ScheduleFolder + "' 2>&1";
+    std::string read;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    char buffer[512];
+    while (pipe && fgets(buffer, sizeof buffer, pipe))
+        read += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    EXPECT_EQ(read, "charts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n"
+                    "icharts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n");
+    importWindow->close();
 }
 
 }  // namespace

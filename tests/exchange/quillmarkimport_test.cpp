@@ -428,6 +428,20 @@ TEST(QuillmarkImportScheduleTest, ImportedTasksReachTheSharedSchedule)
     EXPECT_EQ(seen["Roof"][5], 70);  // the customer matched by its exact name
     EXPECT_NE(roofNotes.find("Strip old shingles"), std::string::npos);
     EXPECT_NE(roofNotes.find("Check flashing"), std::string::npos);
+    // Another program turning the stored days into clock times finds the
+    // quarter hours themselves, not the millisecond before 8:00 (7:59).
+    EXPECT_EQ(RunPython(one.shared.path(), R"(
+import sys, os, datetime
+from dbfread import DBF
+f = sys.argv[1]
+name = [n for n in os.listdir(f) if n.lower() == 'icharts.dbf'][0]
+day = datetime.datetime(1899, 12, 30)
+for r in sorted(DBF(os.path.join(f, name)), key=lambda r: r['DESC']):
+    print('%s %s to %s' % (r['DESC'], (day + datetime.timedelta(days=r['SD'])).strftime('%Y-%m-%d %H:%M:%S'),
+                           (day + datetime.timedelta(days=r['ED'])).strftime('%Y-%m-%d %H:%M:%S')))
+)"),
+              "Gutters 2026-03-05 08:00:00 to 2026-03-05 10:00:00\n"
+              "Roof 2026-03-05 08:00:00 to 2026-03-05 15:00:00\n");
     tables.Close();
     std::filesystem::remove_all(qm);
 }

@@ -1,5 +1,7 @@
 #include "data/records/scheduleitemrecord.h"
 
+#include "data/quartergrid.h"
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -9,7 +11,9 @@ namespace tw::data {
 
 namespace {
 
-enum class Kind { Whole, Real, Flag, Text, Date };
+// Instant: a date-time number on the quarter-hour grid, stored so that it
+// reads back on its quarter hour in any program.
+enum class Kind { Whole, Real, Flag, Text, Date, Instant };
 
 // One table of field names for both directions, so that a field cannot be
 // read one way and written another.
@@ -18,8 +22,8 @@ void ForEachField(Record& r, Visit&& visit)
 {
     visit("CHARTSID", r.CHARTSID);
     visit("HOURS", r.HOURS);
-    visit("SD", r.SD, Kind::Real);
-    visit("ED", r.ED, Kind::Real);
+    visit("SD", r.SD, Kind::Instant);
+    visit("ED", r.ED, Kind::Instant);
     visit("DESC", r.DESC);
     visit("COST", r.COST);
     visit("BIDID", r.BIDID);
@@ -41,8 +45,8 @@ void ForEachField(Record& r, Visit&& visit)
     visit("TDESC", r.TDESC);
     visit("CUSTNAME", r.CUSTNAME);
     visit("JOBNAME", r.JOBNAME);
-    visit("OSD", r.OSD, Kind::Real);
-    visit("OED", r.OED, Kind::Real);
+    visit("OSD", r.OSD, Kind::Instant);
+    visit("OED", r.OED, Kind::Instant);
     visit("OHOURS", r.OHOURS);
     visit("JOB", r.JOB);
     visit("LISTID", r.LISTID);
@@ -120,6 +124,8 @@ struct Writer {
         Write(name, &v, [&](db::Field& f) {
             if (kind == Kind::Date)
                 f.setAsDate(v);
+            else if (kind == Kind::Instant)
+                f.setAsFloat(StoredInstant(v));
             else
                 f.setAsFloat(v);
         });

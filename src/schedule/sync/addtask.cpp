@@ -68,6 +68,14 @@ ScheduleAdder::ScheduleAdder(ScheduleTables& tables, data::MainScreenState& stat
 
 bool ScheduleAdder::AddCrewIndexRow(std::int32_t itemKey, std::int32_t resourceKey, std::int32_t jobKey)
 {
+    // An item whose rows wait for its push is not shared yet: a further
+    // resource waits with them.
+    if (sync_.HoldsAssignmentRow(itemKey)) {
+        if (sync_.HoldsAssignmentRow(itemKey, resourceKey))
+            return false;
+        sync_.HoldAssignmentRow(itemKey, resourceKey, jobKey);
+        return true;
+    }
     t_.ICrewsTable2.refresh();
     if (t_.ICrewsTable2.locate("CHARTSID;CREWID", {Number(itemKey), Number(resourceKey)}))
         return false;
@@ -87,6 +95,7 @@ bool ScheduleAdder::AddCrewIndexRow(std::int32_t itemKey, std::int32_t resourceK
 
 void ScheduleAdder::DeleteCrewIndexRows(std::int32_t itemKey)
 {
+    sync_.DropHeldAssignmentRows(itemKey);
     t_.ICrewsTable2.refresh();
     while (t_.ICrewsTable2.locate("CHARTSID", Number(itemKey))) {
         t_.ICrewsTable2.deleteRecord();
@@ -270,8 +279,15 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         charts.post();
         t_.ChartsTable.refresh();
 
-        if (!item.JobRow)
-            AddCrewIndexRow(item.Key, resourceKey, jobKey_);
+        // The new item reaches the shared tables only with a push (the
+        // timer's, while an insert of time waits); its row goes with it. A
+        // read-only copy never pushes and keeps its rows as before.
+        if (!item.JobRow) {
+            if (state_.ReadOnlyCopy)
+                AddCrewIndexRow(item.Key, resourceKey, jobKey_);
+            else
+                sync_.HoldAssignmentRow(item.Key, resourceKey, jobKey_);
+        }
     }
     state_.AverageRate = item.HourlyRate;
 

@@ -1,5 +1,6 @@
 #include "schedule/sync/calendartables.h"
 
+#include "data/quartergrid.h"
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/workingtime.h"
 
@@ -60,8 +61,8 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
             ComputeTaskEnd(chartsTable5.field(crew).asInteger(), start, chartsTable5.field(sd).asFloat(),
                            static_cast<float>(chartsTable5.field(hours).asFloat()));
         chartsTable5.edit();
-        chartsTable5.fieldByName("SD").setAsFloat(start);
-        chartsTable5.fieldByName("ED").setAsFloat(end);
+        chartsTable5.fieldByName("SD").setAsFloat(data::StoredInstant(start));
+        chartsTable5.fieldByName("ED").setAsFloat(data::StoredInstant(end));
         chartsTable5.fieldByName("SDD").setAsDate(start);
         chartsTable5.fieldByName("EDD").setAsDate(end);
         chartsTable5.post();

@@ -1,5 +1,6 @@
 #include "schedule/sync/schedulesync.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <unordered_set>
 
 #include "data/services/busyscopes.h"
+#include "data/services/recordservices.h"
 #include "schedule/sync/recordcopier.h"
 
 namespace tw::schedule {
@@ -425,16 +427,22 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
             const bool tasksFew = before.Tasks && before.Tasks == pushedTasks_;
             const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
             const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
-            {
+            const std::vector<HeldAssignment> held = heldRows_;
+            try {
                 // Both shared tables take the push together or not at all, so
                 // another workstation never pulls items without their task-list
-                // twins (or the other way round).
+                // twins (or the other way round), nor their assignment rows
+                // without them.
                 db::WriteBatch batch;
                 if (charts)
                     PushChartItems(chartsFew ? &changed : nullptr, true);
                 if (tasks)
                     PushTaskList(tasksFew ? &changed : nullptr);
+                WriteHeldAssignmentRows();
                 batch.commit();
+            } catch (...) {
+                heldRows_ = held;
+                throw;
             }
             if (charts)
                 TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
@@ -485,7 +493,16 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
     return RunShared([&] {
         data::BusyScope busy(state_);
         t_.ChartsTable2.refresh();
-        PushChartItems(&keys);
+        const std::vector<HeldAssignment> held = heldRows_;
+        try {
+            db::WriteBatch batch;
+            PushChartItems(&keys);
+            WriteHeldAssignmentRows();
+            batch.commit();
+        } catch (...) {
+            heldRows_ = held;
+            throw;
+        }
     });
 }
 
@@ -612,6 +629,8 @@ bool ScheduleSync::RemoveObsoleteTasks()
         // An item made here and never shared (a piece of inserted time taken
         // back, a job summary of a run that ended before its push) leaves no
         // assignment rows behind: every row names an item the shared table holds.
+        for (std::int32_t k : removedKeys)
+            DropHeldAssignmentRows(k);
         if (!removedKeys.empty() && !state_.ReadOnlyCopy)
             RemoveAssignmentRows(removedKeys);
         TakeLevel(removed_, t_.ChartsTable5, t_.IChartsTable);
@@ -639,6 +658,71 @@ void ScheduleSync::RemoveAssignmentRows(const std::unordered_set<std::int32_t>& 
         deleted = true;
     }
     if (!deleted)
+        return;
+    for (db::Table* t : {&t_.ICrewsTable, &t_.ICrewsTable2, &t_.ICrewsTable3})
+        if (t->active())
+            t->refresh();
+}
+
+void ScheduleSync::HoldAssignmentRow(std::int32_t item, std::int32_t resource, std::int32_t job)
+{
+    if (HoldsAssignmentRow(item, resource))
+        return;
+    // The row's key is drawn now, where the add drew it when it wrote the
+    // row at once: the keys drawn after it stay what they were.
+    const std::int32_t key = data::UniqueKeyValue(state_.Keys, t_.ICrewsTable3, "ICREWID");
+    heldRows_.push_back({item, resource, job, key});
+}
+
+bool ScheduleSync::HoldsAssignmentRow(std::int32_t item, std::int32_t resource) const
+{
+    return std::any_of(heldRows_.begin(), heldRows_.end(), [&](const HeldAssignment& row) {
+        return row.item == item && (resource == 0 || row.resource == resource);
+    });
+}
+
+void ScheduleSync::DropHeldAssignmentRows(std::int32_t item)
+{
+    std::erase_if(heldRows_, [&](const HeldAssignment& row) { return row.item == item; });
+}
+
+void ScheduleSync::WriteHeldAssignmentRows()
+{
+    if (heldRows_.empty())
+        return;
+    db::Table& rows = t_.ICrewsTable3;
+    CursorForWork sharedItems(t_.IChartsTable);
+    CursorForWork open(rows);
+    t_.IChartsTable.refresh();
+    rows.refresh();
+    bool written = false;
+    std::vector<HeldAssignment> waiting;
+    for (const HeldAssignment& row : heldRows_) {
+        // An item the push left out (deleted elsewhere meanwhile) keeps its
+        // rows here until the removal of obsolete items takes both.
+        if (!LocateKey(t_.IChartsTable, row.item)) {
+            waiting.push_back(row);
+            continue;
+        }
+        if (rows.locate("CHARTSID;CREWID", {db::Value(static_cast<double>(row.item)),
+                                            db::Value(static_cast<double>(row.resource))}))
+            continue;
+        // Another workstation may have taken the key meanwhile.
+        const std::int32_t rowKey =
+            rows.locate("ICREWID", db::Value(static_cast<double>(row.key)))
+                ? data::UniqueKeyValue(state_.Keys, rows, "ICREWID")
+                : row.key;
+        rows.append();
+        rows.fieldByName("ICREWID").setAsInteger(rowKey);
+        rows.fieldByName("CHARTSID").setAsInteger(row.item);
+        rows.fieldByName("CREWID").setAsInteger(row.resource);
+        rows.fieldByName("JID").setAsInteger(row.job);
+        rows.fieldByName("JOB").setAsBoolean(false);
+        rows.post();
+        written = true;
+    }
+    heldRows_ = std::move(waiting);
+    if (!written)
         return;
     for (db::Table* t : {&t_.ICrewsTable, &t_.ICrewsTable2, &t_.ICrewsTable3})
         if (t->active())

@@ -128,6 +128,17 @@ public:
     // Puts text into the middle panel of the status bar, empties the other two and paints it at once.
     void ShowStatus(const std::string& text);
 
+    // The assignment rows (ICrews.DBF) of items made here and not shared
+    // yet wait for the push that carries their items and go into ICharts.DBF
+    // in its write batch: another workstation, or this one started again
+    // after being killed, never finds a row naming an item the shared table
+    // lacks (the pieces of an inserted block wait minutes for its timer).
+    void HoldAssignmentRow(std::int32_t item, std::int32_t resource, std::int32_t job);
+    // Whether a row of the item (of that resource, unless 0) waits.
+    bool HoldsAssignmentRow(std::int32_t item, std::int32_t resource = 0) const;
+    // The item was deleted before it was shared: its rows go with it.
+    void DropHeldAssignmentRows(std::int32_t item);
+
     // The copy routines of one current record each; the target is in edit or
     // append state and is not posted.
     void CopyChartRecordToShared(db::Table& source);
@@ -141,6 +152,9 @@ private:
     void RefreshWorkingViews();
     // Deletes the ICrews.DBF rows naming these schedule items.
     void RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items);
+    // Appends the held rows whose items ICharts.DBF now holds; called inside
+    // a push's write batch, which keeps a copy to restore when it fails.
+    void WriteHeldAssignmentRows();
     // keys: only these working records, looked up in ChartsTable5 (from
     // ChartsTable5) or ChartsTable2; none: every record of ChartsTable5.
     void PushChartItems(const std::set<std::int32_t>* keys, bool fromWorkingCopy = false);
@@ -162,6 +176,10 @@ private:
     Level pushedCharts_, pushedTasks_, pulledCharts_, pulledTasks_, removed_;
     SharedMemory charts_, tasks_;
     int running_ = 0;  // operations under way (one may run inside another)
+    struct HeldAssignment {
+        std::int32_t item, resource, job, key;
+    };
+    std::vector<HeldAssignment> heldRows_;
 };
 
 // Opens a cursor for the length of one operation when it is closed, and on

@@ -72,8 +72,8 @@ void TaskResources::RecomputeTaskEnd(std::int32_t resourceId, db::Table& table)
     TDateTime start = ScheduleItemField(table, &ScheduleItemRecord::SD).asFloat();
     const TDateTime end = c_.Calendars.ComputeTaskEnd(resourceId, start, start, hours);
     ScheduleItemField(table, &ScheduleItemRecord::PIN).setAsInteger(unit + 1);
-    ScheduleItemField(table, &ScheduleItemRecord::SD).setAsFloat(start);
-    ScheduleItemField(table, &ScheduleItemRecord::ED).setAsFloat(end);
+    ScheduleItemField(table, &ScheduleItemRecord::SD).setAsFloat(data::StoredInstant(start));
+    ScheduleItemField(table, &ScheduleItemRecord::ED).setAsFloat(data::StoredInstant(end));
     ScheduleItemField(table, &ScheduleItemRecord::SDD).setAsDate(start);
     ScheduleItemField(table, &ScheduleItemRecord::EDD).setAsDate(end);
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "data/quartergrid.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
@@ -62,6 +63,13 @@ bool SameStoredNumber(double stored, double value)
     return std::abs(stored - value) < 5e-9;
 }
 
+// An instant is stored with its decimals rounded up (data::StoredInstant);
+// one stored by an earlier release, rounded to the nearest, is the same too.
+bool SameStoredInstant(double stored, TDateTime value)
+{
+    return SameStoredNumber(stored, value) || SameStoredNumber(stored, data::StoredInstant(value));
+}
+
 struct JobTotals {
     bool HasTask = false;
     float Hours = 0;
@@ -81,7 +89,7 @@ struct JobTotals {
 
     bool SummaryCurrent(double cost) const
     {
-        return SameStoredNumber(StoredStart, Earliest) && SameStoredNumber(StoredEnd, Latest)
+        return SameStoredInstant(StoredStart, Earliest) && SameStoredInstant(StoredEnd, Latest)
             && StoredStartDate == DatePart(Earliest) && StoredEndDate == DatePart(Latest)
             && SameStoredNumber(StoredHours, Hours) && SameStoredNumber(StoredCost, cost);
     }
@@ -467,7 +475,7 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
             const bool newOffset =
                 CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar));
             // Most bars were not touched since the build: their records stay as they are.
-            if (!newOffset && SameStoredNumber(sd.asFloat(), start) && SameStoredNumber(ed.asFloat(), end)
+            if (!newOffset && SameStoredInstant(sd.asFloat(), start) && SameStoredInstant(ed.asFloat(), end)
                 && sdd.asDate() == DatePart(start) && edd.asDate() == DatePart(end))
                 continue;
             t.edit();
@@ -840,8 +848,8 @@ void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAlloca
     TDateTime start = (fromStart ? previous->StartAt() : previous->EndAt()) + CarriedOffsetOf(next);
     const TDateTime end = ComputeTaskEnd(ctx_, crewId, start, hours);
     dates_.SetAllocationTimes(next, true, start, end);
-    if (SameStoredNumber(ScheduleItemField(t, &Item::SD).asFloat(), start)
-        && SameStoredNumber(ScheduleItemField(t, &Item::ED).asFloat(), end)
+    if (SameStoredInstant(ScheduleItemField(t, &Item::SD).asFloat(), start)
+        && SameStoredInstant(ScheduleItemField(t, &Item::ED).asFloat(), end)
         && ScheduleItemField(t, &Item::SDD).asDate() == DatePart(start)
         && ScheduleItemField(t, &Item::EDD).asDate() == DatePart(end))
         return;

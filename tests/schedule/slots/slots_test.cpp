@@ -270,13 +270,24 @@ TEST_F(Slots, ASplitTaskKeepsItsFirstPieceAndAddsTheRemainderAfterTheBlock)
     EXPECT_FLOAT_EQ(piece.hours, 2);
     EXPECT_EQ(piece.rcount, 2);
     EXPECT_EQ(piece.notes, "12/1/2026 7:30 AM:  This task has been split off from Task 10\n");
-    // The piece keeps the resource and has its assignment row; nothing is pushed yet.
+    // The piece keeps the resource; nothing is pushed yet, and its assignment
+    // row waits with it: the shared folder has neither.
     ws->ChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(pieceKey)));
     EXPECT_EQ(ws->ChartsTable3.fieldByName("CREWID").asInteger(), 1);
-    EXPECT_TRUE(ws->ICrewsTable.locate("CHARTSID;CREWID",
-                                       {db::Value(static_cast<double>(pieceKey)), db::Value(1.0)}));
+    const std::vector<db::Value> row{db::Value(static_cast<double>(pieceKey)), db::Value(1.0)};
+    ws->ICrewsTable.refresh();
+    EXPECT_FALSE(ws->ICrewsTable.locate("CHARTSID;CREWID", row));
+    EXPECT_TRUE(ws->sync.HoldsAssignmentRow(pieceKey, 1));
     ws->IChartsTable.refresh();
     EXPECT_EQ(ws->IChartsTable.recordCount(), 0);
+
+    // The push carries both.
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    ws->ICrewsTable.refresh();
+    EXPECT_TRUE(ws->ICrewsTable.locate("CHARTSID;CREWID", row));
+    EXPECT_FALSE(ws->sync.HoldsAssignmentRow(pieceKey));
+    ws->IChartsTable.refresh();
+    EXPECT_EQ(ws->IChartsTable.recordCount(), 2);
 }
 
 TEST_F(Slots, JobSummaryRowsAreNeitherSplitNorMoved)

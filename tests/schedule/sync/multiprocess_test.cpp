@@ -51,8 +51,8 @@ struct AddedRecord {
 };
 const AddedRecord kAddedRecords[] = {
     {false, "Charts.DBF", "CHARTSID", "500"},  {false, "Tasks.DBF", "CHARTSID", "500"},
-    {true, "ICrews.DBF", "CHARTSID", "500"},   {true, "customers.dbf", "NAME", "Smith, John"},
-    {true, "jobs.dbf", "DESC", "Kitchen"},     {true, "ICharts.DBF", "CHARTSID", "500"},
+    {true, "customers.dbf", "NAME", "Smith, John"}, {true, "jobs.dbf", "DESC", "Kitchen"},
+    {true, "ICrews.DBF", "CHARTSID", "500"},   {true, "ICharts.DBF", "CHARTSID", "500"},
     {true, "ITasks.dbf", "CHARTSID", "500"},
 };
 
@@ -257,10 +257,10 @@ TEST(MultiProcess, AWorkstationKilledInAWriteBackPushLeavesAllOldOrAllNew)
 }
 
 // A single add killed at each of its writes, each also torn at a sector
-// boundary: the item, its assignment row, its task-list twin and the
-// customer and job made for it are all there or none, for a reader that may
-// not write, for the next writer and for python3-dbfread; the shared twins
-// come only with them, both or neither.
+// boundary: the item, its task-list twin and the customer and job made for
+// it are all there or none, for a reader that may not write, for the next
+// writer and for python3-dbfread; the shared twins and the assignment row
+// come only with them, all three or none.
 TEST(MultiProcess, ASingleAddKilledAtAnyWriteLeavesAllOfItOrNone)
 {
     int kills = 0;
@@ -285,11 +285,12 @@ TEST(MultiProcess, ASingleAddKilledAtAnyWriteLeavesAllOfItOrNone)
             const std::string written = AddedCounts(prog.path(), shared.path(), false);
             EXPECT_EQ(readOnly, written);
             EXPECT_EQ(AddedCountsByDbfRead(prog.path(), shared.path()), written);
-            // Charts, Tasks, ICrews, customers, jobs; then ICharts, ITasks.
+            // Charts, Tasks, customers, jobs; then ICrews, ICharts, ITasks: the
+            // assignment row never names an item the shared table lacks.
             ASSERT_EQ(written.size(), 7u);
-            EXPECT_TRUE(written.substr(0, 5) == "00000" || written.substr(0, 5) == "11111") << written;
-            EXPECT_TRUE(written.substr(5) == "00" || written.substr(5) == "11") << written;
-            EXPECT_TRUE(written.substr(5) == "00" || written[0] == '1') << written;
+            EXPECT_TRUE(written.substr(0, 4) == "0000" || written.substr(0, 4) == "1111") << written;
+            EXPECT_TRUE(written.substr(4) == "000" || written.substr(4) == "111") << written;
+            EXPECT_TRUE(written.substr(4) == "000" || written[0] == '1') << written;
             if (rc == 0) {
                 EXPECT_EQ(written, "1111111");
                 break;

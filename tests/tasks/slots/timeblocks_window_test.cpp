@@ -8,18 +8,25 @@
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "platform/datetime/localetexts.h"
+#include "pressbutton.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "support/december.h"
 #include "tasks/slots/slotdialogs.h"
 
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -183,13 +190,9 @@ TEST_F(TimeBlocksSharedTest, InsertingADayInTaskDisplayMakesNoJobRowsAndLeavesNo
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     EXPECT_EQ(JobRows(Working()), 0) << "the task display builds no job summaries";
     EXPECT_EQ(JobRows(Shared()), 0);
-    // While the insert waits for its timer only its own split-off pieces,
-    // still in this workstation's working copy, lack their shared record.
-    const std::map<std::int32_t, bool> working = Working();
-    for (std::int32_t item : Orphans()) {
-        const auto it = working.find(item);
-        EXPECT_TRUE(it != working.end() && !it->second) << "assignment of item " << item;
-    }
+    // While the insert waits for its timer its split-off pieces live in this
+    // workstation's working copy only, and so do their assignment rows.
+    EXPECT_TRUE(Orphans().empty());
     for (const AssignmentRow& row : Assignments())
         EXPECT_FALSE(row.JobRow) << "job assignment of item " << row.Item;
 
@@ -269,6 +272,129 @@ TEST_F(TimeBlocksSharedTest, RemovingTimeInTaskDisplayMakesNoJobRowsAndLeavesNoO
     EXPECT_EQ(JobRows(Shared()), 0);
     EXPECT_TRUE(Orphans().empty());
 }
+
+// The insert worked through its window as a user works it, in the forms each
+// locale shows, with the tables read by another program (python3-dbfread)
+// while the insert waits for its timer and after: every assignment row
+// names an item the shared schedule holds at every moment.
+struct TypedInsert {
+    const char* Locale;
+    const char* Date;  // Tuesday 8 December 2026
+    const char* Time;  // 8:00
+};
+
+class TimeBlocksTypedTest : public TimeBlocksSharedTest, public ::testing::WithParamInterface<TypedInsert> {
+protected:
+    template <typename T>
+    static T* Child(QWidget* dialog, const char* name)
+    {
+        T* widget = dialog->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // A choice takes a press only in the active window; the offscreen
+    // platform leaves the main window active behind a modal dialog, whose
+    // choices then take the press's effect directly, as testing::PressButton does.
+    static void Click(controls::TFcRadioButton* choice)
+    {
+        if (choice->window()->isActiveWindow()) {
+            QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
+        } else {
+            choice->SetChecked(true);
+            choice->Click();
+        }
+        EXPECT_TRUE(choice->Checked()) << choice->objectName().toStdString();
+    }
+    // Clicks into the field, selects what it holds, types over it and leaves it.
+    static void TypeInto(QWidget* field, const char* text)
+    {
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromUtf8(text));
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+    // "Insert time" pressed on the page, one day from the typed start, every resource.
+    void InsertTyped(const TypedInsert& typed)
+    {
+        tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+        bool worked = false;
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+        QTimer::singleShot(0, [&] {
+            if (!dialog->isVisible())
+                return;
+            Click(Child<controls::TFcRadioButton>(dialog, "PeriodDays"));
+            TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
+            TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), typed.Date);
+            TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), typed.Time);
+            Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
+            EXPECT_EQ(dialog->Controls.Start(), Day(8, 8)) << "typed " << typed.Date << " " << typed.Time;
+            worked = true;
+            testing::PressButton(Child<controls::TFcBitBtn>(dialog, "Ok"));
+        });
+        testing::PressButton(Page()->InsertSpace());
+        ASSERT_TRUE(worked);
+        ASSERT_FALSE(dialog->isVisible());
+    }
+
+    // Assignment rows whose item ICharts.DBF lacks, as python3-dbfread finds them.
+    std::string OrphansByDbfRead()
+    {
+        const std::string folder = window.Session().State.ScheduleFolder;
+        QTemporaryDir scripts;
+        const std::string script = scripts.filePath("orphans.py").toStdString();
+        std::ofstream(script) << R"(
+import sys, os
+from dbfread import DBF
+f = sys.argv[1]
+def table(name):
+    return os.path.join(f, [n for n in os.listdir(f) if n.lower() == name][0])
+items = set(int(r['CHARTSID']) for r in DBF(table('icharts.dbf')))
+rows = [int(r['CHARTSID']) for r in DBF(table('icrews.dbf'))]
+print('rows %d' % len(rows))
+for k in rows:
+    if k not in items:
+        print('orphan %d' % k)
+)";
+        const std::string cmd = "/usr/bin/python3 " + script + " " + folder + " 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        char buffer[512];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        if (pipe)
+            ::pclose(pipe);
+        return output;
+    }
+    static std::string RowsOnly(std::size_t rows) { return "rows " + std::to_string(rows) + "\n"; }
+};
+
+TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithTheirItems)
+{
+    locale::PinLocale(GetParam().Locale);
+    const std::size_t rowsBefore = Assignments().size();
+    ASSERT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore));
+    const std::map<std::int32_t, bool> sharedBefore = Shared();
+
+    InsertTyped(GetParam());
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    ASSERT_GT(Working().size(), sharedBefore.size()) << "the insert split a task";
+    EXPECT_EQ(Shared(), sharedBefore) << "the pieces wait for the timer";
+    EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore));
+
+    InsertTimerRunsOut();
+    const std::size_t piecesRows = Working().size() - sharedBefore.size();
+    EXPECT_EQ(Shared().size(), Working().size());
+    EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TimeBlocksTypedTest,
+                         ::testing::Values(TypedInsert{"en_US", "12/8/2026", "8:00 AM"},
+                                           TypedInsert{"de_DE", "08.12.2026", "08:00"}),
+                         [](const ::testing::TestParamInfo<TypedInsert>& info) {
+                             return std::string(info.param.Locale);
+                         });
 
 }  // namespace
 }  // namespace tw::app
