@@ -158,12 +158,15 @@ TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFol
         ASSERT_NE(homeNode, nullptr);
         ASSERT_EQ(homeNode->text(0), "home");
         folders->scrollToItem(homeNode);
-        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(homeNode).center());
+        const auto clickNode = [folders](QTreeWidgetItem* node) {
+            QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(node).center());
+        };
+        clickNode(homeNode);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ChildNamed(homeNode, "share") != nullptr; }, 5000));
         QTreeWidgetItem* shareNode = ChildNamed(homeNode, "share");
         folders->scrollToItem(shareNode);
-        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(shareNode).center());
+        clickNode(shareNode);
         ASSERT_EQ(folders->SelectedPathName(), share);
 
         TypeInto(dialog.findChild<QLineEdit*>("NewAliasName"), QStringLiteral("Shared"));

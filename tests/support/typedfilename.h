@@ -24,12 +24,16 @@
 #include <QTimer>
 
 #include <string>
+#include <utility>
 
 namespace tw::testing {
 
 class TypedFileName {
 public:
-    explicit TypedFileName(QString name) : name_(std::move(name)) { QTimer::singleShot(0, [this] { Poll(); }); }
+    explicit TypedFileName(QString name) : name_(std::move(name))
+    {
+        QTimer::singleShot(0, [this] { Poll(); });
+    }
 
     // Whether Return closed the window.
     bool ClosedByReturn = false;
@@ -63,7 +67,8 @@ private:
         };
         // The desktop makes a new modal window the active one.
         form->activateWindow();
-        Active = QTest::qWaitFor([form] { return QGuiApplication::focusWindow() == form->windowHandle(); }, 2000);
+        Active = QTest::qWaitFor(
+            [form] { return QGuiApplication::focusWindow() == form->windowHandle(); }, 2000);
         QWidget* focus = QApplication::focusWidget();
         FirstFocus = focus ? focus->objectName().toStdString() : std::string();
         StartFolder = form->ShellListView()->Folder()->GetPathName().toStdString();
