@@ -7,7 +7,9 @@
 #include "ui_Importgraphicform.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -34,7 +36,17 @@ TGraphicImport::TGraphicImport(CustomerPhotos& photos, data::UserInterface& ui, 
     openDialog1_->SetFilter(QStringLiteral("Pictures|*.jpg;*.jpeg;*.png;*.bmp|All files|*"));
     openDialog1_->SetOptions(openDialog1_->Options() | controls::shell::osoFileMustExist
                              | controls::shell::osoNoChangeDir);
-    ChooseFile = [this] { return openDialog1_->Execute() ? openDialog1_->GetFilename() : QString(); };
+    ChooseFile = [this] {
+        // Home at first, then the folder of the picture chosen last; never
+        // wherever the program happened to be started from.
+        if (openDialog1_->InitialDir.isEmpty())
+            openDialog1_->InitialDir = QDir::homePath();
+        if (!openDialog1_->Execute())
+            return QString();
+        const QString chosen = openDialog1_->GetFilename();
+        openDialog1_->InitialDir = QFileInfo(chosen).absolutePath();
+        return chosen;
+    };
     connect(this->ui->ImportPhoto, &controls::TFcControl::clicked, this, &TGraphicImport::ImportPhotoClick);
     connect(this->ui->Save, &controls::TFcControl::clicked, this, &TGraphicImport::SaveClick);
     connect(this->ui->Delete, &controls::TFcControl::clicked, this, &TGraphicImport::DeleteClick);

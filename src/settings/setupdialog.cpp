@@ -588,8 +588,11 @@ EmailFieldTexts TQMSetup::EmailFields() const
 }
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {
-    // The window starts in the folder of the program chosen before, with its name.
+    // The window starts in the folder of the program chosen before, with its
+    // name; with none chosen yet, at home rather than in whatever folder the
+    // program was started from.
     openDialog2_->SetFilename(ui->OutlookPath->text());
+    openDialog2_->InitialDir = ui->OutlookPath->text().isEmpty() ? QDir::homePath() : QString();
     if (!openDialog2_->Execute() || openDialog2_->GetFilename().isEmpty())
         return std::nullopt;
     return openDialog2_->GetFilename();

@@ -21,11 +21,14 @@
 #include "sampleschedule.h"
 #include "platform/datetime/localetexts.h"
 #include "support/framedfields.h"
+#include "support/typedfilename.h"
+#include "pressbutton.h"
 #include "testapplication.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include "controls/panels/fcgroupbox.h"
 #include <QImage>
@@ -36,6 +39,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -353,6 +357,54 @@ TEST_F(CustomerPageTest, ImportPicksThePictureThroughTheLibrarysOpenWindow)
     EXPECT_TRUE(shown.contains("house.jpg"));
     EXPECT_FALSE(shown.contains("notes.txt"));
     EXPECT_EQ(types, QStringList({"Pictures", "All files"}));
+}
+
+// The user double-clicks the photo, presses Import photo and types where the
+// picture is, relative to the home folder the window starts in or absolute,
+// then Return: the picture is shown. The next time the window starts in the
+// folder of the picture chosen last.
+TEST_F(CustomerPageTest, ImportTakesAPictureNameTypedIntoTheOpenWindow)
+{
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home + "/Pictures"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    const QString picture = JpegFile();
+    ASSERT_TRUE(QFile::copy(picture, home + "/Pictures/house.jpg"));
+    ASSERT_TRUE(QFile::copy(picture, dir.filePath("elsewhere/barn.jpg")));
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restoreHome{savedHome};
+
+    QWidget* photo = page->findChild<QScrollArea*>("ScrollBox1")->viewport();
+    QTest::mouseDClick(photo, Qt::LeftButton, {}, photo->rect().center());
+    customers::TGraphicImport* dialog = page->GraphicImport();
+    ASSERT_TRUE(dialog->IsOpen());
+    const struct {
+        const char* name;
+        QString typed;
+        QString startFolder;
+    } cases[] = {
+        {"relative to home", "Pictures/house.jpg", home},
+        {"absolute", dir.filePath("elsewhere/barn.jpg"), home + "/Pictures"},
+        {"in the last folder", "barn.jpg", dir.filePath("elsewhere")},
+    };
+    for (const auto& c : cases) {
+        dialog->Image1()->clear();
+        tw::testing::TypedFileName user(c.typed);
+        testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ImportPhoto"));
+        EXPECT_TRUE(user.Typed()) << c.name;
+        EXPECT_EQ(user.FirstFocus, "FileNameEdt") << c.name;
+        EXPECT_EQ(user.StartFolder, c.startFolder.toStdString()) << c.name;
+        EXPECT_TRUE(user.ClosedByReturn) << c.name;
+        EXPECT_TRUE(user.Warnings.isEmpty()) << c.name << ": " << user.Warnings.join(" | ").toStdString();
+        ASSERT_FALSE(dialog->Image1()->pixmap().isNull()) << c.name;
+        EXPECT_EQ(dialog->Image1()->pixmap().width(), 40) << c.name;
+        EXPECT_TRUE(dialog->SaveButton()->isEnabled()) << c.name;
+    }
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 TEST_F(CustomerPageTest, ImportedPhotoIsSavedForTheCustomerTheDialogWasOpenedFor)

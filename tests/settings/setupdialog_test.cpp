@@ -16,6 +16,7 @@
 #include "app/pressbutton.h"
 #include "setupfixture.h"
 #include "support/framedfields.h"
+#include "support/typedfilename.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +46,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 namespace tw::settings::testing {
 namespace {
@@ -701,6 +703,77 @@ TEST_F(SetupDialogTest, TheBrowseButtonsChooseThroughTheLibrarysOpenWindow)
     EXPECT_EQ(types, QStringList({"qbw", "exe", "All files"}));
     EXPECT_EQ(settings_.QBCompanyFile, Q(dir_ / "Books" / "Harbour Joinery.QBW"));
     EXPECT_EQ(settings_.Email.MailProgram, Q(dir_ / "bin" / "mailer"));
+}
+
+// Both Browse buttons, clicked, open the window with the focus in its name
+// box: a name typed relative to the folder shown or absolute, and Return,
+// fill the path. The company file's window starts at the drive searched, the
+// mail program's in the folder of the program chosen before, else at home.
+TEST_F(SetupDialogTest, TheBrowseButtonsTakeANameTypedIntoTheOpenWindow)
+{
+    std::filesystem::create_directories(dir_ / "Books");
+    std::filesystem::create_directories(dir_ / "Old");
+    std::filesystem::create_directories(dir_ / "bin");
+    std::filesystem::create_directories(dir_ / "home");
+    std::ofstream(dir_ / "Books" / "Harbour Joinery.qbw") << "x";
+    std::ofstream(dir_ / "Old" / "Fernhollow.qbw") << "x";
+    std::ofstream(dir_ / "bin" / "mailer") << "x";
+    std::ofstream(dir_ / "bin" / "mutt") << "x";
+    settings_.QBManualCompanyFile = 1;  // the company file is chosen by hand
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", Q(dir_ / "home").toLocal8Bit());
+    struct RestoreHome {
+        QByteArray value;
+        ~RestoreHome() { qputenv("HOME", value); }
+    } restoreHome{savedHome};
+
+    const struct {
+        const char* name;
+        const char* button;
+        controls::TFcTabSheet* page;
+        const char* field;
+        QString typed;
+        QString startFolder;
+        QString chosen;
+        const char* tick;  // a box ticked first that enables the button
+    } cases[] = {
+        {"company file, relative", "BrowseToQBWFile", dialog_->QuickBooksSetupTab(), "CompanyPath",
+         "Books/Harbour Joinery.qbw", Q(dir_), Q(dir_ / "Books" / "Harbour Joinery.qbw"), nullptr},
+        {"company file, absolute", "BrowseToQBWFile", dialog_->QuickBooksSetupTab(), "CompanyPath",
+         Q(dir_ / "Old" / "Fernhollow.qbw"), Q(dir_), Q(dir_ / "Old" / "Fernhollow.qbw"), nullptr},
+        {"mail program, absolute", "BrowseForOutlook", dialog_->EMailSetupTab(), "OutlookPath",
+         Q(dir_ / "bin" / "mailer"), Q(dir_ / "home"), Q(dir_ / "bin" / "mailer"), "SelectOutlook"},
+        {"mail program, relative", "BrowseForOutlook", dialog_->EMailSetupTab(), "OutlookPath", "mutt",
+         Q(dir_ / "bin"), Q(dir_ / "bin" / "mutt"), "SelectOutlook"},
+    };
+    for (const auto& c : cases) {
+        std::optional<tw::testing::TypedFileName> user;
+        WhileShown(
+            [&] {
+                dialog_->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+                if (c.tick) {
+                    auto* box = Find<controls::TFcCheckBox>(c.tick);
+                    if (!box->Checked())
+                        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+                    ASSERT_TRUE(box->Checked()) << c.name;
+                }
+                auto* button = Find<QWidget>(c.button);
+                ASSERT_TRUE(button->isVisible() && button->isEnabled()) << c.name;
+                user.emplace(c.typed);
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                EXPECT_EQ(Find<QLineEdit>(c.field)->text().toStdString(), c.chosen.toStdString()) << c.name;
+            },
+            c.page);
+        ASSERT_TRUE(user);
+        EXPECT_TRUE(user->Typed()) << c.name;
+        EXPECT_EQ(user->FirstFocus, "FileNameEdt") << c.name;
+        EXPECT_EQ(user->StartFolder, c.startFolder.toStdString()) << c.name;
+        EXPECT_TRUE(user->ClosedByReturn) << c.name;
+        EXPECT_TRUE(user->Warnings.isEmpty()) << c.name << ": " << user->Warnings.join(" | ").toStdString();
+    }
+    EXPECT_EQ(settings_.QBCompanyFile, Q(dir_ / "Old" / "Fernhollow.qbw"));
+    EXPECT_EQ(settings_.Email.MailProgram, Q(dir_ / "bin" / "mutt"));
 }
 
 TEST_F(SetupDialogTest, EveryPageAtItsDefaultSize)

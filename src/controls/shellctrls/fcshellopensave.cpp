@@ -667,6 +667,11 @@ void TFcShellOpenSaveForm::showEvent(QShowEvent* event)
         shellList_->Folder()->SetPathName(QDir::currentPath());
     if (slash >= 0)
         fileNameEdt_->setText(name.mid(slash + 1));
+    // A name typed as the window comes up belongs in the name box, replacing
+    // the one offered; in the list it would only move the selection, and
+    // Return there closes nothing.
+    fileNameEdt_->setFocus(Qt::ActiveWindowFocusReason);
+    fileNameEdt_->selectAll();
     logic_.ListSelection = true;
     shown_ = true;
     if (OnFormShow)

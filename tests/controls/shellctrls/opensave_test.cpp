@@ -3,6 +3,8 @@
 
 #include "shellctrlsfixture.h"
 
+#include "support/typedfilename.h"
+
 #include "controls/combos/fccombobox.h"
 #include "controls/sizing/fcsplitter.h"
 #include "controls/shellctrls/fcopendialogs.h"
@@ -123,6 +125,35 @@ TEST_F(OpenSaveWindow, AFolderIsEnteredAndTwoQuotedNamesAreBothChosen)
     EXPECT_TRUE(accepted);
     EXPECT_EQ(open_.Files(), QStringList({base_ + "/sub/inner.txt", base_ + "/notes.txt"}));
     EXPECT_EQ(open_.GetFilename(), base_ + "/sub/inner.txt");
+}
+
+// The window comes up with the focus in the name box: a name typed at once,
+// relative to the folder shown or absolute, and Return choose that file.
+TEST_F(OpenSaveWindow, ANameTypedAsTheWindowComesUpIsChosenByReturn)
+{
+    File(QStringLiteral("base/sub/inner.txt"));
+    Dir(QStringLiteral("elsewhere"));
+    File(QStringLiteral("elsewhere/far.txt"));
+    const struct {
+        const char* name;
+        QString typed;
+        QString chosen;
+    } cases[] = {
+        {"in the folder shown", QStringLiteral("notes.txt"), base_ + "/notes.txt"},
+        {"relative", QStringLiteral("sub/inner.txt"), base_ + "/sub/inner.txt"},
+        {"absolute", root_ + "/elsewhere/far.txt", root_ + "/elsewhere/far.txt"},
+    };
+    for (const auto& c : cases) {
+        tw::testing::TypedFileName user(c.typed);
+        const bool accepted = open_.Execute();
+        EXPECT_TRUE(user.Typed()) << c.name;
+        EXPECT_EQ(user.FirstFocus, "FileNameEdt") << c.name;
+        EXPECT_EQ(user.StartFolder, base_.toStdString()) << c.name;
+        EXPECT_TRUE(user.ClosedByReturn) << c.name;
+        EXPECT_TRUE(accepted) << c.name;
+        EXPECT_EQ(open_.GetFilename().toStdString(), c.chosen.toStdString()) << c.name;
+        EXPECT_TRUE(user.Warnings.isEmpty()) << c.name << ": " << user.Warnings.join(" | ").toStdString();
+    }
 }
 
 TEST_F(OpenSaveWindow, AMissingFileIsRefusedWhenItMustExist)
