@@ -2,6 +2,7 @@
 // is read as the program reads dates and times once Enter or the focus ends
 // the typing; the steps of the arrow keys count at once.
 #include "controls/typedpicker.h"
+#include "support/retypepicker.h"
 
 #include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
@@ -142,14 +143,9 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(time) : date;
         QLineEdit* line = picker->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        ASSERT_EQ(QApplication::focusWidget(), picker);
         beeps = 0;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        for (const char key : std::string(c.Typed))
-            QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tw::testing::RetypePicker(picker, c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_NE(QApplication::focusWidget(), picker);
         EXPECT_EQ(line->text().toStdString(), c.After);
         EXPECT_EQ(beeps > 0, c.Beep);

@@ -3,6 +3,7 @@
 // the jobs and resources grids are written where the reports and the other
 // workstations read them.
 #include "app/features/allfeatures.h"
+#include "support/retypepicker.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
@@ -278,15 +279,8 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
         ASSERT_TRUE(byDate->Checked());
         for (const auto& [name, typed] :
              {std::pair{"TaskStartDate", c.Start}, std::pair{"TaskEndDate", c.End}}) {
-            auto* picker = page->findChild<QDateEdit*>(QLatin1String(name));
-            QLineEdit* line = picker->findChild<QLineEdit*>();
-            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-            ASSERT_EQ(QApplication::focusWidget(), picker) << name;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            for (const char key : std::string(typed))
-                QTest::keyClick(QApplication::focusWidget(), key);
-            EXPECT_EQ(line->text().toStdString(), typed) << name << " shown as typed";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tw::testing::RetypePicker(page->findChild<QDateEdit*>(QLatin1String(name)), typed);
+            ASSERT_FALSE(HasFatalFailure());
         }
         EXPECT_EQ(page->findChild<QDateEdit*>("TaskStartDate")->text().toStdString(), c.StartShown);
         QTableView* tasks = page->TasksGrid();

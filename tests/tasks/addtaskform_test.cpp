@@ -2,6 +2,7 @@
 // chart bar, it saves a new length that the chart shows and that another
 // workstation pulls.
 #include "tasks/addtaskform.h"
+#include "support/retypepicker.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 
@@ -493,16 +494,10 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Typed);
             auto* picker = dialog->findChild<QDateTimeEdit*>(QLatin1String(c.Field));
-            QLineEdit* line = picker->findChild<QLineEdit*>();
-            QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-            ASSERT_EQ(QApplication::focusWidget(), picker);
             beeps = 0;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-            for (const char key : std::string(c.Typed))
-                QTest::keyClick(QApplication::focusWidget(), key);
-            EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            EXPECT_EQ(line->text().toStdString(), c.Shown);
+            tw::testing::RetypePicker(picker, c.Typed);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(picker->text().toStdString(), c.Shown);
             EXPECT_EQ(beeps > 0, c.Beep);
         }
         auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
@@ -834,16 +829,10 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(time->text().toStdString(), locale::FormatDateTime(locale::Formats().shortTimeFormat,
                                                                      EncodeTime(10, 0, 0, 0)))
             << "the time beside the date is written as the locale writes times";
-        QLineEdit* line = date->findChild<QLineEdit*>();
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        ASSERT_EQ(QApplication::focusWidget(), date);
         beeps = 0;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        for (const char key : std::string(c.Typed))
-            QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(line->text().toStdString(), c.Shown);
+        tw::testing::RetypePicker(date, c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(date->text().toStdString(), c.Shown);
         EXPECT_EQ(date->date(), c.Taken);
         EXPECT_EQ(beeps > 0, c.Beep);
 

@@ -1,4 +1,5 @@
 #include "schedule/workcalendartab/workcalendarpage.h"
+#include "support/retypepicker.h"
 
 #include "pressbutton.h"
 #include "../schedule/workcalendartab/calendartables.h"
@@ -290,14 +291,9 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
         QLineEdit* line = end->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
-        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-        ASSERT_EQ(QApplication::focusWidget(), end);
         beeps = 0;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        for (const char key : std::string(c.Typed))
-            QTest::keyClick(QApplication::focusWidget(), key);
-        EXPECT_EQ(line->text().toStdString(), c.Typed) << "shown as typed";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tw::testing::RetypePicker(end, c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(line->text().toStdString(), c.After);
         EXPECT_EQ(beeps > 0, c.Beep);
         EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "controls/buttons/fcbitbtn.h"
+#include "support/retypepicker.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/workingtime.h"
@@ -201,14 +202,8 @@ TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
             for (const auto& [picker, typed] :
                  {std::pair<QDateTimeEdit*, const char*>{dialog.Controls.SlotStartDate, c.Date},
                   std::pair<QDateTimeEdit*, const char*>{dialog.Controls.SlotStartTime, c.Time}}) {
-                QLineEdit* line = picker->findChild<QLineEdit*>();
-                QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
-                ASSERT_EQ(QApplication::focusWidget(), picker);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-                for (const char key : std::string(typed))
-                    QTest::keyClick(QApplication::focusWidget(), key);
-                EXPECT_EQ(line->text().toStdString(), typed) << "shown as typed";
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                tw::testing::RetypePicker(picker, typed);
+                ASSERT_FALSE(HasFatalFailure());
             }
             EXPECT_EQ(dialog.Controls.SlotStartDate->text().toStdString(), c.DateShown);
             EXPECT_EQ(dialog.Controls.SlotStartTime->text().toStdString(), c.TimeShown);
