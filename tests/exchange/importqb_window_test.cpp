@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "support/commandoutput.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "query/querypage.h"
@@ -190,14 +191,7 @@ for folder, name in ((sys.argv[1], 'charts.dbf'), (sys.argv[2], 'icharts.dbf')):
 )";
     const std::string cmd = "/usr/bin/python3 " + script + " '" + window.Session().State.ProgramFolder + "' '"
         + window.Session().State.ScheduleFolder + "' 2>&1";
-    std::string read;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        read += buffer;
-    if (pipe)
-        ::pclose(pipe);
-    EXPECT_EQ(read, "charts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n"
+    EXPECT_EQ(tw::testing::CommandOutput(cmd), "charts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n"
                     "icharts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n");
     importWindow->close();
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/commandoutput.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/status/fcstatusbar.h"
@@ -224,14 +225,8 @@ protected:
             "[print(r['NAME'].strip() + '|' + r['CITY'].strip()) for r in "
             "DBF(sys.argv[1], char_decode_errors='strict')]\" '"
             + schedule_ + "/customers.dbf' 2>&1";
-        QString out;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[512];
-        while (pipe && fgets(buffer, sizeof buffer, pipe))
-            out += QString::fromUtf8(buffer);
-        if (pipe)
-            ::pclose(pipe);
-        QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        QStringList lines =
+            QString::fromStdString(tw::testing::CommandOutput(command)).split(u'\n', Qt::SkipEmptyParts);
         lines.sort();
         return lines;
     }

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "support/commandoutput.h"
 #include "exchange/quillmark/bidimport.h"
 #include "exchange/quillmark/bidsummaries.h"
 #include "exchange/quillmarkfixture.h"
@@ -66,14 +67,7 @@ std::string RunPython(const std::string& folder, const std::string& program)
     const std::string script = folder + "/read.py";
     std::ofstream(script) << program;
     const std::string cmd = "/usr/bin/python3 " + script + " " + folder + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    if (pipe)
-        ::pclose(pipe);
-    return output;
+    return tw::testing::CommandOutput(cmd);
 }
 
 // The summary rows as another program reads them, one line per row.

@@ -4,6 +4,7 @@
 // controls read-only access disables, the SMTP port typed and stored, and
 // the company file search run from its button. With TARNWICK_SCREENSHOTS set
 // to a folder, each page leaves its picture there (docs/screenshots holds them).
+#include "support/commandoutput.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -351,13 +352,7 @@ std::string PortAsDbfreadReadsIt(const std::filesystem::path& folder)
                              "print(next(iter(DBF(sys.argv[1], char_decode_errors='strict')))['EMAILPRT'])\n";
     const std::string command =
         "/usr/bin/python3 " + script.string() + " " + (folder / "eparams.dbf").string() + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    if (pipe)
-        ::pclose(pipe);
+    std::string output = tw::testing::CommandOutput(command);
     while (!output.empty() && output.back() == '\n')
         output.pop_back();
     return output;

@@ -3,6 +3,7 @@
 // names a schedule item that ICharts.DBF holds once the operation is over,
 // and job summary rows are only where the chart's "Overall jobs only" builds
 // them, one per job.
+#include "support/commandoutput.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "schedule/visualize/visualizepage.h"
@@ -358,14 +359,7 @@ for k in rows:
         print('orphan %d' % k)
 )";
         const std::string cmd = "/usr/bin/python3 " + script + " " + folder + " 2>&1";
-        std::string output;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        char buffer[512];
-        while (pipe && fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        if (pipe)
-            ::pclose(pipe);
-        return output;
+        return tw::testing::CommandOutput(cmd);
     }
     static std::string RowsOnly(std::size_t rows) { return "rows " + std::to_string(rows) + "\n"; }
 };
