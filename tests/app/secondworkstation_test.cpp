@@ -4,6 +4,7 @@
 // windows cannot drift apart unnoticed. Afterwards a second workstation on
 // the shared folder sees a task the first one adds, at its next poll.
 
+#include "support/scopedhome.h"
 #include "app/databaseselection.h"
 #include "app/features/allfeatures.h"
 #include "app/features/startupfeature.h"
@@ -118,12 +119,7 @@ TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFol
     const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
     for (const QString& name : own.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(own.filePath(name), share + "/" + name)) << name.toStdString();
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", home.toLocal8Bit());
-    struct RestoreHome {
-        QByteArray value;
-        ~RestoreHome() { qputenv("HOME", value); }
-    } restoreHome{savedHome};
+    const tw::testing::ScopedHome ownHome(home);
 
     // The dialogs are made when first asked for, as the program makes them.
     std::unique_ptr<TTWDatabaseSelection> names;

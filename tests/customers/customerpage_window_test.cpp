@@ -2,6 +2,7 @@
 // window and the photo dialog: what they show and what their controls do.
 // With TARNWICK_SCREENSHOTS set to a folder, the tests leave their pictures
 // there (docs/screenshots holds the ones taken so).
+#include "support/scopedhome.h"
 #include "customers/customerpage.h"
 
 #include "app/features/allfeatures.h"
@@ -371,12 +372,7 @@ TEST_F(CustomerPageTest, ImportTakesAPictureNameTypedIntoTheOpenWindow)
     const QString picture = JpegFile();
     ASSERT_TRUE(QFile::copy(picture, home + "/Pictures/house.jpg"));
     ASSERT_TRUE(QFile::copy(picture, dir.filePath("elsewhere/barn.jpg")));
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", home.toLocal8Bit());
-    struct RestoreHome {
-        QByteArray value;
-        ~RestoreHome() { qputenv("HOME", value); }
-    } restoreHome{savedHome};
+    const tw::testing::ScopedHome ownHome(home);
 
     QWidget* photo = page->findChild<QScrollArea*>("ScrollBox1")->viewport();
     QTest::mouseDClick(photo, Qt::LeftButton, {}, photo->rect().center());

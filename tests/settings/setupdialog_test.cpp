@@ -4,6 +4,7 @@
 // controls read-only access disables, the SMTP port typed and stored, and
 // the company file search run from its button. With TARNWICK_SCREENSHOTS set
 // to a folder, each page leaves its picture there (docs/screenshots holds them).
+#include "support/scopedhome.h"
 #include "support/commandoutput.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -715,12 +716,7 @@ TEST_F(SetupDialogTest, TheBrowseButtonsTakeANameTypedIntoTheOpenWindow)
     std::ofstream(dir_ / "bin" / "mailer") << "x";
     std::ofstream(dir_ / "bin" / "mutt") << "x";
     settings_.QBManualCompanyFile = 1;  // the company file is chosen by hand
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", Q(dir_ / "home").toLocal8Bit());
-    struct RestoreHome {
-        QByteArray value;
-        ~RestoreHome() { qputenv("HOME", value); }
-    } restoreHome{savedHome};
+    const tw::testing::ScopedHome ownHome(Q(dir_ / "home"));
 
     const struct {
         const char* name;
