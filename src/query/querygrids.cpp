@@ -96,6 +96,9 @@ bool QueryPageLogic::EnterKey()
         return false;
     if (view->active() && view->state() == db::Table::State::Browse)
         view->refresh();
+    // Without a mouse, Enter is the way to the task the double click opens.
+    if (view == &d_.ChartsTable)
+        TasksGridDblClick();
     return true;
 }
 

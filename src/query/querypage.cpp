@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -264,6 +265,10 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     ConnectNavigator(ui->JobsNavigator, Navigator::Jobs);
     ConnectNavigator(ui->TasksNavigator, Navigator::Tasks);
     ConnectNavigator(ui->CrewsNavigator, Navigator::Crews);
+    ui->CustomerNavigator->SetKeyControl(ui->CustomerGrid);
+    ui->JobsNavigator->SetKeyControl(ui->JobsGrid);
+    ui->TasksNavigator->SetKeyControl(ui->TasksGrid);
+    ui->CrewsNavigator->SetKeyControl(ui->CrewsGrid);
     ConnectControls();
     SetTasksGridWidths(tasksAutoWidth_, {110, 90, 135, 135});
     setEnabled(true);
@@ -415,7 +420,7 @@ void TQueryPage::ConnectControls()
     connect(ui->ImportFromQM, &controls::TFcControl::clicked, this, hook(&QueryPageHost::ImportFromQMClick));
     connect(ui->ExportToQB, &controls::TFcControl::clicked, this, hook(&QueryPageHost::ExportToQBClick));
     connect(ui->ImportFromQB, &controls::TFcControl::clicked, this, hook(&QueryPageHost::ImportFromQBClick));
-    for (QTableView* grid : {ui->CustomerGrid, ui->TasksGrid, ui->CrewsGrid})
+    for (QTableView* grid : {ui->CustomerGrid, ui->JobsGrid, ui->TasksGrid, ui->CrewsGrid})
         grid->installEventFilter(this);
     ui->TasksGrid->viewport()->installEventFilter(this);
 }
@@ -721,10 +726,40 @@ void TQueryPage::FitTasksGridFirstColumn()
         header->resizeSection(0, tasksFirstWidth_);
 }
 
+bool TQueryPage::TabLeavesGrid(QObject* watched, QKeyEvent* key)
+{
+    auto* grid = qobject_cast<QTableView*>(watched);
+    if (!grid || !grid->tabKeyNavigation() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const bool back = key->key() == Qt::Key_Backtab;
+    if (!back && key->key() != Qt::Key_Tab)
+        return false;
+    // The view's own Tab goes on to the next row and starts again at the top,
+    // so no key would take the focus out of a grid of two rows, and tabbing
+    // away would change the current record. Tab moves along the current row's
+    // cells and from its last one (its first one going back) to the next control.
+    const QAbstractItemModel* model = grid->model();
+    const QModelIndex current = grid->currentIndex();
+    if (model && current.isValid()) {
+        int edgeColumn = back ? 0 : model->columnCount() - 1;
+        while (edgeColumn >= 0 && edgeColumn < model->columnCount() && grid->isColumnHidden(edgeColumn))
+            edgeColumn += back ? 1 : -1;
+        if (current.column() != edgeColumn)
+            return false;
+    }
+    grid->setTabKeyNavigation(false);
+    QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(grid, &again);
+    grid->setTabKeyNavigation(true);
+    return true;
+}
+
 bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->TasksGrid->viewport() && event->type() == QEvent::Resize)
         FitTasksGridFirstColumn();
+    if (event->type() == QEvent::KeyPress && TabLeavesGrid(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     if (logic_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter in a cell being typed in ends the typing; the grid's own Enter refreshes.

@@ -20,6 +20,7 @@ namespace Ui {
 class TQueryPage;
 }
 
+class QKeyEvent;
 class QTableView;
 
 namespace tw::controls {
@@ -91,6 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool TabLeavesGrid(QObject* watched, QKeyEvent* key);
     bool Confirm(const std::string& text, const std::string& caption) override;
     void ShowResourcesOfTask(std::int32_t chartsId) override;
     bool RestrictTasksToCrew() const override;

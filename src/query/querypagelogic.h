@@ -231,8 +231,9 @@ public:
     // number not below 0. A refusal writes nothing and is shown; false then.
     using TypedField = std::pair<std::string, std::string>;
     bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed);
-    // Enter: refreshes the view of the grid that has the focus; false, and
-    // the key passed on, when none of them has it.
+    // Enter: refreshes the view of the grid that has the focus, and on a task
+    // opens it as a double click does; false, and the key passed on, when
+    // none of the grids has the focus.
     bool EnterKey();
 
     // The current resource, the first one made when there is none.

@@ -219,6 +219,76 @@ TEST_F(QueryPageTest, ResourcesTitleClickAndEnterOnAGrid)
     EXPECT_EQ(Column(tasks), (std::vector<std::string>{"Fit units", "Paint walls", "Clear the site"}));
 }
 
+// Tab from wherever the focus is until it reaches target, as a user without a
+// mouse gets there; false when a round of the window never reaches it.
+bool TabTo(QWidget* target)
+{
+    for (int i = 0; i < 200 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// Without a mouse: Insert in a grid does what its navigator's Insert does. A
+// new job of the customer goes into jobs.dbf; in the tasks grid the task
+// editor opens on the next task of that job; a new resource goes into
+// crews.dbf; the customers grid's navigator has no Insert, so nothing is
+// added there.
+TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::string jobs = window.Session().Data().JobsTable.path();
+    const QStringList jobFields{QStringLiteral("DESC")};
+    ASSERT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\n");
+
+    QTableView* jobsGrid = page->findChild<QTableView*>(QStringLiteral("JobsGrid"));
+    ASSERT_TRUE(TabTo(jobsGrid));
+    QTest::keyClick(jobsGrid, Qt::Key_Insert);
+    EXPECT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\nAmes job 2\n");
+    EXPECT_EQ(Column(jobsGrid), (std::vector<std::string>{"Ames job 2", "Kitchen"}));
+
+    QTableView* tasks = page->TasksGrid();
+    ASSERT_TRUE(TabTo(tasks));
+    QTest::keyClick(tasks, Qt::Key_Insert);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Ames job 2 task 1");
+    editor->close();
+
+    const std::string crews = window.Session().Data().CrewsTable.path();
+    ASSERT_TRUE(TabTo(page->CrewsGrid()));
+    QTest::keyClick(page->CrewsGrid(), Qt::Key_Insert);
+    EXPECT_EQ(testing::DbfRecords(crews, jobFields), "Ann\nBob\nNew resource\n");
+
+    QTableView* customers = page->findChild<QTableView*>(QStringLiteral("CustomerGrid"));
+    ASSERT_TRUE(TabTo(customers));
+    QTest::keyClick(customers, Qt::Key_Insert);
+    EXPECT_EQ(Column(customers).size(), 1u);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Return on a task opens it in the editor, as a double click does; on the
+// job row it says the job cannot be edited there.
+TEST_F(QueryPageTest, ReturnOnATaskOpensItInTheEditor)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* tasks = page->TasksGrid();
+    ASSERT_TRUE(TabTo(tasks));
+    const int first = tasks->currentIndex().row();
+    ASSERT_LT(first, RowOf(tasks, "Paint walls"));
+    while (tasks->currentIndex().row() < RowOf(tasks, "Paint walls"))
+        QTest::keyClick(tasks, Qt::Key_Down);
+    QTest::keyClick(tasks, Qt::Key_Return);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
+    editor->close();
+}
+
 // Dates typed into the Query pickers restrict the tasks once typed in full.
 TEST_F(QueryPageTest, TypedDatesRestrictTheTasks)
 {

@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -379,6 +380,29 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
     }
     if (OnClick)
         OnClick(button);
+}
+
+void TFcDBNavigator::SetKeyControl(QWidget* control)
+{
+    if (keyControl_)
+        keyControl_->removeEventFilter(this);
+    keyControl_ = control;
+    if (control)
+        control->installEventFilter(this);
+}
+
+bool TFcDBNavigator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == keyControl_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        TFcSpeedButton* insert = buttons_[nbInsert];
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && isVisible() && isEnabled()
+            && insert->isVisibleTo(this) && insert->isEnabled()) {
+            insert->Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFcDBNavigator::showEvent(QShowEvent* event)

@@ -23,6 +23,7 @@
 #include "controls/toolbar/fcspeedbutton.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -112,6 +113,11 @@ public:
     // The control's own end of building a window.
     void Loaded() { ImageListChange(); }
 
+    // The control the navigator serves, a grid beside it. Its buttons take no
+    // focus, so Insert typed in that control presses Insert, while the button
+    // is shown and enabled: a record is added without a mouse.
+    void SetKeyControl(QWidget* control);
+
     TFcSpeedButton* Button(TNavigateBtn button) const { return buttons_.at(button); }
     // Runs the three steps of a press; a failing action throws.
     void BtnClick(TNavigateBtn button);
@@ -130,12 +136,14 @@ protected:
     // The face colour behind the glyphs is taken when shown: the program may
     // fill the system colours after the navigator is made.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Link;
     void UpdateButtons();
 
     std::unique_ptr<Link> link_;
+    QPointer<QWidget> keyControl_;
     std::array<TFcSpeedButton*, kNavigateButtonCount> buttons_{};
     std::array<QImage, kNavigateButtonCount> glyphs_;
     TButtonSet visible_ = kAllNavButtons;

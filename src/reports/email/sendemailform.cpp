@@ -7,6 +7,7 @@
 #include "ui_sendemailform.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace tw::email {
 
@@ -19,12 +20,16 @@ const char* const kHintProperty = "designedHint";
 
 TSendEmail::TSendEmail(std::function<MailSettings()> settings, SendEmailLogic::EngineFactory engines,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+    // A window of the main window's own: above it, but under every window
+    // opened later (the setup dialog, the questions of the Utilities tab),
+    // which staying on top of everything hid.
+    : QWidget(parent, Qt::Window),
       ui(std::make_unique<Ui::TSendEmail>())
 {
     ui->setupUi(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
+    ui->ToList->installEventFilter(this);
     // The state in a right-aligned panel, the server or result beside it.
     auto* label = ui->StatusBar->AddPane(150);
     label->setObjectName(QStringLiteral("StatusPanel0"));
@@ -231,6 +236,30 @@ void TSendEmail::HideWindow()
         hide();
         hidingFromLogic_ = false;
     }
+}
+
+void TSendEmail::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no Close button of its own; Escape that no field took closes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TSendEmail::eventFilter(QObject* watched, QEvent* event)
+{
+    // The recipient list would take Escape to clear its selection, and the
+    // window could not be left from there (its in-place editor keeps Escape).
+    if (watched == ui->ToList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSendEmail::closeEvent(QCloseEvent* event)

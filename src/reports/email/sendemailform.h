@@ -1,8 +1,8 @@
 #pragma once
 // The window "Send schedule via E-Mail": the recipients of the current
 // customer, the subject, the message and the attachment, sent by SMTP or
-// handed to the user's mail program. Modeless, on top, one for the whole
-// run; its widgets only carry values to and from email::SendEmailLogic.
+// handed to the user's mail program. Modeless, above the main window, one
+// for the whole run; its widgets only carry values to and from email::SendEmailLogic.
 
 #include <QWidget>
 
@@ -78,6 +78,8 @@ public:
     QString StatusValue() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLineEdit>
 
 #include <string>
 #include <vector>
@@ -95,6 +96,47 @@ TEST_F(Navigator, APressRunsBeforeActionTheActionAndOnClickInOrder)
     table.close();
     nav->BtnClick(nbFirst);
     EXPECT_EQ(steps, (std::vector<std::string>{"click 0 at 0"}));
+}
+
+// Insert typed in the control the navigator serves presses Insert, with its
+// steps, only while a user could press the button; the control keeps every
+// other key, Insert with a modifier among them.
+TEST_F(Navigator, InsertInItsControlPressesInsertWhileTheButtonCanBePressed)
+{
+    const struct {
+        const char* what;
+        std::function<void(NavRig&)> make;
+        Qt::KeyboardModifiers modifiers;
+        bool pressed;
+    } cases[] = {
+        {"shown and enabled", [](NavRig&) {}, Qt::NoModifier, true},
+        {"with Ctrl", [](NavRig&) {}, Qt::ControlModifier, false},
+        {"button not shown",
+         [](NavRig& n) { n.nav->SetVisibleButtons(NavButtons({nbFirst, nbPrior, nbNext, nbLast})); },
+         Qt::NoModifier, false},
+        {"navigator disabled", [](NavRig& n) { n.nav->setEnabled(false); }, Qt::NoModifier, false},
+        {"navigator hidden", [](NavRig& n) { n.nav->hide(); }, Qt::NoModifier, false},
+        {"read-only data", [](NavRig& n) { n.data->SetReadOnly(true); }, Qt::NoModifier, false},
+    };
+    ShowHost();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavRig n(&host);
+        QLineEdit grid(&host);
+        grid.show();
+        n.nav->SetKeyControl(&grid);
+        std::vector<TNavigateBtn> pressed;
+        n.nav->OnClick = [&](TNavigateBtn b) { pressed.push_back(b); };
+        c.make(n);
+        grid.setText(QStringLiteral("kept"));
+        QTest::keyClick(&grid, Qt::Key_Insert, c.modifiers);
+        QTest::keyClick(&grid, Qt::Key_X);
+        EXPECT_EQ(pressed, c.pressed ? std::vector<TNavigateBtn>{nbInsert} : std::vector<TNavigateBtn>{});
+        EXPECT_EQ(n.data->State(), c.pressed ? dsInsert : dsBrowse);
+        EXPECT_EQ(grid.text(), QStringLiteral("keptx")) << "other keys reach the control";
+        if (n.data->State() == dsInsert)
+            n.data->Cancel();
+    }
 }
 
 TEST_F(Navigator, ActsOnTheDataSetAndAsksBeforeDeleting)

@@ -11,10 +11,14 @@
 #include "sampleschedule.h"
 #include "standinmailprogram.h"
 #include "samplewindow.h"
+#include "utilitieswidgets.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +102,83 @@ TEST_F(SendEmailHookTest, ThePrintDialogsButtonSendsTheChosenReportAsItsPdf)
     // Closing the print dialog closes the e-mail window with it.
     print->close();
     EXPECT_FALSE(mail->isVisible());
+}
+
+// The window as a user opens it: a click on the customer tab's button.
+email::TSendEmail* OpenFromCustomerTab(TMainScreen& window)
+{
+    window.TabControl()->setCurrentIndex(TMainScreen::CustomerTabPage);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* button = window.Features().Customers->Page()->findChild<controls::TFcBitBtn*>(
+        QStringLiteral("SendEmailToClient"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    email::TSendEmail* mail = window.Features().Email->Window();
+    EXPECT_TRUE(mail->isVisible());
+    return mail;
+}
+
+// Escape closes the window from whichever of its fields was clicked into,
+// and the window keeps where it was.
+TEST_F(SendEmailHookTest, EscapeClosesTheWindow)
+{
+    for (const char* field : {"Subject", "Memo", "ToList"}) {
+        SCOPED_TRACE(field);
+        email::TSendEmail* mail = OpenFromCustomerTab(window);
+        // A window counts as active while the window it belongs to is: wait for the keys' window.
+        mail->activateWindow();
+        for (int i = 0; i < 500 && QApplication::activeWindow() != mail; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(QApplication::activeWindow(), mail);
+        QWidget* widget = mail->findChild<QWidget*>(QLatin1String(field));
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, 4));
+        mail->move(140, 90);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->window(), mail);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(mail->isVisible());
+        EXPECT_EQ(window.Layout().EmailLeft, 140);
+        EXPECT_EQ(window.Layout().EmailTop, 90);
+    }
+}
+
+// A window opened after the e-mail window is never hidden behind it: the
+// e-mail window stays above the main window only, as its own window, not
+// above every window; the setup dialog opened from the Utilities tab with
+// it open is modal over the main window and nothing keeps it under.
+TEST_F(SendEmailHookTest, WindowsOpenedLaterAreNotHiddenBehindIt)
+{
+    email::TSendEmail* mail = OpenFromCustomerTab(window);
+    EXPECT_FALSE(mail->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(mail->windowHandle(), nullptr);
+    EXPECT_EQ(mail->windowHandle()->transientParent(), window.windowHandle());
+
+    window.TabControl()->setCurrentIndex(TMainScreen::UtilitiesPage);
+    QWidget* setup = nullptr;
+    bool mailStillShown = false;
+    Qt::WindowModality modality = Qt::NonModal;
+    QWindow* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        setup = QApplication::activeModalWidget();
+        mailStillShown = mail->isVisible();
+        if (!setup)
+            return;
+        modality = setup->windowModality();
+        owner = setup->windowHandle() ? setup->windowHandle()->transientParent() : nullptr;
+        setup->close();
+    });
+    testing::ClickUtilitiesButton(window, "SetupQM");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->objectName(), QStringLiteral("TQMSetup"));
+    EXPECT_TRUE(mailStillShown);
+    EXPECT_FALSE(setup->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(owner, window.windowHandle());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            EXPECT_FALSE(top->windowFlags() & Qt::WindowStaysOnTopHint) << top->objectName().toStdString();
 }
 
 }  // namespace
