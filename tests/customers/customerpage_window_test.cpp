@@ -238,9 +238,10 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 }
 
 // A letter that customers.dbf's code page (Windows ANSI) cannot hold, typed
-// or pasted into an edit: the record keeps what it held, and the box names
-// the field and the letters; nothing is stored as '?'. Letters the code page
-// has are written as typed.
+// or pasted into an edit: the record keeps what it held, and one box (not one
+// for the edit and more for the page posting the record as the edit is left)
+// names the field and the letters; nothing is stored as '?'. Letters the code
+// page has are written as typed.
 TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuestionMarks)
 {
     const auto stored = [this](const char* field) { return QString::fromStdString(Stored(field)).trimmed(); };
@@ -276,7 +277,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
         type(city, QString::fromUtf8(c.typed));
         QTest::keyClick(city, Qt::Key_Tab);
         if (*c.named) {
-            ASSERT_FALSE(recorder.Boxes.empty());
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
             for (const auto& box : recorder.Boxes) {
                 EXPECT_TRUE(box.Text.contains("field CITY")) << box.Text.toStdString();
                 EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
@@ -300,7 +301,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_Tab);
-    ASSERT_FALSE(recorder.Boxes.empty());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
         << recorder.Boxes.front().Text.toStdString();
     QTest::keyClick(city, Qt::Key_Escape);
