@@ -365,8 +365,19 @@ bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
         PhotoDoubleClick();
         return true;
     }
-    if (watched == ui->Notes && event->type() == QEvent::FocusOut)
-        FlushEdits();
+    // The notes write their text before the record is posted, as the edits
+    // do: a refusal is then reported once, by the notes, which keep the focus.
+    // (The page watches the application too, so the event comes here twice.)
+    if (watched == ui->Notes && event->type() == QEvent::FocusOut) {
+        if (leavingNotes_)
+            return false;
+        leavingNotes_ = true;
+        QCoreApplication::sendEvent(ui->Notes, event);
+        leavingNotes_ = false;
+        if (!ui->Notes->hasFocus())
+            FlushEdits();
+        return true;
+    }
     if (HandleTabKey(watched, event))
         return true;
     return QWidget::eventFilter(watched, event);

@@ -307,6 +307,24 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
     EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
+
+    // The notes too: one box when the user clicks away, the notes keep the typing.
+    recorder.Boxes.clear();
+    auto* notes = page->findChild<QWidget*>("Notes");
+    ASSERT_NE(notes, nullptr);
+    QWidget* typedInto = notes->focusProxy() ? notes->focusProxy() : notes;
+    QTest::mouseClick(typedInto, Qt::LeftButton, {}, typedInto->rect().center());
+    ASSERT_TRUE(notes->hasFocus());
+    type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
+    QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES")) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_TRUE(notes->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
+    page->FlushEdits();
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(stored("NOTES"), "");
 }
 
 // The restriction to active customers is kept for the next run, and lifted
