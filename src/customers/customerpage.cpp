@@ -254,9 +254,20 @@ bool TCustomerPage::Write(const char* field, const std::string& text)
 
 void TCustomerPage::FlushEdits()
 {
+    PostEdits();
+}
+
+bool TCustomerPage::PostEdits()
+{
     const controls::TDataSetState s = customers_->State();
-    if (s == controls::dsEdit || s == controls::dsInsert)
-        Guarded([&] { customers_->Post(); });
+    if (s != controls::dsEdit && s != controls::dsInsert)
+        return true;
+    bool posted = false;
+    Guarded([&] {
+        customers_->Post();
+        posted = true;
+    });
+    return posted;
 }
 
 void TCustomerPage::CloseDialogs()
@@ -350,7 +361,9 @@ bool TCustomerPage::HandleTabKey(QObject* watched, QEvent* event)
     case Qt::Key_Insert: tabKey = customers::TabKey::Insert; break;
     default: return false;
     }
-    FlushEdits();
+    // A refused text has been reported; the key does nothing more.
+    if (!PostEdits())
+        return true;
     bool handled = false;
     Guarded([&] { handled = tab_->HandleKey(tabKey, true); });
     if (handled && tabKey == customers::TabKey::Insert && !state_.ReadOnlyCopy)

@@ -105,6 +105,8 @@ private:
     void BindControls();
     bool NavigatorBeforeAction(controls::TNavigateBtn button);
     void SyncRestriction();
+    // FlushEdits that tells whether the record is posted (false: a refusal was shown).
+    bool PostEdits();
     // Writes into the customer the controls were filled for; false (and the
     // form shows the current customer) when that is no longer current.
     bool Write(const char* field, const std::string& text);

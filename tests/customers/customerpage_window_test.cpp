@@ -325,6 +325,20 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     page->FlushEdits();
     EXPECT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(stored("NOTES"), "");
+
+    // Page Down (the next customer) with such a letter still typed: one box,
+    // and the page stays on the customer, the edit holding the typing.
+    recorder.Boxes.clear();
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    type(city, QString::fromUtf8("Łódź"));
+    QTest::keyClick(city, Qt::Key_PageDown);
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
+    QTest::keyClick(city, Qt::Key_Escape);
+    page->FlushEdits();
+    EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
 }
 
 // The restriction to active customers is kept for the next run, and lifted
