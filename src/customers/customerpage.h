@@ -122,8 +122,8 @@ private:
     std::unique_ptr<customers::CustomFields> fields_;
     std::unique_ptr<customers::TCustomFields> fieldsWindow_;
     std::unique_ptr<customers::TGraphicImport> graphicImport_;
-    std::int32_t loadedCid_ = -1;
-    bool leavingNotes_ = false;  // the notes' focus-out is being handed to them  // the customer ShowCustomer filled the check boxes with
+    std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the check boxes with
+    bool leavingNotes_ = false;    // the notes' focus-out is being handed to them
     std::unique_ptr<controls::TTableDataSet> customers_;
     std::unique_ptr<controls::TDataSource> customerSource_;
 };

@@ -318,7 +318,8 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES")) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES"))
+        << recorder.Boxes.front().Text.toStdString();
     EXPECT_TRUE(notes->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
