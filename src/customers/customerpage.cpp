@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 
 namespace tw::app {
 
@@ -101,6 +102,7 @@ void TCustomerPage::BindControls()
     customerSource_ = std::make_unique<controls::TDataSource>();
     customerSource_->SetDataSet(customers_.get());
     const auto showError = [this](QWidget*, const std::exception& e) {
+        refusalShown_ = true;
         ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
@@ -130,7 +132,10 @@ void TCustomerPage::BindControls()
     nav->OnClick = [this](controls::TNavigateBtn) {
         ShowCustomer();
         ShowCustomerPhoto();
-        ui->DBEdit1->setFocus();
+        // An edit whose text was refused keeps the focus (taking it would
+        // only report the refusal again).
+        if (!Unposted())
+            ui->DBEdit1->setFocus();
     };
     nav->OnActionError = [this](const std::exception& e) {
         ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
@@ -141,7 +146,12 @@ void TCustomerPage::BindControls()
 // customer and a removal are the tab's, and the navigator does nothing more.
 bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
 {
-    FlushEdits();
+    // The click took the focus from an edit whose text was then refused, and
+    // the edit has said so: the press does nothing more, as after a refused post.
+    if (std::exchange(refusalShown_, false) && Unposted())
+        return false;
+    if (!PostEdits())
+        return false;
     if (button == controls::nbInsert || button == controls::nbDelete) {
         Guarded([&] {
             tab_->NavigatorClick(button == controls::nbInsert ? NavigatorAction::Insert : NavigatorAction::Delete);
@@ -257,16 +267,23 @@ void TCustomerPage::FlushEdits()
     PostEdits();
 }
 
-bool TCustomerPage::PostEdits()
+bool TCustomerPage::Unposted() const
 {
     const controls::TDataSetState s = customers_->State();
-    if (s != controls::dsEdit && s != controls::dsInsert)
+    return s == controls::dsEdit || s == controls::dsInsert;
+}
+
+bool TCustomerPage::PostEdits()
+{
+    if (!Unposted())
         return true;
     bool posted = false;
     Guarded([&] {
         customers_->Post();
         posted = true;
     });
+    if (posted)
+        refusalShown_ = false;
     return posted;
 }
 

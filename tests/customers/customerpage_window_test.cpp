@@ -327,8 +327,8 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     EXPECT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(stored("NOTES"), "");
 
-    // Page Down (the next customer) with such a letter still typed: one box,
-    // and the page stays on the customer, the edit holding the typing.
+    // Page Down or the navigator's Next with such a letter still typed: one
+    // box each, and the page stays on the customer, the edit holding the typing.
     recorder.Boxes.clear();
     QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
     QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
@@ -336,6 +336,15 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_PageDown);
     EXPECT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
+    // The navigator's Next the same: one more box for the click.
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_EQ(recorder.Boxes.size(), 2u);
+    EXPECT_EQ(CurrentLast(), "Ames");
+    EXPECT_TRUE(city->hasFocus());
     EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
