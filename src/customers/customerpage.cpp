@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 
 namespace tw::app {
 
@@ -101,6 +102,7 @@ void TCustomerPage::BindControls()
     customerSource_ = std::make_unique<controls::TDataSource>();
     customerSource_->SetDataSet(customers_.get());
     const auto showError = [this](QWidget*, const std::exception& e) {
+        refusalShown_ = true;
         ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
@@ -130,7 +132,10 @@ void TCustomerPage::BindControls()
     nav->OnClick = [this](controls::TNavigateBtn) {
         ShowCustomer();
         ShowCustomerPhoto();
-        ui->DBEdit1->setFocus();
+        // An edit whose text was refused keeps the focus (taking it would
+        // only report the refusal again).
+        if (!Unposted())
+            ui->DBEdit1->setFocus();
     };
     nav->OnActionError = [this](const std::exception& e) {
         ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
@@ -141,7 +146,12 @@ void TCustomerPage::BindControls()
 // customer and a removal are the tab's, and the navigator does nothing more.
 bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
 {
-    FlushEdits();
+    // The click took the focus from an edit whose text was then refused, and
+    // the edit has said so: the press does nothing more, as after a refused post.
+    if (std::exchange(refusalShown_, false) && Unposted())
+        return false;
+    if (!PostEdits())
+        return false;
     if (button == controls::nbInsert || button == controls::nbDelete) {
         Guarded([&] {
             tab_->NavigatorClick(button == controls::nbInsert ? NavigatorAction::Insert : NavigatorAction::Delete);
@@ -254,9 +264,27 @@ bool TCustomerPage::Write(const char* field, const std::string& text)
 
 void TCustomerPage::FlushEdits()
 {
+    PostEdits();
+}
+
+bool TCustomerPage::Unposted() const
+{
     const controls::TDataSetState s = customers_->State();
-    if (s == controls::dsEdit || s == controls::dsInsert)
-        Guarded([&] { customers_->Post(); });
+    return s == controls::dsEdit || s == controls::dsInsert;
+}
+
+bool TCustomerPage::PostEdits()
+{
+    if (!Unposted())
+        return true;
+    bool posted = false;
+    Guarded([&] {
+        customers_->Post();
+        posted = true;
+    });
+    if (posted)
+        refusalShown_ = false;
+    return posted;
 }
 
 void TCustomerPage::CloseDialogs()
@@ -350,7 +378,9 @@ bool TCustomerPage::HandleTabKey(QObject* watched, QEvent* event)
     case Qt::Key_Insert: tabKey = customers::TabKey::Insert; break;
     default: return false;
     }
-    FlushEdits();
+    // A refused text has been reported; the key does nothing more.
+    if (!PostEdits())
+        return true;
     bool handled = false;
     Guarded([&] { handled = tab_->HandleKey(tabKey, true); });
     if (handled && tabKey == customers::TabKey::Insert && !state_.ReadOnlyCopy)
@@ -365,8 +395,19 @@ bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
         PhotoDoubleClick();
         return true;
     }
-    if (watched == ui->Notes && event->type() == QEvent::FocusOut)
-        FlushEdits();
+    // The notes write their text before the record is posted, as the edits
+    // do: a refusal is then reported once, by the notes, which keep the focus.
+    // (The page watches the application too, so the event comes here twice.)
+    if (watched == ui->Notes && event->type() == QEvent::FocusOut) {
+        if (leavingNotes_)
+            return false;
+        leavingNotes_ = true;
+        QCoreApplication::sendEvent(ui->Notes, event);
+        leavingNotes_ = false;
+        if (!ui->Notes->hasFocus())
+            FlushEdits();
+        return true;
+    }
     if (HandleTabKey(watched, event))
         return true;
     return QWidget::eventFilter(watched, event);

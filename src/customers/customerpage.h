@@ -105,6 +105,10 @@ private:
     void BindControls();
     bool NavigatorBeforeAction(controls::TNavigateBtn button);
     void SyncRestriction();
+    // FlushEdits that tells whether the record is posted (false: a refusal was shown).
+    bool PostEdits();
+    // What was typed is not yet posted.
+    bool Unposted() const;
     // Writes into the customer the controls were filled for; false (and the
     // form shows the current customer) when that is no longer current.
     bool Write(const char* field, const std::string& text);
@@ -121,6 +125,8 @@ private:
     std::unique_ptr<customers::TCustomFields> fieldsWindow_;
     std::unique_ptr<customers::TGraphicImport> graphicImport_;
     std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the check boxes with
+    bool leavingNotes_ = false;    // the notes' focus-out is being handed to them
+    bool refusalShown_ = false;    // an edit or the notes reported a refused text, not posted since
     std::unique_ptr<controls::TTableDataSet> customers_;
     std::unique_ptr<controls::TDataSource> customerSource_;
 };

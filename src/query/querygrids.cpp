@@ -53,10 +53,11 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     if (!view.active() || view.state() != db::Table::State::Browse)
         return false;
     // The view goes to the typed row and back without its scroll handlers:
-    // the current record stays what the grids and the chart show.
-    const std::uint32_t saved = view.recNo();
-    const bool atEnd = view.eof();
-    const bool current = saved == recNo && !atEnd;
+    // the current record stays what the grids and the chart show. It goes
+    // back to its start or end too: at its end (after Last) it still stands
+    // on its last record, and the navigator offers its moves by those marks.
+    const db::Table::Position saved = view.position();
+    const bool current = saved.recno == recNo;
     view.goTo(recNo);
     try {
         view.edit();
@@ -70,16 +71,14 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
             view.cancel();
-        if (saved != 0 && !atEnd)
-            view.goTo(saved);
+        view.setPosition(saved);
         throw;
     }
     if (crews && current) {
         currentResourceName_ = Trimmed(view.fieldByName("DESC").asString());
         currentResourceRate_ = view.fieldByName("RATE").asCurrency();
     }
-    if (saved != 0 && !atEnd)
-        view.goTo(saved);
+    view.setPosition(saved);
     view.refresh();
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();

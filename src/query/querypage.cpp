@@ -521,7 +521,8 @@ void TQueryPage::ShowGrid(QTableView* grid, CursorModel* model)
         return;
     model->Reload();
     db::Table& view = model->View();
-    const int row = view.active() && !view.eof() ? model->RowOf(view.recNo()) : -1;
+    // At its end (after Last) the view still stands on its last record.
+    const int row = view.active() && view.recNo() != 0 ? model->RowOf(view.recNo()) : -1;
     if (row >= 0) {
         // The current cell keeps its column: a click on a rate stays on the rate.
         const QModelIndex cell = model->index(row, std::max(grid->currentIndex().column(), 0));

@@ -243,9 +243,10 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 }
 
 // A letter that customers.dbf's code page (Windows ANSI) cannot hold, typed
-// or pasted into an edit: the record keeps what it held, and the box names
-// the field and the letters; nothing is stored as '?'. Letters the code page
-// has are written as typed.
+// or pasted into an edit: the record keeps what it held, and one box (not one
+// for the edit and more for the page posting the record as the edit is left)
+// names the field and the letters; nothing is stored as '?'. Letters the code
+// page has are written as typed.
 TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuestionMarks)
 {
     const auto stored = [this](const char* field) { return QString::fromStdString(Stored(field)).trimmed(); };
@@ -281,7 +282,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
         type(city, QString::fromUtf8(c.typed));
         QTest::keyClick(city, Qt::Key_Tab);
         if (*c.named) {
-            ASSERT_FALSE(recorder.Boxes.empty());
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
             for (const auto& box : recorder.Boxes) {
                 EXPECT_TRUE(box.Text.contains("field CITY")) << box.Text.toStdString();
                 EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
@@ -305,9 +306,51 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_Tab);
-    ASSERT_FALSE(recorder.Boxes.empty());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
         << recorder.Boxes.front().Text.toStdString();
+    QTest::keyClick(city, Qt::Key_Escape);
+    page->FlushEdits();
+    EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
+
+    // The notes too: one box when the user clicks away, the notes keep the typing.
+    recorder.Boxes.clear();
+    auto* notes = page->findChild<QWidget*>("Notes");
+    ASSERT_NE(notes, nullptr);
+    QWidget* typedInto = notes->focusProxy() ? notes->focusProxy() : notes;
+    QTest::mouseClick(typedInto, Qt::LeftButton, {}, typedInto->rect().center());
+    ASSERT_TRUE(notes->hasFocus());
+    type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
+    QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES"))
+        << recorder.Boxes.front().Text.toStdString();
+    EXPECT_TRUE(notes->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
+    page->FlushEdits();
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(stored("NOTES"), "");
+
+    // Page Down or the navigator's Next with such a letter still typed: one
+    // box each, and the page stays on the customer, the edit holding the typing.
+    recorder.Boxes.clear();
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    type(city, QString::fromUtf8("Łódź"));
+    QTest::keyClick(city, Qt::Key_PageDown);
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
+    // The navigator's Next the same: one more box for the click.
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_EQ(recorder.Boxes.size(), 2u);
+    EXPECT_EQ(CurrentLast(), "Ames");
+    EXPECT_TRUE(city->hasFocus());
+    EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
     EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));

@@ -363,5 +363,70 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
     }
 }
 
+// At the last job or resource (the navigator's Last), the user renames the
+// current row in its grid, one key at a time, and ends with Enter: the row
+// is written, the view stays on it at its end (the navigator offers no Next
+// or Last), and a renamed resource is the current resource with its new
+// name and rate.
+TEST_F(QueryPageTest, ARowTypedAtTheEndLeavesTheViewAtItsEnd)
+{
+    examples::AddSampleTask(window, ann, {"Ames", "Porch", "Sand deck", Day(9, 10), 1});
+    window.Features().Query->ApplyCustomerQuery();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case {
+        const char* grid;
+        const char* navigator;
+        std::vector<const char*> typed;  // cell by cell, Tab between them
+        db::Table* view;
+    };
+    data::TEstimateData& data = window.Session().Data();
+    const Case cases[] = {
+        {"JobsGrid", "JobsNavigator", {"Porch and steps"}, &data.JobsTable},
+        {"CrewsGrid", "CrewsNavigator", {"Bob Hale", "55"}, &data.CrewsTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto* grid = Find<QTableView>(c.grid);
+        auto* navigator = Find<controls::TFcDBNavigator>(c.navigator);
+        ASSERT_TRUE(grid && navigator);
+        QWidget* last = navigator->Button(controls::nbLast);
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        ASSERT_TRUE(c.view->eof());
+        const std::uint32_t lastRecord = c.view->recNo();
+        // The grid shows the last record as the current one.
+        const int row = grid->model()->rowCount() - 1;
+        ASSERT_EQ(grid->currentIndex().row(), row);
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        for (std::size_t i = 0; i < c.typed.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            // The first key opens the cell's editor; the others go to it.
+            for (const QChar ch : QString::fromUtf8(c.typed[i]))
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Return);
+
+        EXPECT_EQ(grid->model()->index(row, 0).data().toString(), QString::fromUtf8(c.typed[0]));
+        EXPECT_EQ(c.view->recNo(), lastRecord);
+        EXPECT_TRUE(c.view->eof());
+        EXPECT_FALSE(navigator->Button(controls::nbNext)->isEnabled());
+        EXPECT_FALSE(navigator->Button(controls::nbLast)->isEnabled());
+        EXPECT_TRUE(navigator->Button(controls::nbPrior)->isEnabled());
+    }
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_EQ(page->Logic().CurrentResourceName(), "Bob Hale");
+    EXPECT_EQ(page->Logic().CurrentResourceRate(), 55.0);
+    const std::string jobs = testing::DbfRecords(data.JobsTable.path(), {QStringLiteral("DESC")});
+    EXPECT_NE(jobs.find("Porch and steps"), std::string::npos) << jobs;
+    const std::string crews =
+        testing::DbfRecords(data.CrewsTable.path(), {QStringLiteral("DESC"), QStringLiteral("RATE")});
+    EXPECT_NE(crews.find("Bob Hale|55.00"), std::string::npos) << crews;
+}
+
 }  // namespace
 }  // namespace tw::app

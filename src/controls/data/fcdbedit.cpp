@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 namespace tw::controls {
@@ -220,19 +221,32 @@ void TFcDBEdit::focusInEvent(QFocusEvent* event)
 
 void TFcDBEdit::focusOutEvent(QFocusEvent* event)
 {
-    TFcCustomEdit::focusOutEvent(event);
-    if (!ToAnotherControl(event))
+    if (!ToAnotherControl(event)) {
+        TFcCustomEdit::focusOutEvent(event);
         return;
+    }
+    // The field is written before the edit tells anyone it was left
+    // (editingFinished): whoever posts the record then must not meet the
+    // refused text again and report it a second time.
     if (link_.Editing()) {
         try {
             link_.UpdateRecord();
         } catch (const std::exception& e) {
+            {
+                const QSignalBlocker notLeft(this);
+                TFcCustomEdit::focusOutEvent(event);
+            }
             selectAll();
             setFocus();
             ReportDataError(this, e, OnError);
             return;
         }
     }
+    // Taking the focus back from the control it was passing to gives that
+    // control a focus-out without a focus-in; an edit never entered was
+    // not left either.
+    const QSignalBlocker neverEntered(focused_ ? nullptr : this);
+    TFcCustomEdit::focusOutEvent(event);
     SetFocused(false);
 }
 

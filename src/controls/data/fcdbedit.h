@@ -12,7 +12,9 @@
 // the source allows it); Escape shows the field's value again. The text is
 // written into the field when the record is posted, or when the focus leaves
 // the edit while the data set edits; a failure there keeps the focus in the
-// edit with its text selected and goes to OnError.
+// edit with its text selected and goes to OnError, and the edit does not
+// signal editingFinished (it was not left). editingFinished at focus exit
+// follows the write, so a handler that posts the record finds it done.
 
 #include "controls/data/fcdataset.h"
 #include "controls/edits/fcedit.h"
