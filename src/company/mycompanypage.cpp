@@ -27,7 +27,8 @@ TMyCompanyPage::TMyCompanyPage(db::Table& myCompany, const data::MainScreenState
         edit->SetDataSource(source_.get());
         edit->SetDataField(QLatin1String(spec.Column));
         edit->OnError = [this](QWidget*, const std::exception& e) {
-            userInterface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+            userInterface_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error",
+                                       data::MessageIcon::Stop);
         };
         connect(edit, &QLineEdit::editingFinished, this, [this, field = spec.Field] {
             Guarded([&] { logic_.FieldEdited(field); });
@@ -66,7 +67,8 @@ void TMyCompanyPage::Guarded(Work&& work)
     try {
         work();
     } catch (const std::exception& e) {
-        userInterface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        userInterface_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error",
+                                   data::MessageIcon::Stop);
     }
 }
 

@@ -103,7 +103,7 @@ void TCustomerPage::BindControls()
     customerSource_->SetDataSet(customers_.get());
     const auto showError = [this](QWidget*, const std::exception& e) {
         refusalShown_ = true;
-        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
     };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
         auto* edit = findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit));
@@ -138,7 +138,7 @@ void TCustomerPage::BindControls()
             ui->DBEdit1->setFocus();
     };
     nav->OnActionError = [this](const std::exception& e) {
-        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
     };
 }
 
@@ -177,7 +177,7 @@ void TCustomerPage::Guarded(Work&& work)
     try {
         work();
     } catch (const std::exception& e) {
-        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
     }
 }
 

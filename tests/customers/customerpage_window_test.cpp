@@ -285,6 +285,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
             ASSERT_EQ(recorder.Boxes.size(), 1u);
             for (const auto& box : recorder.Boxes) {
                 EXPECT_TRUE(box.Text.contains("field CITY")) << box.Text.toStdString();
+                EXPECT_FALSE(box.Text.contains("customers.dbf")) << "no file path: " << box.Text.toStdString();
                 EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
                     << box.Text.toStdString();
             }

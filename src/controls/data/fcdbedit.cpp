@@ -1,5 +1,7 @@
 #include "controls/data/fcdbedit.h"
 
+#include "platform/db/types.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -60,14 +62,30 @@ void SetDataErrorHandler(TDataErrorEvent handler)
     ApplicationHandler() = std::move(handler);
 }
 
+// A refused value is the user's to mend in the field in front of them: the
+// box names the field and what it cannot keep; the file is no concern of theirs.
+QString DataErrorText(const std::exception& error)
+{
+    std::string text = error.what();
+    if (const auto* refused = dynamic_cast<const db::DbError*>(&error);
+        refused && refused->code() == db::ErrorCode::ValueDoesNotFit && !refused->file().empty()) {
+        const std::string of = " of " + refused->file();
+        if (const std::size_t at = text.find(of); at != std::string::npos)
+            text.erase(at, of.size());
+    }
+    return QString::fromUtf8(text);
+}
+
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own)
 {
     if (own)
         own(sender, error);
     else if (ApplicationHandler())
         ApplicationHandler()(sender, error);
-    else
-        QMessageBox::warning(sender ? sender->window() : nullptr, QString(), QString::fromUtf8(error.what()));
+    else {
+        QWidget* window = sender ? sender->window() : nullptr;
+        QMessageBox::warning(window, window ? window->windowTitle() : QString(), DataErrorText(error));
+    }
 }
 
 // ---------------------------------------------------------------- TFcDBEdit

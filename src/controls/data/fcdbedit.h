@@ -32,6 +32,9 @@ namespace tw::controls {
 using TDataErrorEvent = std::function<void(QWidget* sender, const std::exception& error)>;
 void SetDataErrorHandler(TDataErrorEvent handler);
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own);
+// The error's text for a box: a value the field refuses is named by its
+// field, without the table file's path.
+QString DataErrorText(const std::exception& error);
 
 class TFcDBEdit : public TFcCustomEdit {
     Q_OBJECT

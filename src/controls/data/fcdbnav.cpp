@@ -1,6 +1,7 @@
 #include "controls/data/fcdbnav.h"
 
 #include "controls/base/fcaccessible.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/foundation/fcimagelist.h"
 
 #include <QAccessibleWidget>
@@ -219,7 +220,7 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
                 if (OnActionError)
                     OnActionError(e);
                 else
-                    QMessageBox::warning(window(), window()->windowTitle(), QString::fromLocal8Bit(e.what()));
+                    QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e));
             }
         };
         UpdateImage(i, -1);
