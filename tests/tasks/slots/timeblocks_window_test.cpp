@@ -11,6 +11,9 @@
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "query/querypage.h"
+#include "reports/printpreview.h"
+#include "reports/reportpdf.h"
+#include "pdftools.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -486,6 +489,35 @@ TEST_F(TimeBlocksPendingTest, AWaitingPieceShowsItsResourceWhenResourcesAreShown
     EXPECT_EQ(shown, std::vector<std::string>{ResourceName(piece.Resource)});
     EXPECT_EQ(Query()->findChild<QLabel*>(QStringLiteral("CrewsLabel"))->text().toStdString(),
               "Resources assigned to " + piece.Description);
+}
+
+TEST_F(TimeBlocksPendingTest, TheResourceSummaryListsAWaitingPieceUnderItsResource)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+
+    testing::PressButton(Page()->PrintPreviewButton());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* summary = dialog->findChild<controls::TFcRadioButton*>(QStringLiteral("ResourceSummaryItem"));
+    ASSERT_NE(summary, nullptr);
+    if (summary->window()->isActiveWindow()) {
+        QTest::mouseClick(summary, Qt::LeftButton, {}, summary->rect().center());
+    } else {
+        summary->SetChecked(true);
+        summary->Click();
+    }
+    ASSERT_EQ(dialog->ChartTypeIndex(), reports::ResourceSummary);
+    const reports::PdfResult pdf = dialog->ChosenReportPdf();
+    dialog->close();
+    ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+    // The piece reads as the task it was split from: both are listed.
+    const QString text = reports::testing::ReadPdf(pdf.Pdf).Text;
+    EXPECT_EQ(text.count(QString::fromStdString(piece.Description)), 2) << text.toStdString();
 }
 
 // The insert worked through its window as a user works it, in the forms each
