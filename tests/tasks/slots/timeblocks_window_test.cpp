@@ -520,6 +520,57 @@ TEST_F(TimeBlocksPendingTest, TheResourceSummaryListsAWaitingPieceUnderItsResour
     EXPECT_EQ(text.count(QString::fromStdString(piece.Description)), 2) << text.toStdString();
 }
 
+TEST_F(TimeBlocksPendingTest, AWaitingPieceGivenAnotherResourceReachesTheSharedFolderWithIt)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    // A resource with no task that the piece's span would overlap.
+    std::set<std::int32_t> busy{piece.Resource};
+    for (const Item& t : WorkingTasks())
+        if (t.Start < piece.End && piece.Start < t.End)
+            busy.insert(t.Resource);
+    std::int32_t other = 0;
+    ReadTable(window.Session().State.ScheduleFolder, "crews.dbf", [&](db::Table& t) {
+        if (other == 0 && busy.count(t.fieldByName("CREWID").asInteger()) == 0)
+            other = t.fieldByName("CREWID").asInteger();
+    });
+    ASSERT_NE(other, 0);
+
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    db::Table& current = window.Session().Data().ChartsTable;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+        const QModelIndex cell = tasks->model()->index(row, 0);
+        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+            continue;
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+        if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
+            break;
+    }
+    ASSERT_EQ(current.fieldByName("CHARTSID").asInteger(), piece.Key);
+
+    // A double click on the other resource makes it the piece's resource.
+    auto* crews = Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid"));
+    ClickRow(crews, ResourceName(other));
+    const QPoint at = crews->visualRect(crews->currentIndex()).center();
+    QTest::mouseDClick(crews->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window.StatusText(1).toStdString(), ResourceName(other) + " assigned to " + piece.Description);
+
+    InsertTimerRunsOut();
+    std::vector<std::int32_t> resources;
+    for (const AssignmentRow& row : Assignments())
+        if (row.Item == piece.Key)
+            resources.push_back(row.Resource);
+    EXPECT_EQ(resources, std::vector<std::int32_t>{other});
+    std::int32_t primary = 0;
+    ReadTable(window.Session().State.ScheduleFolder, "ICharts.DBF", [&](db::Table& t) {
+        if (t.fieldByName("CHARTSID").asInteger() == piece.Key)
+            primary = t.fieldByName("CREWID").asInteger();
+    });
+    EXPECT_EQ(primary, other);
+}
+
 // The insert worked through its window as a user works it, in the forms each
 // locale shows, with the tables read by another program (python3-dbfread)
 // while the insert waits for its timer and after: every assignment row
