@@ -22,6 +22,7 @@
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "support/december.h"
+#include "tasks/addtaskform.h"
 #include "tasks/slots/slotdialogs.h"
 
 #include <QApplication>
@@ -569,6 +570,47 @@ TEST_F(TimeBlocksPendingTest, AWaitingPieceGivenAnotherResourceReachesTheSharedF
             primary = t.fieldByName("CREWID").asInteger();
     });
     EXPECT_EQ(primary, other);
+}
+
+TEST_F(TimeBlocksPendingTest, ResetRateOfAWaitingPieceTakesItsResourcesRate)
+{
+    // Every resource at 45.00 an hour.
+    const double rate = 45;
+    db::Table& resources = window.Session().Data().CrewsTable2;
+    resources.refresh();
+    for (resources.first(); !resources.eof(); resources.next()) {
+        resources.edit();
+        resources.fieldByName("RATE").setAsFloat(rate);
+        resources.post();
+    }
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    db::Table& current = window.Session().Data().ChartsTable;
+    QModelIndex pieceRow;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+        const QModelIndex cell = tasks->model()->index(row, 0);
+        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+            continue;
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+        if (current.fieldByName("CHARTSID").asInteger() == piece.Key) {
+            pieceRow = cell;
+            break;
+        }
+    }
+    ASSERT_TRUE(pieceRow.isValid());
+    // The piece opened in the task editor, its rate reset from its resources.
+    QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(pieceRow).center());
+    QWidget* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("ResetRate")));
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("HourlyRate"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), QString::number(rate, 'f', 2).toStdString());
+    editor->close();
 }
 
 // The insert worked through its window as a user works it, in the forms each
