@@ -613,6 +613,22 @@ TEST_F(TimeBlocksPendingTest, ResetRateOfAWaitingPieceTakesItsResourcesRate)
     editor->close();
 }
 
+// Remove time on the block still waiting takes the insert back: the pieces
+// go, and so do their waiting rows; a task may then move where a piece was.
+TEST_F(TimeBlocksPendingTest, AnInsertTakenBackLeavesNoWaitingRowBehind)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    testing::PressButton(Page()->RemoveSpace());
+    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_TRUE(window.Session().Data().HeldAssignmentRows.Empty());
+    for (const Item& t : WorkingTasks())
+        EXPECT_NE(t.Key, piece.Key) << "the piece is gone";
+    EXPECT_TRUE(Orphans().empty());
+    for (const AssignmentRow& row : Assignments())
+        EXPECT_NE(row.Item, piece.Key);
+}
+
 // The insert worked through its window as a user works it, in the forms each
 // locale shows, with the tables read by another program (python3-dbfread)
 // while the insert waits for its timer and after: every assignment row
