@@ -306,7 +306,8 @@ protected:
             if (!t.fieldByName("JOB").asBoolean())
                 items.push_back({t.fieldByName("CHARTSID").asInteger(), t.fieldByName("CREWID").asInteger(),
                                  t.fieldByName("SD").asFloat(), t.fieldByName("ED").asFloat(),
-                                 t.fieldByName("DG").asFloat(), data::TrimBlanks(t.fieldByName("CUSTNAME").asString()),
+                                 t.fieldByName("DG").asFloat(),
+                                 data::TrimBlanks(t.fieldByName("CUSTNAME").asString()),
                                  data::TrimBlanks(t.fieldByName("DESC").asString())});
         });
         return items;
