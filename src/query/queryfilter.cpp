@@ -159,9 +159,10 @@ QueryResult BuildQueryFilter(const QueryInputs& in)
     return out;
 }
 
-std::string TaskFilterForResource(db::Table& assignments, std::int32_t resourceId)
+std::string TaskFilterForResource(db::Table& assignments, std::int32_t resourceId,
+                                  const std::vector<std::int32_t>& held)
 {
-    if (assignments.isEmpty())
+    if (assignments.isEmpty() && held.empty())
         return "CHARTSID > 0";
     data::OrFilter keys;
     keys.FilterTextRestart = true;
@@ -171,6 +172,8 @@ std::string TaskFilterForResource(db::Table& assignments, std::int32_t resourceI
         if (assignments.field(crewField).asInteger() == resourceId)
             keys.AddOrFilter("CHARTSID = " + Key(assignments.field(keyField).asInteger()));
     }
+    for (std::int32_t item : held)
+        keys.AddOrFilter("CHARTSID = " + Key(item));
     return keys.FilterText.empty() ? "CHARTSID = 0" : keys.FilterText;
 }
 

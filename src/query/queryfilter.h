@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/datetime/datetime.h"
 #include "query/querystate.h"
@@ -62,7 +63,9 @@ QueryResult BuildQueryFilter(const QueryInputs& in);
 // The tasks assigned to a resource, as an OR list of their keys, from a walk
 // over every row of the assignment view: "CHARTSID > 0" when the view is
 // empty, "CHARTSID = 0" (nothing) when none of its rows names the resource.
-std::string TaskFilterForResource(db::Table& assignments, std::int32_t resourceId);
+// `held`: further items of the resource whose rows wait for their push.
+std::string TaskFilterForResource(db::Table& assignments, std::int32_t resourceId,
+                                  const std::vector<std::int32_t>& held = {});
 
 // The first and last day of the date term as the query writes them. The end
 // is the end picker's day: the working day's end may round up into the next

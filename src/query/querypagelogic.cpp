@@ -155,7 +155,9 @@ void QueryPageLogic::ApplyQueryFilters()
     in.JobMode = JobMode();
     in.ResourceDesc = TextOf(d_.CrewsTable, "DESC");
     if (b.RestrictTasksToCrew && !search_.ResourceSearchActive && d_.ICrewsTable2.active())
-        in.ResourceTerm = TaskFilterForResource(d_.ICrewsTable2, KeyOf(d_.CrewsTable, "CREWID"));
+        in.ResourceTerm = TaskFilterForResource(
+            d_.ICrewsTable2, KeyOf(d_.CrewsTable, "CREWID"),
+            d_.HeldRows ? d_.HeldRows->ItemsOf(KeyOf(d_.CrewsTable, "CREWID")) : std::vector<std::int32_t>{});
     in.StartDate = controls_.Pickers.Start;
     in.EndDate = controls_.Pickers.End;
     std::tie(in.WorkingDayStart, in.WorkingDayEnd) = host_.WorkingDay();
@@ -809,6 +811,9 @@ void QueryPageLogic::ShowResourcesOfTask(std::int32_t chartsId)
         if (rows.fieldByName("CHARTSID").asInteger() == chartsId)
             resources.AddOrFilter("CREWID = " + std::to_string(rows.fieldByName("CREWID").asInteger()));
     }
+    if (d_.HeldRows != nullptr)
+        for (std::int32_t crewId : d_.HeldRows->ResourcesOf(chartsId))
+            resources.AddOrFilter("CREWID = " + std::to_string(crewId));
     if (resources.FilterText.empty()) {
         controls_.CrewsLabel = "All resources";
         return;

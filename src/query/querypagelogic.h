@@ -105,6 +105,8 @@ struct QueryTables {
     db::Table& IChartsTable;    // the shared schedule
     db::Table& AccessTable;     // the network lock
     data::ViewScrolling& Scrolling;
+    // Assignment rows of items made here that wait for their push.
+    const data::HeldAssignments* HeldRows = nullptr;
 };
 
 // The tab's controls as the logic reads and leaves them.

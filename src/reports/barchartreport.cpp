@@ -131,7 +131,7 @@ void TPrintAltChartReport::Print(BandWriter& writer)
     StartRun(writer, [this] { return Header(); });
 
     db::Table& charts = tables_.ChartsTable3;
-    const ResourceDirectory directory(tables_.ICrewsTable2, tables_.CrewsTable2);
+    const ResourceDirectory directory(tables_.ICrewsTable2, tables_.CrewsTable2, tables_.HeldRows);
     GroupKeys keys;
     if (charts.active()) {
         using Item = ScheduleItemRecord;

@@ -134,7 +134,8 @@ Band PageFooterBand(const TextMeasure& m, double width, const QString& company, 
     return band;
 }
 
-ResourceDirectory::ResourceDirectory(db::Table& assignments, db::Table& resources)
+ResourceDirectory::ResourceDirectory(db::Table& assignments, db::Table& resources,
+                                     const data::HeldAssignments* held)
 {
     if (assignments.active()) {
         db::Field chartsId = assignments.fieldByName("CHARTSID"), crewId = assignments.fieldByName("CREWID");
@@ -143,6 +144,9 @@ ResourceDirectory::ResourceDirectory(db::Table& assignments, db::Table& resource
                 static_cast<std::int32_t>(crewId.asFloat()));
         });
     }
+    if (held != nullptr)
+        for (const data::HeldAssignment& row : held->Rows())
+            assignments_[row.item].push_back(row.resource);
     if (resources.active()) {
         db::Field id = resources.fieldByName("CREWID"), desc = resources.fieldByName("DESC"),
                   notes = resources.fieldByName("NOTES"), rate = resources.fieldByName("RATE");

@@ -62,7 +62,9 @@ public:
         Money Rate = 0;
         int Rank = 0;  // place in the resources' description order
     };
-    ResourceDirectory(db::Table& assignments, db::Table& resources);
+    // `held`: rows of items made here that wait for their push.
+    ResourceDirectory(db::Table& assignments, db::Table& resources,
+                      const data::HeldAssignments* held = nullptr);
     // Assigned resources of a task, in description order, each once.
     std::vector<const Resource*> ResourcesOf(std::int32_t chartsId) const;
     // Every assignment row's resource of the task, in the rows' order.

@@ -14,6 +14,7 @@
 
 #include "data/durationtext.h"
 #include "platform/datetime/datetime.h"
+#include "data/services/heldassignments.h"
 #include "platform/db/table.h"
 
 namespace tw::reports {
@@ -29,6 +30,8 @@ struct ReportTables {
     db::Table& MyCompanyTable;           // the letterhead
     db::Table* PrinterTable = nullptr;   // page images of the Gantt report
     db::Table* PrinterTable2 = nullptr;  // their key look-up
+    // Assignment rows of items made here that wait for their push.
+    const data::HeldAssignments* HeldRows = nullptr;
 };
 
 struct ReportServices {

@@ -52,7 +52,8 @@ std::unique_ptr<BandedReport> MakeReport(ReportTables& tables, const ReportServi
     }
     case ResourceSummary: {
         SetResourceCursor(tables.CrewsTable3,
-                          ResourceSummaryFilter(tables.ChartsTable3, tables.ICrewsTable2, selection));
+                          ResourceSummaryFilter(tables.ChartsTable3, tables.ICrewsTable2, selection,
+                                                tables.HeldRows));
         auto report = std::make_unique<TPrintResourceReport>(tables, services, selection, request.Options);
         report->PaperCode = code;
         report->Company = company;

@@ -99,6 +99,9 @@ void TPrintResourceReport::Print(BandWriter& writer)
                 {static_cast<std::int32_t>(crew.asFloat()), static_cast<std::int32_t>(task.asFloat())});
         });
     }
+    if (tables_.HeldRows != nullptr)
+        for (const data::HeldAssignment& row : tables_.HeldRows->Rows())
+            rows.push_back({row.resource, row.item});
 
     db::Table& resources = tables_.CrewsTable3;
     if (resources.active()) {
@@ -163,7 +166,8 @@ void TPrintResourceReport::Print(BandWriter& writer)
     writer.Finish();
 }
 
-std::string ResourceSummaryFilter(db::Table& charts, db::Table& assignments, const SelectionState& selection)
+std::string ResourceSummaryFilter(db::Table& charts, db::Table& assignments, const SelectionState& selection,
+                                  const data::HeldAssignments* held)
 {
     if (selection.ResourceSearchActive)
         return selection.ResourceSearchFilter;
@@ -185,6 +189,10 @@ std::string ResourceSummaryFilter(db::Table& charts, db::Table& assignments, con
                 order.push_back(c);
         });
     }
+    if (held != nullptr)
+        for (const data::HeldAssignment& row : held->Rows())
+            if (shown.count(row.item) && crews.insert(row.resource).second)
+                order.push_back(row.resource);
     data::OrFilter filter;
     filter.FilterTextRestart = true;
     for (std::int32_t c : order)

@@ -33,7 +33,9 @@ private:
 // The resource cursor of the summary: the resource search's filter while one
 // is in force, else the current resource when the tasks are restricted to
 // it, else every resource assigned to a task of the selection ("" = all).
-std::string ResourceSummaryFilter(db::Table& charts, db::Table& assignments, const SelectionState& selection);
+// `held`: rows of items made here that wait for their push.
+std::string ResourceSummaryFilter(db::Table& charts, db::Table& assignments, const SelectionState& selection,
+                                  const data::HeldAssignments* held = nullptr);
 // Refreshes, closes, filters, opens and goes first.
 void SetResourceCursor(db::Table& resources, const std::string& filter);
 

@@ -101,7 +101,7 @@ void TPrintScheduleReport::Print(BandWriter& writer)
     originalTotal_ = currentTotal_ = 0;
 
     const bool totals = options_.IncludeTotals, original = options_.IncludeOriginal;
-    const ResourceDirectory directory(tables_.ICrewsTable2, tables_.CrewsTable2);
+    const ResourceDirectory directory(tables_.ICrewsTable2, tables_.CrewsTable2, tables_.HeldRows);
     db::Table& charts = tables_.ChartsTable3;
     GroupKeys keys;
     auto hoursOf = [&](std::int32_t crew, TDateTime from, TDateTime to) {

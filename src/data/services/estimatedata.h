@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "data/services/heldassignments.h"
 #include "data/services/mainstate.h"
 #include "platform/datetime/datetime.h"
 #include "platform/db/aliases.h"
@@ -165,6 +166,8 @@ public:
     db::Table IChartsTable, IChartsTable2, IChartsTable3;
     db::Table ITasksTable, ITasksTable2, ITasksTable3;
     db::Table ICrewsTable, ICrewsTable2, ICrewsTable3;
+    // Rows of ICrews.DBF that wait for the push of their items.
+    HeldAssignments HeldAssignmentRows;
     db::Table CalendarTable, CalendarTable2;
     db::Table HolidaysTable, HolidaysTable2;
     db::Table CustomFieldsTable, CustomFieldsTable2, CustomFieldsTable3;

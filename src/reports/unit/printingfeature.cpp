@@ -73,7 +73,8 @@ reports::ReportTables PrintingFeature::Tables()
 {
     data::TEstimateData& d = context_.Session.Data();
     return reports::ReportTables{d.ChartsTable3,   d.ICrewsTable2,   d.CrewsTable2,   d.CrewsTable3,
-                                 d.CustomersTable, d.MyCompanyTable, &d.PrinterTable, &d.PrinterTable2};
+                                 d.CustomersTable, d.MyCompanyTable, &d.PrinterTable, &d.PrinterTable2,
+                                 &d.HeldAssignmentRows};
 }
 
 reports::SelectionState PrintingFeature::Selection()

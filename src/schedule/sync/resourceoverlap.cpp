@@ -329,6 +329,31 @@ std::vector<std::int32_t> RowsWhere(db::Table& table, const char* field, std::in
     return out;
 }
 
+// The first item of a row that waits for its push (after every row of the
+// file, as they were added after it) overlapping [s, e) strictly, judged as
+// the index judges the filed ones.
+std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssignments* held,
+                                        std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
+                                        double ownGroup)
+{
+    if (held == nullptr)
+        return std::nullopt;
+    for (std::int32_t item : held->ItemsOf(resource)) {
+        if (item == self || !charts.locate("CHARTSID", db::Value(static_cast<double>(item))))
+            continue;
+        if (charts.fieldByName("JOB").asBoolean())
+            continue;
+        const double group = charts.fieldByName("DG").asFloat();
+        if (ownGroup > 0 && group == ownGroup)
+            continue;
+        const TDateTime start = data::RoundUpToQuarterHour(charts.fieldByName("SD").asFloat());
+        const TDateTime end = data::RoundUpToQuarterHour(charts.fieldByName("ED").asFloat());
+        if (start < e && s < end)
+            return item;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
@@ -347,14 +372,19 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
     try {
         index.Update(charts, rows);
         index.File(charts, rows, resourceId);
-        if (!index.HasRows(resourceId))
+        const data::HeldAssignments* held = t.HeldRows;
+        if (!index.HasRows(resourceId) && (held == nullptr || held->ItemsOf(resourceId).empty()))
             return true;
 
         // A chain is known by its DG; DGN is only the task's place in it.
         if (charts.locate("CHARTSID", db::Value(static_cast<double>(taskKey))))
             ownGroup = charts.fieldByName("DG").asFloat();
 
-        for (std::int32_t crew : RowsWhere(t.ICrewsTable2, "CHARTSID", taskKey, "CREWID"))
+        std::vector<std::int32_t> assigned = RowsWhere(t.ICrewsTable2, "CHARTSID", taskKey, "CREWID");
+        if (held != nullptr)
+            for (std::int32_t crew : held->ResourcesOf(taskKey))
+                assigned.push_back(crew);
+        for (std::int32_t crew : assigned)
             if (crew != resources.back()) {
                 resources.push_back(crew);
                 index.File(charts, rows, crew);
@@ -365,11 +395,15 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
     }
 
     for (std::int32_t resource : resources) {
-        const auto conflict = index.FirstOverlap(resource, s, e, taskKey, ownGroup);
+        std::optional<std::int32_t> conflict;
+        if (const auto filed = index.FirstOverlap(resource, s, e, taskKey, ownGroup))
+            conflict = filed->item;
+        else
+            conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         if (!conflict)
             continue;
         if (!quiet) {
-            charts.locate("CHARTSID", db::Value(static_cast<double>(conflict->item)));
+            charts.locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
             ui.ShowMessage("Task dates overlap customer " + charts.fieldByName("CUSTNAME").asString()
                                + "\nTask:  " + charts.fieldByName("DESC").asString()
                                + "\nResource:  " + ResourceName(t.CrewsTable2, resource),

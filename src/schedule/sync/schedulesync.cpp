@@ -427,7 +427,7 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
             const bool tasksFew = before.Tasks && before.Tasks == pushedTasks_;
             const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
             const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
-            const std::vector<HeldAssignment> held = heldRows_;
+            const std::vector<data::HeldAssignment> held = Held().Rows();
             try {
                 // Both shared tables take the push together or not at all, so
                 // another workstation never pulls items without their task-list
@@ -441,7 +441,7 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
                 WriteHeldAssignmentRows();
                 batch.commit();
             } catch (...) {
-                heldRows_ = held;
+                Held().Rows() = held;
                 throw;
             }
             if (charts)
@@ -493,14 +493,14 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
     return RunShared([&] {
         data::BusyScope busy(state_);
         t_.ChartsTable2.refresh();
-        const std::vector<HeldAssignment> held = heldRows_;
+        const std::vector<data::HeldAssignment> held = Held().Rows();
         try {
             db::WriteBatch batch;
             PushChartItems(&keys);
             WriteHeldAssignmentRows();
             batch.commit();
         } catch (...) {
-            heldRows_ = held;
+            Held().Rows() = held;
             throw;
         }
     });
@@ -671,24 +671,22 @@ void ScheduleSync::HoldAssignmentRow(std::int32_t item, std::int32_t resource, s
     // The row's key is drawn now, where the add drew it when it wrote the
     // row at once: the keys drawn after it stay what they were.
     const std::int32_t key = data::UniqueKeyValue(state_.Keys, t_.ICrewsTable3, "ICREWID");
-    heldRows_.push_back({item, resource, job, key});
+    Held().Hold({item, resource, job, key});
 }
 
 bool ScheduleSync::HoldsAssignmentRow(std::int32_t item, std::int32_t resource) const
 {
-    return std::any_of(heldRows_.begin(), heldRows_.end(), [&](const HeldAssignment& row) {
-        return row.item == item && (resource == 0 || row.resource == resource);
-    });
+    return Held().Holds(item, resource);
 }
 
 void ScheduleSync::DropHeldAssignmentRows(std::int32_t item)
 {
-    std::erase_if(heldRows_, [&](const HeldAssignment& row) { return row.item == item; });
+    Held().Drop(item);
 }
 
 void ScheduleSync::WriteHeldAssignmentRows()
 {
-    if (heldRows_.empty())
+    if (Held().Empty())
         return;
     db::Table& rows = t_.ICrewsTable3;
     CursorForWork sharedItems(t_.IChartsTable);
@@ -696,8 +694,8 @@ void ScheduleSync::WriteHeldAssignmentRows()
     t_.IChartsTable.refresh();
     rows.refresh();
     bool written = false;
-    std::vector<HeldAssignment> waiting;
-    for (const HeldAssignment& row : heldRows_) {
+    std::vector<data::HeldAssignment> waiting;
+    for (const data::HeldAssignment& row : Held().Rows()) {
         // An item the push left out (deleted elsewhere meanwhile) keeps its
         // rows here until the removal of obsolete items takes both.
         if (!LocateKey(t_.IChartsTable, row.item)) {
@@ -721,7 +719,7 @@ void ScheduleSync::WriteHeldAssignmentRows()
         rows.post();
         written = true;
     }
-    heldRows_ = std::move(waiting);
+    Held().Rows() = std::move(waiting);
     if (!written)
         return;
     for (db::Table* t : {&t_.ICrewsTable, &t_.ICrewsTable2, &t_.ICrewsTable3})

@@ -176,10 +176,9 @@ private:
     Level pushedCharts_, pushedTasks_, pulledCharts_, pulledTasks_, removed_;
     SharedMemory charts_, tasks_;
     int running_ = 0;  // operations under way (one may run inside another)
-    struct HeldAssignment {
-        std::int32_t item, resource, job, key;
-    };
-    std::vector<HeldAssignment> heldRows_;
+    data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
+    const data::HeldAssignments& Held() const { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
+    data::HeldAssignments ownHeldRows_;
 };
 
 // Opens a cursor for the length of one operation when it is closed, and on

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "data/services/heldassignments.h"
 #include "platform/db/table.h"
 
 namespace tw::data {
@@ -50,6 +51,10 @@ struct ScheduleTables {
     // Further views of Charts.DBF that only follow a change (ChartsTable4,
     // ChartsTable6, ChartsTable8, ...).
     std::vector<db::Table*> FurtherChartViews = {};
+    // The assignment rows that wait for the push of their items; every local
+    // reader of ICrews.DBF sees them with the file's rows. None: the
+    // synchronisation keeps its own.
+    data::HeldAssignments* HeldRows = nullptr;
 };
 
 // The data module's cursors in their roles for the schedule operations.

@@ -32,6 +32,7 @@ ScheduleTables ScheduleTablesOf(data::TEstimateData& d)
         .AccessTable = d.AccessTable,
         .OChartsTable = d.OChartsTable,
         .FurtherChartViews = {&d.ChartsTable4, &d.ChartsTable6, &d.ChartsTable8, &d.ChartsTable9},
+        .HeldRows = &d.HeldAssignmentRows,
     };
 }
 

@@ -46,6 +46,13 @@ void TaskResources::Status(int panel, const std::string& text)
     c_.UI.RepaintStatus();
 }
 
+std::vector<std::int32_t> TaskResources::HeldResourcesOf(std::int32_t chartsId) const
+{
+    // A piece of inserted time has its rows waiting for the push.
+    const data::HeldAssignments* held = c_.Tables.HeldRows;
+    return held != nullptr ? held->ResourcesOf(chartsId) : std::vector<std::int32_t>{};
+}
+
 int TaskResources::CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource)
 {
     int count = 0;
@@ -57,6 +64,11 @@ int TaskResources::CountAssignments(std::int32_t chartsId, std::int32_t resource
             continue;
         ++count;
         if (Int(rows, "CREWID") == resourceId)
+            hasResource = true;
+    }
+    for (std::int32_t crew : HeldResourcesOf(chartsId)) {
+        ++count;
+        if (crew == resourceId)
             hasResource = true;
     }
     return count;
@@ -133,7 +145,9 @@ void TaskResources::RemoveResourceFromTask()
         return;
     }
     db::Table& rows = c_.Assignments;
-    if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
+    if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
+        c_.Tables.HeldRows->Drop(chartsId, resource);
+    } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
         rows.deleteRecord();
         rows.refresh();
     }
@@ -145,6 +159,8 @@ void TaskResources::RemoveResourceFromTask()
     for (rows.first(); !rows.eof(); rows.next())
         if (Int(rows, "CHARTSID") == chartsId)
             left.push_back(Int(rows, "CREWID"));
+    for (std::int32_t crew : HeldResourcesOf(chartsId))
+        left.push_back(crew);
     if (resource != primary && !left.empty())
         return;
     // The primary resource went: the first remaining one takes its place, as
@@ -211,7 +227,10 @@ void TaskResources::CrewsGridDblClick()
             ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(resourceName);
             task.post();
             task.refresh();
-            if (count == 1 && c_.Assignments.locate("CHARTSID;JOB", {Key(chartsId), db::Value(false)})) {
+            if (count == 1 && c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId)) {
+                c_.Tables.HeldRows->Reassign(chartsId, selected);
+            } else if (count == 1
+                       && c_.Assignments.locate("CHARTSID;JOB", {Key(chartsId), db::Value(false)})) {
                 c_.Assignments.edit();
                 c_.Assignments.fieldByName("CREWID").setAsInteger(selected);
                 c_.Assignments.post();

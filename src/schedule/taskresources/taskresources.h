@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
@@ -49,6 +50,7 @@ public:
 private:
     void Status(int panel, const std::string& text);
     int CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource);
+    std::vector<std::int32_t> HeldResourcesOf(std::int32_t chartsId) const;
 
     TaskResourceContext c_;
 };

@@ -83,6 +83,13 @@ std::string TaskEditor::ResourceName(std::int32_t resourceId)
     return {};
 }
 
+std::vector<std::int32_t> TaskEditor::HeldResourcesOf(std::int32_t key) const
+{
+    // A piece of inserted time has its rows waiting for the push.
+    const data::HeldAssignments* held = ctx_.Schedule.HeldRows;
+    return held != nullptr ? held->ResourcesOf(key) : std::vector<std::int32_t>{};
+}
+
 std::string TaskEditor::ResourceText(std::int32_t primary, std::int32_t key)
 {
     std::string name = ResourceName(primary);
@@ -838,6 +845,8 @@ void TaskEditor::ResetRateClick()
     std::vector<std::int32_t> crews;
     ForEachRow(ctx_.Tables.ICrewsTable2, "CHARTSID", key_,
                [&](db::Table& rows) { crews.push_back(rows.fieldByName("CREWID").asInteger()); });
+    for (std::int32_t crew : HeldResourcesOf(key_))
+        crews.push_back(crew);
     db::Table& lookup = ctx_.Tables.CrewsTable2;
     for (std::int32_t crew : crews)
         if (lookup.locate("CREWID", Number(crew)))

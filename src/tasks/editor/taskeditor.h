@@ -217,6 +217,8 @@ private:
     const schedule::WorkCalendar& CalendarOf(std::int32_t resourceId);
     std::string ResourceName(std::int32_t resourceId);
     std::string ResourceText(std::int32_t primary, std::int32_t key);
+    // The resources of the item whose rows wait for its push.
+    std::vector<std::int32_t> HeldResourcesOf(std::int32_t key) const;
     bool SaveEdit(const TaskInput& input, TDateTime start, TDateTime end);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);

@@ -5,7 +5,16 @@
 // them, one per job.
 #include "support/commandoutput.h"
 #include "app/features/allfeatures.h"
+#include "app/mainpagecontrol.h"
 #include "app/mainscreen.h"
+#include "chart/resourceallocationchart.h"
+#include "chartrows.h"
+#include "data/quartergrid.h"
+#include "data/textroutines.h"
+#include "query/querypage.h"
+#include "reports/printpreview.h"
+#include "reports/reportpdf.h"
+#include "pdftools.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -14,11 +23,16 @@
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "support/december.h"
+#include "tasks/addtaskform.h"
 #include "tasks/slots/slotdialogs.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -272,6 +286,349 @@ TEST_F(TimeBlocksSharedTest, RemovingTimeInTaskDisplayMakesNoJobRowsAndLeavesNoO
     EXPECT_EQ(JobRows(Working()), 0);
     EXPECT_EQ(JobRows(Shared()), 0);
     EXPECT_TRUE(Orphans().empty());
+}
+
+// While an insert of time waits for its timer its split-off pieces are on
+// this workstation only, and so are their assignment rows: the pages built
+// again meanwhile still find each piece's resource, as they do once the
+// timer pushed the pieces.
+class TimeBlocksPendingTest : public TimeBlocksSharedTest {
+protected:
+    struct Item {
+        std::int32_t Key = 0, Resource = 0;
+        TDateTime Start = 0, End = 0;
+        double Group = 0;
+        std::string Customer, Description;
+    };
+    std::vector<Item> WorkingTasks()
+    {
+        std::vector<Item> items;
+        ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
+            if (!t.fieldByName("JOB").asBoolean())
+                items.push_back({t.fieldByName("CHARTSID").asInteger(), t.fieldByName("CREWID").asInteger(),
+                                 t.fieldByName("SD").asFloat(), t.fieldByName("ED").asFloat(),
+                                 t.fieldByName("DG").asFloat(),
+                                 data::TrimBlanks(t.fieldByName("CUSTNAME").asString()),
+                                 data::TrimBlanks(t.fieldByName("DESC").asString())});
+        });
+        return items;
+    }
+    // Inserts a day on Tuesday 8:00 and finds a piece it split off together
+    // with the task it was split from (same resource, before it).
+    void InsertAndFindPiece()
+    {
+        const std::map<std::int32_t, bool> sharedBefore = Shared();
+        InsertTime(Day(8, 8), 1);
+        ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+        const std::vector<Item> tasks = WorkingTasks();
+        for (const Item& p : tasks) {
+            if (sharedBefore.count(p.Key) != 0)
+                continue;
+            for (const Item& t : tasks)
+                if (t.Key != p.Key && sharedBefore.count(t.Key) != 0 && t.Resource == p.Resource
+                    && t.Customer == p.Customer && t.Description == p.Description && t.End <= p.Start) {
+                    piece = p;
+                    original = t;
+                    return;
+                }
+        }
+        FAIL() << "the insert split no task";
+    }
+
+    QWidget* Query() { return window.Features().Query->Page(); }
+    // A click on a page's tab, as a user changes pages.
+    void ClickTab(int page)
+    {
+        TMainPageControl* tabs = window.TabControl();
+        const controls::TRect tab = tabs->TabRect(page);
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_EQ(window.TabControl()->currentIndex(), page);
+    }
+    // A click on the grid's row whose first column reads `text`.
+    void ClickRow(QTableView* grid, const std::string& text)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, 0);
+            if (data::TrimBlanks(cell.data().toString().toStdString()) != text)
+                continue;
+            grid->scrollTo(cell);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            ASSERT_EQ(grid->currentIndex().row(), row) << text;
+            return;
+        }
+        FAIL() << text << " is not in the grid";
+    }
+    std::string ResourceName(std::int32_t key)
+    {
+        std::string name;
+        ReadTable(window.Session().State.ScheduleFolder, "crews.dbf", [&](db::Table& t) {
+            if (t.fieldByName("CREWID").asInteger() == key)
+                name = data::TrimBlanks(t.fieldByName("DESC").asString());
+        });
+        return name;
+    }
+
+    chart::TResourceAllocation* BarOf(std::int32_t key)
+    {
+        return testing::BarOf(Page()->Logic().Chart, key);
+    }
+    // Where a bar's row shows an instant.
+    QPoint At(std::int32_t key, TDateTime when)
+    {
+        const chart::TRect row = BarOf(key)->DisplayRect();
+        return QPoint(Page()->RAC()->DateTimeToX(when), (row.Top + row.Bottom) / 2);
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+    {
+        QWidget* rac = Page()->RAC();
+        QMouseEvent event(type, at, rac->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(rac, &event);
+    }
+    // A press on the bar at `from`, a move to `to` and a release most of a
+    // second later, as a hand drags (a quicker release counts as a click).
+    void Drag(std::int32_t key, TDateTime from, TDateTime to)
+    {
+        Page()->SetClock([this] { return clockMs; });
+        Mouse(QEvent::MouseButtonPress, At(key, from), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, (At(key, from) + At(key, to)) / 2, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, At(key, to), Qt::LeftButton);
+        clockMs += 800;
+        Mouse(QEvent::MouseButtonRelease, At(key, to), Qt::NoButton);
+    }
+    TDateTime WorkingStart(std::int32_t key)
+    {
+        for (const Item& t : WorkingTasks())
+            if (t.Key == key)
+                return t.Start;
+        ADD_FAILURE() << "no item " << key;
+        return 0;
+    }
+
+    Item piece, original;
+    std::int64_t clockMs = 0;
+};
+
+TEST_F(TimeBlocksPendingTest, ATaskDraggedOntoAWaitingPieceOfItsResourceIsRefused)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    // The piece's customer chosen on the Add / Edit / Query page, and back:
+    // the chart is built again, the insert still waits.
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    ASSERT_NE(BarOf(piece.Key), nullptr);
+    ASSERT_NE(BarOf(original.Key), nullptr);
+
+    // The task it was split from dragged on, to start an hour into the piece.
+    const TDateTime grip = original.Start + (original.End - original.Start) / 2;
+    Drag(original.Key, grip, grip + (piece.Start - original.Start) + 1.0 / 24);
+    EXPECT_EQ(window.StatusText(2).toStdString(), "Resource conflict");
+    EXPECT_NEAR(WorkingStart(original.Key), original.Start, 1e-6) << "the dragged task stays where it was";
+    EXPECT_NEAR(BarOf(original.Key)->StartAt(), data::RoundUpToQuarterHour(original.Start), 1e-6);
+}
+
+TEST_F(TimeBlocksPendingTest, AWaitingPieceIsAmongTheTasksOfItsResource)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    ClickTab(TMainScreen::SelectPage);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid")), ResourceName(piece.Resource));
+    auto* restrict = Query()->findChild<controls::TFcCheckBox*>(QStringLiteral("RestrictTasksToCrew"));
+    ASSERT_NE(restrict, nullptr);
+    QTest::mouseClick(restrict, Qt::LeftButton, {}, restrict->rect().center());
+    ASSERT_TRUE(restrict->Checked());
+
+    // The tasks grid lists the piece beside the task it was split from.
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    ASSERT_NE(tasks, nullptr);
+    int named = 0;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row)
+        named += data::TrimBlanks(tasks->model()->index(row, 0).data().toString().toStdString())
+            == piece.Description;
+    EXPECT_EQ(named, 2) << piece.Description;
+
+    // The chart built for the restriction shows it too.
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_NE(BarOf(original.Key), nullptr);
+    EXPECT_NE(BarOf(piece.Key), nullptr);
+}
+
+TEST_F(TimeBlocksPendingTest, AWaitingPieceShowsItsResourceWhenResourcesAreShownByTask)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    ClickTab(TMainScreen::SelectPage);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    auto* byTask = Query()->findChild<controls::TFcRadioButton*>(QStringLiteral("ResourceDisplayByTask"));
+    ASSERT_NE(byTask, nullptr);
+    QTest::mouseClick(byTask, Qt::LeftButton, {}, byTask->rect().center());
+    ASSERT_TRUE(byTask->Checked());
+
+    // The piece's row of the tasks grid (it reads as the task it was split from).
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    db::Table& current = window.Session().Data().ChartsTable;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+        const QModelIndex cell = tasks->model()->index(row, 0);
+        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+            continue;
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+        if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
+            break;
+    }
+    ASSERT_EQ(current.fieldByName("CHARTSID").asInteger(), piece.Key);
+
+    auto* crews = Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid"));
+    std::vector<std::string> shown;
+    for (int row = 0; row < crews->model()->rowCount(); ++row)
+        shown.push_back(data::TrimBlanks(crews->model()->index(row, 0).data().toString().toStdString()));
+    EXPECT_EQ(shown, std::vector<std::string>{ResourceName(piece.Resource)});
+    EXPECT_EQ(Query()->findChild<QLabel*>(QStringLiteral("CrewsLabel"))->text().toStdString(),
+              "Resources assigned to " + piece.Description);
+}
+
+TEST_F(TimeBlocksPendingTest, TheResourceSummaryListsAWaitingPieceUnderItsResource)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+
+    testing::PressButton(Page()->PrintPreviewButton());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* summary = dialog->findChild<controls::TFcRadioButton*>(QStringLiteral("ResourceSummaryItem"));
+    ASSERT_NE(summary, nullptr);
+    if (summary->window()->isActiveWindow()) {
+        QTest::mouseClick(summary, Qt::LeftButton, {}, summary->rect().center());
+    } else {
+        summary->SetChecked(true);
+        summary->Click();
+    }
+    ASSERT_EQ(dialog->ChartTypeIndex(), reports::ResourceSummary);
+    const reports::PdfResult pdf = dialog->ChosenReportPdf();
+    dialog->close();
+    ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+    // The piece reads as the task it was split from: both are listed.
+    const QString text = reports::testing::ReadPdf(pdf.Pdf).Text;
+    EXPECT_EQ(text.count(QString::fromStdString(piece.Description)), 2) << text.toStdString();
+}
+
+TEST_F(TimeBlocksPendingTest, AWaitingPieceGivenAnotherResourceReachesTheSharedFolderWithIt)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    // A resource with no task that the piece's span would overlap.
+    std::set<std::int32_t> busy{piece.Resource};
+    for (const Item& t : WorkingTasks())
+        if (t.Start < piece.End && piece.Start < t.End)
+            busy.insert(t.Resource);
+    std::int32_t other = 0;
+    ReadTable(window.Session().State.ScheduleFolder, "crews.dbf", [&](db::Table& t) {
+        if (other == 0 && busy.count(t.fieldByName("CREWID").asInteger()) == 0)
+            other = t.fieldByName("CREWID").asInteger();
+    });
+    ASSERT_NE(other, 0);
+
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    db::Table& current = window.Session().Data().ChartsTable;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+        const QModelIndex cell = tasks->model()->index(row, 0);
+        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+            continue;
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+        if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
+            break;
+    }
+    ASSERT_EQ(current.fieldByName("CHARTSID").asInteger(), piece.Key);
+
+    // A double click on the other resource makes it the piece's resource.
+    auto* crews = Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid"));
+    ClickRow(crews, ResourceName(other));
+    const QPoint at = crews->visualRect(crews->currentIndex()).center();
+    QTest::mouseDClick(crews->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window.StatusText(1).toStdString(), ResourceName(other) + " assigned to " + piece.Description);
+
+    InsertTimerRunsOut();
+    std::vector<std::int32_t> resources;
+    for (const AssignmentRow& row : Assignments())
+        if (row.Item == piece.Key)
+            resources.push_back(row.Resource);
+    EXPECT_EQ(resources, std::vector<std::int32_t>{other});
+    std::int32_t primary = 0;
+    ReadTable(window.Session().State.ScheduleFolder, "ICharts.DBF", [&](db::Table& t) {
+        if (t.fieldByName("CHARTSID").asInteger() == piece.Key)
+            primary = t.fieldByName("CREWID").asInteger();
+    });
+    EXPECT_EQ(primary, other);
+}
+
+TEST_F(TimeBlocksPendingTest, ResetRateOfAWaitingPieceTakesItsResourcesRate)
+{
+    // Every resource at 45.00 an hour.
+    const double rate = 45;
+    db::Table& resources = window.Session().Data().CrewsTable2;
+    resources.refresh();
+    for (resources.first(); !resources.eof(); resources.next()) {
+        resources.edit();
+        resources.fieldByName("RATE").setAsFloat(rate);
+        resources.post();
+    }
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    db::Table& current = window.Session().Data().ChartsTable;
+    QModelIndex pieceRow;
+    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+        const QModelIndex cell = tasks->model()->index(row, 0);
+        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+            continue;
+        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+        if (current.fieldByName("CHARTSID").asInteger() == piece.Key) {
+            pieceRow = cell;
+            break;
+        }
+    }
+    ASSERT_TRUE(pieceRow.isValid());
+    // The piece opened in the task editor, its rate reset from its resources.
+    QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(pieceRow).center());
+    QWidget* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("ResetRate")));
+    auto* field = editor->findChild<QLineEdit*>(QStringLiteral("HourlyRate"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), QString::number(rate, 'f', 2).toStdString());
+    editor->close();
+}
+
+// Remove time on the block still waiting takes the insert back: the pieces
+// go, and so do their waiting rows; a task may then move where a piece was.
+TEST_F(TimeBlocksPendingTest, AnInsertTakenBackLeavesNoWaitingRowBehind)
+{
+    InsertAndFindPiece();
+    ASSERT_NE(piece.Key, 0);
+    testing::PressButton(Page()->RemoveSpace());
+    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_TRUE(window.Session().Data().HeldAssignmentRows.Empty());
+    for (const Item& t : WorkingTasks())
+        EXPECT_NE(t.Key, piece.Key) << "the piece is gone";
+    EXPECT_TRUE(Orphans().empty());
+    for (const AssignmentRow& row : Assignments())
+        EXPECT_NE(row.Item, piece.Key);
 }
 
 // The insert worked through its window as a user works it, in the forms each
