@@ -1,10 +1,13 @@
 #include "reports/printpreview.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "controls/base/fcformkeys.h"
 #include "data/services/busyscopes.h"
@@ -59,6 +62,63 @@ std::unique_ptr<TPrintPreview::Chosen> TPrintPreview::Choose()
         MakeReport(chosen->Tables, host_->Services(), chosen->Selection, host_->Chart(), chosen->Request);
     return chosen;
 }
+
+namespace {
+
+// Return on a focused tool button presses it, as on the dialogs' buttons.
+class ReturnPresses : public QObject {
+public:
+    ReturnPresses(QWidget* button, QAction* action) : QObject(button), action_(action)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && action_->isEnabled()) {
+                action_->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* action_;
+};
+
+// The preview's own Print lies in its tool bar, out of the Tab order and
+// without a key, and it runs the print dialog inside whatever pressed it: a
+// screen reader's press then got no answer until that dialog was closed.
+// Print takes the focus and Ctrl+P here, and the print starts once the
+// press has returned.
+void OpenPrintToKeyboard(QPrintPreviewDialog& preview)
+{
+    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    if (preview.metaObject()->indexOfMethod("_q_print()") < 0)
+        return;
+    for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->text() != caption)
+                continue;
+            action->setShortcut(QKeySequence::Print);
+            if (QWidget* button = bar->widgetForAction(action)) {
+                button->setFocusPolicy(Qt::StrongFocus);
+                new ReturnPresses(button, action);
+            }
+            QObject::disconnect(action, &QAction::triggered, &preview, nullptr);
+            QObject::connect(action, &QAction::triggered, &preview, [&preview] {
+                QMetaObject::invokeMethod(&preview, "_q_print", Qt::QueuedConnection);
+            });
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 TPrintPreview::TPrintPreview(QWidget* parent) : QDialog(parent), ui(new Ui::TPrintPreview)
 {
@@ -244,6 +304,7 @@ void TPrintPreview::PreviewEstimateClick()
                              [target](const PageSetup& page) { target->setPageLayout(page.Layout()); });
         sink.End();
     });
+    OpenPrintToKeyboard(preview);
     preview.setWindowState(Qt::WindowMaximized);
     ShowPreview(preview);
     SetStatus(refused ? QString::fromLatin1(kUseLandscape) : QString());

@@ -1,10 +1,12 @@
 // The Add / Edit / Query page of a program started on the sample schedule:
 // whichever way the task editor opened from the tasks navigator is left, the
 // tasks grid lists the current job's tasks and no other customer's, so that
-// a removal from the grid reaches only them.
+// a removal from the grid reaches only them. The editor also works from the
+// keyboard alone.
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -172,6 +175,15 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"Cancel", [](SampleStartTest& t) { testing::PressButton(t.EditorButton("Cancel")); }, false},
         WayOut{"Done", [](SampleStartTest& t) { testing::PressButton(t.EditorButton("AddTaskManual")); }, true},
         WayOut{"Close", [](SampleStartTest& t) { t.editor->close(); }, false},
+        // Return in a one-line field presses the default button, Done.
+        WayOut{"Return",
+               [](SampleStartTest& t) {
+                   auto* desc = t.editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
+                   QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+                   QTest::keyClick(desc, Qt::Key_End);
+                   QTest::keyClick(desc, Qt::Key_Return);
+               },
+               true},
         WayOut{"Escape",
                [](SampleStartTest& t) {
                    QTest::keyClick(t.editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc")), Qt::Key_Escape);
@@ -208,6 +220,73 @@ TEST_F(SampleStartTest, ARemovalAfterCancelReachesOnlyTheCurrentJobsTask)
     EXPECT_EQ(TasksOfJob(job), left);
     EXPECT_EQ(TasksOfJob(job, false), others) << "no other job's task went";
 }
+
+// The editor worked from the keyboard alone: a forward walk with Tab meets
+// every field and group in the order they stand and comes round to the first
+// field; the notes take lines but let Tab go on.
+TEST_F(SampleStartTest, TabWalksForwardThroughEveryGroupToDoneAndRound)
+{
+    ClickInsert();
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 500));
+    auto* first = editor->findChild<QLineEdit*>(QStringLiteral("Customer"));
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    // Each stop once, by the name of the field or of the group that holds it.
+    std::vector<std::string> stops;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (focus == first)
+            break;
+        QWidget* named = qobject_cast<controls::TFcRadioButton*>(focus) ? focus->parentWidget() : focus;
+        if (stops.empty() || stops.back() != named->objectName().toStdString())
+            stops.push_back(named->objectName().toStdString());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), first) << "Tab never came round to the first field";
+    const auto at = [&](const char* name) {
+        return static_cast<int>(std::find(stops.begin(), stops.end(), name) - stops.begin());
+    };
+    const char* order[] = {"Resource",   "TaskDesc",     "TaskLength", "PeriodPanel", "TaskStartDate",
+                           "TaskStatus", "RepeatPeriod", "Notes",      "AddTaskManual", "Cancel"};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_LT(at(order[i]), static_cast<int>(stops.size())) << "never reached";
+        if (i > 0)
+            EXPECT_LT(at(order[i - 1]), at(order[i]));
+    }
+    EXPECT_TRUE(editor->findChild<QPlainTextEdit*>(QStringLiteral("Notes"))->toPlainText().isEmpty());
+}
+
+TEST_F(SampleStartTest, NotesTakeNewLinesAndLetTabAndCtrlTabGoOn)
+{
+    ClickInsert();
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 500));
+    auto* notes = editor->findChild<QPlainTextEdit*>(QStringLiteral("Notes"));
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->viewport()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    QTest::keyClicks(notes, QStringLiteral("Gate code"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, QStringLiteral("4711"));
+    EXPECT_TRUE(editor->isVisible()) << "Return in the notes pressed a button";
+    QTest::keyClick(notes, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Gate code\n4711"));
+    if (QApplication::focusWidget() != notes)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    QTest::keyClick(notes, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), notes);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Gate code\n4711"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), notes);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Gate code\n4711"));
+}
+
 
 }  // namespace
 }  // namespace tw::app

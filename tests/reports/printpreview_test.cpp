@@ -1,19 +1,32 @@
 // The print dialog and the page format dialog as the user drives them: the
 // include boxes each chart type enables, the resource notes rule, a second
 // opening, the page format kept in params.dbf, the paper the preview gets,
-// and the refusal to print without a printer.
+// the refusal to print without a printer, and the preview's Print reached by
+// keys and by a screen reader.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPoint>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include "controls/choices/fcglyphbutton.h"
 
+#include "pdftools.h"
 #include "reportfixture.h"
 #include "widgetsapplication.h"
 #include "reports/pageformat.h"
@@ -266,6 +279,119 @@ TEST_F(PrintDialogs, PrintWithoutAPrinterSaysSo)
     dialog.PrintEstimateClick();
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_TRUE(host.errors[0].startsWith("No printer is set up")) << host.errors[0].toStdString();
+}
+
+// The preview's Print can be reached without the mouse: Tab brings the focus
+// to it and Space or Return presses it, Ctrl+P prints from anywhere in the
+// preview, and a screen reader's press returns at once, the print going
+// ahead after it. Each way opens the print dialog (or, without a print
+// system, the file dialog) and ends in the PDF the schedule is printed to.
+TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    // Where the press is still running when the file dialog opens, the
+    // dialog ran inside it; it is answered all the same, so nothing hangs.
+    bool pressing = false, openedInPress = false;
+    QString target;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        // A machine with a print system asks in the print dialog; the file
+        // stands in for the printer that the test cannot watch.
+        if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            if (!print->isVisible())
+                return;
+            openedInPress = openedInPress || pressing;
+            print->printer()->setOutputFileName(target);
+            print->done(QDialog::Accepted);
+            return;
+        }
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible())
+            return;
+        openedInPress = openedInPress || pressing;
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            files->reject();
+            return;
+        }
+        name->selectAll();
+        QTest::keyClicks(name, target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start();
+
+    using Way = std::function<void(QPrintPreviewDialog&, QToolButton*)>;
+    const std::pair<const char*, Way> ways[] = {
+        {"Tab then Space",
+         [&](QPrintPreviewDialog& preview, QToolButton* print) {
+             for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
+                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
+             QTest::keyClick(print, Qt::Key_Space);
+         }},
+        {"Tab then Return",
+         [&](QPrintPreviewDialog& preview, QToolButton* print) {
+             for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
+                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
+             QTest::keyClick(print, Qt::Key_Return);
+         }},
+        {"Ctrl+P",
+         [&](QPrintPreviewDialog& preview, QToolButton*) {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : &preview, Qt::Key_P, Qt::ControlModifier);
+         }},
+        {"accessible press",
+         [&](QPrintPreviewDialog&, QToolButton* print) {
+             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(print);
+             ASSERT_NE(button, nullptr);
+             ASSERT_NE(button->actionInterface(), nullptr);
+             ASSERT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+             pressing = true;
+             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             pressing = false;
+         }},
+    };
+    int n = 0;
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        target = QDir(folder.path()).filePath(QStringLiteral("schedule%1.pdf").arg(++n));
+        openedInPress = false;
+        dialog.ShowPreview = [&](QPrintPreviewDialog& preview) {
+            preview.setWindowState(Qt::WindowNoState);
+            preview.resize(700, 800);
+            preview.show();
+            preview.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+            QToolButton* print = nullptr;
+            for (auto* button : preview.findChildren<QToolButton*>()) {
+                if (button->defaultAction() && button->defaultAction()->text() == "Print")
+                    print = button;
+            }
+            ASSERT_NE(print, nullptr);
+            way(preview, print);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target) || !preview.isVisible(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!preview.isVisible(), 5000);
+            preview.close();
+        };
+        dialog.PreviewEstimateClick();
+        EXPECT_FALSE(openedInPress) << "the print ran inside the press";
+        if (!QFile::exists(target)) {
+            ADD_FAILURE() << "nothing was printed";
+            continue;
+        }
+        QFile pdf(target);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const PdfFacts facts = ReadPdf(pdf.readAll());
+        EXPECT_GE(facts.Pages, 1);
+        EXPECT_TRUE(facts.Text.contains("Tiles")) << facts.Text.toStdString();
+    }
 }
 
 }  // namespace

@@ -225,27 +225,36 @@ TEST_F(TaskEditorWindowTest, ClosingTheMainWindowClosesTheOpenEditorFirstAndShut
         ADD_FAILURE() << box.Text.toStdString();
 }
 
-// The editor has no default button: Enter in a field presses none and saves
-// nothing; Escape answers Cancel, which leaves the task as it was.
-TEST_F(TaskEditorWindowTest, EnterPressesNoButtonAndEscapeCancels)
+// Done is the editor's default button: Enter in a one-line field presses it
+// and saves what was typed; Escape answers Cancel, which leaves the task as
+// it was.
+TEST_F(TaskEditorWindowTest, EnterPressesDoneAndEscapeCancels)
 {
     const TDateTime saved = BarOf(fitUnits)->EndAt();
     DoubleClick(fitUnits, Day(7, 11));
     ASSERT_TRUE(editor->isVisible());
     TypeLength("3");
-    QTest::keyClick(Find<QLineEdit>("TaskDesc"), Qt::Key_Return);
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "3");
     QTest::keyClick(Find<QLineEdit>("TaskDesc"), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     ASSERT_NE(BarOf(fitUnits), nullptr);
     EXPECT_NEAR(BarOf(fitUnits)->EndAt(), saved, 1e-6);
+
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    TypeLength("3");
+    const QTime endTime = Find<QWidget>("TaskEndTime")->property("time").toTime();
+    QTest::keyClick(Find<QLineEdit>("TaskDesc"), Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->Result());
+    ASSERT_NE(BarOf(fitUnits), nullptr);
+    EXPECT_NEAR(BarOf(fitUnits)->EndAt(), Day(7) + endTime.msecsSinceStartOfDay() / double(kMSecsPerDay), 1e-6);
+    EXPECT_GT(BarOf(fitUnits)->EndAt(), saved);
 }
 
 // The editor's six text fields and its notes are framed: the focus colour
 // shows in the field that has the focus, the repeat count that "None"
-// disables wears the disabled colour. The editor keeps Enter to itself: it
-// moves no focus in a field, and the notes take it as a new line.
+// disables wears the disabled colour. Enter moves no focus: the notes take
+// it as a new line, a one-line field gives it to Done.
 TEST_F(TaskEditorWindowTest, TheTextFieldsAreFramedAndEnterMovesNoFocus)
 {
     DoubleClick(fitUnits, Day(7, 11));
@@ -267,10 +276,6 @@ TEST_F(TaskEditorWindowTest, TheTextFieldsAreFramedAndEnterMovesNoFocus)
     EXPECT_FALSE(Find<QWidget>("RepeatRep")->isEnabled()) << "no repeat chosen";
     tw::testing::ExpectColoursFollowTheFocus(fields, Find<QWidget>("TaskStartTime"));
 
-    auto* desc = Find<QLineEdit>("TaskDesc");
-    desc->setFocus();
-    QTest::keyClick(desc, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), desc);
     notes->setPlainText("Bring the long ladder");
     notes->setFocus();
     notes->moveCursor(QTextCursor::End);
@@ -278,6 +283,11 @@ TEST_F(TaskEditorWindowTest, TheTextFieldsAreFramedAndEnterMovesNoFocus)
     EXPECT_EQ(QApplication::focusWidget(), notes);
     EXPECT_EQ(notes->toPlainText(), "Bring the long ladder\n");
     EXPECT_EQ(notes->GetLine(), 2);
+    EXPECT_TRUE(editor->isVisible());
+    auto* desc = Find<QLineEdit>("TaskDesc");
+    desc->setFocus();
+    QTest::keyClick(desc, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible()) << "Done was not pressed";
 }
 
 TEST_F(TaskEditorWindowTest, APickedEndLetsTheLengthFollow)
@@ -344,7 +354,7 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     EXPECT_EQ(end->time(), QTime(12, 0));
     line->selectAll();
     QTest::keyClicks(start, QStringLiteral("2:00 PM"));
-    QTest::keyClick(start, Qt::Key_Return);
+    QTest::keyClick(start, Qt::Key_Tab);
     const QTime typedEnd = end->time();
     EXPECT_GT(typedEnd, QTime(15, 0));
     start->setTime(QTime(10, 0));

@@ -12,6 +12,23 @@ namespace {
 
 constexpr TColor kTeal = 0x808000;
 
+// A widget given a parent joins the end of its window's focus chain, so items
+// made after the window's other controls were met by Tab only after the last
+// button. Qt orders only widgets that take the focus, and the group itself
+// takes none: both are given a policy for as long as the call lasts.
+void FollowInFocusChain(QWidget* before, QWidget* item)
+{
+    const Qt::FocusPolicy beforePolicy = before->focusPolicy();
+    const Qt::FocusPolicy itemPolicy = item->focusPolicy();
+    for (QWidget* w : {before, item}) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            w->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget::setTabOrder(before, item);
+    before->setFocusPolicy(beforePolicy);
+    item->setFocusPolicy(itemPolicy);
+}
+
 }  // namespace
 
 TFcCustomChoiceGroup::TFcCustomChoiceGroup(QWidget* parent) : TFcCustomGroupBox(parent)
@@ -57,6 +74,7 @@ void TFcCustomChoiceGroup::Rebuild()
     while (Count() < wanted) {
         TFcCustomGlyphButton* item = CreateItem();
         item->setParent(this);
+        FollowInFocusChain(buttons_.empty() ? static_cast<QWidget*>(this) : buttons_.back(), item);
         item->setVisible(false);
         item->setEnabled(isEnabled());
         item->OnClick = [this](TFcControl* sender) {

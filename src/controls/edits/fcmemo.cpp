@@ -208,6 +208,9 @@ TFcMultiLineEdit<QtEdit>::TFcMultiLineEdit(QWidget* parent) : QtEdit(parent), TF
         this->setContentsMargins(inset, inset, inset, inset);
     };
     Framing().ApplyFraming();
+    // A memo on a dialog must not trap the keyboard: Tab goes on to the next
+    // control unless the window turns tabChangesFocus off to keep tabs.
+    this->setTabChangesFocus(true);
     QObject::connect(this, &QtEdit::textChanged, this, [this] { LineColChange(); });
 }
 
@@ -314,6 +317,12 @@ void TFcMultiLineEdit<QtEdit>::keyPressEvent(QKeyEvent* event)
         event->accept();
         // Past the text edit's own Tab handling, which would type a tab.
         this->QWidget::focusNextPrevChild(true);
+        return;
+    }
+    if (this->tabChangesFocus() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        // Ctrl+Tab is the window's (a page control turns its page); the text
+        // edit would type it as a tab.
+        event->ignore();
         return;
     }
     QtEdit::keyPressEvent(event);

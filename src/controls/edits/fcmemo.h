@@ -14,7 +14,9 @@
 // wrapping on, a long paragraph is several lines. Line and column come from
 // the document's line index, so they cost the same in a long document.
 // The wheel scrolls exactly one line per notch, the system's wheel lines with
-// Ctrl held (Qt's zoom on Ctrl+wheel is off).
+// Ctrl held (Qt's zoom on Ctrl+wheel is off). Tab and Ctrl+Tab leave the memo
+// and Return makes a new line; a memo that is to keep tabs (an e-mail message)
+// has tabChangesFocus turned off.
 
 #include "controls/edits/fcframing.h"
 

@@ -539,7 +539,9 @@ void TFcCustomTabControl::Loaded()
 
 void TFcCustomTabControl::keyPressEvent(QKeyEvent* event)
 {
-    if (TabCount() == 0) {
+    // Keys a child left unused travel up to us; an arrow that a chart, grid
+    // or button did not want must not turn the page under the user.
+    if (TabCount() == 0 || !hasFocus()) {
         TFcControl::keyPressEvent(event);
         return;
     }
