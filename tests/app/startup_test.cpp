@@ -35,7 +35,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 
 namespace tw::app {
 namespace {
@@ -307,6 +309,101 @@ TEST_F(StartupTest, ADatabaseThatDoesNotOpenIsReported)
         if (c.startupGoesOn) {
             EXPECT_EQ(window.Session().State.EstimatorFolder, "") << c.name;
         }
+    }
+}
+
+// A schedule database this user may not write to: one box names the folder
+// and says what to do, and the program ends there, with no empty chart, no
+// backup at exit and nothing in the folder changed. The start runs as an
+// ordinary user, for root may write everywhere.
+TEST_F(StartupTest, AScheduleDatabaseThatCannotBeWrittenIsNamedAndTheProgramEnds)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool folderReadOnly;
+    } cases[] = {
+        {"folder and tables read-only", true},
+        {"tables read-only in a writable folder", false},
+    };
+    const auto folderBytes = [](const fs::path& folder) {
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            QFile file(QString::fromStdString(e.path().string()));
+            if (file.open(QIODevice::ReadOnly))
+                bytes[e.path().filename().string()] = file.readAll().toStdString();
+        }
+        return bytes;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(user_.ConfigFolder()).removeRecursively();
+        QDir(user_.DataFolder()).removeRecursively();
+        StartAndCloseOnce();
+        const fs::path schedule = ScheduleFolder();
+        // The user owns all but the schedule database, which they may only read.
+        const bool asRoot = ::geteuid() == 0;
+        const fs::path home = fs::path(ProgramFolder()).parent_path().parent_path();
+        if (asRoot) {
+            ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+            for (const auto& e : fs::recursive_directory_iterator(home)) {
+                if (e.path().string().rfind(schedule.string(), 0) != 0) {
+                    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+                }
+            }
+        }
+        for (const auto& e : fs::directory_iterator(schedule))
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(schedule,
+                        c.folderReadOnly
+                            ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
+                            : fs::perms::all);
+        const auto before = folderBytes(schedule);
+
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(10);
+            recorder_.Boxes.clear();
+            QStringList seen;
+            {
+                TMainScreen window;
+                window.show();
+                window.StartTimer();
+                seen << QStringLiteral("open after start: %1").arg(window.isVisible());
+                // The user closes whatever is left, as at the end of a day.
+                window.close();
+            }
+            for (const MessageBoxRequest& box : recorder_.Boxes)
+                seen << box.Caption + ": " + box.Text;
+            const QByteArray bytes = seen.join(QLatin1Char('\n')).toUtf8();
+            const bool written = ::write(report[1], bytes.constData(), bytes.size()) == bytes.size();
+            ::_exit(written ? 0 : 11);
+        }
+        ::close(report[1]);
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        fs::permissions(schedule, fs::perms::owner_all);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        const QStringList seen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        ASSERT_EQ(seen.size(), 2) << seen.join(" | ").toStdString();
+        EXPECT_EQ(seen[0], "open after start: 0");
+        EXPECT_EQ(seen[1],
+                  QString::fromStdString("Error: The schedule database folder " + schedule.string()
+                                         + " cannot be written to, so Tarnwick cannot use it and will close. "
+                                           "Ask for the right to change the files in this folder, "
+                                           "then start Tarnwick again."));
+        EXPECT_EQ(folderBytes(schedule), before);
     }
 }
 
