@@ -45,13 +45,15 @@ bool Writable(const std::filesystem::path& path)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// The tables, their memo and index files and the engine's own files beside them.
-bool IsTableFile(const std::filesystem::path& path)
+// The files a write changes in place: the table, its memo file and its
+// record journal. The engine's other files are made anew by whoever
+// writes, so one left read-only by another workstation's user stops nothing.
+bool IsWrittenInPlace(const std::filesystem::path& path)
 {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".dbf" || extension == ".dbt" || extension == ".mdx" || extension.starts_with(".tw");
+    return extension == ".dbf" || extension == ".dbt" || extension == ".twr";
 }
 
 // Every shared-table operation writes the lock record, and the run ends
@@ -63,7 +65,7 @@ bool DatabaseWritable(const std::string& folder)
         return false;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file(error) && IsTableFile(entry.path()) && !Writable(entry.path()))
+        if (entry.is_regular_file(error) && IsWrittenInPlace(entry.path()) && !Writable(entry.path()))
             return false;
     return !error;
 }
