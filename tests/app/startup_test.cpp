@@ -366,6 +366,9 @@ TEST_F(StartupTest, AScheduleDatabaseThatCannotBeWrittenIsNamedAndTheProgramEnds
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(report[0]);
+            // Qt's painting threads do not come along with a fork: a start
+            // that went on to paint might wait for them for ever.
+            ::alarm(60);
             if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
                 ::_exit(10);
             recorder_.Boxes.clear();
