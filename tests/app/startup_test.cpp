@@ -8,6 +8,7 @@
 #include "pressbutton.h"
 #include "app/mainscreeninterface.h"
 #include "app/password.h"
+#include "app/programfolder.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
@@ -31,12 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace tw::app {
@@ -309,6 +313,143 @@ TEST_F(StartupTest, ADatabaseThatDoesNotOpenIsReported)
         if (c.startupGoesOn) {
             EXPECT_EQ(window.Session().State.EstimatorFolder, "") << c.name;
         }
+    }
+}
+
+// A schedule database this user may not write to: one box names the folder
+// and says what to do, and the program ends there, with no empty chart, no
+// backup at exit and nothing in the folder changed. Index definitions left
+// read-only by another workstation's user stop nothing, as a write makes
+// them anew. The start runs as an ordinary user, for root may write
+// everywhere, in a program of its own: a forked Qt process has none of Qt's
+// painting threads, and a start that paints would wait for them for ever.
+TEST_F(StartupTest, AScheduleDatabaseThatCannotBeWrittenIsNamedAndTheProgramEnds)
+{
+    if (const char* report = std::getenv("TW_READONLY_START_REPORT")) {
+        // The started program: the start and the close on the user's folders
+        // the test prepared, and what they showed.
+        ::setenv("XDG_CONFIG_HOME", std::getenv("TW_READONLY_START_CONFIG"), 1);
+        ::setenv("XDG_DATA_HOME", std::getenv("TW_READONLY_START_DATA"), 1);
+        QStringList seen;
+        {
+            TMainScreen window;
+            window.show();
+            window.StartTimer();
+            seen << QStringLiteral("open after start: %1").arg(window.isVisible());
+            // The user closes whatever is left, as at the end of a day.
+            window.close();
+        }
+        for (const MessageBoxRequest& box : recorder_.Boxes)
+            seen << box.Caption + ": " + box.Text;
+        const QByteArray bytes = seen.join(QLatin1Char('\n')).toUtf8();
+        ASSERT_EQ(::write(std::atoi(report), bytes.constData(), bytes.size()), bytes.size());
+        return;
+    }
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool folderReadOnly;
+        const char* readOnlyExtension;  // empty: every file
+        bool refused;
+    } cases[] = {
+        {"folder and tables read-only", true, "", true},
+        {"tables read-only in a writable folder", false, "", true},
+        {"only the index definitions read-only", false, ".twi", false},
+    };
+    const auto folderBytes = [](const fs::path& folder) {
+        std::map<std::string, std::string> bytes;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            QFile file(QString::fromStdString(e.path().string()));
+            if (file.open(QIODevice::ReadOnly))
+                bytes[e.path().filename().string()] = file.readAll().toStdString();
+        }
+        return bytes;
+    };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms listable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(user_.ConfigFolder()).removeRecursively();
+        QDir(user_.DataFolder()).removeRecursively();
+        StartAndCloseOnce();
+        const fs::path schedule = ScheduleFolder();
+        // The user owns all but what is read-only to them, which stays root's.
+        const bool asRoot = ::geteuid() == 0;
+        const fs::path home = fs::path(ProgramFolder()).parent_path().parent_path();
+        if (asRoot) {
+            ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+            for (const auto& e : fs::recursive_directory_iterator(home)) {
+                ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+            }
+        }
+        std::size_t readOnlyFiles = 0;
+        for (const auto& e : fs::directory_iterator(schedule)) {
+            if (!*c.readOnlyExtension || e.path().extension() == c.readOnlyExtension) {
+                fs::permissions(e.path(), readOnly);
+                ASSERT_TRUE(!asRoot || ::chown(e.path().c_str(), 0, 0) == 0);
+                ++readOnlyFiles;
+            }
+        }
+        ASSERT_GT(readOnlyFiles, 0u);
+        if (c.folderReadOnly) {
+            fs::permissions(schedule, readOnly | listable);
+            ASSERT_TRUE(!asRoot || ::chown(schedule.c_str(), 0, 0) == 0);
+        }
+        const auto before = folderBytes(schedule);
+        // This test program still holds the program folder's one-copy lock
+        // from the start above; it moves it elsewhere, as an ended run frees it.
+        ::setenv("XDG_DATA_HOME", (home / "elsewhere").c_str(), 1);
+        ASSERT_FALSE(IsAnotherInstanceRunning());
+        ::setenv("XDG_DATA_HOME", user_.DataFolder().toLocal8Bit().constData(), 1);
+
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const std::string reportFd = std::to_string(report[1]);
+        const std::string filter = "--gtest_filter=StartupTest.AScheduleDatabaseThatCannotBeWrittenIsNamed*";
+        const std::string config = user_.ConfigFolder().toStdString();
+        const std::string data = user_.DataFolder().toStdString();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            ::alarm(60);
+            if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(10);
+            // Its own test report is not this one's.
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            if (quiet < 0 || ::dup2(quiet, STDOUT_FILENO) < 0)
+                ::_exit(13);
+            ::setenv("TW_READONLY_START_REPORT", reportFd.c_str(), 1);
+            ::setenv("TW_READONLY_START_CONFIG", config.c_str(), 1);
+            ::setenv("TW_READONLY_START_DATA", data.c_str(), 1);
+            char* const argv[] = {const_cast<char*>("app_windows_test"), const_cast<char*>(filter.c_str()),
+                                  nullptr};
+            ::execv("/proc/self/exe", argv);
+            ::_exit(12);
+        }
+        ::close(report[1]);
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        ::close(report[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        fs::permissions(schedule, fs::perms::owner_all);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        const QStringList seen = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!c.refused) {
+            EXPECT_EQ(seen.join(" | ").toStdString(), "open after start: 1");
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 2) << seen.join(" | ").toStdString();
+        EXPECT_EQ(seen[0], "open after start: 0");
+        EXPECT_EQ(seen[1],
+                  QString::fromStdString("Error: The schedule database folder " + schedule.string()
+                                         + " cannot be written to, so Tarnwick cannot use it and will close. "
+                                           "Ask for the right to change the files in this folder, "
+                                           "then start Tarnwick again."));
+        EXPECT_EQ(folderBytes(schedule), before);
     }
 }
 

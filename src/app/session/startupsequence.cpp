@@ -1,10 +1,15 @@
 #include "app/session/startupsequence.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "data/services/tablecreation.h"
 #include "platform/db/database.h"
@@ -34,6 +39,36 @@ void CreateFolder(const std::string& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+}
+
+bool Writable(const std::filesystem::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The files a write changes in place: the table, its memo file and its
+// record journal. The engine's other files are made anew by whoever
+// writes, so one left read-only by another workstation's user stops nothing.
+bool IsWrittenInPlace(const std::filesystem::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".dbf" || extension == ".dbt" || extension == ".twr";
+}
+
+// Every shared-table operation writes the lock record, and the run ends
+// with a backup: in a folder this user may only read, the start would go on
+// to an empty chart and the exit to a failed backup.
+bool DatabaseWritable(const std::string& folder)
+{
+    if (!Writable(folder))
+        return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file(error) && IsWrittenInPlace(entry.path()) && !Writable(entry.path()))
+            return false;
+    return !error;
 }
 
 }  // namespace
@@ -97,6 +132,14 @@ bool StartupSequence::OpenDatabases()
         return false;
     }
     ReadDatabaseFolders();
+    if (!state.ScheduleFolder.empty() && !DatabaseWritable(state.ScheduleFolder)) {
+        window_.ShowDatabaseFailure("The schedule database folder " + state.ScheduleFolder
+                                    + " cannot be written to, so Tarnwick cannot use it and will close. "
+                                      "Ask for the right to change the files in this folder, "
+                                      "then start Tarnwick again.");
+        window_.EndAfterDatabaseFailure();
+        return false;
+    }
     FinishInterruptedRestore();
     CheckParamsTable();
     ReadFirstSettings();
