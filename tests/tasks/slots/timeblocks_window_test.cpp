@@ -359,6 +359,22 @@ protected:
         }
         FAIL() << text << " is not in the grid";
     }
+    // A click on the piece's row of the tasks grid: it reads as the task it
+    // was split from, so the row clicked is the one that makes it current.
+    QModelIndex ClickPieceRow()
+    {
+        auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+        db::Table& current = window.Session().Data().ChartsTable;
+        for (int row = 0; row < tasks->model()->rowCount(); ++row) {
+            const QModelIndex cell = tasks->model()->index(row, 0);
+            if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
+                continue;
+            QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
+            if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
+                return cell;
+        }
+        return {};
+    }
     std::string ResourceName(std::int32_t key)
     {
         std::string name;
@@ -472,18 +488,7 @@ TEST_F(TimeBlocksPendingTest, AWaitingPieceShowsItsResourceWhenResourcesAreShown
     QTest::mouseClick(byTask, Qt::LeftButton, {}, byTask->rect().center());
     ASSERT_TRUE(byTask->Checked());
 
-    // The piece's row of the tasks grid (it reads as the task it was split from).
-    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
-    db::Table& current = window.Session().Data().ChartsTable;
-    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
-        const QModelIndex cell = tasks->model()->index(row, 0);
-        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
-            continue;
-        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
-        if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
-            break;
-    }
-    ASSERT_EQ(current.fieldByName("CHARTSID").asInteger(), piece.Key);
+    ASSERT_TRUE(ClickPieceRow().isValid());
 
     auto* crews = Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid"));
     std::vector<std::string> shown;
@@ -541,17 +546,7 @@ TEST_F(TimeBlocksPendingTest, AWaitingPieceGivenAnotherResourceReachesTheSharedF
 
     ClickTab(TMainScreen::SelectPage);
     ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
-    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
-    db::Table& current = window.Session().Data().ChartsTable;
-    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
-        const QModelIndex cell = tasks->model()->index(row, 0);
-        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
-            continue;
-        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
-        if (current.fieldByName("CHARTSID").asInteger() == piece.Key)
-            break;
-    }
-    ASSERT_EQ(current.fieldByName("CHARTSID").asInteger(), piece.Key);
+    ASSERT_TRUE(ClickPieceRow().isValid());
 
     // A double click on the other resource makes it the piece's resource.
     auto* crews = Query()->findChild<QTableView*>(QStringLiteral("CrewsGrid"));
@@ -590,20 +585,9 @@ TEST_F(TimeBlocksPendingTest, ResetRateOfAWaitingPieceTakesItsResourcesRate)
 
     ClickTab(TMainScreen::SelectPage);
     ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
-    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
-    db::Table& current = window.Session().Data().ChartsTable;
-    QModelIndex pieceRow;
-    for (int row = 0; row < tasks->model()->rowCount(); ++row) {
-        const QModelIndex cell = tasks->model()->index(row, 0);
-        if (data::TrimBlanks(cell.data().toString().toStdString()) != piece.Description)
-            continue;
-        QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(cell).center());
-        if (current.fieldByName("CHARTSID").asInteger() == piece.Key) {
-            pieceRow = cell;
-            break;
-        }
-    }
+    const QModelIndex pieceRow = ClickPieceRow();
     ASSERT_TRUE(pieceRow.isValid());
+    auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
     // The piece opened in the task editor, its rate reset from its resources.
     QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(pieceRow).center());
     QWidget* editor = window.Features().Editor->Editor();
