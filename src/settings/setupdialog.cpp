@@ -186,7 +186,7 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     // Programs here have no extension: "All files" too.
     openDialog2_->SetFilter(QStringLiteral("exe|*.exe|All files|*"));
     openDialog2_->SetOptions(openDialog2_->Options() | osoFileMustExist | osoNoChangeDir);
-    this->ui->GeneralSetupTab->SetHint(QStringLiteral("General setup for Drumlowe"));
+    this->ui->GeneralSetupTab->SetHint(QStringLiteral("General setup for Tarnwick"));
     this->ui->QuickBooksSetupTab->SetHint(QStringLiteral("Configure Tarnwick for use with QuickBooks"));
     this->ui->GeneralSetupTabs->SetActivePage(this->ui->QuickBooksSetupTab);
     // The library draws the group frame below its caption; the choices start below that line.

@@ -10,6 +10,7 @@
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/edits/fcedit.h"
+#include "controls/panels/fcgroupbox.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "controls/testapplication.h"
@@ -138,7 +139,9 @@ TEST_F(SetupDialogTest, SixPagesInOrderFirstOnTheAccountingPageAndCtrlTabWalksTh
         ASSERT_EQ(Pages()->PageCount(), 6);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(Pages()->Pages(i)->Caption(), captions[i]);
-        EXPECT_EQ(dialog_->GeneralSetupTab()->Hint(), "General setup for Drumlowe");
+        EXPECT_EQ(dialog_->GeneralSetupTab()->Hint(), "General setup for Tarnwick");
+        // The group on the status page holds the names given to the statuses.
+        EXPECT_EQ(Find<controls::TFcGroupBox>("FcGroupBox1")->Caption(), "Job status names");
         EXPECT_EQ(Pages()->ActivePage(), dialog_->QuickBooksSetupTab());
         dialog_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
