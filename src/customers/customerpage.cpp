@@ -129,13 +129,16 @@ void TCustomerPage::BindControls()
                    QStringLiteral("Next customer"), QStringLiteral("Last customer"),
                    QStringLiteral("Add a customer"), QStringLiteral("Remove this customer")});
     nav->BeforeAction = [this](controls::TNavigateBtn b) { return NavigatorBeforeAction(b); };
-    nav->OnClick = [this](controls::TNavigateBtn) {
+    nav->OnClick = [this](controls::TNavigateBtn b) {
         ShowCustomer();
         ShowCustomerPhoto();
         // An edit whose text was refused keeps the focus (taking it would
         // only report the refusal again).
-        if (!Unposted())
+        if (!Unposted()) {
             ui->DBEdit1->setFocus();
+            if (b == controls::nbInsert)
+                SelectProposedName();
+        }
     };
     nav->OnActionError = [this](const std::exception& e) {
         ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
@@ -316,6 +319,13 @@ void TCustomerPage::SyncRestriction()
     host_.RestrictCustomerChanged(tab_->RestrictCustomer);
 }
 
+// The last name a new customer gets is only a placeholder: selected, the
+// first key typed replaces it rather than being added to it.
+void TCustomerPage::SelectProposedName()
+{
+    ui->DBEdit1->selectAll();
+}
+
 void TCustomerPage::NavigatorClick(NavigatorAction action)
 {
     FlushEdits();
@@ -383,8 +393,10 @@ bool TCustomerPage::HandleTabKey(QObject* watched, QEvent* event)
         return true;
     bool handled = false;
     Guarded([&] { handled = tab_->HandleKey(tabKey, true); });
-    if (handled && tabKey == customers::TabKey::Insert && !state_.ReadOnlyCopy)
+    if (handled && tabKey == customers::TabKey::Insert && !state_.ReadOnlyCopy) {
         ui->DBEdit1->setFocus();
+        SelectProposedName();
+    }
     return handled;
 }
 

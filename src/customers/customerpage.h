@@ -91,6 +91,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SelectProposedName();
     // The tab's other calls out.
     void SetWindowCaption(const std::string& text) override;
     void SetCustomersLabel(const std::string& text) override;

@@ -41,16 +41,16 @@ QString Trimmed(const std::string& text)
 }
 
 // customers.dbf as another dBase reader reads it: one "NAME|CITY" line per
-// live record.
-std::string NamesAndCities(const std::string& folder)
+// live record (or another name field in place of NAME).
+std::string NamesAndCities(const std::string& folder, const char* name = "NAME")
 {
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, dbfread\n"
                                  "for r in dbfread.DBF(sys.argv[1]):\n"
-                                 "    print(r['NAME'].strip() + '|' + r['CITY'].strip())\n"),
-                  QString::fromStdString(folder + "/customers.dbf")});
+                                 "    print(r[sys.argv[2]].strip() + '|' + r['CITY'].strip())\n"),
+                  QString::fromStdString(folder + "/customers.dbf"), QString::fromLatin1(name)});
     if (!reader.waitForFinished(60000))
         return {};
     return reader.readAllStandardOutput().toStdString() + reader.readAllStandardError().toStdString();
@@ -199,6 +199,36 @@ TEST_F(CustomerNavigatorTest, ALookupThatFindsNothingLeavesTheNavigatorAsItWas)
     ASSERT_EQ(recorder.Boxes.size(), 1u);
     EXPECT_EQ(recorder.Boxes[0].Text, "Customer name not found- try shortening entered name");
     ExpectAt(kCustomers - 1, true, false, "Locate that finds nothing");
+}
+
+// A new customer's last name is proposed, not kept: typing after Insert
+// (its button or the Insert key) replaces the proposal instead of adding to it.
+TEST_F(CustomerNavigatorTest, TypingAfterInsertReplacesTheProposedLastName)
+{
+    const struct {
+        const char* step;
+        bool key;
+        const char* typed;
+    } inserts[] = {{"Insert button", false, "Smith"}, {"Insert key", true, "Jones"}};
+    for (const auto& c : inserts) {
+        SCOPED_TRACE(c.step);
+        QLineEdit* last = page->Edit("DBEdit1");
+        if (c.key) {
+            QLineEdit* city = page->Edit("DBEdit8");
+            QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+            QTest::keyClick(city, Qt::Key_Insert);
+        } else {
+            Click(controls::nbInsert);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), last);
+        ASSERT_EQ(last->text(), "Customer");
+        QTest::keyClicks(last, c.typed);
+        QTest::keyClick(last, Qt::Key_Tab);
+        EXPECT_EQ(last->text().toStdString(), c.typed);
+        const std::string stored = NamesAndCities(window.Session().State.ScheduleFolder, "LAST");
+        EXPECT_NE(stored.find("\n" + std::string(c.typed) + "|"), std::string::npos) << stored;
+        EXPECT_EQ(stored.find("Customer" + std::string(c.typed)), std::string::npos) << stored;
+    }
 }
 
 // The program started again on the sample the sample program wrote: the
