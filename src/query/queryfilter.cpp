@@ -67,7 +67,9 @@ QueryResult BuildQueryFilter(const QueryInputs& in)
         switch (combination) {
         case 0:
             F = search.TaskSearchActive ? std::string() : "JID = " + Key(in.JobId);
-            out.Title = NAME + " : " + in.JobDesc + (in.JobMode ? "" : " tasks");
+            // A job made along with its customer's first task has no
+            // description; the title then names the customer alone.
+            out.Title = NAME + (in.JobDesc.empty() ? "" : " : " + in.JobDesc) + (in.JobMode ? "" : " tasks");
             break;
         case 2:
             F = C;

@@ -8,6 +8,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
+#include "customers/customerpage.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
@@ -190,6 +191,48 @@ INSTANTIATE_TEST_SUITE_P(
                },
                false}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// A customer without a job: the first task added through the editor goes
+// into a job made for it, without a description. The grid lists the task
+// under a caption that names the customer, not "No tasks", and the title
+// reads the same, without an empty job name in it.
+TEST_F(SampleStartTest, TheFirstTaskOfANewCustomerIsCaptionedWithItsJob)
+{
+    window->TabControl()->setCurrentIndex(TMainScreen::CustomerTabPage);
+    auto* customers = window->Features().Customers->Page();
+    auto* navigator = customers->findChild<controls::TFcDBNavigator*>(QStringLiteral("CustomerNavigator2"));
+    ASSERT_NE(navigator, nullptr);
+    QWidget* insert = navigator->Button(controls::nbInsert);
+    QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+    QLineEdit* last = customers->Edit("DBEdit1");
+    QTest::keyClick(last, Qt::Key_End);
+    for (int i = last->text().size(); i > 0; --i)
+        QTest::keyClick(last, Qt::Key_Backspace);
+    QTest::keyClicks(last, "Smith");
+    QTest::keyClick(last, Qt::Key_Tab);
+    QLineEdit* first = customers->Edit("DBEdit31");
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    QTest::keyClick(first, Qt::Key_End);
+    for (int i = first->text().size(); i > 0; --i)
+        QTest::keyClick(first, Qt::Key_Backspace);
+    QTest::keyClicks(first, "Anna");
+    QTest::keyClick(first, Qt::Key_Tab);
+    window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+    auto* label = page->findChild<QLabel*>(QStringLiteral("TasksLabel"));
+    ASSERT_EQ(label->text(), "No tasks");
+
+    ClickInsert();
+    ASSERT_TRUE(editor->isVisible());
+    testing::PressButton(EditorButton("AddTaskManual"));
+    ASSERT_FALSE(editor->isVisible());
+
+    for (const auto& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+    ASSERT_EQ(Tasks()->model()->rowCount(), 1)
+        << label->text().toStdString() << " / " << window->windowTitle().toStdString();
+    EXPECT_EQ(label->text().toStdString(), "Smith, Anna tasks");
+    EXPECT_EQ(window->windowTitle().toStdString(), "Smith, Anna tasks");
+}
 
 // After Cancel a task clicked in the grid and removed with the navigator is
 // the current job's; every other customer's task stays.

@@ -55,6 +55,8 @@ TaskEditorFeature::~TaskEditorFeature() = default;
 
 void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
 {
+    db::Table& jobs = context_.Session.Data().JobsTable;
+    openedWithoutJob_ = jobs.active() && jobs.isEmpty();
     editor_->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
                             false, "", "", "", "", "", true, r.Status, false, false);
 }
@@ -142,10 +144,16 @@ std::optional<tasks::PendingBlock> TaskEditorFeature::PendingInsert()
     return blocks_.PendingBlock();
 }
 
-// What the editor saved shows in the tasks grid as well as on the chart.
+// What the editor saved shows in the tasks grid as well as on the chart. A
+// customer's first task makes the job it goes into, so the jobs are read
+// again then too: the query runs on that job, and the captions name it.
 void TaskEditorFeature::BuildChart()
 {
-    context_.Session.Changes.Raise(data::ScheduleChange::Tasks);
+    db::Table& jobs = context_.Session.Data().JobsTable;
+    const bool jobMade = openedWithoutJob_ && jobs.active() && !jobs.isEmpty();
+    openedWithoutJob_ = false;
+    context_.Session.Changes.Raise(jobMade ? data::ScheduleChange::Jobs | data::ScheduleChange::Tasks
+                                           : data::ScheduleChanges(data::ScheduleChange::Tasks));
 }
 
 void TaskEditorFeature::ShowTaskStatusBar()

@@ -73,6 +73,9 @@ private:
     std::unique_ptr<tasks::ReuseTasksContext> reuseTasksContext_;
     std::unique_ptr<tasks::TReuseTasks> reuseTasks_;
     std::unique_ptr<tasks::TEditChart> editChart_;
+    // The editor was opened for a customer without a job: a task saved
+    // then goes into a job made for it.
+    bool openedWithoutJob_ = false;
 };
 
 }  // namespace tw::app
