@@ -56,6 +56,22 @@ using chart::TResourceAllocation;
 
 using fixtures::Day;
 
+// A double click on a bar as the system delivers it: press, release,
+// double-click press, release.
+void DoubleClickBar(chart::TResourceAllocationChart* rac, const TResourceAllocation* bar, TDateTime when)
+{
+    const chart::TRect row = bar->DisplayRect();
+    const QPoint at(rac->DateTimeToX(when), (row.Top + row.Bottom) / 2);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, rac->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(rac, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
 class TaskEditorWindowTest : public app::testing::SampleWindowTest {
 protected:
     void SetUp() override
@@ -79,21 +95,7 @@ protected:
     }
 
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
-    // A double click as the system delivers it: press, release, double-click
-    // press, release.
-    void DoubleClick(std::int32_t key, TDateTime when)
-    {
-        const chart::TRect row = BarOf(key)->DisplayRect();
-        const QPoint at(rac->DateTimeToX(when), (row.Top + row.Bottom) / 2);
-        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, at, rac->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(rac, &event);
-        };
-        send(QEvent::MouseButtonPress, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-    }
+    void DoubleClick(std::int32_t key, TDateTime when) { DoubleClickBar(rac, BarOf(key), when); }
     // A task of Ames's garden job at 30 an hour, also entered in the task list.
     void AddTaskListEntry(const char* description, TDateTime start, float hours)
     {
@@ -817,17 +819,7 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         TAddTask* editor = window.Features().Editor->Editor();
 
         // A double click on the task's bar opens it.
-        chart::TResourceAllocationChart* rac = page->RAC();
-        const chart::TRect row = app::testing::BarOf(page->Logic().Chart, task)->DisplayRect();
-        const QPoint at(rac->DateTimeToX(Day(7, 11)), (row.Top + row.Bottom) / 2);
-        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, at, rac->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(rac, &event);
-        };
-        send(QEvent::MouseButtonPress, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, task), Day(7, 11));
         ASSERT_TRUE(editor->isVisible());
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));

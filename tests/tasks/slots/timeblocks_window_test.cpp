@@ -359,6 +359,12 @@ protected:
         }
         FAIL() << text << " is not in the grid";
     }
+    // The Add / Edit / Query page, by its tab, on the piece's customer.
+    void ClickPiecesCustomer()
+    {
+        ClickTab(TMainScreen::SelectPage);
+        ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    }
     // A click on the piece's row of the tasks grid: it reads as the task it
     // was split from, so the row clicked is the one that makes it current.
     QModelIndex ClickPieceRow()
@@ -431,8 +437,7 @@ TEST_F(TimeBlocksPendingTest, ATaskDraggedOntoAWaitingPieceOfItsResourceIsRefuse
     ASSERT_NE(piece.Key, 0);
     // The piece's customer chosen on the Add / Edit / Query page, and back:
     // the chart is built again, the insert still waits.
-    ClickTab(TMainScreen::SelectPage);
-    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickPiecesCustomer();
     ClickTab(TMainScreen::SchedulePage);
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     ASSERT_NE(BarOf(piece.Key), nullptr);
@@ -503,8 +508,7 @@ TEST_F(TimeBlocksPendingTest, TheResourceSummaryListsAWaitingPieceUnderItsResour
 {
     InsertAndFindPiece();
     ASSERT_NE(piece.Key, 0);
-    ClickTab(TMainScreen::SelectPage);
-    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickPiecesCustomer();
     ClickTab(TMainScreen::SchedulePage);
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
 
@@ -544,8 +548,7 @@ TEST_F(TimeBlocksPendingTest, AWaitingPieceGivenAnotherResourceReachesTheSharedF
     });
     ASSERT_NE(other, 0);
 
-    ClickTab(TMainScreen::SelectPage);
-    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickPiecesCustomer();
     ASSERT_TRUE(ClickPieceRow().isValid());
 
     // A double click on the other resource makes it the piece's resource.
@@ -583,8 +586,7 @@ TEST_F(TimeBlocksPendingTest, ResetRateOfAWaitingPieceTakesItsResourcesRate)
     InsertAndFindPiece();
     ASSERT_NE(piece.Key, 0);
 
-    ClickTab(TMainScreen::SelectPage);
-    ClickRow(Query()->findChild<QTableView*>(QStringLiteral("CustomerGrid")), piece.Customer);
+    ClickPiecesCustomer();
     const QModelIndex pieceRow = ClickPieceRow();
     ASSERT_TRUE(pieceRow.isValid());
     auto* tasks = Query()->findChild<QTableView*>(QStringLiteral("TasksGrid"));
