@@ -1,6 +1,7 @@
 // Typing into a date or time picker: the text typed over the picker's text
 // is read as the program reads dates and times once Enter or the focus ends
 // the typing; the steps of the arrow keys count at once.
+#include "support/countedbeeps.h"
 #include "controls/typedpicker.h"
 #include "support/retypepicker.h"
 
@@ -98,12 +99,7 @@ TEST_F(TypedPickerTest, ATypedDateIsReadInTheShortDateOrder)
 // whole with a beep, never moved to a day that does.
 TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
 {
-    int beeps = 0;
-    SetEntryBeeper([&beeps] { ++beeps; });
-    const auto restore = qScopeGuard([] {
-        SetEntryBeeper({});
-        locale::PinLocale("en_US");
-    });
+    tw::testing::CountedBeeps beeps;
     const struct {
         const char* Locale;
         bool Time;           // the time picker, else the date picker
@@ -143,12 +139,12 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(time) : date;
         QLineEdit* line = picker->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
-        beeps = 0;
+        beeps.count = 0;
         tw::testing::RetypePicker(picker, c.Typed);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_NE(QApplication::focusWidget(), picker);
         EXPECT_EQ(line->text().toStdString(), c.After);
-        EXPECT_EQ(beeps > 0, c.Beep);
+        EXPECT_EQ(beeps.count > 0, c.Beep);
     }
 }
 

@@ -1,6 +1,7 @@
 // The task editor window in the main window: opened by a double click on a
 // chart bar, it saves a new length that the chart shows and that another
 // workstation pulls.
+#include "support/countedbeeps.h"
 #include "tasks/addtaskform.h"
 #include "support/retypepicker.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -485,9 +486,7 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
     editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
                            false, "", "", "", "", "", true, 3, false, false);
-    int beeps = 0;
-    controls::SetEntryBeeper([&beeps] { ++beeps; });
-    const auto restore = qScopeGuard([] { controls::SetEntryBeeper({}); });
+    tw::testing::CountedBeeps beeps;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
@@ -506,11 +505,11 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Typed);
             auto* picker = dialog->findChild<QDateTimeEdit*>(QLatin1String(c.Field));
-            beeps = 0;
+            beeps.count = 0;
             tw::testing::RetypePicker(picker, c.Typed);
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(picker->text().toStdString(), c.Shown);
-            EXPECT_EQ(beeps > 0, c.Beep);
+            EXPECT_EQ(beeps.count > 0, c.Beep);
         }
         auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
         QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
@@ -778,12 +777,7 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
 TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
 {
     app::testing::ApplicationInUse application;
-    int beeps = 0;
-    controls::SetEntryBeeper([&beeps] { ++beeps; });
-    const auto restore = qScopeGuard([] {
-        controls::SetEntryBeeper({});
-        locale::PinLocale("en_US");
-    });
+    tw::testing::CountedBeeps beeps;
     const struct {
         const char* Locale;
         const char* Typed;
@@ -831,12 +825,12 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(time->text().toStdString(), locale::FormatDateTime(locale::Formats().shortTimeFormat,
                                                                      EncodeTime(10, 0, 0, 0)))
             << "the time beside the date is written as the locale writes times";
-        beeps = 0;
+        beeps.count = 0;
         tw::testing::RetypePicker(date, c.Typed);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(date->text().toStdString(), c.Shown);
         EXPECT_EQ(date->date(), c.Taken);
-        EXPECT_EQ(beeps > 0, c.Beep);
+        EXPECT_EQ(beeps.count > 0, c.Beep);
 
         auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
         QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());

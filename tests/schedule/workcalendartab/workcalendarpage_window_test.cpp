@@ -1,3 +1,4 @@
+#include "support/countedbeeps.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "support/retypepicker.h"
 
@@ -254,12 +255,7 @@ TEST_F(WorkCalendarPageTest, SaveWritesTheCalendarRecomputesTasksAndSaysSo)
 // old one back with a beep. The page is made after the locale is chosen.
 TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
 {
-    int beeps = 0;
-    controls::SetEntryBeeper([&beeps] { ++beeps; });
-    const auto restore = qScopeGuard([] {
-        controls::SetEntryBeeper({});
-        locale::PinLocale("en_US");
-    });
+    tw::testing::CountedBeeps beeps;
     const struct {
         const char* Locale;
         const char* Before;
@@ -291,11 +287,11 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
         QLineEdit* line = end->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
-        beeps = 0;
+        beeps.count = 0;
         tw::testing::RetypePicker(end, c.Typed);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(line->text().toStdString(), c.After);
-        EXPECT_EQ(beeps > 0, c.Beep);
+        EXPECT_EQ(beeps.count > 0, c.Beep);
         EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);
 
         testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));
