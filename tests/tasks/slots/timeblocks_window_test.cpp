@@ -636,17 +636,11 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    // A choice takes a press only in the active window; the offscreen
-    // platform leaves the main window active behind a modal dialog, whose
-    // choices then take the press's effect directly, as testing::PressButton does.
+    // A click on the choice's own rectangle; it takes the press though the
+    // offscreen platform leaves the main window active behind the dialog.
     static void Click(controls::TFcRadioButton* choice)
     {
-        if (choice->window()->isActiveWindow()) {
-            QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
-        } else {
-            choice->SetChecked(true);
-            choice->Click();
-        }
+        QTest::mouseClick(choice, Qt::LeftButton, {}, choice->rect().center());
         EXPECT_TRUE(choice->Checked()) << choice->objectName().toStdString();
     }
     // Clicks into the field, selects what it holds, types over it and leaves it.
@@ -675,7 +669,8 @@ protected:
             Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
             EXPECT_EQ(dialog->Controls.Start(), Day(8, 8)) << "typed " << typed.Date << " " << typed.Time;
             worked = true;
-            testing::PressButton(Child<controls::TFcBitBtn>(dialog, "Ok"));
+            auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         });
         testing::PressButton(Page()->InsertSpace());
         ASSERT_TRUE(worked);
