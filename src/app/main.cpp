@@ -12,8 +12,10 @@
 #include "app/mainscreen.h"
 #include "app/openingscreen.h"
 #include "app/password.h"
+#include "controls/foundation/fcreginifile.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,6 +35,14 @@ int main(int argc, char* argv[])
     tw::app::TApplication application(argc, argv);
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+        // A damaged settings file is told after the key or focus change that
+        // found it has finished, never from inside that handler.
+        tw::controls::SetSettingsFileReport([](const QString& text) {
+            QTimer::singleShot(0, [text] {
+                tw::app::ShowMessageBox(QApplication::activeWindow(), text, QStringLiteral("Tarnwick"),
+                                        tw::app::MessageIcon::Warning, tw::app::MessageModality::Window);
+            });
+        });
 
         auto splash = std::make_unique<tw::app::TOpeningScreen>();
         splash->show();

@@ -100,7 +100,15 @@ void TFcMRUComboBox::LoadMRUData(bool reload)
 
 void TFcMRUComboBox::SaveMRUData()
 {
-    SaveHistory(Place(), Items());
+    // Saved from the key and focus handlers: a file that can't be written is
+    // told once and the typing goes on; nothing may leave through Qt's loop.
+    try {
+        SaveHistory(Place(), Items());
+    } catch (const std::exception& e) {
+        const TFcHistoryPlace place = Place();
+        ReportSettingsFileOnce(place.store ? place.store->FileName() : place.path,
+                               QString::fromStdString(e.what()));
+    }
 }
 
 void TFcMRUComboBox::UpdateMRUList()

@@ -3,10 +3,42 @@
 #include "platform/registry/registry.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 
+#include <cstdio>
+
 namespace tw::controls {
+
+namespace {
+
+TFcSettingsFileReport& Report()
+{
+    static TFcSettingsFileReport report;
+    return report;
+}
+
+}  // namespace
+
+void SetSettingsFileReport(TFcSettingsFileReport report)
+{
+    Report() = std::move(report);
+}
+
+void ReportSettingsFileOnce(const QString& fileName, const QString& text)
+{
+    static QSet<QString> reported;
+    if (reported.contains(fileName))
+        return;
+    reported.insert(fileName);
+    if (Report())
+        Report()(text);
+    else
+        qWarning("%s", qPrintable(text));
+}
 
 unsigned RegAccessMask(TFcRegAccess access)
 {
@@ -250,10 +282,44 @@ void TFcRegIniFile::DeleteKey(const QString& section, const QString& name)
 void TFcRegIniFile::UpdateFile()
 {
     QSettings& s = Store();
-    s.sync();
+    if (s.status() != QSettings::FormatError)
+        s.sync();
+    if (s.status() == QSettings::FormatError) {
+        // QSettings never writes over a file it could not parse, so every
+        // later save would fail for good: write what could be read, with the
+        // changes since, as a new file and put it in the old one's place.
+        WriteAnew(s);
+        return;
+    }
     if (s.status() != QSettings::NoError)
         throw EFcError(
             QStringLiteral("The settings file %1 could not be written").arg(s.fileName()).toStdString());
+}
+
+void TFcRegIniFile::WriteAnew(QSettings& damaged)
+{
+    const QString file = damaged.fileName();
+    const QString fresh = file + QStringLiteral(".new");
+    const auto failed = [&] {
+        QFile::remove(fresh);
+        return EFcError(QStringLiteral("The settings file %1 could not be written").arg(file).toStdString());
+    };
+    {
+        QSettings out(fresh, QSettings::IniFormat);
+        out.clear();
+        for (const QString& key : damaged.allKeys())
+            out.setValue(key, damaged.value(key));
+        out.sync();
+        if (out.status() != QSettings::NoError)
+            throw failed();
+    }
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0)
+        throw failed();
+    store_.reset();
+    reopen_ = true;
+    ReportSettingsFileOnce(file, QStringLiteral("The settings file %1 could not be read whole. What could be "
+                                                "read was kept, and the file was written anew.")
+                                     .arg(QDir::toNativeSeparators(file)));
 }
 
 }  // namespace tw::controls

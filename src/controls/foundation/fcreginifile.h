@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -72,6 +73,13 @@ inline constexpr TFcRegAccess RegAccessBit(TFcRegAccessKey k)
 // The access mask of a set of access keys (OR of each member's mask).
 unsigned RegAccessMask(TFcRegAccess access);
 
+// Where a settings file that can't be read whole or written is told to the
+// user (the program shows a box); without a handler the log gets it. Each file
+// is reported once a run, so a control saving on every key does not repeat it.
+using TFcSettingsFileReport = std::function<void(const QString& text)>;
+void SetSettingsFileReport(TFcSettingsFileReport report);
+void ReportSettingsFileOnce(const QString& fileName, const QString& text);
+
 class TFcRegIniFile : public QObject {
     Q_OBJECT
 public:
@@ -120,6 +128,7 @@ private:
     QString Key(const QString& section, const QString& name) const;
     QString Group(const QString& section) const;
     bool MayWrite() const;
+    void WriteAnew(QSettings& damaged);
     void Reopen();
 
     QString path_;

@@ -10,6 +10,7 @@
 #include "controls/foundation/fcreginifile.h"
 
 #include <QAction>
+#include <QFile>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -426,6 +427,50 @@ TEST_F(HistoryCombo, ReloadingPutsStoredEntriesInTheirPlaceAndCanSelectTheFirst)
     box->Loaded();
     EXPECT_EQ(Items(box), QStringList({Str("beta"), Str("gamma"), Str("alpha"), Str("local")}));
     EXPECT_EQ(box->currentText(), "beta");
+}
+
+// A history kept in a settings file that can't be read whole: typing and
+// Enter, then leaving the box, save the history without an exception leaving
+// the key and focus handlers, and the next start reads it back.
+TEST_F(HistoryCombo, ADamagedSettingsFileDoesNotJamTheHistory)
+{
+    for (const QByteArray& bytes : {QByteArray("\x19", 1), QByteArray("[History\n")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString path = dir.filePath(Str("jammed%1.ini").arg(bytes.size()));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        int reports = 0;
+        SetSettingsFileReport([&](const QString&) { ++reports; });
+        TFcRegIniFile damaged;
+        damaged.SetPath(path);
+        auto* box = new TFcMRUComboBox(&host);
+        box->setGeometry(10, 10, 120, 22);
+        box->SetMruRegIniFile(&damaged);
+        box->SetMruSection(Str("Find"));
+        box->SetMruID(Str("Text"));
+        box->show();
+        auto* other = MakeCombo();
+        other->move(10, 60);
+        FocusOn(box);
+        EXPECT_NO_THROW(QTest::keyClicks(box, Str("alpha")));
+        EXPECT_NO_THROW(QTest::keyClick(box, Qt::Key_Return));
+        box->lineEdit()->selectAll();
+        EXPECT_NO_THROW(QTest::keyClicks(box, Str("beta")));
+        EXPECT_NO_THROW(FocusOn(other));
+        EXPECT_EQ(reports, 1);
+
+        TFcRegIniFile reread;
+        reread.SetPath(path);
+        EXPECT_EQ(reread.ReadInteger(Str("Find"), Str("Text_Count"), 0), 2);
+        EXPECT_EQ(reread.ReadString(Str("Find"), Str("Text_Item0"), {}), "beta");
+        EXPECT_EQ(reread.ReadString(Str("Find"), Str("Text_Item1"), {}), "alpha");
+        SetSettingsFileReport({});
+        delete box;
+        delete other;
+    }
 }
 
 }  // namespace

@@ -279,6 +279,61 @@ TEST_F(Settings, CustomColours)
     EXPECT_EQ(loaded.Colors(), colours.Colors());
 }
 
+// A settings file that can't be read whole (a stray control byte, a section
+// header cut short) must not jam every later save: the next save writes a
+// sound file with what could be read, and the damage is reported once.
+TEST_F(Settings, ADamagedFileIsReplacedByASoundOneOnTheNextSave)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* keptKey;  // a key still readable from the damaged file, or null
+    } cases[] = {
+        {"one control byte", QByteArray("\x19", 1), nullptr},
+        {"header without its bracket", QByteArray("[Frames]\nColor=7\n[History\nA=1\n"), "Frames/Color"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("damaged%1.ini").arg(++n));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        QStringList reports;
+        SetSettingsFileReport([&](const QString& text) { reports << text; });
+
+        TFcRegIniFile store;
+        store.SetPath(path);
+        const QString kept = c.keptKey ? store.ReadString(QString::fromLatin1(c.keptKey).section(u'/', 0, 0),
+                                                          QString::fromLatin1(c.keptKey).section(u'/', 1), {})
+                                       : QString();
+        store.WriteString(QStringLiteral("Find"), QStringLiteral("Text_Item0"), QStringLiteral("first"));
+        EXPECT_NO_THROW(store.UpdateFile());
+        store.WriteString(QStringLiteral("Find"), QStringLiteral("Text_Item1"), QStringLiteral("second"));
+        EXPECT_NO_THROW(store.UpdateFile());
+        ASSERT_EQ(reports.size(), 1) << reports.join(u'|').toStdString();
+        EXPECT_TRUE(reports.front().contains(path)) << reports.front().toStdString();
+
+        TFcRegIniFile reread;
+        reread.SetPath(path);
+        EXPECT_EQ(reread.ReadString(QStringLiteral("Find"), QStringLiteral("Text_Item0"), {}), "first");
+        EXPECT_EQ(reread.ReadString(QStringLiteral("Find"), QStringLiteral("Text_Item1"), {}), "second");
+        if (c.keptKey) {
+            EXPECT_FALSE(kept.isEmpty());
+            EXPECT_EQ(reread.ReadString(QString::fromLatin1(c.keptKey).section(u'/', 0, 0),
+                                        QString::fromLatin1(c.keptKey).section(u'/', 1), {}),
+                      kept);
+        }
+        // The frame settings save through the same store and no longer jam either.
+        TFcFrameController controller;
+        controller.SetRegIniFile(&reread);
+        EXPECT_NO_THROW(controller.Save(QStringLiteral("Frames")));
+        SetSettingsFileReport({});
+    }
+}
+
 struct BlinkProbe : IFcBlinkingControl {
     bool blinking = false;
     QList<TBlinkState> seen;
