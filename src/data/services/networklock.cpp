@@ -1,5 +1,7 @@
 #include "data/services/networklock.h"
 
+#include "platform/db/shared_table.h"
+
 namespace tw::data {
 
 namespace {
@@ -7,6 +9,10 @@ namespace {
 constexpr int kRefusalsBeforeBreak = 10;
 constexpr int kWaitMilliseconds = 2000;
 const char* const kWaitText = "Waiting for network access";
+const char* const kBrokenText =
+    "Another workstation stopped while it held the network lock, and did not let go of it. "
+    "The lock was freed, but from now on your changes are kept only on this workstation: the "
+    "other workstations will not see them, nor you theirs, until you restart Tarnwick.";
 
 }  // namespace
 
@@ -15,6 +21,30 @@ NetworkLock::NetworkLock(db::Table& access, MainScreenState& state, UserInterfac
       state_(state),
       ui_(ui)
 {}
+
+bool NetworkLock::Mark()
+{
+    if (marked_)
+        return true;
+    if (!mark_) {
+        try {
+            mark_ = db::Fs().open(access_.path(), db::OpenMode::ReadWrite);
+        } catch (const std::exception&) {
+            // Without the mark the lock works as it always did: the flag
+            // alone, broken on the tenth refusal.
+            return true;
+        }
+    }
+    marked_ = mark_->lock(db::detail::kLockHolder, 1, db::LockKind::Exclusive, false);
+    return marked_;
+}
+
+void NetworkLock::Unmark()
+{
+    if (marked_ && mark_)
+        mark_->unlock(db::detail::kLockHolder, 1);
+    marked_ = false;
+}
 
 bool NetworkLock::CreateRecord(bool take)
 {
@@ -53,8 +83,18 @@ bool NetworkLock::UpdateAccessRecord(bool take)
         return true;
     }
 
-    if (count == 0 && CreateRecord(take))
+    if (take && !Mark()) {
+        // A running copy holds the lock, or is taking it this moment: wait
+        // for it however long it takes, it lets go when its work is done.
+        state_.LockRefusals = 0;
+        return false;
+    }
+
+    if (count == 0 && CreateRecord(take)) {
+        if (!take)
+            Unmark();
         return true;
+    }
 
     access_.first();
     if (take) {
@@ -72,10 +112,13 @@ bool NetworkLock::UpdateAccessRecord(bool take)
             state_.LockHeld = true;
             return true;
         }
+        // The flag is set, but no running copy marks it.
+        Unmark();
         if (++state_.LockRefusals < kRefusalsBeforeBreak)
             return false;
-        // The holder has not let go through nine waits: break the lock, but
-        // do not take it, and leave the shared tables alone from now on.
+        // The holder is gone and has not let go through nine waits: break the
+        // lock, but do not take it, and leave the shared tables alone from now
+        // on.
         state_.LockRefusals = 0;
         access_.testAndSet([](db::Table& t) {
             t.fieldByName("COUNT").setAsInteger(0);
@@ -86,6 +129,7 @@ bool NetworkLock::UpdateAccessRecord(bool take)
         access_.refresh();
         state_.LockHeld = false;
         state_.SharedTablesUsable = false;
+        ui_.ShowMessage(kBrokenText, "Network lock", MessageIcon::Warning);
         return true;
     }
 
@@ -98,6 +142,7 @@ bool NetworkLock::UpdateAccessRecord(bool take)
         access_.refresh();
         state_.LockHeld = false;
     }
+    Unmark();
     state_.LockRefusals = 0;
     return true;
 }

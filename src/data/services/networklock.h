@@ -10,9 +10,11 @@
 // a copy only ever clears a lock that it holds itself or that it breaks.
 
 #include <functional>
+#include <memory>
 
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
+#include "platform/db/fileio.h"
 #include "platform/db/table.h"
 
 namespace tw::data {
@@ -40,10 +42,16 @@ public:
 
 private:
     bool CreateRecord(bool take);
+    // Takes this copy's mark of holding the lock; false while another running
+    // copy holds (or is taking) the lock.
+    bool Mark();
+    void Unmark();
 
     db::Table& access_;
     MainScreenState& state_;
     UserInterface& ui_;
+    std::unique_ptr<db::File> mark_;
+    bool marked_ = false;
 };
 
 // The single-precision 1.1 that a new or broken lock record carries in UPDATE.

@@ -84,6 +84,9 @@ inline constexpr std::uint64_t kLockBase = 0x4000000000000000ULL;
 inline constexpr std::uint64_t kLockOpen = kLockBase + 0;
 inline constexpr std::uint64_t kLockHeader = kLockBase + 1;
 inline constexpr std::uint64_t kLockMemo = kLockBase + 2;
+// Held by the workstation whose Access.dbf record says it holds the network
+// lock, for as long as it does (data/services/networklock.h).
+inline constexpr std::uint64_t kLockHolder = kLockBase + 3;
 inline constexpr std::uint64_t kLockRecords = kLockBase + 0x100;
 
 // The file names of a table's family, found without regard to case.

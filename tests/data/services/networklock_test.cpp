@@ -76,25 +76,57 @@ TEST_F(NetworkLockTest, AnEmptyLockTableGetsItsRecordTakenOrFree)
     }
 }
 
-TEST_F(NetworkLockTest, TheTenthRefusalBreaksTheLockAndTheSharedTablesAreLeftAlone)
+TEST_F(NetworkLockTest, TheTenthRefusalBreaksALockLeftByACopyThatIsGone)
 {
-    Workstation holder(folder_);
+    {
+        // The holder ends without letting go, as a killed or crashed copy does.
+        Workstation holder(folder_);
+        ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+    }
     Workstation waiter(folder_);
-    ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
     for (int i = 1; i <= 9; ++i)
         EXPECT_FALSE(waiter.lock.UpdateAccessRecord(true)) << "try " << i;
     EXPECT_EQ(waiter.state.LockRefusals, 9);
+    EXPECT_TRUE(waiter.ui.Messages.empty());
     EXPECT_TRUE(waiter.lock.UpdateAccessRecord(true));  // broken, not taken
     EXPECT_FALSE(waiter.Use());
     EXPECT_FALSE(waiter.state.SharedTablesUsable);
     EXPECT_EQ(waiter.state.LockRefusals, 0);
     EXPECT_FLOAT_EQ(static_cast<float>(waiter.access.fieldByName("UPDATE").asFloat()), 1.1f);
+    // The user learns that from now on the changes stay on this workstation.
+    ASSERT_EQ(waiter.ui.Messages.size(), 1u);
+    EXPECT_NE(waiter.ui.Messages[0].text.find("only on this workstation"), std::string::npos)
+        << waiter.ui.Messages[0].text;
+    EXPECT_NE(waiter.ui.Messages[0].text.find("restart"), std::string::npos) << waiter.ui.Messages[0].text;
+    EXPECT_EQ(waiter.ui.Messages[0].icon, MessageIcon::Warning);
 
     // From now on the waiter takes and gives back at once and copies nothing.
     bool worked = false;
     EXPECT_FALSE(waiter.lock.WithSharedTables([&] { worked = true; }));
     EXPECT_FALSE(worked);
     EXPECT_FALSE(waiter.Use());
+}
+
+// A copy that still runs keeps its lock however long it holds it: the others
+// wait, and never break it and go on alone.
+TEST_F(NetworkLockTest, ALockHeldByARunningCopyIsNeverBroken)
+{
+    Workstation holder(folder_);
+    Workstation waiter(folder_);
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_FALSE(waiter.lock.UpdateAccessRecord(true)) << "try " << i;
+    EXPECT_TRUE(holder.Use());
+    EXPECT_TRUE(waiter.state.SharedTablesUsable);
+    EXPECT_TRUE(waiter.ui.Messages.empty());
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(false));
+    EXPECT_TRUE(waiter.lock.UpdateAccessRecord(true));
+    EXPECT_TRUE(waiter.Use());
+    EXPECT_TRUE(waiter.state.LockHeld);
+    // and the holder, now waiting itself, sees the waiter running.
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_FALSE(holder.lock.UpdateAccessRecord(true)) << "try " << i;
+    EXPECT_TRUE(holder.state.SharedTablesUsable);
 }
 
 TEST_F(NetworkLockTest, ASuccessBetweenRefusalsStartsTheCountAgain)

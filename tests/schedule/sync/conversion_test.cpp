@@ -111,14 +111,16 @@ TEST_F(Conversion, OnlyARealOldTableOutsideTheProgramFolderIsConverted)
 TEST_F(Conversion, OldFilesStayWhenThePushCannotBeDone)
 {
     CreateOldTable(shared.path(), 2);
-    // Another workstation holds the lock and never lets go: this copy breaks
-    // it and leaves the shared tables alone.
+    // Another workstation took the lock and died holding it: this copy
+    // breaks it and leaves the shared tables alone.
     data::MainScreenState otherState;
     data::RecordingUserInterface otherUi;
     db::Table otherAccess;
     Workstation::Open(otherAccess, shared.path(), "Access.dbf");
-    data::NetworkLock other(otherAccess, otherState, otherUi);
-    ASSERT_TRUE(other.UpdateAccessRecord(true));
+    {
+        data::NetworkLock other(otherAccess, otherState, otherUi);
+        ASSERT_TRUE(other.UpdateAccessRecord(true));
+    }
 
     EXPECT_TRUE(Convert(shared.path()));
     EXPECT_FALSE(ws->state.SharedTablesUsable);

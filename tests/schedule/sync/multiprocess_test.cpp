@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 #include <thread>
 
 #include "platform/db/failing_fs.h"
@@ -166,6 +167,33 @@ TEST(MultiProcess, TwoWorkstationsAndACustomerWriterLoseAndDoubleNothing)
         ExpectLayout(shared.path(), name);
 }
 
+// Eight workstations changing the schedule every 0 to 40 ms: however long
+// one waits for the lock, the holder runs and lets go, so nobody breaks it and
+// goes on alone; every change reaches the shared tables.
+TEST(MultiProcess, EightBusyWorkstationsShareEveryChange)
+{
+    TempFolder shared;
+    CreateScheduleFolder(shared.path());
+    constexpr int kStations = 8;
+    const int rounds = 12;
+    std::vector<TempFolder> progs(kStations);
+    std::vector<pid_t> pids;
+    for (int st = 1; st <= kStations; ++st) {
+        CreateProgramFolder(progs[st - 1].path());
+        pids.push_back(Spawn({"sync", progs[st - 1].path(), shared.path(), std::to_string(st),
+                              std::to_string(rounds), "40"}));
+    }
+    for (pid_t pid : pids)
+        EXPECT_EQ(Wait(pid), 0) << "a workstation lost the shared tables";
+    std::map<std::int32_t, int> everyTask;
+    for (int st = 1; st <= kStations; ++st)
+        for (int r = 1; r <= rounds; ++r)
+            everyTask[st * 100000 + r] = 1;
+    Workstation check(progs[0].path(), shared.path());
+    EXPECT_EQ(KeyCounts(check.ITasksTable2, "CHARTSID"), everyTask);
+    EXPECT_FALSE(LockInUse(check.AccessTable));
+}
+
 TEST(MultiProcess, AWorkstationKilledInAPushLeavesWholeRecordsAndABreakableLock)
 {
     TempFolder shared, prog, other;
@@ -211,7 +239,8 @@ TEST(MultiProcess, AWorkstationKilledInAPushLeavesWholeRecordsAndABreakableLock)
         EXPECT_EQ(ws.ui.Sleeps.size(), diedHoldingTheLock ? 9u : 0u);
         EXPECT_EQ(ws.state.SharedTablesUsable, !diedHoldingTheLock);
         EXPECT_FALSE(LockInUse(ws.AccessTable));
-        EXPECT_TRUE(ws.ui.Messages.empty());
+        // Breaking it is told: from then on the changes stay on this workstation.
+        EXPECT_EQ(ws.ui.Messages.size(), diedHoldingTheLock ? 1u : 0u);
     }
 }
 

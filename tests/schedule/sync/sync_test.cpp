@@ -430,15 +430,19 @@ TEST_F(TwoWorkstations, EveryOperationWaitsForTheLockAndReleasesIt)
     }
 }
 
-TEST_F(TwoWorkstations, AHolderThatStopsAnsweringIsBrokenOnTheTenthRefusal)
+TEST_F(TwoWorkstations, AHolderThatIsGoneIsBrokenOnTheTenthRefusal)
 {
     AddOnA({1, "one", 2.0f});
     PutItem(b->IChartsTable, {2, "two", 2.0f});
-    data::NetworkLock stuck(b->AccessTable, b->state, b->ui);
-    ASSERT_TRUE(stuck.UpdateAccessRecord(true));
+    {
+        // Takes the lock and ends without letting go, as a killed copy does.
+        data::NetworkLock gone(b->AccessTable, b->state, b->ui);
+        ASSERT_TRUE(gone.UpdateAccessRecord(true));
+    }
 
     EXPECT_FALSE(a->sync.PushChartUpdates());
     EXPECT_EQ(a->ui.Sleeps.size(), 9u);
+    EXPECT_EQ(a->ui.Messages.size(), 1u);
     EXPECT_FALSE(a->state.SharedTablesUsable);
     EXPECT_FALSE(LockInUse(a->AccessTable));
     EXPECT_EQ(DescOf(a->IChartsTable, 1), "<missing>");

@@ -2,7 +2,7 @@
 // processes on one schedule folder or one that is killed in the middle of a
 // push.
 //
-//   tw_sync_tool sync <program folder> <schedule folder> <workstation> <rounds>
+//   tw_sync_tool sync <program folder> <schedule folder> <workstation> <rounds> [most ms between rounds]
 //   tw_sync_tool customers <schedule folder> <first key> <count>
 //   tw_sync_tool pushloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,9 +48,10 @@ void PutBoth(Workstation& ws, const Item& item)
     PutItem(ws.TasksTable3, item);
 }
 
-int Sync(const std::string& prog, const std::string& shared, int station, int rounds)
+int Sync(const std::string& prog, const std::string& shared, int station, int rounds, int pauseMs)
 {
     Station s(prog, shared);
+    std::mt19937 random(static_cast<unsigned>(station));
     data::NetworkLock lock(s.ws.AccessTable, s.ws.state, s.ui);
     float counter = 2.0f;
     for (int r = 1; r <= rounds; ++r) {
@@ -71,6 +73,8 @@ int Sync(const std::string& prog, const std::string& shared, int station, int ro
         }
         s.sync.RemoveObsoleteTasks();
         s.sync.PullChartUpdates(false);
+        if (pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % (pauseMs + 1)));
         if (!s.ws.state.SharedTablesUsable || !s.ui.Messages.empty()) {
             std::fprintf(stderr, "workstation %d lost the shared tables in round %d\n", station, r);
             return 2;
@@ -167,8 +171,8 @@ int AddKill(const std::string& prog, const std::string& shared, int step, bool t
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "sync" && argc == 6)
-        return Sync(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (command == "sync" && (argc == 6 || argc == 7))
+        return Sync(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), argc == 7 ? std::atoi(argv[6]) : 0);
     if (command == "customers" && argc == 5)
         return Customers(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pushloop" && argc == 5)
