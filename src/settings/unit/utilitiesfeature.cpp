@@ -20,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -238,6 +239,11 @@ void UtilitiesFeature::CreateHelpButtons(TMainPageControl* tabs, QWidget* conten
         if (!page.empty())
             ShowHelpPage(&window, QString::fromStdString(run.ProgramFolder), QString::fromStdString(page));
     });
+    // The key every desktop program answers with its help: a user at the
+    // keyboard reaches the tab's page without leaving the field being worked in.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, allHelp, [allHelp] { allHelp->Click(); });
 }
 
 // The dialog is made when first asked for: most runs never open it.

@@ -423,12 +423,12 @@ TEST_F(VisualizePageTest, AChartWhoseRowsFitShowsNoScrollBar)
 TEST_F(VisualizePageTest, ItsHelpPageIsInTheContents)
 {
     ASSERT_TRUE(InstallHelpPages(user.ProgramFolder()).isEmpty());
-    QFile help(user.ProgramFolder() + "/Visualize.htm");
+    QFile help(user.ProgramFolder() + "/Show_tasks_and_schedule_tab.htm");
     ASSERT_TRUE(help.open(QIODevice::ReadOnly));
     EXPECT_TRUE(help.readAll().contains("Fine task adjustment"));
     QFile contents(user.ProgramFolder() + "/Table_of_contents.htm");
     ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(contents.readAll().contains("href=\"Visualize.htm\""));
+    EXPECT_TRUE(contents.readAll().contains("href=\"Show_tasks_and_schedule_tab.htm\""));
 }
 
 // Another workstation moved a task in the shared table; the window's next

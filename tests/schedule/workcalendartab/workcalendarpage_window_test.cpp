@@ -452,12 +452,12 @@ TEST_F(WorkCalendarPageTest, ItsHelpPageGoesIntoTheProgramFolderAndTheContentsLi
 {
     testing::FreshUser user;
     ASSERT_TRUE(InstallHelpPages(user.ProgramFolder()).isEmpty());
-    QFile page(user.ProgramFolder() + "/Work_calendar.htm");
+    QFile page(user.ProgramFolder() + "/Work_calendar_tab.htm");
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_TRUE(page.readAll().contains("Create 24 / 7 calendar"));
     QFile contents(user.ProgramFolder() + "/Table_of_contents.htm");
     ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(contents.readAll().contains("href=\"Work_calendar.htm\""));
+    EXPECT_TRUE(contents.readAll().contains("href=\"Work_calendar_tab.htm\""));
 }
 
 }  // namespace
