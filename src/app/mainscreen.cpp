@@ -1,9 +1,10 @@
 #include "app/mainscreen.h"
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "app/mainscreeninterface.h"
+#include "app/messagebox.h"
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/colourvalue.h"
@@ -50,6 +51,7 @@ TMainScreen::TMainScreen(AppSession& session, QWidget* parent)
       userInterface_(std::make_unique<MainScreenInterface>(*this)),
       context_{session_, *userInterface_, layout_, *this}
 {
+    InstallMessageBoxes();
     session_.Interface().Attach(userInterface_.get());
     // The window's own view of the data module is the page control.
     session_.Data().Bind(session_.State);

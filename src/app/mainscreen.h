@@ -21,11 +21,11 @@
 // Status bar panels: 0 the action or its result, 1 the table, description or
 // mode, 2 a length or a second text.
 
-#include "app/features/featurecontext.h"
+#include "session/featurecontext.h"
 #include "app/features/startupfeature.h"
 #include "app/mainpagecontrol.h"
-#include "app/session/appsession.h"
-#include "app/windowlayout.h"
+#include "session/appsession.h"
+#include "session/windowlayout.h"
 
 #include <QMainWindow>
 #include <QString>

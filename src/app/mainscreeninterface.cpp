@@ -1,6 +1,6 @@
 #include "app/mainscreeninterface.h"
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/mainscreen.h"
 #include "controls/status/fcstatusbar.h"
 

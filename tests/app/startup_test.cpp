@@ -8,7 +8,7 @@
 #include "pressbutton.h"
 #include "app/mainscreeninterface.h"
 #include "app/password.h"
-#include "app/programfolder.h"
+#include "session/programfolder.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"

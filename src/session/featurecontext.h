@@ -14,8 +14,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/session/appsession.h"
-#include "app/windowlayout.h"
+#include "session/appsession.h"
+#include "session/windowlayout.h"
 #include "data/services/userinterface.h"
 
 class QWidget;
