@@ -40,7 +40,7 @@ public:
 
     // The run's state, shared with the data services.
     data::MainScreenState State;
-    // The run's state by concern (app/startupstate.h).
+    // The run's state by concern (session/startupstate.h).
     RunFlags Flags;
     RunSettings Settings;
     ChartState Chart;

@@ -6,7 +6,7 @@
 #include "app/mainscreen.h"
 
 #include "pressbutton.h"
-#include "app/mainscreeninterface.h"
+#include "session/windowinterface.h"
 #include "app/password.h"
 #include "session/programfolder.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
