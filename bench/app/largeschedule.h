@@ -8,7 +8,7 @@
 // one through the adder would take hours.
 
 #include "app/mainscreen.h"
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "data/services/estimatedata.h"
 #include "platform/db/table.h"
 #include "sampleschedule.h"

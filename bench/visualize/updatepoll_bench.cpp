@@ -12,8 +12,8 @@
 #include "data/services/tableoperations.h"
 #include "app/tabs/tabhandlers.h"
 #include "app/tabs/updatepoll.h"
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
 #include "workingcopy.h"
 #include "workstation.h"
 

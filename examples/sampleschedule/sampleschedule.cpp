@@ -1,6 +1,6 @@
 #include "sampleschedule.h"
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "customers/customerphotos.h"
 #include "customers/customfieldrules.h"
 #include "customers/jpegpicture.h"

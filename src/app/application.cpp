@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 
 #include <exception>
 

@@ -2,7 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/fieldcolour.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"

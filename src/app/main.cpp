@@ -4,10 +4,11 @@
 // Start timer, once the window is shown.
 
 #include "app/application.h"
-#include "app/appservices.h"
-#include "app/session/appsession.h"
+#include "session/appservices.h"
+#include "session/appsession.h"
 #include "app/databaseselection.h"
 #include "app/heaprelease.h"
+#include "app/messagebox.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/openingscreen.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
 {
     tw::app::KeepLargeBlocksApart();
     tw::app::TApplication application(argc, argv);
+    tw::app::InstallMessageBoxes();
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));
         // A damaged settings file is told after the key or focus change that

@@ -1,6 +1,7 @@
 #include "app/mainpagecontrol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::app {
 
@@ -52,6 +53,11 @@ void TMainPageControl::setCornerWidget(QWidget* widget, Qt::Corner corner)
     widget->setParent(this);
     PlaceCorner();
     widget->show();
+}
+
+QMetaObject::Connection TMainPageControl::OnPageChanged(QObject* context, std::function<void(int)> changed)
+{
+    return connect(this, &TMainPageControl::currentChanged, context, std::move(changed));
 }
 
 void TMainPageControl::resizeEvent(QResizeEvent* event)

@@ -4,29 +4,31 @@
 // a page by index, a widget in the top-right corner of the tab row).
 
 #include "controls/tabs/fcpagecontrol.h"
+#include "session/maintabs.h"
 
 #include <QPointer>
 
 namespace tw::app {
 
-class TMainPageControl : public controls::TFcPageControl {
+class TMainPageControl : public controls::TFcPageControl, public MainTabs {
     Q_OBJECT
 public:
     explicit TMainPageControl(QWidget* parent = nullptr);
 
-    int currentIndex() const { return ActivePageIndex(); }
+    int currentIndex() const override { return ActivePageIndex(); }
     // Goes through the page control's veto, as a click on the tab does.
-    void setCurrentIndex(int index);
+    void setCurrentIndex(int index) override;
     int count() const { return PageCount(); }
     QWidget* widget(int index) const;
-    int indexOf(const QWidget* page) const;
+    int indexOf(const QWidget* page) const override;
     // The tab's hint is its page's hint (shown with TabHints on).
-    void setTabToolTip(int index, const QString& tip);
+    void setTabToolTip(int index, const QString& tip) override;
     QString tabToolTip(int index) const;
     // Placed at the right end of the tab row, as high as the row; only the
     // top-right corner is kept.
-    void setCornerWidget(QWidget* widget, Qt::Corner corner = Qt::TopRightCorner);
+    void setCornerWidget(QWidget* widget, Qt::Corner corner = Qt::TopRightCorner) override;
     QWidget* cornerWidget() const { return corner_; }
+    QMetaObject::Connection OnPageChanged(QObject* context, std::function<void(int)> changed) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

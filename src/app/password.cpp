@@ -2,7 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "settings/setuppassword.h"
 #include "ui_password.h"
 

@@ -1,6 +1,6 @@
 #include "app/databasenames.h"
 
-#include "app/windowlayout.h"
+#include "session/windowlayout.h"
 #include "platform/db/aliases.h"
 #include "platform/db/database.h"
 #include "platform/db/types.h"

@@ -11,7 +11,7 @@
 #include "controls/foundation/fcbhints.h"
 #include "captionsfit.h"
 #include "pressbutton.h"
-#include "app/programfolder.h"
+#include "session/programfolder.h"
 #include "platform/registry/registry.h"
 #include "testapplication.h"
 

@@ -1,6 +1,6 @@
 // Small things a new user meets on the main window's tab row: the hints of
 // the Work calendar and Utilities tabs, and "Contents" on a machine without a browser.
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/mainscreen.h"
 #include "pressbutton.h"
 #include "testapplication.h"

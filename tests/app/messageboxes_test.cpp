@@ -1,7 +1,7 @@
 // A message box opens over the window that shows it: the stay-on-top task
 // editor's refusals are its own boxes, on top of it, and the typed task is
 // still there when the box is closed.
-#include "app/appservices.h"
+#include "app/messagebox.h"
 #include "app/features/allfeatures.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"

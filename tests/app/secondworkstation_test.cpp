@@ -9,7 +9,7 @@
 #include "app/features/allfeatures.h"
 #include "app/features/startupfeature.h"
 #include "app/mainpagecontrol.h"
-#include "app/windowlayout.h"
+#include "session/windowlayout.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/tabs/fcpagecontrol.h"

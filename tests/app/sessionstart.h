@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 

@@ -6,9 +6,9 @@
 #include "app/mainscreen.h"
 
 #include "pressbutton.h"
-#include "app/mainscreeninterface.h"
+#include "session/windowinterface.h"
 #include "app/password.h"
-#include "app/programfolder.h"
+#include "session/programfolder.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"

@@ -3,7 +3,7 @@
 // recorder that stands in for message boxes and for the end of the program,
 // and a user whose config and data folders are fresh temporary ones.
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "platform/datetime/localetexts.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "schedule/visualize/visualizepage.h"
-#include "app/windowlayout.h"
+#include "session/windowlayout.h"
 #include "chart/resourceallocationchart.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"

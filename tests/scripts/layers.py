@@ -10,10 +10,20 @@ its own. The layers, lowest first:
   5  schedule/visualize,          the pages' logic and their windows
      schedule/workcalendartab
   6  tasks, customers, reports,   the windows and their logic
-     exchange, settings, query
-  7  app, */unit/                 the session, the main window and the entry point;
-                                  the feature unit in a feature's unit/ folder,
-                                  which wires that feature's page to the session
+     exchange, settings, query,
+     company
+  7  session                      what the units stand on: the run's session and
+                                  its interface, the services, the start-up's
+                                  state, tables and settings, the window layout,
+                                  the page list, and the small interfaces the
+                                  units and the main window hand each other
+                                  (session/units/)
+  8  */unit/                      the feature units, each in the unit/ folder of
+                                  its feature: it wires that feature's page to the
+                                  session. Units are peers that never include one
+                                  another: they meet through session/units/.
+  9  app                          the main window, its page control and own units,
+                                  the start-up dialogs and the entry point
 
 A second check reads the CMakeLists.txt files of src/: every library target
 links, itself, each library whose files its own files include (a header
@@ -28,9 +38,15 @@ import sys
 PEERS = {('chart', 'controls'), ('controls', 'chart')}
 
 
+def unit_of(path):
+    """The feature unit folder a path lies in ('reports/email/unit'), or None."""
+    parts = path.split('/')
+    return '/'.join(parts[:parts.index('unit') + 1]) if 'unit' in parts[:-1] else None
+
+
 def layer(path):
-    if '/unit/' in path:
-        return 7
+    if unit_of(path):
+        return 8
     top = path.split('/')[0]
     if top == 'platform':
         return 0
@@ -42,8 +58,10 @@ def layer(path):
         return 3 if path.count('/') >= 2 else 2
     if top in ('chart', 'controls'):
         return 4
-    if top == 'app':
+    if top == 'session':
         return 7
+    if top == 'app':
+        return 9
     return 6
 
 
@@ -113,9 +131,11 @@ def main(src):
                         continue
                     inc = m.group(1)
                     up = layer(inc) > layer(rel)
-                    peer = (rel.split('/')[0], inc.split('/')[0]) in PEERS
+                    peer = (rel.split('/')[0], inc.split('/')[0]) in PEERS or (
+                        unit_of(rel) and unit_of(inc) and unit_of(rel) != unit_of(inc))
                     if up or peer:
-                        bad.append(f'src/{rel}:{number}: includes {inc} from a layer above')
+                        where = 'a layer above' if up else 'a peer'
+                        bad.append(f'src/{rel}:{number}: includes {inc} from {where}')
     bad += undeclared(src)
     for b in bad:
         print(b)

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "settings/unit/setuphosts.h"
 #include "settings/unit/utilitieshosts.h"
 #include "platform/datetime/datetime.h"

@@ -7,7 +7,7 @@
 #include "customers/unit/customerfeature.h"
 #include "reports/email/unit/emailfeature.h"
 #include "exchange/unit/exchangefeature.h"
-#include "app/features/featurecontext.h"
+#include "session/featurecontext.h"
 #include "app/features/pagecontrol.h"
 #include "reports/unit/printingfeature.h"
 #include "query/unit/queryfeature.h"

@@ -11,8 +11,8 @@
 #include <QColor>
 #include <QObject>
 
-#include "app/features/appearanceunit.h"
-#include "app/features/featurecontext.h"
+#include "session/appearanceunit.h"
+#include "session/featurecontext.h"
 #include "data/services/mainstate.h"
 
 class QWidget;

@@ -1,15 +1,15 @@
 #include "app/features/pagecontrol.h"
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/mainpagecontrol.h"
 
-#include "customers/unit/customerunit.h"
-#include "query/unit/queryunit.h"
-#include "tasks/unit/taskeditorunit.h"
-#include "tasks/unit/timeblocksunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
-#include "schedule/workcalendartab/unit/workcalendarunit.h"
-#include "app/session/startupsequence.h"
+#include "session/units/customerunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/taskeditorunit.h"
+#include "session/units/timeblocksunit.h"
+#include "session/units/visualizeunit.h"
+#include "session/units/workcalendarunit.h"
+#include "session/startupsequence.h"
 #include "tasks/addtaskform.h"
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 // page shown, the query applied, a resource's working hours, the end of the
 // program), and keeps the poll aside while the task editor is on screen.
 
-#include "app/features/featurecontext.h"
-#include "app/features/pagecontrolunit.h"
+#include "session/featurecontext.h"
+#include "session/pagecontrolunit.h"
 #include "app/tabs/tabhandlers.h"
 #include "app/tabs/updatepoll.h"
 

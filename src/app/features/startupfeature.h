@@ -15,10 +15,10 @@
 //   startup.Shutdown(page, backup);   // once the window's dialogs are closed
 
 #include "app/databasedialoghost.h"
-#include "app/features/featurecontext.h"
-#include "settings/unit/tablereopener.h"
+#include "session/featurecontext.h"
+#include "session/units/tablereopener.h"
 #include "settings/unit/utilitiesfeature.h"
-#include "app/session/startupsequence.h"
+#include "session/startupsequence.h"
 
 #include <functional>
 #include <string>

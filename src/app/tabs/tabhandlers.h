@@ -8,7 +8,7 @@
 //   TabHandlers handlers(tables, state, session.Query, chart, ui, view);   // view: the pages (tabview.h)
 //   handlers.TabControlChange(tabs->currentIndex());
 
-#include "app/mainpage.h"
+#include "session/mainpage.h"
 #include "app/tabs/tabview.h"
 #include "data/services/chartdisplay.h"
 #include "data/services/mainstate.h"

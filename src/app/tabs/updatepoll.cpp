@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "app/mainpage.h"
+#include "session/mainpage.h"
 #include "data/services/busyscopes.h"
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
 
 namespace tw::app {
 

@@ -48,7 +48,7 @@ public:
 
     virtual void SetPollTimerEnabled(bool enabled) = 0;
     virtual void SetRefreshChartEnabled(bool enabled) = 0;
-    // The page the page control shows (app/mainpage.h).
+    // The page the page control shows (session/mainpage.h).
     virtual int ActivePage() const = 0;
 };
 

@@ -2,9 +2,9 @@
 
 #include <QLayout>
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "customers/customerpage.h"
-#include "query/unit/queryunit.h"
+#include "session/units/queryunit.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "query/querypagelogic.h"
 

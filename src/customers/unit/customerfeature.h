@@ -5,8 +5,8 @@
 // and a custom-field search restricts what the Add / Edit / Query page shows.
 
 #include "customers/customerpagehost.h"
-#include "customers/unit/customerunit.h"
-#include "app/features/featurecontext.h"
+#include "session/units/customerunit.h"
+#include "session/featurecontext.h"
 #include "customers/customfields.h"
 
 class QLayout;

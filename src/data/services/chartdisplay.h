@@ -3,7 +3,7 @@
 // it shows, the grid and zoom, the current task as the status bar showed it,
 // and a dependency set-up under way. The Visualize logic writes it; the other
 // pages read it (const&). The session holds the one instance, in its chart
-// state (app/startupstate.h), because the period outlives the page: the
+// state (session/startupstate.h), because the period outlives the page: the
 // start-up reads it before the page exists and the shutdown saves it.
 
 #include <cstdint>

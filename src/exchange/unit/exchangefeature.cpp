@@ -2,8 +2,8 @@
 
 #include "exchange/unit/importqbhost.h"
 #include "exchange/unit/qbexporthost.h"
-#include "query/unit/queryunit.h"
-#include "settings/unit/utilitiesunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/utilitiesunit.h"
 #include "exchange/exportjobform.h"
 #include "exchange/importqbform.h"
 #include "exchange/importqmform.h"

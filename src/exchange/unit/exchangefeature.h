@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "app/features/appearanceunit.h"
-#include "app/features/featurecontext.h"
+#include "session/appearanceunit.h"
+#include "session/featurecontext.h"
 #include "exchange/unit/importqbhost.h"
 #include "exchange/unit/quillmarkhost.h"
 

@@ -4,7 +4,7 @@
 // registry names, and what the other feature units lend it (ExchangeUnits).
 // The accounting settings and the edition choice are the setup dialog's.
 
-#include "app/features/featurecontext.h"
+#include "session/featurecontext.h"
 #include "exchange/unit/sessionexchangehooks.h"
 #include "exchange/importqb/importqbview.h"
 

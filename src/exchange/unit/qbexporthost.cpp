@@ -1,7 +1,7 @@
 #include "exchange/unit/qbexporthost.h"
 
-#include "app/appservices.h"
-#include "app/session/appsession.h"
+#include "session/appservices.h"
+#include "session/appsession.h"
 #include "query/querypagelogic.h"
 #include "settings/setupdialog.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/unit/quillmarkhost.h"
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 
 namespace tw::app {
 

@@ -1,6 +1,6 @@
 #include "exchange/unit/sessionexchangehooks.h"
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
 

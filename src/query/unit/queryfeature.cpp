@@ -2,10 +2,10 @@
 
 #include <QGridLayout>
 
-#include "schedule/visualize/unit/visualizeunit.h"
-#include "schedule/workcalendartab/unit/workcalendarunit.h"
-#include "app/mainpage.h"
-#include "app/mainpagecontrol.h"
+#include "session/units/visualizeunit.h"
+#include "session/units/workcalendarunit.h"
+#include "session/mainpage.h"
+#include "session/maintabs.h"
 #include "query/querypage.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -19,7 +19,7 @@ namespace tw::app {
 
 QueryFeature::QueryFeature(const FeatureContext& context, CalendarPages& calendar, ChartPage& chart,
                            ChartSelection& chartSelection, ChartSettings& chartSettings, QWidget* area,
-                           QGridLayout* areaLayout, TMainPageControl* tabs)
+                           QGridLayout* areaLayout, MainTabs* tabs)
     : context_(context),
       calendar_(calendar),
       chart_(chart),
@@ -94,15 +94,14 @@ void QueryFeature::Attach()
     page_->Attach(s.Data(), s.State, s.Query, context_.UI, static_cast<query::QueryHost&>(*this));
 
     // Leaving the page keeps its current task; showing it again reads the views afresh.
-    QObject::connect(tabs_, &TMainPageControl::currentChanged, page_,
-                     [this, &s, shown = tabs_->currentIndex()](int page) mutable {
-                         const int select = SelectPage;
-                         if (shown == select && page != select)
-                             page_->SelectExit();
-                         else if (page == select && s.State.SelectionReady)
-                             page_->ShowControls();
-                         shown = page;
-                     });
+    tabs_->OnPageChanged(page_, [this, &s, shown = tabs_->currentIndex()](int page) mutable {
+        const int select = SelectPage;
+        if (shown == select && page != select)
+            page_->SelectExit();
+        else if (page == select && s.State.SelectionReady)
+            page_->ShowControls();
+        shown = page;
+    });
 }
 
 void QueryFeature::ReadRestrictions(visualize::PageControls& controls) const

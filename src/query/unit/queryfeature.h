@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "app/features/featurecontext.h"
-#include "query/unit/queryunit.h"
+#include "session/featurecontext.h"
+#include "session/units/queryunit.h"
 #include "query/querypage.h"
 #include "data/services/schedulenotice.h"
 #include "query/querypagelogic.h"
@@ -30,7 +30,7 @@ class CalendarPages;
 class ChartPage;
 class ChartSelection;
 class ChartSettings;
-class TMainPageControl;
+class MainTabs;
 
 class QueryFeature final : public QuerySelection,
                            public QueryFilters,
@@ -42,7 +42,7 @@ public:
     // tabs: the main window's page control, which the page leaves and shows.
     QueryFeature(const FeatureContext& context, CalendarPages& calendar, ChartPage& chart,
                  ChartSelection& chartSelection, ChartSettings& chartSettings, QWidget* area,
-                 QGridLayout* areaLayout, TMainPageControl* tabs);
+                 QGridLayout* areaLayout, MainTabs* tabs);
     ~QueryFeature() override;
 
     TQueryPage* Page() const { return page_; }
@@ -120,7 +120,7 @@ private:
     ChartPage& chart_;
     ChartSelection& chartSelection_;
     ChartSettings& chartSettings_;
-    TMainPageControl* tabs_;
+    MainTabs* tabs_;
     TQueryPage* page_ = nullptr;
     std::unique_ptr<schedule::TaskResources> taskResources_;
     std::function<void(const query::TaskEditorRequest&)> openTaskEditor_;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "reports/email/unit/emailunit.h"
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/units/emailunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
 #include "chart/resourceallocationchart.h"
 #include "data/jobstatus.h"
 #include "data/services/recordservices.h"

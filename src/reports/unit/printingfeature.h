@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/features/featurecontext.h"
+#include "session/featurecontext.h"
 #include "reports/unit/printrequest.h"
 #include "reports/printpreviewhost.h"
 

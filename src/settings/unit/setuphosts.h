@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "exchange/exchangeservices.h"
 #include "data/jobstatus.h"
 #include "settings/setuphost.h"
 #include "settings/setupsettings.h"
-#include "settings/unit/tablereopener.h"
+#include "session/units/tablereopener.h"
 
 namespace tw::settings {
 class SetupDialogLogic;

@@ -1,12 +1,12 @@
 #include "settings/unit/utilitiesfeature.h"
 
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "settings/exitbackupwindow.h"
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
-#include "schedule/workcalendartab/unit/workcalendarunit.h"
-#include "app/mainpage.h"
-#include "app/mainpagecontrol.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
+#include "session/units/workcalendarunit.h"
+#include "session/mainpage.h"
+#include "session/maintabs.h"
 #include "settings/unit/utilitieshosts.h"
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
@@ -74,7 +74,7 @@ UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const Utilitie
     places.Area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     // The page shows the backup folder the start-up read, the first time it is turned to.
-    tabTurned_ = QObject::connect(places.Tabs, &TMainPageControl::currentChanged, page_, [this](int index) {
+    tabTurned_ = places.Tabs->OnPageChanged(page_, [this](int index) {
         if (index != MainPage::UtilitiesPage)
             return;
         if (wiring_->started) {
@@ -215,7 +215,7 @@ void UtilitiesFeature::ShowSetup()
     page_->Logic().Start(StartDrive());
 }
 
-void UtilitiesFeature::CreateHelpButtons(TMainPageControl* tabs, QWidget* contents)
+void UtilitiesFeature::CreateHelpButtons(MainTabs* tabs, QWidget* contents)
 {
     QWidget& window = context_.Window;
     auto* corner = new QWidget(&window);

@@ -8,8 +8,8 @@
 
 #include <QMetaObject>
 
-#include "app/features/featurecontext.h"
-#include "settings/unit/utilitiesunit.h"
+#include "session/featurecontext.h"
+#include "session/units/utilitiesunit.h"
 #include "settings/unit/setuphosts.h"
 #include "settings/unit/utilitieshosts.h"
 #include "settings/utilitiespage.h"
@@ -27,7 +27,7 @@ class CalendarPages;
 class ChartPage;
 class QueryFilters;
 class QueryScreens;
-class TMainPageControl;
+class MainTabs;
 struct UtilitiesWiring;
 
 // What a restore, an emptying or the setup dialog asks of the main window
@@ -49,7 +49,7 @@ struct UtilitiesPlaces {
     QWidget* Tab = nullptr;             // the Utilities tab sheet
     QVBoxLayout* TabLayout = nullptr;   // the page goes first in it
     QWidget* Area = nullptr;            // the database lines below the page
-    TMainPageControl* Tabs = nullptr;   // the page control; its corner takes the help buttons
+    MainTabs* Tabs = nullptr;   // the page control; its corner takes the help buttons
     QWidget* Contents = nullptr;        // the "Contents" button, beside which the others go
 };
 
@@ -111,7 +111,7 @@ private:
     void OpenHelpPage(const QString& page) override;
 
     void CreateSetupDialog();
-    void CreateHelpButtons(TMainPageControl* tabs, QWidget* contents);
+    void CreateHelpButtons(MainTabs* tabs, QWidget* contents);
 
     FeatureContext context_;
     UtilitiesPages pages_;

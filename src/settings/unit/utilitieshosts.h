@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "settings/backuphost.h"
 #include "settings/emptydatabase.h"
 #include "settings/restorehost.h"
-#include "settings/unit/tablereopener.h"
+#include "session/units/tablereopener.h"
 
 namespace tw::app {
 

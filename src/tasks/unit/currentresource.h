@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
 
 namespace tw::app {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/features/featurecontext.h"
-#include "tasks/unit/taskeditorunit.h"
+#include "session/featurecontext.h"
+#include "session/units/taskeditorunit.h"
 #include "data/jobstatus.h"
 #include "tasks/addtaskform.h"
 #include "tasks/editchart/editchartform.h"

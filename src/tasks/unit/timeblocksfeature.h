@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/features/featurecontext.h"
-#include "tasks/unit/timeblocksunit.h"
+#include "session/featurecontext.h"
+#include "session/units/timeblocksunit.h"
 #include "schedule/slots/slotoperations.h"
 #include "tasks/editor/taskeditor.h"
 #include "tasks/slots/slotdialogs.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "query/unit/queryunit.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/units/queryunit.h"
+#include "session/units/visualizeunit.h"
 
 namespace tw::app {
 

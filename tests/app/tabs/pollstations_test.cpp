@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/mainpage.h"
+#include "session/mainpage.h"
 #include "app/tabs/updatepoll.h"
 #include "data/layouts/layouts.h"
 #include "pagefixture.h"

@@ -4,7 +4,7 @@
 
 #include "pressbutton.h"
 #include "../schedule/workcalendartab/calendartables.h"
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"

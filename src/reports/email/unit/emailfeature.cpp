@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "app/appservices.h"
-#include "customers/unit/customerunit.h"
+#include "session/appservices.h"
+#include "session/units/customerunit.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "platform/mail/curlsmtpengine.h"
 #include "reports/email/customercontacts.h"

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "reports/email/unit/emailunit.h"
-#include "app/features/featurecontext.h"
+#include "session/units/emailunit.h"
+#include "session/featurecontext.h"
 
 namespace tw::email {
 class TSendEmail;

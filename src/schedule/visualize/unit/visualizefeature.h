@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/features/featurecontext.h"
-#include "schedule/visualize/unit/visualizeunit.h"
+#include "session/featurecontext.h"
+#include "session/units/visualizeunit.h"
 #include "schedule/visualize/visualizepagehost.h"
 #include "data/jobstatus.h"
 #include "data/services/schedulenotice.h"

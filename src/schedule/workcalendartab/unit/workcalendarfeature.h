@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "app/features/featurecontext.h"
-#include "schedule/workcalendartab/unit/workcalendarunit.h"
+#include "session/featurecontext.h"
+#include "session/units/workcalendarunit.h"
 #include "schedule/workcalendartab/workcalendartab.h"
 
 class QLayout;

@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "app/session/appsession.h"
-#include "app/session/startupsequence.h"
+#include "session/appsession.h"
+#include "session/startupsequence.h"
 #include "customers/customerphotos.h"
 #include "customers/customfieldrules.h"
 #include "customers/jpegpicture.h"

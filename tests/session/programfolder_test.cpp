@@ -1,4 +1,4 @@
-#include "app/programfolder.h"
+#include "session/programfolder.h"
 
 #include "testfolder.h"
 

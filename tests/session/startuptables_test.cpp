@@ -1,6 +1,6 @@
 // The start-up's reads of the settings tables and the shutdown's write, on
 // the program folder's own new tables, without a window.
-#include "app/startuptables.h"
+#include "session/startuptables.h"
 #include "data/services/tablecreation.h"
 #include "platform/db/table.h"
 #include "testfolder.h"

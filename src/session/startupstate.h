@@ -4,11 +4,11 @@
 // (app::AppSession) owns one of each; the start-up fills them and the
 // feature units read and change them there.
 
-#include "app/startupsettings.h"
+#include "session/startupsettings.h"
 #include "data/services/chartdisplay.h"
 #include "platform/datetime/datetime.h"
 #include "platform/mail/mailsettings.h"
-#include "app/mainpage.h"
+#include "session/mainpage.h"
 
 #include <QString>
 #include <QStringList>

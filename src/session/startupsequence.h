@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 #include "data/jobstatus.h"
 #include "platform/datetime/datetime.h"
 

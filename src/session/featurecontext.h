@@ -5,7 +5,7 @@
 // its dialogs. A feature unit wires one page or dialog family to its
 // window-free logic and to the session; the main window only lays the pages
 // out and hands each to its unit, with the interfaces of the units it needs
-// (the <unit>unit.h headers beside them).
+// (the <unit>unit.h headers in session/units/).
 //
 //   FeatureContext context{session, ui, layout, *this};
 //   WorkCalendarFeature calendar(context, area, areaLayout);
@@ -14,8 +14,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/session/appsession.h"
-#include "app/windowlayout.h"
+#include "session/appsession.h"
+#include "session/windowlayout.h"
 #include "data/services/userinterface.h"
 
 class QWidget;

@@ -1,4 +1,4 @@
-#include "app/session/sessioninterface.h"
+#include "session/sessioninterface.h"
 
 #include <chrono>
 #include <iostream>

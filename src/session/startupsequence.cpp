@@ -1,4 +1,4 @@
-#include "app/session/startupsequence.h"
+#include "session/startupsequence.h"
 
 #include <algorithm>
 #include <array>

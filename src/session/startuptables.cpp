@@ -1,4 +1,4 @@
-#include "app/startuptables.h"
+#include "session/startuptables.h"
 #include "reports/pageformatcode.h"
 
 #include "data/quartergrid.h"

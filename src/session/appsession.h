@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "app/session/sessioninterface.h"
-#include "app/startupstate.h"
-#include "app/startuptables.h"
+#include "session/sessioninterface.h"
+#include "session/startupstate.h"
+#include "session/startuptables.h"
 #include "data/services/estimatedata.h"
 #include "data/services/mainstate.h"
 #include "data/services/networklock.h"
@@ -40,7 +40,7 @@ public:
 
     // The run's state, shared with the data services.
     data::MainScreenState State;
-    // The run's state by concern (app/startupstate.h).
+    // The run's state by concern (session/startupstate.h).
     RunFlags Flags;
     RunSettings Settings;
     ChartState Chart;

@@ -1,6 +1,8 @@
 #pragma once
 // The few services every window of the program reaches for: message boxes,
-// ending the program and opening help pages.
+// ending the program and opening help pages. Nothing here draws: the boxes
+// are drawn by the program's windows (app/messagebox.h), which hand their
+// drawing in once (SetMessageBoxWindows) before the first box.
 //
 // Message boxes and the end of the program go through replaceable handlers, so
 // that a test can record what a window would have said, or that it asked the
@@ -14,9 +16,7 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QMessageBox;
 class QWidget;
 
 namespace tw::app {
@@ -38,14 +38,19 @@ struct MessageBoxRequest {
 using MessageBoxHandler = std::function<void(const MessageBoxRequest&)>;
 
 // Shows an OK box and returns when the user closed it. The box belongs to the
-// window the user works in (MessageBoxOwner), so that it opens on top of it.
+// window the user works in (MessageBoxWindows::Owner), so that it opens on top of it.
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                     MessageModality modality);
-// The window a box asked for by parent opens over: the modal dialog or the
-// active window of the program, else a stay-on-top window that shows, else parent.
-QWidget* MessageBoxOwner(QWidget* parent);
-// The box ShowMessageBox shows, not yet shown.
-std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request);
+
+// What draws the boxes. Until the windows hand theirs in, a box opens over the
+// parent it was asked for and its text goes to the standard error stream.
+struct MessageBoxWindows {
+    // The window a box asked for by parent opens over.
+    QWidget* (*Owner)(QWidget* parent) = nullptr;
+    // Shows the box and returns when the user closed it.
+    void (*Show)(const MessageBoxRequest& request) = nullptr;
+};
+void SetMessageBoxWindows(MessageBoxWindows windows);
 // Replaces the handler; an empty handler restores the real box. Returns the
 // handler in use before.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

@@ -1,11 +1,9 @@
-#include "app/mainscreeninterface.h"
+#include "session/windowinterface.h"
 
-#include "app/appservices.h"
-#include "app/mainscreen.h"
-#include "controls/status/fcstatusbar.h"
+#include "session/appservices.h"
 
+#include <QCursor>
 #include <QGuiApplication>
-#include <QStatusBar>
 #include <QThread>
 
 #include <algorithm>
@@ -31,8 +29,7 @@ SleepHandler SetSleepHandler(SleepHandler handler)
     return previous;
 }
 
-void MainScreenInterface::ShowMessage(const std::string& text, const std::string& caption,
-                                      data::MessageIcon icon)
+void WindowInterface::ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon icon)
 {
     MessageIcon shown = MessageIcon::Information;
     if (icon == data::MessageIcon::Stop)
@@ -45,23 +42,23 @@ void MainScreenInterface::ShowMessage(const std::string& text, const std::string
     ShowMessageBox(&window_, QString::fromStdString(text), QString::fromStdString(caption), shown, modality);
 }
 
-void MainScreenInterface::SetStatusText(int panel, const std::string& text)
+void WindowInterface::SetStatusText(int panel, const std::string& text)
 {
     if (panel >= 0 && panel < 3)
-        window_.SetStatusText(panel, QString::fromStdString(text));
+        panels_.SetStatusText(panel, QString::fromStdString(text));
 }
 
-std::string MainScreenInterface::StatusText(int panel) const
+std::string WindowInterface::StatusText(int panel) const
 {
-    return panel >= 0 && panel < 3 ? window_.StatusText(panel).toStdString() : std::string();
+    return panel >= 0 && panel < 3 ? panels_.StatusText(panel).toStdString() : std::string();
 }
 
-void MainScreenInterface::RepaintStatus()
+void WindowInterface::RepaintStatus()
 {
-    window_.StatusBar()->Repaint();
+    panels_.RepaintStatus();
 }
 
-void MainScreenInterface::SetBusyCursor(bool busy)
+void WindowInterface::SetBusyCursor(bool busy)
 {
     if (busy) {
         ++busyDepth_;
@@ -72,7 +69,7 @@ void MainScreenInterface::SetBusyCursor(bool busy)
     }
 }
 
-void MainScreenInterface::Sleep(int milliseconds)
+void WindowInterface::Sleep(int milliseconds)
 {
     if (const SleepHandler& handler = CurrentSleepHandler()) {
         handler(milliseconds);

@@ -1,4 +1,4 @@
-#include "app/windowlayout.h"
+#include "session/windowlayout.h"
 
 #include "platform/registry/registry.h"
 

@@ -1,4 +1,4 @@
-#include "app/session/appsession.h"
+#include "session/appsession.h"
 
 #include <exception>
 

@@ -5,7 +5,7 @@
 // table that is closed or holds no record leaves the values as they were.
 // Errors of the table engine are thrown; the window shows them and goes on.
 
-#include "app/startupstate.h"
+#include "session/startupstate.h"
 #include "data/services/mainstate.h"
 #include "platform/db/table.h"
 

@@ -1,19 +1,34 @@
 #pragma once
 // The data services' view of the main window: its message boxes, its
 // three-panel status bar, the hourglass and the pause between two tries of
-// the network lock.
+// the network lock. The window itself is seen only as its owner of the boxes
+// and its status panels (StatusPanels), which it implements.
 
 #include "data/services/userinterface.h"
 
+#include <QString>
+
 #include <functional>
+
+class QWidget;
 
 namespace tw::app {
 
-class TMainScreen;
-
-class MainScreenInterface : public data::UserInterface {
+// The three panels of a window's status bar: 0 the action or its result, 1
+// the table, description or mode, 2 a length or a second text.
+class StatusPanels {
 public:
-    explicit MainScreenInterface(TMainScreen& window) : window_(window) {}
+    virtual ~StatusPanels() = default;
+    virtual void SetStatusText(int panel, const QString& text) = 0;
+    virtual QString StatusText(int panel) const = 0;
+    // Draws the bar at once, while the work that changed it goes on.
+    virtual void RepaintStatus() = 0;
+};
+
+class WindowInterface : public data::UserInterface {
+public:
+    // window: the owner of the boxes.
+    WindowInterface(QWidget& window, StatusPanels& panels) : window_(window), panels_(panels) {}
 
     void ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon icon) override;
     void SetStatusText(int panel, const std::string& text) override;
@@ -26,7 +41,8 @@ public:
     void Sleep(int milliseconds) override;
 
 private:
-    TMainScreen& window_;
+    QWidget& window_;
+    StatusPanels& panels_;
     int busyDepth_ = 0;
 };
 

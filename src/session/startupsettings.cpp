@@ -1,6 +1,6 @@
-#include "app/startupsettings.h"
+#include "session/startupsettings.h"
 
-#include "app/windowlayout.h"
+#include "session/windowlayout.h"
 #include "platform/registry/registry.h"
 
 #include <stdexcept>

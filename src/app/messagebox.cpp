@@ -1,0 +1,60 @@
+#include "app/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tw::app {
+
+namespace {
+
+bool StaysOnTop(const QWidget* window)
+{
+    return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ShowRealMessageBox(const MessageBoxRequest& r)
+{
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
+    box->exec();
+}
+
+}  // namespace
+
+QWidget* MessageBoxOwner(QWidget* parent)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    // With no window of the program active, a stay-on-top window would still
+    // cover a box of the window beneath it.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top->isVisible() && StaysOnTop(top) && (type == Qt::Window || type == Qt::Dialog))
+            return top;
+    }
+    return parent;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)
+{
+    const QMessageBox::Icon icon = r.Icon == MessageIcon::Stop ? QMessageBox::Critical
+        : r.Icon == MessageIcon::Warning                       ? QMessageBox::Warning
+                                                               : QMessageBox::Information;
+    auto box = std::make_unique<QMessageBox>(icon, r.Caption, r.Text, QMessageBox::Ok, r.Parent);
+    box->setWindowModality(r.Modality == MessageModality::Application || !r.Parent ? Qt::ApplicationModal
+                                                                                   : Qt::WindowModal);
+    // Boxes raised during the start-up come before the main window is up; on
+    // top they cannot hide behind another program's window. A box of a
+    // stay-on-top window stays above it.
+    if (r.Modality == MessageModality::Application || (r.Parent && StaysOnTop(r.Parent->window())))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+void InstallMessageBoxes()
+{
+    SetMessageBoxWindows(MessageBoxWindows{&MessageBoxOwner, &ShowRealMessageBox});
+}
+
+}  // namespace tw::app
