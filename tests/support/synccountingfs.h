@@ -51,6 +51,7 @@ public:
     {
         return db::RealFileSystem().identity(p);
     }
+    db::FileStatus status(const std::string& p) override { return db::RealFileSystem().status(p); }
 
 private:
     class CountingFile final : public db::File {

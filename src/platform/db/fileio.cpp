@@ -228,11 +228,16 @@ public:
 
     void syncFolder(const std::string& folder) override
     {
-        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string path = folder.empty() ? "." : folder;
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            return;
-        ::fsync(fd);
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(errno), path);
+        // EINVAL: a file system that keeps no folder durably; nothing to wait for.
+        const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+        const int err = errno;
         ::close(fd);
+        if (!flushed)
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(err), path);
     }
 
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) override
@@ -241,6 +246,27 @@ public:
         if (::stat(path.c_str(), &st) != 0)
             return {0, 0};
         return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    FileStatus status(const std::string& path) override
+    {
+        FileStatus out;
+        struct stat st {};
+        if (::lstat(path.empty() ? "." : path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return out;
+            throw DbError(ErrorCode::IoError, "Cannot look at " + path + ": " + SysText(errno), path);
+        }
+        out.kind = S_ISREG(st.st_mode)   ? FileStatus::Kind::PlainFile
+                   : S_ISDIR(st.st_mode) ? FileStatus::Kind::Folder
+                   : S_ISLNK(st.st_mode) ? FileStatus::Kind::Link
+                                         : FileStatus::Kind::Other;
+        out.device = static_cast<std::uint64_t>(st.st_dev);
+        out.inode = static_cast<std::uint64_t>(st.st_ino);
+        out.size = static_cast<std::uint64_t>(st.st_size);
+        out.links = static_cast<std::uint64_t>(st.st_nlink);
+        out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        return out;
     }
 };
 
@@ -344,6 +370,7 @@ public:
     {
         return RealFileSystem().identity(path);
     }
+    FileStatus status(const std::string& path) override { return RealFileSystem().status(path); }
 
     void forget()
     {

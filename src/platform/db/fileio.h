@@ -62,6 +62,15 @@ public:
     {}
 };
 
+// What a path names, as a listing shows it: a link in its last part is
+// reported as a link, never followed.
+struct FileStatus {
+    enum class Kind { Missing, PlainFile, Folder, Link, Other };
+    Kind kind = Kind::Missing;
+    std::uint64_t device = 0, inode = 0, size = 0, links = 0;
+    std::int64_t modifiedNs = 0;  // time of last change of the contents
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -75,9 +84,14 @@ public:
     virtual std::vector<std::string> list(const std::string& folder) = 0;
     virtual void rename(const std::string& from, const std::string& to) = 0;
     virtual void remove(const std::string& path) = 0;  // no error when missing
+    // DbError(IoError) when the folder cannot be flushed: a name just
+    // created or renamed in it may not survive a power cut.
     virtual void syncFolder(const std::string& folder) = 0;
     // Device and inode of a path; {0,0} when it does not exist.
     virtual std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) = 0;
+    // Kind Missing when nothing is there; DbError(IoError) when the path
+    // cannot be looked at.
+    virtual FileStatus status(const std::string& path) = 0;
 };
 
 // The file system in use (the real one unless a test installed another).
