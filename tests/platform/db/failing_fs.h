@@ -56,7 +56,9 @@ public:
     // When above 0, the process really ends (exit code 9, as a kill) at this
     // step: the n-th write, truncation, rename or removal, which is not done
     // (or, with tearAtExit, a write is done in part: up to the file's last
-    // 512-byte sector boundary in its first half).
+    // 512-byte sector boundary in its first half). The moves and removals of
+    // a folder handle (the restore swap's, once it is decided) are no steps:
+    // the swap's own crash test stops it at each of them (onStep).
     int exitAtStep = 0;
     bool tearAtExit = false;
     void step()
@@ -132,8 +134,68 @@ public:
         maybeFail(Op::Status, p);
         return RealFileSystem().status(p);
     }
+    std::unique_ptr<Folder> openFolder(const std::string& p, bool followLink) override
+    {
+        maybeFail(Op::Open, p);
+        auto inner = RealFileSystem().openFolder(p, followLink);
+        return inner ? std::make_unique<FailingFolder>(std::move(inner), *this) : nullptr;
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        maybeFail(Op::Create, prefix);
+        return RealFileSystem().makeUniqueFolder(prefix);
+    }
+    void removeTree(const std::string& p) override
+    {
+        maybeFail(Op::Remove, p);
+        RealFileSystem().removeTree(p);
+    }
 
 private:
+    class FailingFolder final : public Folder {
+    public:
+        FailingFolder(std::unique_ptr<Folder> inner, FailingFs& fs)
+            : Folder(inner->path()),
+              inner_(std::move(inner)),
+              fs_(fs)
+        {}
+        std::vector<std::string> list() override
+        {
+            fs_.maybeFail(Op::List, path());
+            return inner_->list();
+        }
+        FileStatus status(const std::string& n) override
+        {
+            fs_.maybeFail(Op::Status, JoinPath(path(), n));
+            return inner_->status(n);
+        }
+        void renameTo(const std::string& n, Folder& to, const std::string& newName) override
+        {
+            fs_.maybeFail(Op::Rename, JoinPath(to.path(), newName));
+            auto* other = dynamic_cast<FailingFolder*>(&to);
+            inner_->renameTo(n, other ? *other->inner_ : to, newName);
+        }
+        void remove(const std::string& n) override
+        {
+            fs_.maybeFail(Op::Remove, JoinPath(path(), n));
+            inner_->remove(n);
+        }
+        void sync() override
+        {
+            fs_.maybeFail(Op::SyncFolder, path());
+            inner_->sync();
+        }
+        std::unique_ptr<RunLock> takeRunLock(const std::string& n, bool isFolder) override
+        {
+            fs_.maybeFail(Op::Lock, n.empty() ? path() : JoinPath(path(), n));
+            return inner_->takeRunLock(n, isFolder);
+        }
+
+    private:
+        std::unique_ptr<Folder> inner_;
+        FailingFs& fs_;
+    };
+
     class FailingFile final : public File {
     public:
         FailingFile(std::unique_ptr<File> inner, FailingFs& fs)

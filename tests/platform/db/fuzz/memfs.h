@@ -96,6 +96,20 @@ public:
         return out;
     }
 
+    // The engine's table files never need these; the backup and restore do.
+    std::unique_ptr<Folder> openFolder(const std::string& p, bool) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + p, p);
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + prefix, prefix);
+    }
+    void removeTree(const std::string& p) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + p, p);
+    }
+
     static std::string Path(const std::string& name) { return std::string(kFolder) + "/" + name; }
 
 private:
