@@ -4,6 +4,7 @@
 // back whole afterwards, and the next open finds nothing left to finish.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -134,6 +135,16 @@ const Scenario kScenarios[] = {
      [](const std::string& folder) {
          Table a;
          OpenTable(a, folder, "first");
+         a.locate("ID", Value(3.0));  // a key map, which the close keeps with a look at the file
+         Add(a, 4, "c");
+     },
+     With(kFirstBefore, {{4, "c"}}), kSecondBefore},
+    {"an add after another program's append that was cut off",
+     [](const std::string& folder) {
+         // Bytes past the counted records, which the next writer trims.
+         std::ofstream(folder + "/first.dbf", std::ios::binary | std::ios::app) << std::string(40, 'x');
+         Table a;
+         OpenTable(a, folder, "first");
          Add(a, 4, "c");
      },
      With(kFirstBefore, {{4, "c"}}), kSecondBefore},
@@ -210,6 +221,10 @@ TEST_F(Faults, EveryFileOperationOfAnAddAndOfABatchCommitFailsAsAWholeAndReporte
                                    "fsync twr", "read two", "create twtmp", "write twtmp", "rename two",
                                    "list folder"})
             EXPECT_TRUE(seen.count(wanted)) << scenario.name << " makes no " << wanted;
+        if (std::string(scenario.name) == "an add")
+            EXPECT_TRUE(seen.count("stat dbf")) << "the close makes no stat";
+        if (std::string(scenario.name).find("cut off") != std::string::npos)
+            EXPECT_TRUE(seen.count("truncate dbf")) << "the trim makes no truncate";
         if (std::string(scenario.name).find("batch") != std::string::npos)
             for (const char* wanted : {"create twb", "write twb", "fsync twb", "fsync folder", "unlink twb"})
                 EXPECT_TRUE(seen.count(wanted)) << scenario.name << " makes no " << wanted;
