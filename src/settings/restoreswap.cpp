@@ -261,7 +261,8 @@ void Perform(const std::string& folder, const std::string& journal, const Journa
 
 TableSwap::TableSwap(const std::string& databaseFolder) : folder_(databaseFolder)
 {
-    staging_ = db::Fs().makeUniqueFolder(databaseFolder + "/" + kStagingPrefix + std::to_string(::getpid()) + ".");
+    staging_ =
+        db::Fs().makeUniqueFolder(databaseFolder + "/" + kStagingPrefix + std::to_string(::getpid()) + ".");
     // Held while this run stages: another workstation's start-up leaves the folder alone.
     try {
         if (auto staging = db::Fs().openFolder(staging_, false))

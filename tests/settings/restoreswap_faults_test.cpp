@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -60,7 +61,8 @@ std::map<std::string, std::string> Contents(const std::string& folder)
 
 const std::map<std::string, std::string> kOld = {
     {"a.dbf", "old a"}, {"a.dbt", "old a memo"}, {"b.dbf", "old b"}, {"b.twr", "old b journal"}};
-const std::map<std::string, std::string> kNew = {{"a.dbf", "new a"}, {"a.dbt", "new a memo"}, {"b.dbf", "new b"}};
+const std::map<std::string, std::string> kNew = {
+    {"a.dbf", "new a"}, {"a.dbt", "new a memo"}, {"b.dbf", "new b"}};
 
 // The swap of two tables: a's files replaced, b's journal removed with it.
 struct SwapRun {
@@ -68,7 +70,8 @@ struct SwapRun {
     std::string error;
 };
 
-SwapRun Swap(const std::string& db, db::test::FailingFs& disk, std::function<bool(Op, const std::string&)> fail)
+SwapRun Swap(const std::string& db, db::test::FailingFs& disk,
+             const std::function<bool(Op, const std::string&)>& fail)
 {
     SwapRun run;
     try {
@@ -119,8 +122,8 @@ TEST_F(SwapFaults, EveryFileOperationOfASwapFailedLeavesAllOldOrAllNewAsReported
     }
     ASSERT_GT(calls.size(), 10u);
     for (std::size_t n = 0; n < calls.size(); ++n) {
-        SCOPED_TRACE("operation " + std::to_string(n + 1) + " of " + std::to_string(calls.size()) + " failed, on "
-                     + fs::path(calls[n]).filename().string());
+        SCOPED_TRACE("operation " + std::to_string(n + 1) + " of " + std::to_string(calls.size())
+                     + " failed, on " + fs::path(calls[n]).filename().string());
         TempFolder db;
         for (const auto& [name, text] : kOld)
             Write(fs::path(db.path()) / name, text);

@@ -275,10 +275,9 @@ TEST_F(TaskEditorOnAFailingDiskTest, ATwinThatCannotBeWrittenLeavesTheTaskAndIts
     disk.diskFullFor = nullptr;
     ASSERT_TRUE(failed);
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_NE(recorder.Boxes[0].Text.toStdString().find("No space left on device"), std::string::npos)
-        << recorder.Boxes[0].Text.toStdString();
-    EXPECT_NE(recorder.Boxes[0].Text.toStdString().find("Nothing of the change was written"), std::string::npos)
-        << recorder.Boxes[0].Text.toStdString();
+    const std::string told = recorder.Boxes[0].Text.toStdString();
+    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+    EXPECT_NE(told.find("Nothing of the change was written"), std::string::npos) << told;
     EXPECT_EQ(DescriptionsOf(key), before) << "the record and its twin, here and shared, as they were";
 
     ASSERT_TRUE(editor->isVisible()) << "the editor stays open for Done again";

@@ -40,8 +40,10 @@
 // when the table is next opened: the journal stands, armed, and the next
 // writer applies it whole. A failure in C5-C7 is no failure of the write,
 // which is whole on disk: the journal is finished again by the next writer
-// (changing nothing), the batch journal is removed by that writer (C6), and the table reads in file order until its
-// next sort.
+// (changing nothing), the batch journal is removed by that writer (C6), and
+// the table reads in file order until its next sort. Nor is a read after it
+// (to place the cursor, to keep its caches): what fails there is read again
+// when next wanted.
 
 #include "platform/db/shared_table.h"
 

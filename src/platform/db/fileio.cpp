@@ -191,11 +191,13 @@ public:
     FileStatus status(const std::string& name) override
     {
         struct stat st {};
-        const int r = name.empty() ? ::fstat(fd_, &st) : ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        const int r =
+            name.empty() ? ::fstat(fd_, &st) : ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
         if (r != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return FileStatus{};
-            throw DbError(ErrorCode::IoError, "Cannot look at " + Name(name) + ": " + SysText(errno), Name(name));
+            throw DbError(ErrorCode::IoError, "Cannot look at " + Name(name) + ": " + SysText(errno),
+                          Name(name));
         }
         return StatusOf(st);
     }
@@ -208,20 +210,23 @@ public:
                           Name(name));
         if (::renameat(fd_, name.c_str(), other->fd_, newName.c_str()) != 0)
             throw DbError(ErrorCode::IoError,
-                          "Cannot rename " + Name(name) + " to " + other->Name(newName) + ": " + SysText(errno),
+                          "Cannot rename " + Name(name) + " to " + other->Name(newName) + ": "
+                              + SysText(errno),
                           other->Name(newName));
     }
 
     void remove(const std::string& name) override
     {
         if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
-            throw DbError(ErrorCode::IoError, "Cannot delete " + Name(name) + ": " + SysText(errno), Name(name));
+            throw DbError(ErrorCode::IoError, "Cannot delete " + Name(name) + ": " + SysText(errno),
+                          Name(name));
     }
 
     void sync() override
     {
         if (::fsync(fd_) != 0 && errno != EINVAL)
-            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path() + ": " + SysText(errno), path());
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path() + ": " + SysText(errno),
+                          path());
     }
 
     std::unique_ptr<RunLock> takeRunLock(const std::string& name, bool isFolder) override
@@ -342,7 +347,8 @@ public:
         const std::string path = folder.empty() ? "." : folder;
         int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(errno), path);
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(errno),
+                          path);
         // EINVAL: a file system that keeps no folder durably; nothing to wait for.
         const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
         const int err = errno;
@@ -389,7 +395,8 @@ public:
         std::string pattern = prefix + "XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw DbError(ErrorCode::IoError,
-                          "Cannot create a folder in " + FolderOf(prefix) + ": " + SysText(errno), FolderOf(prefix));
+                          "Cannot create a folder in " + FolderOf(prefix) + ": " + SysText(errno),
+                          FolderOf(prefix));
         return pattern;
     }
 
