@@ -20,7 +20,8 @@
 //     is damaged) by the next holder of the exclusive header lock, before it
 //     reads or writes records. Its magic is written last, once the rest is
 //     flushed, and flushed before the table is touched: zero first bytes
-//     prove the write never began.
+//     prove the write never began. (A table's journal in a batch is written
+//     armed and flushed once: the batch journal, 10, decides it.)
 //  6. Memo blocks are written into fresh space and flushed before the
 //     journal of the records that point at them; old blocks are never
 //     overwritten, and the next-free pointer never lies past the file's end.
@@ -73,10 +74,12 @@
 //                    shared for the read, released at once.
 //
 // Order: open lock, then record lock, then memo lock (released), then header
-// lock. A process holds at most one table's header lock at a time (a batch
-// commits one table before it writes the next), and never waits for a record
-// lock while it holds a header lock (test-and-set commits the batch first),
-// so two processes can never wait on each other.
+// lock. A single write holds one table's header lock. A batch over several
+// tables holds the header lock of every table it wrote until it commits; it
+// waits for the first without end and for each further one at most ten
+// seconds, then drops the whole batch (batch_commit.cpp), so two processes'
+// batches never wait on each other for ever. No process waits for a record
+// lock while it holds a header lock (test-and-set commits the batch first).
 
 #include "platform/db/shared_table.h"
 
