@@ -1,11 +1,6 @@
 #include "settings/leftovers.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +8,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
-
-namespace fs = std::filesystem;
 
 namespace tw::settings {
 
@@ -94,68 +86,48 @@ std::string ProgramOf(const std::string& link)
     return path;
 }
 
-// Takes the lock of a work file or folder without waiting: the descriptor
-// holding it, -1 when its run still holds it (or it is not what the name
-// says). A file system without locks gives the descriptor unlocked: the
-// process number then decides alone.
-int TakeDeadLock(int folderFd, const std::string& name, bool folder)
-{
-    const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (folder ? O_DIRECTORY : 0);
-    const int fd = ::openat(folderFd, name.c_str(), flags);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Removes the work file or folder unless its run is alive; true when it went.
-bool RemoveIfDead(int folderFd, const std::string& folder, const std::string& name, bool isFolder, long pid)
+// Removes the work file or folder unless its run is alive (its lock, taken
+// without waiting, is held; a file system without locks lets the process
+// number decide alone); true when it went. Every file operation goes through
+// the table engine's seam (fileio.h).
+bool RemoveIfDead(db::Folder& folder, const std::string& name, bool isFolder, long pid)
 {
     if (pid >= 0 && LiveRunOfThisProgram(pid))
         return false;
-    const int lock = TakeDeadLock(folderFd, name, isFolder);
-    if (lock < 0)
+    try {
+        const std::unique_ptr<db::RunLock> lock = folder.takeRunLock(name, isFolder);
+        if (!lock)
+            return false;
+        if (isFolder)
+            db::Fs().removeTree(folder.path() + "/" + name);
+        else
+            folder.remove(name);
+        return true;
+    } catch (const db::DbError&) {
         return false;
-    bool gone = false;
-    if (isFolder) {
-        std::error_code error;
-        fs::remove_all(fs::path(folder) / name, error);
-        gone = !error;
-    } else {
-        gone = ::unlinkat(folderFd, name.c_str(), 0) == 0;
     }
-    ::close(lock);
-    return gone;
 }
 
 }  // namespace
 
 RunFolder::RunFolder(const std::string& parent, const std::string& prefix)
 {
-    std::string pattern = parent + "/" + prefix + "." + std::to_string(::getpid()) + ".XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("Cannot create a folder in " + parent + ": " + std::strerror(errno));
-    path_ = pattern;
-    lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    path_ = db::Fs().makeUniqueFolder(parent + "/" + prefix + "." + std::to_string(::getpid()) + ".");
     // Without the lock the process number still keeps the folder from other runs.
-    if (lock_ >= 0)
-        ::flock(lock_, LOCK_EX | LOCK_NB);
+    try {
+        if (auto folder = db::Fs().openFolder(path_, false))
+            lock_ = folder->takeRunLock("", true);
+    } catch (const db::DbError&) {
+    }
 }
 
 RunFolder::~RunFolder()
 {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-    if (lock_ >= 0)
-        ::close(lock_);
+    try {
+        db::Fs().removeTree(path_);
+    } catch (const db::DbError&) {
+        // Removed with the leftovers of dead runs by the next start-up.
+    }
 }
 
 bool LiveRunOfThisProgram(long pid)
@@ -178,39 +150,39 @@ std::vector<std::string> RemoveLeftovers(const std::string& folder)
     std::vector<std::string> removed;
     if (folder.empty())
         return removed;
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return removed;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(::dup(folderFd)), ::closedir);
+    std::unique_ptr<db::Folder> dir;
     std::vector<std::pair<std::string, bool>> candidates;  // name, is a folder
-    while (const dirent* d = dir ? ::readdir(dir.get()) : nullptr) {
-        const std::string name = d->d_name;
-        struct stat st {};
-        if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(st.st_mode) && ArchiveTemporaryPid(name) >= 0)
-            candidates.emplace_back(name, false);
-        else if (S_ISDIR(st.st_mode) && RunFolderPid(name) >= 0)
-            candidates.emplace_back(name, true);
+    try {
+        dir = db::Fs().openFolder(folder, true);
+        if (!dir)
+            return removed;
+        for (const std::string& name : dir->list()) {
+            const auto kind = dir->status(name).kind;
+            if (kind == db::FileStatus::Kind::PlainFile && ArchiveTemporaryPid(name) >= 0)
+                candidates.emplace_back(name, false);
+            else if (kind == db::FileStatus::Kind::Folder && RunFolderPid(name) >= 0)
+                candidates.emplace_back(name, true);
+        }
+    } catch (const db::DbError&) {
+        return removed;
     }
     for (const auto& [name, isFolder] : candidates) {
         const long pid = isFolder ? RunFolderPid(name) : ArchiveTemporaryPid(name);
-        if (RemoveIfDead(folderFd, folder, name, isFolder, pid))
+        if (RemoveIfDead(*dir, name, isFolder, pid))
             removed.push_back(name);
     }
-    ::close(folderFd);
     std::sort(removed.begin(), removed.end());
     return removed;
 }
 
 bool RemoveDeadRunFolder(const std::string& folder, const std::string& name, long pid)
 {
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
+    try {
+        auto dir = db::Fs().openFolder(folder, true);
+        return dir && RemoveIfDead(*dir, name, true, pid);
+    } catch (const db::DbError&) {
         return false;
-    const bool removed = RemoveIfDead(folderFd, folder, name, true, pid);
-    ::close(folderFd);
-    return removed;
+    }
 }
 
 std::string LeftoversRemovedText(const std::vector<std::string>& names)

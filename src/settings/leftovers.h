@@ -20,8 +20,11 @@
 // needed: the number alone may belong to another workstation's run on a
 // shared folder, and a file system may not keep locks.
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/db/fileio.h"
 
 namespace tw::settings {
 
@@ -29,7 +32,7 @@ namespace tw::settings {
 // the object lives, removed with everything in it when it goes.
 class RunFolder {
 public:
-    // Throws std::runtime_error naming parent when the folder cannot be made.
+    // Throws db::DbError (a std::runtime_error) naming parent when the folder cannot be made.
     RunFolder(const std::string& parent, const std::string& prefix);
     ~RunFolder();
     RunFolder(const RunFolder&) = delete;
@@ -39,7 +42,7 @@ public:
 
 private:
     std::string path_;
-    int lock_ = -1;
+    std::unique_ptr<db::RunLock> lock_;
 };
 
 // True when the process of that number is this process or a live run of

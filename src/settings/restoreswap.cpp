@@ -1,28 +1,23 @@
 #include "settings/restoreswap.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/db/fileio.h"
 #include "settings/leftovers.h"
-
-namespace fs = std::filesystem;
 
 namespace tw::settings {
 
 namespace {
+
+using db::FileStatus;
+using Kind = db::FileStatus::Kind;
 
 const char* const kStagingPrefix = ".twrestore.";
 const char* const kJournalHeader = "TWSWAP 1";
@@ -53,57 +48,26 @@ bool IsTableFile(const std::string& name, bool withJournals)
         || (withJournals && (ext == ".twr" || ext == ".twj"));
 }
 
+// Every file and folder operation goes through the table engine's seam
+// (fileio.h), whose errors name the path and say why.
 std::vector<std::string> RegularFiles(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            names.push_back(entry.path().filename().string());
+    for (const std::string& name : db::Fs().list(folder))
+        if (db::Fs().status(folder + "/" + name).kind == Kind::PlainFile)
+            names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-[[noreturn]] void Fail(const std::string& what, const std::string& path)
-{
-    throw std::runtime_error("Cannot " + what + " " + path + ": " + std::strerror(errno));
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        Fail("open the folder", folder);
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        Fail("flush the folder", folder);
 }
 
 void WriteDurably(const std::string& path, const std::string& bytes)
 {
     // A file of that name left by a crash goes first; a link planted there is
     // removed, never written through.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        Fail("remove", path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        Fail("create", path);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            Fail("write", path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        Fail("flush", path);
-    }
-    ::close(fd);
+    db::Fs().remove(path);
+    auto file = db::Fs().open(path, db::OpenMode::CreateNew);
+    file->writeAt(0, bytes.data(), bytes.size());
+    file->sync();
 }
 
 struct Journal {
@@ -144,31 +108,17 @@ public:
 
 Journal Parse(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        Fail("read", path);
-    if (!S_ISREG(st.st_mode))
+    if (db::Fs().status(path).kind != Kind::PlainFile)
         throw JournalDamage(path, "it is not a plain file");
     // No link is followed to read it, whatever replaced it since.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        throw JournalDamage(path, std::string("it cannot be read (") + std::strerror(errno) + ")");
     std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw JournalDamage(path, std::string("it cannot be read (") + std::strerror(error) + ")");
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    try {
+        auto file = db::Fs().open(path, db::OpenMode::ReadOnly);
+        text.resize(static_cast<std::size_t>(file->size()));
+        text.resize(file->readAt(0, text.data(), text.size()));
+    } catch (const db::DbError& e) {
+        throw JournalDamage(path, std::string("it cannot be read (") + e.what() + ")");
     }
-    ::close(fd);
 
     std::istringstream in(text);
     std::string line;
@@ -211,35 +161,27 @@ Journal Parse(const std::string& path)
 // Before anything moves: the private folder is a real folder of the database
 // folder (no link to elsewhere), and every staged file still to move is a
 // regular file of its own (no link, no second name of a file elsewhere).
-void CheckStaging(const std::string& folder, const std::string& journal, const Journal& j)
+void CheckStaging(db::Folder& folder, const std::string& journal, const Journal& j)
 {
-    const std::string staging = folder + "/" + j.staging;
-    struct stat st {};
-    if (::lstat(staging.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            Fail("read", staging);
+    const FileStatus st = folder.status(j.staging);
+    if (st.kind == Kind::Missing)
         return;  // everything was moved already; only the removals and the journal remain
-    }
-    if (S_ISLNK(st.st_mode))
+    if (st.kind == Kind::Link)
         throw JournalDamage(journal, j.staging + " is a link");
-    if (!S_ISDIR(st.st_mode))
+    if (st.kind != Kind::Folder)
         throw JournalDamage(journal, j.staging + " is not a folder");
-    struct stat parent {};
-    if (::stat(folder.c_str(), &parent) != 0)
-        Fail("read", folder);
+    const FileStatus parent = folder.status("");
+    const std::string staging = folder.path() + "/" + j.staging;
     for (const auto& [from, to] : j.moves) {
-        struct stat file {};
-        if (::lstat((staging + "/" + from).c_str(), &file) != 0) {
-            if (errno == ENOENT)
-                continue;
-            Fail("read", staging + "/" + from);
-        }
-        if (!S_ISREG(file.st_mode))
+        const FileStatus file = db::Fs().status(staging + "/" + from);
+        if (file.kind == Kind::Missing)
+            continue;
+        if (file.kind != Kind::PlainFile)
             throw JournalDamage(journal, j.staging + "/" + from + " is not a plain file");
-        if (file.st_nlink != 1)
+        if (file.links != 1)
             throw JournalDamage(journal, j.staging + "/" + from + " is also a file elsewhere");
         // A rename cannot leave the file system; a file that would need more is not ours.
-        if (file.st_dev != parent.st_dev)
+        if (file.device != parent.device)
             throw JournalDamage(journal, j.staging + "/" + from + " lies on another file system");
     }
 }
@@ -265,9 +207,12 @@ long StagingPid(const std::string& name)
 // A private folder of ours, and nothing a link there leads to.
 void RemovePrivateFolder(const std::string& path)
 {
-    std::error_code ignored;
-    if (fs::is_directory(fs::symlink_status(path, ignored)))
-        fs::remove_all(path, ignored);
+    try {
+        if (db::Fs().status(path).kind == Kind::Folder)
+            db::Fs().removeTree(path);
+    } catch (const db::DbError&) {
+        // Left for the next start-up's clean-up of private folders.
+    }
 }
 
 // Every step may be done already: a rename whose staged file is gone was
@@ -277,55 +222,38 @@ void RemovePrivateFolder(const std::string& path)
 void Perform(const std::string& folder, const std::string& journal, const Journal& j,
              const std::function<void(const std::string&)>& onStep)
 {
-    CheckStaging(folder, journal, j);
+    auto live = db::Fs().openFolder(folder, true);
+    if (!live)
+        throw std::runtime_error("Cannot open the folder " + folder + ": it is missing");
+    CheckStaging(*live, journal, j);
     const std::string staging = folder + "/" + j.staging;
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        Fail("open the folder", folder);
-    const int stagingFd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (stagingFd < 0 && errno != ENOENT) {
-        const int error = errno;
-        ::close(folderFd);
-        if (error == ELOOP || error == ENOTDIR)
-            throw JournalDamage(journal, j.staging + " is not a folder");
-        errno = error;
-        Fail("open the folder", staging);
-    }
-    const auto closeBoth = [&] {
-        ::close(folderFd);
-        if (stagingFd >= 0)
-            ::close(stagingFd);
-    };
+    std::unique_ptr<db::Folder> staged;
     try {
-        for (const auto& [from, to] : j.moves) {
-            struct stat st {};
-            if (stagingFd < 0 || ::fstatat(stagingFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            if (!S_ISREG(st.st_mode) || st.st_nlink != 1)
-                throw JournalDamage(journal, j.staging + "/" + from + " is not a plain file");
-            Step(onStep, "move " + to);
-            if (::renameat(stagingFd, from.c_str(), folderFd, to.c_str()) != 0)
-                Fail("put in place", folder + "/" + to);
-        }
-        for (const std::string& name : j.removes) {
-            struct stat st {};
-            if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            Step(onStep, "remove " + name);
-            if (::unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT)
-                Fail("remove", folder + "/" + name);
-        }
-    } catch (...) {
-        closeBoth();
-        throw;
+        staged = db::Fs().openFolder(staging, false);
+    } catch (const db::NotAPlainFile&) {
+        throw JournalDamage(journal, j.staging + " is not a folder");
     }
-    closeBoth();
+    for (const auto& [from, to] : j.moves) {
+        const FileStatus st = staged ? staged->status(from) : FileStatus{};
+        if (st.kind == Kind::Missing)
+            continue;
+        if (st.kind != Kind::PlainFile || st.links != 1)
+            throw JournalDamage(journal, j.staging + "/" + from + " is not a plain file");
+        Step(onStep, "move " + to);
+        staged->renameTo(from, *live, to);
+    }
+    for (const std::string& name : j.removes) {
+        if (live->status(name).kind == Kind::Missing)
+            continue;
+        Step(onStep, "remove " + name);
+        live->remove(name);
+    }
     Step(onStep, "flush");
-    SyncFolder(folder);
+    live->sync();
     Step(onStep, "journal");
-    if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-        Fail("remove", journal);
-    SyncFolder(folder);
+    live->remove(kSwapJournalName);
+    live->sync();
+    staged.reset();
     RemovePrivateFolder(staging);
 }
 
@@ -333,24 +261,25 @@ void Perform(const std::string& folder, const std::string& journal, const Journa
 
 TableSwap::TableSwap(const std::string& databaseFolder) : folder_(databaseFolder)
 {
-    std::string pattern = databaseFolder + "/" + kStagingPrefix + std::to_string(::getpid()) + ".XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        Fail("create a folder in", databaseFolder);
-    staging_ = pattern;
+    staging_ =
+        db::Fs().makeUniqueFolder(databaseFolder + "/" + kStagingPrefix + std::to_string(::getpid()) + ".");
     // Held while this run stages: another workstation's start-up leaves the folder alone.
-    lock_ = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (lock_ >= 0)
-        ::flock(lock_, LOCK_EX | LOCK_NB);
+    try {
+        if (auto staging = db::Fs().openFolder(staging_, false))
+            lock_ = staging->takeRunLock("", true);
+    } catch (const db::DbError&) {
+        // Without the lock the process number still keeps the folder from other runs.
+    }
 }
 
 TableSwap::~TableSwap()
 {
-    if (!(committed_ && fs::exists(fs::symlink_status(folder_ + "/" + kSwapJournalName)))) {
-        std::error_code ignored;
-        fs::remove_all(staging_, ignored);
+    try {
+        if (!(committed_ && db::Fs().exists(folder_ + "/" + kSwapJournalName)))
+            db::Fs().removeTree(staging_);
+    } catch (const db::DbError&) {
+        // Removed with the leftovers of dead runs by the next start-up.
     }
-    if (lock_ >= 0)
-        ::close(lock_);
 }
 
 void TableSwap::Replace(const std::string& tableFileName)
@@ -361,7 +290,7 @@ void TableSwap::Replace(const std::string& tableFileName)
 void TableSwap::Commit(const std::function<void(const std::string& step)>& onStep)
 {
     Journal j;
-    j.staging = fs::path(staging_).filename().string();
+    j.staging = db::FileNameOf(staging_);
     const std::vector<std::string> live = RegularFiles(folder_);
     const std::vector<std::string> staged = RegularFiles(staging_);
     for (const std::string& table : tables_) {
@@ -387,16 +316,9 @@ void TableSwap::Commit(const std::function<void(const std::string& step)>& onSte
     }
 
     // Everything staged reaches the disk before the journal can name it.
-    for (const std::string& name : staged) {
-        const int fd = ::open((staging_ + "/" + name).c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            Fail("flush", staging_ + "/" + name);
-        }
-        ::close(fd);
-    }
-    SyncFolder(staging_);
+    for (const std::string& name : staged)
+        db::Fs().open(staging_ + "/" + name, db::OpenMode::ReadOnly)->sync();
+    db::Fs().syncFolder(staging_);
 
     const std::string journal = folder_ + "/" + kSwapJournalName;
     const std::string temporary = journal + ".tmp";
@@ -404,14 +326,16 @@ void TableSwap::Commit(const std::function<void(const std::string& step)>& onSte
         Step(onStep, "write journal");
         WriteDurably(temporary, Format(j));
         Step(onStep, "decide");
-        if (::rename(temporary.c_str(), journal.c_str()) != 0)
-            Fail("write", journal);
+        db::Fs().rename(temporary, journal);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        try {
+            db::Fs().remove(temporary);
+        } catch (const db::DbError&) {
+        }
         throw;
     }
     committed_ = true;
-    SyncFolder(folder_);
+    db::Fs().syncFolder(folder_);
     Perform(folder_, journal, j, onStep);
 }
 
@@ -420,19 +344,26 @@ bool FinishPendingSwap(const std::string& databaseFolder,
 {
     const std::string journal = databaseFolder + "/" + kSwapJournalName;
     bool finished = false;
-    std::error_code ignored;
-    if (fs::exists(fs::symlink_status(journal, ignored))) {
+    if (db::Fs().exists(journal)) {
         Perform(databaseFolder, journal, Parse(journal), onStep);
         finished = true;
     }
     // Half written, so never decided; a link there goes as a link.
-    if (!fs::is_directory(fs::symlink_status(journal + ".tmp", ignored)))
-        fs::remove(journal + ".tmp", ignored);
+    try {
+        if (db::Fs().status(journal + ".tmp").kind != Kind::Folder)
+            db::Fs().remove(journal + ".tmp");
+    } catch (const db::DbError&) {
+    }
     // Private folders of swaps that never were, unless their run is still staging.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(databaseFolder, ignored))
-        if (entry.path().filename().string().rfind(kStagingPrefix, 0) == 0)
-            names.push_back(entry.path().filename().string());
+    std::vector<std::string> entries;
+    try {
+        entries = db::Fs().list(databaseFolder);
+    } catch (const db::DbError&) {
+    }
+    for (const std::string& name : entries)
+        if (name.rfind(kStagingPrefix, 0) == 0)
+            names.push_back(name);
     for (const std::string& name : names)
         RemoveDeadRunFolder(databaseFolder, name, StagingPid(name));
     return finished;

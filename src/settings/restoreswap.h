@@ -31,8 +31,11 @@
 // FinishPendingSwap throws naming the journal, before anything is moved.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/db/fileio.h"
 
 namespace tw::settings {
 
@@ -69,7 +72,7 @@ private:
     std::string staging_;
     std::vector<std::string> tables_;
     bool committed_ = false;
-    int lock_ = -1;
+    std::unique_ptr<db::RunLock> lock_;
 };
 
 // Finishes a swap a crashed process left decided, and removes private

@@ -51,6 +51,16 @@ public:
     {
         return db::RealFileSystem().identity(p);
     }
+    db::FileStatus status(const std::string& p) override { return db::RealFileSystem().status(p); }
+    std::unique_ptr<db::Folder> openFolder(const std::string& p, bool followLink) override
+    {
+        return db::RealFileSystem().openFolder(p, followLink);
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        return db::RealFileSystem().makeUniqueFolder(prefix);
+    }
+    void removeTree(const std::string& p) override { db::RealFileSystem().removeTree(p); }
 
 private:
     class CountingFile final : public db::File {

@@ -25,6 +25,8 @@
 #include "tasks/editchart/editchartform.h"
 #include "tasks/editor/taskeditor.h"
 #include "support/december.h"
+#include "platform/db/failing_fs.h"
+#include "platform/db/table.h"
 #include "support/framedfields.h"
 #include "controls/entry/fcentrybeep.h"
 
@@ -97,21 +99,23 @@ protected:
 
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
     void DoubleClick(std::int32_t key, TDateTime when) { DoubleClickBar(rac, BarOf(key), when); }
-    // A task of Ames's garden job at 30 an hour, also entered in the task list.
-    void AddTaskListEntry(const char* description, TDateTime start, float hours)
+    // A task of Ames's garden job (or another) at 30 an hour, also entered in the task list.
+    std::int32_t AddTaskListEntry(const char* description, TDateTime start, float hours,
+                                  const char* job = "Garden")
     {
         schedule::NewScheduleItem item;
         item.Key = data::UniqueKeyValue(window.Session().State.Keys, window.Session().Data().ChartsTable5,
                                         "CHARTSID");
         item.CustomerName = "Ames";
-        item.JobName = "Garden";
+        item.JobName = job;
         item.Description = description;
         item.Hours = hours;
         item.End = page->Logic().Context.Time.ComputeTaskEnd(window.Session().State.CurrentResourceId,
                                                              item.Start, start, hours);
         item.HourlyRate = 30;
         item.AddToTaskList = true;
-        ASSERT_TRUE(window.Session().Adder().AddTaskToSchedule(item));
+        EXPECT_TRUE(window.Session().Adder().AddTaskToSchedule(item));
+        return item.Key;
     }
     template <typename T>
     T* Find(const char* name)
@@ -196,6 +200,92 @@ TEST_F(TaskEditorWindowTest, ADoubleClickedBarIsEditedAndEveryWorkstationSeesThe
     ASSERT_TRUE(other.ChartsTable5.locate("CHARTSID", db::Value(double(fitUnits))));
     EXPECT_NEAR(other.ChartsTable5.fieldByName("ED").asFloat(), newEnd, 1e-6);
     EXPECT_FLOAT_EQ(static_cast<float>(other.ChartsTable5.fieldByName("HOURS").asFloat()), 5.0f);
+}
+
+// A disk in front of every table the window opens, put there before the
+// window opens any (so that it can fail a write of any of them) and taken
+// away after the window closed them.
+struct DiskInFront {
+    DiskInFront() { db::SetFileSystem(&disk); }
+    ~DiskInFront() { db::SetFileSystem(nullptr); }
+    DiskInFront(const DiskInFront&) = delete;
+    DiskInFront& operator=(const DiskInFront&) = delete;
+    db::test::FailingFs disk;
+};
+
+class TaskEditorOnAFailingDiskTest : public DiskInFront, public TaskEditorWindowTest {
+protected:
+    // A task's description as a fresh reader of the table finds it.
+    static std::string DescriptionIn(const std::string& folder, const char* table, std::int32_t key)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        t.setReadOnly(true);
+        t.open();
+        if (!t.locate("CHARTSID", db::Value(double(key))))
+            return "<missing>";
+        return t.fieldByName("DESC").asString();
+    }
+    // The working copy and its task-list twin on this workstation, the
+    // shared ones every other workstation pulls from.
+    std::vector<std::string> DescriptionsOf(std::int32_t key)
+    {
+        const std::string program = window.Session().State.ProgramFolder;
+        const std::string shared = window.Session().State.ScheduleFolder;
+        return {DescriptionIn(program, "Charts.DBF", key), DescriptionIn(program, "Tasks.DBF", key),
+                DescriptionIn(shared, "ICharts.dbf", key), DescriptionIn(shared, "ITasks.dbf", key)};
+    }
+    void ClickDone()
+    {
+        auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+    }
+};
+
+// An edited task is saved into the working copy and into its twin in the
+// task list. When the twin's write fails (a full disk) neither is changed,
+// here or in the shared tables, and the user is told; Done again, with room,
+// saves both and pushes both, so that the record and its twin never differ
+// for this workstation's next start nor for another workstation's pull.
+TEST_F(TaskEditorOnAFailingDiskTest, ATwinThatCannotBeWrittenLeavesTheTaskAndItsTwinAlike)
+{
+    const std::int32_t key = AddTaskListEntry("Hang doors", Day(8, 10), 2, "Kitchen");
+    window.Features().Visualize->BuildChart(true);
+    ASSERT_NE(BarOf(key), nullptr);
+    const std::vector<std::string> before(4, "Hang doors");
+    ASSERT_EQ(DescriptionsOf(key), before);
+
+    DoubleClick(key, Day(8, 11));
+    ASSERT_TRUE(editor->isVisible());
+    auto* desc = Find<QLineEdit>("TaskDesc");
+    QTest::mouseClick(desc, Qt::LeftButton, Qt::NoModifier, desc->rect().center());
+    QTest::keyClick(desc, Qt::Key_End);
+    QTest::keyClicks(desc, " twice");
+    QTest::keyClick(desc, Qt::Key_Tab);
+
+    // The first write into the twin's table fails, as a full disk fails it.
+    bool failed = false;
+    disk.diskFullFor = [&](const std::string& path) {
+        if (failed || db::FileNameOf(path) != "Tasks.DBF")
+            return false;
+        return failed = true;
+    };
+    ClickDone();
+    disk.diskFullFor = nullptr;
+    ASSERT_TRUE(failed);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    const std::string told = recorder.Boxes[0].Text.toStdString();
+    EXPECT_NE(told.find("No space left on device"), std::string::npos) << told;
+    EXPECT_NE(told.find("Nothing of the change was written"), std::string::npos) << told;
+    EXPECT_EQ(DescriptionsOf(key), before) << "the record and its twin, here and shared, as they were";
+
+    ASSERT_TRUE(editor->isVisible()) << "the editor stays open for Done again";
+    ClickDone();
+    for (std::size_t i = 1; i < recorder.Boxes.size(); ++i)
+        ADD_FAILURE() << recorder.Boxes[i].Text.toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(DescriptionsOf(key), std::vector<std::string>(4, "Hang doors twice"));
 }
 
 TEST_F(TaskEditorWindowTest, CancelBringsTheChartBackUnchangedAndTheEditorKeepsItsPlace)

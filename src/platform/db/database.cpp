@@ -1,7 +1,6 @@
 #include "platform/db/database.h"
 
-#include <filesystem>
-
+#include "platform/db/fileio.h"
 #include "platform/db/types.h"
 
 namespace tw::db {
@@ -18,8 +17,7 @@ std::string AliasFolder(const AliasConfig& aliases, std::string_view alias)
     if (folder.empty())
         throw DbError(ErrorCode::InvalidAlias,
                       "The database name (alias) \"" + std::string(alias) + "\" has no folder (PATH)");
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec))
+    if (!Fs().isDirectory(folder))
         throw DbError(ErrorCode::NotFound,
                       "The folder " + folder + " of the database name (alias) \"" + std::string(alias)
                           + "\" does not exist",

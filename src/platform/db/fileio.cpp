@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -137,6 +139,120 @@ private:
     bool writable_;
 };
 
+class PosixRunLock final : public RunLock {
+public:
+    explicit PosixRunLock(int fd) : fd_(fd) {}
+    ~PosixRunLock() override { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+FileStatus StatusOf(const struct stat& st)
+{
+    FileStatus out;
+    out.kind = S_ISREG(st.st_mode)   ? FileStatus::Kind::PlainFile
+               : S_ISDIR(st.st_mode) ? FileStatus::Kind::Folder
+               : S_ISLNK(st.st_mode) ? FileStatus::Kind::Link
+                                     : FileStatus::Kind::Other;
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.links = static_cast<std::uint64_t>(st.st_nlink);
+    out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return out;
+}
+
+class PosixFolder final : public Folder {
+public:
+    PosixFolder(std::string path, int fd) : Folder(std::move(path)), fd_(fd) {}
+    ~PosixFolder() override { ::close(fd_); }
+
+    std::vector<std::string> list() override
+    {
+        std::vector<std::string> out;
+        const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+        if (!d) {
+            const int err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw DbError(ErrorCode::IoError, "Cannot list " + path() + ": " + SysText(err), path());
+        }
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                out.push_back(n);
+        }
+        ::closedir(d);
+        return out;
+    }
+
+    FileStatus status(const std::string& name) override
+    {
+        struct stat st {};
+        const int r =
+            name.empty() ? ::fstat(fd_, &st) : ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        if (r != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return FileStatus{};
+            throw DbError(ErrorCode::IoError, "Cannot look at " + Name(name) + ": " + SysText(errno),
+                          Name(name));
+        }
+        return StatusOf(st);
+    }
+
+    void renameTo(const std::string& name, Folder& to, const std::string& newName) override
+    {
+        auto* other = dynamic_cast<PosixFolder*>(&to);
+        if (!other)
+            throw DbError(ErrorCode::InvalidArgument, "Cannot move " + Name(name) + " out of its file system",
+                          Name(name));
+        if (::renameat(fd_, name.c_str(), other->fd_, newName.c_str()) != 0)
+            throw DbError(ErrorCode::IoError,
+                          "Cannot rename " + Name(name) + " to " + other->Name(newName) + ": "
+                              + SysText(errno),
+                          other->Name(newName));
+    }
+
+    void remove(const std::string& name) override
+    {
+        if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
+            throw DbError(ErrorCode::IoError, "Cannot delete " + Name(name) + ": " + SysText(errno),
+                          Name(name));
+    }
+
+    void sync() override
+    {
+        if (::fsync(fd_) != 0 && errno != EINVAL)
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path() + ": " + SysText(errno),
+                          path());
+    }
+
+    std::unique_ptr<RunLock> takeRunLock(const std::string& name, bool isFolder) override
+    {
+        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (isFolder ? O_DIRECTORY : 0);
+        const int fd = ::openat(fd_, name.empty() ? "." : name.c_str(), flags);
+        if (fd < 0)
+            return nullptr;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || (isFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<PosixRunLock>(fd);
+    }
+
+private:
+    std::string Name(const std::string& name) const { return name.empty() ? path() : path() + "/" + name; }
+
+    int fd_;
+};
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode) override
@@ -228,11 +344,17 @@ public:
 
     void syncFolder(const std::string& folder) override
     {
-        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string path = folder.empty() ? "." : folder;
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            return;
-        ::fsync(fd);
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(errno),
+                          path);
+        // EINVAL: a file system that keeps no folder durably; nothing to wait for.
+        const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+        const int err = errno;
         ::close(fd);
+        if (!flushed)
+            throw DbError(ErrorCode::IoError, "Cannot flush the folder " + path + ": " + SysText(err), path);
     }
 
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) override
@@ -241,6 +363,49 @@ public:
         if (::stat(path.c_str(), &st) != 0)
             return {0, 0};
         return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    FileStatus status(const std::string& path) override
+    {
+        struct stat st {};
+        if (::lstat(path.empty() ? "." : path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return FileStatus{};
+            throw DbError(ErrorCode::IoError, "Cannot look at " + path + ": " + SysText(errno), path);
+        }
+        return StatusOf(st);
+    }
+
+    std::unique_ptr<Folder> openFolder(const std::string& path, bool followLink) override
+    {
+        const int fd = ::open(path.empty() ? "." : path.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        if (fd < 0) {
+            if (errno == ENOENT)
+                return nullptr;
+            if (errno == ELOOP || errno == ENOTDIR)
+                RefuseNotPlain(path, errno == ELOOP ? "is a symbolic link" : "is not a folder");
+            throw DbError(ErrorCode::IoError, "Cannot open the folder " + path + ": " + SysText(errno), path);
+        }
+        return std::make_unique<PosixFolder>(path, fd);
+    }
+
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        std::string pattern = prefix + "XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw DbError(ErrorCode::IoError,
+                          "Cannot create a folder in " + FolderOf(prefix) + ": " + SysText(errno),
+                          FolderOf(prefix));
+        return pattern;
+    }
+
+    void removeTree(const std::string& path) override
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);  // removes links, never follows them
+        if (error)
+            throw DbError(ErrorCode::IoError, "Cannot delete " + path + ": " + error.message(), path);
     }
 };
 
@@ -343,6 +508,24 @@ public:
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) override
     {
         return RealFileSystem().identity(path);
+    }
+    FileStatus status(const std::string& path) override { return RealFileSystem().status(path); }
+    std::unique_ptr<Folder> openFolder(const std::string& path, bool followLink) override
+    {
+        return RealFileSystem().openFolder(path, followLink);
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        forget();
+        std::string made = RealFileSystem().makeUniqueFolder(prefix);
+        forget();
+        return made;
+    }
+    void removeTree(const std::string& path) override
+    {
+        forget();
+        RealFileSystem().removeTree(path);
+        forget();
     }
 
     void forget()

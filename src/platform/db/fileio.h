@@ -62,6 +62,52 @@ public:
     {}
 };
 
+// What a path names, as a listing shows it: a link in its last part is
+// reported as a link, never followed.
+struct FileStatus {
+    enum class Kind { Missing, PlainFile, Folder, Link, Other };
+    Kind kind = Kind::Missing;
+    std::uint64_t device = 0, inode = 0, size = 0, links = 0;
+    std::int64_t modifiedNs = 0;  // time of last change of the contents
+};
+
+// An advisory run lock (flock) on a work file or folder, held while the
+// object lives: what a backup's or restore's run keeps on what it works in,
+// so that another run leaves it alone. The system lets it go with the
+// process, however that ends.
+class RunLock {
+public:
+    virtual ~RunLock() = default;
+};
+
+// A folder opened once: the names in it are looked at, moved and removed
+// through the handle, so that a link planted in place of the folder's path
+// meanwhile changes nothing of what they act on.
+class Folder {
+public:
+    explicit Folder(std::string path) : path_(std::move(path)) {}
+    virtual ~Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& path() const { return path_; }
+    virtual std::vector<std::string> list() = 0;
+    // A name in the folder, a link not followed; "" is the folder itself.
+    virtual FileStatus status(const std::string& name) = 0;
+    // Moves name to newName in another folder of the same file system.
+    virtual void renameTo(const std::string& name, Folder& to, const std::string& newName) = 0;
+    virtual void remove(const std::string& name) = 0;  // a file or a link; no error when missing
+    virtual void sync() = 0;
+    // The run lock of a file or folder in it ("": the folder itself), taken
+    // without waiting and without following a link. nullptr when another
+    // run holds it, or when the name is missing or not of that kind. On a
+    // file system without such locks, a hold that holds nothing.
+    virtual std::unique_ptr<RunLock> takeRunLock(const std::string& name, bool isFolder) = 0;
+
+private:
+    std::string path_;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -75,9 +121,23 @@ public:
     virtual std::vector<std::string> list(const std::string& folder) = 0;
     virtual void rename(const std::string& from, const std::string& to) = 0;
     virtual void remove(const std::string& path) = 0;  // no error when missing
+    // DbError(IoError) when the folder cannot be flushed: a name just
+    // created or renamed in it may not survive a power cut.
     virtual void syncFolder(const std::string& folder) = 0;
     // Device and inode of a path; {0,0} when it does not exist.
     virtual std::pair<std::uint64_t, std::uint64_t> identity(const std::string& path) = 0;
+    // Kind Missing when nothing is there; DbError(IoError) when the path
+    // cannot be looked at.
+    virtual FileStatus status(const std::string& path) = 0;
+    // nullptr when there is no such folder; NotAPlainFile when its last part
+    // is a link and followLink is false, or it is not a folder.
+    virtual std::unique_ptr<Folder> openFolder(const std::string& path, bool followLink) = 0;
+    // A new folder named prefix followed by six characters no other entry
+    // of its parent has (as mkdtemp makes it); its path.
+    virtual std::string makeUniqueFolder(const std::string& prefix) = 0;
+    // A folder and everything in it; a link inside is removed, never
+    // followed. Nothing when it is missing.
+    virtual void removeTree(const std::string& path) = 0;
 };
 
 // The file system in use (the real one unless a test installed another).

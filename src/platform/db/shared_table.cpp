@@ -20,7 +20,8 @@
 //     is damaged) by the next holder of the exclusive header lock, before it
 //     reads or writes records. Its magic is written last, once the rest is
 //     flushed, and flushed before the table is touched: zero first bytes
-//     prove the write never began.
+//     prove the write never began. (A table's journal in a batch is written
+//     armed and flushed once: the batch journal, 10, decides it.)
 //  6. Memo blocks are written into fresh space and flushed before the
 //     journal of the records that point at them; old blocks are never
 //     overwritten, and the next-free pointer never lies past the file's end.
@@ -32,6 +33,30 @@
 //     a plain file (fileio.h); a file the engine makes is created new or, the
 //     record journal, created when missing and never emptied. A link in
 //     place of one is reported as damage of the table (ForTable).
+// 10. A batch journal (NAME.DBF.<pid>.<n>.twb, record_journal.h) is a new
+//     file per batch over several tables, in the folder of the batch's first
+//     table. It is whole on disk, and its folder flushed, before any table of
+//     the batch is touched: that is the instant the batch happens. It is
+//     removed once no table's journal names it any more (batch_commit.cpp).
+// 11. The kept order (.two, read_order.cpp) is believed only when it was
+//     written for the table's present count and counter and names every
+//     record once; it is written anew, never flushed, after the table's
+//     write is whole, so a lost or stale one costs the order, never a record.
+// 12. The index definitions (.twi) and every file that replaces a table's
+//     files whole (.twtmp, tableops.cpp) are written under a new name,
+//     flushed, and put in place through a replace journal (7). Record
+//     writes never touch the .twi.
+// 13. The flushes of one write, in this order: the .dbt (6), the record
+//     journal(s) (5), the batch journal and its folder (10), the .dbf. The
+//     clearing of a journal, the removal of a batch journal and the kept
+//     order (11) come after and are not flushed: whoever finds them undone
+//     redoes the same write or falls back on the file. A failure before the
+//     .dbf's flush is undone before it reaches the caller ("Nothing of the
+//     change was written"); a failure after it is no failure of the write.
+//     batch_commit.cpp has the steps.
+// 14. Every operation on a file or folder of a table (open, read, write,
+//     size, truncate, flush, lock, list, look, rename, remove) goes through
+//     the one seam, fileio.h, so that a test can fail each of them.
 //
 // Locks (open-file-description locks on bytes of the .dbf beyond any data;
 // docs/table-files.md has the offsets) and the states of one process:
@@ -49,10 +74,12 @@
 //                    shared for the read, released at once.
 //
 // Order: open lock, then record lock, then memo lock (released), then header
-// lock. A process holds at most one table's header lock at a time (a batch
-// commits one table before it writes the next), and never waits for a record
-// lock while it holds a header lock (test-and-set commits the batch first),
-// so two processes can never wait on each other.
+// lock. A single write holds one table's header lock. A batch over several
+// tables holds the header lock of every table it wrote until it commits; it
+// waits for the first without end and for each further one at most ten
+// seconds, then drops the whole batch (batch_commit.cpp), so two processes'
+// batches never wait on each other for ever. No process waits for a record
+// lock while it holds a header lock (test-and-set commits the batch first).
 
 #include "platform/db/shared_table.h"
 
@@ -67,8 +94,6 @@
 #include <mutex>
 #include <thread>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tw::db::detail {
 
@@ -84,8 +109,6 @@ namespace {
 // cost more memory than it saved reads.
 constexpr std::size_t kCachedRunBytes = std::size_t{32} << 20;
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
-// Old bytes kept for an undo beyond this are let go once the write is whole.
-constexpr std::size_t kKeptUndoBytes = std::size_t{1} << 20;
 // A table nobody sees yet (MarkUnseenTable) is written in runs of this many
 // gathered blocks (about a megabyte) rather than held whole until its batch ends.
 constexpr std::size_t kRunBlocks = 16;
@@ -108,12 +131,16 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<SharedTable>>& R
 bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity, std::uint64_t& size,
                std::int64_t& modifiedNs)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
-        || std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino) != identity)
+    FileStatus st;
+    try {
+        st = Fs().status(path);
+    } catch (const DbError&) {
         return false;
-    size = static_cast<std::uint64_t>(st.st_size);
-    modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    if (st.kind != FileStatus::Kind::PlainFile || std::pair(st.device, st.inode) != identity)
+        return false;
+    size = st.size;
+    modifiedNs = st.modifiedNs;
     return true;
 }
 
@@ -910,198 +937,11 @@ std::uint64_t SharedTable::fileSize()
 
 // ------------------------------------------------------------------ writing
 
-namespace {
-
-int g_batchDepth = 0;
-// The tables whose writes the open batch gathers, in the order it began
-// them; it holds each one's header lock until it commits.
-std::vector<std::shared_ptr<SharedTable>>& BatchTables()
-{
-    static std::vector<std::shared_ptr<SharedTable>> t;
-    return t;
-}
-
-// How long a batch that holds other tables waits for one more: two
-// processes' batches may each hold a table the other wants. The one that
-// gives up first writes nothing and says so.
-constexpr auto kBatchLockWait = std::chrono::seconds(10);
-
-}  // namespace
-
-void BeginWriteBatch()
-{
-    ++g_batchDepth;
-}
-
-void EndWriteBatch()
-{
-    if (g_batchDepth > 0 && --g_batchDepth == 0)
-        CommitPendingWrites();
-}
-
-void CommitPendingWrites()
-{
-    auto tables = std::move(BatchTables());
-    BatchTables().clear();
-    std::vector<SharedTable*> raw;
-    for (auto& t : tables)
-        raw.push_back(t.get());
-    CommitTables(raw);
-}
-
-void AbandonPendingWrites()
-{
-    auto tables = std::move(BatchTables());
-    BatchTables().clear();
-    for (auto& t : tables)
-        t->abandonWrites();
-}
-
-namespace {
-
-// The record journal of a table, when there is one.
-std::unique_ptr<File> OpenJournalOf(const std::string& dbf)
-{
-    const std::string folder = FolderOf(dbf), name = FileNameOf(dbf);
-    const std::string records = FindTableFiles(folder, name).records;
-    return records.empty() ? nullptr : OpenIfPresent(records);
-}
-
-}  // namespace
-
-// Removes a batch journal once no table's journal names it any more.
-void RemoveBatchWhenDone(const std::string& batch)
-{
-    std::vector<BatchPart> parts;
-    const auto self = Fs().identity(batch);
-    if (self.second == 0)
-        return;
-    if (ReadBatchJournal(batch, 0, parts)) {
-        for (const auto& p : parts) {
-            try {
-                auto j = OpenJournalOf(p.table);
-                if (j && Fs().identity(JournalBatch(*j).path) == self)
-                    return;  // that table's opener still needs it
-            } catch (const DbError&) {
-                return;
-            }
-        }
-    }
-    // Done, or never committed: its writer died before it was whole (a live
-    // writer would hold the header lock of the table that led here).
-    try {
-        Fs().remove(batch);
-    } catch (const DbError&) {
-    }
-}
-
-namespace {
-
-// A committed batch whose writer died: its part on each other table is
-// finished now where that table's header lock can be had at once; the
-// others are finished by their own next opener.
-void FinishBatch(const BatchRef& batch, std::pair<std::uint64_t, std::uint64_t> self)
-{
-    std::vector<BatchPart> parts;
-    if (!ReadBatchJournal(batch.path, batch.id, parts))
-        return;
-    for (const auto& p : parts) {
-        try {
-            if (Fs().identity(p.table) == self)
-                continue;
-            auto j = OpenJournalOf(p.table);
-            if (!j || JournalBatch(*j).id != batch.id)
-                continue;
-            auto t = Fs().open(p.table, OpenMode::ReadWrite);
-            if (!t->writable() || !j->writable() || !t->lock(kLockHeader, 1, LockKind::Exclusive, false))
-                continue;
-            try {
-                RecoverRecordJournal(*t, *j);
-            } catch (const DbError&) {
-                // Reported to that table's own opener.
-            }
-            t->unlock(kLockHeader, 1);
-        } catch (const DbError&) {
-        }
-    }
-}
-
-}  // namespace
-
-JournalState RecoverJournalOf(File& table, File& journal)
-{
-    const BatchRef batch = JournalBatch(journal);
-    JournalState state;
-    try {
-        state = RecoverRecordJournal(table, journal);
-    } catch (const DbError&) {
-        if (!batch.path.empty())
-            RemoveBatchWhenDone(batch.path);
-        throw;
-    }
-    if (!batch.path.empty() && state != JournalState::Empty) {
-        if (state == JournalState::Applied)
-            FinishBatch(batch, table.identity());
-        RemoveBatchWhenDone(batch.path);
-    }
-    return state;
-}
-
-void RecoverRecordWrites(const TableFiles& files)
-{
-    if (files.records.empty() || files.dbf.empty())
-        return;
-    auto journal = OpenIfPresent(files.records);  // a pack or copy may have removed it meanwhile
-    if (!journal || !journal->writable() || journal->size() == 0)
-        return;
-    auto table = Fs().open(files.dbf, OpenMode::ReadWrite);
-    if (!table->writable())
-        return;
-    table->lock(kLockHeader, 1, LockKind::Exclusive, true);
-    try {
-        RecoverJournalOf(*table, *journal);
-    } catch (...) {
-        table->unlock(kLockHeader, 1);
-        throw;
-    }
-    table->unlock(kLockHeader, 1);
-}
-
-void SharedTable::beginWrite(bool bounded)
-{
-    if (!bounded) {
-        file->lock(kLockHeader, 1, LockKind::Exclusive, true);
-    } else {
-        const auto until = std::chrono::steady_clock::now() + kBatchLockWait;
-        while (!file->lock(kLockHeader, 1, LockKind::Exclusive, false)) {
-            if (std::chrono::steady_clock::now() > until)
-                throw DbError(ErrorCode::Locked,
-                              "Table " + path
-                                  + " is being written by another user; the change was cancelled and nothing "
-                                    "of it was written. Please try again",
-                              path);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    try {
-        recoverJournal();
-        readHeader(true);
-        trimUncounted();
-    } catch (...) {
-        file->unlock(kLockHeader, 1);
-        throw;
-    }
-    writing_ = true;
-    base_ = hdr;
-    basePrefix_ = prefix_;
-    assert(pending_.empty());
-}
-
 bool SharedTable::dropFinishedJournal()
 {
     if (!Fs().exists(journalPath_))
         return true;
-    if (!file->writable() || writing_ || g_batchDepth > 0)
+    if (!file->writable() || writing_ || InWriteBatch())
         return false;
     // Our own open lock is the only one left when it can be made exclusive.
     const bool upgrade = exclusiveHolders == 0;
@@ -1159,7 +999,7 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
 {
     if (!file->writable())
         throw DbError(ErrorCode::ReadOnly, "Table " + path + " is read only", path);
-    const bool batched = g_batchDepth > 0 && !durable;
+    const bool batched = InWriteBatch() && !durable;
     auto& batch = BatchTables();
     if (!batched && !batch.empty())
         CommitPendingWrites();  // a durable write never waits behind a batch's locks
@@ -1219,23 +1059,32 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
     // its file in runs, in the same memory each time.
     if (!batched || (unseen_ && pending_.size() >= kRunBlocks * pending_.blockRecords()))
         commitWrites();
-    if (isAppend) {
-        const std::uint32_t chunk = (recno - 1) / chunkRecords_;
-        auto it = cache_.find(chunk);
-        if (it != cache_.end()) {
-            if (pool_.size() < 8)
-                pool_.push_back(std::move(it->second));
-            cache_.erase(it);
+    try {
+        if (isAppend) {
+            const std::uint32_t chunk = (recno - 1) / chunkRecords_;
+            auto it = cache_.find(chunk);
+            if (it != cache_.end()) {
+                if (pool_.size() < 8)
+                    pool_.push_back(std::move(it->second));
+                cache_.erase(it);
+            }
+            if (chunk == lastChunk_) {
+                lastChunk_ = UINT32_MAX;
+                lastChunkData_ = nullptr;
+            }
+            recordChanged(recno, nullptr, rec);
+        } else {
+            if (std::uint8_t* p = cachedRecord(recno))
+                std::memcpy(p, rec, layout.recordLength);
+            recordChanged(recno, &old, rec);
         }
-        if (chunk == lastChunk_) {
-            lastChunk_ = UINT32_MAX;
-            lastChunkData_ = nullptr;
-        }
-        recordChanged(recno, nullptr, rec);
-    } else {
-        if (std::uint8_t* p = cachedRecord(recno))
-            std::memcpy(p, rec, layout.recordLength);
-        recordChanged(recno, &old, rec);
+    } catch (const DbError&) {
+        if (batched)
+            throw;  // gathered only: the batch that fails with it writes nothing
+        // The write is whole on disk and must not be reported as failed (the
+        // caller would make it twice): what this process keeps of the table
+        // is read again when next wanted.
+        invalidate();
     }
     return recno;
 }
@@ -1244,267 +1093,6 @@ void SharedTable::commitWrites()
 {
     if (writing_)
         CommitTables({this});
-}
-
-void SharedTable::copyRuns(bool appends)
-{
-    std::vector<std::size_t> runs;
-    std::uint32_t prev = 0;
-    pending_.forRange(0, UINT32_MAX, [&](std::uint32_t recno, const std::uint8_t*) {
-        if (runs.empty() || recno != prev + 1)
-            runs.push_back(0);
-        runs.back() += layout.recordLength;
-        prev = recno;
-    });
-    prev = 0;
-    pending_.drain([&](std::uint32_t recno, const std::uint8_t* bytes) {
-        if (writes_.empty() || recno != prev + 1) {
-            writes_.push_back(
-                {layout.headerLength + static_cast<std::uint64_t>(recno - 1) * layout.recordLength, {}});
-            const bool last = writes_.size() == runs.size();
-            writes_.back().bytes.reserve(runs[writes_.size() - 1] + (last && appends ? 1 : 0));
-        }
-        writes_.back().bytes.insert(writes_.back().bytes.end(), bytes, bytes + layout.recordLength);
-        prev = recno;
-    });
-}
-
-void SharedTable::prepareWrite(bool alone)
-{
-    assert(hdr.recordCount >= base_.recordCount);                                     // 1: appends only grow
-    assert(pending_.empty() || pending_.last() <= hdr.recordCount);                    // 8
-    assert(hdr.recordCount == base_.recordCount || pending_.contains(hdr.recordCount));  // appends are gathered
-    // Records gathered in the order of their numbers (appends, a pass over
-    // the table) are written from the blocks they were gathered in; others
-    // are copied into one write per run of contiguous records, each sized
-    // first and each gathered block let go once copied. Either way a write
-    // of the whole table holds one copy of it. The end mark follows the last.
-    const std::size_t gathered = pending_.size();
-    const bool appends = hdr.recordCount > base_.recordCount;
-    writes_.clear();
-    if (!pending_.takeRun(layout.headerLength, writes_))
-        copyRuns(appends);
-    if (appends)
-        writes_.back().bytes.push_back(0x1A);
-    // The header twice: the counter raised before any record is touched
-    // (so a reader can tell that its read may overlap this write), then
-    // the new count with the counter raised again.
-    during_ = basePrefix_;
-    after_ = basePrefix_;
-    StoreHeaderState(during_.data(), {base_.recordCount, base_.changeCounter + 1});
-    StoreHeaderState(after_.data(), {hdr.recordCount, base_.changeCounter + 2});
-    oldSize_ = file->size();
-    touched_ = false;
-    if (memo)
-        memo->flush();  // memos gathered in memory (a private table's), before the records pointing at them
-    if (memoDirty_ && memo && !unseen_)
-        memo->file().sync();  // the blocks the records point at, first
-    memoDirty_ = false;
-    if (unseen_) {
-        // Nobody sees the file before it is flushed whole and renamed into
-        // place: no journal, no flush per write.
-        journaled_ = false;
-        return;
-    }
-    // One record inside one 512-byte sector of existing bytes cannot be torn
-    // (a kill stops a write only between pages, a power cut only between
-    // sectors), and the header moves only the counter: no journal needed.
-    // Appends, anything wider and every write of more than one record (or of
-    // a batch over several tables) go through the journal.
-    journaled_ = !alone || hdr.recordCount != base_.recordCount || gathered != 1
-        || writes_.front().offset / kJournalPiece
-            != (writes_.front().offset + writes_.front().bytes.size() - 1) / kJournalPiece;
-}
-
-std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
-{
-    // Made when missing, never emptied nor followed through a link: a
-    // planted link would have the journal overwrite whatever it points at.
-    if (!journal_)
-        journal_ = ForTable(path, [&] { return Fs().open(journalPath_, OpenMode::OpenOrCreate); });
-    const std::uint64_t checksum =
-        WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
-                           writes_, batch, &undo_);
-    journal_->sync();
-    return checksum;
-}
-
-void SharedTable::writeTable()
-{
-    if (!journaled_) {
-        // What an undo restores.
-        const auto& w = writes_.front();
-        undo_.resize(1);
-        undo_[0].offset = w.offset;
-        undo_[0].bytes.resize(w.bytes.size());
-        undo_[0].bytes.resize(file->readAt(w.offset, undo_[0].bytes.data(), w.bytes.size()));
-    }
-    touched_ = true;
-    file->writeAt(0, during_.data(), during_.size());
-    for (const auto& w : writes_)
-        file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
-    file->writeAt(0, after_.data(), after_.size());
-    if (!unseen_)
-        file->sync();
-}
-
-bool SharedTable::undoWrite()
-{
-    bool undone = true;
-    if (touched_) {
-        try {
-            // The old bytes and the old count, with the counter raised so
-            // that every reader looks again.
-            for (const auto& u : undo_)
-                file->writeAt(u.offset, u.bytes.data(), u.bytes.size());
-            if (file->size() > oldSize_)
-                file->truncate(oldSize_);
-            std::array<std::uint8_t, 32> back = basePrefix_;
-            StoreHeaderState(back.data(), {base_.recordCount, base_.changeCounter + 2});
-            file->writeAt(0, back.data(), back.size());
-            file->sync();
-        } catch (const DbError&) {
-            undone = false;
-        }
-    }
-    if (undone && journaled_ && journal_) {
-        // The journal goes, so that nobody finishes the write later.
-        try {
-            ClearRecordJournal(*journal_);
-            journal_->sync();
-        } catch (const DbError&) {
-            try {
-                journal_->truncate(0);
-            } catch (const DbError&) {
-                undone = false;
-            }
-        }
-    }
-    return undone;
-}
-
-void SharedTable::clearJournal()
-{
-    if (journaled_) {
-        try {
-            ClearRecordJournal(*journal_);
-        } catch (const DbError&) {
-            // The write is whole on disk: its journal, finished again by
-            // the next writer, changes nothing.
-        }
-    }
-}
-
-void SharedTable::finishWrite()
-{
-    prefix_ = after_;
-    hdr.changeCounter = base_.changeCounter + 2;
-    pending_.clear();
-    if (unseen_)
-        pending_.recycle(writes_);
-    writes_.clear();
-    // The old bytes mattered only until the write was whole. A small write's
-    // buffers serve the next one; a whole push's or chart build's would stay
-    // for as long as the table is open, several megabytes per table.
-    std::size_t undoBytes = 0;
-    for (const RecordWrite& u : undo_)
-        undoBytes += u.bytes.capacity();
-    if (undoBytes > kKeptUndoBytes)
-        std::vector<RecordWrite>().swap(undo_);
-    writing_ = false;
-    file->unlock(kLockHeader, 1);
-}
-
-void CommitTables(const std::vector<SharedTable*>& tables)
-{
-    std::vector<SharedTable*> ts;
-    for (auto* t : tables) {
-        if (t->writing_ && t->pending_.empty())
-            t->abandonWrites();  // nothing gathered: nothing to write
-        else if (t->writing_)
-            ts.push_back(t);
-    }
-    if (ts.empty())
-        return;
-    BatchRef batch;
-    try {
-        for (auto* t : ts)
-            t->prepareWrite(ts.size() == 1);
-        if (ts.size() == 1) {
-            if (ts[0]->journaled_)
-                ts[0]->writeJournal(batch);
-        } else {
-            // Each table's journal names the batch; the batch journal, whole
-            // on disk, is the instant the batch happens.
-            batch = NewBatchRef(FolderOf(ts[0]->path), FileNameOf(ts[0]->path));
-            std::vector<BatchPart> parts;
-            for (auto* t : ts)
-                if (t->journaled_)
-                    parts.push_back({t->path, t->writeJournal(batch)});
-            ForTable(ts[0]->path, [&] { WriteBatchJournal(batch.path, batch.id, parts); });
-        }
-        for (auto* t : ts)
-            t->writeTable();
-    } catch (const DbError& e) {
-        // A failed write has not happened and will not happen later: every
-        // table gets its old bytes back and loses its journal.
-        bool undone = true;
-        for (auto* t : ts)
-            undone = t->undoWrite() && undone;
-        if (undone && !batch.path.empty()) {
-            try {
-                Fs().remove(batch.path);
-            } catch (const DbError&) {
-            }
-        }
-        for (auto* t : ts)
-            t->abandonWrites();
-        throw DbError(e.code(),
-                      std::string(e.what())
-                          + (undone ? ". Nothing of the change was written"
-                                    : ". The change could not be undone; it will be completed when the table "
-                                      "is next opened"),
-                      e.file());
-    } catch (...) {
-        for (auto* t : ts)
-            t->undoWrite();
-        for (auto* t : ts)
-            t->abandonWrites();
-        throw;
-    }
-    // Every journal is done with before the batch journal goes, and that
-    // before the locks: so a batch journal seen by the holder of one of its
-    // tables' header locks was left by a writer that died.
-    for (auto* t : ts)
-        t->clearJournal();
-    if (!batch.path.empty()) {
-        try {
-            Fs().remove(batch.path);
-        } catch (const DbError&) {
-        }
-    }
-    for (auto* t : ts)
-        t->saveReadOrder();
-    for (auto* t : ts)
-        t->finishWrite();
-}
-
-void SharedTable::abandonWrites()
-{
-    if (!writing_)
-        return;
-    pending_.clear();
-    writes_.clear();
-    writing_ = false;
-    file->unlock(kLockHeader, 1);
-    // What was gathered is gone: everything cached is re-read from disk.
-    hdr = base_;
-    ++hdr.changeCounter;
-    invalidate();
-    try {
-        readHeader(false);
-    } catch (...) {
-    }
 }
 
 std::uint32_t SharedTable::writeMemo(const Bytes& data)
@@ -1837,224 +1425,5 @@ void SharedTable::recordChanged(std::uint32_t recno, const std::vector<std::uint
     }
 }
 
-
-// ------------------------------------------------------------- read order
-
-int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8_t* b)
-{
-    switch (f.def.type) {
-    case FieldType::Float:
-    case FieldType::Smallint: {
-        double x, y;
-        bool hx = DecodeNumber(f, a, x), hy = DecodeNumber(f, b, y);
-        if (!hx || !hy)
-            return hx == hy ? 0 : (hx ? 1 : -1);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case FieldType::Date:
-    case FieldType::Logical: {
-        Value x = DecodeValue(f, a), y = DecodeValue(f, b);
-        auto rank = [](const Value& v) -> double {
-            if (auto* d = std::get_if<DateValue>(&v))
-                return d->days;
-            if (auto* l = std::get_if<bool>(&v))
-                return *l ? 1 : 0;
-            return -HUGE_VAL;
-        };
-        double rx = rank(x), ry = rank(y);
-        return rx < ry ? -1 : (rx > ry ? 1 : 0);
-    }
-    default: {
-        const std::uint8_t* p = a + f.offset;
-        const std::uint8_t* q = b + f.offset;
-        for (int i = 0; i < f.def.width; ++i) {
-            auto u = [](std::uint8_t c) -> int {
-                if (c >= 'a' && c <= 'z')
-                    return c - 32;
-                if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-                    return c - 32;
-                if (c == 0)
-                    return ' ';
-                return c;
-            };
-            int x = u(p[i]), y = u(q[i]);
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return 0;
-    }
-    }
-}
-
-namespace {
-
-constexpr char kOrderMagic[8] = {'T', 'W', 'O', 'R', 'D', 'E', 'R', '1'};
-std::atomic<unsigned> g_orderTmpCounter{0};
-
-std::uint64_t OrderChecksum(const std::uint8_t* p, std::size_t n)
-{
-    std::uint64_t h = 1469598103934665603ULL;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint32_t GetU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-           | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
-
-std::string ReadOrderPath(const std::string& folder, const std::string& base)
-{
-    return JoinPath(folder, base + ".two");
-}
-
-void WriteReadOrderFile(const std::string& path, const std::vector<int>& fields, const HeaderState& st,
-                        const std::vector<std::uint32_t>& order)
-{
-    std::vector<std::uint8_t> bytes(kOrderMagic, kOrderMagic + sizeof kOrderMagic);
-    bytes.reserve(bytes.size() + 20 + 4 * (fields.size() + order.size()));
-    PutU32(bytes, st.changeCounter);
-    PutU32(bytes, st.recordCount);
-    PutU32(bytes, static_cast<std::uint32_t>(fields.size()));
-    for (int f : fields)
-        PutU32(bytes, static_cast<std::uint32_t>(f));
-    for (std::uint32_t r : order)
-        PutU32(bytes, r);
-    const std::uint64_t sum = OrderChecksum(bytes.data(), bytes.size());
-    PutU32(bytes, static_cast<std::uint32_t>(sum));
-    PutU32(bytes, static_cast<std::uint32_t>(sum >> 32));
-    std::string tmp;
-    do {
-        tmp = path + "." + std::to_string(::getpid()) + "." + std::to_string(++g_orderTmpCounter) + ".twtmp";
-    } while (Fs().exists(tmp));
-    try {
-        {
-            auto f = Fs().open(tmp, OpenMode::CreateNew);
-            f->writeAt(0, bytes.data(), bytes.size());
-        }
-        Fs().rename(tmp, path);
-    } catch (...) {
-        try {
-            Fs().remove(tmp);
-        } catch (const DbError&) {
-        }
-        throw;
-    }
-}
-
-const SharedTable::ReadOrder* SharedTable::readOrder()
-{
-    if (orderState_ == OrderState::Unknown)
-        loadReadOrder();
-    return orderState_ == OrderState::Loaded ? &readOrder_ : nullptr;
-}
-
-void SharedTable::loadReadOrder()
-{
-    orderState_ = OrderState::None;
-    readOrder_ = ReadOrder{};
-    // Gathered writes of a batch are not in the file's order yet: an order
-    // lost in the middle of one stays lost until the next sort.
-    if (writing_ && !pending_.empty())
-        return;
-    if (orderPath_.empty() || !Fs().exists(orderPath_))
-        return;
-    std::vector<std::uint8_t> bytes;
-    try {
-        auto f = Fs().open(orderPath_, OpenMode::ReadOnly);
-        const std::uint64_t size = f->size();
-        const std::uint64_t expected = 8 + 12 + 4 * 4 + 4ULL * hdr.recordCount + 8;
-        if (size < 8 + 12 + 8 || size > expected)
-            return;
-        bytes.resize(static_cast<std::size_t>(size));
-        if (f->readAt(0, bytes.data(), bytes.size()) != bytes.size())
-            return;
-    } catch (const DbError&) {
-        return;  // gone meanwhile, or unreadable: the file order
-    }
-    const std::size_t body = bytes.size() - 8;
-    const std::uint64_t sum = OrderChecksum(bytes.data(), body);
-    if (std::memcmp(bytes.data(), kOrderMagic, 8) != 0 || GetU32(&bytes[body]) != static_cast<std::uint32_t>(sum)
-        || GetU32(&bytes[body + 4]) != static_cast<std::uint32_t>(sum >> 32))
-        return;
-    if (GetU32(&bytes[8]) != hdr.changeCounter || GetU32(&bytes[12]) != hdr.recordCount)
-        return;
-    const std::uint32_t nfields = GetU32(&bytes[16]);
-    if (nfields == 0 || nfields > 4 || 20 + 4ULL * nfields + 4ULL * hdr.recordCount != body)
-        return;
-    ReadOrder o;
-    for (std::uint32_t i = 0; i < nfields; ++i) {
-        const std::uint32_t f = GetU32(&bytes[20 + 4 * i]);
-        if (f == 0 || f > layout.fields.size())
-            return;
-        o.fields.push_back(static_cast<int>(f));
-    }
-    const std::size_t first = 20 + 4 * static_cast<std::size_t>(nfields);
-    o.order.resize(hdr.recordCount);
-    o.positions.assign(static_cast<std::size_t>(hdr.recordCount) + 1, UINT32_MAX);
-    for (std::uint32_t i = 0; i < hdr.recordCount; ++i) {
-        const std::uint32_t r = GetU32(&bytes[first + 4 * static_cast<std::size_t>(i)]);
-        if (r == 0 || r > hdr.recordCount || o.positions[r] != UINT32_MAX)
-            return;  // not every record once
-        o.order[i] = r;
-        o.positions[r] = i;
-    }
-    readOrder_ = std::move(o);
-    orderState_ = OrderState::Loaded;
-}
-
-void SharedTable::placeAppended(std::uint32_t recno, const std::uint8_t* rec)
-{
-    ReadOrder& o = readOrder_;
-    // After the records that sort before it or equal to it: where a stable
-    // sort of the table would put it.
-    auto it = std::upper_bound(o.order.begin(), o.order.end(), recno, [&](std::uint32_t, std::uint32_t r) {
-        const std::uint8_t* other = record(r);
-        for (int f : o.fields) {
-            const int c = CompareForSort(layout.fields[static_cast<std::size_t>(f - 1)], rec, other);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
-    const auto at = static_cast<std::size_t>(it - o.order.begin());
-    o.order.insert(it, recno);
-    o.positions.resize(static_cast<std::size_t>(recno) + 1, UINT32_MAX);
-    for (std::size_t i = at; i < o.order.size(); ++i)
-        o.positions[o.order[i]] = static_cast<std::uint32_t>(i);
-}
-
-void SharedTable::saveReadOrder()
-{
-    if (orderState_ != OrderState::Loaded)
-        return;
-    const HeaderState st{hdr.recordCount, base_.changeCounter + 2};
-    try {
-        WriteReadOrderFile(orderPath_, readOrder_.fields, st, readOrder_.order);
-    } catch (const DbError&) {
-        // The table's write stands; without its order the records read in
-        // file order until the next sort. Every record may have moved in the
-        // read order: what was written since a mark no longer tells it.
-        orderState_ = OrderState::None;
-        readOrder_ = ReadOrder{};
-        startWriteEpoch();
-        try {
-            Fs().remove(orderPath_);
-        } catch (const DbError&) {
-        }
-    }
-}
 
 }  // namespace tw::db::detail

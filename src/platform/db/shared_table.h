@@ -354,7 +354,7 @@ private:
     std::uint64_t writeJournal(const BatchRef& batch);
     void writeTable();
     bool undoWrite();  // false when the table could not be restored
-    void clearJournal();
+    bool clearJournal();  // false when the journal stays armed
     void finishWrite();
 
     enum class OrderState { Unknown, None, Loaded };
@@ -383,7 +383,11 @@ private:
     bool unseen_ = false;  // see MarkUnseenTable
 };
 
-// Commits the gathered writes of several tables as one write.
+// Commits the gathered writes of several tables as one write (batch_commit.cpp).
 void CommitTables(const std::vector<SharedTable*>& tables);
+// Whether a write batch is open, and the tables whose writes it gathers, in
+// the order it began them; it holds each one's header lock until it commits.
+bool InWriteBatch();
+std::vector<std::shared_ptr<SharedTable>>& BatchTables();
 
 }  // namespace tw::db::detail

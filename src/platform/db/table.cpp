@@ -849,8 +849,15 @@ void Table::doPost(bool durable)
     buffer_.clear();
     pendingMemos_.clear();
     eof_ = bof_ = false;
-    if (!visible(recno_))
-        repositionAfterChange();
+    // The record is written (or gathered into the open batch): a read that
+    // fails now, to see whether the cursor may stay on it, is no failure of
+    // the post, which the caller would then make twice. The cursor stays; its
+    // next move reads again and reports what it finds.
+    try {
+        if (!visible(recno_))
+            repositionAfterChange();
+    } catch (const DbError&) {
+    }
     notify(TableEvent::StateChanged);
 }
 

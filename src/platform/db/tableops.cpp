@@ -21,6 +21,19 @@ using namespace detail;
 
 namespace {
 
+// The whole-table operations flush the folder where a power cut could lose
+// a name they made, but a failure of that flush is not theirs to report:
+// each comes after their decision (the journal, or the one rename, in
+// place), which an error could no longer undo; the caller would be told of
+// a failure that is then completed anyway.
+void FlushFolder(const std::string& folder)
+{
+    try {
+        Fs().syncFolder(folder);
+    } catch (const DbError&) {
+    }
+}
+
 std::atomic<unsigned> g_tmpCounter{0};
 
 // A name no file of the folder has: a temporary is created new (a name
@@ -271,7 +284,7 @@ void Commit(const std::string& folder, const std::string& base, const std::vecto
             RemoveQuietly({moves[0].tmp});
             FailFor(e, what, dbf);
         }
-        Fs().syncFolder(folder);
+        FlushFolder(folder);
         return;
     }
     std::string text = std::string(kJournalMagic) + "\n";
@@ -304,7 +317,7 @@ void Commit(const std::string& folder, const std::string& base, const std::vecto
         RemoveQuietly(temps);
         FailFor(e, what, dbf);
     }
-    Fs().syncFolder(folder);
+    FlushFolder(folder);
     // An opener that saw the journal may finish it first: then the
     // operation is done all the same.
     auto jf = OpenIfPresent(journal);
@@ -314,9 +327,9 @@ void Commit(const std::string& folder, const std::string& base, const std::vecto
     if (jf->identity() != Fs().identity(journal))
         return;
     ApplySteps(folder, steps);
-    Fs().syncFolder(folder);
+    FlushFolder(folder);
     Fs().remove(journal);
-    Fs().syncFolder(folder);
+    FlushFolder(folder);
 }
 
 // Whether the record journal at path holds no write (none was cut off): a
@@ -448,9 +461,9 @@ void RecoverTableFiles(const std::string& folder, const std::string& name)
     const auto steps = ParseJournal(text, files.base, journal, committed);
     if (committed)
         ApplySteps(files.folder, steps);
-    Fs().syncFolder(files.folder);
+    FlushFolder(files.folder);
     Fs().remove(journal);
-    Fs().syncFolder(files.folder);
+    FlushFolder(files.folder);
     RecoverRecordWrites(FindTableFiles(folder, name));
 }
 
@@ -961,7 +974,7 @@ void DeleteTable(const std::string& folder, const std::string& name)
     if (!files.records.empty())
         Fs().remove(files.records);
     Fs().remove(ReadOrderPath(files.folder, files.base));
-    Fs().syncFolder(files.folder);
+    FlushFolder(files.folder);
 }
 
 }  // namespace tw::db

@@ -602,32 +602,49 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
                                           &Item::NOTES, &Item::SD, &Item::ED, &Item::SDD, &Item::EDD,
                                           &Item::HOURS, &Item::UPDATE, &Item::COST, &Item::TCOST);
     };
-    t.edit();
-    data::WriteScheduleItemFields(t, saved, &Item::NEW, &Item::PIN);
-    writeSaved(t, Form.IsActive, update);
-    t.post();
-    t.refresh();
-    ctx_.Sync.PushChartRecord(key_);
-    ctx_.Host.ShowTaskStatusBar();
-    Form.StatusBar = input.Description + " updated";
-
-    if (reusedInEdit_ || root)
-        return true;
-    db::Table& twin = ctx_.Tables.TasksTable3;
-    twin.refresh();
-    if (!LocateScheduleItem(twin, key_)) {
-        Form.StatusBar = "Cannot locate TasksTable3 record";
-        return true;
+    // The record and its task-list twin are one write (a batch over both
+    // tables: a kill or a failed write leaves both as they were), and both
+    // are pushed after it, together. The pushes and pulls reconcile a pair
+    // by its change counters but never a record with its twin: a push of
+    // the record before the twin's write would leave the twin behind for
+    // good if the program died in between.
+    const bool pushBoth = !ctx_.State.InsertTimePending;
+    const schedule::ScheduleSync::PushLevel level =
+        pushBoth ? ctx_.Sync.LevelBeforeChange() : schedule::ScheduleSync::PushLevel{};
+    db::Table* twin = (reusedInEdit_ || root) ? nullptr : &ctx_.Tables.TasksTable3;
+    bool twinFound = true;
+    {
+        db::WriteBatch batch;
+        t.edit();
+        data::WriteScheduleItemFields(t, saved, &Item::NEW, &Item::PIN);
+        writeSaved(t, Form.IsActive, update);
+        t.post();
+        if (twin) {
+            twin->refresh();
+            twinFound = LocateScheduleItem(*twin, key_);
+        }
+        if (twin && twinFound) {
+            twin->edit();
+            for (int i = 0; i < 7; ++i)
+                twin->fieldByName("CFV" + std::to_string(i + 1)).setAsString(customFields[i]);
+            saved.CREPEATH = repeatCode;
+            data::WriteScheduleItemFields(*twin, saved, &Item::CREPEATH);
+            writeSaved(*twin, true,
+                       data::NextUpdateCount(
+                           static_cast<float>(ScheduleItemField(*twin, &Item::UPDATE).asFloat())));
+            twin->post();
+        }
+        batch.commit();
     }
-    twin.edit();
-    for (int i = 0; i < 7; ++i)
-        twin.fieldByName("CFV" + std::to_string(i + 1)).setAsString(customFields[i]);
-    saved.CREPEATH = repeatCode;
-    data::WriteScheduleItemFields(twin, saved, &Item::CREPEATH);
-    writeSaved(twin, true,
-               data::NextUpdateCount(
-                   static_cast<float>(ScheduleItemField(twin, &Item::UPDATE).asFloat())));
-    twin.post();
+    t.refresh();
+    // A block of time waiting for its timer goes with the timer's push; the
+    // record goes now, as it always did.
+    if (pushBoth)
+        ctx_.Sync.PushChartUpdates(level, {key_});
+    else
+        ctx_.Sync.PushChartRecord(key_);
+    ctx_.Host.ShowTaskStatusBar();
+    Form.StatusBar = twinFound ? input.Description + " updated" : "Cannot locate TasksTable3 record";
     return true;
 }
 

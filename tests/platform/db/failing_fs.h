@@ -1,7 +1,8 @@
 #pragma once
 // A file system in front of the real one that fails chosen writes, for the
 // tests of what a failed write (a full disk, an I/O error) leaves behind, and
-// that can make reads slow, for the tests of reads that overlap writes.
+// that can make reads slow, for the tests of reads that overlap writes. Any
+// other operation of the seam can be failed too (failOp).
 
 #include <unistd.h>
 
@@ -17,6 +18,31 @@ namespace tw::db::test {
 
 class FailingFs final : public FileSystem {
 public:
+    // Every operation of the seam that can report a failure.
+    enum class Op {
+        Open,        // an existing file
+        Create,      // a new file, or one opened to be made when missing
+        Read,
+        Write,
+        Size,
+        Truncate,
+        Sync,
+        Lock,
+        Rename,      // by the name it gets
+        Remove,
+        SyncFolder,
+        List,
+        Status,
+    };
+    // When set, each operation it accepts fails (DbError IoError, as an I/O
+    // error of the disk) before anything of it is done.
+    std::function<bool(Op op, const std::string& path)> failOp;
+    void maybeFail(Op op, const std::string& path)
+    {
+        if (failOp && failOp(op, path))
+            throw DbError(ErrorCode::IoError, "Cannot reach " + path + ": Input/output error (injected)", path);
+    }
+
     // Writes allowed before one fails; -1 = never fail by count.
     int budget = -1;
     // When set, every write to a file whose path it accepts fails ("No space
@@ -30,7 +56,9 @@ public:
     // When above 0, the process really ends (exit code 9, as a kill) at this
     // step: the n-th write, truncation, rename or removal, which is not done
     // (or, with tearAtExit, a write is done in part: up to the file's last
-    // 512-byte sector boundary in its first half).
+    // 512-byte sector boundary in its first half). The moves and removals of
+    // a folder handle (the restore swap's, once it is decided) are no steps:
+    // the swap's own crash test stops it at each of them (onStep).
     int exitAtStep = 0;
     bool tearAtExit = false;
     void step()
@@ -55,6 +83,7 @@ public:
         if (beforeOpen)
             beforeOpen(p);
         const bool creates = m == OpenMode::CreateNew || m == OpenMode::OpenOrCreate;
+        maybeFail(creates ? Op::Create : Op::Open, p);
         if (dead && creates)
             throw DbError(ErrorCode::IoError, "the process died", p);
         if (readOnly && creates)
@@ -67,6 +96,7 @@ public:
     bool isDirectory(const std::string& p) override { return RealFileSystem().isDirectory(p); }
     std::vector<std::string> list(const std::string& f) override
     {
+        maybeFail(Op::List, f);
         auto names = RealFileSystem().list(f);
         if (hideFromList)
             names.erase(std::remove_if(names.begin(), names.end(), hideFromList), names.end());
@@ -76,6 +106,7 @@ public:
     {
         if (dead)
             throw DbError(ErrorCode::IoError, "the process died", b);
+        maybeFail(Op::Rename, b);
         step();
         RealFileSystem().rename(a, b);
         if (afterRename)
@@ -85,16 +116,86 @@ public:
     {
         if (dead)
             throw DbError(ErrorCode::IoError, "the process died", p);
+        maybeFail(Op::Remove, p);
         step();
         RealFileSystem().remove(p);
     }
-    void syncFolder(const std::string& f) override { RealFileSystem().syncFolder(f); }
+    void syncFolder(const std::string& f) override
+    {
+        maybeFail(Op::SyncFolder, f);
+        RealFileSystem().syncFolder(f);
+    }
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
     {
         return RealFileSystem().identity(p);
     }
+    FileStatus status(const std::string& p) override
+    {
+        maybeFail(Op::Status, p);
+        return RealFileSystem().status(p);
+    }
+    std::unique_ptr<Folder> openFolder(const std::string& p, bool followLink) override
+    {
+        maybeFail(Op::Open, p);
+        auto inner = RealFileSystem().openFolder(p, followLink);
+        return inner ? std::make_unique<FailingFolder>(std::move(inner), *this) : nullptr;
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        maybeFail(Op::Create, prefix);
+        return RealFileSystem().makeUniqueFolder(prefix);
+    }
+    void removeTree(const std::string& p) override
+    {
+        maybeFail(Op::Remove, p);
+        RealFileSystem().removeTree(p);
+    }
 
 private:
+    class FailingFolder final : public Folder {
+    public:
+        FailingFolder(std::unique_ptr<Folder> inner, FailingFs& fs)
+            : Folder(inner->path()),
+              inner_(std::move(inner)),
+              fs_(fs)
+        {}
+        std::vector<std::string> list() override
+        {
+            fs_.maybeFail(Op::List, path());
+            return inner_->list();
+        }
+        FileStatus status(const std::string& n) override
+        {
+            fs_.maybeFail(Op::Status, JoinPath(path(), n));
+            return inner_->status(n);
+        }
+        void renameTo(const std::string& n, Folder& to, const std::string& newName) override
+        {
+            fs_.maybeFail(Op::Rename, JoinPath(to.path(), newName));
+            auto* other = dynamic_cast<FailingFolder*>(&to);
+            inner_->renameTo(n, other ? *other->inner_ : to, newName);
+        }
+        void remove(const std::string& n) override
+        {
+            fs_.maybeFail(Op::Remove, JoinPath(path(), n));
+            inner_->remove(n);
+        }
+        void sync() override
+        {
+            fs_.maybeFail(Op::SyncFolder, path());
+            inner_->sync();
+        }
+        std::unique_ptr<RunLock> takeRunLock(const std::string& n, bool isFolder) override
+        {
+            fs_.maybeFail(Op::Lock, n.empty() ? path() : JoinPath(path(), n));
+            return inner_->takeRunLock(n, isFolder);
+        }
+
+    private:
+        std::unique_ptr<Folder> inner_;
+        FailingFs& fs_;
+    };
+
     class FailingFile final : public File {
     public:
         FailingFile(std::unique_ptr<File> inner, FailingFs& fs)
@@ -104,6 +205,7 @@ private:
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
+            fs_.maybeFail(Op::Read, path());
             if (fs_.pauseInReadsMicros <= 0 || n <= 32)
                 return inner_->readAt(o, b, n);
             const std::size_t half = n / 2;
@@ -124,6 +226,7 @@ private:
                 if (cut > o)
                     inner_->writeAt(o, b, static_cast<std::size_t>(cut - o));
             }
+            fs_.maybeFail(Op::Write, path());
             fs_.step();
             if (fs_.budget >= 0 && fs_.budget-- == 0)
                 throw DbError(ErrorCode::IoError, "injected failure writing " + path(), path());
@@ -132,11 +235,16 @@ private:
                               path());
             inner_->writeAt(o, b, n);
         }
-        std::uint64_t size() override { return inner_->size(); }
+        std::uint64_t size() override
+        {
+            fs_.maybeFail(Op::Size, path());
+            return inner_->size();
+        }
         void truncate(std::uint64_t s) override
         {
             if (fs_.dead)
                 throw DbError(ErrorCode::IoError, "the process died", path());
+            fs_.maybeFail(Op::Truncate, path());
             fs_.step();
             inner_->truncate(s);
         }
@@ -144,10 +252,12 @@ private:
         {
             if (fs_.dead)
                 throw DbError(ErrorCode::IoError, "the process died", path());
+            fs_.maybeFail(Op::Sync, path());
             inner_->sync();
         }
         bool lock(std::uint64_t o, std::uint64_t l, LockKind k, bool w) override
         {
+            fs_.maybeFail(Op::Lock, path());
             return inner_->lock(o, l, k, w);
         }
         void unlock(std::uint64_t o, std::uint64_t l) override { inner_->unlock(o, l); }

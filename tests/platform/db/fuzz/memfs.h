@@ -78,6 +78,38 @@ public:
                                   : std::pair<std::uint64_t, std::uint64_t>{1, it->second.inode};
     }
 
+    FileStatus status(const std::string& p) override
+    {
+        FileStatus out;
+        if (p == kFolder) {
+            out.kind = FileStatus::Kind::Folder;
+            return out;
+        }
+        auto it = files_.find(p);
+        if (it == files_.end())
+            return out;
+        out.kind = FileStatus::Kind::PlainFile;
+        out.device = 1;
+        out.inode = it->second.inode;
+        out.size = it->second.data->size();
+        out.links = 1;
+        return out;
+    }
+
+    // The engine's table files never need these; the backup and restore do.
+    std::unique_ptr<Folder> openFolder(const std::string& p, bool) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + p, p);
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + prefix, prefix);
+    }
+    void removeTree(const std::string& p) override
+    {
+        throw DbError(ErrorCode::IoError, "No folders in memory: " + p, p);
+    }
+
     static std::string Path(const std::string& name) { return std::string(kFolder) + "/" + name; }
 
 private:

@@ -1,0 +1,286 @@
+// Every file operation of an add and of a batch commit failed in turn through
+// the I/O seam: whatever fails, the caller hears of it (a change reported as
+// done is on disk, one reported as not written is not), every table reads
+// back whole afterwards, and the next open finds nothing left to finish.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "db_test_util.h"
+#include "failing_fs.h"
+#include "platform/db/fileio.h"
+
+using namespace tw::db;
+using namespace tw::db::test;
+
+namespace {
+
+using Op = FailingFs::Op;
+
+const char* OpName(Op op)
+{
+    switch (op) {
+    case Op::Open: return "open";
+    case Op::Create: return "create";
+    case Op::Read: return "read";
+    case Op::Write: return "write";
+    case Op::Size: return "size";
+    case Op::Truncate: return "truncate";
+    case Op::Sync: return "fsync";
+    case Op::Lock: return "lock";
+    case Op::Rename: return "rename";
+    case Op::Remove: return "unlink";
+    case Op::SyncFolder: return "fsync";
+    case Op::List: return "list";
+    case Op::Status: return "stat";
+    }
+    return "?";
+}
+
+// The kind of file an operation acts on: table, memo, index, record
+// journal, batch journal, kept order, temporary, folder.
+std::string KindOf(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return "folder";
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+// A record as a reader sees it: its name and its memo, by ID.
+using Records = std::map<int, std::pair<std::string, std::string>>;
+
+struct TableState {
+    Records records;
+    std::string fault;  // a record read twice, or a record that cannot be read
+};
+
+TableState ReadBack(const std::string& folder, const std::string& name)
+{
+    TableState s;
+    try {
+        Table t;
+        OpenTable(t, folder, name);
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            if (s.records.count(id))
+                s.fault += "record " + std::to_string(id) + " read twice; ";
+            s.records[id] = {t.fieldByName("NAME").asString(), t.fieldByName("NOTES").asString()};
+        }
+    } catch (const DbError& e) {
+        s.fault += std::string("cannot be read: ") + e.what();
+    }
+    return s;
+}
+
+void Add(Table& t, int id, const std::string& name)
+{
+    t.append();
+    t.fieldByName("ID").setAsFloat(id);
+    t.fieldByName("NAME").setAsString(name);
+    t.fieldByName("NOTES").setAsString("notes of " + name);
+    t.post();
+}
+
+void Rename(Table& t, int id, const std::string& name)
+{
+    ASSERT_TRUE(t.locate("ID", Value(double(id))));
+    t.edit();
+    t.fieldByName("NAME").setAsString(name);
+    t.fieldByName("NOTES").setAsString("notes of " + name);
+    t.post();
+}
+
+Records With(Records r, std::initializer_list<std::pair<int, std::string>> changes)
+{
+    for (const auto& [id, name] : changes)
+        r[id] = {name, "notes of " + name};
+    return r;
+}
+
+// Two tables with memos; the first has an index and is kept in order.
+void MakeTables(const std::string& folder)
+{
+    CreateTable(folder, "first", PeopleFields(), {{"BYNAME", "UPPER(NAME)", false}});
+    CreateTable(folder, "second", PeopleFields());
+    Table a, b;
+    OpenTable(a, folder, "first");
+    OpenTable(b, folder, "second");
+    Add(a, 1, "d");
+    Add(a, 2, "b");
+    Add(a, 3, "f");
+    Add(b, 1, "x");
+    Add(b, 2, "y");
+    a.close();
+    SortTableKeptInOrder(folder, "first", {2, 0, 0, 0});
+}
+
+const Records kFirstBefore = With({}, {{1, "d"}, {2, "b"}, {3, "f"}});
+const Records kSecondBefore = With({}, {{1, "x"}, {2, "y"}});
+
+struct Scenario {
+    const char* name;
+    std::function<void(const std::string& folder)> run;
+    Records firstAfter, secondAfter;
+};
+
+const Scenario kScenarios[] = {
+    {"an add",
+     [](const std::string& folder) {
+         Table a;
+         OpenTable(a, folder, "first");
+         a.locate("ID", Value(3.0));  // a key map, which the close keeps with a look at the file
+         Add(a, 4, "c");
+     },
+     With(kFirstBefore, {{4, "c"}}), kSecondBefore},
+    {"an add after another program's append that was cut off",
+     [](const std::string& folder) {
+         // Bytes past the counted records, which the next writer trims.
+         std::ofstream(folder + "/first.dbf", std::ios::binary | std::ios::app) << std::string(40, 'x');
+         Table a;
+         OpenTable(a, folder, "first");
+         Add(a, 4, "c");
+     },
+     With(kFirstBefore, {{4, "c"}}), kSecondBefore},
+    {"a batch commit over two tables",
+     [](const std::string& folder) {
+         Table a, b;
+         OpenTable(a, folder, "first");
+         OpenTable(b, folder, "second");
+         WriteBatch batch;
+         Rename(a, 2, "b2");
+         Add(a, 5, "a");
+         Rename(b, 1, "x2");
+         Add(b, 3, "z");
+         batch.commit();
+     },
+     With(kFirstBefore, {{2, "b2"}, {5, "a"}}), With(kSecondBefore, {{1, "x2"}, {3, "z"}})},
+};
+
+// What is left in the folder that a finished write does not leave.
+std::string Leftovers(const std::string& folder)
+{
+    std::string left;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        const std::string kind = KindOf(name);
+        if (kind == "twb" || kind == "twtmp" || kind == "twj")
+            left += name + " ";
+        if (kind == "twr" && e.file_size() >= 8) {
+            const auto bytes = ReadBytes(e.path().string());
+            if (std::any_of(bytes.begin(), bytes.begin() + 8, [](std::uint8_t c) { return c != 0; }))
+                left += name + " (armed) ";
+        }
+    }
+    return left;
+}
+
+struct Call {
+    Op op;
+    std::string kind;
+};
+
+class Faults : public ::testing::Test {
+protected:
+    FailingFs fs;
+    void SetUp() override { SetFileSystem(&fs); }
+    void TearDown() override { SetFileSystem(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Faults, EveryFileOperationOfAnAddAndOfABatchCommitFailsAsAWholeAndReportedChange)
+{
+    for (const Scenario& scenario : kScenarios) {
+        // The operations the scenario makes, in order.
+        std::vector<Call> calls;
+        {
+            TempDir dir;
+            MakeTables(dir.path());
+            fs.failOp = [&](Op op, const std::string& path) {
+                calls.push_back({op, KindOf(path)});
+                return false;
+            };
+            scenario.run(dir.path());
+            fs.failOp = nullptr;
+            ASSERT_EQ(ReadBack(dir.path(), "first").records, scenario.firstAfter) << scenario.name;
+            ASSERT_EQ(ReadBack(dir.path(), "second").records, scenario.secondAfter) << scenario.name;
+        }
+        // Each kind of operation on each kind of file is there to be failed.
+        std::map<std::string, int> seen;
+        for (const Call& c : calls)
+            ++seen[std::string(OpName(c.op)) + " " + c.kind];
+        for (const char* wanted : {"open dbf", "read dbf", "write dbf", "fsync dbf", "lock dbf", "size dbf",
+                                   "write dbt", "fsync dbt", "read twi", "create twr", "write twr",
+                                   "fsync twr", "read two", "create twtmp", "write twtmp", "rename two",
+                                   "list folder"})
+            EXPECT_TRUE(seen.count(wanted)) << scenario.name << " makes no " << wanted;
+        if (std::string(scenario.name) == "an add")
+            EXPECT_TRUE(seen.count("stat dbf")) << "the close makes no stat";
+        if (std::string(scenario.name).find("cut off") != std::string::npos)
+            EXPECT_TRUE(seen.count("truncate dbf")) << "the trim makes no truncate";
+        if (std::string(scenario.name).find("batch") != std::string::npos)
+            for (const char* wanted : {"create twb", "write twb", "fsync twb", "fsync folder", "unlink twb"})
+                EXPECT_TRUE(seen.count(wanted)) << scenario.name << " makes no " << wanted;
+
+        for (std::size_t n = 0; n < calls.size(); ++n) {
+            const std::string what = std::string(scenario.name) + ", " + OpName(calls[n].op) + " of the "
+                                     + calls[n].kind + " failed (operation " + std::to_string(n + 1) + " of "
+                                     + std::to_string(calls.size()) + ")";
+            SCOPED_TRACE(what);
+            TempDir dir;
+            MakeTables(dir.path());
+            std::size_t at = 0;
+            fs.failOp = [&](Op, const std::string&) { return at++ == n; };
+            bool done = false;
+            std::string error;
+            try {
+                scenario.run(dir.path());
+                done = true;
+            } catch (const DbError& e) {
+                error = e.what();
+            }
+            fs.failOp = nullptr;
+
+            // The tables as the program reads them now (finishing what a
+            // journal says will be finished).
+            const TableState first = ReadBack(dir.path(), "first");
+            const TableState second = ReadBack(dir.path(), "second");
+            EXPECT_EQ(first.fault, "");
+            EXPECT_EQ(second.fault, "");
+            const bool before = first.records == kFirstBefore && second.records == kSecondBefore;
+            const bool after = first.records == scenario.firstAfter && second.records == scenario.secondAfter;
+            EXPECT_TRUE(before || after) << "the change is neither whole nor absent";
+            if (done)
+                EXPECT_TRUE(after) << "reported as done, but not on disk";
+            else if (error.find("it will be completed when the table is next opened") != std::string::npos)
+                EXPECT_TRUE(after) << "said to be completed, but lost: " << error;
+            else
+                EXPECT_TRUE(before) << "reported as failed, but written: " << error;
+
+            // Nothing is left to finish, and the tables take the next write.
+            EXPECT_EQ(Leftovers(dir.path()), "");
+            Table a, b;
+            OpenTable(a, dir.path(), "first");
+            OpenTable(b, dir.path(), "second");
+            EXPECT_NO_THROW({
+                WriteBatch batch;
+                Add(a, 9, "again");
+                Add(b, 9, "again");
+                batch.commit();
+            });
+            a.close();
+            b.close();
+            EXPECT_EQ(ReadBack(dir.path(), "first").records.count(9), 1u);
+            EXPECT_EQ(ReadBack(dir.path(), "second").records.count(9), 1u);
+            if (HasFailure())
+                return;  // the first operation that shows a fault is enough to read
+        }
+    }
+}
