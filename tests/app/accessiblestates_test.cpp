@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QListView>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -144,6 +147,13 @@ protected:
 TEST_F(AccessibleFocusTest, AClickedCellIsSelectedAndTheOnlyFocusedObjectWhereverTabLeadsOne)
 {
     AddKitchenJob();
+    const QString backups = QString::fromStdString(window.Session().State.BackupFolder);
+    QDir().mkpath(backups);
+    for (const char* name : {"Backup 1.zip", "Backup 2.zip"}) {
+        QFile file(backups + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+    }
     ShowOn(TMainScreen::SelectPage);
     Activate(&window);
 
@@ -181,6 +191,25 @@ TEST_F(AccessibleFocusTest, AClickedCellIsSelectedAndTheOnlyFocusedObjectWhereve
         window.TabControl()->setCurrentIndex(page);
         TabAndCount(&window, 8);
     }
+
+    // A clicked file of the Utilities list is the one selected item of the
+    // list, though the list's model holds its size, type and date as well.
+    QAbstractItemView* files = window.findChild<QWidget*>("FileListBox")->findChild<QListView*>();
+    ASSERT_TRUE(files && files->isVisible());
+    ASSERT_EQ(files->model()->rowCount(files->rootIndex()), 2);
+    const QModelIndex second = files->model()->index(1, 0, files->rootIndex());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualRect(second).center());
+    ASSERT_EQ(QApplication::focusWidget(), files);
+    QAccessibleTableInterface* list = QAccessible::queryAccessibleInterface(files)->tableInterface();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columnCount(), 1);
+    EXPECT_EQ(list->selectedRows(), QList<int>{1});
+    ASSERT_EQ(list->selectedCellCount(), 1);
+    EXPECT_EQ(list->selectedCells().front()->text(QAccessible::Name), second.data().toString());
+    EXPECT_TRUE(list->selectedCells().front()->state().focused);
+    focused = FocusedIn(&window);
+    EXPECT_EQ(focused.size(), 1u) << Joined(focused);
+
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     editor->show();
     Activate(editor);
