@@ -41,6 +41,7 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     namespace shell = controls::shell;
     drives_ = new shell::TFcDriveComboBox(media);
     drives_->setObjectName(QStringLiteral("DriveComboBox"));
+    drives_->setAccessibleName(QStringLiteral("Backup drive"));
     drives_->SetTextCase(shell::tcUpperCase);
     drives_->SetDriveTypes(shell::kDefaultDriveTypes | shell::DriveTypeBit(shell::dtUnknown) |
                            shell::DriveTypeBit(shell::dtNoDrive));

@@ -16,8 +16,15 @@
 #include "samplewindow.h"
 #include "tasks/repeat/repeatdialogs.h"
 
+#include "settings/setupdialog.h"
+
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QMap>
 #include <QMenu>
 #include <QSet>
 #include <QTabWidget>
@@ -77,9 +84,8 @@ void Walk(QAccessibleInterface* iface, QSet<QAccessibleInterface*>& seen, std::v
             faults.push_back(Where(iface) + ": no name");
         else if (name.contains(QStringLiteral("  ")) || name != name.trimmed())
             faults.push_back(Where(iface) + ": padded name \"" + name.toStdString() + "\"");
-        // A button face such as "|<" is no word to say; a combo box says its
-        // value as its name here, its label comes as a relation.
-        else if (!saysSomething && iface->role() != QAccessible::ComboBox)
+        // A button face such as "|<" is no word to say.
+        else if (!saysSomething)
             faults.push_back(Where(iface) + ": only signs \"" + name.toStdString() + "\"");
     }
     for (int i = 0; i < iface->childCount(); ++i)
@@ -114,6 +120,56 @@ std::vector<std::string> Faults(QWidget* window)
                 faults.push_back(fault);
             }
     }
+    return faults;
+}
+
+// What a reader reaches in a window as it stands: every control a user can
+// focus that shows, by its name.
+void Reachable(QAccessibleInterface* iface, QSet<QAccessibleInterface*>& seen,
+               QMap<QString, std::vector<std::string>>& byName, std::vector<std::string>& combos)
+{
+    if (!iface || !iface->isValid() || seen.contains(iface) || iface->state().invisible)
+        return;
+    seen.insert(iface);
+    if (iface->state().focusable && IsControl(iface)) {
+        const QString name = iface->text(QAccessible::Name);
+        byName[name].push_back(Where(iface));
+        // A combo box's name is its label; the current text is its value.
+        if (iface->role() == QAccessible::ComboBox && name == iface->text(QAccessible::Value))
+            combos.push_back(Where(iface) + " is named by its value \"" + name.toStdString() + "\"");
+    }
+    for (int i = 0; i < iface->childCount(); ++i)
+        Reachable(iface->child(i), seen, byName, combos);
+}
+
+// Names that leave two controls of one window (on one of its pages) alike to
+// a reader, and combo boxes that say their value in place of their label.
+std::vector<std::string> AlikeNames(QWidget* window)
+{
+    window->ensurePolished();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    std::vector<std::pair<controls::TFcPageControl*, int>> pages{{nullptr, 0}};
+    for (auto* control : window->findChildren<controls::TFcPageControl*>())
+        for (int i = 0; i < control->PageCount(); ++i)
+            pages.emplace_back(control, i);
+    std::vector<std::string> faults;
+    for (const auto& [control, index] : pages) {
+        if (control)
+            control->SetActivePageIndex(index);
+        QSet<QAccessibleInterface*> seen;
+        QMap<QString, std::vector<std::string>> byName;
+        Reachable(iface, seen, byName, faults);
+        for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+            if (it->size() < 2)
+                continue;
+            std::string where;
+            for (const std::string& w : *it)
+                where += " " + w;
+            faults.push_back("\"" + it.key().toStdString() + "\" names" + where);
+        }
+    }
+    std::sort(faults.begin(), faults.end());
+    faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
     return faults;
 }
 
@@ -171,6 +227,50 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top != &window && top->isVisible())
             top->close();
+}
+
+// Two fields a reader names alike ("City" for the customer's and the
+// alternate address's city) cannot be told apart without the screen; nor can
+// a drop-down list that says "C: /" where its label should be.
+TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayTheirLabels)
+{
+    AddKitchenJob();
+    // A backup file in the shown folder: the Utilities list has a file to say.
+    const QString backups = QString::fromStdString(window.Session().State.BackupFolder);
+    QDir().mkpath(backups);
+    QFile file(backups + "/Backup 1.zip");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK");
+    file.close();
+    ShowOn(TMainScreen::UtilitiesPage);
+    const FeatureUnits& features = window.Features();
+    tasks::TAddTask* editor = features.Editor->Editor();
+    editor->show();
+    settings::TQMSetup& setup = features.Utilities->SetupDialog();
+    setup.show();
+    const struct {
+        const char* name;
+        QWidget* window;
+    } windows[] = {{"main window", &window}, {"task editor", editor}, {"setup dialog", &setup}};
+    for (const auto& w : windows) {
+        const std::vector<std::string> faults = AlikeNames(w.window);
+        std::string all;
+        for (const std::string& fault : faults)
+            all += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << w.name << ":" << all;
+    }
+
+    // The Utilities list says each file once, by its name: the columns its
+    // details view has are no items of a list of names.
+    window.TabControl()->setCurrentIndex(TMainScreen::UtilitiesPage);
+    QAbstractItemView* files = window.findChild<QWidget*>("FileListBox")->findChild<QListView*>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_EQ(files->model()->rowCount(files->rootIndex()), 1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(files);
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Backup 1.zip");
+    setup.close();
+    editor->close();
 }
 
 // What a reader says for fields that had no name of their own: a group box

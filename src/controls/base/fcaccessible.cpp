@@ -2,14 +2,27 @@
 
 #include "controls/base/fccontrol.h"
 
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QTableView>
+#include <QTreeView>
 #include <QVariant>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace tw::controls {
 
 namespace {
 
-// Marks a name NameField gave, so a later caption can replace it.
+// The name NameField gave, so a later caption can replace it; a name the
+// window sets after it (uic sets names after captions) is the window's own.
 constexpr char kNamedByOwner[] = "twNamedByOwner";
 
 QHash<QString, TFcAccessibleCreator>& Creators()
@@ -25,6 +38,573 @@ QAccessibleInterface* Factory(const QString& key, QObject* object)
     if (it == Creators().constEnd() || !object->isWidgetType())
         return nullptr;
     return (*it)(static_cast<QWidget*>(object));
+}
+
+// --- Qt's own widgets as the windows use them ------------------------------------
+
+// A combo box is named by its label, as every field: Qt's own says its
+// current text as its name on this desktop and leaves the label to a
+// relation that not every reader follows. The current text is its value.
+class TFcComboAccessible : public QAccessibleWidget {
+public:
+    explicit TFcComboAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+
+    int childCount() const override { return Combo()->lineEdit() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->lineEdit())
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Combo()->lineEdit() ? Combo()->lineEdit()->text() : Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if ((name != showMenuAction() && name != pressAction()) || !Combo()->isEnabled())
+            return;
+        QComboBox* combo = Combo();
+        RunAfterAnswer(combo, [combo] {
+            if (combo->view()->isVisible())
+                combo->hidePopup();
+            else
+                combo->showPopup();
+        });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+// A date or time edit's value is the text it shows, in the form the user
+// types it back in, and it says that it can be typed into. Qt's own offers
+// a value interface whose number is no date, which a reader says as "0.0":
+// this one has none, so a reader takes the value and the text as shown.
+class TFcDateTimeEditAccessible : public QAccessibleWidget {
+public:
+    explicit TFcDateTimeEditAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::SpinBox) {}
+    QDateTimeEdit* Edit() const { return static_cast<QDateTimeEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        // The text as typed, caret and all, is the line edit's.
+        if (t == QAccessible::TextInterface || t == QAccessible::EditableTextInterface)
+            if (auto* line = Edit()->findChild<QLineEdit*>())
+                if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(line))
+                    return face->interface_cast(t);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Edit()->isReadOnly();
+        s.readOnly = Edit()->isReadOnly();
+        return s;
+    }
+};
+
+// A grid, a list or a tree of Qt's as a reader should hear it. Qt's own
+// interfaces say a view's current cell is focused whether the view has the
+// focus or not (a page of four grids had four focused cells, the window's
+// focus somewhere else), and offer every column of a list's model as items
+// of the list (each file of a list followed by three unnamed items). A
+// tree's rows are the nodes it shows, every level together.
+class TFcItemViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    enum class Kind { Cell, ColumnHeader, RowHeader, Corner };
+
+    TFcItemViewAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    ~TFcItemViewAccessible() override { ForgetCells(); }
+
+    QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
+    QTableView* Table() const { return qobject_cast<QTableView*>(widget()); }
+    QListView* List() const { return qobject_cast<QListView*>(widget()); }
+    QTreeView* Tree() const { return qobject_cast<QTreeView*>(widget()); }
+    // The model's index that the reader's row and column stand for.
+    QModelIndex IndexAt(int row, int column) const
+    {
+        QAbstractItemModel* model = View()->model();
+        if (!model || row < 0 || column < 0 || column >= columnCount())
+            return {};
+        if (QTreeView* tree = Tree()) {
+            QModelIndex at = model->index(0, 0, tree->rootIndex());
+            for (int i = 0; i < row && at.isValid(); ++i)
+                at = tree->indexBelow(at);
+            return at.isValid() ? at.siblingAtColumn(column) : QModelIndex();
+        }
+        if (row >= rowCount())
+            return {};
+        return model->index(row, List() ? List()->modelColumn() : column, View()->rootIndex());
+    }
+    // The reader's row of a model's index, -1 for one the view does not show.
+    int RowOf(const QModelIndex& index) const
+    {
+        if (QTreeView* tree = Tree()) {
+            if (!index.isValid() || tree->isRowHidden(index.row(), index.parent()))
+                return -1;
+            for (QModelIndex above = index.parent(); above.isValid() && above != tree->rootIndex();
+                 above = above.parent())
+                if (!tree->isExpanded(above))
+                    return -1;
+            int row = 0;
+            for (QModelIndex above = tree->indexAbove(index.siblingAtColumn(0)); above.isValid();
+                 above = tree->indexAbove(above))
+                ++row;
+            return row;
+        }
+        if (index.parent() != View()->rootIndex() || (List() && index.column() != List()->modelColumn()))
+            return -1;
+        return index.row();
+    }
+    int HeaderRows() const
+    {
+        if (QTreeView* tree = Tree())
+            return tree->header()->isHidden() ? 0 : 1;
+        return Table() && !Table()->horizontalHeader()->isHidden() ? 1 : 0;
+    }
+    int HeaderColumns() const { return Table() && !Table()->verticalHeader()->isHidden() ? 1 : 0; }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // With a current cell the focus is the cell's; one object says it has it.
+        if (s.focused && View()->currentIndex().isValid())
+            s.focused = false;
+        s.multiSelectable = View()->selectionMode() == QAbstractItemView::MultiSelection;
+        s.extSelectable = View()->selectionMode() == QAbstractItemView::ExtendedSelection;
+        return s;
+    }
+
+    // Children as Qt numbers them (its focus and selection events name a
+    // child by that number): row by row, the header row and column first.
+    int childCount() const override
+    {
+        return (rowCount() + HeaderRows()) * (columnCount() + HeaderColumns());
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int width = columnCount() + HeaderColumns();
+        if (index < 0 || width == 0 || index >= childCount())
+            return nullptr;
+        const int row = index / width - HeaderRows(), column = index % width - HeaderColumns();
+        const Kind kind = row < 0 && column < 0 ? Kind::Corner
+            : row < 0                           ? Kind::ColumnHeader
+            : column < 0                        ? Kind::RowHeader
+                                                : Kind::Cell;
+        return Cell(row, column, kind);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint at = View()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = View()->indexAt(at);
+        if (!index.isValid())
+            return nullptr;
+        return cellAt(RowOf(index), List() ? 0 : index.column());
+    }
+
+    // The table.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        if (!IndexAt(row, column).isValid())
+            return nullptr;
+        return Cell(row, column, Kind::Cell);
+    }
+    int rowCount() const override
+    {
+        QAbstractItemModel* model = View()->model();
+        if (!model)
+            return 0;
+        if (QTreeView* tree = Tree()) {
+            int rows = 0;
+            for (QModelIndex at = model->index(0, 0, tree->rootIndex()); at.isValid();
+                 at = tree->indexBelow(at))
+                ++rows;
+            return rows;
+        }
+        return model->rowCount(View()->rootIndex());
+    }
+    int columnCount() const override
+    {
+        QAbstractItemModel* model = View()->model();
+        const int columns = model ? model->columnCount(View()->rootIndex()) : 0;
+        return List() ? std::min(columns, 1) : columns;
+    }
+    QString columnDescription(int column) const override
+    {
+        QAbstractItemModel* model = View()->model();
+        return model ? model->headerData(column, Qt::Horizontal).toString() : QString();
+    }
+    QString rowDescription(int row) const override
+    {
+        QAbstractItemModel* model = View()->model();
+        return model ? model->headerData(row, Qt::Vertical).toString() : QString();
+    }
+    int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
+    int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
+    int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        const QItemSelectionModel* selection = View()->selectionModel();
+        if (!selection)
+            return cells;
+        QModelIndexList indexes = selection->selectedIndexes();
+        std::sort(indexes.begin(), indexes.end());
+        for (const QModelIndex& index : indexes)
+            if (QAccessibleInterface* cell = cellAt(RowOf(index), List() ? 0 : index.column()))
+                cells.push_back(cell);
+        return cells;
+    }
+    QList<int> selectedColumns() const override
+    {
+        QList<int> columns;
+        for (int column = 0; column < columnCount(); ++column)
+            if (isColumnSelected(column))
+                columns.push_back(column);
+        return columns;
+    }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        for (int row = 0; row < rowCount(); ++row)
+            if (isRowSelected(row))
+                rows.push_back(row);
+        return rows;
+    }
+    bool isColumnSelected(int column) const override
+    {
+        const QItemSelectionModel* selection = View()->selectionModel();
+        return selection && !List() && !Tree() && rowCount() > 0
+            && selection->isColumnSelected(column, View()->rootIndex());
+    }
+    bool isRowSelected(int row) const override
+    {
+        const QItemSelectionModel* selection = View()->selectionModel();
+        if (!selection)
+            return false;
+        const QModelIndex index = IndexAt(row, 0);
+        if (List())
+            return selection->isSelected(index);
+        return index.isValid() && selection->isRowSelected(index.row(), index.parent());
+    }
+    bool selectRow(int row) override { return Select(IndexAt(row, 0), QItemSelectionModel::Rows, true); }
+    bool selectColumn(int column) override
+    {
+        return !List() && !Tree() && Select(IndexAt(0, column), QItemSelectionModel::Columns, true);
+    }
+    bool unselectRow(int row) override { return Select(IndexAt(row, 0), QItemSelectionModel::Rows, false); }
+    bool unselectColumn(int column) override
+    {
+        return !List() && !Tree() && Select(IndexAt(0, column), QItemSelectionModel::Columns, false);
+    }
+    // The cells stand for places of the model; after a change they stand
+    // for others, so they are made afresh as a reader asks.
+    void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
+
+private:
+    bool Select(const QModelIndex& index, QItemSelectionModel::SelectionFlag whole, bool on)
+    {
+        QItemSelectionModel* selection = View()->selectionModel();
+        if (!index.isValid() || !selection || View()->selectionMode() == QAbstractItemView::NoSelection)
+            return false;
+        if (on && View()->selectionMode() == QAbstractItemView::SingleSelection)
+            selection->clearSelection();
+        selection->select(index, (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | whole);
+        return true;
+    }
+    QAccessibleInterface* Cell(int row, int column, Kind kind) const;
+    void ForgetCells()
+    {
+        for (const auto& [key, id] : cells_)
+            QAccessible::deleteAccessibleInterface(id);
+        cells_.clear();
+    }
+
+    mutable std::map<std::tuple<int, int, Kind>, QAccessible::Id> cells_;
+};
+
+// A cell of a grid or an item of a list, or a header of a grid's column or row.
+class TFcItemCellAccessible : public QAccessibleInterface,
+                              public QAccessibleTableCellInterface,
+                              public QAccessibleActionInterface {
+public:
+    using Kind = TFcItemViewAccessible::Kind;
+    TFcItemCellAccessible(QAbstractItemView* view, int row, int column, Kind kind)
+        : view_(view),
+          row_(row),
+          column_(column),
+          kind_(kind)
+    {}
+
+    TFcItemViewAccessible* Owner() const
+    {
+        return view_
+            ? dynamic_cast<TFcItemViewAccessible*>(QAccessible::queryAccessibleInterface(view_.data()))
+            : nullptr;
+    }
+    QModelIndex Index() const
+    {
+        TFcItemViewAccessible* owner = Owner();
+        return owner && kind_ == Kind::Cell ? owner->IndexAt(row_, column_) : QModelIndex();
+    }
+    QHeaderView* Header() const
+    {
+        if (auto* tree = qobject_cast<QTreeView*>(view_.data()))
+            return kind_ == Kind::ColumnHeader ? tree->header() : nullptr;
+        auto* table = qobject_cast<QTableView*>(view_.data());
+        if (!table)
+            return nullptr;
+        return kind_ == Kind::ColumnHeader ? table->horizontalHeader()
+            : kind_ == Kind::RowHeader     ? table->verticalHeader()
+                                           : nullptr;
+    }
+    int Section() const { return kind_ == Kind::ColumnHeader ? column_ : row_; }
+
+    bool isValid() const override
+    {
+        TFcItemViewAccessible* owner = Owner();
+        if (!owner)
+            return false;
+        switch (kind_) {
+        case Kind::Cell: return Index().isValid();
+        case Kind::ColumnHeader: return column_ < owner->columnCount();
+        case Kind::RowHeader: return row_ < owner->rowCount();
+        case Kind::Corner: return true;
+        }
+        return false;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return Owner(); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!view_ || !view_->model())
+            return {};
+        QAbstractItemModel* model = view_->model();
+        if (kind_ == Kind::ColumnHeader || kind_ == Kind::RowHeader) {
+            const Qt::Orientation o = kind_ == Kind::ColumnHeader ? Qt::Horizontal : Qt::Vertical;
+            if (t == QAccessible::Description)
+                return model->headerData(Section(), o, Qt::AccessibleDescriptionRole).toString();
+            if (t != QAccessible::Name)
+                return {};
+            const QString spoken = model->headerData(Section(), o, Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? model->headerData(Section(), o).toString() : spoken;
+        }
+        const QModelIndex index = Index();
+        if (!index.isValid())
+            return {};
+        if (t == QAccessible::Description)
+            return index.data(Qt::AccessibleDescriptionRole).toString();
+        if (t != QAccessible::Name)
+            return {};
+        const QString spoken = index.data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? index.data(Qt::DisplayRole).toString() : spoken;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!view_)
+            return {};
+        if (QHeaderView* header = Header()) {
+            const int at = header->sectionViewportPosition(Section());
+            const QRect r = header->orientation() == Qt::Horizontal
+                ? QRect(at, 0, header->sectionSize(Section()), header->height())
+                : QRect(0, at, header->width(), header->sectionSize(Section()));
+            return QRect(header->viewport()->mapToGlobal(r.topLeft()), r.size());
+        }
+        const QModelIndex index = Index();
+        if (!index.isValid())
+            return {};
+        const QRect r = view_->visualRect(index);
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        switch (kind_) {
+        case Kind::ColumnHeader: return QAccessible::ColumnHeader;
+        case Kind::RowHeader: return QAccessible::RowHeader;
+        case Kind::Corner: return QAccessible::Pane;
+        case Kind::Cell: break;
+        }
+        if (qobject_cast<QTreeView*>(view_.data()))
+            return QAccessible::TreeItem;
+        return qobject_cast<QListView*>(view_.data()) ? QAccessible::ListItem : QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const QModelIndex index = Index();
+        if (!view_ || (kind_ == Kind::Cell && !index.isValid())) {
+            s.invalid = true;
+            return s;
+        }
+        const QRect shown(view_->mapToGlobal(QPoint(0, 0)), view_->size());
+        if (!shown.intersects(rect()))
+            s.invisible = true;
+        if (kind_ != Kind::Cell)
+            return s;
+        const Qt::ItemFlags flags = index.flags();
+        if (flags & Qt::ItemIsSelectable) {
+            s.selectable = true;
+            s.focusable = true;
+        }
+        s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index);
+        s.focused = view_->hasFocus() && view_->currentIndex() == index;
+        s.editable = (flags & Qt::ItemIsEditable) != 0;
+        if (auto* tree = qobject_cast<QTreeView*>(view_.data());
+            tree && index.column() == 0 && index.model()->hasChildren(index)) {
+            s.expandable = true;
+            s.expanded = tree->isExpanded(index);
+        }
+        s.disabled = !(flags & Qt::ItemIsEnabled);
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (check.isValid()) {
+            s.checkable = true;
+            s.checked = check.toInt() == Qt::Checked;
+            s.checkStateMixed = check.toInt() == Qt::PartiallyChecked;
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TableCellInterface && kind_ == Kind::Cell)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (t == QAccessible::ActionInterface && kind_ == Kind::Cell)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // Toggle selects the cell as a click does (the current record follows)
+    // or takes the selection off it.
+    QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString& name) override
+    {
+        const QModelIndex index = Index();
+        if (name != toggleAction() || !index.isValid() || !view_->isEnabled()
+            || view_->selectionMode() == QAbstractItemView::NoSelection)
+            return;
+        const bool selected = isSelected();
+        const QPersistentModelIndex at(index);
+        QAbstractItemView* view = view_;
+        RunAfterAnswer(view, [view, at, selected] {
+            QItemSelectionModel* selection = view->selectionModel();
+            if (!at.isValid() || !selection)
+                return;
+            QItemSelectionModel::SelectionFlags whole =
+                view->selectionBehavior() == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
+                : view->selectionBehavior() == QAbstractItemView::SelectColumns
+                ? QItemSelectionModel::Columns
+                : QItemSelectionModel::NoUpdate;
+            if (selected)
+                selection->select(at, QItemSelectionModel::Deselect | whole);
+            else if (view->selectionMode() == QAbstractItemView::SingleSelection)
+                selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | whole);
+            else
+                selection->setCurrentIndex(at, QItemSelectionModel::Select | whole);
+        });
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    bool isSelected() const override { return state().selected; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        TFcItemViewAccessible* owner = Owner();
+        if (!owner || !owner->HeaderRows())
+            return {};
+        return {owner->child(column_ + owner->HeaderColumns())};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override
+    {
+        TFcItemViewAccessible* owner = Owner();
+        if (!owner || !owner->HeaderColumns())
+            return {};
+        return {owner->child((row_ + owner->HeaderRows()) * (owner->columnCount() + 1))};
+    }
+    int columnIndex() const override { return column_; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return Owner(); }
+
+    int Row() const { return row_; }
+    int Column() const { return column_; }
+
+private:
+    QPointer<QAbstractItemView> view_;
+    int row_, column_;
+    Kind kind_;
+};
+
+QAccessibleInterface* TFcItemViewAccessible::Cell(int row, int column, Kind kind) const
+{
+    QAccessible::Id& id = cells_[{row, column, kind}];
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new TFcItemCellAccessible(View(), row, column, kind));
+    return QAccessible::accessibleInterface(id);
+}
+
+int TFcItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (const auto& [key, id] : cells_)
+        if (QAccessible::accessibleInterface(id) == child) {
+            const auto* cell = static_cast<const TFcItemCellAccessible*>(child);
+            return (cell->Row() + HeaderRows()) * (columnCount() + HeaderColumns()) + cell->Column()
+                + HeaderColumns();
+        }
+    return -1;
+}
+
+void RegisterQtWidgets()
+{
+    Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
+    Creators().insert(QStringLiteral("QDateTimeEdit"),
+                      [](QWidget* w) { return new TFcDateTimeEditAccessible(w); });
+    Creators().insert(QStringLiteral("QTableView"),
+                      [](QWidget* w) { return new TFcItemViewAccessible(w, QAccessible::Table); });
+    Creators().insert(QStringLiteral("QListView"),
+                      [](QWidget* w) { return new TFcItemViewAccessible(w, QAccessible::List); });
+    Creators().insert(QStringLiteral("QTreeView"),
+                      [](QWidget* w) { return new TFcItemViewAccessible(w, QAccessible::Tree); });
 }
 
 }  // namespace
@@ -43,6 +623,7 @@ void EnsureAccessibleFactory()
                 return nullptr;
             return new QAccessibleWidget(w, w->parentWidget() ? QAccessible::Dialog : QAccessible::Window);
         });
+        RegisterQtWidgets();
         return true;
     }();
     (void)installed;
@@ -77,7 +658,8 @@ bool NeedsName(QWidget* field)
 {
     if (!field)
         return false;
-    if (field->property(kNamedByOwner).toBool())
+    const QString given = field->property(kNamedByOwner).toString();
+    if (!given.isEmpty() && given == field->accessibleName())
         return true;
     if (!field->accessibleName().isEmpty())
         return false;
@@ -100,7 +682,7 @@ void NameField(QWidget* field, const QString& caption)
     if (name.isEmpty())
         return;
     field->setAccessibleName(name);
-    field->setProperty(kNamedByOwner, true);
+    field->setProperty(kNamedByOwner, name);
 }
 
 void RunAfterAnswer(QObject* target, std::function<void()> action)

@@ -55,6 +55,15 @@ THeaderJustify JustifyOf(Qt::Alignment a)
 class ListViewAccessible : public QAccessibleWidget {
 public:
     explicit ListViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+    // The view inside takes the focus and says the list's name; the control
+    // itself is no second stop of the same name.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->focusProxy())
+            s.focusable = s.focused = false;
+        return s;
+    }
     QStringList actionNames() const override
     {
         return QAccessibleWidget::actionNames() << showMenuAction();
