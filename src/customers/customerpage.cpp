@@ -225,6 +225,7 @@ QLineEdit* TCustomerPage::Edit(const char* name) const
 
 void TCustomerPage::ShowCustomer()
 {
+    ++shown_.Customer;
     const bool has = state_.TablesOpen && tab_->HasCustomer();
     loadedCid_ = has ? tab_->CurrentCustomerId() : -1;
     const bool readOnly = state_.ReadOnlyCopy || !has;
@@ -247,6 +248,8 @@ void TCustomerPage::ShowCustomerPhoto()
     if (state_.TablesOpen)
         Guarded([&] { shown = tab_->CurrentPhoto(); });
     ui->PhotoPanel->SetCaption(QString::fromStdString(shown.Caption));
+    if (!shown.Bytes.empty())
+        ++shown_.PhotoDecodes;
     const QImage image = customers::PhotoImage(shown.Bytes, shown.Scale, true);
     if (image.isNull())
         ui->Image1->clear();
