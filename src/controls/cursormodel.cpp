@@ -22,13 +22,14 @@ namespace {
 
 // Runs read on the view's record recNo and puts the view back where it was,
 // at its start or end included: the navigator and the edits bound to the
-// view must not see a grid's reading move it.
+// view must not see a grid's reading move it, nor hear of it.
 // Only a view in browse mode is moved: an edit under way is left alone.
 template <typename Read>
 bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 {
     if (!view.active() || view.state() != db::Table::State::Browse)
         return false;
+    const db::Table::QuietReading quiet(view);
     const db::Table::Position saved = view.position();
     view.goTo(recNo);
     read();
@@ -44,14 +45,22 @@ bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 // where it was, taken off, or, when it was not shown before, shown after the
 // record shown before it. False when that cannot tell for certain (an index,
 // another filter, more than one record newly shown), and the view is to be
-// read whole.
+// read whole. With nothing written at all, the rows stand as they were, in
+// an index's order as well: a grid reloaded at every move of the record
+// (the customers of the Add / Edit / Query page) reads nothing then.
 bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
 {
     if (!filterIsTextAlone_ || !lastRead_.Valid || view_.filter() != lastRead_.Filter
-        || view_.filtered() != lastRead_.Filtered || !view_.indexName().empty() || !lastRead_.Index.empty())
+        || view_.filtered() != lastRead_.Filtered || view_.indexName() != lastRead_.Index)
         return false;
     std::optional<std::vector<std::uint32_t>> written = view_.writtenSince(lastRead_.Mark);
     if (!written)
+        return false;
+    if (written->empty()) {
+        recNos = recNos_;
+        return true;
+    }
+    if (!view_.indexName().empty())
         return false;
     std::sort(written->begin(), written->end());
     written->erase(std::unique(written->begin(), written->end()), written->end());
@@ -104,6 +113,11 @@ void CursorModel::Reload()
     std::vector<std::uint32_t> recNos;
     try {
         if (view_.active() && view_.state() == db::Table::State::Browse) {
+            // The view is shared with a page's edits and navigator: each step
+            // told them, they filled themselves with every record read, and a
+            // move cost as much as the view had records. They hear of the
+            // one move a reload may make, at its end.
+            const db::Table::QuietReading quiet(view_);
             const db::Table::Position saved = view_.position();
             bool savedShown = false;
             if (ReadWrittenOnly(recNos)) {

@@ -128,10 +128,18 @@ void TCustomerPage::BindControls()
     nav->SetHints({QStringLiteral("First customer"), QStringLiteral("Prior customer"),
                    QStringLiteral("Next customer"), QStringLiteral("Last customer"),
                    QStringLiteral("Add a customer"), QStringLiteral("Remove this customer")});
-    nav->BeforeAction = [this](controls::TNavigateBtn b) { return NavigatorBeforeAction(b); };
+    nav->BeforeAction = [this](controls::TNavigateBtn b) {
+        moveShown_ = false;
+        return NavigatorBeforeAction(b);
+    };
     nav->OnClick = [this](controls::TNavigateBtn b) {
-        ShowCustomer();
-        ShowCustomerPhoto();
+        // A move has been shown by the data module's after-scroll already;
+        // a press that moved nothing (refused, or the tables busy) shows
+        // where the user is.
+        if (!std::exchange(moveShown_, false)) {
+            ShowCustomer();
+            ShowCustomerPhoto();
+        }
         // An edit whose text was refused keeps the focus (taking it would
         // only report the refusal again).
         if (!Unposted()) {
@@ -205,6 +213,7 @@ void TCustomerPage::ShowMovedCustomer()
 {
     ShowCustomer();
     ShowCustomerPhoto();
+    moveShown_ = true;
 }
 
 void TCustomerPage::SetUseAlt(bool checked)
@@ -225,6 +234,7 @@ QLineEdit* TCustomerPage::Edit(const char* name) const
 
 void TCustomerPage::ShowCustomer()
 {
+    ++shown_.Customer;
     const bool has = state_.TablesOpen && tab_->HasCustomer();
     loadedCid_ = has ? tab_->CurrentCustomerId() : -1;
     const bool readOnly = state_.ReadOnlyCopy || !has;
@@ -247,6 +257,8 @@ void TCustomerPage::ShowCustomerPhoto()
     if (state_.TablesOpen)
         Guarded([&] { shown = tab_->CurrentPhoto(); });
     ui->PhotoPanel->SetCaption(QString::fromStdString(shown.Caption));
+    if (!shown.Bytes.empty())
+        ++shown_.PhotoDecodes;
     const QImage image = customers::PhotoImage(shown.Bytes, shown.Scale, true);
     if (image.isNull())
         ui->Image1->clear();

@@ -85,6 +85,13 @@ public:
 
     QLabel* Image1() const;
     QLineEdit* Edit(const char* name) const;
+    // How often the page was filled and a photo decoded: a move of the view
+    // is worth one of each, however many handlers hear of it.
+    struct ShowCounts {
+        int Customer = 0;
+        int PhotoDecodes = 0;
+    };
+    const ShowCounts& Shown() const { return shown_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,9 +132,11 @@ private:
     std::unique_ptr<customers::CustomFields> fields_;
     std::unique_ptr<customers::TCustomFields> fieldsWindow_;
     std::unique_ptr<customers::TGraphicImport> graphicImport_;
+    ShowCounts shown_;
     std::int32_t loadedCid_ = -1;  // the customer ShowCustomer filled the check boxes with
     bool leavingNotes_ = false;    // the notes' focus-out is being handed to them
     bool refusalShown_ = false;    // an edit or the notes reported a refused text, not posted since
+    bool moveShown_ = false;       // the navigator's press has been shown by the after-scroll
     std::unique_ptr<controls::TTableDataSet> customers_;
     std::unique_ptr<controls::TDataSource> customerSource_;
 };

@@ -249,8 +249,10 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
                               DateTimeColumn(QStringLiteral("Start"), ItemField(&Item::SD)),
                               DateTimeColumn(QStringLiteral("End"), ItemField(&Item::ED))},
                              this);
-    // The tasks' view is filtered by the query's text alone.
+    // The tasks' view is filtered by the query's text alone, and so is the
+    // customers' (the restriction and the custom-field search are texts).
     tasks_->SetFilterIsTextAlone(true);
+    customers_->SetFilterIsTextAlone(true);
     crews_ = new CursorModel(data.CrewsTable, {TypedColumn(QStringLiteral("Resource"), "DESC"), RateColumn()},
                              this);
     // Typing or F2 starts an edit. A click on the selected row does not: its

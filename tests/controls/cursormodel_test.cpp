@@ -3,7 +3,8 @@
 // view gives, whatever was written (a record added inside or outside the
 // filter, at either end or in the middle of a kept order, a shown record
 // changed or taken out, several at once, another filter). And a grid that
-// reads its rows leaves the view where the user's moves put it.
+// reads its rows leaves the view where the user's moves put it, without its
+// watchers (the edits and navigator of a page) hearing of the reading.
 #include "controls/cursormodel.h"
 
 #include "platform/db/table.h"
@@ -200,6 +201,72 @@ TEST(CursorModel, ReadingTheRowsLeavesTheViewWhereItWas)
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_FALSE(model.data(model.index(row, 0)).toString().isEmpty());
         expectWhereItWas("reading every row");
+    }
+}
+
+// Whatever watches the view: what it was told.
+class Watcher : public db::TableListener {
+public:
+    explicit Watcher(db::Table& view) : view_(view) { view_.addListener(this); }
+    ~Watcher() { view_.removeListener(this); }
+    void TableChanged(db::Table&, db::TableEvent event, int) override
+    {
+        ++(event == db::TableEvent::Scrolled ? Moves : Others);
+    }
+    int Moves = 0, Others = 0;
+
+private:
+    db::Table& view_;
+};
+
+// A page's edits and navigator watch the view the grid reads: each step of
+// the grid over the view told them of a move, and each filled itself with a
+// record it did not show, as many times as the grid had rows. Reading leaves
+// them untold; only a reload that takes the view off a record no longer
+// shown tells them of that one move.
+TEST(CursorModel, ReadingTheRowsTellsTheViewsWatchersNothing)
+{
+    testing::ApplicationInUse application;
+    const auto nothing = [](GroupTable&) {};
+    const auto reload = [](CursorModel& m) { m.Reload(); };
+    const struct {
+        const char* Name;
+        std::function<void(GroupTable&)> Before;  // told as it happens, before the reading
+        std::function<void(CursorModel&)> Read;
+        int Moves;
+    } cases[] = {
+        {"a reload", nothing, reload, 0},
+        {"a reload after a write",
+         [](GroupTable& t) {
+             t.Add("b", "b0");
+             t.view.refresh();
+         },
+         reload, 0},
+        {"reading every row", nothing,
+         [](CursorModel& m) {
+             for (int row = 0; row < m.rowCount(); ++row)
+                 m.data(m.index(row, 0));
+         },
+         0},
+        {"a reload after the view's record left the filter", [](GroupTable& t) { t.Edit("b3", "GRP", "c"); },
+         reload, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GroupTable table;
+        table.view.setFilter("GRP = 'b'");
+        table.view.setFiltered(true);
+        CursorModel model(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        model.SetFilterIsTextAlone(true);
+        model.Reload();
+        table.view.first();
+        table.view.next();
+        ASSERT_EQ(table.view.fieldByName("NAME").asString(), "b3");
+        c.Before(table);
+        Watcher watcher(table.view);
+        c.Read(model);
+        EXPECT_EQ(watcher.Moves, c.Moves);
+        EXPECT_EQ(watcher.Others, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/panels/fcgroupbox.h"
 #include "customers/customertab.h"
@@ -24,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -156,6 +160,59 @@ TEST_F(CustomerNavigatorTest, EveryMoveShowsOneCustomerEverywhere)
     for (const auto& c : clicks) {
         Click(c.button);
         ExpectAt(c.at, c.back, c.on, c.step);
+    }
+}
+
+// A move shows the customer once: the page is filled once, the photo decoded
+// once, and every bound edit hears of the new record once. The navigator's
+// click, the data module's after-scroll and the hidden Add / Edit / Query
+// page's grid reading the shared view each made the edits show the record
+// again, one notification per customer the grid walked over.
+TEST_F(CustomerNavigatorTest, AMoveShowsTheCustomerOnce)
+{
+    // The edits' own notifications, counted on the way to the edits (which
+    // outlive this test's body: the window closes after it).
+    auto counts = std::make_shared<std::vector<std::pair<QString, int>>>();
+    auto& heard = *counts;
+    const auto count = [counts](QWidget* edit, controls::TFieldDataLink& link) {
+        counts->emplace_back(edit->objectName(), 0);
+        link.OnDataChange = [counts, at = counts->size() - 1, show = link.OnDataChange] {
+            ++(*counts)[at].second;
+            show();
+        };
+    };
+    for (auto* edit : page->findChildren<controls::TFcDBEdit*>())
+        count(edit, edit->DataLink());
+    auto* notes = page->findChild<controls::TFcDBMemo*>(QStringLiteral("Notes"));
+    ASSERT_NE(notes, nullptr);
+    count(notes, notes->DataLink());
+    ASSERT_EQ(heard.size(), customers::CustomerEditFields().size() + 1);
+
+    Click(controls::nbLast);
+    const struct {
+        controls::TNavigateBtn button;
+        const char* step;
+        int at;  // in kByName
+        bool photo;
+    } clicks[] = {
+        {controls::nbFirst, "First", 0, true},
+        {controls::nbNext, "Next", 1, false},
+        {controls::nbNext, "Next again", 2, false},
+        {controls::nbPrior, "Prior", 1, false},
+        {controls::nbPrior, "Prior to the photo", 0, true},
+        {controls::nbLast, "Last", kCustomers - 1, false},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.step);
+        for (auto& [name, times] : heard)
+            times = 0;
+        const TCustomerPage::ShowCounts before = page->Shown();
+        Click(c.button);
+        ExpectPageShows(window, kByName[c.at], c.step);
+        EXPECT_EQ(page->Shown().Customer - before.Customer, 1);
+        EXPECT_EQ(page->Shown().PhotoDecodes - before.PhotoDecodes, c.photo ? 1 : 0);
+        for (const auto& [name, times] : heard)
+            EXPECT_EQ(times, 1) << name.toStdString();
     }
 }
 

@@ -201,6 +201,15 @@ void TFcDBEdit::SetFocused(bool value)
     focused_ = value;
     if (Alignment() != taLeftJustify && inputMask().isEmpty())
         update();
+    // Entering or leaving shows the field's edit form or its display form.
+    // Where the two are alike and the edit shows the field untouched, there
+    // is nothing to show again: a click on a navigator's button, which takes
+    // the focus and gives it back, would fill the edit twice more a move.
+    if (const TField* f = link_.Field(); f && !link_.Editing() && !link_.IsModified()) {
+        const QString shown = f->DisplayText();
+        if (f->Text() == shown && text() == shown)
+            return;
+    }
     link_.Reset();
 }
 

@@ -173,6 +173,7 @@ void Table::requireActive() const
 void Table::addListener(TableListener* listener)
 {
     listeners_.push_back(listener);
+    told_ = {};
 }
 
 void Table::removeListener(TableListener* listener)
@@ -182,11 +183,59 @@ void Table::removeListener(TableListener* listener)
 
 void Table::notifyListeners(TableEvent event, int field)
 {
+    if (event == TableEvent::Scrolled || event == TableEvent::StateChanged)
+        told_ = shared_ ? Told{true, position(), changeMark()} : Told{};
     // A listener may add or remove listeners while it is told.
     const std::vector<TableListener*> listeners = listeners_;
     for (TableListener* l : listeners)
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end())
             l->TableChanged(*this, event, field);
+}
+
+namespace {
+
+bool SamePosition(const Table::Position& a, const Table::Position& b)
+{
+    return a.recno == b.recno && a.bof == b.bof && a.eof == b.eof;
+}
+
+bool SameMark(const Table::ChangeMark& a, const Table::ChangeMark& b)
+{
+    return a.epoch == b.epoch && a.written == b.written;
+}
+
+}  // namespace
+
+Table::QuietReading::QuietReading(Table& table)
+    : table_(table),
+      start_(table.position()),
+      state_(table.state()),
+      mark_(table.shared_ ? table.changeMark() : ChangeMark{}),
+      exceptions_(std::uncaught_exceptions())
+{
+    ++table_.quiet_;
+}
+
+Table::QuietReading::~QuietReading() noexcept(false)
+{
+    if (--table_.quiet_ != 0)
+        return;
+    const bool stateChanged = table_.state() != state_;
+    const bool changed = stateChanged || !SamePosition(table_.position(), start_)
+        || (table_.shared_ && !SameMark(table_.changeMark(), mark_));
+    if (!changed)
+        return;
+    const TableEvent event = stateChanged ? TableEvent::StateChanged : TableEvent::Scrolled;
+    // A failure on its way out of the reading goes on; the watchers are
+    // still told where it left the cursor, as they would have been.
+    if (std::uncaught_exceptions() > exceptions_) {
+        try {
+            table_.notify(event);
+        } catch (...) {
+        }
+        return;
+    }
+    table_.notify(event);
 }
 
 std::string Table::path() const
@@ -391,6 +440,11 @@ void Table::refresh()
     checkBrowseMode();
     shared_->readHeader(false);
     repositionAfterChange();
+    // Watchers already showing this record, with nothing written since, would
+    // only fill themselves with it again; a refresh after every move (to see
+    // other workstations' writes) redrew every bound control twice a move.
+    if (told_.valid && SamePosition(told_.position, position()) && SameMark(told_.mark, changeMark()))
+        return;
     notify(TableEvent::Scrolled);
 }
 

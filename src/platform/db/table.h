@@ -245,6 +245,27 @@ public:
     ChangeMark changeMark() const;
     std::optional<std::vector<std::uint32_t>> writtenSince(const ChangeMark& mark) const;
 
+    // For a reader that walks the cursor over other records and puts it back
+    // (a grid reading its rows): while a hold lasts the watchers are told
+    // nothing, so the edits and navigator bound to the cursor are not filled
+    // with every record read. A hold that ends where it began tells nothing;
+    // one that ends elsewhere (or at another start or end mark, or in another
+    // state) tells of that one change. Holds nest; only the outermost tells.
+    class QuietReading {
+    public:
+        explicit QuietReading(Table& table);
+        ~QuietReading() noexcept(false);
+        QuietReading(const QuietReading&) = delete;
+        QuietReading& operator=(const QuietReading&) = delete;
+
+    private:
+        Table& table_;
+        Position start_;
+        State state_;
+        ChangeMark mark_;
+        int exceptions_;
+    };
+
     // Copies source's current record into the record being edited (after
     // append() or edit()) as the file stores it: every field's bytes as they
     // are, memo texts written anew into this table's memo file when posted.
@@ -308,7 +329,7 @@ private:
     const void* currentIndex() const;
     void notify(TableEvent event, int field = -1)
     {
-        if (!listeners_.empty())
+        if (!listeners_.empty() && quiet_ == 0)
             notifyListeners(event, field);
     }
     void notifyListeners(TableEvent event, int field);
@@ -330,6 +351,16 @@ private:
     std::vector<std::pair<int, std::optional<Bytes>>> pendingMemos_;
     mutable const std::uint8_t* evalRecord_ = nullptr;
     std::vector<TableListener*> listeners_;
+    int quiet_ = 0;  // QuietReading holds open
+    // Where the cursor stood and how far the table's writes had come when
+    // the watchers were last told of a move or a change of state: a refresh
+    // that finds both as they were has nothing new for them.
+    struct Told {
+        bool valid = false;
+        Position position;
+        ChangeMark mark;
+    };
+    Told told_;
 };
 
 }  // namespace tw::db

@@ -725,6 +725,75 @@ TEST(TableRefresh, KeepsPositionAndSeesChanges)
     EXPECT_EQ(b.recordCount(), 2);
 }
 
+// The controls bound to a cursor fill themselves at every move they are
+// told of. A refresh (after every move of a page, to see what other
+// workstations wrote) that finds the record and the table as the watchers
+// were last told of them tells them nothing; whatever changed since, a write
+// through another cursor of this program included, is told once.
+TEST(TableRefresh, TellsTheWatchersOnlyWhatIsNew)
+{
+    class Watcher : public TableListener {
+    public:
+        void TableChanged(Table&, TableEvent, int) override { ++Told; }
+        int Told = 0;
+    };
+    const struct {
+        const char* Name;
+        std::function<void(Table& other)> Change;
+        int Told;
+        const char* Shown;
+    } cases[] = {
+        {"nothing", [](Table&) {}, 0, "P2"},
+        {"the record shown written",
+         [](Table& o) {
+             ASSERT_TRUE(o.locate("ID", Value(2.0)));
+             o.edit();
+             o.fieldByName("NAME").setAsString("Q2");
+             o.post();
+         },
+         1, "Q2"},
+        {"another record written",
+         [](Table& o) {
+             ASSERT_TRUE(o.locate("ID", Value(3.0)));
+             o.edit();
+             o.fieldByName("NAME").setAsString("Q3");
+             o.post();
+         },
+         1, "P2"},
+        {"a record added", [](Table& o) { AddPerson(o, 4, "P4"); }, 1, "P2"},
+        {"the record shown taken out",
+         [](Table& o) {
+             ASSERT_TRUE(o.locate("ID", Value(2.0)));
+             o.deleteRecord();
+         },
+         1, "P3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        CreateTable(dir.path(), "people", PeopleFields());
+        Table other, shown;
+        OpenTable(other, dir.path(), "people");
+        for (int i = 1; i <= 3; ++i)
+            AddPerson(other, i, "P" + std::to_string(i));
+        OpenTable(shown, dir.path(), "people");
+        Watcher watcher;
+        shown.addListener(&watcher);
+        shown.first();
+        shown.next();
+        c.Change(other);
+        watcher.Told = 0;
+        shown.refresh();
+        EXPECT_EQ(watcher.Told, c.Told);
+        EXPECT_EQ(shown.fieldByName("NAME").asString(), c.Shown);
+        // And a second refresh has nothing new.
+        watcher.Told = 0;
+        shown.refresh();
+        EXPECT_EQ(watcher.Told, 0);
+        shown.removeListener(&watcher);
+    }
+}
+
 TEST(TableSharing, ExclusiveInOneProcessIsShared)
 {
     TempDir dir;
