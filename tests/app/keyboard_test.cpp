@@ -1,13 +1,22 @@
 // The main window worked from the keyboard alone: the arrow keys that a
-// control on a page leaves unused must not turn the page under the user.
+// control on a page leaves unused must not turn the page under the user; the
+// chart's tasks are opened, moved and stretched with keys, and a screen
+// reader hears every bar.
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "chart/resourceallocationchart.h"
+#include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "platform/datetime/localetexts.h"
 #include "samplewindow.h"
+#include "schedule/visualize/visualizepage.h"
+#include "tasks/addtaskform.h"
+#include "workstation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -46,6 +55,40 @@ protected:
         }
         return nullptr;
     }
+    QWidget* TabToNamed(const char* name)
+    {
+        return TabTo([name](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    }
+
+    // The Visualize page on Ames's kitchen job with the focus on its chart,
+    // reached by Tab alone.
+    chart::TResourceAllocationChart* KitchenChart()
+    {
+        kitchen = AddKitchenJob();
+        ShowActive(TMainScreen::SchedulePage);
+        page = window.Features().Visualize->Page();
+        window.Features().Visualize->BuildChart(true);
+        return static_cast<chart::TResourceAllocationChart*>(
+            TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
+    }
+    chart::TResourceAllocation* BarOf(std::int32_t task) const
+    {
+        return testing::BarOf(page->Logic().Chart, task);
+    }
+    // Arrows down the chart, one key at a time, until the task's bar is the selected one.
+    bool ArrowTo(chart::TResourceAllocationChart* rac, std::int32_t task)
+    {
+        QTest::keyClick(rac, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 10; ++i) {
+            if (rac->SelectedAllocationCount() == 1 && rac->SelectedAllocations(0) == BarOf(task))
+                return true;
+            QTest::keyClick(rac, Qt::Key_Down);
+        }
+        return false;
+    }
+
+    KitchenJob kitchen;
+    TVisualizePage* page = nullptr;
 };
 
 TEST_F(KeyboardTest, ArrowsOnAControlOfAPageLeaveThePageAndOnTheTabStripTurnIt)
@@ -96,6 +139,122 @@ TEST_F(KeyboardTest, ArrowsOnAControlOfAPageLeaveThePageAndOnTheTabStripTurnIt)
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SelectPage);
     QTest::keyClick(tabs, Qt::Key_Down);
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+}
+
+TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    QTest::keyClick(rac, Qt::Key_Return);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Edit task");
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
+    editor->close();
+}
+
+TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysChose)
+{
+    // Another workstation sees what the page pushes.
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), window.Session().State.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.ClearSite));
+    // Two working hours from 8 December 10:00; the calendar's lunch from
+    // 12:00 to 12:30 is passed over once the task reaches it.
+    struct Case {
+        const char* button;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"MoveTaskRight", fixtures::Day(8, 10, 15), fixtures::Day(8, 12, 45)},
+        {"IncreSchedule", fixtures::Day(8, 10, 15), fixtures::Day(8, 13, 0)},
+        {"DecreSchedule", fixtures::Day(8, 10, 15), fixtures::Day(8, 12, 45)},
+        {"MoveTaskLeft", fixtures::Day(8, 10), fixtures::Day(8, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QWidget* button = TabToNamed(c.button);
+        ASSERT_NE(button, nullptr) << "not in the Tab order";
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_NEAR(BarOf(kitchen.ClearSite)->StartAt(), c.start, 1e-6);
+        EXPECT_NEAR(BarOf(kitchen.ClearSite)->EndAt(), c.end, 1e-6);
+        // The nudge goes to the shared tables once the button rests.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+        EXPECT_TRUE(other.sync.PullChartUpdates(false));
+        other.ChartsTable5.refresh();
+        ASSERT_TRUE(other.ChartsTable5.locate("CHARTSID", db::Value(double(kitchen.ClearSite))));
+        EXPECT_NEAR(other.ChartsTable5.fieldByName("SD").asFloat(), c.start, 1e-6);
+        EXPECT_NEAR(other.ChartsTable5.fieldByName("ED").asFloat(), c.end, 1e-6);
+        // Back to the chart by Tab: the task is still the one the keys chose.
+        ASSERT_EQ(TabTo([rac](QWidget* w) { return w == rac; }), rac);
+        ASSERT_EQ(rac->SelectedAllocationCount(), 1);
+        EXPECT_EQ(rac->SelectedAllocations(0), BarOf(kitchen.ClearSite));
+    }
+}
+
+TEST_F(KeyboardTest, AScreenReaderReadsTheChartsTasksAndFollowsTheKeys)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(rac);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    EXPECT_EQ(tree->text(QAccessible::Name), "Resource allocation chart");
+
+    // Every row by its caption, each with its bars.
+    const auto rows = [&] {
+        std::vector<std::string> found;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* row = tree->child(i);
+            if (row->role() != QAccessible::TreeItem)
+                continue;
+            std::string line = row->text(QAccessible::Name).toStdString();
+            for (int j = 0; j < row->childCount(); ++j)
+                line += " | " + row->child(j)->text(QAccessible::Name).toStdString();
+            found.push_back(line);
+        }
+        return found;
+    };
+    struct Case {
+        const char* locale;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"en_US",
+         {"Ames : Kitchen", "Fit units | Fit units, Ames, Kitchen, 12/7/2026 10:00 AM to 12/7/2026 11:00 AM",
+          "Paint walls | Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM",
+          "Clear site | Clear site, Ames, Kitchen, 12/8/2026 10:00 AM to 12/8/2026 12:00 PM"}},
+        {"de_DE",
+         {"Ames : Kitchen", "Fit units | Fit units, Ames, Kitchen, 07.12.2026 10:00 to 07.12.2026 11:00",
+          "Paint walls | Paint walls, Ames, Kitchen, 07.12.2026 13:00 to 07.12.2026 14:00",
+          "Clear site | Clear site, Ames, Kitchen, 08.12.2026 10:00 to 08.12.2026 12:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        EXPECT_EQ(rows(), c.rows);
+    }
+    locale::PinLocale("en_US");
+
+    // The bar the keys are on is the focused one, and the only one.
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    QAccessibleInterface* focused = tree->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name),
+              "Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM");
+    EXPECT_TRUE(focused->state().focused);
+    EXPECT_TRUE(focused->state().selected);
+    int focusedBars = 0;
+    for (int i = 0; i < tree->childCount(); ++i)
+        for (int j = 0; j < tree->child(i)->childCount(); ++j)
+            focusedBars += tree->child(i)->child(j)->state().focused ? 1 : 0;
+    EXPECT_EQ(focusedBars, 1);
 }
 
 }  // namespace
