@@ -255,6 +255,12 @@ TEST_F(KeyboardTest, AScreenReaderReadsTheChartsTasksAndFollowsTheKeys)
         for (int j = 0; j < tree->child(i)->childCount(); ++j)
             focusedBars += tree->child(i)->child(j)->state().focused ? 1 : 0;
     EXPECT_EQ(focusedBars, 1);
+
+    // The bar the keys are on, framed, for the documentation.
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(folder + "/visualize-keyboard.png"));
+    }
 }
 
 }  // namespace
