@@ -8,6 +8,7 @@
 #include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "platform/datetime/localetexts.h"
+#include "reporttext.h"
 #include "samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "tasks/addtaskform.h"
@@ -261,6 +262,102 @@ TEST_F(KeyboardTest, AScreenReaderReadsTheChartsTasksAndFollowsTheKeys)
     if (!folder.isEmpty()) {
         EXPECT_TRUE(window.grab().save(folder + "/visualize-keyboard.png"));
     }
+}
+
+// A day's work from the keyboard alone, each key to the focused widget: a
+// customer, a resource, a job and a task added, the task opened again and
+// moved to the next day on the chart.
+TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
+{
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, mods);
+    };
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    // Tab to the tab strip, then its arrows.
+    const auto turnTo = [&](int page) {
+        TMainPageControl* tabs = window.TabControl();
+        if (!TabTo([tabs](QWidget* w) { return w == tabs; }))
+            return false;
+        for (int i = 0; i < 6 && tabs->currentIndex() != page; ++i)
+            key(tabs->currentIndex() < page ? Qt::Key_Right : Qt::Key_Left);
+        return tabs->currentIndex() == page;
+    };
+    ShowActive(TMainScreen::CustomerTabPage);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    data::TEstimateData& data = window.Session().Data();
+
+    // The desktop gives the main window back its activation when a dialog
+    // closes; the offscreen platform leaves that to the program.
+    const auto backToWindow = [&] {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window, 1000);
+    };
+
+    // The customer: Insert, the names typed over the proposed ones.
+    key(Qt::Key_Insert);
+    type("Ames");
+    key(Qt::Key_Tab);
+    type("Dana");
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(turnTo(TMainScreen::SelectPage));
+    EXPECT_EQ(testing::DbfRecords(data.CustomersTable2.path(), {"NAME"}), "Ames, Dana\n");
+
+    // A resource and a job, each by Insert in its grid.
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "CrewsGrid"; }), nullptr);
+    key(Qt::Key_Insert);
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "JobsGrid"; }), nullptr);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(testing::DbfRecords(data.JobsTable.path(), {"DESC"}), "Ames, Dana job 1\n");
+
+    // The task: Insert in the tasks grid opens the editor; Return is Done.
+    QWidget* tasksGrid = TabTo([](QWidget* w) { return w->objectName() == "TasksGrid"; });
+    ASSERT_NE(tasksGrid, nullptr);
+    key(Qt::Key_Insert);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    ASSERT_NE(TabToNamed("TaskDesc"), nullptr);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Fit units");
+    key(Qt::Key_Return);
+    ASSERT_FALSE(editor->isVisible());
+    ASSERT_TRUE(backToWindow());
+    const std::string charts = data.ChartsTable5.path();
+    const QStringList fields{"DESC", "CUSTNAME", "JOBNAME"};
+    EXPECT_EQ(testing::DbfRecords(charts, fields), "Fit units|Ames, Dana|Ames, Dana job 1\n");
+
+    // Opened again with Return on its row, and left with Escape.
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "TasksGrid"; }), nullptr);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Fit units");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(editor->isVisible());
+    ASSERT_TRUE(backToWindow());
+
+    // On the chart: Tab to it, an arrow to the task, Tab to Move right, and
+    // Space held (the keyboard repeats it) until the task starts a day later.
+    ASSERT_TRUE(turnTo(TMainScreen::SchedulePage));
+    page = window.Features().Visualize->Page();
+    auto* rac = static_cast<chart::TResourceAllocationChart*>(
+        TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
+    ASSERT_NE(rac, nullptr);
+    key(Qt::Key_Right);
+    ASSERT_EQ(rac->SelectedAllocationCount(), 1);
+    const TDateTime start = rac->SelectedAllocations(0)->StartAt();
+    QWidget* move = TabToNamed("MoveTaskRight");
+    ASSERT_NE(move, nullptr);
+    for (int i = 0; i < 200 && int(rac->SelectedAllocations(0)->StartAt()) == int(start); ++i)
+        QTest::keyPress(move, Qt::Key_Space, {}, -1), QCoreApplication::processEvents();
+    QTest::keyRelease(move, Qt::Key_Space);
+    EXPECT_EQ(int(rac->SelectedAllocations(0)->StartAt()), int(start) + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+    // The schedule's table holds the new day (SD is days since 30 December 1899).
+    const std::string moved = testing::DbfRecords(charts, {"SD"});
+    EXPECT_EQ(moved.substr(0, moved.find('.')), std::to_string(int(start) + 1)) << moved;
 }
 
 }  // namespace
