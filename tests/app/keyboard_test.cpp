@@ -9,6 +9,8 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "platform/datetime/localetexts.h"
 #include "reporttext.h"
+#include "settings/fixedvolumes.h"
+#include "utilitieswidgets.h"
 #include "samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "tasks/addtaskform.h"
@@ -17,7 +19,17 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 
@@ -46,7 +58,8 @@ protected:
     QWidget* TabTo(const std::function<bool(QWidget*)>& wanted)
     {
         for (int i = 0; i < 80; ++i) {
-            QWidget* focus = QApplication::focusWidget();
+            // A window with no control in focus takes the key itself, as the system sends it there.
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
             if (!focus)
                 return nullptr;
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -266,11 +279,22 @@ TEST_F(KeyboardTest, AScreenReaderReadsTheChartsTasksAndFollowsTheKeys)
 
 // A day's work from the keyboard alone, each key to the focused widget: a
 // customer, a resource, a job and a task added, the task opened again and
-// moved to the next day on the chart.
+// moved to the next day on the chart, the schedule printed from the preview
+// to a PDF file and a backup made.
 TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
 {
+    // Where the user's backups go, on volumes of the test's own.
+    QTemporaryDir backups, prints;
+    ASSERT_TRUE(backups.isValid() && prints.isValid());
+    window.Session().State.BackupFolder = backups.path().toStdString();
+    settings::test::FixedVolumes volumes;
+    const std::string dataVolume =
+        QFileInfo(QString::fromStdString(window.Session().State.ScheduleFolder)).absolutePath().toStdString();
+    volumes.list = {{"/", "root", 1ull << 36, 1ull << 34}, {dataVolume, "Data", 1ull << 33, 1ull << 31}};
+    window.Features().Utilities->Page()->UseVolumes(volumes);
+
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, k, mods);
     };
@@ -290,10 +314,11 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
 
     // The desktop gives the main window back its activation when a dialog
     // closes; the offscreen platform leaves that to the program.
-    const auto backToWindow = [&] {
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window, 1000);
+    const auto backTo = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
     };
+    const auto backToWindow = [&] { return backTo(&window); };
 
     // The customer: Insert, the names typed over the proposed ones.
     key(Qt::Key_Insert);
@@ -358,6 +383,112 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     // The schedule's table holds the new day (SD is days since 30 December 1899).
     const std::string moved = testing::DbfRecords(charts, {"SD"});
     EXPECT_EQ(moved.substr(0, moved.find('.')), std::to_string(int(start) + 1)) << moved;
+    const QDir scheduleFolder(QString::fromStdString(window.Session().State.ScheduleFolder));
+    const QStringList sharedFile = scheduleFolder.entryList({"icharts.dbf"}, QDir::Files);
+    ASSERT_EQ(sharedFile.size(), 1);
+    const std::string shared = testing::DbfRecords(scheduleFolder.filePath(sharedFile[0]).toStdString(), {"SD"});
+    EXPECT_EQ(shared, moved) << "every workstation's schedule has it";
+
+    // Printed: Print on the page, Preview in the print window, the preview's
+    // Print, and the file's name typed where the printer is asked for. The
+    // dialogs run modally; what the user does in each is answered as it opens.
+    const QString pdf = QDir(prints.path()).filePath("schedule.pdf");
+    // Each answer is a key pressed once the timer's call returns: a key that
+    // opens the next modal window then runs it from the event loop, where the
+    // timer goes on answering.
+    bool pending = false;
+    const auto later = [&](QWidget* modal, std::function<void()> keys) {
+        pending = true;
+        QTimer::singleShot(0, modal, [&pending, keys] {
+            pending = false;
+            keys();
+        });
+    };
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (pending || !modal || !modal->isVisible() || QApplication::activeWindow() != modal)
+            return;
+        if (qobject_cast<QPrintPreviewDialog*>(modal)) {
+            if (QFile::exists(pdf)) {
+                later(modal, [&] { key(Qt::Key_Escape); });
+                return;
+            }
+            auto* focus = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            const bool onPrint = focus && focus->defaultAction() && focus->defaultAction()->text() == "Print";
+            later(modal, [&, onPrint] { key(onPrint ? Qt::Key_Space : Qt::Key_Tab); });
+            return;
+        }
+        if (qobject_cast<QFileDialog*>(modal)) {
+            later(modal, [&] {
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(pdf);
+                key(Qt::Key_Return);
+            });
+            return;
+        }
+        if (qobject_cast<QPrintDialog*>(modal)) {
+            // Printed to a file: its name typed into the dialog's output file.
+            auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!file || !file->isVisible() || !file->isEnabled()) {
+                later(modal, [&] { key(Qt::Key_Escape); });
+                ADD_FAILURE() << "the print dialog offers no file to print to";
+                return;
+            }
+            if (QApplication::focusWidget() != file) {
+                later(modal, [&] { key(Qt::Key_Tab); });
+                return;
+            }
+            later(modal, [&] {
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(pdf);
+                key(Qt::Key_Return);
+            });
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " "
+                      << modal->windowTitle().toStdString() << ": " << (box ? box->text().toStdString() : "");
+        answer.stop();
+        later(modal, [&] { key(Qt::Key_Escape); });
+    });
+    answer.start();
+    QWidget* printButton = TabToNamed("PrintPreviewButton");
+    ASSERT_NE(printButton, nullptr);
+    key(Qt::Key_Space);
+    reports::TPrintPreview* printWindow = window.Features().Printing->Dialog();
+    ASSERT_NE(printWindow, nullptr);
+    ASSERT_TRUE(printWindow->isVisible());
+    // The keys go to the window once the application has taken its activation.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == printWindow; }, 2000));
+    ASSERT_NE(TabToNamed("PreviewEstimate"), nullptr);
+    key(Qt::Key_Space);
+    answer.stop();
+    ASSERT_TRUE(QFile::exists(pdf)) << "nothing was printed";
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const reports::testing::PdfFacts facts = reports::testing::ReadPdf(file.readAll());
+        EXPECT_GE(facts.Pages, 1);
+        EXPECT_TRUE(facts.Text.contains("Fit units")) << facts.Text.toStdString();
+    }
+    // The print window closes with Escape once it has the keys again.
+    ASSERT_TRUE(backTo(printWindow));
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(printWindow->isVisible());
+    ASSERT_TRUE(backToWindow());
+
+    // The backup: Backup all data on the Utilities page.
+    ASSERT_TRUE(turnTo(TMainScreen::UtilitiesPage));
+    ASSERT_NE(TabToNamed("BackupAll"), nullptr);
+    key(Qt::Key_Space);
+    const QStringList written = QDir(backups.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    EXPECT_TRUE(written[0].endsWith(".zip"));
+    EXPECT_EQ(window.StatusText(0), "Backup completed");
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 }  // namespace
