@@ -322,9 +322,10 @@ std::vector<TResourceAllocation*> TCustomResourceAllocationChart::BarsByStart(co
     std::vector<TResourceAllocation*> bars;
     for (int i = 0; i < Row->Count(); ++i)
         bars.push_back(Row->Allocations(i));
-    std::stable_sort(bars.begin(), bars.end(), [](const TResourceAllocation* a, const TResourceAllocation* b) {
+    const auto byStart = [](const TResourceAllocation* a, const TResourceAllocation* b) {
         return a->StartAt() < b->StartAt();
-    });
+    };
+    std::stable_sort(bars.begin(), bars.end(), byStart);
     return bars;
 }
 
@@ -360,9 +361,11 @@ TResourceAllocation* TCustomResourceAllocationChart::StepAllocation(const TResou
         if (row->Count() == 0)
             continue;
         TResourceAllocation* nearest = nullptr;
+        const auto distance = [From](const TResourceAllocation* bar) {
+            return std::abs(bar->StartAt() - From->StartAt());
+        };
         for (TResourceAllocation* bar : BarsByStart(row))
-            if (!nearest
-                || std::abs(bar->StartAt() - From->StartAt()) < std::abs(nearest->StartAt() - From->StartAt()))
+            if (!nearest || distance(bar) < distance(nearest))
                 nearest = bar;
         return nearest;
     }

@@ -73,8 +73,8 @@ using TOwnerDrawResourceNameEvent =
     std::function<void(TChart* Sender, TRACResource* Resource, QPainter* Canvas, const TRect& Rct)>;
 using TResourceEvent = std::function<void(TChart* Sender, TRACResource* Resource)>;
 using TResourceNameAutoHintEvent = std::function<void(TChart* Sender, TRACResource* Resource, QString& Hint)>;
-using TAllocationAccessibleNameEvent =
-    std::function<void(TChart* Sender, TRACResource* Resource, TResourceAllocation* Allocation, QString& Name)>;
+using TAllocationAccessibleNameEvent = std::function<void(TChart* Sender, TRACResource* Resource,
+                                                          TResourceAllocation* Allocation, QString& Name)>;
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 

@@ -97,7 +97,9 @@ QString TResourceAllocationChart::AllocationAccessibleName(TResourceAllocation* 
     QString name = Allocation->Resource() ? Allocation->Resource()->Name() : QString();
     if (OnAllocationAccessibleName)
         OnAllocationAccessibleName(this, Allocation->Resource(), Allocation, name);
-    const auto text = [](TDateTime t) { return QString::fromStdString(locale::FormatDateTime("ddddd t", t)); };
+    const auto text = [](TDateTime t) {
+        return QString::fromStdString(locale::FormatDateTime("ddddd t", t));
+    };
     const QString period = text(Allocation->StartAt()) + QStringLiteral(" to ") + text(Allocation->EndAt());
     return name.isEmpty() ? period : name + QStringLiteral(", ") + period;
 }

@@ -287,7 +287,8 @@ QAccessibleInterface* RowAccessible::child(int index) const
     const TRACResource* row = Row();
     if (!row || index < 0 || index >= row->Count())
         return nullptr;
-    return parent_->BarInterface(TCustomResourceAllocationChart::BarsByStart(row)[static_cast<std::size_t>(index)]);
+    const auto bars = TCustomResourceAllocationChart::BarsByStart(row);
+    return parent_->BarInterface(bars[static_cast<std::size_t>(index)]);
 }
 
 std::function<void(QAccessibleEvent*)>& Sink()

@@ -59,7 +59,9 @@ protected:
     {
         for (int i = 0; i < 80; ++i) {
             // A window with no control in focus takes the key itself, as the system sends it there.
-            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                focus = QApplication::activeWindow();
             if (!focus)
                 return nullptr;
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -294,7 +296,9 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     window.Features().Utilities->Page()->UseVolumes(volumes);
 
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            focus = QApplication::activeWindow();
         ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, k, mods);
     };
@@ -386,7 +390,8 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     const QDir scheduleFolder(QString::fromStdString(window.Session().State.ScheduleFolder));
     const QStringList sharedFile = scheduleFolder.entryList({"icharts.dbf"}, QDir::Files);
     ASSERT_EQ(sharedFile.size(), 1);
-    const std::string shared = testing::DbfRecords(scheduleFolder.filePath(sharedFile[0]).toStdString(), {"SD"});
+    const std::string sharedPath = scheduleFolder.filePath(sharedFile[0]).toStdString();
+    const std::string shared = testing::DbfRecords(sharedPath, {"SD"});
     EXPECT_EQ(shared, moved) << "every workstation's schedule has it";
 
     // Printed: Print on the page, Preview in the print window, the preview's

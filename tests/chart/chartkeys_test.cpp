@@ -39,8 +39,12 @@ protected:
         early = alpha->AddSlot(Day(1.25), Day(1.375));
         wednesday = beta->AddSlot(Day(2.25), Day(2.5));
         friday = delta->AddSlot(Day(4.25), Day(4.5));
-        chart.OnAllocationClick = [&](TChart*, TRACResource*, TResourceAllocation* b) { clicked.push_back(b); };
-        chart.OnAllocationDblClick = [&](TChart*, TRACResource*, TResourceAllocation* b) { opened.push_back(b); };
+        chart.OnAllocationClick = [&](TChart*, TRACResource*, TResourceAllocation* b) {
+            clicked.push_back(b);
+        };
+        chart.OnAllocationDblClick = [&](TChart*, TRACResource*, TResourceAllocation* b) {
+            opened.push_back(b);
+        };
         chart.show();
         chart.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&chart));

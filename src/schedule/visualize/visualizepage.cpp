@@ -71,10 +71,9 @@ TVisualizePage::TVisualizePage(QWidget* parent) : QWidget(parent), ui(std::make_
 
     // The nudge, zoom and align buttons are in the Tab order: the keys reach
     // every move the mouse makes (Space clicks them, held it repeats).
-    for (QWidget* button : {static_cast<QWidget*>(ui->DecreSchedule), static_cast<QWidget*>(ui->IncreSchedule),
-                            static_cast<QWidget*>(ui->MoveTaskLeft), static_cast<QWidget*>(ui->MoveTaskRight),
-                            static_cast<QWidget*>(ui->ZoomOut), static_cast<QWidget*>(ui->ZoomIn),
-                            static_cast<QWidget*>(ui->AlignLeft), static_cast<QWidget*>(ui->AlignRight)})
+    for (controls::TFcRapidFireButton* button : {ui->DecreSchedule, ui->IncreSchedule, ui->MoveTaskLeft,
+                                                 ui->MoveTaskRight, ui->ZoomOut, ui->ZoomIn, ui->AlignLeft,
+                                                 ui->AlignRight})
         button->setFocusPolicy(Qt::TabFocus);
 
     ConnectButtons();
