@@ -31,6 +31,7 @@ void TCustomResourceAllocationChart::DestroyRows()
     OnDataChange = nullptr;
     OnDateRangeChange = nullptr;
     OnAllocationSelectionChange = nullptr;
+    OnCurrentAllocationChange = nullptr;
     destroying_ = true;
     Clear();
 }
@@ -263,6 +264,8 @@ void TCustomResourceAllocationChart::Clear()
         delete row;
     resources_.clear();
     selection_.clear();
+    const bool hadCurrent = current_ != nullptr;
+    current_ = nullptr;
     placedRows_.clear();
     firstDisplayedIndex_ = lastDisplayedIndex_ = -1;
     displayedCount_ = 0;
@@ -270,14 +273,23 @@ void TCustomResourceAllocationChart::Clear()
     DataChanged();
     clearing_ = false;
     EndUpdate();
+    if (hadCurrent)
+        CurrentAllocationChanged();
 }
 
 void TCustomResourceAllocationChart::ResourceDestroying(TRACResource* Resource)
 {
     if (clearing_)
         return;
-    for (TResourceAllocation* bar : Resource->allocations_)
+    bool lostCurrent = false;
+    for (TResourceAllocation* bar : Resource->allocations_) {
         std::erase(selection_, bar);
+        lostCurrent = lostCurrent || bar == current_;
+    }
+    if (lostCurrent) {
+        current_ = nullptr;
+        CurrentAllocationChanged();
+    }
     std::erase(resources_, Resource);
     std::erase(placedRows_, Resource);
     ++namesGeneration_;
@@ -287,6 +299,77 @@ void TCustomResourceAllocationChart::ResourceDestroying(TRACResource* Resource)
 void TCustomResourceAllocationChart::SlotDestroying(TResourceAllocation* Allocation)
 {
     std::erase(selection_, Allocation);
+    if (Allocation == current_) {
+        current_ = nullptr;
+        CurrentAllocationChanged();
+    }
+}
+
+// --- the current bar
+
+void TCustomResourceAllocationChart::SetCurrentAllocation(TResourceAllocation* Allocation, bool Notify)
+{
+    if (Allocation == current_)
+        return;
+    current_ = Allocation;
+    CurrentAllocationChanged();
+    if (Notify && OnCurrentAllocationChange)
+        OnCurrentAllocationChange(this, Allocation ? Allocation->Resource() : nullptr, Allocation);
+}
+
+std::vector<TResourceAllocation*> TCustomResourceAllocationChart::BarsByStart(const TRACResource* Row)
+{
+    std::vector<TResourceAllocation*> bars;
+    for (int i = 0; i < Row->Count(); ++i)
+        bars.push_back(Row->Allocations(i));
+    const auto byStart = [](const TResourceAllocation* a, const TResourceAllocation* b) {
+        return a->StartAt() < b->StartAt();
+    };
+    std::stable_sort(bars.begin(), bars.end(), byStart);
+    return bars;
+}
+
+TResourceAllocation* TCustomResourceAllocationChart::StepAllocation(const TResourceAllocation* From,
+                                                                    TAllocationStep Step) const
+{
+    const auto firstOrLast = [this](bool last) -> TResourceAllocation* {
+        for (int n = 0; n < Count(); ++n) {
+            const TRACResource* row = Resources(last ? Count() - 1 - n : n);
+            if (row->Count() > 0) {
+                const auto bars = BarsByStart(row);
+                return last ? bars.back() : bars.front();
+            }
+        }
+        return nullptr;
+    };
+    const int rowIndex = From ? IndexOf(From->Resource()) : -1;
+    if (rowIndex < 0 || Step == asFirst || Step == asLast)
+        return firstOrLast(Step == asLast);
+    auto* from = const_cast<TResourceAllocation*>(From);
+    const auto bars = BarsByStart(From->Resource());
+    const auto at = std::find(bars.begin(), bars.end(), From);
+    switch (Step) {
+    case asLeft: return at == bars.begin() ? from : *(at - 1);
+    case asRight: return at + 1 == bars.end() ? from : *(at + 1);
+    case asRowFirst: return bars.front();
+    case asRowLast: return bars.back();
+    default: break;
+    }
+    const int direction = Step == asUp ? -1 : 1;
+    for (int i = rowIndex + direction; i >= 0 && i < Count(); i += direction) {
+        const TRACResource* row = Resources(i);
+        if (row->Count() == 0)
+            continue;
+        TResourceAllocation* nearest = nullptr;
+        const auto distance = [From](const TResourceAllocation* bar) {
+            return std::abs(bar->StartAt() - From->StartAt());
+        };
+        for (TResourceAllocation* bar : BarsByStart(row))
+            if (!nearest || distance(bar) < distance(nearest))
+                nearest = bar;
+        return nearest;
+    }
+    return from;
 }
 
 // --- selection

@@ -77,6 +77,22 @@ public:
     void DeselectAllAllocations(TResourceAllocation* Except = nullptr);
     void SelectAllocationsInRect(const TRect& Rect);
 
+    // --- the current bar: the one the keyboard is on, and a screen reader's
+    // focused child
+    enum TAllocationStep { asLeft, asRight, asUp, asDown, asRowFirst, asRowLast, asFirst, asLast };
+    TResourceAllocation* CurrentAllocation() const { return current_; }
+    // Notify false keeps OnCurrentAllocationChange quiet: a press on a bar
+    // reports itself as a click.
+    void SetCurrentAllocation(TResourceAllocation* Allocation, bool Notify = true);
+    // The bar a step from From lands on: along its row by start, to the
+    // nearest start in the next row above or below that has bars, or to an
+    // end of the row or the chart. From itself when there is nowhere to go;
+    // from none, the first bar.
+    TResourceAllocation* StepAllocation(const TResourceAllocation* From, TAllocationStep Step) const;
+    // A row's bars by start: the order the keys and a screen reader walk,
+    // whatever order they were added in.
+    static std::vector<TResourceAllocation*> BarsByStart(const TRACResource* Row);
+
     // --- searches
     TRACResource* FindResourceFromY(int Y, bool Exact) const;
     TResourceAllocation* FindSlot(TPoint Point) const;
@@ -115,6 +131,8 @@ public:
     TNotifyEvent OnDataChange;
     TNotifyEvent OnDateRangeChange;
     TAllocationEvent OnAllocationSelectionChange;
+    // The current bar changed (the keys moved it); null when none is left.
+    TAllocationEvent OnCurrentAllocationChange;
 
 protected:
     // Hooks for the widget: the picture must be redrawn now (or at the next
@@ -126,6 +144,9 @@ protected:
     // scroll bar.
     virtual int ScrollPosition() const { return scrollPosition_; }
     virtual void SetScrollPosition(int Position) { scrollPosition_ = Position; }
+    // The current bar changed; the widget redraws its frame and tells a
+    // screen reader.
+    virtual void CurrentAllocationChanged() {}
 
     // Called by painting to record what it drew. BeginLayout forgets the
     // positions of the previous paint, visiting only the rows it gave one.
@@ -173,6 +194,7 @@ private:
     TRect plotRect_ = kUnsetRect;
     std::vector<TRACResource*> resources_;
     std::vector<TResourceAllocation*> selection_;
+    TResourceAllocation* current_ = nullptr;
     int updateCount_ = 0;
     int scrollPosition_ = 0;
     int firstDisplayedIndex_ = -1;

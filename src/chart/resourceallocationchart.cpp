@@ -1,5 +1,6 @@
 #include "chart/colourvalue.h"
 #include "chart/resourceallocationchart.h"
+#include "chart/resourceallocationchartaccessible.h"
 
 #include <QFocusEvent>
 #include <QPaintEvent>
@@ -16,6 +17,7 @@ TResourceAllocationChart::TResourceAllocationChart(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    RegisterChartAccessibility();
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
     scrollBar_->setEnabled(false);
     // Keyboard focus stays on the chart; the scroll bar is for the mouse.
@@ -204,6 +206,17 @@ void TResourceAllocationChart::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(moveRect_.Left, moveRect_.Top, moveRect_.Width() - 1, moveRect_.Height() - 1));
     }
+    // The keyboard's bar, framed while the keys reach it.
+    const TResourceAllocation* current = CurrentAllocation();
+    if (current && hasFocus() && !(current->DisplayRect() == kUnsetRect)) {
+        const TRect& r = current->DisplayRect();
+        p.save();
+        p.setClipRect(QRect(PlotRect().Left, PlotRect().Top, PlotRect().Width(), PlotRect().Height()));
+        p.setPen(QPen(outline, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(r.Left - 2, r.Top - 2, r.Width() + 3, r.Height() + 3));
+        p.restore();
+    }
     if (rubberBand_ && !(TPoint{selRect_.Left, selRect_.Top} == kUnsetPoint)) {
         p.setPen(QPen(outline, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
@@ -250,6 +263,8 @@ void TResourceAllocationChart::focusInEvent(QFocusEvent* event)
 {
     Changed();
     QWidget::focusInEvent(event);
+    if (CurrentAllocation())
+        AnnounceCurrentAllocation(this);
 }
 
 void TResourceAllocationChart::focusOutEvent(QFocusEvent* event)

@@ -73,6 +73,8 @@ using TOwnerDrawResourceNameEvent =
     std::function<void(TChart* Sender, TRACResource* Resource, QPainter* Canvas, const TRect& Rct)>;
 using TResourceEvent = std::function<void(TChart* Sender, TRACResource* Resource)>;
 using TResourceNameAutoHintEvent = std::function<void(TChart* Sender, TRACResource* Resource, QString& Hint)>;
+using TAllocationAccessibleNameEvent = std::function<void(TChart* Sender, TRACResource* Resource,
+                                                          TResourceAllocation* Allocation, QString& Name)>;
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
@@ -114,12 +116,21 @@ public:
 
     QScrollBar* VerticalScrollBar() const { return scrollBar_; }
 
+    // A bar as a screen reader names it: the handler's text, then its start
+    // and end in the locale's short date and time.
+    QString AllocationAccessibleName(TResourceAllocation* Allocation);
+
     TOnAdjustDragRect OnAdjustDragRect;
     TAdjustPlotRectEvent OnAdjustPlotRect;
     TNotifyEvent OnAfterPaint;
     TAllocationAutoHintEvent OnAllocationAutoHint;
     TAllocationEvent OnAllocationClick;
     TAllocationEvent OnAllocationDblClick;
+    // What a screen reader says of a bar before its start and end (the row's
+    // name unless the handler says more).
+    TAllocationAccessibleNameEvent OnAllocationAccessibleName;
+    // What a screen reader says of a row (its name unless the handler says more).
+    TResourceNameAutoHintEvent OnResourceAccessibleName;
     TAllocationDragEvent OnAllocationDrag;
     TAllocationEvent OnAllocationDragCancel;
     TAllocationEvent OnAllocationDragEnd;
@@ -173,6 +184,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void CurrentAllocationChanged() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -207,6 +220,10 @@ private:
                      const TAllocationDragQueryEvent& Query, const TAllocationEvent& Done,
                      const TAllocationEvent& Cancel);
     void ResetMouseState();
+    // The keys' selection: the bar becomes the only selected one and the
+    // current one, scrolled into view.
+    void MakeCurrent(TResourceAllocation* Bar);
+    void ScrollIntoView(const TResourceAllocation* Bar);
     void SetOutline(const TRect& Rect);
     void ShowAutoHint(const QString& Text, QPoint At);
 

@@ -129,6 +129,8 @@ void TResourceAllocationChart::Press(QMouseEvent* event, bool DoubleClick)
             bar->SetSelected(true);
         else
             bar->SetSelected(!bar->Selected());
+        // The keys go on from the bar the mouse took.
+        SetCurrentAllocation(bar, false);
         if (DoubleClick)
             return;
         pressing_ = true;

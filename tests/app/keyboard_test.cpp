@@ -1,13 +1,35 @@
 // The main window worked from the keyboard alone: the arrow keys that a
-// control on a page leaves unused must not turn the page under the user.
+// control on a page leaves unused must not turn the page under the user; the
+// chart's tasks are opened, moved and stretched with keys, and a screen
+// reader hears every bar.
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "chart/resourceallocationchart.h"
+#include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "platform/datetime/localetexts.h"
+#include "reporttext.h"
+#include "settings/fixedvolumes.h"
+#include "utilitieswidgets.h"
 #include "samplewindow.h"
+#include "schedule/visualize/visualizepage.h"
+#include "tasks/addtaskform.h"
+#include "workstation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 
@@ -36,7 +58,10 @@ protected:
     QWidget* TabTo(const std::function<bool(QWidget*)>& wanted)
     {
         for (int i = 0; i < 80; ++i) {
+            // A window with no control in focus takes the key itself, as the system sends it there.
             QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                focus = QApplication::activeWindow();
             if (!focus)
                 return nullptr;
             QTest::keyClick(focus, Qt::Key_Tab);
@@ -46,6 +71,40 @@ protected:
         }
         return nullptr;
     }
+    QWidget* TabToNamed(const char* name)
+    {
+        return TabTo([name](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    }
+
+    // The Visualize page on Ames's kitchen job with the focus on its chart,
+    // reached by Tab alone.
+    chart::TResourceAllocationChart* KitchenChart()
+    {
+        kitchen = AddKitchenJob();
+        ShowActive(TMainScreen::SchedulePage);
+        page = window.Features().Visualize->Page();
+        window.Features().Visualize->BuildChart(true);
+        return static_cast<chart::TResourceAllocationChart*>(
+            TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
+    }
+    chart::TResourceAllocation* BarOf(std::int32_t task) const
+    {
+        return testing::BarOf(page->Logic().Chart, task);
+    }
+    // Arrows down the chart, one key at a time, until the task's bar is the selected one.
+    bool ArrowTo(chart::TResourceAllocationChart* rac, std::int32_t task)
+    {
+        QTest::keyClick(rac, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 10; ++i) {
+            if (rac->SelectedAllocationCount() == 1 && rac->SelectedAllocations(0) == BarOf(task))
+                return true;
+            QTest::keyClick(rac, Qt::Key_Down);
+        }
+        return false;
+    }
+
+    KitchenJob kitchen;
+    TVisualizePage* page = nullptr;
 };
 
 TEST_F(KeyboardTest, ArrowsOnAControlOfAPageLeaveThePageAndOnTheTabStripTurnIt)
@@ -96,6 +155,345 @@ TEST_F(KeyboardTest, ArrowsOnAControlOfAPageLeaveThePageAndOnTheTabStripTurnIt)
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SelectPage);
     QTest::keyClick(tabs, Qt::Key_Down);
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+}
+
+TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    QTest::keyClick(rac, Qt::Key_Return);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Edit task");
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
+    editor->close();
+}
+
+TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysChose)
+{
+    // Another workstation sees what the page pushes.
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), window.Session().State.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.ClearSite));
+    // Two working hours from 8 December 10:00; the calendar's lunch from
+    // 12:00 to 12:30 is passed over once the task reaches it.
+    struct Case {
+        const char* button;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"MoveTaskRight", fixtures::Day(8, 10, 15), fixtures::Day(8, 12, 45)},
+        {"IncreSchedule", fixtures::Day(8, 10, 15), fixtures::Day(8, 13, 0)},
+        {"DecreSchedule", fixtures::Day(8, 10, 15), fixtures::Day(8, 12, 45)},
+        {"MoveTaskLeft", fixtures::Day(8, 10), fixtures::Day(8, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QWidget* button = TabToNamed(c.button);
+        ASSERT_NE(button, nullptr) << "not in the Tab order";
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_NEAR(BarOf(kitchen.ClearSite)->StartAt(), c.start, 1e-6);
+        EXPECT_NEAR(BarOf(kitchen.ClearSite)->EndAt(), c.end, 1e-6);
+        // The nudge goes to the shared tables once the button rests.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+        EXPECT_TRUE(other.sync.PullChartUpdates(false));
+        other.ChartsTable5.refresh();
+        ASSERT_TRUE(other.ChartsTable5.locate("CHARTSID", db::Value(double(kitchen.ClearSite))));
+        EXPECT_NEAR(other.ChartsTable5.fieldByName("SD").asFloat(), c.start, 1e-6);
+        EXPECT_NEAR(other.ChartsTable5.fieldByName("ED").asFloat(), c.end, 1e-6);
+        // Back to the chart by Tab: the task is still the one the keys chose.
+        ASSERT_EQ(TabTo([rac](QWidget* w) { return w == rac; }), rac);
+        ASSERT_EQ(rac->SelectedAllocationCount(), 1);
+        EXPECT_EQ(rac->SelectedAllocations(0), BarOf(kitchen.ClearSite));
+    }
+}
+
+TEST_F(KeyboardTest, AScreenReaderReadsTheChartsTasksAndFollowsTheKeys)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(rac);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    EXPECT_EQ(tree->text(QAccessible::Name), "Resource allocation chart");
+
+    // Every row by its caption, each with its bars.
+    const auto rows = [&] {
+        std::vector<std::string> found;
+        for (int i = 0; i < tree->childCount(); ++i) {
+            QAccessibleInterface* row = tree->child(i);
+            if (row->role() != QAccessible::TreeItem)
+                continue;
+            std::string line = row->text(QAccessible::Name).toStdString();
+            for (int j = 0; j < row->childCount(); ++j)
+                line += " | " + row->child(j)->text(QAccessible::Name).toStdString();
+            found.push_back(line);
+        }
+        return found;
+    };
+    struct Case {
+        const char* locale;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"en_US",
+         {"Ames : Kitchen", "Fit units | Fit units, Ames, Kitchen, 12/7/2026 10:00 AM to 12/7/2026 11:00 AM",
+          "Paint walls | Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM",
+          "Clear site | Clear site, Ames, Kitchen, 12/8/2026 10:00 AM to 12/8/2026 12:00 PM"}},
+        {"de_DE",
+         {"Ames : Kitchen", "Fit units | Fit units, Ames, Kitchen, 07.12.2026 10:00 to 07.12.2026 11:00",
+          "Paint walls | Paint walls, Ames, Kitchen, 07.12.2026 13:00 to 07.12.2026 14:00",
+          "Clear site | Clear site, Ames, Kitchen, 08.12.2026 10:00 to 08.12.2026 12:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        EXPECT_EQ(rows(), c.rows);
+    }
+    locale::PinLocale("en_US");
+
+    // The bar the keys are on is the focused one, and the only one.
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    QAccessibleInterface* focused = tree->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(QAccessible::Name),
+              "Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM");
+    EXPECT_TRUE(focused->state().focused);
+    EXPECT_TRUE(focused->state().selected);
+    int focusedBars = 0;
+    for (int i = 0; i < tree->childCount(); ++i)
+        for (int j = 0; j < tree->child(i)->childCount(); ++j)
+            focusedBars += tree->child(i)->child(j)->state().focused ? 1 : 0;
+    EXPECT_EQ(focusedBars, 1);
+
+    // The bar the keys are on, framed, for the documentation.
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(folder + "/visualize-keyboard.png"));
+    }
+}
+
+// A day's work from the keyboard alone, each key to the focused widget: a
+// customer, a resource, a job and a task added, the task opened again and
+// moved to the next day on the chart, the schedule printed from the preview
+// to a PDF file and a backup made.
+TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
+{
+    // Where the user's backups go, on volumes of the test's own.
+    QTemporaryDir backups, prints;
+    ASSERT_TRUE(backups.isValid() && prints.isValid());
+    window.Session().State.BackupFolder = backups.path().toStdString();
+    settings::test::FixedVolumes volumes;
+    const std::string dataVolume =
+        QFileInfo(QString::fromStdString(window.Session().State.ScheduleFolder)).absolutePath().toStdString();
+    volumes.list = {{"/", "root", 1ull << 36, 1ull << 34}, {dataVolume, "Data", 1ull << 33, 1ull << 31}};
+    window.Features().Utilities->Page()->UseVolumes(volumes);
+
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            focus = QApplication::activeWindow();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, k, mods);
+    };
+    const auto type = [](const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    // Tab to the tab strip, then its arrows.
+    const auto turnTo = [&](int page) {
+        TMainPageControl* tabs = window.TabControl();
+        if (!TabTo([tabs](QWidget* w) { return w == tabs; }))
+            return false;
+        for (int i = 0; i < 6 && tabs->currentIndex() != page; ++i)
+            key(tabs->currentIndex() < page ? Qt::Key_Right : Qt::Key_Left);
+        return tabs->currentIndex() == page;
+    };
+    ShowActive(TMainScreen::CustomerTabPage);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    data::TEstimateData& data = window.Session().Data();
+
+    // The desktop gives the main window back its activation when a dialog
+    // closes; the offscreen platform leaves that to the program.
+    const auto backTo = [](QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+    };
+    const auto backToWindow = [&] { return backTo(&window); };
+
+    // The customer: Insert, the names typed over the proposed ones.
+    key(Qt::Key_Insert);
+    type("Ames");
+    key(Qt::Key_Tab);
+    type("Dana");
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(turnTo(TMainScreen::SelectPage));
+    EXPECT_EQ(testing::DbfRecords(data.CustomersTable2.path(), {"NAME"}), "Ames, Dana\n");
+
+    // A resource and a job, each by Insert in its grid.
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "CrewsGrid"; }), nullptr);
+    key(Qt::Key_Insert);
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "JobsGrid"; }), nullptr);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(testing::DbfRecords(data.JobsTable.path(), {"DESC"}), "Ames, Dana job 1\n");
+
+    // The task: Insert in the tasks grid opens the editor; Return is Done.
+    QWidget* tasksGrid = TabTo([](QWidget* w) { return w->objectName() == "TasksGrid"; });
+    ASSERT_NE(tasksGrid, nullptr);
+    key(Qt::Key_Insert);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    ASSERT_NE(TabToNamed("TaskDesc"), nullptr);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("Fit units");
+    key(Qt::Key_Return);
+    ASSERT_FALSE(editor->isVisible());
+    ASSERT_TRUE(backToWindow());
+    const std::string charts = data.ChartsTable5.path();
+    const QStringList fields{"DESC", "CUSTNAME", "JOBNAME"};
+    EXPECT_EQ(testing::DbfRecords(charts, fields), "Fit units|Ames, Dana|Ames, Dana job 1\n");
+
+    // Opened again with Return on its row, and left with Escape.
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "TasksGrid"; }), nullptr);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Fit units");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(editor->isVisible());
+    ASSERT_TRUE(backToWindow());
+
+    // On the chart: Tab to it, an arrow to the task, Tab to Move right, and
+    // Space held (the keyboard repeats it) until the task starts a day later.
+    ASSERT_TRUE(turnTo(TMainScreen::SchedulePage));
+    page = window.Features().Visualize->Page();
+    auto* rac = static_cast<chart::TResourceAllocationChart*>(
+        TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
+    ASSERT_NE(rac, nullptr);
+    key(Qt::Key_Right);
+    ASSERT_EQ(rac->SelectedAllocationCount(), 1);
+    const TDateTime start = rac->SelectedAllocations(0)->StartAt();
+    QWidget* move = TabToNamed("MoveTaskRight");
+    ASSERT_NE(move, nullptr);
+    for (int i = 0; i < 200 && int(rac->SelectedAllocations(0)->StartAt()) == int(start); ++i)
+        QTest::keyPress(move, Qt::Key_Space, {}, -1), QCoreApplication::processEvents();
+    QTest::keyRelease(move, Qt::Key_Space);
+    EXPECT_EQ(int(rac->SelectedAllocations(0)->StartAt()), int(start) + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+    // The schedule's table holds the new day (SD is days since 30 December 1899).
+    const std::string moved = testing::DbfRecords(charts, {"SD"});
+    EXPECT_EQ(moved.substr(0, moved.find('.')), std::to_string(int(start) + 1)) << moved;
+    const QDir scheduleFolder(QString::fromStdString(window.Session().State.ScheduleFolder));
+    const QStringList sharedFile = scheduleFolder.entryList({"icharts.dbf"}, QDir::Files);
+    ASSERT_EQ(sharedFile.size(), 1);
+    const std::string sharedPath = scheduleFolder.filePath(sharedFile[0]).toStdString();
+    const std::string shared = testing::DbfRecords(sharedPath, {"SD"});
+    EXPECT_EQ(shared, moved) << "every workstation's schedule has it";
+
+    // Printed: Print on the page, Preview in the print window, the preview's
+    // Print, and the file's name typed where the printer is asked for. The
+    // dialogs run modally; what the user does in each is answered as it opens.
+    const QString pdf = QDir(prints.path()).filePath("schedule.pdf");
+    // Each answer is a key pressed once the timer's call returns: a key that
+    // opens the next modal window then runs it from the event loop, where the
+    // timer goes on answering.
+    bool pending = false;
+    const auto later = [&](QWidget* modal, std::function<void()> keys) {
+        pending = true;
+        QTimer::singleShot(0, modal, [&pending, keys] {
+            pending = false;
+            keys();
+        });
+    };
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (pending || !modal || !modal->isVisible() || QApplication::activeWindow() != modal)
+            return;
+        if (qobject_cast<QPrintPreviewDialog*>(modal)) {
+            if (QFile::exists(pdf)) {
+                later(modal, [&] { key(Qt::Key_Escape); });
+                return;
+            }
+            auto* focus = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            const bool onPrint = focus && focus->defaultAction() && focus->defaultAction()->text() == "Print";
+            later(modal, [&, onPrint] { key(onPrint ? Qt::Key_Space : Qt::Key_Tab); });
+            return;
+        }
+        if (qobject_cast<QFileDialog*>(modal)) {
+            later(modal, [&] {
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(pdf);
+                key(Qt::Key_Return);
+            });
+            return;
+        }
+        if (qobject_cast<QPrintDialog*>(modal)) {
+            // Printed to a file: its name typed into the dialog's output file.
+            auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!file || !file->isVisible() || !file->isEnabled()) {
+                later(modal, [&] { key(Qt::Key_Escape); });
+                ADD_FAILURE() << "the print dialog offers no file to print to";
+                return;
+            }
+            if (QApplication::focusWidget() != file) {
+                later(modal, [&] { key(Qt::Key_Tab); });
+                return;
+            }
+            later(modal, [&] {
+                key(Qt::Key_A, Qt::ControlModifier);
+                type(pdf);
+                key(Qt::Key_Return);
+            });
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " "
+                      << modal->windowTitle().toStdString() << ": " << (box ? box->text().toStdString() : "");
+        answer.stop();
+        later(modal, [&] { key(Qt::Key_Escape); });
+    });
+    answer.start();
+    QWidget* printButton = TabToNamed("PrintPreviewButton");
+    ASSERT_NE(printButton, nullptr);
+    key(Qt::Key_Space);
+    reports::TPrintPreview* printWindow = window.Features().Printing->Dialog();
+    ASSERT_NE(printWindow, nullptr);
+    ASSERT_TRUE(printWindow->isVisible());
+    // The keys go to the window once the application has taken its activation.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == printWindow; }, 2000));
+    ASSERT_NE(TabToNamed("PreviewEstimate"), nullptr);
+    key(Qt::Key_Space);
+    answer.stop();
+    ASSERT_TRUE(QFile::exists(pdf)) << "nothing was printed";
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const reports::testing::PdfFacts facts = reports::testing::ReadPdf(file.readAll());
+        EXPECT_GE(facts.Pages, 1);
+        EXPECT_TRUE(facts.Text.contains("Fit units")) << facts.Text.toStdString();
+    }
+    // The print window closes with Escape once it has the keys again.
+    ASSERT_TRUE(backTo(printWindow));
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(printWindow->isVisible());
+    ASSERT_TRUE(backToWindow());
+
+    // The backup: Backup all data on the Utilities page.
+    ASSERT_TRUE(turnTo(TMainScreen::UtilitiesPage));
+    ASSERT_NE(TabToNamed("BackupAll"), nullptr);
+    key(Qt::Key_Space);
+    const QStringList written = QDir(backups.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    EXPECT_TRUE(written[0].endsWith(".zip"));
+    EXPECT_EQ(window.StatusText(0), "Backup completed");
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 }  // namespace

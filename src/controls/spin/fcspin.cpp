@@ -110,10 +110,33 @@ void TFcRapidFireButton::mouseReleaseEvent(QMouseEvent* event)
         timer_->Stop();
 }
 
+void TFcRapidFireButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & Qt::AltModifier) && isEnabled()) {
+        event->accept();
+        Click();
+        return;
+    }
+    TFcSpeedButton::keyPressEvent(event);
+}
+
+void TFcRapidFireButton::focusInEvent(QFocusEvent* event)
+{
+    TFcSpeedButton::focusInEvent(event);
+    update();
+}
+
+void TFcRapidFireButton::focusOutEvent(QFocusEvent* event)
+{
+    TFcSpeedButton::focusOutEvent(event);
+    update();
+}
+
 void TFcRapidFireButton::Paint(TFcCanvas& canvas)
 {
     TFcSpeedButton::Paint(canvas);
-    if (styles_ & RapidFireBit(rfFocusRect)) {
+    // The keyboard's button shows where the focus is.
+    if ((styles_ & RapidFireBit(rfFocusRect)) || hasFocus()) {
         TRect r{3, 3, width() - 3, height() - 3};
         if (Pressed())
             r = r.Moved(1, 1);

@@ -4,6 +4,8 @@
 // TFcRapidFireButton: a speed button that, InitialDelay ms after the press,
 // clicks every Delay ms while it stays pressed under the mouse, and once more
 // on a release over it; with a ScrollStyle it draws an arrow glyph of its own.
+// A window that gives it the focus (setFocusPolicy) has Space click it, the
+// keyboard's repeat repeating the click as holding the mouse does.
 //
 //   auto* zoomIn = new TFcRapidFireButton(page);
 //   zoomIn->SetDelay(25);
@@ -66,6 +68,9 @@ protected:
     void Paint(TFcCanvas& canvas) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void TextChanged() override;
 

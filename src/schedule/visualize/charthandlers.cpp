@@ -124,6 +124,33 @@ void ChartHandlers::RACAllocationClick(TResourceAllocation* bar)
         status_.WriteTaskTimes(bar, static_cast<float>(ScheduleItemField(t, &ScheduleItemRecord::HOURS).asFloat()));
 }
 
+void ChartHandlers::RACCurrentAllocationChange(TResourceAllocation* bar)
+{
+    if (bar != nullptr && !ctx_.State.DependencySetupMode)
+        RACAllocationClick(bar);
+}
+
+std::string ChartHandlers::BarAccessibleName(const TResourceAllocation* bar)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (!ctx_.State.TablesOpen || !LocateBarRecord(ctx_, t, bar))
+        return {};
+    std::string name = data::TrimBlanks(ScheduleItemField(t, &ScheduleItemRecord::DESC).asString());
+    const auto add = [&name](const std::string& part) {
+        if (!part.empty())
+            name += name.empty() ? part : ", " + part;
+    };
+    db::Table& customers = ctx_.Tables.CustomersTable2;
+    if (customers.locate("CID", ScheduleItemField(t, &ScheduleItemRecord::CID).value()))
+        add(data::TrimBlanks(customers.fieldByName("NAME").asString()));
+    // A job's own bar is named for the job already.
+    db::Table& jobs = ctx_.Tables.JobsTable;
+    if (!ScheduleItemField(t, &ScheduleItemRecord::JOB).asBoolean()
+        && jobs.locate("JID", ScheduleItemField(t, &ScheduleItemRecord::JID).value()))
+        add(data::TrimBlanks(jobs.fieldByName("DESC").asString()));
+    return name;
+}
+
 void ChartHandlers::RACAllocationDblClick(TResourceAllocation* bar)
 {
     if (ctx_.State.DependencySetupMode || ctx_.State.ReadOnlyCopy)

@@ -35,6 +35,12 @@ public:
     std::string RACAllocationAutoHint(const TResourceAllocation* bar);
     void RACAllocationClick(TResourceAllocation* bar);
     void RACAllocationDblClick(TResourceAllocation* bar);
+    // The keys moved to a bar: it is selected as a click selects it, except
+    // while dependencies are set up, where only a click (or Space) links it.
+    void RACCurrentAllocationChange(TResourceAllocation* bar);
+    // What a screen reader says of a bar before its times: its task,
+    // customer and job; empty when its record is gone.
+    std::string BarAccessibleName(const TResourceAllocation* bar);
     bool RACAllocationDragStart(TResourceAllocation* bar);
     void RACAllocationDragEnd(TResourceAllocation* bar);
     void ShowJobsOnlyClick(int choice);

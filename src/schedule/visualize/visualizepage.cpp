@@ -69,6 +69,13 @@ TVisualizePage::TVisualizePage(QWidget* parent) : QWidget(parent), ui(std::make_
     microAdjust_->setInterval(kMicroAdjustMs);
     connect(microAdjust_, &QTimer::timeout, this, &TVisualizePage::MicroAdjustTimer);
 
+    // The nudge, zoom and align buttons are in the Tab order: the keys reach
+    // every move the mouse makes (Space clicks them, held it repeats).
+    for (controls::TFcRapidFireButton* button : {ui->DecreSchedule, ui->IncreSchedule, ui->MoveTaskLeft,
+                                                 ui->MoveTaskRight, ui->ZoomOut, ui->ZoomIn, ui->AlignLeft,
+                                                 ui->AlignRight})
+        button->setFocusPolicy(Qt::TabFocus);
+
     ConnectButtons();
     ConnectChart();
     // Until the logic says otherwise: nothing selected, no set-up running.
@@ -85,6 +92,9 @@ TVisualizePage::~TVisualizePage()
     rac->OnAllocationAutoHint = nullptr;
     rac->OnAllocationClick = nullptr;
     rac->OnAllocationDblClick = nullptr;
+    rac->OnCurrentAllocationChange = nullptr;
+    rac->OnAllocationAccessibleName = nullptr;
+    rac->OnResourceAccessibleName = nullptr;
     rac->OnAllocationDragStart = nullptr;
     rac->OnAllocationDragEnd = nullptr;
     rac->OnDragPlotEnd = nullptr;
@@ -299,6 +309,28 @@ void TVisualizePage::ConnectChart()
     };
     rac->OnAllocationDblClick = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {
         Run([&] { page_->Handlers.RACAllocationDblClick(bar); });
+    };
+    rac->OnCurrentAllocationChange = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {
+        Run([&] { page_->Handlers.RACCurrentAllocationChange(bar); });
+    };
+    rac->OnAllocationAccessibleName = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar,
+                                             QString& name) {
+        if (!page_)
+            return;
+        try {
+            const std::string text = page_->Handlers.BarAccessibleName(bar);
+            if (!text.empty())
+                name = QString::fromStdString(text);
+        } catch (const std::exception&) {
+            // The row's name stands; a screen reader's question never raises a message box.
+        }
+    };
+    // A job's heading row has no name of its own: its band's caption is its name.
+    rac->OnResourceAccessibleName = [this](TChart*, chart::TRACResource* row, QString& name) {
+        if (!page_ || !name.isEmpty())
+            return;
+        if (const std::string* caption = page_->Handlers.HeadingCaption(row))
+            name = QString::fromStdString(*caption);
     };
     rac->OnAllocationDragStart = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar,
                                         bool& allow) {
