@@ -7,11 +7,12 @@ its own. The layers, lowest first:
   3  schedule/<service>           sync, slots, repeat, dependencies, task resources
   4  chart, controls              the chart control and the component library (peers:
                                   neither includes the other)
-  5  schedule/visualize,          the pages' logic and their windows
+  5  widgets                      the program's own small widgets over Qt's and the library's
+  6  schedule/visualize,          the pages' logic and their windows
      schedule/workcalendartab
-  6  tasks, customers, reports,   the windows and their logic
+  7  tasks, customers, reports,   the windows and their logic
      exchange, settings, query
-  7  app, */unit/                 the session, the main window and the entry point;
+  8  app, */unit/                 the session, the main window and the entry point;
                                   the feature unit in a feature's unit/ folder,
                                   which wires that feature's page to the session
 
@@ -30,21 +31,23 @@ PEERS = {('chart', 'controls'), ('controls', 'chart')}
 
 def layer(path):
     if '/unit/' in path:
-        return 7
+        return 8
     top = path.split('/')[0]
     if top == 'platform':
         return 0
     if top == 'data':
         return 1
     if path.startswith(('schedule/visualize/', 'schedule/workcalendartab/')):
-        return 5
+        return 6
     if top == 'schedule':
         return 3 if path.count('/') >= 2 else 2
     if top in ('chart', 'controls'):
         return 4
+    if top == 'widgets':
+        return 5
     if top == 'app':
-        return 7
-    return 6
+        return 8
+    return 7
 
 
 def includes(path, src):
