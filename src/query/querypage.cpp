@@ -8,13 +8,13 @@
 #include "controls/cursormodel.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
-#include "widgets/typedpicker.h"
-#include "widgets/updownarrows.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_querypage.h"
+#include "widgets/typedpicker.h"
+#include "widgets/updownarrows.h"
 
 #include <QDateEdit>
 #include <QEvent>

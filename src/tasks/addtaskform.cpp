@@ -2,13 +2,13 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "widgets/typedpicker.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/editor/taskeditor.h"
 #include "tasks/formvalues.h"
 #include "tasks/repeat/repeatdialogs.h"
 #include "tasks/reuse/reusetasksform.h"
 #include "ui_addtaskform.h"
+#include "widgets/typedpicker.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>

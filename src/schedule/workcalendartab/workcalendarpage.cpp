@@ -5,8 +5,8 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/calendar/fccalendar.h"
-#include "widgets/typedpicker.h"
 #include "ui_workcalendarpage.h"
+#include "widgets/typedpicker.h"
 
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"

@@ -4,10 +4,10 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
-#include "widgets/typedpicker.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/formvalues.h"
 #include "ui_reusetasksform.h"
+#include "widgets/typedpicker.h"
 
 #include <exception>
 

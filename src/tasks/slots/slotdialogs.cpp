@@ -2,10 +2,10 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "widgets/typedpicker.h"
 #include "data/services/busyscopes.h"
 #include "ui_insertslotform.h"
 #include "ui_removeslotform.h"
+#include "widgets/typedpicker.h"
 
 #include <QApplication>
 #include <QCloseEvent>
