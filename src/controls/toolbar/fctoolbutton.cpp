@@ -160,24 +160,26 @@ void TFcToolButton::SetUseToolbarShowCaption(bool value)
         ToolbarCaptionsChanged();
 }
 
-void TFcToolButton::ToolbarLayoutChanged()
+// A setting taken from the toolbar is not the button's own: while it is
+// taken, the setter leaves the button following the toolbar.
+void TFcToolButton::TakeFromToolbar(bool follows, const std::function<void(const TFcToolbar&)>& take)
 {
     TFcToolbar* bar = Toolbar();
-    if (!useLayout_ || !bar)
+    if (!follows || !bar)
         return;
     settingFromToolbar_ = true;
-    SetLayout(bar->ButtonLayout());
+    take(*bar);
     settingFromToolbar_ = false;
+}
+
+void TFcToolButton::ToolbarLayoutChanged()
+{
+    TakeFromToolbar(useLayout_, [this](const TFcToolbar& bar) { SetLayout(bar.ButtonLayout()); });
 }
 
 void TFcToolButton::ToolbarCaptionsChanged()
 {
-    TFcToolbar* bar = Toolbar();
-    if (!useCaption_ || !bar)
-        return;
-    settingFromToolbar_ = true;
-    SetShowCaption(bar->ShowButtonCaptions());
-    settingFromToolbar_ = false;
+    TakeFromToolbar(useCaption_, [this](const TFcToolbar& bar) { SetShowCaption(bar.ShowButtonCaptions()); });
 }
 
 void TFcToolButton::ToolbarSizeChanged()

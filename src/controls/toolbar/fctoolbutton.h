@@ -83,6 +83,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 private:
+    void TakeFromToolbar(bool follows, const std::function<void(const TFcToolbar&)>& take);
     TFcToolbar* Toolbar() const;
     bool IsSplit() const { return toolStyle_ == tsDropDown && (OnClick || Action()); }
     void DoDropDown();
