@@ -51,35 +51,9 @@ TFcImageList* TFcToolButton::ImageList() const
     return Toolbar() ? Toolbar()->Images() : nullptr;
 }
 
-void TFcToolButton::SetAllowAllUp(bool value)
-{
-    if (StoreChanged(allowAllUp_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
-void TFcToolButton::SetDown(bool value)
-{
-    if (!LatchChangeAllowed(groupIndex_, allowAllUp_, down_, value))
-        return;
-    down_ = value;
-    UpdateStateFromDown();
-    if (value)
-        BroadcastGroupNotice(this, groupIndex_);
-    repaint();
-}
-
-void TFcToolButton::SetGroupIndex(int value)
-{
-    if (StoreChanged(groupIndex_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
 void TFcToolButton::GroupNotice(int group, TFcControl* sender)
 {
-    if (ReleaseForSibling(qobject_cast<TFcToolButton*>(sender), group, groupIndex_, down_, allowAllUp_)) {
-        UpdateStateFromDown();
-        repaint();
-    }
+    ReleaseFor(group, sender);
 }
 
 void TFcToolButton::UpdateStateFromDown()
@@ -469,7 +443,6 @@ namespace tw::controls {
 void TFcToolButton::ActionChange(QAction* action)
 {
     TFcControl::ActionChange(action);
-    if (action && action->isCheckable())
-        SetDown(action->isChecked());
+    FollowAction(action);
 }
 }  // namespace tw::controls
