@@ -46,7 +46,7 @@ TExportJobToQB::TExportJobToQB(qbexport::ExportJobTables tables, qbexport::Expor
         if (clicksEnabled_)
             logic_.ExportCostClick();
     };
-    connect(ui_->MatchCountUpDown, &controls::UpDownArrows::Clicked, this,
+    connect(ui_->MatchCountUpDown, &widgets::UpDownArrows::Clicked, this,
             [this](bool up) { StepMatchCount(up); });
     ui_->ExportJob->OnClick = [this](controls::TFcControl*) { logic_.ExportJobClick(); };
     ui_->CallQBSetup->OnClick = [this](controls::TFcControl*) { logic_.CallQBSetupClick(); };

@@ -8,13 +8,13 @@
 #include "controls/cursormodel.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
-#include "controls/typedpicker.h"
-#include "controls/updownarrows.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_querypage.h"
+#include "widgets/typedpicker.h"
+#include "widgets/updownarrows.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -358,7 +358,7 @@ void TQueryPage::ConnectControls()
     connect(ui->TaskStatus, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->TaskStatusClick(); }); });
     // A typed date counts once it is typed in full.
-    controls::TypedPicker::Watch(ui->TaskStartDate, [this] {
+    widgets::TypedPicker::Watch(ui->TaskStartDate, [this] {
         if (showing_)
             return;
         Run([&] {
@@ -368,7 +368,7 @@ void TQueryPage::ConnectControls()
             logic_->TaskStartDateChange();
         });
     });
-    controls::TypedPicker::Watch(ui->TaskEndDate, [this] {
+    widgets::TypedPicker::Watch(ui->TaskEndDate, [this] {
         if (showing_)
             return;
         Run([&] {
@@ -384,11 +384,11 @@ void TQueryPage::ConnectControls()
     connect(ui->ThisWeek, &controls::TFcControl::clicked, this, [this] { Run([this] { logic_->ThisWeekClick(); }); });
     connect(ui->ThisMonth, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->ThisMonthClick(); }); });
-    connect(ui->UpDownDay, &controls::UpDownArrows::Clicked, this,
+    connect(ui->UpDownDay, &widgets::UpDownArrows::Clicked, this,
             [this](bool up) { Run([&] { logic_->UpDownDayClick(up); }); });
-    connect(ui->UpDownWeek, &controls::UpDownArrows::Clicked, this,
+    connect(ui->UpDownWeek, &widgets::UpDownArrows::Clicked, this,
             [this](bool up) { Run([&] { logic_->UpDownWeekClick(up); }); });
-    connect(ui->UpDownMonth, &controls::UpDownArrows::Clicked, this,
+    connect(ui->UpDownMonth, &widgets::UpDownArrows::Clicked, this,
             [this](bool up) { Run([&] { logic_->UpDownMonthClick(up); }); });
     connect(ui->ResourceDisplay, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->ResourceDisplayClick(); }); });

@@ -2,13 +2,13 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "controls/typedpicker.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/editor/taskeditor.h"
 #include "tasks/formvalues.h"
 #include "tasks/repeat/repeatdialogs.h"
 #include "tasks/reuse/reusetasksform.h"
 #include "ui_addtaskform.h"
+#include "widgets/typedpicker.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -89,7 +89,7 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     on(ui->AutoEndDate, &controls::TFcControl::clicked, &TaskEditor::AutoEndDateClick);
     // A typed date or time counts once it is typed in full.
     const auto picker = [this](QDateTimeEdit* edit, void (TaskEditor::*handler)()) {
-        controls::TypedPicker::Watch(edit, [this, handler] {
+        widgets::TypedPicker::Watch(edit, [this, handler] {
             if (!controls_->Showing)
                 Run(handler);
         });

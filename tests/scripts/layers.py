@@ -7,22 +7,23 @@ its own. The layers, lowest first:
   3  schedule/<service>           sync, slots, repeat, dependencies, task resources
   4  chart, controls              the chart control and the component library (peers:
                                   neither includes the other)
-  5  schedule/visualize,          the pages' logic and their windows
+  5  widgets                      the program's own small widgets over Qt's and the library's
+  6  schedule/visualize,          the pages' logic and their windows
      schedule/workcalendartab
-  6  tasks, customers, reports,   the windows and their logic
+  7  tasks, customers, reports,   the windows and their logic
      exchange, settings, query,
      company
-  7  session                      what the units stand on: the run's session and
+  8  session                      what the units stand on: the run's session and
                                   its interface, the services, the start-up's
                                   state, tables and settings, the window layout,
                                   the page list, and the small interfaces the
                                   units and the main window hand each other
                                   (session/units/)
-  8  */unit/                      the feature units, each in the unit/ folder of
+  9  */unit/                      the feature units, each in the unit/ folder of
                                   its feature: it wires that feature's page to the
                                   session. Units are peers that never include one
                                   another: they meet through session/units/.
-  9  app                          the main window, its page control and own units,
+ 10  app                          the main window, its page control and own units,
                                   the start-up dialogs and the entry point
 
 A second check reads the CMakeLists.txt files of src/: every library target
@@ -46,23 +47,25 @@ def unit_of(path):
 
 def layer(path):
     if unit_of(path):
-        return 8
+        return 9
     top = path.split('/')[0]
     if top == 'platform':
         return 0
     if top == 'data':
         return 1
     if path.startswith(('schedule/visualize/', 'schedule/workcalendartab/')):
-        return 5
+        return 6
     if top == 'schedule':
         return 3 if path.count('/') >= 2 else 2
     if top in ('chart', 'controls'):
         return 4
+    if top == 'widgets':
+        return 5
     if top == 'session':
-        return 7
+        return 8
     if top == 'app':
-        return 9
-    return 6
+        return 10
+    return 7
 
 
 def includes(path, src):

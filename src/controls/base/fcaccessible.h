@@ -18,6 +18,9 @@
 // row, and the table interface reports the selection the user made.
 
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -27,6 +30,28 @@ class TFcControlAccessible : public QAccessibleWidget {
 public:
     explicit TFcControlAccessible(QWidget* widget, QAccessible::Role role = QAccessible::Client);
     QString text(QAccessible::Text t) const override;
+};
+
+// A part of a control that is no widget of its own (a cell, a caption, a
+// tab): no object, no children, the control's interface its parent; the part
+// says what it is, where, and what it does. Gone with the control.
+template <class Control>
+class TFcPartAccessible : public QAccessibleInterface {
+public:
+    explicit TFcPartAccessible(Control* control) : control_(control) {}
+
+    bool isValid() const override { return !control_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return control_ ? control_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<Control> control_;
 };
 
 using TFcAccessibleCreator = std::function<QAccessibleInterface*(QWidget*)>;

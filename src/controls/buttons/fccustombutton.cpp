@@ -34,30 +34,6 @@ void TFcCustomButton::SetHighlightColor(TColor value)
     Store(highlightColor_, value);
 }
 
-void TFcCustomButton::SetLightTextStyle(bool value)
-{
-    Store(lightTextStyle_, value);
-}
-
-void TFcCustomButton::SetTextStyle(TTextStyle value)
-{
-    Store(textStyle_, value);
-}
-
-void TFcCustomButton::SetTextHighlightColor(TColor value)
-{
-    Store(textHighlightColor_, value);
-}
-
-void TFcCustomButton::SetTextShadowColor(TColor value)
-{
-    Store(textShadowColor_, value);
-}
-
-void TFcCustomButton::SetTextShadowDepth(int value)
-{
-    Store(textShadowDepth_, value);
-}
 
 void TFcCustomButton::SetHotTrack(bool value)
 {
@@ -89,21 +65,21 @@ void TFcCustomButton::Draw3DText(TFcCanvas& canvas, TRect rect, unsigned flags)
         drawAt(0, 0, clBtnShadow);
     } else {
         const bool right = (flags & DT_RIGHT) != 0;
-        if (textStyle_ == tsRaised) {
+        if (TextLook().Style == tsRaised) {
             // Lit from the upper left: the shadow below right, the highlight above left.
-            if (!lightTextStyle_)
-                drawAt(1, 1, textShadowColor_);
-            drawAt(-1, -1, textHighlightColor_);
-        } else if (textStyle_ == tsRecessed) {
+            if (!TextLook().Light)
+                drawAt(1, 1, TextLook().Shadow);
+            drawAt(-1, -1, TextLook().Highlight);
+        } else if (TextLook().Style == tsRecessed) {
             // Engraved: the other way round. (Swapping the colours and also the
             // copies, as a literal reading gives, would draw it raised.)
-            drawAt(1, 1, textHighlightColor_);
-            if (!lightTextStyle_)
-                drawAt(-1, -1, textShadowColor_);
-        } else if (textStyle_ == tsShadow) {
-            drawAt(right ? 0 : textShadowDepth_, textShadowDepth_, textShadowColor_);
+            drawAt(1, 1, TextLook().Highlight);
+            if (!TextLook().Light)
+                drawAt(-1, -1, TextLook().Shadow);
+        } else if (TextLook().Style == tsShadow) {
+            drawAt(right ? 0 : TextLook().ShadowDepth, TextLook().ShadowDepth, TextLook().Shadow);
         }
-        drawAt(right ? -textShadowDepth_ : 0, 0, FontColor());
+        drawAt(right ? -TextLook().ShadowDepth : 0, 0, FontColor());
     }
     canvas.Brush.Style = TBrushStyle::Solid;
     canvas.BkMode = TBkMode::Opaque;

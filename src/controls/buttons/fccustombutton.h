@@ -10,11 +10,12 @@
 // release inside (right and bottom edges outside) runs ChangeState.
 
 #include "controls/base/fccontrol.h"
+#include "controls/foundation/fctextlook.h"
 #include "controls/foundation/fctypes.h"
 
 namespace tw::controls {
 
-class TFcCustomButton : public TFcControl {
+class TFcCustomButton : public TFcControl, public TFcTextLookProperties {
     Q_OBJECT
 public:
     explicit TFcCustomButton(QWidget* parent = nullptr);
@@ -27,16 +28,6 @@ public:
     void SetHotTrackColorType(TFcHotTrackColorType value);
     TColor HighlightColor() const { return highlightColor_; }
     void SetHighlightColor(TColor value);
-    bool LightTextStyle() const { return lightTextStyle_; }
-    void SetLightTextStyle(bool value);
-    TTextStyle TextStyle() const { return textStyle_; }
-    void SetTextStyle(TTextStyle value);
-    TColor TextHighlightColor() const { return textHighlightColor_; }
-    void SetTextHighlightColor(TColor value);
-    TColor TextShadowColor() const { return textShadowColor_; }
-    void SetTextShadowColor(TColor value);
-    int TextShadowDepth() const { return textShadowDepth_; }
-    void SetTextShadowDepth(int value);
     bool HotTrack() const { return hotTrack_; }
     virtual void SetHotTrack(bool value);
 
@@ -49,6 +40,7 @@ public:
     virtual void Draw3DText(TFcCanvas& canvas, TRect rect, unsigned flags);
 
 protected:
+    void TextLookChanged() override { update(); }
     virtual void UpdateDisplay() {}
     virtual void RepaintDisplay() { Repaint(); }
     virtual TRect GetHotTrackRect() const { return {0, 0, width(), height()}; }
@@ -87,11 +79,6 @@ private:
     TColor hotTrackColor_ = clHighlight;
     TFcHotTrackColorType hotTrackColorType_ = htctComplement;
     TColor highlightColor_ = clHighlight;
-    bool lightTextStyle_ = false;
-    TTextStyle textStyle_ = tsNormal;
-    TColor textHighlightColor_ = clBtnHighlight;
-    TColor textShadowColor_ = clBtnShadow;
-    int textShadowDepth_ = 2;
     bool hotTrack_ = false;
     bool mouseDown_ = false;
     bool pressed_ = false;

@@ -27,18 +27,16 @@ QRect ToScreen(const QWidget* w, const TRect& r)
 class TFcCalendarAccessible;
 
 // One part of the calendar that is not a widget of its own.
-class TFcCalendarPart : public QAccessibleInterface {
+class TFcCalendarPart : public TFcPartAccessible<TFcCalendar> {
 public:
-    TFcCalendarPart(TFcCalendar* calendar, QAccessibleInterface* parent) : calendar_(calendar), parent_(parent) {}
-    bool isValid() const override { return calendar_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return calendar_ ? calendar_->window()->windowHandle() : nullptr; }
+    TFcCalendarPart(TFcCalendar* calendar, QAccessibleInterface* parent)
+        : TFcPartAccessible(calendar),
+          parent_(parent)
+    {
+    }
     QAccessibleInterface* parent() const override { return parent_; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
 
 protected:
-    QPointer<TFcCalendar> calendar_;
     QAccessibleInterface* parent_;
 };
 
@@ -48,29 +46,26 @@ public:
     TFcCalendarButton(TFcCalendar* calendar, QAccessibleInterface* parent, TFcCalendarArea area)
         : TFcCalendarPart(calendar, parent), area_(area)
     {}
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !calendar_)
+        if (t != QAccessible::Name || !control_)
             return {};
         switch (area_) {
         case caPrevMonth: return QObject::tr("Previous month");
         case caNextMonth: return QObject::tr("Next month");
-        case caTodayButton: return StripAccelerator(calendar_->TodayText());
-        case caClearButton: return StripAccelerator(calendar_->ClearText());
+        case caTodayButton: return StripAccelerator(control_->TodayText());
+        case caClearButton: return StripAccelerator(control_->ClearText());
         default: return {};
         }
     }
-    QRect rect() const override { return calendar_ ? ToScreen(calendar_, calendar_->CalcAreas()[area_]) : QRect(); }
+    QRect rect() const override { return control_ ? ToScreen(control_, control_->CalcAreas()[area_]) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
-        if (calendar_ && !calendar_->isEnabled())
+        if (control_ && !control_->isEnabled())
             s.disabled = true;
-        s.pressed = calendar_ && calendar_->PressedArea() == area_ && calendar_->OverArea() == area_;
+        s.pressed = control_ && control_->PressedArea() == area_ && control_->OverArea() == area_;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -80,11 +75,11 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !calendar_ || !calendar_->isEnabled())
+        if (name != pressAction() || !control_ || !control_->isEnabled())
             return;
-        QPointer<TFcCalendar> c = calendar_;
+        QPointer<TFcCalendar> c = control_;
         const TFcCalendarArea area = area_;
-        RunAfterAnswer(calendar_, [c, area] {
+        RunAfterAnswer(control_, [c, area] {
             if (!c)
                 return;
             switch (area) {
@@ -108,10 +103,7 @@ public:
     TFcCalendarCell(TFcCalendar* calendar, QAccessibleInterface* parent, int index)
         : TFcCalendarPart(calendar, parent), index_(index)
     {}
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    TDateTime Date() const { return calendar_ ? calendar_->CellDate(index_ / 7, index_ % 7) : 0; }
+    TDateTime Date() const { return control_ ? control_->CellDate(index_ / 7, index_ % 7) : 0; }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -120,17 +112,17 @@ public:
     }
     QRect rect() const override
     {
-        if (!calendar_)
+        if (!control_)
             return {};
-        const TFcCalendarLayout l = calendar_->CalcAreas();
-        return ToScreen(calendar_, CalendarDayCell(l[caDays], l.CellWidth, l.CellHeight, index_ / 7, index_ % 7));
+        const TFcCalendarLayout l = control_->CalcAreas();
+        return ToScreen(control_, CalendarDayCell(l[caDays], l.CellWidth, l.CellHeight, index_ / 7, index_ % 7));
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         s.selectable = true;
-        s.selected = calendar_ && std::trunc(calendar_->Date()) == Date() && !calendar_->IsClear();
+        s.selected = control_ && std::trunc(control_->Date()) == Date() && !control_->IsClear();
         return s;
     }
 
@@ -165,15 +157,15 @@ public:
     }
     QString text(QAccessible::Text t) const override
     {
-        if (!calendar_)
+        if (!control_)
             return {};
         if (t == QAccessible::Name)
-            return QString::fromStdString(tw::locale::FormatDateTime("mmmm yyyy", calendar_->ViewDate()));
+            return QString::fromStdString(tw::locale::FormatDateTime("mmmm yyyy", control_->ViewDate()));
         if (t == QAccessible::Value)
-            return calendar_->IsClear() ? QString() : LongDate(std::trunc(calendar_->Date()));
+            return control_->IsClear() ? QString() : LongDate(std::trunc(control_->Date()));
         return {};
     }
-    QRect rect() const override { return calendar_ ? ToScreen(calendar_, calendar_->CalcAreas()[caDays]) : QRect(); }
+    QRect rect() const override { return control_ ? ToScreen(control_, control_->CalcAreas()[caDays]) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Table; }
     QAccessible::State state() const override { return {}; }
 

@@ -150,26 +150,6 @@ void TFcCustomChoiceGroup::SetItemHighlightColor(TColor value)
 {
     Set(look_.HighlightColor, value);
 }
-void TFcCustomChoiceGroup::SetLightTextStyle(bool value)
-{
-    Set(lightTextStyle_, value);
-}
-void TFcCustomChoiceGroup::SetTextStyle(TTextStyle value)
-{
-    Set(textStyle_, value);
-}
-void TFcCustomChoiceGroup::SetTextHighlightColor(TColor value)
-{
-    Set(textHighlightColor_, value);
-}
-void TFcCustomChoiceGroup::SetTextShadowColor(TColor value)
-{
-    Set(textShadowColor_, value);
-}
-void TFcCustomChoiceGroup::SetTextShadowDepth(int value)
-{
-    Set(textShadowDepth_, value);
-}
 void TFcCustomChoiceGroup::SetTransparentColor(TColor value)
 {
     Set(look_.TransparentColor, value);
@@ -304,11 +284,7 @@ void TFcCustomChoiceGroup::PushItemLook(TFcCustomGlyphButton* item)
     // The caption on the reading side: asking the item each pass would flip a
     // right-to-left item back and forth.
     item->SetAlignment(layoutDirection() == Qt::RightToLeft ? taLeftJustify : taRightJustify);
-    item->SetTextHighlightColor(textHighlightColor_);
-    item->SetTextShadowColor(textShadowColor_);
-    item->SetTextShadowDepth(textShadowDepth_);
-    item->SetLightTextStyle(lightTextStyle_);
-    item->SetTextStyle(textStyle_);
+    item->SetTextLook(TextLook());
     // The items always show the group's own surface: a style's group frame
     // fills its inside with a shade of its own, and an item filling the
     // group's colour would stand on a darker box of its own width.

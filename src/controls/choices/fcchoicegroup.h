@@ -8,6 +8,7 @@
 
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/choices/fcgrouplayout.h"
+#include "controls/foundation/fctextlook.h"
 #include "controls/lists/fcintegerlist.h"
 #include "controls/panels/fcgroupbox.h"
 
@@ -19,7 +20,7 @@
 namespace tw::controls {
 
 // What the two groups share: the items and their layout.
-class TFcCustomChoiceGroup : public TFcCustomGroupBox {
+class TFcCustomChoiceGroup : public TFcCustomGroupBox, public TFcTextLookProperties {
     Q_OBJECT
     // For .ui files (set as dynamic properties).
     Q_PROPERTY(QStringList items READ Items WRITE SetItems)
@@ -59,16 +60,6 @@ public:
     void SetItemHotTrackColorType(TFcHotTrackColorType value);
     TColor ItemHighlightColor() const { return look_.HighlightColor; }
     void SetItemHighlightColor(TColor value);
-    bool LightTextStyle() const { return lightTextStyle_; }
-    void SetLightTextStyle(bool value);
-    TTextStyle TextStyle() const { return textStyle_; }
-    void SetTextStyle(TTextStyle value);
-    TColor TextHighlightColor() const { return textHighlightColor_; }
-    void SetTextHighlightColor(TColor value);
-    TColor TextShadowColor() const { return textShadowColor_; }
-    void SetTextShadowColor(TColor value);
-    int TextShadowDepth() const { return textShadowDepth_; }
-    void SetTextShadowDepth(int value);
     const QImage& CustomGlyphs() const { return customGlyphs_; }
     void SetCustomGlyphs(const QImage& strip);
     bool UseCustomGlyphs() const { return useCustomGlyphs_; }
@@ -95,6 +86,8 @@ public:
     virtual bool CanModify() const { return true; }
 
 protected:
+    // The items take the look when they are laid out again.
+    void TextLookChanged() override { Arrange(); }
     virtual TFcCustomGlyphButton* CreateItem() = 0;
     virtual int CustomGlyphCells() const = 0;
     // After the item count and captions are right.
@@ -131,11 +124,6 @@ private:
     bool spaceEvenly_ = false;
     bool hotTrack_ = false;
     TFcGlyphLook look_;
-    bool lightTextStyle_ = false;
-    TTextStyle textStyle_ = tsNormal;
-    TColor textHighlightColor_ = clBtnHighlight;
-    TColor textShadowColor_ = clBtnShadow;
-    int textShadowDepth_ = 2;
     QImage customGlyphs_;
     bool useCustomGlyphs_ = false;
     int glyphWidth_ = 13;

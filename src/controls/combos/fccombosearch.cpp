@@ -73,10 +73,7 @@ bool TFcComboCompletion::KeyDown(TFcComboKey key)
             return true;
         text.remove(caret, std::max(length, 1));
         search_ = text;
-        view_.ClearListSelection();
-        view_.SetText(text);
-        view_.SetSelection(caret, 0);
-        view_.Change();
+        ShowTyped(text, caret);
         return true;
     }
     case TFcComboKey::Home:
@@ -146,20 +143,14 @@ bool TFcComboCompletion::Backspace()
         } else {
             return true;
         }
-        view_.ClearListSelection();
-        view_.SetText(text);
-        view_.SetSelection(caret, 0);
-        view_.Change();
+        ShowTyped(text, caret);
         return true;
     }
 
     if (AllowEdit && length > 0 && caret >= search_.size()) {
         // The selection is the offered completion: it goes, the typed part stays.
         text.remove(caret, length);
-        view_.ClearListSelection();
-        view_.SetText(text);
-        view_.SetSelection(caret, 0);
-        view_.Change();
+        ShowTyped(text, caret);
         return true;
     }
 
@@ -194,10 +185,7 @@ bool TFcComboCompletion::Backspace()
     }
     if (FindListItem(search_))
         return true;
-    view_.ClearListSelection();
-    view_.SetText(text);
-    view_.SetSelection(caret, 0);
-    view_.Change();
+    ShowTyped(text, caret);
     return true;
 }
 
@@ -288,6 +276,15 @@ void TFcComboCompletion::TextSetFromCode()
     if (index != current || view_.Text() != item)
         view_.SetItemIndex(index);
     view_.SetSelection(search_.size(), item.size() - search_.size());
+}
+
+// The typed text without a list item to complete it, the caret after it.
+void TFcComboCompletion::ShowTyped(const QString& text, int caret)
+{
+    view_.ClearListSelection();
+    view_.SetText(text);
+    view_.SetSelection(caret, 0);
+    view_.Change();
 }
 
 void TFcComboCompletion::InvalidKey()

@@ -93,6 +93,7 @@ public:
     bool FindListItem(const QString& text);
 
 private:
+    void ShowTyped(const QString& text, int caret);
     void InvalidKey();
     bool Backspace();
     bool Printable(QChar key);

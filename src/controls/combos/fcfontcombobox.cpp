@@ -206,8 +206,77 @@ private:
 
 }  // namespace
 
-TFcFontComboBox::TFcFontComboBox(QWidget* parent)
-    : TFcCustomComboBox(parent), preview_(new TFcPreviewFontPanel(this))
+// ------------------------------------------------------------ TFcFontChooser
+
+TFcFontChooser::TFcFontChooser(QWidget* owner, bool maintainMru)
+    : maintainMru_(maintainMru),
+      preview_(new TFcPreviewFontPanel(owner))
+{
+}
+
+std::vector<TFcFontFamily> TFcFontChooser::ListedFamilies() const
+{
+    return FilterFontFamilies(SystemFontFamilies(), type_, showSymbolFonts_);
+}
+
+void TFcFontChooser::SetFontDevice(TFcFontDevice value)
+{
+    if (device_ == value)
+        return;
+    device_ = value;
+    LoadFonts();
+}
+
+void TFcFontChooser::SetFontType(TFcFontType value)
+{
+    if (type_ == value)
+        return;
+    type_ = value;
+    LoadFonts();
+}
+
+void TFcFontChooser::SetShowSymbolFonts(bool value)
+{
+    if (showSymbolFonts_ == value)
+        return;
+    showSymbolFonts_ = value;
+    LoadFonts();
+}
+
+void TFcFontChooser::SetShowStyle(TFcShowStyle value)
+{
+    showStyle_ = value;
+    RepaintEntries();
+}
+
+const QFont* TFcFontChooser::SelectedFont()
+{
+    const QString name = FontName();
+    if (name.isEmpty())
+        return nullptr;
+    selectedFont_ = QFont(name, fontSize_);
+    selectedFont_.setBold(fontStyle_ & fsBold);
+    selectedFont_.setItalic(fontStyle_ & fsItalic);
+    selectedFont_.setUnderline(fontStyle_ & fsUnderline);
+    selectedFont_.setStrikeOut(fontStyle_ & fsStrikeOut);
+    return &selectedFont_;
+}
+
+void TFcFontChooser::SetSelectedFont(const QFont& font)
+{
+    SetFontName(font.family());
+}
+
+void TFcFontChooser::UpdatePreviewText()
+{
+    bool fromEdit = false;
+    const QString text = PreviewTextFrom(previewEdit_, previewText_, fromEdit);
+    preview_->SetPreview(text, fromEdit);
+}
+
+// ----------------------------------------------------------- TFcFontComboBox
+
+TFcFontComboBox::TFcFontComboBox(QWidget* parent) : TFcCustomComboBox(parent), TFcFontChooser(this, true)
 {
     SetStyle(csOwnerDrawFixed);
     setMaxVisibleItems(14);
@@ -223,40 +292,10 @@ void TFcFontComboBox::LoadFonts()
     const bool blocked = blockSignals(true);
     clear();
     lastRecent_ = -1;
-    for (const TFcFontFamily& family : FilterFontFamilies(SystemFontFamilies(), type_, showSymbolFonts_))
+    for (const TFcFontFamily& family : ListedFamilies())
         addItem(family.name, family.PitchAndFamily());
     setCurrentIndex(saved.isEmpty() ? -1 : findText(saved, Qt::MatchExactly));
     blockSignals(blocked);
-}
-
-void TFcFontComboBox::SetFontDevice(TFcFontDevice value)
-{
-    if (device_ == value)
-        return;
-    device_ = value;
-    LoadFonts();
-}
-
-void TFcFontComboBox::SetFontType(TFcFontType value)
-{
-    if (type_ == value)
-        return;
-    type_ = value;
-    LoadFonts();
-}
-
-void TFcFontComboBox::SetShowSymbolFonts(bool value)
-{
-    if (showSymbolFonts_ == value)
-        return;
-    showSymbolFonts_ = value;
-    LoadFonts();
-}
-
-void TFcFontComboBox::SetShowStyle(TFcShowStyle value)
-{
-    showStyle_ = value;
-    update();
 }
 
 QString TFcFontComboBox::FontName() const
@@ -267,30 +306,6 @@ QString TFcFontComboBox::FontName() const
 void TFcFontComboBox::SetFontName(const QString& value)
 {
     setCurrentIndex(findText(value, Qt::MatchExactly));
-}
-
-const QFont* TFcFontComboBox::SelectedFont()
-{
-    if (currentIndex() < 0)
-        return nullptr;
-    selectedFont_ = QFont(currentText(), fontSize_);
-    selectedFont_.setBold(fontStyle_ & fsBold);
-    selectedFont_.setItalic(fontStyle_ & fsItalic);
-    selectedFont_.setUnderline(fontStyle_ & fsUnderline);
-    selectedFont_.setStrikeOut(fontStyle_ & fsStrikeOut);
-    return &selectedFont_;
-}
-
-void TFcFontComboBox::SetSelectedFont(const QFont& font)
-{
-    SetFontName(font.family());
-}
-
-void TFcFontComboBox::UpdatePreviewText()
-{
-    bool fromEdit = false;
-    const QString text = PreviewTextFrom(previewEdit_, previewText_, fromEdit);
-    preview_->SetPreview(text, fromEdit);
 }
 
 void TFcFontComboBox::DropDown()

@@ -67,19 +67,18 @@ private:
 // characters; the panel's own text without an edit.
 QString PreviewTextFrom(const QLineEdit* edit, const QString& previewText, bool& fromEdit);
 
-class TFcFontComboBox : public TFcCustomComboBox {
-    Q_OBJECT
+// What the font combo box and the font list box share: the families they
+// list, how they draw them, the selected font and the preview panel. Derive
+// from it after the Qt base.
+class TFcFontChooser {
 public:
-    explicit TFcFontComboBox(QWidget* parent = nullptr);
-    ~TFcFontComboBox() override;
-
     TFcFontDevice FontDevice() const { return device_; }
     void SetFontDevice(TFcFontDevice value);
     TFcFontType FontType() const { return type_; }
     void SetFontType(TFcFontType value);
     // The selected family; empty when none. Setting selects the exact name.
-    QString FontName() const;
-    void SetFontName(const QString& value);
+    virtual QString FontName() const = 0;
+    virtual void SetFontName(const QString& value) = 0;
     int FontSize() const { return fontSize_; }
     void SetFontSize(int value) { fontSize_ = value; }
     TFontStyles FontStyle() const { return fontStyle_; }
@@ -110,30 +109,53 @@ public:
     int LastRecentIndex() const { return lastRecent_; }
 
     // Lists the families again, keeping the selected name.
-    void LoadFonts();
+    virtual void LoadFonts() = 0;
+
+protected:
+    TFcFontChooser(QWidget* owner, bool maintainMru);
+    virtual ~TFcFontChooser() = default;
+
+    // The families to list, as FontType and ShowSymbolFonts choose them.
+    std::vector<TFcFontFamily> ListedFamilies() const;
+    // Repaints the entries after a change of ShowStyle.
+    virtual void RepaintEntries() = 0;
+    void UpdatePreviewText();
+
+    TFcFontDevice device_ = fdScreen;
+    TFcShowStyle showStyle_ = ssFontName;
+    bool maintainMru_;
+    TFcPreviewFontPanel* preview_;
+    int lastRecent_ = -1;
+
+private:
+    TFcFontType type_ = ftAll;
+    int fontSize_ = 8;
+    TFontStyles fontStyle_ = 0;
+    bool showSymbolFonts_ = true;
+    QPointer<QLineEdit> previewEdit_;
+    QString previewText_;
+    QFont selectedFont_;
+};
+
+class TFcFontComboBox : public TFcCustomComboBox, public TFcFontChooser {
+    Q_OBJECT
+public:
+    explicit TFcFontComboBox(QWidget* parent = nullptr);
+    ~TFcFontComboBox() override;
+
+    QString FontName() const override;
+    void SetFontName(const QString& value) override;
+    void LoadFonts() override;
 
 protected:
     void DropDown() override;
     void CloseUp() override;
     void DrawItem(QPainter& painter, int index, const QRect& rect, QStyle::State state, bool inEdit) override;
     void changeEvent(QEvent* event) override;
+    void RepaintEntries() override { update(); }
 
 private:
-    void UpdatePreviewText();
     void AddChosenToRecent();
-
-    TFcFontDevice device_ = fdScreen;
-    TFcFontType type_ = ftAll;
-    int fontSize_ = 8;
-    TFontStyles fontStyle_ = 0;
-    bool showSymbolFonts_ = true;
-    TFcShowStyle showStyle_ = ssFontName;
-    bool maintainMru_ = true;
-    QPointer<QLineEdit> previewEdit_;
-    QString previewText_;
-    TFcPreviewFontPanel* preview_;
-    QFont selectedFont_;
-    int lastRecent_ = -1;
 };
 
 }  // namespace tw::controls

@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-TFcFontListBox::TFcFontListBox(QWidget* parent) : TFcCustomListBox(parent), preview_(new TFcPreviewFontPanel(this))
+TFcFontListBox::TFcFontListBox(QWidget* parent) : TFcCustomListBox(parent), TFcFontChooser(this, false)
 {
     SetItemHeight(std::max(fontMetrics().height() + 4, 16));
     LoadFonts();
@@ -39,43 +39,13 @@ void TFcFontListBox::LoadFonts()
     const bool blocked = blockSignals(true);
     clear();
     lastRecent_ = -1;
-    for (const TFcFontFamily& family : FilterFontFamilies(SystemFontFamilies(), type_, showSymbolFonts_)) {
+    for (const TFcFontFamily& family : ListedFamilies()) {
         auto* item = new QListWidgetItem(family.name, this);
         item->setData(Qt::UserRole, family.PitchAndFamily());
     }
     blockSignals(blocked);
     if (!saved.isEmpty())
         SetFontName(saved);
-}
-
-void TFcFontListBox::SetFontDevice(TFcFontDevice value)
-{
-    if (device_ == value)
-        return;
-    device_ = value;
-    LoadFonts();
-}
-
-void TFcFontListBox::SetFontType(TFcFontType value)
-{
-    if (type_ == value)
-        return;
-    type_ = value;
-    LoadFonts();
-}
-
-void TFcFontListBox::SetShowSymbolFonts(bool value)
-{
-    if (showSymbolFonts_ == value)
-        return;
-    showSymbolFonts_ = value;
-    LoadFonts();
-}
-
-void TFcFontListBox::SetShowStyle(TFcShowStyle value)
-{
-    showStyle_ = value;
-    viewport()->update();
 }
 
 QString TFcFontListBox::FontName() const
@@ -89,23 +59,6 @@ void TFcFontListBox::SetFontName(const QString& value)
     SetItemIndex(IndexOf(value));
 }
 
-const QFont* TFcFontListBox::SelectedFont()
-{
-    if (ItemIndex() < 0)
-        return nullptr;
-    selectedFont_ = QFont(FontName(), fontSize_);
-    selectedFont_.setBold(fontStyle_ & fsBold);
-    selectedFont_.setItalic(fontStyle_ & fsItalic);
-    selectedFont_.setUnderline(fontStyle_ & fsUnderline);
-    selectedFont_.setStrikeOut(fontStyle_ & fsStrikeOut);
-    return &selectedFont_;
-}
-
-void TFcFontListBox::SetSelectedFont(const QFont& font)
-{
-    SetFontName(font.family());
-}
-
 void TFcFontListBox::AddFontToMRUList()
 {
     if (!maintainMru_)
@@ -113,13 +66,6 @@ void TFcFontListBox::AddFontToMRUList()
     ListRecentList list(this);
     lastRecent_ = AddToRecentBlock(list, ItemIndex(), lastRecent_);
     viewport()->update();
-}
-
-void TFcFontListBox::UpdatePreviewText()
-{
-    bool fromEdit = false;
-    const QString text = PreviewTextFrom(previewEdit_, previewText_, fromEdit);
-    preview_->SetPreview(text, fromEdit);
 }
 
 void TFcFontListBox::mousePressEvent(QMouseEvent* event)

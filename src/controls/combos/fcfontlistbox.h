@@ -9,48 +9,19 @@
 
 namespace tw::controls {
 
-class TFcFontListBox : public TFcCustomListBox {
+class TFcFontListBox : public TFcCustomListBox, public TFcFontChooser {
     Q_OBJECT
 public:
     explicit TFcFontListBox(QWidget* parent = nullptr);
     ~TFcFontListBox() override;
 
-    TFcFontDevice FontDevice() const { return device_; }
-    void SetFontDevice(TFcFontDevice value);
-    TFcFontType FontType() const { return type_; }
-    void SetFontType(TFcFontType value);
-    // The selected family; setting it selects that item, or none.
-    QString FontName() const;
-    void SetFontName(const QString& value);
-    int FontSize() const { return fontSize_; }
-    void SetFontSize(int value) { fontSize_ = value; }
-    TFontStyles FontStyle() const { return fontStyle_; }
-    void SetFontStyle(TFontStyles value) { fontStyle_ = value; }
-    bool ShowSymbolFonts() const { return showSymbolFonts_; }
-    void SetShowSymbolFonts(bool value);
-    TFcShowStyle ShowStyle() const { return showStyle_; }
-    void SetShowStyle(TFcShowStyle value);
-    bool MaintainMRUFonts() const { return maintainMru_; }
-    void SetMaintainMRUFonts(bool value) { maintainMru_ = value; }
-    QLineEdit* PreviewEdit() const { return previewEdit_; }
-    void SetPreviewEdit(QLineEdit* value) { previewEdit_ = value; }
-    const QString& PreviewText() const { return previewText_; }
-    void SetPreviewText(const QString& value) { previewText_ = value; }
-    int PreviewFontSize() const { return preview_->FontSize(); }
-    void SetPreviewFontSize(int value) { preview_->SetFontSize(value); }
-    int PreviewWidth() const { return preview_->width(); }
-    void SetPreviewWidth(int value) { preview_->resize(value, preview_->height()); }
-    int PreviewHeight() const { return preview_->height(); }
-    void SetPreviewHeight(int value) { preview_->resize(preview_->width(), value); }
-    TFcPreviewFontPanel* PreviewPanel() const { return preview_; }
-
-    const QFont* SelectedFont();
-    void SetSelectedFont(const QFont& font);
+    // Setting a name that is not listed selects none.
+    QString FontName() const override;
+    void SetFontName(const QString& value) override;
     // With MaintainMRUFonts, the selected font goes to the top of the block
     // of fonts chosen last.
     void AddFontToMRUList();
-    int LastRecentIndex() const { return lastRecent_; }
-    void LoadFonts();
+    void LoadFonts() override;
 
     void PaintItem(QPainter& painter, int index, QRect rect, QStyle::State state) override;
     void DrawItem(QPainter& painter, int index, const QRect& rect, QStyle::State state) override;
@@ -60,22 +31,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-
-private:
-    void UpdatePreviewText();
-
-    TFcFontDevice device_ = fdScreen;
-    TFcFontType type_ = ftAll;
-    int fontSize_ = 8;
-    TFontStyles fontStyle_ = 0;
-    bool showSymbolFonts_ = true;
-    TFcShowStyle showStyle_ = ssFontName;
-    bool maintainMru_ = false;
-    QPointer<QLineEdit> previewEdit_;
-    QString previewText_;
-    TFcPreviewFontPanel* preview_;
-    QFont selectedFont_;
-    int lastRecent_ = -1;
+    void RepaintEntries() override { viewport()->update(); }
 };
 
 }  // namespace tw::controls

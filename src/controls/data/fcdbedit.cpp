@@ -88,22 +88,22 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
     }
 }
 
-// ---------------------------------------------------------------- TFcDBEdit
+// ----------------------------------------------------------- TDBEditControl
 
-TFcDBEdit::TFcDBEdit(QWidget* parent) : TFcCustomEdit(parent)
+TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
 {
-    setReadOnly(true);
+    edit_->setReadOnly(true);
     link_.OnActiveChange = [this] { ActiveChanged(); };
     link_.OnDataChange = [this] { DataChanged(); };
     link_.OnEditingChange = [this] { EditingChanged(); };
     link_.OnUpdateData = [this] { UpdateData(); };
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
         if (!showing_)
             link_.Modified();
     });
 }
 
-TFcDBEdit::~TFcDBEdit()
+TDBEditControl::~TDBEditControl()
 {
     link_.OnActiveChange = nullptr;
     link_.OnDataChange = nullptr;
@@ -111,28 +111,23 @@ TFcDBEdit::~TFcDBEdit()
     link_.OnUpdateData = nullptr;
 }
 
-void TFcDBEdit::SetDataSource(TDataSource* value)
-{
-    link_.SetDataSource(value);
-}
-
-void TFcDBEdit::SetDataField(const QString& value)
+void TDBEditControl::SetDataField(const QString& value)
 {
     ResetMaxLength();
     link_.SetFieldName(value);
 }
 
-int TFcDBEdit::MaxLength() const
+int TDBEditControl::MaxLength() const
 {
-    return maxLength() >= 32767 ? 0 : maxLength();
+    return edit_->maxLength() >= 32767 ? 0 : edit_->maxLength();
 }
 
-void TFcDBEdit::SetMaxLength(int value)
+void TDBEditControl::SetMaxLength(int value)
 {
-    setMaxLength(value <= 0 ? 32767 : value);
+    edit_->setMaxLength(value <= 0 ? 32767 : value);
 }
 
-void TFcDBEdit::ResetMaxLength()
+void TDBEditControl::ResetMaxLength()
 {
     if (MaxLength() <= 0 || !link_.DataSet())
         return;
@@ -141,115 +136,109 @@ void TFcDBEdit::ResetMaxLength()
         SetMaxLength(0);
 }
 
-void TFcDBEdit::ActiveChanged()
+void TDBEditControl::ActiveChanged()
 {
     ResetMaxLength();
 }
 
-void TFcDBEdit::DataChanged()
+void TDBEditControl::DataChanged()
 {
     showing_ = true;
     if (TField* f = link_.Field()) {
         if (f->Alignment() != fieldAlignment_) {
-            clear();
+            edit_->clear();
             fieldAlignment_ = f->Alignment();
         }
-        if (inputMask() != f->EditMask())
-            setInputMask(f->EditMask());
+        if (edit_->inputMask() != f->EditMask())
+            edit_->setInputMask(f->EditMask());
         if (f->DataType() == ftString && MaxLength() == 0)
             SetMaxLength(f->Size());
         // The same text again keeps the caret and the selection.
         const QString shown = focused_ && link_.CanModify() ? f->Text() : f->DisplayText();
-        if (shown != text())
-            setText(shown);
+        if (shown != edit_->text())
+            edit_->setText(shown);
         if (!(focused_ && link_.CanModify())) {
             if (link_.Editing())
-                setModified(true);
+                edit_->setModified(true);
         }
     } else {
         fieldAlignment_ = taLeftJustify;
-        if (!inputMask().isEmpty())
-            setInputMask(QString());
-        clear();
+        if (!edit_->inputMask().isEmpty())
+            edit_->setInputMask(QString());
+        edit_->clear();
     }
     showing_ = false;
-    update();
+    edit_->update();
 }
 
-void TFcDBEdit::EditingChanged()
+void TDBEditControl::EditingChanged()
 {
-    setReadOnly(!link_.Editing());
+    edit_->setReadOnly(!link_.Editing());
 }
 
-void TFcDBEdit::UpdateData()
+void TDBEditControl::UpdateData()
 {
-    if (!inputMask().isEmpty() && !hasAcceptableInput())
-        ValidateError();
-    link_.Field()->SetText(text());
+    if (!edit_->inputMask().isEmpty() && !edit_->hasAcceptableInput())
+        ValidateEntry();
+    link_.Field()->SetText(edit_->text());
 }
 
-void TFcDBEdit::Reset()
+void TDBEditControl::Reset()
 {
     link_.Reset();
-    selectAll();
+    edit_->selectAll();
 }
 
-void TFcDBEdit::SetFocused(bool value)
+void TDBEditControl::SetFocused(bool value)
 {
     if (focused_ == value)
         return;
     focused_ = value;
-    if (Alignment() != taLeftJustify && inputMask().isEmpty())
-        update();
+    if (edit_->Alignment() != taLeftJustify && edit_->inputMask().isEmpty())
+        edit_->update();
     // Entering or leaving shows the field's edit form or its display form.
     // Where the two are alike and the edit shows the field untouched, there
     // is nothing to show again: a click on a navigator's button, which takes
     // the focus and gives it back, would fill the edit twice more a move.
     if (const TField* f = link_.Field(); f && !link_.Editing() && !link_.IsModified()) {
         const QString shown = f->DisplayText();
-        if (f->Text() == shown && text() == shown)
+        if (f->Text() == shown && edit_->text() == shown)
             return;
     }
     link_.Reset();
 }
 
-void TFcDBEdit::ShowText(const QString& text)
+void TDBEditControl::ShowText(const QString& text)
 {
     const bool was = showing_;
     showing_ = true;
-    setText(text);
+    edit_->setText(text);
     showing_ = was;
 }
 
-void TFcDBEdit::keyPressEvent(QKeyEvent* event)
+bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
     if (IsEscape(event)) {
         link_.Reset();
-        selectAll();
+        edit_->selectAll();
         event->accept();
-        return;
+        return false;
     }
     const QChar c = Typed(event);
     if (!c.isNull() && link_.Field() && !link_.Field()->IsValidChar(c)) {
         QApplication::beep();
         event->accept();
-        return;
+        return false;
     }
     if (Changes(event))
         link_.Edit();
-    TFcCustomEdit::keyPressEvent(event);
+    return true;
 }
 
-void TFcDBEdit::focusInEvent(QFocusEvent* event)
-{
-    SetFocused(true);
-    TFcCustomEdit::focusInEvent(event);
-}
-
-void TFcDBEdit::focusOutEvent(QFocusEvent* event)
+void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& baseFocusOut)
 {
     if (!ToAnotherControl(event)) {
-        TFcCustomEdit::focusOutEvent(event);
+        baseFocusOut();
         return;
     }
     // The field is written before the edit tells anyone it was left
@@ -260,29 +249,34 @@ void TFcDBEdit::focusOutEvent(QFocusEvent* event)
             link_.UpdateRecord();
         } catch (const std::exception& e) {
             {
-                const QSignalBlocker notLeft(this);
-                TFcCustomEdit::focusOutEvent(event);
+                const QSignalBlocker notLeft(edit_);
+                baseFocusOut();
             }
-            selectAll();
-            setFocus();
-            ReportDataError(this, e, OnError);
+            edit_->selectAll();
+            edit_->setFocus();
+            ReportDataError(edit_, e, OnError);
             return;
         }
     }
     // Taking the focus back from the control it was passing to gives that
     // control a focus-out without a focus-in; an edit never entered was
     // not left either.
-    const QSignalBlocker neverEntered(focused_ ? nullptr : this);
-    TFcCustomEdit::focusOutEvent(event);
+    const QSignalBlocker neverEntered(focused_ ? nullptr : edit_);
+    baseFocusOut();
     SetFocused(false);
 }
 
-void TFcDBEdit::paintEvent(QPaintEvent* event)
+void TDBEditControl::Paint()
 {
     if (const TField* f = link_.Field(); f && f->Alignment() != taCenter)
-        SetAlignment(f->Alignment());
-    TFcCustomEdit::paintEvent(event);
+        edit_->SetAlignment(f->Alignment());
 }
+
+// ---------------------------------------------------------------- TFcDBEdit
+
+TFcDBEdit::TFcDBEdit(QWidget* parent) : TFcDBEditOf<TFcCustomEdit>(parent) {}
+
+TFcDBEdit::~TFcDBEdit() = default;
 
 // ----------------------------------------------------------- TDBTextBinding
 

@@ -36,14 +36,14 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
 // field, without the table file's path.
 QString DataErrorText(const std::exception& error);
 
-class TFcDBEdit : public TFcCustomEdit {
-    Q_OBJECT
+// What makes a framed line edit data-aware: the link and its settings, the
+// key rules, the focus exit and the field's alignment, over the edit it is
+// mixed into (TFcDBEditOf below puts it on any framed edit). A descendant
+// shows the field its own way by overriding DataChanged and UpdateData.
+class TDBEditControl {
 public:
-    explicit TFcDBEdit(QWidget* parent = nullptr);
-    ~TFcDBEdit() override;
-
     TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* value);
+    void SetDataSource(TDataSource* value) { link_.SetDataSource(value); }
     const QString& DataField() const { return link_.FieldName(); }
     void SetDataField(const QString& value);
     // The binding's read-only flag (the edit itself is read-only whenever the
@@ -61,10 +61,15 @@ public:
     TDataErrorEvent OnError;
 
 protected:
+    explicit TDBEditControl(TFcCustomEdit* edit);
+    virtual ~TDBEditControl();
+
     virtual void ActiveChanged();
     virtual void DataChanged();
     virtual void EditingChanged();
     virtual void UpdateData();
+    // The edit's own check of a masked entry (TFcCustomEdit::ValidateError).
+    virtual void ValidateEntry() = 0;
     void SetFocused(bool value);
     void ResetMaxLength();
     // Sets the text as a showing of the field's value, which the link does
@@ -72,16 +77,56 @@ protected:
     void ShowText(const QString& text);
     bool Focused() const { return focused_; }
 
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    // For the edit's handlers. KeyPress: false when the key is taken.
+    // FocusOut runs the edit's own focus-out (baseFocusOut) where it belongs.
+    bool KeyPress(QKeyEvent* event);
+    void FocusOut(QFocusEvent* event, const std::function<void()>& baseFocusOut);
+    void Paint();
 
 private:
+    TFcCustomEdit* edit_;
     TFieldDataLink link_;
     bool focused_ = false;
     TAlignment fieldAlignment_ = taLeftJustify;
     bool showing_ = false;
+};
+
+// A framed edit of any kind made data-aware: the plain edit's own behaviour
+// with the binding's key rules and focus exit around it.
+template <class Edit>
+class TFcDBEditOf : public Edit, public TDBEditControl {
+public:
+    explicit TFcDBEditOf(QWidget* parent = nullptr) : Edit(parent), TDBEditControl(this) {}
+
+protected:
+    void ValidateEntry() override { this->ValidateError(); }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (KeyPress(event))
+            Edit::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        SetFocused(true);
+        Edit::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        FocusOut(event, [this, event] { Edit::focusOutEvent(event); });
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        Paint();
+        Edit::paintEvent(event);
+    }
+};
+
+class TFcDBEdit : public TFcDBEditOf<TFcCustomEdit> {
+    Q_OBJECT
+public:
+    explicit TFcDBEdit(QWidget* parent = nullptr);
+    ~TFcDBEdit() override;
 };
 
 // What the data-aware memo and rich edit share: the link, the key rules and

@@ -1,10 +1,9 @@
 #include "controls/data/fcdbnav.h"
 
-#include "controls/base/fcaccessible.h"
+#include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/foundation/fcimagelist.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -125,36 +124,6 @@ QImage Masked(const QImage& glyph, TColor face)
     return out;
 }
 
-// A navigator button for screen readers: a push button named by its kind,
-// described by its hint, with a press action.
-class NavButtonAccessible : public TFcControlAccessible {
-public:
-    explicit NavButtonAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::PushButton) {}
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return widget()->accessibleName();
-        if (t == QAccessible::Description)
-            return widget()->toolTip();
-        return TFcControlAccessible::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = TFcControlAccessible::state();
-        s.pressed = static_cast<TFcSpeedButton*>(widget())->Pressed();
-        return s;
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& actionName) override
-    {
-        auto* b = static_cast<TFcSpeedButton*>(widget());
-        if (actionName == pressAction() && b->isEnabled())
-            RunAfterAnswer(b, [b] {
-                if (b->isEnabled())
-                    b->Click();
-            });
-    }
-};
 
 }  // namespace
 
@@ -194,12 +163,7 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
       link_(std::make_unique<Link>(*this)),
       imageIndexes_(*this)
 {
-    static const bool registered = [] {
-        RegisterAccessible(&TFcNavButton::staticMetaObject,
-                           [](QWidget* w) { return new NavButtonAccessible(w); });
-        return true;
-    }();
-    (void)registered;
+    RegisterDataAccessibility();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -12,36 +12,28 @@ int CellCount(const TFcColorPicker* picker)
 }
 
 // One colour cell of the picker; pressing it selects its colour as a click does.
-class TFcColorCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TFcColorCellAccessible : public TFcPartAccessible<TFcColorPicker>, public QAccessibleActionInterface {
 public:
-    TFcColorCellAccessible(TFcColorPicker* picker, int index) : picker_(picker), index_(index) {}
-    bool isValid() const override { return picker_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(picker_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    TFcColorCellAccessible(TFcColorPicker* picker, int index) : TFcPartAccessible(picker), index_(index) {}
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !picker_)
+        if (t != QAccessible::Name || !control_)
             return {};
         return QCoreApplication::translate("TFcColorPicker", PickerColor(index_).Name);
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!picker_)
+        if (!control_)
             return {};
-        const TRect r = picker_->GetCellRect(index_);
-        return QRect(picker_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
+        const TRect r = control_->GetCellRect(index_);
+        return QRect(control_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         s.selectable = true;
-        s.selected = picker_ && picker_->SelColorIndex() == index_;
+        s.selected = control_ && control_->SelColorIndex() == index_;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -50,13 +42,13 @@ public:
     }
     QStringList actionNames() const override
     {
-        return picker_ && picker_->isEnabled() ? QStringList{pressAction()} : QStringList{};
+        return control_ && control_->isEnabled() ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !picker_ || !picker_->isEnabled())
+        if (name != pressAction() || !control_ || !control_->isEnabled())
             return;
-        TFcColorPicker* picker = picker_;
+        TFcColorPicker* picker = control_;
         RunAfterAnswer(picker, [picker, index = index_] {
             if (picker->isEnabled() && index < CellCount(picker))
                 picker->SetSelColorIndex(index);
@@ -65,7 +57,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     int Index() const { return index_; }
 private:
-    QPointer<TFcColorPicker> picker_;
     int index_;
 };
 

@@ -1,29 +1,16 @@
 #include "controls/edits/fcframing.h"
 
-#include "controls/base/fcaccessible.h"
+#include "controls/edits/fceditaccessible.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcframecontroller.h"
 #include "controls/foundation/fcthemesrv.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace tw::controls {
 namespace {
-
-// The overlay only paints; screen readers skip it.
-class OverlayAccessible : public QAccessibleWidget {
-public:
-    explicit OverlayAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
 
 QColor ToQColor(TColor color)
 {
@@ -39,12 +26,7 @@ TFcFrameOverlay::TFcFrameOverlay(TFcFraming* framing, QWidget* host) : QWidget(h
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    static const bool registered = [] {
-        RegisterAccessible(&TFcFrameOverlay::staticMetaObject,
-                           [](QWidget* w) { return new OverlayAccessible(w); });
-        return true;
-    }();
-    (void)registered;
+    RegisterEditAccessibility();
 }
 
 void TFcFrameOverlay::paintEvent(QPaintEvent*)

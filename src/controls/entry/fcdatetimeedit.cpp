@@ -305,7 +305,7 @@ void TFcDateTimeCore::DisplayTimePicker()
 
 // ---------------------------------------------------------------------------
 
-TFcDateTimeEdit::TFcDateTimeEdit(QWidget* parent) : TFcCustomEdit(parent), core_(this)
+TFcDateTimeEdit::TFcDateTimeEdit(QWidget* parent) : TFcCustomEdit(parent), TFcDateTimeControl(this)
 {
     SetDropButtonVisible(true);
     QObject::connect(this, &QLineEdit::textChanged, this, [this] { Change(); });

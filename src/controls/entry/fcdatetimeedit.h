@@ -119,11 +119,10 @@ private:
     QWidget* dropped_ = nullptr;
 };
 
-class TFcDateTimeEdit : public TFcCustomEdit {
-    Q_OBJECT
+// The date-time edits' properties over their core: the plain and the
+// data-aware edit derive from it after their Qt base.
+class TFcDateTimeControl {
 public:
-    explicit TFcDateTimeEdit(QWidget* parent = nullptr);
-
     TFcDTEditType EditType() const { return core_.EditType(); }
     void SetEditType(TFcDTEditType value) { core_.SetEditType(value); }
     TDateTime Date() const { return core_.Date(); }
@@ -133,7 +132,6 @@ public:
     QString Format() const { return core_.Format(); }
     void SetFormat(const QString& value) { core_.SetFormat(value); }
     TFcDropDownSettings& Settings() { return core_.Settings; }
-    void Clear() { core_.Clear(); }
     TFcDateTimeCore& Core() { return core_; }
 
     // Bit d - 1 for every day number d from 1 to 31, for OnGetBoldDays.
@@ -141,6 +139,19 @@ public:
     {
         return TFcCalendar::DaysToBitmask(days);
     }
+
+protected:
+    explicit TFcDateTimeControl(TFcCustomEdit* edit) : core_(edit) {}
+
+    TFcDateTimeCore core_;
+};
+
+class TFcDateTimeEdit : public TFcCustomEdit, public TFcDateTimeControl {
+    Q_OBJECT
+public:
+    explicit TFcDateTimeEdit(QWidget* parent = nullptr);
+
+    void Clear() { core_.Clear(); }
 
     std::function<void(TFcDateTimeEdit*)> OnChange;
 
@@ -152,8 +163,6 @@ protected:
 
 private:
     void Change();
-
-    TFcDateTimeCore core_;
 };
 
 }  // namespace tw::controls

@@ -1,76 +1,18 @@
 #include "controls/entry/fcdbentry.h"
 
-#include "controls/entry/fcentrybeep.h"
-#include "controls/entry/fcnumberrules.h"
-#include "controls/entry/fcnumericedit.h"
-#include "platform/datetime/localenumbers.h"
-#include "platform/datetime/localetexts.h"
-
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 
-#include <cmath>
-
 namespace tw::controls {
-
-namespace {
-QChar DecimalSeparator()
-{
-    return QChar::fromLatin1(tw::locale::Formats().decimalSeparator);
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TFcDBNumericEdit
 
-TFcDBNumericEdit::TFcDBNumericEdit(QWidget* parent) : TFcDBEdit(parent)
+TFcDBNumericEdit::TFcDBNumericEdit(QWidget* parent) : TFcDBEditOf<TFcNumericEdit>(parent)
 {
-    resize(65, 21);
-}
-
-bool TFcDBNumericEdit::IsValidChar(QChar key)
-{
-    return IsValidNumericKey(key, KeyContextOf(this, integersOnly_), true);
-}
-
-QString TFcDBNumericEdit::FormatText(double value) const
-{
-    if (!Field())
-        return {};
-    return QString::fromStdString(tw::locale::FormatFloat(displayFormat_.toStdString(), value));
-}
-
-double TFcDBNumericEdit::EvaluateText()
-{
-    const EvaluatedNumber n = EvaluateNumericText(text(), DecimalSeparator());
-    if (n.failed)
-        EntryBeep();
-    return n.value;
-}
-
-QString TFcDBNumericEdit::CleanUpText() const
-{
-    return CleanUpNumericText(text(), DecimalSeparator());
-}
-
-double TFcDBNumericEdit::CheckValue(double value)
-{
-    const double out = ClampToRange(value, min_, max_, checkRange_);
-    valueChanged_ = out != value_;
-    value_ = out;
-    return out;
-}
-
-double TFcDBNumericEdit::Value()
-{
-    if (!Field())
-        return min_;
-    if (!text().isEmpty())
-        return EvaluateText();
-    if (allowBlank_)
-        return blankValue_;
-    setText(FormatText(min_));
-    return EvaluateText();
+    SetAllowBlank(true);
+    // The field gives the alignment; without one the edit is empty.
+    SetAlignment(taLeftJustify);
+    ShowText(QString());
 }
 
 void TFcDBNumericEdit::SetValue(double value)
@@ -79,54 +21,15 @@ void TFcDBNumericEdit::SetValue(double value)
         setText(FormatText(value));
 }
 
-void TFcDBNumericEdit::SetMin(double value)
-{
-    if (value == min_)
-        return;
-    min_ = value;
-    if (max_ < min_)
-        max_ = min_;
-    update();
-}
-
-void TFcDBNumericEdit::SetMax(double value)
-{
-    if (value == max_)
-        return;
-    max_ = value;
-    if (min_ > max_)
-        min_ = max_;
-    update();
-}
-
-void TFcDBNumericEdit::SetIntegersOnly(bool value)
-{
-    if (value == integersOnly_)
-        return;
-    integersOnly_ = value;
-    if (value)
-        SetValue(std::round(Value()));
-}
-
-void TFcDBNumericEdit::SetDisplayFormat(const QString& value)
-{
-    if (value == displayFormat_)
-        return;
-    const double v = Value();
-    displayFormat_ = value;
-    if (Field())
-        ShowText(FormatText(v));
-}
-
 void TFcDBNumericEdit::DataChanged()
 {
     TField* f = Field();
     if (!f) {
-        TFcDBEdit::DataChanged();
+        TDBEditControl::DataChanged();
         return;
     }
     // The same text again keeps the caret and the selection.
-    const QString shown = f->IsNull() && allowBlank_ ? QString() : FormatText(f->AsFloat());
+    const QString shown = f->IsNull() && AllowBlank() ? QString() : FormatText(f->AsFloat());
     if (shown != text())
         ShowText(shown);
     update();
@@ -137,121 +40,54 @@ void TFcDBNumericEdit::UpdateData()
     TField* f = Field();
     if (!f || !DataLink().Editing())
         return;
-    if (text().isEmpty() && allowBlank_)
+    if (text().isEmpty() && AllowBlank())
         f->Clear();
     else
         f->SetAsFloat(Value());
 }
 
+// The number's key rules come before the binding's: a key the number refuses
+// does not put the data set into edit mode.
 void TFcDBNumericEdit::keyPressEvent(QKeyEvent* event)
 {
-    const QChar key = TypedChar(event);
-    const bool enter = key == u'\r';
-    if (!key.isNull() && !(enter && TabOnEnter()) && !IsValidChar(key)) {
-        EntryBeep();
-        event->accept();
-        return;
-    }
-    TFcDBEdit::keyPressEvent(event);
+    if (!RefuseKey(event))
+        TFcDBEditOf::keyPressEvent(event);
 }
 
+// The field's text is shown first, and the number taken from it.
 void TFcDBNumericEdit::focusInEvent(QFocusEvent* event)
 {
-    TFcDBEdit::focusInEvent(event);
-    if (!Field())
-        return;
-    valueChanged_ = false;
-    value_ = EvaluateText();
-    if (!allowBlank_)
-        ShowText(FormatText(value_));
+    SetFocused(true);
+    TFcEdit::focusInEvent(event);
+    if (Field())
+        TakeEnteredValue();
 }
 
+// The clamped number is in the text before the binding writes the field.
 void TFcDBNumericEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (Field() && !(text().isEmpty() && allowBlank_)) {
-        const QString shown = FormatText(CheckValue(EvaluateText()));
-        if (shown != text())
-            setText(shown);
-    }
-    TFcDBEdit::focusOutEvent(event);
+    if (const auto shown = LeavingText(); shown && *shown != text())
+        setText(*shown);
+    FocusOut(event, [this, event] { TFcEdit::focusOutEvent(event); });
 }
 
 // ---------------------------------------------------------------------------
 // TFcDBExpandEdit
 
-TFcDBExpandEdit::TFcDBExpandEdit(QWidget* parent) : TFcDBEdit(parent), normalWidth_(width()) {}
+TFcDBExpandEdit::TFcDBExpandEdit(QWidget* parent) : TFcDBEditOf<TFcExpandEdit>(parent) {}
 
-void TFcDBExpandEdit::SetExpandedWidth(int value)
-{
-    if (value != expandedWidth_) {
-        expandedWidth_ = value;
-        update();
-    }
-}
-
-void TFcDBExpandEdit::SetExpandOn(TExpandOnType value)
-{
-    if (value != expandOn_) {
-        expandOn_ = value;
-        update();
-    }
-}
-
-void TFcDBExpandEdit::Expand()
-{
-    raise();
-    normalWidth_ = width();
-    resize(expandedWidth_, height());
-    expanded_ = true;
-}
-
+// Widened before the binding shows the field's edit text.
 void TFcDBExpandEdit::focusInEvent(QFocusEvent* event)
 {
-    if (expandOn_ == etFocus && !expanded_ && expandedWidth_ >= 1) {
-        Expand();
-        selectAll();
-    }
-    TFcDBEdit::focusInEvent(event);
-}
-
-void TFcDBExpandEdit::focusOutEvent(QFocusEvent* event)
-{
-    if (expandOn_ != etNone && expandedWidth_ >= 1 && expanded_)
-        resize(normalWidth_, height());
-    expanded_ = false;
-    TFcDBEdit::focusOutEvent(event);
-}
-
-void TFcDBExpandEdit::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton && RightClickExpands()) {
-        if (expanded_) {
-            resize(normalWidth_, height());
-            expanded_ = false;
-        } else {
-            Expand();
-            setFocus(Qt::MouseFocusReason);
-            selectAll();
-        }
-        event->accept();
-        return;
-    }
-    TFcDBEdit::mouseReleaseEvent(event);
-}
-
-void TFcDBExpandEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (RightClickExpands() && event->reason() == QContextMenuEvent::Mouse) {
-        event->accept();
-        return;
-    }
-    TFcDBEdit::contextMenuEvent(event);
+    ExpandOnFocus();
+    SetFocused(true);
+    TFcEdit::focusInEvent(event);
 }
 
 // ---------------------------------------------------------------------------
 // TFcDBDateTimeEdit
 
-TFcDBDateTimeEdit::TFcDBDateTimeEdit(QWidget* parent) : TFcDBEdit(parent), core_(this)
+TFcDBDateTimeEdit::TFcDBDateTimeEdit(QWidget* parent) : TFcDBEdit(parent), TFcDateTimeControl(this)
 {
     SetDropButtonVisible(true);
     core_.CanEdit = [this] { return CanEditData(); };

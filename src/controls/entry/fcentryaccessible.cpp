@@ -62,31 +62,23 @@ private:
 };
 
 // AM, PM or Set on the clock face.
-class TFcClockCaptionAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TFcClockCaptionAccessible : public TFcPartAccessible<TFcTimePicker>, public QAccessibleActionInterface {
 public:
     enum Which { Am, Pm, Set };
-    TFcClockCaptionAccessible(TFcTimePicker* picker, Which which) : picker_(picker), which_(which) {}
-    bool isValid() const override { return picker_ != nullptr; }
-    QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(picker_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    TFcClockCaptionAccessible(TFcTimePicker* picker, Which which) : TFcPartAccessible(picker), which_(which) {}
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !picker_)
+        if (t != QAccessible::Name || !control_)
             return {};
-        return SpokenName(which_ == Am ? picker_->AMText() : which_ == Pm ? picker_->PMText() : picker_->SetText());
+        return SpokenName(which_ == Am ? control_->AMText() : which_ == Pm ? control_->PMText() : control_->SetText());
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        if (!picker_)
+        if (!control_)
             return {};
-        const TFcClockLayout l = picker_->CalcRects();
+        const TFcClockLayout l = control_->CalcRects();
         const TRect r = which_ == Am ? l.am : which_ == Pm ? l.pm : l.set;
-        return QRect(picker_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
+        return QRect(control_->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
     }
     QAccessible::Role role() const override { return which_ == Set ? QAccessible::Button : QAccessible::RadioButton; }
     QAccessible::State state() const override
@@ -94,7 +86,7 @@ public:
         QAccessible::State s;
         if (which_ != Set) {
             s.checkable = true;
-            s.checked = picker_ && picker_->Pm() == (which_ == Pm);
+            s.checked = control_ && control_->Pm() == (which_ == Pm);
         }
         return s;
     }
@@ -105,9 +97,9 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !picker_ || !picker_->isEnabled())
+        if (name != pressAction() || !control_ || !control_->isEnabled())
             return;
-        TFcTimePicker* picker = picker_;
+        TFcTimePicker* picker = control_;
         const Which which = which_;
         RunAfterAnswer(picker, [picker, which] {
             if (which == Am)
@@ -121,7 +113,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<TFcTimePicker> picker_;
     Which which_;
 };
 

@@ -71,12 +71,17 @@ void TFcExpandEdit::Expand()
     expanded_ = true;
 }
 
-void TFcExpandEdit::focusInEvent(QFocusEvent* event)
+void TFcExpandEdit::ExpandOnFocus()
 {
     if (expandOn_ == etFocus && !expanded_ && expandedWidth_ > 0) {
         Expand();
         selectAll();
     }
+}
+
+void TFcExpandEdit::focusInEvent(QFocusEvent* event)
+{
+    ExpandOnFocus();
     TFcEdit::focusInEvent(event);
 }
 

@@ -58,6 +58,9 @@ public:
     bool Expanded() const { return expanded_; }
 
 protected:
+    // Widens the edit when the focus comes (ExpandOn = etFocus).
+    void ExpandOnFocus();
+
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -91,7 +91,9 @@ EvaluatedNumber EvaluateNumericText(const QString& text, QChar decimalSeparator)
     return out;
 }
 
-double ClampToRange(double value, double min, double max, bool checkRange)
+namespace {
+template <typename Number>
+Number Clamped(Number value, Number min, Number max, bool checkRange)
 {
     if (min == max && !checkRange)
         return value;
@@ -101,16 +103,16 @@ double ClampToRange(double value, double min, double max, bool checkRange)
         return max;
     return value;
 }
+}  // namespace
+
+double ClampToRange(double value, double min, double max, bool checkRange)
+{
+    return Clamped(value, min, max, checkRange);
+}
 
 int ClampToRange(int value, int min, int max, bool checkRange)
 {
-    if (min == max && !checkRange)
-        return value;
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
+    return Clamped(value, min, max, checkRange);
 }
 
 void TFcSpinnerRange::SetValue(int value)

@@ -60,6 +60,8 @@ bool TFcNumericEdit::IsValidChar(QChar key)
 
 QString TFcNumericEdit::FormatText(double value) const
 {
+    if (!HoldsNumber())
+        return {};
     return QString::fromStdString(tw::locale::FormatFloat(displayFormat_.toStdString(), value));
 }
 
@@ -69,6 +71,11 @@ double TFcNumericEdit::EvaluateText()
     if (n.failed)
         EntryBeep();
     return n.value;
+}
+
+QString TFcNumericEdit::CleanUpText() const
+{
+    return CleanUpNumericText(text(), DecimalSeparator());
 }
 
 double TFcNumericEdit::CheckValue(double value)
@@ -81,6 +88,8 @@ double TFcNumericEdit::CheckValue(double value)
 
 double TFcNumericEdit::Value()
 {
+    if (!HoldsNumber())
+        return min_;
     if (text().isEmpty()) {
         if (allowBlank_)
             return blankValue_;
@@ -130,34 +139,52 @@ void TFcNumericEdit::SetDisplayFormat(const QString& value)
         return;
     const double v = Value();
     displayFormat_ = value;
-    setText(FormatText(v));
+    if (HoldsNumber())
+        ShowNumber(FormatText(v));
 }
 
-void TFcNumericEdit::keyPressEvent(QKeyEvent* event)
+bool TFcNumericEdit::RefuseKey(QKeyEvent* event)
 {
     const QChar key = TypedChar(event);
     const bool enter = key == u'\r';
-    if (!key.isNull() && !(enter && TabOnEnter()) && !IsValidChar(key)) {
-        EntryBeep();
-        event->accept();
-        return;
-    }
-    TFcEdit::keyPressEvent(event);
+    if (key.isNull() || (enter && TabOnEnter()) || IsValidChar(key))
+        return false;
+    EntryBeep();
+    event->accept();
+    return true;
 }
 
-void TFcNumericEdit::focusInEvent(QFocusEvent* event)
+void TFcNumericEdit::TakeEnteredValue()
 {
     valueChanged_ = false;
     enteredValue_ = EvaluateText();
     if (!allowBlank_)
-        setText(FormatText(enteredValue_));
+        ShowNumber(FormatText(enteredValue_));
+}
+
+std::optional<QString> TFcNumericEdit::LeavingText()
+{
+    if (!HoldsNumber() || (text().isEmpty() && allowBlank_))
+        return std::nullopt;
+    return FormatText(CheckValue(EvaluateText()));
+}
+
+void TFcNumericEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!RefuseKey(event))
+        TFcEdit::keyPressEvent(event);
+}
+
+void TFcNumericEdit::focusInEvent(QFocusEvent* event)
+{
+    TakeEnteredValue();
     TFcEdit::focusInEvent(event);
 }
 
 void TFcNumericEdit::focusOutEvent(QFocusEvent* event)
 {
-    if (!(text().isEmpty() && allowBlank_))
-        setText(FormatText(CheckValue(EvaluateText())));
+    if (const auto shown = LeavingText())
+        setText(*shown);
     TFcEdit::focusOutEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include "controls/entry/fcnumberrules.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tw::controls {
 
@@ -23,7 +24,7 @@ public:
     explicit TFcNumericEdit(QWidget* parent = nullptr);
 
     double Value();
-    void SetValue(double value);
+    virtual void SetValue(double value);
     int IntValue() { return static_cast<int>(std::lround(Value())); }
     void SetIntValue(int value) { SetValue(value); }
     double Min() const { return min_; }
@@ -40,8 +41,24 @@ public:
     void SetBlankValue(double value) { blankValue_ = value; }
     QString DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& value);
+    // The text with only digits, signs and decimal separators.
+    QString CleanUpText() const;
 
 protected:
+    // Whether the edit holds a number at all (a data-aware edit without a
+    // field holds none: it shows nothing and keeps its text on leaving).
+    virtual bool HoldsNumber() const { return true; }
+    // Shows a number the edit formatted; the data-aware edit does not take
+    // it for a change by the user.
+    virtual void ShowNumber(const QString& text) { setText(text); }
+    // Beeps for a key the number cannot take; true when it is refused.
+    bool RefuseKey(QKeyEvent* event);
+    // The number as the edit is entered, shown formatted unless a blank is allowed.
+    void TakeEnteredValue();
+    // The text leaving the edit shows: the number clamped to the range;
+    // none where a blank stays or no number is held.
+    std::optional<QString> LeavingText();
+
     virtual bool IsValidChar(QChar key);
     virtual QString FormatText(double value) const;
     // The number the text holds; a text that is no number beeps and gives 0.

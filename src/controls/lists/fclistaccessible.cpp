@@ -11,27 +11,18 @@ namespace tw::controls {
 
 namespace {
 
-class CheckItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class CheckItemAccessible : public TFcPartAccessible<TFcCheckList>, public QAccessibleActionInterface {
 public:
-    CheckItemAccessible(TFcCheckList* list, int row) : list_(list), row_(row) {}
+    CheckItemAccessible(TFcCheckList* list, int row) : TFcPartAccessible(list), row_(row) {}
 
-    bool isValid() const override { return list_ && row_ < list_->Count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
+    bool isValid() const override { return control_ && row_ < control_->Count(); }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QString text(QAccessible::Text t) const override
     {
         if (!isValid() || t != QAccessible::Name)
             return {};
-        QString caption = list_->ItemCaption(row_);
+        QString caption = control_->ItemCaption(row_);
         return caption.replace(u'\t', u' ');
     }
 
@@ -39,8 +30,8 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect local = list_->ItemRect(row_);
-        return QRect(list_->viewport()->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = control_->ItemRect(row_);
+        return QRect(control_->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
 
     QAccessible::State state() const override
@@ -51,16 +42,16 @@ public:
             return s;
         }
         s.selectable = true;
-        s.selected = list_->Selected(row_);
+        s.selected = control_->Selected(row_);
         s.focusable = true;
-        s.focused = list_->hasFocus() && list_->currentRow() == row_;
-        s.disabled = !list_->isEnabled() || !list_->ItemEnabled(row_);
-        const QRect r = list_->ItemRect(row_);
-        s.invisible = !r.intersects(list_->viewport()->rect());
-        if (!list_->ItemIsGroup(row_)) {
+        s.focused = control_->hasFocus() && control_->currentRow() == row_;
+        s.disabled = !control_->isEnabled() || !control_->ItemEnabled(row_);
+        const QRect r = control_->ItemRect(row_);
+        s.invisible = !r.intersects(control_->viewport()->rect());
+        if (!control_->ItemIsGroup(row_)) {
             s.checkable = true;
-            s.checked = list_->ItemState(row_) == cbChecked;
-            s.checkStateMixed = list_->ItemState(row_) == cbGrayed;
+            s.checked = control_->ItemState(row_) == cbChecked;
+            s.checkStateMixed = control_->ItemState(row_) == cbGrayed;
         }
         return s;
     }
@@ -73,7 +64,7 @@ public:
 
     QStringList actionNames() const override
     {
-        if (!isValid() || list_->ItemIsGroup(row_))
+        if (!isValid() || control_->ItemIsGroup(row_))
             return {};
         return {toggleAction()};
     }
@@ -82,7 +73,7 @@ public:
     {
         if (name != toggleAction() || !isValid())
             return;
-        QPointer<TFcCheckList> list = list_;
+        QPointer<TFcCheckList> list = control_;
         const int row = row_;
         RunAfterAnswer(list, [list, row] {
             if (!list || row >= list->Count())
@@ -95,7 +86,6 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<TFcCheckList> list_;
     int row_;
 };
 

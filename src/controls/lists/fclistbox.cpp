@@ -566,15 +566,22 @@ void TFcCustomListBox::DrawItem(QPainter& painter, int index, const QRect& rect,
         DrawListItem(painter, index, rect, state);
 }
 
-void TFcCustomListBox::DrawListItem(QPainter& painter, int index, const QRect& rect, QStyle::State state)
+bool TFcCustomListBox::PrepareItem(QPainter& painter, int index, const QRect& rect, QStyle::State state) const
 {
     QColor back, fore;
     ItemColors(state, back, fore);
     painter.fillRect(rect, back);
-    if (index >= Count())
-        return;
+    if (index < 0 || index >= Count())
+        return false;
     painter.setPen(fore);
     painter.setFont(font());
+    return true;
+}
+
+void TFcCustomListBox::DrawListItem(QPainter& painter, int index, const QRect& rect, QStyle::State state)
+{
+    if (!PrepareItem(painter, index, rect, state))
+        return;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRect textRect = rect.adjusted(rtl ? 0 : 2, 0, rtl ? -2 : 0, 0);
     painter.drawText(textRect, Qt::AlignVCenter | Qt::TextSingleLine | (rtl ? Qt::AlignRight : Qt::AlignLeft),

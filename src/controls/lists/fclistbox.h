@@ -181,6 +181,9 @@ protected:
     virtual int ExtentWidth(const QString& text) const;
     // Colours for an item's background and text.
     void ItemColors(QStyle::State state, QColor& back, QColor& text) const;
+    // Fills an item's background and gives the painter its text's pen and
+    // font; false for a row past the last item, which stays blank.
+    bool PrepareItem(QPainter& painter, int index, const QRect& rect, QStyle::State state) const;
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString&) override {}

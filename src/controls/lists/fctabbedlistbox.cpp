@@ -100,14 +100,8 @@ void TFcTabbedListBox::DrawTabbedText(QPainter& painter, int index, const QStrin
 
 void TFcTabbedListBox::DrawListItem(QPainter& painter, int index, const QRect& rect, QStyle::State state)
 {
-    QColor back, fore;
-    ItemColors(state, back, fore);
-    painter.fillRect(rect, back);
-    if (index >= Count())
-        return;
-    painter.setPen(fore);
-    painter.setFont(font());
-    DrawTabbedText(painter, index, GetItems().Get(index), rect);
+    if (PrepareItem(painter, index, rect, state))
+        DrawTabbedText(painter, index, GetItems().Get(index), rect);
 }
 
 int TFcTabbedListBox::ExtentWidth(const QString& text) const

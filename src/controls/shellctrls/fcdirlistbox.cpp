@@ -60,7 +60,7 @@ QPixmap FolderPixmap(FolderImage kind)
     return pixmap;
 }
 
-TFcDirectoryListBox::TFcDirectoryListBox(QWidget* parent) : TFcCustomListBox(parent)
+TFcDirectoryListBox::TFcDirectoryListBox(QWidget* parent) : TFcOpeningListBox(parent)
 {
     DriveSource = [] { return CurrentDriveTable(); };
     setAccessibleName(QStringLiteral("Folders"));
@@ -214,8 +214,7 @@ void TFcDirectoryListBox::Change()
     if (fileList_)
         fileList_->SetDirectory(directory_);
     UpdateDirLabel();
-    if (OnChange)
-        OnChange(this);
+    TFcOpeningListBox::Change();
 }
 
 void TFcDirectoryListBox::OpenItem(int index)
@@ -238,10 +237,7 @@ void TFcDirectoryListBox::DrawItem(QPainter& painter, int index, const QRect& re
         OnDrawItem(this, painter, index, rect, state);
         return;
     }
-    QColor back, fore;
-    ItemColors(state, back, fore);
-    painter.fillRect(rect, back);
-    if (index < 0 || index >= count())
+    if (!PrepareItem(painter, index, rect, state))
         return;
     const auto kind = static_cast<FolderImage>(item(index)->data(kKindRole).toInt());
     const int indent =
@@ -251,32 +247,13 @@ void TFcDirectoryListBox::DrawItem(QPainter& painter, int index, const QRect& re
     QString text = item(index)->text();
     if (showLongNames_ && index > 0)
         text = LastName(LongPathFromShort(GetItemPath(index)));
-    painter.setPen(fore);
-    painter.setFont(font());
     const QRect textRect(rect.left() + kImageSize + indent + 4, rect.top(), rect.width(), rect.height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
 }
 
-void TFcDirectoryListBox::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
-        OpenItem(currentRow());
-        event->accept();
-        return;
-    }
-    TFcCustomListBox::keyPressEvent(event);
-}
-
-void TFcDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    TFcCustomListBox::mouseDoubleClickEvent(event);
-    if (currentRow() >= 0)
-        OpenItem(currentRow());
-}
-
 void TFcDirectoryListBox::resizeEvent(QResizeEvent* event)
 {
-    TFcCustomListBox::resizeEvent(event);
+    TFcOpeningListBox::resizeEvent(event);
     UpdateDirLabel();
 }
 

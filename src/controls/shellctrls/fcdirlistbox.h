@@ -11,7 +11,7 @@
 //
 // A folder that vanishes gives way to its nearest existing ancestor.
 
-#include "controls/lists/fclistbox.h"
+#include "controls/shellctrls/fcopeninglistbox.h"
 #include "controls/shell/fcdrivetable.h"
 
 #include <QPointer>
@@ -29,7 +29,7 @@ class TFcFileListBox;
 enum class FolderImage { Closed, Open, Current };
 QPixmap FolderPixmap(FolderImage kind);
 
-class TFcDirectoryListBox : public TFcCustomListBox {
+class TFcDirectoryListBox : public TFcOpeningListBox {
     Q_OBJECT
 public:
     explicit TFcDirectoryListBox(QWidget* parent = nullptr);
@@ -63,9 +63,8 @@ public:
     // Reads the folder again (a vanished one falls back).
     void BuildList();
     // Opens the item's folder.
-    void OpenItem(int index);
+    void OpenItem(int index) override;
 
-    std::function<void(QWidget*)> OnChange;
     // Where the drives come from; the process's drive table by default.
     std::function<std::shared_ptr<const DriveTable>()> DriveSource;
 
@@ -73,9 +72,7 @@ public:
     QSize ItemSize(int index) const override;
 
 protected:
-    virtual void Change();
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void Change() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -97,7 +97,7 @@ QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)
     return byType_.insert(*type, made).value();
 }
 
-TFcFileListBox::TFcFileListBox(QWidget* parent) : TFcCustomListBox(parent)
+TFcFileListBox::TFcFileListBox(QWidget* parent) : TFcOpeningListBox(parent)
 {
     setAccessibleName(QStringLiteral("Files"));
     OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
@@ -258,12 +258,6 @@ void TFcFileListBox::OpenItem(int index)
         ShowMessage(QStringLiteral("Could not open file."));
 }
 
-void TFcFileListBox::Change()
-{
-    if (OnChange)
-        OnChange(this);
-}
-
 QSize TFcFileListBox::ItemSize(int index) const
 {
     QSize size = TFcCustomListBox::ItemSize(index);
@@ -278,10 +272,7 @@ void TFcFileListBox::DrawItem(QPainter& painter, int index, const QRect& rect, Q
         OnDrawItem(this, painter, index, rect, state);
         return;
     }
-    QColor back, fore;
-    ItemColors(state, back, fore);
-    painter.fillRect(rect, back);
-    if (index < 0 || index >= count())
+    if (!PrepareItem(painter, index, rect, state))
         return;
     QRect textRect = rect;
     if (showGlyphs_) {
@@ -293,27 +284,8 @@ void TFcFileListBox::DrawItem(QPainter& painter, int index, const QRect& rect, Q
             QRect(textRect.left() - 20, rect.top() + (rect.height() - kIconSize) / 2, kIconSize, kIconSize),
             Qt::AlignCenter, mode);
     }
-    painter.setPen(fore);
-    painter.setFont(font());
     painter.drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      item(index)->text());
-}
-
-void TFcFileListBox::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
-        OpenItem(currentRow());
-        event->accept();
-        return;
-    }
-    TFcCustomListBox::keyPressEvent(event);
-}
-
-void TFcFileListBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    TFcCustomListBox::mouseDoubleClickEvent(event);
-    if (currentRow() >= 0)
-        OpenItem(currentRow());
 }
 
 }  // namespace tw::controls::shell

@@ -10,7 +10,7 @@
 //   files->SetDirectory(QDir::homePath());
 //   files->OnChange = [&](QWidget*) { preview(files->FileName()); };
 
-#include "controls/lists/fclistbox.h"
+#include "controls/shellctrls/fcopeninglistbox.h"
 #include "controls/shell/fcfilepickers.h"
 
 #include <QIcon>
@@ -40,7 +40,7 @@ private:
     QIcon dirFallback_;
 };
 
-class TFcFileListBox : public TFcCustomListBox {
+class TFcFileListBox : public TFcOpeningListBox {
     Q_OBJECT
 public:
     explicit TFcFileListBox(QWidget* parent = nullptr);
@@ -71,7 +71,7 @@ public:
     // The entry of an item.
     const FileListEntry& Entry(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
     // Enters the item's folder or opens its file (with AllowOpen).
-    void OpenItem(int index);
+    void OpenItem(int index) override;
 
     // Reads the folder again.
     void ReadFileNames();
@@ -83,7 +83,6 @@ public:
     // Set by the directory list that drives this list.
     void SetDirList(TFcDirectoryListBox* list);
 
-    std::function<void(QWidget*)> OnChange;
     // Hands a file to the desktop; false when it could not.
     std::function<bool(const QString& path)> OpenDocument;
     std::function<void(const QString& text)> ShowMessage;
@@ -92,9 +91,6 @@ public:
     QSize ItemSize(int index) const override;
 
 protected:
-    virtual void Change();
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void SelectName(const QString& name);

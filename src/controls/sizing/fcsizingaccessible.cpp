@@ -64,21 +64,12 @@ struct TSizingView {
     }
 };
 
-class TFcSizingPartAccessible : public QAccessibleInterface,
+class TFcSizingPartAccessible : public TFcPartAccessible<QWidget>,
                                 public QAccessibleValueInterface,
                                 public QAccessibleActionInterface {
 public:
-    TFcSizingPartAccessible(QWidget* control, TPart part) : control_(control), part_(part) {}
+    TFcSizingPartAccessible(QWidget* control, TPart part) : TFcPartAccessible(control), part_(part) {}
 
-    bool isValid() const override { return !control_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return control_ ? control_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
@@ -87,7 +78,6 @@ public:
             return QString::number(View().Value());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!control_)
@@ -140,7 +130,6 @@ public:
 private:
     TSizingView View() const { return {control_.data()}; }
 
-    QPointer<QWidget> control_;
     TPart part_;
 };
 

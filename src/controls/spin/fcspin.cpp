@@ -1,9 +1,7 @@
 #include "controls/spin/fcspin.h"
 
-#include "controls/base/fcaccessible.h"
 #include "controls/foundation/fccommon.h"
-
-#include <QAccessibleActionInterface>
+#include "controls/spin/fcspinaccessible.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,38 +11,9 @@ namespace tw::controls {
 
 // ---------------------------------------------------------------- rapid fire
 
-namespace {
-
-// A push button with a press action (one click).
-class TFcRapidFireAccessible : public TFcControlAccessible {
-public:
-    explicit TFcRapidFireAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::Button) {}
-    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name != QAccessibleActionInterface::pressAction() || !widget()->isEnabled())
-            return;
-        auto* button = static_cast<TFcRapidFireButton*>(widget());
-        RunAfterAnswer(button, [button] { button->Click(); });
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = TFcControlAccessible::state();
-        s.pressed = static_cast<TFcRapidFireButton*>(widget())->Pressed();
-        return s;
-    }
-};
-
-}  // namespace
-
 TFcRapidFireButton::TFcRapidFireButton(QWidget* parent) : TFcSpeedButton(parent)
 {
-    static const bool registered = [] {
-        RegisterAccessible(&TFcRapidFireButton::staticMetaObject,
-                           [](QWidget* w) -> QAccessibleInterface* { return new TFcRapidFireAccessible(w); });
-        return true;
-    }();
-    (void)registered;
+    RegisterSpinAccessibility();
     SetFlat(false);
 }
 

@@ -26,20 +26,11 @@ size_t qHash(const ItemKey& key, size_t seed = 0)
     return ::qHash(static_cast<int>(key.kind) * 100003 + key.index, seed);
 }
 
-class TabItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TabItemAccessible : public TFcPartAccessible<TFcCustomTabControl>, public QAccessibleActionInterface {
 public:
-    TabItemAccessible(TFcCustomTabControl* control, ItemKey key) : control_(control), key_(key) {}
+    TabItemAccessible(TFcCustomTabControl* control, ItemKey key) : TFcPartAccessible(control), key_(key) {}
 
     bool isValid() const override { return control_ && (key_.kind != ItemKind::Tab || Exists()); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return control_ ? control_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -159,7 +150,6 @@ private:
         }
     }
 
-    QPointer<TFcCustomTabControl> control_;
     ItemKey key_;
 };
 

@@ -2,7 +2,11 @@
 // Latching in groups, shared by the speed buttons and the tool buttons (each
 // family groups only with itself): whether Down may change, what a sibling's
 // group notice does, and the checkerboard face of a latched button.
+#include "controls/base/fccontrol.h"
 #include "controls/foundation/fccanvas.h"
+
+#include <QAction>
+
 namespace tw::controls {
 // Down only with a group; the last down button of a group stays down
 // unless all may be up. Adjusts value and tells whether Down changes.
@@ -28,6 +32,62 @@ bool ReleaseForSibling(const Button* other, int group, int groupIndex, bool& dow
     }
     return false;
 }
+// Down, GroupIndex and AllowAllUp of a button that latches with the buttons
+// of its own kind (Button) on its parent. Derive from it after TFcControl;
+// LatchMoved lets the button follow its own Down.
+template <class Button>
+class TFcLatching {
+public:
+    bool Down() const { return down_; }
+    void SetDown(bool value)
+    {
+        if (!LatchChangeAllowed(groupIndex_, allowAllUp_, down_, value))
+            return;
+        down_ = value;
+        LatchMoved();
+        if (value)
+            BroadcastGroupNotice(Self(), groupIndex_);
+        Self()->repaint();
+    }
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int value) { SetGroupSetting(groupIndex_, value); }
+    bool AllowAllUp() const { return allowAllUp_; }
+    void SetAllowAllUp(bool value) { SetGroupSetting(allowAllUp_, value); }
+
+protected:
+    virtual ~TFcLatching() = default;
+    virtual void LatchMoved() {}
+    // A sibling's group notice (TFcControl::GroupNotice).
+    void ReleaseFor(int group, TFcControl* sender)
+    {
+        if (!ReleaseForSibling(qobject_cast<Button*>(sender), group, groupIndex_, down_, allowAllUp_))
+            return;
+        LatchMoved();
+        Self()->repaint();
+    }
+    // A checkable action's checked state becomes Down.
+    void FollowAction(QAction* action)
+    {
+        if (action && action->isCheckable())
+            SetDown(action->isChecked());
+    }
+
+    bool down_ = false;
+    int groupIndex_ = 0;
+    bool allowAllUp_ = false;
+
+private:
+    Button* Self() { return static_cast<Button*>(this); }
+    template <typename T>
+    void SetGroupSetting(T& member, T value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        BroadcastGroupNotice(Self(), groupIndex_);
+    }
+};
+
 // Button face and highlight, alternate pixels.
 inline TFcBrush LatchedPatternBrush()
 {

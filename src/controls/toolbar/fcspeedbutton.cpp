@@ -23,33 +23,10 @@ void TFcSpeedButton::SetFlat(bool value)
         update();
 }
 
-void TFcSpeedButton::SetDown(bool value)
-{
-    if (!LatchChangeAllowed(groupIndex_, allowAllUp_, down_, value))
-        return;
-    down_ = value;
-    if (value)
-        BroadcastGroupNotice(this, groupIndex_);
-    repaint();
-}
-
-void TFcSpeedButton::SetGroupIndex(int value)
-{
-    if (StoreChanged(groupIndex_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
-void TFcSpeedButton::SetAllowAllUp(bool value)
-{
-    if (StoreChanged(allowAllUp_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
 void TFcSpeedButton::GroupNotice(int group, TFcControl* sender)
 {
     // Speed buttons group only with speed buttons.
-    if (ReleaseForSibling(qobject_cast<TFcSpeedButton*>(sender), group, groupIndex_, down_, allowAllUp_))
-        repaint();
+    ReleaseFor(group, sender);
 }
 
 void TFcSpeedButton::SetGlyph(const QImage& value)
@@ -377,7 +354,6 @@ namespace tw::controls {
 void TFcSpeedButton::ActionChange(QAction* action)
 {
     TFcControl::ActionChange(action);
-    if (action && action->isCheckable())
-        SetDown(action->isChecked());
+    FollowAction(action);
 }
 }  // namespace tw::controls

@@ -7,24 +7,19 @@
 // caption that can be hidden without being lost; TFcMenuToolbarButton adds a
 // drop-down menu with a split arrow area.
 #include "controls/base/fccontrol.h"
+#include "controls/toolbar/fclatch.h"
 #include "controls/toolbar/fctoolbarlayout.h"
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <functional>
 namespace tw::controls {
-class TFcSpeedButton : public TFcControl {
+class TFcSpeedButton : public TFcControl, public TFcLatching<TFcSpeedButton> {
     Q_OBJECT
 public:
     explicit TFcSpeedButton(QWidget* parent = nullptr);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    bool Down() const { return down_; }
-    void SetDown(bool value);
-    int GroupIndex() const { return groupIndex_; }
-    void SetGroupIndex(int value);
-    bool AllowAllUp() const { return allowAllUp_; }
-    void SetAllowAllUp(bool value);
     const QImage& Glyph() const { return glyph_; }
     void SetGlyph(const QImage& value);
     int NumGlyphs() const { return numGlyphs_; }
@@ -49,9 +44,6 @@ protected:
     bool dragging_ = false;
 private:
     bool flat_ = true;
-    bool down_ = false;
-    int groupIndex_ = 0;
-    bool allowAllUp_ = false;
     QImage glyph_;
     int numGlyphs_ = 1;
     TButtonLayout layout_ = blGlyphLeft;

@@ -51,35 +51,9 @@ TFcImageList* TFcToolButton::ImageList() const
     return Toolbar() ? Toolbar()->Images() : nullptr;
 }
 
-void TFcToolButton::SetAllowAllUp(bool value)
-{
-    if (StoreChanged(allowAllUp_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
-void TFcToolButton::SetDown(bool value)
-{
-    if (!LatchChangeAllowed(groupIndex_, allowAllUp_, down_, value))
-        return;
-    down_ = value;
-    UpdateStateFromDown();
-    if (value)
-        BroadcastGroupNotice(this, groupIndex_);
-    repaint();
-}
-
-void TFcToolButton::SetGroupIndex(int value)
-{
-    if (StoreChanged(groupIndex_, value))
-        BroadcastGroupNotice(this, groupIndex_);
-}
-
 void TFcToolButton::GroupNotice(int group, TFcControl* sender)
 {
-    if (ReleaseForSibling(qobject_cast<TFcToolButton*>(sender), group, groupIndex_, down_, allowAllUp_)) {
-        UpdateStateFromDown();
-        repaint();
-    }
+    ReleaseFor(group, sender);
 }
 
 void TFcToolButton::UpdateStateFromDown()
@@ -160,24 +134,26 @@ void TFcToolButton::SetUseToolbarShowCaption(bool value)
         ToolbarCaptionsChanged();
 }
 
-void TFcToolButton::ToolbarLayoutChanged()
+// A setting taken from the toolbar is not the button's own: while it is
+// taken, the setter leaves the button following the toolbar.
+void TFcToolButton::TakeFromToolbar(bool follows, const std::function<void(const TFcToolbar&)>& take)
 {
     TFcToolbar* bar = Toolbar();
-    if (!useLayout_ || !bar)
+    if (!follows || !bar)
         return;
     settingFromToolbar_ = true;
-    SetLayout(bar->ButtonLayout());
+    take(*bar);
     settingFromToolbar_ = false;
+}
+
+void TFcToolButton::ToolbarLayoutChanged()
+{
+    TakeFromToolbar(useLayout_, [this](const TFcToolbar& bar) { SetLayout(bar.ButtonLayout()); });
 }
 
 void TFcToolButton::ToolbarCaptionsChanged()
 {
-    TFcToolbar* bar = Toolbar();
-    if (!useCaption_ || !bar)
-        return;
-    settingFromToolbar_ = true;
-    SetShowCaption(bar->ShowButtonCaptions());
-    settingFromToolbar_ = false;
+    TakeFromToolbar(useCaption_, [this](const TFcToolbar& bar) { SetShowCaption(bar.ShowButtonCaptions()); });
 }
 
 void TFcToolButton::ToolbarSizeChanged()
@@ -467,7 +443,6 @@ namespace tw::controls {
 void TFcToolButton::ActionChange(QAction* action)
 {
     TFcControl::ActionChange(action);
-    if (action && action->isCheckable())
-        SetDown(action->isChecked());
+    FollowAction(action);
 }
 }  // namespace tw::controls

@@ -7,6 +7,7 @@
 // images until those are set on the button itself.
 #include "controls/base/fccontrol.h"
 #include "controls/foundation/fcimagelist.h"
+#include "controls/toolbar/fclatch.h"
 #include "controls/toolbar/fctoolbarlayout.h"
 #include <QMenu>
 #include <QPointer>
@@ -15,17 +16,11 @@ namespace tw::controls {
 enum TFcToolStyle { tsButton, tsDropDown };
 enum TFcToolButtonState { tbsUp, tbsDisabled, tbsDown, tbsExclusive, tbsDropped };
 class TFcToolbar;
-class TFcToolButton : public TFcControl {
+class TFcToolButton : public TFcControl, public TFcLatching<TFcToolButton> {
     Q_OBJECT
 public:
     explicit TFcToolButton(QWidget* parent = nullptr);
     static constexpr int kArrowWidth = 14;
-    bool AllowAllUp() const { return allowAllUp_; }
-    void SetAllowAllUp(bool value);
-    bool Down() const { return down_; }
-    void SetDown(bool value);
-    int GroupIndex() const { return groupIndex_; }
-    void SetGroupIndex(int value);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
     int ImageIndex() const { return imageIndex_; }
@@ -83,17 +78,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 private:
+    void TakeFromToolbar(bool follows, const std::function<void(const TFcToolbar&)>& take);
     TFcToolbar* Toolbar() const;
     bool IsSplit() const { return toolStyle_ == tsDropDown && (OnClick || Action()); }
     void DoDropDown();
     void UpdateStateFromDown();
+    void LatchMoved() override { UpdateStateFromDown(); }
     void DrawBorder(TFcCanvas& canvas);
     void DrawArrow(TFcCanvas& canvas);
-    bool allowAllUp_ = false;
-    bool down_ = false;
     bool dragging_ = false;
     bool flat_ = true;
-    int groupIndex_ = 0;
     int imageIndex_ = -1;
     int downIndex_ = -1;
     int disabledIndex_ = -1;

@@ -1,9 +1,9 @@
 #include "controls/views/fclistview.h"
 
-#include "controls/base/fcaccessible.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/views/fccomctlversion.h"
+#include "controls/views/fcviewaccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,36 +50,6 @@ THeaderJustify JustifyOf(Qt::Alignment a)
     return THeaderJustify::Left;
 }
 
-// The control around its views: screen readers reach the item menus
-// through its context-menu action; the views themselves are Qt's table and list.
-class ListViewAccessible : public QAccessibleWidget {
-public:
-    explicit ListViewAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
-    // The view inside takes the focus and says the list's name; the control
-    // itself is no second stop of the same name.
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (widget()->focusProxy())
-            s.focusable = s.focused = false;
-        return s;
-    }
-    QStringList actionNames() const override
-    {
-        return QAccessibleWidget::actionNames() << showMenuAction();
-    }
-    void doAction(const QString& actionName) override
-    {
-        auto* list = static_cast<TFcCustomListView*>(widget());
-        if (actionName == showMenuAction())
-            RunAfterAnswer(list, [list] {
-                if (list->isEnabled())
-                    list->PopupContextMenu();
-            });
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-};
 
 }  // namespace
 
@@ -228,12 +198,7 @@ TFcCustomListView::TFcCustomListView(QWidget* parent)
     : QWidget(parent), TFcFramed(this), items_(new TFcListItems(this)), stack_(new QStackedLayout),
       report_(new TFcReportView(this)), icons_(new TFcIconView(this)), header_(new TFcListHeader(this))
 {
-    static const bool registered = [] {
-        RegisterAccessible(&TFcCustomListView::staticMetaObject,
-                           [](QWidget* w) { return new ListViewAccessible(w); });
-        return true;
-    }();
-    (void)registered;
+    RegisterViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     stack_->setContentsMargins(0, 0, 0, 0);
     setLayout(stack_);

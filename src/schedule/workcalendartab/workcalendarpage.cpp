@@ -5,8 +5,8 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/calendar/fccalendar.h"
-#include "controls/typedpicker.h"
 #include "ui_workcalendarpage.h"
+#include "widgets/typedpicker.h"
 
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
@@ -79,7 +79,7 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
           ui->EndDownTime2, ui->StartDownTime3, ui->EndDownTime3}) {
         picker->setTimeSpec(Qt::UTC);
         // A typed time counts once it is typed in full.
-        controls::TypedPicker::Watch(picker, [this] { CalendarControlsChanged(); });
+        widgets::TypedPicker::Watch(picker, [this] { CalendarControlsChanged(); });
     }
     connect(ui->SpecifyWorkingDay, &controls::TFcControl::clicked, this, &TWorkCalendarPage::SpecifyWorkingDayClick);
     const controls::TFcCheckBox* downTimes[3] = {ui->SpecifyDownTime1, ui->SpecifyDownTime2, ui->SpecifyDownTime3};

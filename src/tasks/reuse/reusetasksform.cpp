@@ -4,10 +4,10 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
-#include "controls/typedpicker.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/formvalues.h"
 #include "ui_reusetasksform.h"
+#include "widgets/typedpicker.h"
 
 #include <exception>
 
@@ -30,7 +30,7 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     ui->setupUi(this);
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
-        controls::TypedPicker::Watch(picker, nullptr);
+        widgets::TypedPicker::Watch(picker, nullptr);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     // Only "Reuse this task" and "Cancel" close it.

@@ -2,10 +2,10 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
-#include "controls/typedpicker.h"
 #include "data/services/busyscopes.h"
 #include "ui_insertslotform.h"
 #include "ui_removeslotform.h"
+#include "widgets/typedpicker.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -152,7 +152,7 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime})
-        controls::TypedPicker::Watch(picker, typedStart);
+        widgets::TypedPicker::Watch(picker, typedStart);
 }
 
 // Brings an open dialog to the front; else prepares it under the hourglass

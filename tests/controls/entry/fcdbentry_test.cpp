@@ -79,6 +79,24 @@ TEST_F(DBEntry, NumericEditPastedLettersBecomeMin)
     EXPECT_EQ(qty->text(), QStringLiteral("1"));
 }
 
+// The number's key rules come before the binding's: a refused key neither
+// edits the record nor reaches the text, and Escape shows the field again.
+TEST_F(DBEntry, NumericEditRefusesLettersWithoutEditingTheRecord)
+{
+    auto* qty = Bound<TFcDBNumericEdit>("QTY");
+    FocusOn(qty);
+    QTest::keyClicks(qty, QStringLiteral("ab"));
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(data->State(), dsBrowse);
+    EXPECT_EQ(qty->text(), QStringLiteral("1"));
+    qty->end(false);
+    QTest::keyClicks(qty, QStringLiteral("5"));
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_EQ(qty->text(), QStringLiteral("15"));
+    QTest::keyClick(qty, Qt::Key_Escape);
+    EXPECT_EQ(qty->text(), QStringLiteral("1"));
+}
+
 TEST_F(DBEntry, NumericEditBlankPostsNullAndEnterIsRefused)
 {
     auto* price = Bound<TFcDBNumericEdit>("PRICE");

@@ -2,12 +2,12 @@
 // is read as the program reads dates and times once Enter or the focus ends
 // the typing; the steps of the arrow keys count at once.
 #include "support/countedbeeps.h"
-#include "controls/typedpicker.h"
+#include "widgets/typedpicker.h"
 #include "support/retypepicker.h"
 
 #include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
-#include "testapplication.h"
+#include "../controls/testapplication.h"
 
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tw::controls {
+namespace tw::widgets {
 namespace {
 
 class TypedPickerTest : public ::testing::Test {
@@ -38,7 +38,7 @@ protected:
         }
     }
 
-    testing::ApplicationInUse application;
+    controls::testing::ApplicationInUse application;
     int changes = 0;
 };
 
@@ -149,4 +149,4 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
 }
 
 }  // namespace
-}  // namespace tw::controls
+}  // namespace tw::widgets

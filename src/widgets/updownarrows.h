@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-namespace tw::controls {
+namespace tw::widgets {
 
 class UpDownArrows : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QWidget* down_ = nullptr;
 };
 
-}  // namespace tw::controls
+}  // namespace tw::widgets

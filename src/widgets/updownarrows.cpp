@@ -1,9 +1,9 @@
-#include "controls/updownarrows.h"
+#include "widgets/updownarrows.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace tw::controls {
+namespace tw::widgets {
 
 UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent)
 {
@@ -43,4 +43,4 @@ void UpDownArrows::SetDownName(const QString& name)
     down_->setAccessibleName(name);
 }
 
-}  // namespace tw::controls
+}  // namespace tw::widgets

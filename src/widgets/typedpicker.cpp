@@ -1,4 +1,4 @@
-#include "controls/typedpicker.h"
+#include "widgets/typedpicker.h"
 
 #include "controls/entry/fcentrybeep.h"
 #include "platform/datetime/datetime.h"
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace tw::controls {
+namespace tw::widgets {
 
 namespace {
 
@@ -136,7 +136,7 @@ void TypedPicker::Finish()
     } else {
         // "2/31/2027" is refused as a whole, never moved to a day that
         // exists: the picker keeps its value and says so with a beep.
-        EntryBeep();
+        controls::EntryBeep();
     }
     Show(typed);
     StopTyping();
@@ -213,4 +213,4 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace tw::controls
+}  // namespace tw::widgets

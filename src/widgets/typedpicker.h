@@ -10,7 +10,7 @@
 // picker shows its value in the locale's short date or short time form, the
 // form the user types it back in.
 //
-//   controls::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
+//   widgets::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
 
 #include <QDateTime>
 #include <QObject>
@@ -22,7 +22,7 @@ class QDateTimeEdit;
 class QLineEdit;
 class QValidator;
 
-namespace tw::controls {
+namespace tw::widgets {
 
 class TypedPicker : public QObject {
     Q_OBJECT
@@ -55,4 +55,4 @@ private:
     QDateTime last_;     // the value last announced by the picker
 };
 
-}  // namespace tw::controls
+}  // namespace tw::widgets

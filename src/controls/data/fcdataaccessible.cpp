@@ -1,0 +1,52 @@
+#include "controls/data/fcdataaccessible.h"
+
+#include "controls/base/fcaccessible.h"
+#include "controls/data/fcdbnav.h"
+namespace tw::controls {
+
+namespace {
+
+// A navigator button for screen readers: a push button named by its kind,
+// described by its hint, with a press action.
+class NavButtonAccessible : public TFcControlAccessible {
+public:
+    explicit NavButtonAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::PushButton) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Description)
+            return widget()->toolTip();
+        return TFcControlAccessible::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = TFcControlAccessible::state();
+        s.pressed = static_cast<TFcSpeedButton*>(widget())->Pressed();
+        return s;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& actionName) override
+    {
+        auto* b = static_cast<TFcSpeedButton*>(widget());
+        if (actionName == pressAction() && b->isEnabled())
+            RunAfterAnswer(b, [b] {
+                if (b->isEnabled())
+                    b->Click();
+            });
+    }
+};
+
+}  // namespace
+
+void RegisterDataAccessibility()
+{
+    static const bool registered = [] {
+        RegisterAccessible(&TFcNavButton::staticMetaObject,
+                           [](QWidget* w) { return new NavButtonAccessible(w); });
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace tw::controls
