@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/db/dbf_format.h"
+#include "platform/db/shared_table.h"
 #include "platform/db/types.h"
 
 namespace tw::db::detail {
@@ -207,11 +208,21 @@ std::atomic<unsigned> g_batchCounter{0};
 // starts at, so an odd counter is a write that stopped in between. A journal
 // last changed before the table was cannot hide that write (the write would
 // have filled it): then the header is a single-record write cut off, which
-// cannot tear, or an odd counter an earlier version's sort left.
+// cannot tear, or an odd counter an earlier version's sort left. Nor can a
+// header that the table's kept order was written for, which happens only
+// once a write is whole (an earlier version's sort kept in order left the
+// counter odd too).
 bool EmptyJournalHidesAWrite(File& table, File& journal)
 {
     std::uint8_t cur[32] = {};
     if (table.readAt(0, cur, 32) != 32 || CounterOf(cur) % 2 == 0)
+        return false;
+    const std::string& dbf = table.path();
+    const std::size_t dot = dbf.find_last_of('.'), slash = dbf.find_last_of('/');
+    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+        ? dbf.substr(0, dot)
+        : dbf;
+    if (ReadOrderWrittenFor(base + ".two", {CountOf(cur), CounterOf(cur)}))
         return false;
     try {
         const FileStatus j = Fs().status(journal.path()), t = Fs().status(table.path());

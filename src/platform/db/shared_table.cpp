@@ -24,8 +24,9 @@
 //     armed and flushed once: the batch journal, 10, decides it.) A journal
 //     of no bytes at all is never this program's doing once it has been
 //     written (it is cleared, never cut to nothing): beside a table whose
-//     counter is odd (3) and that it is not older than, it stands for a
-//     write that touched the table, and is refused as a damaged head is.
+//     counter is odd (3), that it is not older than and whose kept order
+//     (11) was not written for, it stands for a write that touched the
+//     table, and is refused as a damaged head is.
 //  6. Memo blocks are written into fresh space and flushed before the
 //     journal of the records that point at them; old blocks are never
 //     overwritten, and the next-free pointer never lies past the file's end.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cutoff_util.h"
+#include "platform/db/shared_table.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
@@ -219,6 +220,44 @@ TEST(EmptyJournals, AnEmptyJournalBesideAWholeTableOpensQuietly)
              t.close();
              CutJournal(d.file("small.twr"), 0);
              MakeOlderThanTheTable(d.file("small.twr"), d.file("small.dbf"));
+         }},
+        // A table kept in sort order, whose counter an earlier version's
+        // sort left odd, and whose last write (its order file written for
+        // it) was large enough for that version to empty the journal.
+        {"kept in order, counter odd, emptied by its last write",
+         [](const TempDir& d) {
+             CreateTable(d.path(), "small", SmallFields());
+             {
+                 Table t;
+                 OpenTable(t, d.path(), "small");
+                 for (int id : {3, 1, 2}) {
+                     t.append();
+                     t.fieldByName("ID").setAsFloat(id);
+                     t.fieldByName("NAME").setAsString("n" + std::to_string(id));
+                     t.post();
+                 }
+             }
+             SortTableKeptInOrder(d.path(), "small", {1});
+             auto b = ReadBytes(d.file("small.dbf"));
+             b[16] |= 1;
+             WriteBytes(d.file("small.dbf"), b);
+             detail::WriteReadOrderFile(d.file("small.two"), {1}, {3, HeaderWord(d.file("small.dbf"), 16)},
+                                        {1, 2, 3});
+             Table t;
+             OpenTable(t, d.path(), "small");
+             {
+                 WriteBatch batch;
+                 for (int id = 4; id <= 30000; ++id) {
+                     t.append();
+                     t.fieldByName("ID").setAsFloat(id);
+                     t.post();
+                 }
+                 batch.commit();
+             }
+             t.close();
+             ASSERT_EQ(HeaderWord(d.file("small.dbf"), 16) % 2, 1U);
+             ASSERT_TRUE(fs::exists(d.file("small.two")));
+             CutJournal(d.file("small.twr"), 0);
          }},
     };
     for (const auto& c : cases) {
