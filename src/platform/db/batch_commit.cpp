@@ -34,7 +34,7 @@
 // What a failure means: one in C1-C4 has not happened and will not happen
 // later. Every table gets its old bytes, its old size and its old count back
 // (the counter raised again, so that readers look again), flushed; its
-// journal is cleared and flushed (or cut to nothing); the batch journal goes;
+// journal is cleared and flushed (or removed); the batch journal goes;
 // and the caller gets the error with "Nothing of the change was written".
 // Only when that undo fails does the error say the change will be completed
 // when the table is next opened: the journal stands, armed, and the next
@@ -206,7 +206,7 @@ void RecoverRecordWrites(const TableFiles& files)
     if (files.records.empty() || files.dbf.empty())
         return;
     auto journal = OpenIfPresent(files.records);  // a pack or copy may have removed it meanwhile
-    if (!journal || !journal->writable() || journal->size() == 0)
+    if (!journal || !journal->writable())
         return;
     auto table = Fs().open(files.dbf, OpenMode::ReadWrite);
     if (!table->writable())
@@ -378,15 +378,22 @@ bool SharedTable::undoWrite()
         }
     }
     if (undone && journaled_ && journal_) {
-        // The journal goes, so that nobody finishes the write later.
+        // The journal goes, so that nobody finishes the write later: its
+        // file, when it cannot be cleared (cut to nothing only as a last
+        // resort: an empty journal is judged by the table's header).
         try {
             ClearRecordJournal(*journal_);
             journal_->sync();
         } catch (const DbError&) {
             try {
-                journal_->truncate(0);
+                Fs().remove(journalPath_);
+                journal_.reset();
             } catch (const DbError&) {
-                undone = false;
+                try {
+                    journal_->truncate(0);
+                } catch (const DbError&) {
+                    undone = false;
+                }
             }
         }
     }

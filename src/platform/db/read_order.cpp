@@ -104,6 +104,29 @@ std::string ReadOrderPath(const std::string& folder, const std::string& base)
     return JoinPath(folder, base + ".two");
 }
 
+bool ReadOrderWrittenFor(const std::string& path, const HeaderState& st)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        auto f = OpenIfPresent(path, OpenMode::ReadOnly);
+        if (!f)
+            return false;
+        const std::uint64_t size = f->size();
+        if (size < 8 + 12 + 8 || size > 8 + 12 + 4 * 4 + 4ULL * st.recordCount + 8)
+            return false;
+        bytes.resize(static_cast<std::size_t>(size));
+        if (f->readAt(0, bytes.data(), bytes.size()) != bytes.size())
+            return false;
+    } catch (const DbError&) {
+        return false;
+    }
+    const std::size_t body = bytes.size() - 8;
+    const std::uint64_t sum = OrderChecksum(bytes.data(), body);
+    return std::memcmp(bytes.data(), kOrderMagic, 8) == 0 && GetU32(&bytes[body]) == static_cast<std::uint32_t>(sum)
+           && GetU32(&bytes[body + 4]) == static_cast<std::uint32_t>(sum >> 32)
+           && GetU32(&bytes[8]) == st.changeCounter && GetU32(&bytes[12]) == st.recordCount;
+}
+
 void WriteReadOrderFile(const std::string& path, const std::vector<int>& fields, const HeaderState& st,
                         const std::vector<std::uint32_t>& order)
 {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/db/dbf_format.h"
+#include "platform/db/shared_table.h"
 #include "platform/db/types.h"
 
 namespace tw::db::detail {
@@ -197,6 +198,43 @@ std::uint64_t SegmentsChecksum(const std::vector<std::uint8_t>& j, const Head& h
 
 std::atomic<unsigned> g_batchCounter{0};
 
+// A journal of no bytes at all says nothing of itself: a crash between its
+// creation and its first write leaves one beside an untouched table, and
+// earlier versions cut large journals to nothing once their write was whole;
+// but so does a journal lost or cut off after its write touched the table.
+// The table's header tells: a write raises the counter once before it
+// touches a record and once more when it is done, and every whole write,
+// sort and pack of this program moves it by two from the 0 a new table
+// starts at, so an odd counter is a write that stopped in between. A journal
+// last changed before the table was cannot hide that write (the write would
+// have filled it): then the header is a single-record write cut off, which
+// cannot tear, or an odd counter an earlier version's sort left. Nor can a
+// header that the table's kept order was written for, which happens only
+// once a write is whole (an earlier version's sort kept in order left the
+// counter odd too).
+bool EmptyJournalHidesAWrite(File& table, File& journal)
+{
+    std::uint8_t cur[32] = {};
+    if (table.readAt(0, cur, 32) != 32 || CounterOf(cur) % 2 == 0)
+        return false;
+    const std::string& dbf = table.path();
+    const std::size_t dot = dbf.find_last_of('.'), slash = dbf.find_last_of('/');
+    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+        ? dbf.substr(0, dot)
+        : dbf;
+    if (ReadOrderWrittenFor(base + ".two", {CountOf(cur), CounterOf(cur)}))
+        return false;
+    try {
+        const FileStatus j = Fs().status(journal.path()), t = Fs().status(table.path());
+        if (j.kind == FileStatus::Kind::PlainFile && t.kind == FileStatus::Kind::PlainFile
+            && j.modifiedNs < t.modifiedNs)
+            return false;
+    } catch (const DbError&) {
+        // Judged by the header alone.
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t Hash64(const std::uint8_t* p, std::size_t n, std::uint64_t seed)
@@ -354,15 +392,15 @@ void SealRecordJournal(std::vector<std::uint8_t>& j)
 
 void ClearRecordJournal(File& journal)
 {
+    // Never cut to nothing: a journal of no bytes is judged by the table's
+    // header (EmptyJournalHidesAWrite), and this program's own steps should
+    // never be what it judges. A large one is cut to its cleared magic, once
+    // that is written.
     const std::uint64_t size = journal.size();
-    if (size == 0)
-        return;
-    if (size > kLargeJournal) {
-        journal.truncate(0);
-        return;
-    }
     const std::uint8_t zero[8] = {};
-    journal.writeAt(0, zero, std::min<std::uint64_t>(size, 8));
+    journal.writeAt(0, zero, size == 0 ? 8 : std::min<std::uint64_t>(size, 8));
+    if (size > kLargeJournal)
+        journal.truncate(8);
 }
 
 BatchRef JournalBatch(File& journal)
@@ -377,9 +415,20 @@ BatchRef JournalBatch(File& journal)
 
 JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
 {
+    const std::string& path = table.path();
+    auto refuse = [&](const std::string& why) {
+        throw DbError(ErrorCode::CorruptFile,
+                      "Table " + path + ": a write of this program was cut off (" + journal.path() + "), but "
+                          + why + ". That unfinished write was discarded; check the table's last changes",
+                      path);
+    };
     const std::uint64_t size = journal.size();
-    if (size == 0)
+    if (size == 0) {
+        if (EmptyJournalHidesAWrite(table, journal))
+            refuse("its journal is empty although the table's header shows the write had begun; the records "
+                   "it was writing may be damaged");
         return JournalState::Empty;
+    }
     std::vector<std::uint8_t> j(
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadFixed + kMaxBatchPath + 8)));
     j.resize(journal.readAt(0, j.data(), j.size()));
@@ -388,13 +437,6 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
                     [](std::uint8_t c) { return c == 0; }))
         return JournalState::Empty;  // cleared, or never armed: the table was not touched
 
-    const std::string& path = table.path();
-    auto refuse = [&](const std::string& why) {
-        throw DbError(ErrorCode::CorruptFile,
-                      "Table " + path + ": a write of this program was cut off (" + journal.path() + "), but "
-                          + why + ". That unfinished write was discarded; check the table's last changes",
-                      path);
-    };
     Head h;
     if (!ParseHead(j.data(), j.size(), h))
         refuse("its journal's first bytes are damaged, so whether the write had begun cannot be told; the "
@@ -560,8 +602,18 @@ JournalState RecoverRecordJournal(File& table, File& journal)
         ClearRecordJournal(journal);  // reported once; the table stands as it is
         throw;
     }
-    if (state == JournalState::Empty)
+    if (state == JournalState::Empty) {
+        // A journal of no bytes found harmless gets its cleared magic, so
+        // that it is judged once: a single-record write cut off later
+        // beside it leaves an odd counter too.
+        if (journal.size() == 0) {
+            try {
+                ClearRecordJournal(journal);
+            } catch (const DbError&) {
+            }
+        }
         return state;
+    }
     if (state == JournalState::Pending) {
         ApplyPendingJournal(table, pending);
         state = JournalState::Applied;

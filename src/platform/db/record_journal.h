@@ -11,7 +11,11 @@
 // journal empty (its magic zero). So a journal whose first bytes are zero was
 // never armed and its table never touched, and one whose first bytes are not
 // zero but whose head does not hold together was damaged after it was whole:
-// the record it was writing may be torn, and that is reported. A journal is
+// the record it was writing may be torn, and that is reported. A journal of
+// no bytes at all is one made but never written (or cut to nothing by an
+// earlier version once its write was whole) unless the table's header shows
+// a write stopped half way: then it was lost after its write touched the
+// table, and that is reported too. A journal is
 // only ever non-empty while its writer holds the table's header lock
 // exclusively, so a journal found non-empty by anyone who holds that lock
 // (shared or exclusive) was left by a writer that died:
@@ -118,7 +122,7 @@ void ApplyPendingJournal(File& table, const PendingJournal& pending);
 void SealRecordJournal(std::vector<std::uint8_t>& journal);
 
 // Marks the journal empty after the write it describes is on disk (or was
-// undone).
+// undone): zero magic, a large one cut to that; never to no bytes at all.
 void ClearRecordJournal(File& journal);
 
 // The batch a table's journal names; an empty path for none (also for an

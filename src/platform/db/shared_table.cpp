@@ -21,7 +21,12 @@
 //     reads or writes records. Its magic is written last, once the rest is
 //     flushed, and flushed before the table is touched: zero first bytes
 //     prove the write never began. (A table's journal in a batch is written
-//     armed and flushed once: the batch journal, 10, decides it.)
+//     armed and flushed once: the batch journal, 10, decides it.) A journal
+//     of no bytes at all is never this program's doing once it has been
+//     written (it is cleared, never cut to nothing): beside a table whose
+//     counter is odd (3), that it is not older than and whose kept order
+//     (11) was not written for, it stands for a write that touched the
+//     table, and is refused as a damaged head is.
 //  6. Memo blocks are written into fresh space and flushed before the
 //     journal of the records that point at them; old blocks are never
 //     overwritten, and the next-free pointer never lies past the file's end.
@@ -593,9 +598,10 @@ void SharedTable::load(const TableFiles& files)
 {
     journalPath_ = files.records.empty() ? JoinPath(files.folder, files.base + ".twr") : files.records;
     orderPath_ = ReadOrderPath(files.folder, files.base);
-    if (!files.records.empty() && openJournal() && file->writable() && journal_->size() > 0) {
+    if (!files.records.empty() && openJournal() && file->writable()) {
         // A write cut off by a crash is finished (or found to be foreign)
-        // before anyone reads the records it was writing.
+        // before anyone reads the records it was writing; an empty journal
+        // too may stand for one (EmptyJournalHidesAWrite).
         HeaderLock hl(*file, LockKind::Exclusive);
         recoverJournal();
     }

@@ -134,6 +134,9 @@ int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8
 // crash between the table's write and this file's, another program's write)
 // reads the records in file order again, and the next sort puts them right.
 std::string ReadOrderPath(const std::string& folder, const std::string& base);
+// Whether the order file at path is whole and was written for st: it is
+// written only once the table's write is whole, so it vouches for the header.
+bool ReadOrderWrittenFor(const std::string& path, const HeaderState& st);
 // Writes the file whole under a temporary name and renames it into place
 // (no flush: losing it loses only the order, never a record).
 void WriteReadOrderFile(const std::string& path, const std::vector<int>& fields, const HeaderState& st,

@@ -874,7 +874,8 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
     for (std::size_t i = 0; i < order.size(); ++i)
         std::memcpy(&out[i * rl], &l.records[order[i] * rl], rl);
 
-    const HeaderState st{static_cast<std::uint32_t>(order.size()), l.counter + 1};
+    // By two, as a whole write: an odd counter is a write stopped half way.
+    const HeaderState st{static_cast<std::uint32_t>(order.size()), l.counter + 2};
     std::vector<Move> moves;
     std::vector<std::string> temps;
     try {
