@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
@@ -455,6 +456,26 @@ TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)
     EXPECT_EQ(host_.HelpPages,
               (QStringList{"General_setup.htm", "Setting_up_for_QB.htm", "Job_status_defs.htm",
                            "Security.htm", "email_config.htm", "Backup_config.htm"}));
+}
+
+// The mail switch keeps its stored name and caption, but here it hands the
+// message to the desktop's mail program: the hint the mouse brings up says so.
+TEST_F(SetupDialogTest, TheOutlookSwitchsHintSaysWhatItDoesOnThisSystem)
+{
+    WhileShown([&] {
+        ClickTab(Find<controls::TFcTabSheet>("EMailSetupTab"));
+        auto* box = Find<controls::TFcCheckBox>("SelectOutlook");
+        const QPoint at = box->rect().center();
+        QTest::mouseMove(box, at);
+        QHelpEvent hover(QEvent::ToolTip, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &hover);
+        ASSERT_TRUE(QToolTip::isVisible());
+        const QString hint = QToolTip::text();
+        QToolTip::hideText();
+        EXPECT_TRUE(hint.contains("desktop's mail program")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("xdg-email")) << hint.toStdString();
+        EXPECT_EQ(box->Caption(), "Use Microsoft Outlook to send e-mail");
+    });
 }
 
 TEST_F(SetupDialogTest, FindAllCompanyFilesListsTheVolumesFilesFromItsWorker)
