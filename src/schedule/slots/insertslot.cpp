@@ -31,7 +31,8 @@ double Real(db::Table& t, double ScheduleItemRecord::*member)
 
 std::string InsertSlotStatusText(bool allResources, const std::string& resourceName)
 {
-    return allResources ? std::string("Push back all resources") : "Push back " + resourceName + " resource";
+    // The name stands last: "Push back New resource resource" read as nonsense.
+    return allResources ? std::string("Push back all resources") : "Push back the tasks of " + resourceName;
 }
 
 SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e)
