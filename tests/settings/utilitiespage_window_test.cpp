@@ -138,6 +138,26 @@ TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
     EXPECT_EQ(recorder.Boxes.size(), 1u);
 }
 
+// A button pressed with no backup file chosen asks for one: advice, drawn
+// with the information icon, not the red stop icon errors have.
+TEST_F(UtilitiesPageTest, NoBackupFileChosenIsAdviceNotAnError)
+{
+    Click("BackupAll");
+    ASSERT_EQ(Listed().size(), 1);
+    const struct {
+        const char* Button;
+        const char* Text;
+    } cases[] = {{"RemoveFile", "Please select the backup file"}, {"Restore", "Select a backup file"}};
+    for (const auto& c : cases) {
+        recorder.Boxes.clear();
+        Click(c.Button);
+        ASSERT_EQ(recorder.Boxes.size(), 1u) << c.Button;
+        EXPECT_EQ(recorder.Boxes[0].Text, c.Text);
+        EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information) << c.Button;
+    }
+    EXPECT_EQ(OnDisk().size(), 1);
+}
+
 // A trash that records what it is given and takes it off the disk.
 class RecordingTrash : public controls::shell::ShellTrash {
 public:
