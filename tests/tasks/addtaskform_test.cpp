@@ -11,9 +11,11 @@
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
 #include "controls/spin/fcspin.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/data/fcdbnav.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "app/pressbutton.h"
 #include "app/samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/resourceallocationchart.h"
@@ -476,6 +478,28 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "3.00");
     EXPECT_EQ(Find<QLineEdit>("HourlyRate")->text(), "30.00");
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
+}
+
+// On a schedule whose task list is still empty "Find a previous task" has
+// nothing to open; it says so in the editor's status bar instead of nothing.
+TEST_F(TaskEditorWindowTest, FindAPreviousTaskWithAnEmptyTaskListSaysWhy)
+{
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
+    ASSERT_TRUE(find->isEnabled());
+    QWidget* opened = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != editor)
+            (opened = modal)->close();
+    });
+    app::testing::PressButton(find);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(Find<controls::TFcStatusBar>("StatusBar")->PanelText(0),
+              "No earlier task to reuse: the task list keeps the tasks added from now on");
+    SaveScreenshot(editor, "taskeditor-nothing-to-reuse.png");
 }
 
 // The start typed into "Reuse a task" key by key after a click into the
