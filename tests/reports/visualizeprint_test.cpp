@@ -87,6 +87,22 @@ TEST_F(VisualizePrint, PrintWithoutAPrinterIsAdviceNotAnError)
     dialog->close();
 }
 
+// Print pressed while task dependencies are being set opens nothing, and
+// says why and what ends the set-up.
+TEST_F(VisualizePrint, PrintDuringADependencySetUpSaysWhy)
+{
+    app::TVisualizePage* page = window.Features().Visualize->Page();
+    app::testing::PressButton(page->findChild<controls::TFcBitBtn*>("SetDependencies"));
+    ASSERT_TRUE(window.Session().State.DependencySetupMode);
+    recorder.Boxes.clear();
+    app::testing::PressButton(page->PrintPreviewButton());
+    EXPECT_EQ(window.Features().Printing->Dialog(), nullptr);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, "Printing waits until the task dependencies are set: press \"End setup "
+                                      "of task dependencies\" first.");
+    EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information);
+}
+
 // With no task to fit it to, the chart shows the period it was given (on the
 // quarter-hour grid), and the print dialog opens on that period.
 class EmptyChartPrint : public app::testing::SampleWindowTest {};
