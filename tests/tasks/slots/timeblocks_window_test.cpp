@@ -750,6 +750,35 @@ TEST_P(TimeBlocksTypedTest, InsertTimeShowsTheLocalesTimeAndTheResourcesName)
     EXPECT_EQ(allStatus, "Push back all resources");
 }
 
+// Time inserted after the last task of the resource moves nothing; the
+// main window's status bar says so instead of the dialog just closing.
+TEST_P(TimeBlocksTypedTest, AnInsertThatMovesNothingSaysWhy)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    const std::map<std::int32_t, bool> before = Working();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    bool worked = false;
+    QTimer::singleShot(0, [&] {
+        if (!dialog->isVisible())
+            return;
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), german ? "30.12.2030" : "12/30/2030");
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
+        worked = true;
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    ASSERT_TRUE(worked);
+    EXPECT_EQ(Working(), before);
+    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    const std::string when = german ? "30.12.2030 08:00" : "12/30/2030 8:00 AM";
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Nothing was pushed back: no task of Ann's crew runs at or after " + when);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TimeBlocksTypedTest,
                          ::testing::Values(TypedInsert{"en_US", "12/8/2026", "8:00 AM"},
                                            TypedInsert{"de_DE", "08.12.2026", "08:00"}),
