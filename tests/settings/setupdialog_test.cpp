@@ -22,6 +22,7 @@
 #include "support/typedfilename.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -475,6 +476,34 @@ TEST_F(SetupDialogTest, TheOutlookSwitchsHintSaysWhatItDoesOnThisSystem)
         EXPECT_TRUE(hint.contains("desktop's mail program")) << hint.toStdString();
         EXPECT_TRUE(hint.contains("xdg-email")) << hint.toStdString();
         EXPECT_EQ(box->Caption(), "Use Microsoft Outlook to send e-mail");
+    });
+}
+
+// With automatic access the company file controls are greyed; a note beside
+// the switch says why and how to reach them, and goes once they are in use.
+TEST_F(SetupDialogTest, GreyedCompanyFileControlsSayWhy)
+{
+    settings_.QBManualCompanyFile = 0;
+    WhileShown([&] {
+        ClickTab(Find<controls::TFcTabSheet>("QuickBooksSetupTab"));
+        ASSERT_FALSE(Find("BrowseToQBWFile")->isEnabledTo(dialog_.get()));
+        const QString why = "The company file is found automatically; untick to locate it yourself";
+        QLabel* note = nullptr;
+        for (QLabel* label : Find("QuickBooksSetupTab")->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == why)
+                note = label;
+        ASSERT_NE(note, nullptr) << "no visible note says why the controls are greyed";
+        const QRect room = note->contentsRect();
+        EXPECT_LE(QFontMetrics(note->font()).boundingRect(room, Qt::TextWordWrap, why).height(), room.height());
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            dialog_->grab().save(QString::fromLocal8Bit(folder) + "/setup-quickbooks-automatic.png");
+
+        auto* automatic = Find<controls::TFcCheckBox>("EnableAutoAccess");
+        ClickOn(automatic);
+        EXPECT_TRUE(Find("BrowseToQBWFile")->isEnabledTo(dialog_.get()));
+        EXPECT_FALSE(note->isVisible());
+        ClickOn(automatic);
+        EXPECT_TRUE(note->isVisible());
     });
 }
 
