@@ -46,6 +46,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -671,6 +672,61 @@ TEST_F(TaskEditorWindowTest, TheTaskListButtonOpensTheJobTaskListAndClosingRebui
     EXPECT_EQ(list->y(), 35);
     const QRect area = list->screen()->availableGeometry();
     EXPECT_EQ(list->x(), std::max(area.left(), std::min(25, area.right() + 1 - list->width())));
+    list->findChild<controls::TFcBitBtn*>("Done")->Click();
+}
+
+// The job task list opened on the sample schedule for the first time, as a
+// newcomer opens it: centred on the main window, every caption and cell of
+// its text columns whole at the size it opens with.
+class TaskListOnTheSampleTest : public app::testing::SampleWindowTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        examples::FillSampleSchedule(window, Day(7));
+        // The main window as far within the offscreen screen as it goes.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ShowOn(app::TMainScreen::SchedulePage, screen.width(), screen.height() - 40);
+        window.move(screen.topLeft());
+        window.Features().Visualize->BuildChart(true);
+    }
+};
+
+TEST_F(TaskListOnTheSampleTest, OpensCentredOnTheMainWindowWithItsTextWhole)
+{
+    app::TVisualizePage* page = window.Features().Visualize->Page();
+    app::testing::PressButton(page->findChild<controls::TFcBitBtn*>("EditChartButton"));
+    TEditChart* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TEditChart*>(w); found && found->isVisible())
+            list = found;
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const QPoint offset = list->frameGeometry().center() - window.frameGeometry().center();
+    // The offscreen screen is narrower than the main window's least width;
+    // the list stays whole on it, off centre by what the main window overhangs.
+    const int overhang = std::max(0, window.width() - list->screen()->availableGeometry().width()) / 2;
+    EXPECT_LE(std::abs(offset.x()), overhang + 2) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 2) << offset.y();
+
+    auto* grid = list->findChild<QTableView*>("TaskGrid");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics titles(grid->horizontalHeader()->font());
+    for (int c = 0; c < 4; ++c) {
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(titles.horizontalAdvance(title) + 8, grid->columnWidth(c)) << title.toStdString();
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString text = grid->model()->index(row, c).data().toString();
+            EXPECT_LE(cells.horizontalAdvance(text) + 6, grid->columnWidth(c))
+                << title.toStdString() << ": " << text.toStdString();
+        }
+    }
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(list->grab().save(QDir(folder).filePath("job-task-list-sample.png")));
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 
