@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace tw::app {
@@ -154,6 +155,18 @@ TEST_F(UtilitiesPageTest, NoBackupFileChosenIsAdviceNotAnError)
         ASSERT_EQ(recorder.Boxes.size(), 1u) << c.Button;
         EXPECT_EQ(recorder.Boxes[0].Text, c.Text);
         EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information) << c.Button;
+        // The box as it is shown: its title, in a desktop's bold title font,
+        // whole beside the title bar's icon and buttons.
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(recorder.Boxes[0]);
+        box->show();
+        QApplication::processEvents();
+        QFont title = box->font();
+        title.setBold(true);
+        EXPECT_LE(QFontMetrics(title).horizontalAdvance(box->windowTitle()) + kMessageBoxTitleBarRoom, box->width())
+            << box->windowTitle().toStdString();
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            box->grab().save(QString::fromLocal8Bit(folder) + "/box-" + c.Button + ".png");
+        box->close();
     }
     EXPECT_EQ(OnDisk().size(), 1);
 }
