@@ -1,7 +1,12 @@
 #include "app/messagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace tw::app {
 
@@ -49,6 +54,16 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)
     // stay-on-top window stays above it.
     if (r.Modality == MessageModality::Application || (r.Parent && StaysOnTop(r.Parent->window())))
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A short text makes a narrow box, and the desktop then cuts its title
+    // ("Use ri... pane"): the box is at least as wide as the title in a bold
+    // title-bar font beside the bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont title = box->font();
+        title.setBold(true);
+        const int wanted = QFontMetrics(title).horizontalAdvance(r.Caption) + kMessageBoxTitleBarRoom;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0,
+                      1, std::max(1, grid->columnCount()));
+    }
     return box;
 }
 

@@ -15,7 +15,10 @@ namespace tw::app {
 // The window a box asked for by parent opens over: the modal dialog or the
 // active window of the program, else a stay-on-top window that shows, else parent.
 QWidget* MessageBoxOwner(QWidget* parent);
-// The box ShowMessageBox shows, not yet shown.
+// The box ShowMessageBox shows, not yet shown. It is wide enough for its
+// caption in a bold title font and this much room for the title bar's icon
+// and buttons.
+inline constexpr int kMessageBoxTitleBarRoom = 100;
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& request);
 // From now on ShowMessageBox opens these boxes over MessageBoxOwner.
 void InstallMessageBoxes();

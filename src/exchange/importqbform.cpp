@@ -1,6 +1,8 @@
 #include "exchange/importqbform.h"
 
 #include <QApplication>
+#include <QStyle>
+#include <QTableView>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -303,6 +305,13 @@ void TImportQB::LayOut()
     u.StatusBar->move(u.StatusBar->x(), l.statusBarTop);
     for (int c = kCustomer; c <= kLevel; ++c)
         u.CustomerList->SetColumnWidth(c, l.columns[static_cast<std::size_t>(c)]);
+    // The widths fill the list's outer width, but its frame and scroll bar
+    // take part of it, and the last column, filled to what is left, read
+    // "Leve": the job column gives up that part instead.
+    QTableView* view = u.CustomerList->ReportView();
+    const int chrome = 2 * view->frameWidth()
+        + u.CustomerList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    u.CustomerList->SetColumnWidth(kJob, l.columns[kJob] - chrome);
     u.CustomerList->ResizeLastColumn();
 }
 

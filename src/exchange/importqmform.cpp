@@ -160,6 +160,12 @@ void TImportQM::Open(int helpLevel)
         }
     }
     browser_.Open(helpLevel);
+    // Without an estimating database both lists are empty, which reads as a
+    // fault; the status bar says what is missing and where it is chosen.
+    if (services_.host.QMAliasInUse().empty() || !tables_.IsOpen()) {
+        ShowBidStatus(QStringLiteral("No Quillmark database is chosen"));
+        ShowSectionStatus(QStringLiteral("Choose one with Find Quillmark database on the Utilities tab"));
+    }
 }
 
 QList<QWidget*> TImportQM::HintedControls() const

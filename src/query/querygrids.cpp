@@ -46,7 +46,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     if (values.empty())
         return true;
     if (state_.ReadOnlyCopy) {
-        ui_.ShowMessage("This copy may only view the schedule", kTarnwick, data::MessageIcon::Stop);
+        ui_.ShowMessage("This copy may only view the schedule", kTarnwick, data::MessageIcon::Information);
         return false;
     }
     db::Table& view = ViewOf(grid);

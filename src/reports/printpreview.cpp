@@ -316,9 +316,10 @@ void TPrintPreview::PrintEstimateClick()
         return;
     const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
     if (standard.isNull()) {
-        Refuse(
-            QStringLiteral("No printer is set up on this computer. Set one up, or preview the schedule and "
-                           "print it to a PDF file from the preview."));
+        // Advice, not a failure: the preview prints to a PDF file.
+        host_->Interface().ShowMessage("No printer is set up on this computer. Set one up, or preview the "
+                                       "schedule and print it to a PDF file from the preview.",
+                                       "Tarnwick", data::MessageIcon::Information);
         return;
     }
     Working working(this, host_->Interface());

@@ -20,7 +20,7 @@ bool Exists(const std::string& path)
 bool RemoveBackupFile(const std::string& selectedPath, data::UserInterface& ui)
 {
     if (selectedPath.empty()) {
-        ui.ShowMessage("Please select the backup file", "No selection", data::MessageIcon::Stop);
+        ui.ShowMessage("Please select the backup file", "No selection", data::MessageIcon::Information);
         return false;
     }
     data::BusyScope hourglass(ui);

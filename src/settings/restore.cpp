@@ -569,7 +569,7 @@ RestoreOutcome SmartRestore::RestoreClick()
     host_.SetBackingUp(false);
     const std::string archivePath = host_.SelectedBackupFile();
     if (archivePath.empty()) {
-        ui_.ShowMessage("Select a backup file", "Use right pane", data::MessageIcon::Stop);
+        ui_.ShowMessage("Select a backup file", "Use right pane", data::MessageIcon::Information);
         return RestoreOutcome::Declined;
     }
     if (!host_.Question("Restore " + fs::absolute(archivePath).string(), "Restore"))

@@ -444,6 +444,8 @@ void TQMSetup::SetEnableAutoAccessChecked(bool checked)
 void TQMSetup::SetCompanyFileGroupEnabled(bool enabled)
 {
     ui->CompanyFile->setEnabled(enabled);
+    // Greyed controls with no reason look broken: the note says why.
+    ui->AutoAccessNote->setVisible(!enabled);
 }
 QString TQMSetup::CompanyPath() const
 {

@@ -1,7 +1,7 @@
 // The help the program opens: every page named anywhere in its code ships
 // with it and reaches the program folder, every link inside the pages leads
 // somewhere, and the main window's help opens the page of the tab shown.
-#include "app/appservices.h"
+#include "session/appservices.h"
 #include "app/mainpagecontrol.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "samplewindow.h"

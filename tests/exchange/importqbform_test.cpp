@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -117,6 +119,25 @@ TEST_F(ImportQBFormTest, OpensBesideTheTaskEditorWithItsTexts)
     window->close();
     window->Open(1);
     EXPECT_EQ(U().ImportQBJob->toolTip(), "");
+}
+
+// At the size it opens with, every heading of the job list is whole: the
+// last one read "Leve".
+TEST_F(ImportQBFormTest, EveryHeadingIsWholeAtTheSizeItOpensWith)
+{
+    window->Open(0);
+    QApplication::processEvents();
+    controls::TFcListHeader* header = List().Header();
+    // The headings' small font of the form's style sheet.
+    QFont font = header->font();
+    font.setPixelSize(10);
+    const QFontMetrics metrics(font);
+    for (int c = 0; c < header->count(); ++c) {
+        const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+        // The heading's inset of 2 pixels on each side, and its padding.
+        EXPECT_LE(metrics.horizontalAdvance(caption) + 6, header->sectionSize(c)) << caption.toStdString();
+    }
+    window->close();
 }
 
 TEST_F(ImportQBFormCanadaTest, TheEmployeeButtonIsGreyedForCanada)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
@@ -146,6 +147,28 @@ TEST_F(ImportQMFormTest, HelpLevelsSwitchHints)
     window->close();
     window->Open(0);
     EXPECT_EQ(ui().Done->toolTip(), "Close this window");
+}
+
+// With no Quillmark database chosen both lists stay empty; the status bar
+// says why and where one is chosen, each part whole in its panel.
+TEST_F(ImportQMFormTest, OpenedWithoutAQuillmarkDatabaseSaysWhyTheListsAreEmpty)
+{
+    host.alias.clear();
+    window->show();
+    window->Open(0);
+    QApplication::processEvents();
+    const QString texts[] = {"No Quillmark database is chosen",
+                             "Choose one with Find Quillmark database on the Utilities tab"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ui().StatusBar->PanelText(i).toStdString(), texts[i].toStdString());
+        auto* panel = window->findChild<QWidget*>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(QFontMetrics(panel->font()).horizontalAdvance(texts[i]), panel->contentsRect().width() - 4)
+            << texts[i].toStdString();
+    }
+    if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+        window->grab().save(QString::fromLocal8Bit(folder) + "/import-quillmark-no-database.png");
+    window->close();
 }
 
 TEST_F(ImportQMFormTest, ImportWithoutAQuillmarkDatabaseSaysSo)

@@ -29,6 +29,7 @@
 #include "sampleschedule.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
+#include "pressbutton.h"
 #include "querypagefixture.h"
 #include "workstation.h"
 #include "support/december.h"
@@ -338,6 +339,33 @@ TEST_F(QueryPageTest, AddResourceGivesTheTaskAFurtherResource)
     Find<controls::TFcRadioButton>("ResourceDisplayByTask")->SetChecked(true);
     EXPECT_FALSE(add->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
+}
+
+// "Add resource" with no task to add it to says so on the status bar: here
+// the tasks are restricted to a resource that has none, so the task list
+// is empty.
+TEST_F(QueryPageTest, AddResourceWithNoTaskChosenSaysWhy)
+{
+    examples::AddSampleResource(window, "Cy");
+    window.Features().Query->ApplyCustomerQuery();
+    const auto clickRow = [](QTableView* grid, const std::string& text) {
+        const std::vector<std::string> texts = Column(grid);
+        const auto it = std::find(texts.begin(), texts.end(), text);
+        ASSERT_NE(it, texts.end()) << text;
+        const QModelIndex index = grid->model()->index(int(it - texts.begin()), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentIndex().row(), index.row()) << text;
+    };
+    auto* restrict = Find<controls::TFcCheckBox>("RestrictTasksToCrew");
+    QTest::mouseClick(restrict, Qt::LeftButton, {}, restrict->rect().center());
+    ASSERT_TRUE(restrict->Checked());
+    clickRow(page->CrewsGrid(), "Cy");
+    ASSERT_TRUE(Column(page->TasksGrid()).empty());
+    for (int panel = 0; panel < 3; ++panel)
+        window.SetStatusText(panel, "");
+
+    testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
+    EXPECT_EQ(window.StatusText(1), "Choose the task in the task list first, then add the resource to it");
 }
 
 // A click on a title keeps each column's own width in the settings file.

@@ -277,8 +277,9 @@ TEST_F(PrintDialogs, PrintWithoutAPrinterSaysSo)
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "this machine has a printer";
     dialog.PrintEstimateClick();
-    ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_TRUE(host.errors[0].startsWith("No printer is set up")) << host.errors[0].toStdString();
+    ASSERT_EQ(host.hourglass.Messages.size(), 1u);
+    EXPECT_EQ(host.hourglass.Messages[0].text.rfind("No printer is set up", 0), 0u)
+        << host.hourglass.Messages[0].text;
 }
 
 // The preview's Print can be reached without the mouse: Tab brings the focus

@@ -8,16 +8,19 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
+#include <QPrinterInfo>
 
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/resourceallocationchart.h"
+#include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "pdftools.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/printpreview.h"
 #include "sampleschedule.h"
+#include "pressbutton.h"
 #include "samplewindow.h"
 
 using namespace tw;
@@ -65,6 +68,39 @@ TEST_F(VisualizePrint, PrintButtonOpensTheDialogForTheChartsPeriod)
     EXPECT_EQ(period.End, rac->EndAt());
     EXPECT_EQ(dialog->Request().Options.Title, window.windowTitle());
     dialog->close();
+}
+
+// Print on a machine with no printer says what to do instead: advice, in a
+// box with the information icon, not the red stop icon errors have.
+TEST_F(VisualizePrint, PrintWithoutAPrinterIsAdviceNotAnError)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    app::testing::PressButton(window.Features().Visualize->Page()->PrintPreviewButton());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    recorder.Boxes.clear();
+    app::testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("PrintEstimate"));
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes[0].Text.startsWith("No printer is set up")) << recorder.Boxes[0].Text.toStdString();
+    EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information);
+    dialog->close();
+}
+
+// Print pressed while task dependencies are being set opens nothing, and
+// says why and what ends the set-up.
+TEST_F(VisualizePrint, PrintDuringADependencySetUpSaysWhy)
+{
+    app::TVisualizePage* page = window.Features().Visualize->Page();
+    app::testing::PressButton(page->findChild<controls::TFcBitBtn*>("SetDependencies"));
+    ASSERT_TRUE(window.Session().State.DependencySetupMode);
+    recorder.Boxes.clear();
+    app::testing::PressButton(page->PrintPreviewButton());
+    EXPECT_EQ(window.Features().Printing->Dialog(), nullptr);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, "Printing waits until the task dependencies are set: press \"End setup "
+                                      "of task dependencies\" first.");
+    EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information);
 }
 
 // With no task to fit it to, the chart shows the period it was given (on the

@@ -22,6 +22,7 @@
 #include "support/typedfilename.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
@@ -455,6 +457,54 @@ TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)
     EXPECT_EQ(host_.HelpPages,
               (QStringList{"General_setup.htm", "Setting_up_for_QB.htm", "Job_status_defs.htm",
                            "Security.htm", "email_config.htm", "Backup_config.htm"}));
+}
+
+// The mail switch keeps its stored name and caption, but here it hands the
+// message to the desktop's mail program: the hint the mouse brings up says so.
+TEST_F(SetupDialogTest, TheOutlookSwitchsHintSaysWhatItDoesOnThisSystem)
+{
+    WhileShown([&] {
+        ClickTab(Find<controls::TFcTabSheet>("EMailSetupTab"));
+        auto* box = Find<controls::TFcCheckBox>("SelectOutlook");
+        const QPoint at = box->rect().center();
+        QTest::mouseMove(box, at);
+        QHelpEvent hover(QEvent::ToolTip, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &hover);
+        ASSERT_TRUE(QToolTip::isVisible());
+        const QString hint = QToolTip::text();
+        QToolTip::hideText();
+        EXPECT_TRUE(hint.contains("desktop's mail program")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("xdg-email")) << hint.toStdString();
+        EXPECT_EQ(box->Caption(), "Use Microsoft Outlook to send e-mail");
+    });
+}
+
+// With automatic access the company file controls are greyed; a note beside
+// the switch says why and how to reach them, and goes once they are in use.
+TEST_F(SetupDialogTest, GreyedCompanyFileControlsSayWhy)
+{
+    settings_.QBManualCompanyFile = 0;
+    WhileShown([&] {
+        ClickTab(Find<controls::TFcTabSheet>("QuickBooksSetupTab"));
+        ASSERT_FALSE(Find("BrowseToQBWFile")->isEnabledTo(dialog_.get()));
+        const QString why = "The company file is found automatically; untick to locate it yourself";
+        QLabel* note = nullptr;
+        for (QLabel* label : Find("QuickBooksSetupTab")->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == why)
+                note = label;
+        ASSERT_NE(note, nullptr) << "no visible note says why the controls are greyed";
+        const QRect room = note->contentsRect();
+        EXPECT_LE(QFontMetrics(note->font()).boundingRect(room, Qt::TextWordWrap, why).height(), room.height());
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            dialog_->grab().save(QString::fromLocal8Bit(folder) + "/setup-quickbooks-automatic.png");
+
+        auto* automatic = Find<controls::TFcCheckBox>("EnableAutoAccess");
+        ClickOn(automatic);
+        EXPECT_TRUE(Find("BrowseToQBWFile")->isEnabledTo(dialog_.get()));
+        EXPECT_FALSE(note->isVisible());
+        ClickOn(automatic);
+        EXPECT_TRUE(note->isVisible());
+    });
 }
 
 TEST_F(SetupDialogTest, FindAllCompanyFilesListsTheVolumesFilesFromItsWorker)

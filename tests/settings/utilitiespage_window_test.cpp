@@ -4,6 +4,7 @@
 // Its picture is taken on volumes of the test's own (utilitiesscreens_test.cpp).
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "app/messagebox.h"
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace tw::app {
@@ -136,6 +138,38 @@ TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
     EXPECT_TRUE(OnDisk().isEmpty());
     EXPECT_TRUE(Listed().isEmpty());
     EXPECT_EQ(recorder.Boxes.size(), 1u);
+}
+
+// A button pressed with no backup file chosen asks for one: advice, drawn
+// with the information icon, not the red stop icon errors have.
+TEST_F(UtilitiesPageTest, NoBackupFileChosenIsAdviceNotAnError)
+{
+    Click("BackupAll");
+    ASSERT_EQ(Listed().size(), 1);
+    const struct {
+        const char* Button;
+        const char* Text;
+    } cases[] = {{"RemoveFile", "Please select the backup file"}, {"Restore", "Select a backup file"}};
+    for (const auto& c : cases) {
+        recorder.Boxes.clear();
+        Click(c.Button);
+        ASSERT_EQ(recorder.Boxes.size(), 1u) << c.Button;
+        EXPECT_EQ(recorder.Boxes[0].Text, c.Text);
+        EXPECT_EQ(recorder.Boxes[0].Icon, MessageIcon::Information) << c.Button;
+        // The box as it is shown: its title, in a desktop's bold title font,
+        // whole beside the title bar's icon and buttons.
+        const std::unique_ptr<QMessageBox> box = MakeMessageBox(recorder.Boxes[0]);
+        box->show();
+        QApplication::processEvents();
+        QFont title = box->font();
+        title.setBold(true);
+        EXPECT_LE(QFontMetrics(title).horizontalAdvance(box->windowTitle()) + kMessageBoxTitleBarRoom, box->width())
+            << box->windowTitle().toStdString();
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            box->grab().save(QString::fromLocal8Bit(folder) + "/box-" + c.Button + ".png");
+        box->close();
+    }
+    EXPECT_EQ(OnDisk().size(), 1);
 }
 
 // A trash that records what it is given and takes it off the disk.

@@ -11,9 +11,11 @@
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
 #include "controls/spin/fcspin.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/data/fcdbnav.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "app/pressbutton.h"
 #include "app/samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/resourceallocationchart.h"
@@ -46,6 +48,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -568,6 +571,28 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
 }
 
+// On a schedule whose task list is still empty "Find a previous task" has
+// nothing to open; it says so in the editor's status bar instead of nothing.
+TEST_F(TaskEditorWindowTest, FindAPreviousTaskWithAnEmptyTaskListSaysWhy)
+{
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
+    ASSERT_TRUE(find->isEnabled());
+    QWidget* opened = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != editor)
+            (opened = modal)->close();
+    });
+    app::testing::PressButton(find);
+    QApplication::processEvents();
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(Find<controls::TFcStatusBar>("StatusBar")->PanelText(0),
+              "No earlier task to reuse: the task list keeps the tasks added from now on");
+    SaveScreenshot(editor, "taskeditor-nothing-to-reuse.png");
+}
+
 // The start typed into "Reuse a task" key by key after a click into the
 // field is the start the editor takes; a date that does not exist is refused
 // with a beep and the field shows its date again.
@@ -737,6 +762,61 @@ TEST_F(TaskEditorWindowTest, TheTaskListButtonOpensTheJobTaskListAndClosingRebui
     EXPECT_EQ(list->y(), 35);
     const QRect area = list->screen()->availableGeometry();
     EXPECT_EQ(list->x(), std::max(area.left(), std::min(25, area.right() + 1 - list->width())));
+    list->findChild<controls::TFcBitBtn*>("Done")->Click();
+}
+
+// The job task list opened on the sample schedule for the first time, as a
+// newcomer opens it: centred on the main window, every caption and cell of
+// its text columns whole at the size it opens with.
+class TaskListOnTheSampleTest : public app::testing::SampleWindowTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        examples::FillSampleSchedule(window, Day(7));
+        // The main window as far within the offscreen screen as it goes.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ShowOn(app::TMainScreen::SchedulePage, screen.width(), screen.height() - 40);
+        window.move(screen.topLeft());
+        window.Features().Visualize->BuildChart(true);
+    }
+};
+
+TEST_F(TaskListOnTheSampleTest, OpensCentredOnTheMainWindowWithItsTextWhole)
+{
+    app::TVisualizePage* page = window.Features().Visualize->Page();
+    app::testing::PressButton(page->findChild<controls::TFcBitBtn*>("EditChartButton"));
+    TEditChart* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<TEditChart*>(w); found && found->isVisible())
+            list = found;
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const QPoint offset = list->frameGeometry().center() - window.frameGeometry().center();
+    // The offscreen screen is narrower than the main window's least width;
+    // the list stays whole on it, off centre by what the main window overhangs.
+    const int overhang = std::max(0, window.width() - list->screen()->availableGeometry().width()) / 2;
+    EXPECT_LE(std::abs(offset.x()), overhang + 2) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 2) << offset.y();
+
+    auto* grid = list->findChild<QTableView*>("TaskGrid");
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics titles(grid->horizontalHeader()->font());
+    for (int c = 0; c < 4; ++c) {
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(titles.horizontalAdvance(title) + 8, grid->columnWidth(c)) << title.toStdString();
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString text = grid->model()->index(row, c).data().toString();
+            EXPECT_LE(cells.horizontalAdvance(text) + 6, grid->columnWidth(c))
+                << title.toStdString() << ": " << text.toStdString();
+        }
+    }
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(list->grab().save(QDir(folder).filePath("job-task-list-sample.png")));
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 

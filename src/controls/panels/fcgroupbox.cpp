@@ -215,6 +215,9 @@ void TFcCustomGroupBox::TextChanged()
 {
     TFcCustomPanel::TextChanged();
     NameLoneField();
+    // The caption's width is part of the size hint: a longer caption set on
+    // a shown window ("Working days for Bob") makes its layout give room.
+    updateGeometry();
 }
 
 // The caption names the one field inside that has no name of its own; for

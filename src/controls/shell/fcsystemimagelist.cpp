@@ -1,5 +1,6 @@
 #include "controls/shell/fcsystemimagelist.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -15,6 +16,7 @@ QString Key(const QString& name, IconVariant variant)
 
 QIcon ThemeIcon(const QString& name, const QString& fallback)
 {
+    FollowInstalledIconTheme();
     QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull() && !fallback.isEmpty())
         icon = QIcon::fromTheme(fallback);
@@ -22,6 +24,36 @@ QIcon ThemeIcon(const QString& name, const QString& fallback)
 }
 
 }  // namespace
+
+void FollowInstalledIconTheme()
+{
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor"))
+        return;
+    // The search is made again only when the search path changed.
+    static QStringList searched;
+    const QStringList paths = QIcon::themeSearchPaths();
+    if (paths == searched)
+        return;
+    searched = paths;
+    QString found;
+    for (const QString& path : paths) {
+        const QDir dir(path);
+        for (const QString& theme : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (theme == QLatin1String("hicolor") || theme == QLatin1String("default")
+                || !QFileInfo::exists(dir.filePath(theme + QStringLiteral("/index.theme"))))
+                continue;
+            if (theme == QLatin1String("Adwaita")) {
+                QIcon::setThemeName(theme);
+                return;
+            }
+            if (found.isEmpty())
+                found = theme;
+        }
+    }
+    if (!found.isEmpty())
+        QIcon::setThemeName(found);
+}
 
 SystemImageList& SystemImageList::Instance()
 {
@@ -106,6 +138,7 @@ QImage SystemImageList::Overlay(int overlay, int size) const
         overlay == kShareOverlay ? QStringLiteral("emblem-shared") : QStringLiteral("emblem-symbolic-link");
     QImage out(size, size, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
+    FollowInstalledIconTheme();
     const QIcon icon = QIcon::fromTheme(name);
     if (!icon.isNull()) {
         QPainter p(&out);

@@ -19,6 +19,12 @@ namespace tw::controls::shell {
 
 enum class IconVariant { Normal, Open, Selected };
 
+// A desktop that names no icon theme (or only the bare "hicolor") leaves
+// QIcon::fromTheme without icons though a theme is installed: this takes
+// the installed one (Adwaita before any other) from the theme search path.
+// Cheap to call before every lookup; a named theme is left alone.
+void FollowInstalledIconTheme();
+
 class SystemImageList {
 public:
     static constexpr int kSmall = 16;

@@ -3,6 +3,7 @@
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
+#include "controls/shell/fcsystemimagelist.h"
 #include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcfilelistbox.h"
 
@@ -61,6 +62,7 @@ QIcon DriveNodeIcon(DriveType type)
         : type == DriveType::Remote                 ? "folder-remote"
         : type == DriveType::CdRom                  ? "drive-optical"
                                                     : "drive-harddisk";
+    shell::FollowInstalledIconTheme();
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(type == DriveType::Remote      ? QStyle::SP_DriveNetIcon

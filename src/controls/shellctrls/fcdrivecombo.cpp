@@ -1,6 +1,7 @@
 #include "controls/shellctrls/fcdrivecombo.h"
 
 #include "controls/shell/fcdevicechange.h"
+#include "controls/shell/fcsystemimagelist.h"
 #include "controls/shellctrls/fcdirlistbox.h"
 
 #include <QIcon>
@@ -19,6 +20,7 @@ QIcon DriveIcon(TDriveType type)
         : type == dtCDROM               ? "drive-optical"
         : type == dtRAM                 ? "media-flash"
                                         : "drive-harddisk";
+    shell::FollowInstalledIconTheme();
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     if (icon.isNull())
         icon = QIcon::fromTheme(QStringLiteral("drive-harddisk"));

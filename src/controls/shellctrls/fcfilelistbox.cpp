@@ -2,6 +2,7 @@
 
 #include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcdirtree.h"
+#include "controls/shell/fcsystemimagelist.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -63,6 +64,7 @@ QIcon FileIconCache::Icon(const QString& dir, const FileListEntry& entry)
 
 QIcon FileIconCache::Lookup(const QString& dir, const FileListEntry& entry)
 {
+    shell::FollowInstalledIconTheme();
     const QString path = QDir(dir).filePath(entry.name);
     if (entry.isDirectory) {
         auto found = byType_.constFind(QStringLiteral("inode/directory"));

@@ -60,7 +60,7 @@ void TableOperations::OpenTable(db::Table& table, db::Table& reference, bool qui
             state_.EstimatorAlias.clear();
             state_.EstimatorFolder.clear();
             ui_.ShowMessage("Invalid Quillmark database name", kTarnwick, MessageIcon::Stop);
-            ui_.ShowMessage("Find the correct Quillmark database", kTarnwick, MessageIcon::Stop);
+            ui_.ShowMessage("Find the correct Quillmark database", kTarnwick, MessageIcon::Information);
         } else {
             ReportDamagedTable(table.tableName());
         }
@@ -109,7 +109,7 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
             state_.FirstRun && FolderHoldsNoTable(schedule) && CreateScheduleDatabase(schedule);
         if (!created) {
             ui_.ShowMessage("Invalid database", kTarnwick, MessageIcon::Stop);
-            ui_.ShowMessage("Find the correct database", kTarnwick, MessageIcon::Stop);
+            ui_.ShowMessage("Find the correct database", kTarnwick, MessageIcon::Information);
             return;
         }
     }

@@ -145,7 +145,7 @@ void SendEmailLogic::SmtpConnect()
     const MailSettings s = settings_;
     if (s.Host.trimmed().isEmpty()) {
         connected_ = false;
-        SetEmailStatus(QStringLiteral("Connect failed "), QString::fromLatin1(kNoServerText));
+        SetEmailStatus(QString::fromLatin1(kNoServerLabel), QString::fromLatin1(kNoServerText));
         return;
     }
     std::shared_ptr<mail::SmtpEngine> engine = engine_;

@@ -53,9 +53,10 @@ struct ScheduleReportSource {
 };
 
 inline const QString kAttachmentName = QStringLiteral("schedule.pdf");
-// What the window says when no SMTP server is set: where the user sets one.
-inline constexpr const char* kNoServerText =
-    "No e-mail server is set: enter it on the E-Mail page of Setup on the Utilities tab";
+// What the window says when no SMTP server is set, and where the user sets
+// one; short enough for the two status panels at the window's size.
+inline constexpr const char* kNoServerLabel = "No e-mail server ";
+inline constexpr const char* kNoServerText = "Enter it in Setup, E-Mail page (Utilities tab)";
 
 class SendEmailLogic : public QObject {
     Q_OBJECT

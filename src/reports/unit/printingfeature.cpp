@@ -29,8 +29,14 @@ PrintingFeature::~PrintingFeature() = default;
 void PrintingFeature::PrintPreviewButtonClick()
 {
     const AppSession& s = context_.Session;
-    if (const std::optional<PrintRequest> request = ChartPrintRequest(s.State, s.Chart))
+    if (const std::optional<PrintRequest> request = ChartPrintRequest(s.State, s.Chart)) {
         ShowingErrors(context_.UI, [&] { Open(*request); });
+        return;
+    }
+    // The chart is in the middle of a set-up; a press that opens nothing says why.
+    context_.UI.ShowMessage("Printing waits until the task dependencies are set: press \"End setup of task "
+                            "dependencies\" first.",
+                            "Tarnwick", data::MessageIcon::Information);
 }
 
 void PrintingFeature::Open(const PrintRequest& r)

@@ -8,6 +8,7 @@
 #include "data/quartergrid.h"
 #include "data/services/recordservices.h"
 #include "data/updatecount.h"
+#include "platform/datetime/localetexts.h"
 #include "schedule/repeat/repeatdates.h"
 
 namespace tw::timeblocks {
@@ -31,7 +32,16 @@ double Real(db::Table& t, double ScheduleItemRecord::*member)
 
 std::string InsertSlotStatusText(bool allResources, const std::string& resourceName)
 {
-    return allResources ? std::string("Push back all resources") : "Push back " + resourceName + " resource";
+    // The name stands last: "Push back New resource resource" read as nonsense.
+    return allResources ? std::string("Push back all resources") : "Push back the tasks of " + resourceName;
+}
+
+std::string InsertSlotNothingMovedText(bool allResources, const std::string& resourceName, TDateTime start)
+{
+    const locale::LocaleFormats& f = locale::Formats();
+    const std::string when = locale::FormatDateTime(f.shortDateFormat + ' ' + f.shortTimeFormat, start);
+    return "Nothing was pushed back: no task " + (allResources ? std::string() : "of " + resourceName + " ")
+        + "runs at or after " + when;
 }
 
 SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e)

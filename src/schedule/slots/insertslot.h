@@ -25,6 +25,8 @@ SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e
 
 // The status text of the insert dialog: whose tasks will be pushed back.
 std::string InsertSlotStatusText(bool allResources, const std::string& resourceName);
+// What the main window says when an insert at start moved no task.
+std::string InsertSlotNothingMovedText(bool allResources, const std::string& resourceName, TDateTime start);
 
 // An inserted block that lives in the working copy only, until the timer
 // pushes it or "Remove time" discards it. While an insert is under way

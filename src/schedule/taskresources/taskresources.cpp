@@ -92,8 +92,17 @@ void TaskResources::RecomputeTaskEnd(std::int32_t resourceId, db::Table& table)
 
 void TaskResources::AddResourceToTask()
 {
-    if (c_.State.ReadOnlyCopy || c_.Crews.isEmpty() || c_.Charts.isEmpty())
+    if (c_.State.ReadOnlyCopy)
         return;
+    // A press that changes nothing says why, or the button reads as broken.
+    if (c_.Crews.isEmpty()) {
+        Status(1, "Add the resource to the resource list first");
+        return;
+    }
+    if (c_.Charts.isEmpty()) {
+        Status(1, "Choose the task in the task list first, then add the resource to it");
+        return;
+    }
     data::BusyScope busy(c_.UI);
     c_.Crews.refresh();
     const std::string resourceName = data::TrimBlanks(c_.Crews.fieldByName("DESC").asString());

@@ -59,9 +59,10 @@ TVisualizePage::TVisualizePage(QWidget* parent) : QWidget(parent), ui(std::make_
     ui->ShowJobsOnly->Item(0)->setObjectName(QStringLiteral("ShowJobsOnlyJobs"));
     ui->ShowJobsOnly->Item(1)->setObjectName(QStringLiteral("ShowJobsOnlyTasks"));
 
-    // The red button ends a dependency set-up, as the status bar says.
+    // The red button ends a dependency set-up, as the status bar says. Its
+    // caption keeps the button text colour: a styled face is not painted red,
+    // and white on it could not be read (black on red reads as well).
     ui->StopButton->SetColor(0x0000FF);  // red
-    ui->StopButton->SetFontColor(controls::clWhite);
 
     microAdjust_ = new QTimer(this);
     microAdjust_->setObjectName(QStringLiteral("MicroAdjust"));

@@ -143,7 +143,7 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
     }
     if (selectedEntry < 0 || selectedEntry >= static_cast<int>(ids_.size())) {
         ui_.ShowMessage("Choose the calendar to save in the resource list", kWorkCalendarErrorCaption,
-                        data::MessageIcon::Stop);
+                        data::MessageIcon::Information);
         return false;
     }
     {

@@ -5,6 +5,7 @@
 #include "tasks/formvalues.h"
 #include "ui_editchartform.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -20,6 +21,8 @@ namespace {
 
 // The five right-hand columns keep these widths; the first four share the rest.
 constexpr int kFixedWidths[] = {85, 70, 55, 150, 150};
+// The place the layout holds until the window is first closed somewhere.
+constexpr QPoint kPlaceNeverKept{10, 10};
 
 }  // namespace
 
@@ -82,8 +85,21 @@ void TEditChart::Open(int helpLevel)
     }
     // The kept place is the frame's (x(), y() on closing); placing the client
     // area there would open the window one title bar higher each time.
-    resize(std::max(*place_.Width, 800), std::max(*place_.Height, 450));
-    move(OnScreen(QPoint(*place_.Left, *place_.Top), size()));
+    // Wide enough for the customers' and tasks' names as far as the screen
+    // allows: a cut "Irwin, M..." reads as a fault.
+    const QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen()
+                                                         : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : 0;
+    int wide = std::max(*place_.Width, 800);
+    if (const int needed = NeededWidth(); needed > wide)
+        wide = room > 0 ? std::min(needed, room) : needed;
+    resize(wide, std::max(*place_.Height, 450));
+    QPoint at(*place_.Left, *place_.Top);
+    // The first time it opens over the window the user works in, not in the
+    // screen's corner.
+    if (at == kPlaceNeverKept && QApplication::activeWindow())
+        at = QApplication::activeWindow()->frameGeometry().center() - QPoint(width() / 2, height() / 2);
+    move(OnScreen(at, size()));
     ShowState();
     show();
     raise();
@@ -115,17 +131,38 @@ void TEditChart::ShowState()
     showing_ = false;
 }
 
+int TEditChart::TextColumnWidth(int column) const
+{
+    const QAbstractItemModel* model = ui->TaskGrid->model();
+    const QFontMetrics metrics(ui->TaskGrid->font());
+    int widest = ui->TaskGrid->horizontalHeader()->sectionSizeHint(column);
+    // The cell's text and the margins the item view draws it within.
+    for (int row = 0; row < model->rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model->index(row, column).data().toString()) + 12);
+    return widest;
+}
+
+int TEditChart::NeededWidth() const
+{
+    int columns = 0;
+    for (int c = 0; c < 4; ++c)
+        columns += TextColumnWidth(c);
+    for (int w : kFixedWidths)
+        columns += w;
+    // The grid's frame and scroll bar, and the window's margins around it.
+    return columns + width() - ui->TaskGrid->viewport()->width() + 20;
+}
+
 void TEditChart::FormResize()
 {
     const int width = ui->TaskGrid->viewport()->width();
     int fixed = 0;
     for (int w : kFixedWidths)
         fixed += w;
-    // A narrow window scrolls rather than cutting the captions.
+    // A narrow window scrolls rather than cutting the captions or the names.
     const int shared = (width - fixed - 5) / 4 - 9;
     for (int c = 0; c < 4; ++c)
-        ui->TaskGrid->setColumnWidth(c,
-                                     std::max(shared, ui->TaskGrid->horizontalHeader()->sectionSizeHint(c)));
+        ui->TaskGrid->setColumnWidth(c, std::max(shared, TextColumnWidth(c)));
     for (int c = 0; c < 5; ++c)
         ui->TaskGrid->setColumnWidth(4 + c, kFixedWidths[c]);
 }

@@ -49,6 +49,10 @@ private:
     void Run(const std::function<void()>& handler);
     void ShowState();
     void FormResize();
+    // A text column's width: its caption's and its widest cell's.
+    int TextColumnWidth(int column) const;
+    // The window's width with every column whole.
+    int NeededWidth() const;
     void Close();
 
     std::unique_ptr<Ui::TEditChart> ui;

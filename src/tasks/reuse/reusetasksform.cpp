@@ -5,6 +5,7 @@
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
 #include "platform/datetime/localetexts.h"
+#include "tasks/editor/taskeditor.h"
 #include "tasks/formvalues.h"
 #include "ui_reusetasksform.h"
 #include "widgets/typedpicker.h"
@@ -119,6 +120,10 @@ void TReuseTasks::Execute(int helpLevel, TaskEditor& editor, QWidget* editorWind
         if (logic_.RestoreRequested) {
             logic_.RestoreRequested = false;
             showNormal();
+        } else {
+            // A schedule made before the task list was kept, or a new one,
+            // has nothing to offer; a button that does nothing reads as broken.
+            editor.Form.StatusBar = "No earlier task to reuse: the task list keeps the tasks added from now on";
         }
         return;
     }

@@ -133,6 +133,10 @@ static void PrepareToShow(SlotDialogContext& c, bool push, SlotFormControls& con
         controls.SetStart(Today(), dayStart);
         firstShow = false;
     }
+    // The dialog is made with the main window; it shows times as the program
+    // writes them now, not as it did then.
+    controls::TypedPicker::FollowLocale(controls.SlotStartDate);
+    controls::TypedPicker::FollowLocale(controls.SlotStartTime);
 }
 
 // What both dialogs do when they are made: the form with its keys and style,
@@ -209,8 +213,15 @@ void TInsertSlot::OkClick()
         data::BusyScope busy(c_.UI);
         changed = pass_->InsertBlock(Controls.Block(), SelectedResourceId);
     }
-    if (changed)
+    if (changed) {
         c_.Host.AfterInsert();
+    } else {
+        // The dialog closes either way; without a word the user cannot tell
+        // an insert that had nothing to move from one that failed.
+        c_.UI.SetStatusText(0, timeblocks::InsertSlotNothingMovedText(SelectedResourceId == 0, resourceName_,
+                                                                      Controls.Block().Start));
+        c_.UI.RepaintStatus();
+    }
     close();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,46 @@ TEST_F(ShellListTest, OpeningEntersFoldersAndHandsFilesToTheDesktop)
     QTest::keyClick(list->ReportView(), Qt::Key_Backspace);
     EXPECT_EQ(list->Folder()->GetPathName(), base_);
     EXPECT_EQ(folderChanges, 2);
+}
+
+// A desktop that names no icon theme of its own (the plain "hicolor") but has
+// one installed: the list takes that theme's icons. The theme is a small one
+// made here, with a red folder and a blue text file, found on the search path.
+TEST_F(ShellListTest, ItemsTakeTheIconsOfAnInstalledTheme)
+{
+    const QString icons = Dir(QStringLiteral("icons"));
+    const QString theme = icons + QStringLiteral("/Tiny");
+    QDir().mkpath(theme + QStringLiteral("/16x16/places"));
+    QDir().mkpath(theme + QStringLiteral("/16x16/mimetypes"));
+    File(QStringLiteral("icons/Tiny/index.theme"),
+         "[Icon Theme]\nName=Tiny\nDirectories=16x16/places,16x16/mimetypes\n\n"
+         "[16x16/places]\nSize=16\nType=Fixed\n\n[16x16/mimetypes]\nSize=16\nType=Fixed\n");
+    const auto paint = [](const QString& path, QColor colour) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    };
+    paint(theme + QStringLiteral("/16x16/places/folder.png"), Qt::red);
+    paint(theme + QStringLiteral("/16x16/mimetypes/text-plain.png"), Qt::blue);
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    const QString savedTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+
+    auto list = MakeList();
+    ASSERT_TRUE(SpinUntil([&] { return Find(*list, QStringLiteral("notes.txt")) != nullptr; }));
+    list->repaint();
+    const QImage shown = list->grab().toImage();
+    int red = 0, blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            red += shown.pixel(x, y) == QColor(Qt::red).rgb();
+            blue += shown.pixel(x, y) == QColor(Qt::blue).rgb();
+        }
+    QIcon::setThemeSearchPaths(savedPaths);
+    QIcon::setThemeName(savedTheme);
+    EXPECT_GE(red, 100) << "the folder's icon";
+    EXPECT_GE(blue, 100) << "the text file's icon";
 }
 
 TEST_F(ShellListTest, RefreshAddsNewItemsAtTheEndAndDropsGoneOnes)

@@ -124,7 +124,8 @@ TEST_F(ServicesTest, FolderWithoutSharedScheduleIsRefused)
         EXPECT_EQ(ui_.Messages[0].text, "Invalid database");
         EXPECT_EQ(ui_.Messages[1].text, "Find the correct database");
         EXPECT_EQ(ui_.Messages[1].caption, "Tarnwick");
-        EXPECT_EQ(ui_.Messages[1].icon, MessageIcon::Stop);
+        EXPECT_EQ(ui_.Messages[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(ui_.Messages[1].icon, MessageIcon::Information) << "the advice after the error";
         EXPECT_FALSE(state_.TablesBusy);
         EXPECT_FALSE(state_.TablesOpen);
         EXPECT_FALSE(db::TableExists(schedule_, "customers.dbf"));

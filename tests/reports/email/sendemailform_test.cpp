@@ -201,7 +201,7 @@ TEST_F(SendEmailWindowTest, HelpLevelHidesTheHintsAndTheCustomerMessageHasNoAtta
     ASSERT_TRUE(test::Settle(window->Logic()));
     EXPECT_FALSE(Child<controls::TFcGroupBox>("RecipientsPanel")->toolTip().isEmpty());
     EXPECT_TRUE(Child<QLineEdit>("AttachmentList")->isEnabled());
-    EXPECT_EQ(Child<controls::TFcBitBtn>("AddName")->Caption(), QStringLiteral("Add    recipient"));
+    EXPECT_EQ(Child<controls::TFcBitBtn>("AddName")->Caption(), QStringLiteral("Add recipient"));
 }
 
 // The message is a framed memo: its focus colour shows while it has the
@@ -266,6 +266,33 @@ TEST_F(SendEmailWindowTest, TheContactEditsShowTheCurrentCustomerAndAreReadOnly)
     EXPECT_EQ(customers.state(), db::Table::State::Browse);
     EXPECT_EQ(texts(), (QStringList{"Carl Cole", "carl@example.net", "", ""}));
     EXPECT_EQ(customers.fieldByName("CONTACT1").asString(), "Carl Cole");
+}
+
+// At the size it opens with, the window's words are whole: the status that
+// says no server is set fits its panels, and the button reads "Add recipient"
+// without a gap in it.
+TEST_F(SendEmailWindowTest, WithNoServerSetItsWordsAreWhole)
+{
+    SmtpTestServer server({});
+    Make(server);
+    settings.Host.clear();
+    window->resize(560, 520);
+    window->show();
+    Open();
+    QApplication::processEvents();
+    for (const char* name : {"StatusPanel0", "StatusPanel1"}) {
+        const auto* pane = Child<controls::TFcStatusPane>(name);
+        const QString text = pane->Caption();
+        EXPECT_FALSE(text.trimmed().isEmpty()) << name;
+        EXPECT_FALSE(pane->CaptionCut()) << name << ": " << text.toStdString();
+    }
+    EXPECT_TRUE(window->StatusValue().contains("Utilities")) << window->StatusValue().toStdString();
+    auto* add = Child<controls::TFcBitBtn>("AddName");
+    EXPECT_EQ(add->Caption(), "Add recipient");
+    EXPECT_GE(add->width(), add->sizeHint().width());
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/send-email-no-server.png")));
 }
 
 TEST_F(SendEmailWindowTest, Screenshot)

@@ -124,9 +124,8 @@ TEST_F(SendEmailLogicTest, NoServerSetSaysWhereToSetIt)
     for (const QString& call : log->Calls())
         EXPECT_FALSE(call.startsWith(QStringLiteral("Connect"))) << call.toStdString();
     EXPECT_EQ(controls.statuses,
-              (std::vector<Status>{{QStringLiteral("Connect failed "),
-                                    QStringLiteral("No e-mail server is set: enter it on the E-Mail page of "
-                                                   "Setup on the Utilities tab")}}));
+              (std::vector<Status>{{QStringLiteral("No e-mail server "),
+                                    QStringLiteral("Enter it in Setup, E-Mail page (Utilities tab)")}}));
     EXPECT_FALSE(logic->SmtpConnected());
 }
 

@@ -545,7 +545,7 @@ TEST(SlotTexts, StatusPanels)
 {
     locale::PinLocale("en_US");
     EXPECT_EQ(InsertSlotStatusText(true, "Crew 1"), "Push back all resources");
-    EXPECT_EQ(InsertSlotStatusText(false, "Crew 1"), "Push back Crew 1 resource");
+    EXPECT_EQ(InsertSlotStatusText(false, "Crew 1"), "Push back the tasks of Crew 1");
     EXPECT_EQ(RemoveSlotStatusText(true, "", At(8, 10)), "Push up all tasks to 12/8/2026 10:00:00 AM");
     EXPECT_EQ(RemoveSlotStatusText(false, "Crew 1", At(8, 10)),
               "Push up Crew 1 tasks to 12/8/2026 10:00:00 AM");

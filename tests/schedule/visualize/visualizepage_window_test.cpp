@@ -42,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,47 @@ TEST_F(VisualizePageTest, AtTheDefaultSizeNoCaptionIsCut)
     if (!folder.isEmpty()) {
         EXPECT_TRUE(window.grab().save(folder + "/visualize.png"));
     }
+}
+
+// WCAG's contrast ratio of two colours, 1 (the same) to 21 (black on white).
+double Contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// "End setup of task dependencies", enabled once "Set dependencies" is
+// pressed, is read on its own face: the caption's pixels stand out from
+// the face's most common colour as text needs to.
+TEST_F(VisualizePageTest, TheEndOfDependencySetupIsReadableWhileEnabled)
+{
+    auto* stop = Find<controls::TFcBitBtn>("StopButton");
+    EXPECT_FALSE(stop->isEnabled());
+    testing::PressButton(Find<controls::TFcBitBtn>("SetDependencies"));
+    ASSERT_TRUE(stop->isEnabled());
+    const QImage face = stop->grab().toImage();
+    const QRect inner = QRect(QPoint(0, 0), face.size()).adjusted(4, 4, -4, -4);
+    std::map<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            ++counts[face.pixel(x, y)];
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    int textPixels = 0;
+    for (const auto& [colour, count] : counts)
+        if (Contrast(QColor(colour), QColor(background)) >= 4.5)
+            textPixels += count;
+    EXPECT_GT(textPixels, 40) << "caption on " << QColor(background).name().toStdString();
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(window.grab().save(folder + "/visualize-dependencies.png"));
+    Click("StopButton");
 }
 
 TEST_F(VisualizePageTest, ZoomButtonsChangeThePeriod)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "captionsfit.h"
 #include "support/calendarink.h"
 #include "support/recordinguserinterface.h"
 
@@ -149,6 +150,35 @@ TEST_F(WorkCalendarPageTest, TheResourceChoiceShowsItsWholeText)
         page.resize(980, 700);
         EXPECT_TRUE(page.grab().save(folder + "/work-calendar.png"));
     }
+}
+
+// The page shown at its default size, then another resource chosen in the
+// list: the group captions that name the resource are whole.
+TEST_F(WorkCalendarPageTest, TheCaptionsNamingAResourceAreWhole)
+{
+    state.WorkCalendarMode = 1;
+    state.CurrentResourceId = 7;
+    tables.AddResource(7, "Al");
+    tables.AddResource(3, "Bob");
+    Attach(page);
+    page.RefreshWorkCalendar();
+    page.resize(page.sizeHint());
+    page.show();
+    QApplication::processEvents();
+    auto* list = Find<controls::TFcComboBox>("ResourceList");
+    ASSERT_EQ(list->currentText(), "Al");
+    QTest::keyClick(list, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(Find<controls::TFcGroupBox>("WorkingDaysPanel")->Caption(), "Working days for Bob");
+    testing::ExpectCaptionsWhole(&page);
+    for (const char* name : {"WorkingDaysPanel", "HoursPanel"}) {
+        auto* group = Find<controls::TFcGroupBox>(name);
+        EXPECT_LE(group->fontMetrics().horizontalAdvance(group->Caption()) + 16, group->width())
+            << group->Caption().toStdString();
+    }
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(page.grab().save(folder + "/work-calendar-bob.png"));
 }
 
 TEST_F(WorkCalendarPageTest, ChoosingAResourceShowsItsCalendarUnlessTablesAreBusy)

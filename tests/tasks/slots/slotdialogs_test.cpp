@@ -147,7 +147,7 @@ TEST_F(SlotDialogs, InsertDialogDefaultsStatusAndOk)
         EXPECT_FALSE(dialog.Controls.ForAllResources());
         EXPECT_EQ(dialog.Controls.SlotStartDate->date(), QDate::currentDate());
         EXPECT_EQ(dialog.Controls.SlotStartTime->time(), QTime(8, 0));
-        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), "Push back Crew 1 resource");
+        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), "Push back the tasks of Crew 1");
         dialog.Controls.AllResources->SetChecked(true);
         EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), "Push back all resources");
 

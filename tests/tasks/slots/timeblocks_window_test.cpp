@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -719,6 +720,63 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     const std::size_t piecesRows = Working().size() - sharedBefore.size();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+// What "Insert time" shows as it opens: the start time in the locale's
+// short form, as every other window writes times, and the status naming the
+// resource whose time is pushed back.
+TEST_P(TimeBlocksTypedTest, InsertTimeShowsTheLocalesTimeAndTheResourcesName)
+{
+    locale::PinLocale(GetParam().Locale);
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    QString shownTime, status, allStatus;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    QTimer::singleShot(0, [&] {
+        if (!dialog->isVisible())
+            return;
+        shownTime = Child<QTimeEdit>(dialog, "SlotStartTime")->findChild<QLineEdit*>()->text();
+        status = dialog->Controls.StatusBar->PanelText(0);
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(folder) + "/insert-time-" + GetParam().Locale + ".png");
+        Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
+        allStatus = dialog->Controls.StatusBar->PanelText(0);
+        auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    EXPECT_EQ(shownTime.toStdString(), GetParam().Time);
+    EXPECT_EQ(status, "Push back the tasks of Ann's crew");
+    EXPECT_EQ(allStatus, "Push back all resources");
+}
+
+// Time inserted after the last task of the resource moves nothing; the
+// main window's status bar says so instead of the dialog just closing.
+TEST_P(TimeBlocksTypedTest, AnInsertThatMovesNothingSaysWhy)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    const std::map<std::int32_t, bool> before = Working();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    bool worked = false;
+    QTimer::singleShot(0, [&] {
+        if (!dialog->isVisible())
+            return;
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), german ? "30.12.2030" : "12/30/2030");
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
+        worked = true;
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    ASSERT_TRUE(worked);
+    EXPECT_EQ(Working(), before);
+    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    const std::string when = german ? "30.12.2030 08:00" : "12/30/2030 8:00 AM";
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Nothing was pushed back: no task of Ann's crew runs at or after " + when);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TimeBlocksTypedTest,
