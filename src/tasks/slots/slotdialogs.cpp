@@ -135,8 +135,8 @@ static void PrepareToShow(SlotDialogContext& c, bool push, SlotFormControls& con
     }
     // The dialog is made with the main window; it shows times as the program
     // writes them now, not as it did then.
-    controls::TypedPicker::FollowLocale(controls.SlotStartDate);
-    controls::TypedPicker::FollowLocale(controls.SlotStartTime);
+    widgets::TypedPicker::FollowLocale(controls.SlotStartDate);
+    widgets::TypedPicker::FollowLocale(controls.SlotStartTime);
 }
 
 // What both dialogs do when they are made: the form with its keys and style,
