@@ -163,6 +163,19 @@ FileStatus StatusOf(const struct stat& st)
     return out;
 }
 
+// The names of an open folder but "." and "..", the folder closed.
+std::vector<std::string> ReadAndClose(DIR* d)
+{
+    std::vector<std::string> out;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..")
+            out.push_back(n);
+    }
+    ::closedir(d);
+    return out;
+}
+
 class PosixFolder final : public Folder {
 public:
     PosixFolder(std::string path, int fd) : Folder(std::move(path)), fd_(fd) {}
@@ -170,7 +183,6 @@ public:
 
     std::vector<std::string> list() override
     {
-        std::vector<std::string> out;
         const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
         if (!d) {
@@ -179,13 +191,7 @@ public:
                 ::close(fd);
             throw DbError(ErrorCode::IoError, "Cannot list " + path() + ": " + SysText(err), path());
         }
-        while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                out.push_back(n);
-        }
-        ::closedir(d);
-        return out;
+        return ReadAndClose(d);
     }
 
     FileStatus status(const std::string& name) override
@@ -316,17 +322,10 @@ public:
 
     std::vector<std::string> list(const std::string& folder) override
     {
-        std::vector<std::string> out;
         DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
         if (!d)
-            return out;
-        while (dirent* e = ::readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                out.push_back(n);
-        }
-        ::closedir(d);
-        return out;
+            return {};
+        return ReadAndClose(d);
     }
 
     void rename(const std::string& from, const std::string& to) override

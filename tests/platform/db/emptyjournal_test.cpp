@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "cutoff_util.h"
 #include "platform/db/shared_table.h"
@@ -57,6 +58,17 @@ void ExpectReported(const std::string& folder, const std::string& name)
 std::vector<FieldDef> SmallFields()
 {
     return {{"ID", FieldType::Float, 0, 0}, {"NAME", FieldType::Char, 20, 0}};
+}
+
+// Appends one record a key, named after it.
+void AppendIds(Table& t, std::initializer_list<int> ids)
+{
+    for (int id : ids) {
+        t.append();
+        t.fieldByName("ID").setAsFloat(id);
+        t.fieldByName("NAME").setAsString("n" + std::to_string(id));
+        t.post();
+    }
 }
 
 void EditName(Table& t, double id, const std::string& name)
@@ -135,12 +147,7 @@ TEST(EmptyJournals, AnEmptyJournalBesideAWholeTableOpensQuietly)
              CreateTable(d.path(), "small", SmallFields());
              Table t;
              OpenTable(t, d.path(), "small");
-             for (int id = 1; id <= 3; ++id) {
-                 t.append();
-                 t.fieldByName("ID").setAsFloat(id);
-                 t.fieldByName("NAME").setAsString("n" + std::to_string(id));
-                 t.post();
-             }
+             AppendIds(t, {1, 2, 3});
              t.close();
              fs::remove(d.file("small.twr"));
              WriteBytes(d.file("small.twr"), {});
@@ -153,12 +160,7 @@ TEST(EmptyJournals, AnEmptyJournalBesideAWholeTableOpensQuietly)
              {
                  Table t;
                  OpenTable(t, d.path(), "small");
-                 for (int id : {3, 1, 2}) {
-                     t.append();
-                     t.fieldByName("ID").setAsFloat(id);
-                     t.fieldByName("NAME").setAsString("n" + std::to_string(id));
-                     t.post();
-                 }
+                 AppendIds(t, {3, 1, 2});
              }
              SortTable(d.path(), "small", {1});
              ASSERT_FALSE(fs::exists(d.file("small.twr")));
@@ -230,12 +232,7 @@ TEST(EmptyJournals, AnEmptyJournalBesideAWholeTableOpensQuietly)
              {
                  Table t;
                  OpenTable(t, d.path(), "small");
-                 for (int id : {3, 1, 2}) {
-                     t.append();
-                     t.fieldByName("ID").setAsFloat(id);
-                     t.fieldByName("NAME").setAsString("n" + std::to_string(id));
-                     t.post();
-                 }
+                 AppendIds(t, {3, 1, 2});
              }
              SortTableKeptInOrder(d.path(), "small", {1});
              auto b = ReadBytes(d.file("small.dbf"));
