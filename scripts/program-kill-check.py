@@ -102,13 +102,19 @@ def read_all(tool, folders):
     torn = []
     for folder, name in tables(folders):
         path = os.path.join(folder, name)
+        # The files as the kill left them, as another dBase reader meets them.
         problems, _ = raw_problems(path)
         rows, more = read_dbfread(path)
         problems += more
+        # Our engine's open finishes a write whose journal was whole when the
+        # writer died (a redo); after it both readers must read the same.
         engine_rows, more = read_engine(tool, folder, name)
         problems += more
-        if engine_rows is not None and not more and not problems and len(engine_rows) != len(rows):
-            problems.append(f"the engine reads {len(engine_rows)} live records, dbfread {len(rows)}")
+        if engine_rows is not None and not problems:
+            rows, more = read_dbfread(path)
+            problems += more
+            if not more and len(engine_rows) != len(rows):
+                problems.append(f"the engine reads {len(engine_rows)} live records, dbfread {len(rows)}")
         for p in problems:
             torn.append(f"torn {path}: {p}")
         read.setdefault(name.lower(), []).append((folder, rows))

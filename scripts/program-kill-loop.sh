@@ -31,7 +31,8 @@
 #
 # It needs the build's targets tarnwick, sampleschedule, tw_outside_hook and
 # tw_db_tool. Its work, and the folders of any kill that found a fault (as
-# fault-<n>), are kept in build-compare/kill/ of the checkout.
+# fault-<n>: as the restart left them, and as the kill left them in
+# fault-<n>/as-killed), are kept in build-compare/kill/ of the checkout.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${TARNWICK_BUILD_DIR:-$ROOT/build}
@@ -212,6 +213,8 @@ for round in $(seq 1 "$kills"); do
   killed=$((killed + 1))
   per_action[$action]=$((per_action[$action] + 1))
   cp "$WORK/steps" "$WORK/killed-steps"
+  rm -rf "$WORK/killed-run"
+  cp -a "$RUN" "$WORK/killed-run"
 
   # What the hook reported done before the kill.
   expect=-
@@ -255,6 +258,7 @@ for round in $(seq 1 "$kills"); do
     rm -rf "$WORK/fault-$round"
     cp -a "$RUN" "$WORK/fault-$round"
     cp "$WORK/killed-steps" "$WORK/fault-$round/killed-steps"
+    cp -a "$WORK/killed-run" "$WORK/fault-$round/as-killed"
     cp "$WORK/steps" "$WORK/fault-$round/restart-steps"
     echo "round $round ($action, $platform, killed ${delay} s after the first click):${kinds:- restart}" >&2
     grep -v '^counts ' <<< "$faults" | grep . | sort -u | head -20 | sed 's/^/  /' >&2
