@@ -24,8 +24,9 @@
 //                    over when the editor has closed;
 //   drag             on the Visualize page (in front): the mouse finds a bar
 //                    by its hint, presses on the bar's rectangle, moves 60
-//                    pixels to the right and releases it a second later;
-//                    over when the chart has taken the release;
+//                    pixels to the right (or, where the chart refuses the
+//                    bar, to another place along the row) and releases it a
+//                    second later; over when the chart has taken the release;
 //   insert:<yyyy-mm-dd>
 //                    Insert time on the Visualize page (in front): one day
 //                    from that day at 08:00 for all resources, OK; over when
@@ -654,6 +655,7 @@ private:
         struct Drag {
             QPointer<QWidget> chart;
             QPoint at;
+            QPoint to;  // where it is dropped
             Clock::time_point pressed;
         };
         auto drag = std::make_shared<Drag>();
@@ -681,13 +683,22 @@ private:
                     for (int step = 1; step <= 3; ++step)
                         Mouse(*chart, QEvent::MouseMove, drag->at + QPoint(kMove * step / 3, 0), Qt::NoButton,
                               Qt::LeftButton);
-                    drag->pressed = Clock::now();
+                    drag->to = drag->at + QPoint(kMove, 0);
                     const Qt::CursorShape shape = chart->cursor().shape();
                     if (shape != Qt::DragMoveCursor && shape != Qt::ForbiddenCursor) {
-                        Mouse(*chart, QEvent::MouseButtonRelease, drag->at + QPoint(kMove, 0), Qt::LeftButton,
-                              Qt::NoButton);
+                        Mouse(*chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
                         return Stuck(QStringLiteral("the press did not take the bar"));
                     }
+                    // Where the chart refuses the bar (another task there), the
+                    // user looks for a free place along the row.
+                    for (const int dx : {-kMove, 2 * kMove, -2 * kMove, kMove / 2, -kMove / 2, 3 * kMove, -3 * kMove}) {
+                        if (chart->cursor().shape() != Qt::ForbiddenCursor)
+                            break;
+                        const QPoint to(std::clamp(drag->at.x() + dx, 1, chart->width() - 2), drag->at.y());
+                        Mouse(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                        drag->to = to;
+                    }
+                    drag->pressed = Clock::now();
                     return Stage::Over;
                 }
             }
@@ -701,8 +712,7 @@ private:
             // The drop may ask; the poll answers from the event loop.
             QTimer::singleShot(0, drag->chart, [drag] {
                 if (drag->chart)
-                    Mouse(*drag->chart, QEvent::MouseButtonRelease, drag->at + QPoint(kMove, 0), Qt::LeftButton,
-                          Qt::NoButton);
+                    Mouse(*drag->chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
             });
             drag->pressed = Clock::now();
             return Stage::Over;
