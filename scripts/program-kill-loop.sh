@@ -135,23 +135,26 @@ prepare() {
   tar -C "$WORK" -cf "$WORK/base.tar" run
 }
 
-# The steps of action $1 in round $2; the days of its tasks in $days.
+# The steps of action $1 in round $2 into $steps, the one step of the
+# action into $step, and the days of the tasks it adds into $days (run in
+# this shell, not in a command substitution, so that they stay set).
 steps_of() {
   local week
   week=$(date -u -d "2029-01-01 + $(($2 % 200 * 7)) days" +%F)  # a Monday past the schedule's end
   days=""
   case $1 in
-    add) days=$week; echo "page:Add / Edit / Query|add:$week|quit" ;;
+    add) days=$week; steps="page:Add / Edit / Query|add:$week|quit" ;;
     series)
       days="$week,$(date -u -d "$week + 7 days" +%F),$(date -u -d "$week + 14 days" +%F)"
-      echo "page:Add / Edit / Query|series:$week:3|quit" ;;
-    drag) echo "page:Visualize|drag|quit" ;;
-    insert) echo "page:Visualize|insert:$(date -u -d "$monday + 2 days" +%F)|quit" ;;
-    backup) echo "page:Utilities|backup|quit" ;;
-    restore) echo "page:Utilities|restore|quit" ;;
-    importall) echo "page:Add / Edit / Query|importall|quit" ;;
+      steps="page:Add / Edit / Query|series:$week:3|quit" ;;
+    drag) steps="page:Visualize|drag|quit" ;;
+    insert) steps="page:Visualize|insert:$(date -u -d "$monday + 2 days" +%F)|quit" ;;
+    backup) steps="page:Utilities|backup|quit" ;;
+    restore) steps="page:Utilities|restore|quit" ;;
+    importall) steps="page:Add / Edit / Query|importall|quit" ;;
     *) echo "no such action: $1" >&2; return 1 ;;
   esac
+  step=$(cut -d'|' -f2 <<< "$steps")
 }
 
 fresh() {
@@ -170,8 +173,7 @@ for action in $actions; do
   per_action[$action]=0
   # The action run whole once: how long it takes on this machine.
   fresh
-  steps=$(steps_of "$action" 0)
-  step=$(cut -d'|' -f2 <<< "$steps")
+  steps_of "$action" 0
   run_whole offscreen "$steps" || {
     echo "program-kill-loop: $action does not run whole:" >&2
     cat "$WORK/steps" >&2
@@ -188,8 +190,7 @@ for round in $(seq 1 "$kills"); do
   action=${list[$(((round - 1) % ${#list[@]}))]}
   platform=offscreen
   if [ "$mode" = xvfb ] || { [ "$mode" = both ] && [ $((round % 2)) = 0 ]; }; then platform=xcb; fi
-  steps=$(steps_of "$action" "$round")
-  step=$(cut -d'|' -f2 <<< "$steps")
+  steps_of "$action" "$round"
   fresh
   before=$(find "$RUN" -iname '*.zip' | sort)
   start "$platform" "$steps"
@@ -221,7 +222,7 @@ for round in $(seq 1 "$kills"); do
   if grep -qF "outside: $step: took " "$WORK/steps"; then
     landed_after=$((landed_after + 1))
     case $action in
-      add | series) expect=$(sed 's/\([0-9-]*\)/start:\1/g' <<< "$days") ;;
+      add | series) expect=$(sed 's/\([0-9][0-9-]*\)/start:\1/g' <<< "$days") ;;
       importall)
         n=$(grep -F "outside: $step: shows" "$WORK/steps" | sed -E 's/.*"([0-9]+) Jobs imported".*/\1/')
         expect=jobs:${n:-0} ;;
