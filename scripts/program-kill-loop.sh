@@ -238,7 +238,8 @@ for round in $(seq 1 "$kills"); do
     restarted=1
     clean=$((clean + 1))
   else
-    faults+=$'\n'"restart not clean (exit $(cat "$WORK/rc")): $(grep '^outside: box:\|closing$' "$WORK/steps" | head -3 | tr '\n' ' ')"
+    said=$(grep '^outside: box:\|closing$' "$WORK/steps" | head -3 | tr '\n' ' ' || true)
+    faults+=$'\n'"restart not clean (exit $(cat "$WORK/rc")): $said"
   fi
   mapfile -t folders < <(table_folders)
   faults+=$'\n'$(/usr/bin/python3 "$CHECK" check "$DBTOOL" "$WORK/base.json" "$expect" "${folders[@]}")
@@ -262,7 +263,7 @@ for round in $(seq 1 "$kills"); do
     cp -a "$WORK/killed-run" "$WORK/fault-$round/as-killed"
     cp "$WORK/steps" "$WORK/fault-$round/restart-steps"
     echo "round $round ($action, $platform, killed ${delay} s after the first click):${kinds:- restart}" >&2
-    grep -v '^counts ' <<< "$faults" | grep . | sort -u | head -20 | sed 's/^/  /' >&2
+    { grep -v '^counts ' <<< "$faults" | grep . | sort -u | head -20 | sed 's/^/  /' >&2; } || true
   fi
   if [ $((round % 10)) = 0 ]; then
     echo "program-kill-loop: $round kills, $lost lost, $torn torn, $duplicates duplicates, $orphans orphans, $clean clean restarts"
