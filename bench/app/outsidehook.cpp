@@ -18,6 +18,28 @@
 //                    the click on Done to the last write to a file and the
 //                    window repainted with the Visualize page drawn (see
 //                    ContinueAdd below);
+//   series:<yyyy-mm-dd>:<count>
+//                    the same task as add's, repeated weekly: a click on the
+//                    editor's "Weekly" repeat and the count typed into it;
+//                    over when the editor has closed;
+//   drag             on the Visualize page (in front): the mouse finds a bar
+//                    by its hint, presses on the bar's rectangle, moves 60
+//                    pixels to the right (or, where the chart refuses the
+//                    bar, to another place along the row) and releases it a
+//                    second later; over when the chart has taken the release;
+//   insert:<yyyy-mm-dd>
+//                    Insert time on the Visualize page (in front): one day
+//                    from that day at 08:00 for all resources, OK; over when
+//                    the dialog has closed and the inserted time waits for
+//                    its timer;
+//   backup           Backup all data on the Utilities page (in front); over
+//                    when the status text says "Backup completed";
+//   restore          Smart restore of the first backup file the page lists,
+//                    both questions answered Yes; over when the status text
+//                    says "Completed database update";
+//   importall        Import from QuickBooks on Add / Edit / Query (in
+//                    front), the customer jobs listed, Import all; over when
+//                    the import window's status tells the result;
 //   rest:<seconds>   leaves the program alone that long (the hook's own poll
 //                    stopped too) and reports what it did meanwhile: the
 //                    wake-ups of its event loop, the context switches of the
@@ -31,7 +53,13 @@
 // "took" is the step's own time, "at" the time since the process started
 // (to the system clock's tick, 10 ms), peak and now the process's peak and
 // current resident set. A step that finds no control says so and closes the
-// program.
+// program. The steps after add wait on what the windows show, never on a
+// fixed time: "outside: <step>: begins" goes out when the user's first
+// click of it is made, and a step whose window does not show its result
+// within TARNWICK_OUTSIDE_TIMEOUT seconds (120 by default) says what it
+// waited for and what box, if any, was asking, and closes the program.
+// Every message box the program shows is named as it comes up:
+//   outside: box: <title>: <text>
 
 #include "outsidewrites.h"
 
@@ -42,12 +70,18 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStringList>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 
@@ -56,6 +90,8 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -154,6 +190,104 @@ void Click(QWidget& control)
     QApplication::sendEvent(&control, &release);
 }
 
+// The mouse as the user moves it over the control: one event at that point.
+void Mouse(QWidget& control, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(control.mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&control, &event);
+}
+
+// A click that may open a window of its own (a dialog, a question): made
+// from the event loop, so that the poll goes on answering while it waits.
+void PostClick(QWidget& control)
+{
+    QTimer::singleShot(0, &control, [c = QPointer<QWidget>(&control)] {
+        if (c)
+            Click(*c);
+    });
+}
+
+void Key(QWidget& control, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(&control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(&control, &release);
+}
+
+// Into the field as the user types: a click into it, all it holds selected,
+// the text key by key, then Tab to leave it.
+void TypeInto(QWidget& field, const QString& text)
+{
+    Click(field);
+    field.setFocus(Qt::MouseFocusReason);
+    Key(field, Qt::Key_A, {}, Qt::ControlModifier);
+    for (const QChar c : text) {
+        const QChar upper = c.toUpper();
+        const int key = upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown);
+        Key(field, key, QString(c));
+    }
+    Key(field, Qt::Key_Tab);
+}
+
+// The texts of every pane of the window's status bars.
+QStringList StatusTexts(QWidget& window)
+{
+    QStringList texts;
+    for (QWidget* pane : window.findChildren<QWidget*>())
+        if (pane->inherits("tw::controls::TFcCustomStatusPane"))
+            texts << pane->property("caption").toString();
+    return texts;
+}
+
+bool StatusSays(QWidget& window, const QString& text)
+{
+    const QStringList texts = StatusTexts(window);
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(text); });
+}
+
+QMessageBox* AskingBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QWidget* ShownWindow(const char* className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits(className) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// How long a step waits for its window to show its result: long enough for
+// a machine that many builds share, and then it says what it waited for.
+double StepTimeoutMs()
+{
+    const char* seconds = std::getenv("TARNWICK_OUTSIDE_TIMEOUT");
+    const double value = seconds ? std::atof(seconds) : 0;
+    return (value > 0 ? value : 120) * 1000.0;
+}
+
+// Names every message box as it comes up, so that a script can tell a
+// clean run from one that asked or complained.
+class BoxWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                std::fprintf(stderr, "outside: box: %s: %s\n", qPrintable(box->windowTitle()),
+                             qPrintable(box->text().simplified()));
+                std::fflush(stderr);
+            }
+        return false;
+    }
+};
+
 QWidget* TaskEditor()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -212,10 +346,12 @@ Effort EffortSoFar()
 
 // One add of the step "add:<day>", in the phases the poll runs it in.
 struct AddTask {
-    enum class Phase { Fill, Written };
+    // Closing: Done clicked, the editor not yet closed.
+    enum class Phase { Fill, Closing, Written };
     Phase phase = Phase::Fill;
     QString step;
     QDate day;
+    int series = 0;  // the weekly repeat's count; 0: no repeat
     double openMs = 0;    // Insert's click to the editor shown
     bool openSeen = false;
     double drawnMs = -1;  // and painted whole (-1: not shown at once)
@@ -255,11 +391,19 @@ private:
 
     void Poll()
     {
-        if (busy_)
-            return;  // an add running the event loop
+        if (busy_) {
+            // An add running the event loop: a box its click opened is
+            // named, and closed when nobody answers it in time.
+            WatchBoxInClick();
+            return;
+        }
         QWidget* window = MainWindow();
-        if (add_ && window && add_->phase == AddTask::Phase::Written) {
+        if (add_ && window && add_->phase != AddTask::Phase::Fill) {
             ContinueAdd(*window);
+            return;
+        }
+        if (staged_ && window) {
+            ContinueStaged(*window);
             return;
         }
         if (!window || !StartupOver(*window)) {
@@ -298,8 +442,13 @@ private:
             done = PressTab(*window, step.mid(5));
         } else if (step.startsWith(QLatin1String("tick:"))) {
             done = Tick(*window, step.mid(5));
-        } else if (step.startsWith(QLatin1String("add:"))) {
+        } else if (step.startsWith(QLatin1String("add:")) || step.startsWith(QLatin1String("series:"))) {
             done = StartAdd(*window, step);
+            busy_ = false;
+            if (done)
+                return;  // reported when it is over
+        } else if (IsStaged(step)) {
+            done = StartStaged(*window, step);
             busy_ = false;
             if (done)
                 return;  // reported when it is over
@@ -348,6 +497,423 @@ private:
         });
     }
 
+    void WatchBoxInClick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            boxSeen_.reset();
+            return;
+        }
+        if (!boxSeen_)
+            boxSeen_ = Clock::now();
+        else if (MsBetween(*boxSeen_, Clock::now()) > StepTimeoutMs()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            std::fprintf(stderr, "outside: a window nobody answers after %.0f s: %s%s%s; closing it\n",
+                         StepTimeoutMs() / 1000, qPrintable(modal->windowTitle()), box ? ": " : "",
+                         box ? qPrintable(box->text().simplified()) : "");
+            boxSeen_.reset();
+            QMetaObject::invokeMethod(modal, "reject");
+            modal->close();
+        }
+    }
+
+    // The steps that wait on what the windows show: each stage runs at
+    // every poll until it is over (Over), or cannot go on (Stuck, with
+    // stuck_ saying why).
+    enum class Stage { Waiting, Over, Stuck };
+    struct Staged {
+        QString step;
+        std::vector<std::pair<QString, std::function<Stage(QWidget&)>>> stages;  // what each waits for
+        std::size_t at = 0;
+        Clock::time_point from;
+        Clock::time_point stageFrom;
+        Clock::time_point begun;  // the user's first click of it
+        QString result;  // what the window showed at the end
+    };
+
+    static bool IsStaged(const QString& step)
+    {
+        const QString name = step.section(QLatin1Char(':'), 0, 0);
+        return name == QLatin1String("drag") || name == QLatin1String("insert") || name == QLatin1String("backup")
+               || name == QLatin1String("restore") || name == QLatin1String("importall");
+    }
+
+    // The user's first click of the step: what a kill from outside is timed from.
+    static void Begins(const QString& step)
+    {
+        std::fprintf(stderr, "outside: %s: begins, at %.0f ms\n", qPrintable(step), SinceProcessStart());
+        std::fflush(stderr);
+    }
+
+    void Begin()
+    {
+        staged_->begun = Clock::now();
+        Begins(staged_->step);
+    }
+
+    Stage Stuck(const QString& why)
+    {
+        stuck_ = why;
+        return Stage::Stuck;
+    }
+
+    bool StartStaged(QWidget& window, const QString& step)
+    {
+        Staged staged;
+        staged.step = step;
+        const QString name = step.section(QLatin1Char(':'), 0, 0);
+        if (name == QLatin1String("drag"))
+            StageDrag(staged);
+        else if (name == QLatin1String("insert"))
+            StageInsert(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate));
+        else if (name == QLatin1String("backup"))
+            StageBackup(staged);
+        else if (name == QLatin1String("restore"))
+            StageRestore(staged);
+        else
+            StageImportAll(staged);
+        if (staged.stages.empty())
+            return false;
+        staged.from = staged.stageFrom = staged.begun = Clock::now();
+        staged_ = std::move(staged);
+        ContinueStaged(window);
+        return true;
+    }
+
+    void ContinueStaged(QWidget& window)
+    {
+        busy_ = true;
+        Staged& staged = *staged_;
+        Stage stage = Stage::Over;
+        while (staged.at < staged.stages.size()) {
+            stage = staged.stages[staged.at].second(window);
+            if (stage != Stage::Over)
+                break;
+            ++staged.at;
+            staged.stageFrom = Clock::now();
+        }
+        busy_ = false;
+        const QString step = staged.step;
+        if (stage == Stage::Stuck || (stage == Stage::Waiting && MsBetween(staged.stageFrom, Clock::now()) > StepTimeoutMs())) {
+            const QString waited = staged.stages[staged.at].first;
+            QMessageBox* box = AskingBox();
+            if (stage == Stage::Stuck)
+                std::fprintf(stderr, "outside: %s: %s (waiting for %s)", qPrintable(step), qPrintable(stuck_),
+                             qPrintable(waited));
+            else
+                std::fprintf(stderr, "outside: %s: no %s after %.0f s", qPrintable(step), qPrintable(waited),
+                             StepTimeoutMs() / 1000);
+            if (box)
+                std::fprintf(stderr, ", a box asking: %s: %s", qPrintable(box->windowTitle()),
+                             qPrintable(box->text().simplified()));
+            std::fprintf(stderr, "; status: %s; closing\n", qPrintable(StatusTexts(window).join(QLatin1String(" | "))));
+            // Whatever waits for an answer is refused, so that the program can close.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            staged_.reset();
+            steps_ = QStringList{QStringLiteral("quit")};
+            return;
+        }
+        if (stage == Stage::Waiting)
+            return;
+        RunWaitingEvents();
+        window.repaint();
+        if (!staged.result.isEmpty()) {
+            std::fprintf(stderr, "outside: %s: shows %s\n", qPrintable(step), qPrintable(staged.result));
+        }
+        // From the user's first click of it: what a kill from outside can land in.
+        const double took = MsBetween(staged.begun, Clock::now());
+        staged_.reset();
+        Report(step, took);
+    }
+
+    // A question of the step answered as the user answers it: a click on
+    // its button.
+    static bool Answer(QMessageBox::StandardButton which)
+    {
+        QMessageBox* box = AskingBox();
+        QAbstractButton* button = box ? box->button(which) : nullptr;
+        if (!button)
+            return false;
+        Click(*button);
+        return true;
+    }
+
+    static QWidget* Chart(QWidget& window)
+    {
+        // The chart has no meta-object of its own: it is known by its name.
+        QWidget* page = Page(window, QStringLiteral("Visualize"));
+        QWidget* chart = page ? page->findChild<QWidget*>(QStringLiteral("RAC")) : nullptr;
+        return chart && chart->isVisible() ? chart : nullptr;
+    }
+
+    // A bar the mouse finds on the chart by its hint, pressed, moved to the
+    // right and released a second later: the chart tells a drag from a click
+    // by the time between the press and the release.
+    void StageDrag(Staged& staged)
+    {
+        struct Drag {
+            QPointer<QWidget> chart;
+            QPoint at;
+            QPoint to;  // where it is dropped
+            Clock::time_point pressed;
+        };
+        auto drag = std::make_shared<Drag>();
+        constexpr int kMove = 60;
+        staged.stages.emplace_back(QStringLiteral("a bar on the chart"), [this, drag](QWidget& window) {
+            QWidget* chart = Chart(window);
+            if (!chart)
+                return Stuck(QStringLiteral("no chart in front"));
+            const QRect area = chart->rect();
+            for (int y = area.top() + 2; y < area.bottom(); y += 5) {
+                for (int x = area.left() + area.width() / 4; x < area.right() - kMove - 8; x += 9) {
+                    QToolTip::hideText();
+                    Mouse(*chart, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+                    if (QToolTip::text().isEmpty() || chart->cursor().shape() == Qt::SizeHorCursor)
+                        continue;
+                    // The middle of the bar the hint is of, well inside its edges.
+                    Mouse(*chart, QEvent::MouseMove, QPoint(x + 8, y), Qt::NoButton, Qt::NoButton);
+                    if (QToolTip::text().isEmpty() || chart->cursor().shape() == Qt::SizeHorCursor)
+                        continue;
+                    drag->chart = chart;
+                    drag->at = QPoint(x + 8, y);
+                    staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
+                    Begin();
+                    Mouse(*chart, QEvent::MouseButtonPress, drag->at, Qt::LeftButton, Qt::LeftButton);
+                    for (int step = 1; step <= 3; ++step)
+                        Mouse(*chart, QEvent::MouseMove, drag->at + QPoint(kMove * step / 3, 0), Qt::NoButton,
+                              Qt::LeftButton);
+                    drag->to = drag->at + QPoint(kMove, 0);
+                    const Qt::CursorShape shape = chart->cursor().shape();
+                    if (shape != Qt::DragMoveCursor && shape != Qt::ForbiddenCursor) {
+                        Mouse(*chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
+                        return Stuck(QStringLiteral("the press did not take the bar"));
+                    }
+                    // Where the chart refuses the bar (another task there), the
+                    // user looks for a free place along the row.
+                    for (const int dx : {-kMove, 2 * kMove, -2 * kMove, kMove / 2, -kMove / 2, 3 * kMove, -3 * kMove}) {
+                        if (chart->cursor().shape() != Qt::ForbiddenCursor)
+                            break;
+                        const QPoint to(std::clamp(drag->at.x() + dx, 1, chart->width() - 2), drag->at.y());
+                        Mouse(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                        drag->to = to;
+                    }
+                    drag->pressed = Clock::now();
+                    return Stage::Over;
+                }
+            }
+            return Stuck(QStringLiteral("no bar has a hint"));
+        });
+        staged.stages.emplace_back(QStringLiteral("the bar held a second"), [drag](QWidget&) {
+            if (!drag->chart)
+                return Stage::Stuck;
+            if (MsBetween(drag->pressed, Clock::now()) < 1000)
+                return Stage::Waiting;
+            // The drop may ask; the poll answers from the event loop.
+            QTimer::singleShot(0, drag->chart, [drag] {
+                if (drag->chart)
+                    Mouse(*drag->chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
+            });
+            drag->pressed = Clock::now();
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the chart taking the drop"), [this, drag](QWidget& window) {
+            if (!drag->chart)
+                return Stage::Stuck;
+            if (AskingBox()) {
+                Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
+                return Stage::Waiting;
+            }
+            const Qt::CursorShape shape = drag->chart->cursor().shape();
+            if (shape == Qt::DragMoveCursor || shape == Qt::ForbiddenCursor || MsBetween(drag->pressed, Clock::now()) < 100)
+                return Stage::Waiting;
+            QToolTip::hideText();
+            staged_->result += QStringLiteral("; the status now: ") + StatusTexts(window).join(QLatin1String(" | "));
+            return Stage::Over;
+        });
+    }
+
+    // Insert time on the Visualize page: a day from the day given at 08:00
+    // for all resources, typed and clicked into the dialog.
+    void StageInsert(Staged& staged, QDate day)
+    {
+        if (!day.isValid())
+            return;
+        staged.stages.emplace_back(QStringLiteral("the Insert time button"), [this](QWidget& window) {
+            QWidget* button = Page(window, QStringLiteral("Visualize"));
+            button = button ? button->findChild<QWidget*>(QStringLiteral("InsertSpace")) : nullptr;
+            if (!button || !button->isVisible() || !button->isEnabled())
+                return Stage::Waiting;
+            PostClick(*button);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the Insert time dialog"), [this, day](QWidget&) {
+            QWidget* dialog = ShownWindow("tw::tasks::TInsertSlot");
+            if (!dialog)
+                return Stage::Waiting;
+            auto* days = dialog->findChild<QWidget*>(QStringLiteral("PeriodDays"));
+            auto* all = dialog->findChild<QWidget*>(QStringLiteral("AllResources"));
+            auto* length = dialog->findChild<QWidget*>(QStringLiteral("SlotLength"));
+            auto* date = dialog->findChild<QDateEdit*>(QStringLiteral("SlotStartDate"));
+            auto* time = dialog->findChild<QTimeEdit*>(QStringLiteral("SlotStartTime"));
+            auto* ok = dialog->findChild<QWidget*>(QStringLiteral("Ok"));
+            if (!days || !all || !length || !date || !time || !ok)
+                return Stuck(QStringLiteral("the dialog lacks a control"));
+            Click(*days);
+            TypeInto(*length, QStringLiteral("1"));
+            // The start set as the add sets the editor's: the date fields'
+            // sections take typed text by their own rules.
+            date->setDate(day);
+            time->setTime(QTime(8, 0));
+            Click(*all);
+            if (date->date() != day || time->time() != QTime(8, 0))
+                return Stuck(QStringLiteral("the typed start was not taken: ") + date->text() + QLatin1Char(' ')
+                             + time->text());
+            Begin();
+            PostClick(*ok);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the dialog closed"), [this](QWidget& window) {
+            if (ShownWindow("tw::tasks::TInsertSlot"))
+                return Stage::Waiting;
+            if (AskingBox()) {
+                Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
+                return Stage::Waiting;
+            }
+            auto* timer = window.findChild<QTimer*>(QStringLiteral("RemoveSpaceTimer"));
+            staged_->result = timer && timer->isActive() ? QStringLiteral("the inserted time waiting")
+                                                       : QStringLiteral("nothing waiting");
+            return Stage::Over;
+        });
+    }
+
+    // Backup all data on the Utilities page.
+    void StageBackup(Staged& staged)
+    {
+        staged.stages.emplace_back(QStringLiteral("the Backup all data button"), [this](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Utilities"));
+            QWidget* button = page ? page->findChild<QWidget*>(QStringLiteral("BackupAll")) : nullptr;
+            if (!button || !button->isVisible() || !button->isEnabled())
+                return Stage::Waiting;
+            Begin();
+            PostClick(*button);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("\"Backup completed\""), [this](QWidget& window) {
+            if (StatusSays(window, QStringLiteral("Backup failed")) || AskingBox())
+                return Stuck(QStringLiteral("the backup failed"));
+            if (!StatusSays(window, QStringLiteral("Backup completed")))
+                return Stage::Waiting;
+            staged_->result = QStringLiteral("\"Backup completed\"");
+            return Stage::Over;
+        });
+    }
+
+    // Smart restore of the first backup file listed, both questions
+    // answered Yes.
+    void StageRestore(Staged& staged)
+    {
+        staged.stages.emplace_back(QStringLiteral("a backup file listed"), [this](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Utilities"));
+            QWidget* files = page ? page->findChild<QWidget*>(QStringLiteral("FileListBox")) : nullptr;
+            QWidget* button = page ? page->findChild<QWidget*>(QStringLiteral("Restore")) : nullptr;
+            if (!files || !button || !button->isVisible() || !button->isEnabled())
+                return Stage::Waiting;
+            // A click on the first file's own rectangle in the list.
+            auto* view = files->findChild<QAbstractItemView*>();
+            if (!view || !view->model() || view->model()->rowCount() == 0)
+                return Stage::Waiting;
+            const QRect item = view->visualRect(view->model()->index(0, 0));
+            Mouse(*view->viewport(), QEvent::MouseButtonPress, item.center(), Qt::LeftButton, Qt::LeftButton);
+            Mouse(*view->viewport(), QEvent::MouseButtonRelease, item.center(), Qt::LeftButton, Qt::NoButton);
+            staged_->result = QStringLiteral("of ") + view->model()->index(0, 0).data().toString() + QStringLiteral(": ");
+            Begin();
+            PostClick(*button);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the question \"Restore ...\""), [this](QWidget&) {
+            QMessageBox* box = AskingBox();
+            if (!box)
+                return Stage::Waiting;
+            if (!box->text().startsWith(QLatin1String("Restore ")))
+                return Stuck(QStringLiteral("another box"));
+            Answer(QMessageBox::Yes);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the question of other copies"), [this](QWidget&) {
+            QMessageBox* box = AskingBox();
+            if (!box)
+                return Stage::Waiting;
+            if (!box->text().contains(QLatin1String("other Tarnwick copies")))
+                return Stuck(QStringLiteral("another box"));
+            Answer(QMessageBox::Yes);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("\"Completed database update\""), [this](QWidget& window) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("the restore asked or complained"));
+            if (!StatusSays(window, QStringLiteral("Completed database update")))
+                return Stage::Waiting;
+            staged_->result += QStringLiteral("\"Completed database update\"");
+            return Stage::Over;
+        });
+    }
+
+    // "Import from QuickBooks" on Add / Edit / Query, the jobs listed, and
+    // "Import all"; an editor that a job without dates opens is closed with
+    // Escape, as a user who adds only the dated jobs does.
+    void StageImportAll(Staged& staged)
+    {
+        staged.stages.emplace_back(QStringLiteral("the Import from QuickBooks button"), [](QWidget& window) {
+            QWidget* button = window.findChild<QWidget*>(QStringLiteral("ImportFromQB"));
+            if (!button || !button->isVisible() || !button->isEnabled())
+                return Stage::Waiting;
+            PostClick(*button);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the import window"), [this](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box instead of the window"));
+            QWidget* import = ShownWindow("tw::exchange::TImportQB");
+            QWidget* show = import ? import->findChild<QWidget*>(QStringLiteral("ShowQBCustomers")) : nullptr;
+            if (!show || !show->isEnabled())
+                return Stage::Waiting;
+            PostClick(*show);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the customer jobs listed"), [this](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box instead of the list"));
+            QWidget* import = ShownWindow("tw::exchange::TImportQB");
+            QWidget* all = import ? import->findChild<QWidget*>(QStringLiteral("ImportAllQBJobs")) : nullptr;
+            if (!all)
+                return Stuck(QStringLiteral("the import window closed"));
+            if (!StatusSays(*import, QStringLiteral("customers found")) || !all->isEnabled())
+                return Stage::Waiting;
+            Begin();
+            PostClick(*all);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("\"Jobs imported\""), [this](QWidget&) {
+            if (QWidget* editor = TaskEditor()) {
+                Key(*editor, Qt::Key_Escape);
+                return Stage::Waiting;
+            }
+            if (AskingBox())
+                return Stuck(QStringLiteral("the import asked or complained"));
+            QWidget* import = ShownWindow("tw::exchange::TImportQB");
+            if (!import)
+                return Stuck(QStringLiteral("the import window closed"));
+            for (const QString& text : StatusTexts(*import))
+                if (text.contains(QLatin1String("Jobs imported"))) {
+                    staged_->result = QLatin1Char('"') + text + QLatin1Char('"');
+                    import->close();
+                    return Stage::Over;
+                }
+            return Stage::Waiting;
+        });
+    }
+
     void Fail(const QString& step, const char* why)
     {
         std::fprintf(stderr, "outside: %s: %s; closing\n", qPrintable(step), why);
@@ -360,7 +926,13 @@ private:
     {
         AddTask add;
         add.step = step;
-        add.day = QDate::fromString(step.mid(4), Qt::ISODate);
+        const QStringList parts = step.split(QLatin1Char(':'));
+        add.day = QDate::fromString(parts.value(1), Qt::ISODate);
+        if (parts.first() == QLatin1String("series")) {
+            add.series = parts.value(2).toInt();
+            if (add.series < 2)
+                return false;
+        }
         QWidget* navigator = window.findChild<QWidget*>(QStringLiteral("TasksNavigator"));
         QWidget* insert = navigator ? navigator->findChild<QWidget*>(QStringLiteral("Insert")) : nullptr;
         if (!add.day.isValid() || !insert || !insert->isVisible() || !insert->isEnabled())
@@ -404,6 +976,21 @@ private:
             time->setTime(QTime(8, 0));
             length->setText(QStringLiteral("4"));
             emit length->textEdited(length->text());
+            if (add.series > 0) {
+                // "Weekly", then the count, as the user clicks and types them.
+                QWidget* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));
+                QWidget* count = editor->findChild<QWidget*>(QStringLiteral("RepeatRep"));
+                if (!weekly || !count) {
+                    Fail(add.step, "the task editor lacks its repeat");
+                    return;
+                }
+                Click(*weekly);
+                TypeInto(*count, QString::number(add.series));
+                if (count->property("text").toString() != QString::number(add.series)) {
+                    Fail(add.step, "the repeat's count was not taken");
+                    return;
+                }
+            }
             auto* endDate = editor->findChild<QDateEdit*>(QStringLiteral("TaskEndDate"));
             auto* endTime = editor->findChild<QTimeEdit*>(QStringLiteral("TaskEndTime"));
             add.task = date->date().toString(Qt::ISODate) + QLatin1Char(' ') + time->time().toString(QStringLiteral("HH:mm"))
@@ -417,10 +1004,44 @@ private:
             busy_ = true;
             add.done = Clock::now();
             outside::StartWatch(add.done);
-            Click(*doneButton);
-            add.returnedMs = MsBetween(add.done, Clock::now());
-            RunWaitingEvents();
-            add.settledMs = MsBetween(add.done, Clock::now());
+            Begins(add.step);
+            if (add.series > 0) {
+                // The series asks how its tasks are to repeat: the click is
+                // made from the event loop, so that the poll answers.
+                PostClick(*doneButton);
+            } else {
+                Click(*doneButton);
+                add.returnedMs = MsBetween(add.done, Clock::now());
+                RunWaitingEvents();
+                add.settledMs = MsBetween(add.done, Clock::now());
+            }
+            busy_ = false;
+            add.phase = AddTask::Phase::Closing;
+            return;
+        }
+        if (add.phase == AddTask::Phase::Closing) {
+            // A loaded machine closes the editor later than the events the
+            // click left: the add is over when the editor has gone.
+            if (QWidget* repeat = ShownWindow("tw::tasks::TRepeatTask")) {
+                // Its choice as it stands: OK.
+                if (QWidget* ok = repeat->findChild<QWidget*>(QStringLiteral("Ok")))
+                    Click(*ok);
+                return;
+            }
+            if (TaskEditor()) {
+                if (MsBetween(add.done, Clock::now()) < StepTimeoutMs())
+                    return;
+                QWidget* modal = QApplication::activeModalWidget();
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                std::fprintf(stderr, "outside: %s: the editor is still open after %.0f s%s%s%s%s\n",
+                             qPrintable(add.step), StepTimeoutMs() / 1000, modal ? ", asking: " : "",
+                             modal ? qPrintable(modal->windowTitle()) : "", box ? ": " : "",
+                             box ? qPrintable(box->text().simplified()) : "");
+                outside::StopWatch();
+                Fail(add.step, "the task was not added");
+                return;
+            }
+            busy_ = true;
             // The page in front repainted, and the chart as the Visualize
             // page shows it (the user who added the task goes there to see
             // it; a page behind draws its chart when it is next shown).
@@ -432,14 +1053,6 @@ private:
             }
             add.paintedMs = MsBetween(add.done, Clock::now());
             busy_ = false;
-            if (TaskEditor()) {
-                QWidget* modal = QApplication::activeModalWidget();
-                std::fprintf(stderr, "outside: %s: the editor is still open%s%s\n", qPrintable(add.step),
-                             modal ? ", asking: " : "", modal ? qPrintable(modal->windowTitle()) : "");
-                outside::StopWatch();
-                Fail(add.step, "the task was not added");
-                return;
-            }
             add.phase = AddTask::Phase::Written;
             return;
         }
@@ -481,6 +1094,9 @@ private:
 
     QStringList steps_;
     std::optional<AddTask> add_;
+    std::optional<Staged> staged_;
+    QString stuck_;
+    std::optional<Clock::time_point> boxSeen_;
     Clock::time_point insertClicked_;
     bool busy_ = false;
     long wakeUps_ = 0;
@@ -494,6 +1110,7 @@ void StartOutsideSteps()
     const char* steps = std::getenv("TARNWICK_OUTSIDE_STEPS");
     if (!steps || !*steps)
         return;
+    qApp->installEventFilter(new BoxWatch(qApp));
     new OutsideSteps(QString::fromUtf8(steps).split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 
