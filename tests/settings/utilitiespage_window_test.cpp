@@ -18,6 +18,7 @@
 #include "utilitieswidgets.h"
 
 #include <QAbstractItemView>
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +323,54 @@ TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptie
     EXPECT_FALSE(window.Session().State.TablesBusy);
     EXPECT_FALSE(window.Session().State.LockHeld);
     EXPECT_EQ(recorder.TerminateRequests, 0);
+}
+
+// The same restore from the keyboard alone: Tab into the list of backups, an
+// arrow key chooses the file, Tab on to Smart restore and Space presses it.
+TEST_F(UtilitiesPageTest, SmartRestoreIsDoneWithKeysAlone)
+{
+    Click("BackupAll");
+    ASSERT_EQ(Listed().size(), 1);
+    const int customers = window.Session().Data().CustomersTable.recordCount();
+    recorder.Boxes.clear();
+    auto yes = std::make_unique<testing::YesToEveryQuestion>();
+    Click("EmptyDatabase");
+    yes.reset();
+    window.Session().Data().CustomersTable.refresh();
+    ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
+
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* restore = Find<QWidget>("Restore");
+    // The desktop gives the main window back its activation when a box closes.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    if (!QApplication::focusWidget())
+        QTest::keyClick(&window, Qt::Key_Tab);
+    const auto tabUntil = [&](const std::function<bool(QWidget*)>& reached) {
+        for (int i = 0; i < 80; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && reached(focus))
+                return true;
+
+            QTest::keyClick(focus ? focus : static_cast<QWidget*>(&window), Qt::Key_Tab);
+        }
+        return false;
+    };
+    ASSERT_TRUE(tabUntil([&](QWidget* w) { return files->isAncestorOf(w); })) << "the list is out of the Tab order";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(files->SelectedItems().size(), 1) << "no file chosen by the keys";
+    ASSERT_TRUE(tabUntil([&](QWidget* w) { return w == restore; })) << "Smart restore is out of the Tab order";
+    yes = std::make_unique<testing::YesToEveryQuestion>();
+    QTest::keyClick(restore, Qt::Key_Space);
+    EXPECT_GE(yes->Answered, 1);
+    yes.reset();
+
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Caption.toStdString() << ": " << box.Text.toStdString();
+    window.Session().Data().CustomersTable.refresh();
+    EXPECT_EQ(window.Session().Data().CustomersTable.recordCount(), customers);
+    EXPECT_EQ(window.StatusText(1), "Completed database update");
 }
 
 // The calendars of the schedule folder as (WORKID, CREWID), in file order.
