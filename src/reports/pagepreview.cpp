@@ -96,8 +96,10 @@ TPagePreview::TPagePreview(QPrinter* printer, QWidget* parent) : QDialog(parent)
     }
     // The print starts once the press has returned: a screen reader's press
     // gets its answer at once and the print dialog does not run inside it.
-    connect(print_, &QAction::triggered, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { Print(); }, Qt::QueuedConnection); });
+    connect(print_, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Print(); }, Qt::QueuedConnection);
+    });
     outer->addWidget(bar);
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -122,7 +124,8 @@ void TPagePreview::SetPages(std::vector<ReportPage> pages, const PageSetup& setu
     setup_ = setup;
     // The pages fit the width the window opens with; the scroll bar shows
     // the rest.
-    const int width = std::max(scroll_->viewport()->width(), 400) - 2 * kGap - scroll_->verticalScrollBar()->sizeHint().width();
+    const int width = std::max(scroll_->viewport()->width(), 400) - 2 * kGap
+        - scroll_->verticalScrollBar()->sizeHint().width();
     const int dpi = std::clamp(static_cast<int>(width * kDesignDpi / setup_.Width()), 24, 96);
     const QSize size(static_cast<int>(setup_.Width() * dpi / kDesignDpi),
                      static_cast<int>(setup_.Height() * dpi / kDesignDpi));

@@ -74,7 +74,8 @@ void ShellFileFilter::SetFilter(const QString& filter)
         // compared on the file system's bytes, with no name made or matched.
         const QString rest = pattern.mid(1);
         if (pattern.startsWith(QLatin1Char('*')) && !rest.isEmpty() && !rest.contains(QLatin1Char('*'))
-            && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('[')) && !rest.contains(QLatin1Char('\\'))) {
+            && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('['))
+            && !rest.contains(QLatin1Char('\\'))) {
             bool ascii = true;
             for (QChar c : rest)
                 ascii = ascii && c.unicode() > 0 && c.unicode() < 0x80;
