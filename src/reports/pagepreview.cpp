@@ -69,7 +69,13 @@ protected:
         painter.fillRect(event->rect(), Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        PaintPage(painter, page_, dpi_);
+        // Painted as onto a device of the screen's own resolution and scaled
+        // to the preview's: the report's fonts are sized for the device they
+        // are drawn on, and at the preview's scale they would come out too
+        // big for the texts' places.
+        const int screenDpi = logicalDpiY();
+        painter.scale(static_cast<double>(dpi_) / screenDpi, static_cast<double>(dpi_) / screenDpi);
+        PaintPage(painter, page_, screenDpi);
     }
 
 private:
