@@ -156,11 +156,13 @@ BENCHMARK(BM_QtTreeViewExpand1000Folders)->Unit(benchmark::kMillisecond);
 // From creating, renaming or deleting a file to the focused list showing it.
 void BM_FocusedListShowsAChange(benchmark::State& state)
 {
-    Folders& fixture = Fixture();
-    (void)fixture;
+    // A folder of this run's own: a repetition that reused the last run's
+    // names found its files there already and timed nothing.
+    QTemporaryDir folder(Fixture().watched + QStringLiteral("/run-XXXXXX"));
+    const QString watched = QDir::cleanPath(folder.path());
     TFcShellList list;
     list.SetViewStyle(vsList);
-    list.Folder()->SetPathName(Fixture().watched);
+    list.Folder()->SetPathName(watched);
     list.show();
     list.activateWindow();
     list.ReportView()->setFocus();
@@ -170,7 +172,7 @@ void BM_FocusedListShowsAChange(benchmark::State& state)
         const QString name = QStringLiteral("new %1.dbf").arg(n++);
         QElapsedTimer clock;
         clock.start();
-        QFile f(Fixture().watched + QLatin1Char('/') + name);
+        QFile f(watched + QLatin1Char('/') + name);
         f.open(QIODevice::WriteOnly);
         f.close();
         auto shown = [&] {
@@ -183,6 +185,8 @@ void BM_FocusedListShowsAChange(benchmark::State& state)
         QDeadlineTimer deadline(10000);
         while (!shown() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!shown())
+            state.SkipWithError("the list never showed the new file");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["focused"] = list.IconView()->hasFocus() ? 1 : 0;
     }

@@ -7,6 +7,12 @@
 // painting measured apart. "peak_MB" is the process's peak so far: run one
 // benchmark a process (bench/reports/before-after.sh does) to read it.
 //
+// GanttPreviewFirstPage and GanttPreviewPrint go the user's way through the
+// print dialog: from the click on Preview with "Gantt chart" chosen to the
+// preview's first page painted, and from the preview's Print (the PDF file
+// named) to the preview closed after the PDF's last write. With
+// TARNWICK_GANTT_PDF naming a file, the printed PDF is kept there.
+//
 // GanttPngPages measures the design weighed against the Gantt report's
 // vector pages: every page painted into a 254-dpi bitmap, kept as PNG bytes
 // in printer.dbf page by page, read back and placed into the PDF.
@@ -15,13 +21,32 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
 #include <sys/resource.h>
 
 #include "chart/resourceallocationchart.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "support/recordinguserinterface.h"
+#include "reports/printpreview.h"
+#if __has_include("reports/pagepreview.h")
+#include "reports/pagepreview.h"
+#else
+#include <QPrintPreviewDialog>
+#endif
+#include "reports/printpreviewhost.h"
 #include "reportfixture.h"
 #include "reports/barchartreport.h"
 #include "reports/pagerenderer.h"
@@ -240,8 +265,101 @@ void GanttPngPages(benchmark::State& state)
     report.PrepareChartImageReport(0, QStringLiteral("Acme"), 0, true);
 }
 
+// The print dialog over the schedule, as the main window hosts it.
+class Host : public PrintPreviewHost {
+public:
+    explicit Host(Schedule& s) : s_(s) {}
+    ReportTables Tables() override { return s_.tables; }
+    const ReportServices& Services() const override { return s_.services; }
+    SelectionState Selection() override { return s_.selection; }
+    ChartPages* Chart() override { return s_.pages.get(); }
+    int PageFormatCode() const override { return 0; }
+    QString Caption() const override { return QStringLiteral("Tarnwick"); }
+    bool MailThroughClient() const override { return false; }
+    void SendEmail(int, const ChartPeriod&, const QString&) override {}
+    QPoint Position() const override { return {}; }
+    void StorePosition(const QPoint&) override {}
+    void ShowError(const QString&) override {}
+    data::UserInterface& Interface() override { return ui_; }
+
+private:
+    Schedule& s_;
+    data::RecordingUserInterface ui_;
+};
+
+void Click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Preview, then the preview's Print to a PDF file; each timed apart.
+void GanttPreview(benchmark::State& state, bool print)
+{
+    Schedule& s = TheSchedule();
+    Host host(s);
+    TPrintPreview dialog;
+    dialog.SetHost(&host);
+    dialog.Open(0, s.period.SpanDays, s.period.GridInterval, s.period.GridCount, s.period.Start, s.period.End);
+    Click(dialog.findChild<controls::TFcRadioButton*>(QStringLiteral("GanttChartItem")));
+    auto* preview = dialog.findChild<controls::TFcBitBtn*>(QStringLiteral("PreviewEstimate"));
+    QTemporaryDir folder;
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("gantt.pdf"));
+    QElapsedTimer clock;
+    double firstPage = 0, printed = 0;
+    QTimer answer;
+    answer.setInterval(2);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        // The print dialog, with a PDF file for the printer.
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        dialog->printer()->setOutputFileName(target);
+        clock.restart();
+        dialog->done(QDialog::Accepted);
+    });
+    answer.start();
+    // Both previews' types: the tool bar's Print and the window are all
+    // this needs.
+    dialog.ShowPreview = [&](auto& window) {
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(900, 1000);
+        window.show();
+        QApplication::processEvents();
+        firstPage = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        if (!print) {
+            window.close();
+            return;
+        }
+        QToolButton* button = nullptr;
+        for (auto* b : window.template findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->text() == QStringLiteral("Print"))
+                button = b;
+        Click(button);
+        while (window.isVisible())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        printed = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    };
+    for (auto _ : state) {
+        QFile::remove(target);
+        clock.start();
+        Click(preview);
+        state.SetIterationTime(print ? printed : firstPage);
+        if (print && !QFile::exists(target))
+            state.SkipWithError("nothing was printed");
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(QFile(target).size());
+    // Kept for comparing the PDF of one build with another's.
+    const QString keep = qEnvironmentVariable("TARNWICK_GANTT_PDF");
+    if (print && !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(target, keep);
+    }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(GanttPreview, FirstPage, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(GanttPreview, Print, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(WholePdf, TextSchedule, static_cast<int>(TextReport))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

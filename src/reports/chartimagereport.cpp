@@ -25,9 +25,11 @@
 // e-mailed PDF all paint the same pages, and nothing else reads the page
 // images. So printer.dbf keeps what the pages are made of, one record per
 // page with INDEX (the first row of the next page), and its memo stays
-// empty. The first pass decides each page's rows by painting it onto a
-// one-pixel canvas: the chart lays the page out exactly as on paper, because
-// its fonts are sized in canvas units, which every device measures alike
+// empty. The first pass decides a page's rows by painting it onto a
+// one-pixel canvas, and where every row is of one height (the chart's print
+// appearance) only the first page: the other full pages hold as many. The
+// chart lays the page out exactly as on paper, because its fonts are sized
+// in canvas units, which every device measures alike
 // (see RacChartPages).
 
 namespace tw::reports {
@@ -77,12 +79,18 @@ void TPrintChartReport::BuildImages()
     QImage layoutCanvas(1, 1, QImage::Format_RGB32);
     // The page records reach the file together, with one flush.
     db::WriteBatch batch;
+    const bool uniform = chart_->RowsOfOneHeight();
+    int rowsPerPage = 0;  // known once the first page is laid out, for uniform rows
     int firstRow = 0;
     while (count > firstRow) {
         int last = -1;
-        {
+        if (rowsPerPage > 0) {
+            last = std::min(count, firstRow + rowsPerPage) - 1;
+        } else {
             QPainter painter(&layoutCanvas);
             last = chart_->PaintTo(painter, QRect(QPoint(0, 0), size), firstRow);
+            if (uniform)
+                rowsPerPage = last + 1 - firstRow;
         }
         // Every page takes at least one row, even when a row is taller than
         // the page and nothing was painted: the loop always ends.

@@ -23,6 +23,10 @@ public:
     virtual ~ChartPages() = default;
     virtual int GetCount() = 0;
     virtual int PaintTo(QPainter& painter, const QRect& rect, int firstRow) = 0;
+    // True when every row is of one height, so that every full page of one
+    // size holds as many rows as the first: the first pass then lays out
+    // one page instead of drawing them all.
+    virtual bool RowsOfOneHeight() const { return false; }
 };
 
 class TPrintChartReport : public ReportBase {

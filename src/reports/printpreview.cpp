@@ -3,15 +3,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QToolBar>
-#include <QToolButton>
 
 #include "controls/base/fcformkeys.h"
 #include "data/services/busyscopes.h"
 #include "reports/pageformat.h"
+#include "reports/pagepreview.h"
 #include "reports/pagerenderer.h"
 #include "ui_printpreview.h"
 
@@ -63,62 +61,6 @@ std::unique_ptr<TPrintPreview::Chosen> TPrintPreview::Choose()
     return chosen;
 }
 
-namespace {
-
-// Return on a focused tool button presses it, as on the dialogs' buttons.
-class ReturnPresses : public QObject {
-public:
-    ReturnPresses(QWidget* button, QAction* action) : QObject(button), action_(action)
-    {
-        button->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && action_->isEnabled()) {
-                action_->trigger();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QAction* action_;
-};
-
-// The preview's own Print lies in its tool bar, out of the Tab order and
-// without a key, and it runs the print dialog inside whatever pressed it: a
-// screen reader's press then got no answer until that dialog was closed.
-// Print takes the focus and Ctrl+P here, and the print starts once the
-// press has returned.
-void OpenPrintToKeyboard(QPrintPreviewDialog& preview)
-{
-    const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    if (preview.metaObject()->indexOfMethod("_q_print()") < 0)
-        return;
-    for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
-        for (QAction* action : bar->actions()) {
-            if (action->text() != caption)
-                continue;
-            action->setShortcut(QKeySequence::Print);
-            if (QWidget* button = bar->widgetForAction(action)) {
-                button->setFocusPolicy(Qt::StrongFocus);
-                new ReturnPresses(button, action);
-            }
-            QObject::disconnect(action, &QAction::triggered, &preview, nullptr);
-            QObject::connect(action, &QAction::triggered, &preview, [&preview] {
-                QMetaObject::invokeMethod(&preview, "_q_print", Qt::QueuedConnection);
-            });
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 TPrintPreview::TPrintPreview(QWidget* parent) : QDialog(parent), ui(new Ui::TPrintPreview)
 {
@@ -141,7 +83,7 @@ TPrintPreview::TPrintPreview(QWidget* parent) : QDialog(parent), ui(new Ui::TPri
     connect(ui->PreviewEstimate, &controls::TFcControl::clicked, this, &TPrintPreview::PreviewEstimateClick);
     connect(ui->PrintEstimate, &controls::TFcControl::clicked, this, &TPrintPreview::PrintEstimateClick);
     connect(ui->CallSendEMail, &controls::TFcControl::clicked, this, &TPrintPreview::CallSendEMailClick);
-    ShowPreview = [](QPrintPreviewDialog& preview) { preview.exec(); };
+    ShowPreview = [](TPagePreview& preview) { preview.exec(); };
     SetChartTypeIndex(AnnotatedBarChart);
 }
 
@@ -284,30 +226,28 @@ void TPrintPreview::PreviewEstimateClick()
     setup.ApplyPageFormatCode(
         EffectivePageFormatCode(request.PageFormatCode, request.Type, request.Options.IncludeOriginal));
     printer.setPageLayout(setup.Layout());
-    // Only the text report refuses a page; ask before the preview opens.
+    // Laid out once: the preview paints a page when it is scrolled to, and
+    // its Print paints the same pages without another layout pass.
+    CollectingSink pages;
+    bool refused = false;
     {
         const TextMeasure measure(&printer);
-        report->Measure = &measure;
-        if (request.Type != GanttChart && !report->Prepare(0)) {
-            SetStatus(QString::fromLatin1(kUseLandscape));
-            return;
-        }
+        // Only the text report refuses a page; it is asked before the
+        // preview opens.
+        refused = !RunReport(*report, measure, pages,
+                             [&printer](const PageSetup& page) { printer.setPageLayout(page.Layout()); });
     }
-    bool refused = false;
+    if (refused) {
+        SetStatus(QString::fromLatin1(kUseLandscape));
+        return;
+    }
     // Not a child of this dialog, which stays minimised meanwhile.
-    QPrintPreviewDialog preview(&printer, parentWidget());
+    TPagePreview preview(&printer, parentWidget());
     preview.setWindowTitle(QString::fromLatin1(ReportTitle(static_cast<ChartType>(request.Type))));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* target) {
-        const TextMeasure measure(target);
-        PaintingSink sink(*target);
-        refused = !RunReport(*report, measure, sink,
-                             [target](const PageSetup& page) { target->setPageLayout(page.Layout()); });
-        sink.End();
-    });
-    OpenPrintToKeyboard(preview);
     preview.setWindowState(Qt::WindowMaximized);
+    preview.SetPages(std::move(pages.Pages), report->Page);
     ShowPreview(preview);
-    SetStatus(refused ? QString::fromLatin1(kUseLandscape) : QString());
+    SetStatus(QString());
 }
 
 void TPrintPreview::PrintEstimateClick()

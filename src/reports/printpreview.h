@@ -20,11 +20,10 @@ namespace Ui {
 class TPrintPreview;
 }
 
-class QPrintPreviewDialog;
-
 namespace tw::reports {
 
 class TPageFormat;
+class TPagePreview;
 
 class TPrintPreview : public QDialog {
     Q_OBJECT
@@ -57,7 +56,7 @@ public:
 
     // How the preview window is shown; modal by default. Tests and the
     // screenshot show it without blocking.
-    std::function<void(QPrintPreviewDialog& preview)> ShowPreview;
+    std::function<void(TPagePreview& preview)> ShowPreview;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

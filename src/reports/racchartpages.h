@@ -18,6 +18,8 @@ public:
     explicit RacChartPages(chart::TResourceAllocationChart& chart);
     int GetCount() override;
     int PaintTo(QPainter& painter, const QRect& rect, int firstRow) override;
+    // The print appearance sets one row height for every row.
+    bool RowsOfOneHeight() const override { return true; }
     const chart::TResourceAllocationChartAppearance& PrintAppearance() const { return appearance_; }
 
 private:

@@ -8,6 +8,7 @@
 #include "schedule/visualize/visualizepage.h"
 #include "data/services/busyscopes.h"
 #include "platform/datetime/localetexts.h"
+#include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "sampleschedule.h"
 #include "testapplication.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -88,7 +88,7 @@ TEST_F(CurrentRecordsTest, ClosingThePreviewLeavesTheWindowItsTabAndEveryCustome
     ASSERT_NE(print, nullptr);
     print->SetChartTypeIndex(reports::TextReport);
     int shown = 0;
-    print->ShowPreview = [&](QPrintPreviewDialog& preview) {
+    print->ShowPreview = [&](reports::TPagePreview& preview) {
         ++shown;
         // The window manager minimises the main window with the dialog and
         // restores it when the preview closes.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -31,6 +31,7 @@
 #include "widgetsapplication.h"
 #include "reports/pageformat.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "support/recordinguserinterface.h"
 
@@ -49,7 +50,7 @@ public:
     ReportTables Tables() override { return fixture_.tables; }
     const ReportServices& Services() const override { return fixture_.services; }
     SelectionState Selection() override { return fixture_.selection; }
-    ChartPages* Chart() override { return nullptr; }
+    ChartPages* Chart() override { return chart; }
     int PageFormatCode() const override { return code_; }
     QString Caption() const override { return QStringLiteral("Tarnwick - Baker"); }
     bool MailThroughClient() const override { return false; }
@@ -72,10 +73,32 @@ public:
     QStringList mailed;
     ChartPeriod mailedPeriod;
     QPoint position{40, 30};
+    ChartPages* chart = nullptr;
 
 private:
     ReportFixture& fixture_;
     const int& code_;
+};
+
+// Rows of a fixed height; counts the paints that lay a page out (onto the
+// report's one-pixel canvas) apart from those that draw one.
+class CountingChart : public ChartPages {
+public:
+    CountingChart(int rows, int rowsPerPage) : rows_(rows), perPage_(rowsPerPage) {}
+    int GetCount() override { return rows_; }
+    int PaintTo(QPainter& painter, const QRect& rect, int firstRow) override
+    {
+        ++(painter.device()->width() > 1 ? Drawn : LaidOut);
+        const int last = std::min(rows_, firstRow + perPage_) - 1;
+        const int height = rect.height() / perPage_;
+        for (int row = firstRow; row <= last; ++row)
+            painter.fillRect(QRect(0, (row - firstRow) * height, rect.width() / 2, height - 4), Qt::darkBlue);
+        return last;
+    }
+    int Drawn = 0, LaidOut = 0;
+
+private:
+    int rows_, perPage_;
 };
 
 class PrintDialogs : public ::testing::Test, public WidgetsApplication, public ReportFixture {
@@ -224,7 +247,7 @@ TEST_F(PrintDialogs, PreviewGetsThePaperOfTheOneRule)
     dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
     QPageLayout::Orientation seen = QPageLayout::Portrait;
     QImage shown;
-    dialog.ShowPreview = [&](QPrintPreviewDialog& preview) {
+    dialog.ShowPreview = [&](TPagePreview& preview) {
         preview.resize(700, 800);
         preview.show();
         QApplication::processEvents();
@@ -252,7 +275,7 @@ TEST_F(PrintDialogs, EachPreviewCarriesItsReportsTitle)
     dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
     QString title;
     int hourglasses = 0;  // held while the preview shows
-    dialog.ShowPreview = [&](QPrintPreviewDialog& preview) {
+    dialog.ShowPreview = [&](TPagePreview& preview) {
         title = preview.windowTitle();
         hourglasses = host.hourglass.held;
     };
@@ -327,29 +350,29 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
     });
     answer.start();
 
-    using Way = std::function<void(QPrintPreviewDialog&, QToolButton*)>;
+    using Way = std::function<void(TPagePreview&, QToolButton*)>;
     const std::pair<const char*, Way> ways[] = {
         {"Tab then Space",
-         [&](QPrintPreviewDialog& preview, QToolButton* print) {
+         [&](TPagePreview& preview, QToolButton* print) {
              for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
                  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
              ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
              QTest::keyClick(print, Qt::Key_Space);
          }},
         {"Tab then Return",
-         [&](QPrintPreviewDialog& preview, QToolButton* print) {
+         [&](TPagePreview& preview, QToolButton* print) {
              for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
                  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
              ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
              QTest::keyClick(print, Qt::Key_Return);
          }},
         {"Ctrl+P",
-         [&](QPrintPreviewDialog& preview, QToolButton*) {
+         [&](TPagePreview& preview, QToolButton*) {
              QWidget* focus = QApplication::focusWidget();
              QTest::keyClick(focus ? focus : &preview, Qt::Key_P, Qt::ControlModifier);
          }},
         {"accessible press",
-         [&](QPrintPreviewDialog&, QToolButton* print) {
+         [&](TPagePreview&, QToolButton* print) {
              QAccessibleInterface* button = QAccessible::queryAccessibleInterface(print);
              ASSERT_NE(button, nullptr);
              ASSERT_NE(button->actionInterface(), nullptr);
@@ -364,7 +387,7 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
         SCOPED_TRACE(name);
         target = QDir(folder.path()).filePath(QStringLiteral("schedule%1.pdf").arg(++n));
         openedInPress = false;
-        dialog.ShowPreview = [&](QPrintPreviewDialog& preview) {
+        dialog.ShowPreview = [&](TPagePreview& preview) {
             preview.setWindowState(Qt::WindowNoState);
             preview.resize(700, 800);
             preview.show();
@@ -393,6 +416,88 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
         EXPECT_GE(facts.Pages, 1);
         EXPECT_TRUE(facts.Text.contains("Tiles")) << facts.Text.toStdString();
     }
+}
+
+// A Gantt report of ten pages through the preview: the window opens with
+// the pages in view drawn and no other, each further page is drawn when it
+// is scrolled to, and the preview's Print writes the PDF the e-mail attaches
+// (the same pages and words) without laying the report out again.
+TEST_F(PrintDialogs, TheGanttPreviewDrawsPagesAsTheyAreShownAndPrintsThemOnce)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    constexpr int kPages = 10;
+    CountingChart chart(4 * kPages, 4);
+    host.chart = &chart;
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
+    QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
+    ASSERT_EQ(dialog.ChartTypeIndex(), GanttChart);
+    const PdfFacts mailed = ReadPdf(dialog.ChosenReportPdf().Pdf);
+    ASSERT_EQ(mailed.Pages, kPages);
+    chart.Drawn = chart.LaidOut = 0;
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("gantt.pdf"));
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            if (print->isVisible()) {
+                print->printer()->setOutputFileName(target);
+                print->done(QDialog::Accepted);
+            }
+            return;
+        }
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible())
+            return;
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClicks(name, target);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start();
+
+    int drawnWhenShown = -1, laidOut = -1, drawnAfterScroll = -1;
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(700, 800);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        QApplication::processEvents();
+        drawnWhenShown = chart.Drawn;
+        laidOut = chart.LaidOut;
+        // Page Down in the pages' view, as the user reads on.
+        auto* view = preview.findChild<QAbstractScrollArea*>();
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view, Qt::Key_PageDown);
+        QApplication::processEvents();
+        drawnAfterScroll = chart.Drawn;
+        chart.Drawn = chart.LaidOut = 0;
+        QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.isVisible(), 10000);
+    };
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+
+    EXPECT_EQ(laidOut, kPages) << "each page laid out once before the preview opens";
+    EXPECT_GE(drawnWhenShown, 1);
+    EXPECT_LE(drawnWhenShown, 2) << "only the pages in view are drawn when the preview opens";
+    EXPECT_GT(drawnAfterScroll, drawnWhenShown) << "a page scrolled to is drawn then";
+    EXPECT_LT(drawnAfterScroll, kPages) << "the pages not yet shown wait";
+    EXPECT_EQ(chart.LaidOut, 0) << "the print lays nothing out again";
+    EXPECT_EQ(chart.Drawn, kPages) << "the print draws every page once";
+    QFile printed(target);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << "nothing was printed";
+    const PdfFacts facts = ReadPdf(printed.readAll());
+    EXPECT_EQ(facts.Pages, mailed.Pages);
+    EXPECT_EQ(facts.PageSize, mailed.PageSize);
+    EXPECT_EQ(facts.Text, mailed.Text);
 }
 
 }  // namespace

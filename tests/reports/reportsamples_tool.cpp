@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "platform/datetime/localetexts.h"
+#include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "sampleschedule.h"
 
@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
 
     dialog->SetChartTypeIndex(reports::AnnotatedBarChart);
     bool saved = false;
-    dialog->ShowPreview = [&](QPrintPreviewDialog& preview) {
+    dialog->ShowPreview = [&](reports::TPagePreview& preview) {
         preview.setWindowState(Qt::WindowNoState);
         preview.resize(900, 1000);
         preview.show();

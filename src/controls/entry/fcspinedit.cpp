@@ -69,22 +69,19 @@ void TFcSpinEdit::paintEvent(QPaintEvent* event)
         return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
             static_cast<int>((rgb >> 16) & 0xFF));
     };
-    const int r = width() - 1;
-    const int b = height() - 1;
+    const int w = width();
+    const int h = height();
     // Outer: shadow above and left, highlight below and right; inner: dark
-    // shadow and light.
-    p.setPen(qcolor(clBtnShadow));
-    p.drawLine(0, 0, r - 1, 0);
-    p.drawLine(0, 0, 0, b - 1);
-    p.setPen(qcolor(clBtnHighlight));
-    p.drawLine(0, b, r, b);
-    p.drawLine(r, 0, r, b);
-    p.setPen(qcolor(cl3DDkShadow));
-    p.drawLine(1, 1, r - 2, 1);
-    p.drawLine(1, 1, 1, b - 2);
-    p.setPen(qcolor(cl3DLight));
-    p.drawLine(1, b - 1, r - 1, b - 1);
-    p.drawLine(r - 1, 1, r - 1, b - 1);
+    // shadow and light. One-pixel rectangles: the raster engine fills them
+    // straight, where each line went through the stroker.
+    p.fillRect(0, 0, w - 1, 1, qcolor(clBtnShadow));
+    p.fillRect(0, 0, 1, h - 1, qcolor(clBtnShadow));
+    p.fillRect(0, h - 1, w, 1, qcolor(clBtnHighlight));
+    p.fillRect(w - 1, 0, 1, h, qcolor(clBtnHighlight));
+    p.fillRect(1, 1, w - 3, 1, qcolor(cl3DDkShadow));
+    p.fillRect(1, 1, 1, h - 3, qcolor(cl3DDkShadow));
+    p.fillRect(1, h - 2, w - 2, 1, qcolor(cl3DLight));
+    p.fillRect(w - 2, 1, 1, h - 2, qcolor(cl3DLight));
 }
 
 TFcControlButton* TFcSpinEdit::GetButton(int index) const

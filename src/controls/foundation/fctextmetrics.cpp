@@ -43,7 +43,11 @@ QFont MakeFont(const QString& family, int points, bool bold, bool italic, bool u
 
 QFont DefaultControlFont()
 {
-    return MakeFont(QStringLiteral("MS Sans Serif"), 8);
+    // Every canvas starts with it, so every paint of every control asked
+    // for it anew. Never freed: a font outliving the application at exit
+    // would be released after the font cache it refers to.
+    static const QFont* const font = new QFont(MakeFont(QStringLiteral("MS Sans Serif"), 8));
+    return *font;
 }
 
 int TFcFontMeasure::TextWidth(const QFont& font, const QString& text) const

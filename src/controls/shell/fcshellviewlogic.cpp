@@ -1,9 +1,14 @@
 #include "controls/shell/fcshellviewlogic.h"
 
-#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace tw::controls::shell {
 
@@ -62,6 +67,44 @@ void ShellFileFilter::SetFilter(const QString& filter)
 {
     filter_ = filter;
     patterns_ = SplitPatterns(filter);
+    suffixes_.clear();
+    wildcards_.clear();
+    for (const QString& pattern : patterns_) {
+        // "*.dbf" and its kind, the filters users choose, are a plain ending:
+        // compared on the file system's bytes, with no name made or matched.
+        const QString rest = pattern.mid(1);
+        if (pattern.startsWith(QLatin1Char('*')) && !rest.isEmpty() && !rest.contains(QLatin1Char('*'))
+            && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('['))
+            && !rest.contains(QLatin1Char('\\'))) {
+            bool ascii = true;
+            for (QChar c : rest)
+                ascii = ascii && c.unicode() > 0 && c.unicode() < 0x80;
+            if (ascii) {
+                suffixes_.push_back(rest.toLatin1());
+                continue;
+            }
+        }
+        // Letter case does not matter to the patterns, as the names found are
+        // compared without it.
+        wildcards_.push_back(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive));
+    }
+}
+
+bool ShellFileFilter::Matches(const char* name, std::size_t length) const
+{
+    for (const QByteArray& suffix : suffixes_) {
+        const auto n = static_cast<std::size_t>(suffix.size());
+        if (length >= n && ::strncasecmp(name + length - n, suffix.constData(), n) == 0)
+            return true;
+    }
+    if (wildcards_.empty())
+        return false;
+    const QString decoded = QFile::decodeName(QByteArray(name, static_cast<qsizetype>(length)));
+    for (const QRegularExpression& wildcard : wildcards_) {
+        if (wildcard.match(decoded).hasMatch())
+            return true;
+    }
+    return false;
 }
 
 void ShellFileFilter::Prepare(const QString& folderPath)
@@ -71,16 +114,27 @@ void ShellFileFilter::Prepare(const QString& folderPath)
         filter_ == QLatin1String("*.*"))
         return;
     active_ = true;
-    QDir dir(folderPath);
-    // Letter case does not matter to the patterns, as the names found are
-    // compared without it.
-    const QStringList found = dir.entryList(patterns_, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    names_.reserve(static_cast<qsizetype>(found.size()));
-    for (const QString& name : found)
-        names_.insert(name.toUpper());
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::NoSort))
-        folders_.insert(name);
+    // One pass over the folder for the matches and the folders, on the
+    // entries' own types: a list of thousands of files is filtered as often
+    // as it is refreshed.
+    DIR* dir = ::opendir(QFile::encodeName(folderPath).constData());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isDir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            isDir = ::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir)
+            folders_.insert(QFile::decodeName(name));
+        else if (Matches(name, std::strlen(name)))
+            names_.insert(QFile::decodeName(name).toUpper());
+    }
+    ::closedir(dir);
 }
 
 bool ShellFileFilter::MayPass(const QString& name) const

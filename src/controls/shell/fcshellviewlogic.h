@@ -5,6 +5,8 @@
 
 #include "controls/shell/fcidlist.h"
 
+#include <QByteArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -47,8 +49,12 @@ public:
     void Release();
 
 private:
+    bool Matches(const char* name, std::size_t length) const;
+
     QString filter_;
     QStringList patterns_;
+    std::vector<QByteArray> suffixes_;         // "*.dbf" as ".dbf"
+    std::vector<QRegularExpression> wildcards_;  // the other patterns
     bool active_ = false;
     QSet<QString> names_;  // upper-cased
     QSet<QString> folders_;

@@ -1,11 +1,15 @@
 #include "entryfixture.h"
 
 #include "controls/entry/fcspinedit.h"
+#include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcimagelist.h"
+#include "controls/foundation/fcthemesrv.h"
 
 #include <gtest/gtest.h>
 
 #include <QWheelEvent>
+
+#include <map>
 
 namespace tw::controls::testing {
 namespace {
@@ -145,6 +149,43 @@ TEST_F(SpinEdit, ButtonPairWidthFollowsOrientation)
     EXPECT_EQ(edit->Buttons()->geometry().left(), 61);  // 80 - 17 - 4, inside the 2-pixel border
     EXPECT_EQ(edit->Buttons()->geometry().right(), 77);
     EXPECT_EQ(edit->textMargins().right(), 2 + 17 + 2);  // the edge, the pair and a gap
+}
+
+// Without visual styles the edit draws its own sunken edge, two pixels
+// deep: shadow over light at the top and left, highlight and light at the
+// bottom and right, each line ending where the next begins.
+TEST_F(SpinEdit, TheClassicEdgeIsTwoSunkenRingsPixelForPixel)
+{
+    ShowHost();
+    auto* edit = Make<TFcSpinEdit>(80, 21);
+    if (ThemeServices()->GetThemesEnabled())
+        GTEST_SKIP() << "visual styles draw the edge";
+    QImage image(80, 21, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    edit->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const auto rgb = [](TColor c) {
+        const TColor v = ColorToRGB(c);
+        return qRgb(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+    };
+    const struct {
+        int x0, y0, x1, y1;  // a line, both ends included
+        TColor color;
+    } lines[] = {
+        {0, 0, 78, 0, clBtnShadow},      {0, 0, 0, 19, clBtnShadow},      {0, 20, 79, 20, clBtnHighlight},
+        {79, 0, 79, 20, clBtnHighlight}, {1, 1, 77, 1, cl3DDkShadow},     {1, 1, 1, 18, cl3DDkShadow},
+        {1, 19, 78, 19, cl3DLight},      {78, 1, 78, 19, cl3DLight},
+    };
+    // Later lines lie over earlier ones where they cross, as they are drawn.
+    std::map<std::pair<int, int>, QRgb> expected;
+    for (const auto& l : lines)
+        for (int x = l.x0; x <= l.x1; ++x)
+            for (int y = l.y0; y <= l.y1; ++y)
+                expected[{x, y}] = rgb(l.color);
+    for (const auto& [at, color] : expected)
+        ASSERT_EQ(image.pixel(at.first, at.second) | 0xFF000000u, color | 0xFF000000u)
+            << "at " << at.first << "," << at.second;
+    // Nothing else of the two rings is left unpainted.
+    EXPECT_EQ(expected.size(), 2u * (80 + 21) - 4 + 2u * (78 + 19) - 4);
 }
 
 struct Spinner : EntryFixture {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <vector>
 
 namespace tw::controls::shell {
@@ -62,6 +67,61 @@ TEST(ShellViewLogic, FilterPatternsSplitAtSemicolonsDroppingEmptyPieces)
     EXPECT_FALSE(open.Active());
     EXPECT_TRUE(open.Passes(QStringLiteral("anything"), false));
     EXPECT_TRUE(open.MayPass(QStringLiteral("anything")));
+}
+
+// A folder read for each filter: a name passes when it matches one of the
+// patterns whatever its letter case, hidden and linked files too; folders
+// and links to folders always pass.
+TEST(ShellViewLogic, FilterPassesTheMatchesOfAnyPatternInAnyCaseAndEveryFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    const QStringList files = {"a.dbf", "B.DBF", "c.dbt", ".hidden.dbf", "table1.dbf", "table12.dbf",
+                               "notes.txt", QString::fromUtf8("s\u00fcd.dbf"), "x.dbf.bak", "dbf"};
+    for (const QString& name : files) {
+        QFile f(root + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("sub.dir")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/sub.dir"), root + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a.dbf"), root + QStringLiteral("/alias.dbf")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/gone"), root + QStringLiteral("/broken.dbf")));
+
+    const struct {
+        const char* filter;
+        QStringList passing;
+    } cases[] = {
+        {"*.dbf", {"a.dbf", "B.DBF", ".hidden.dbf", "table1.dbf", "table12.dbf", QString::fromUtf8("s\u00fcd.dbf"),
+                   "alias.dbf", "broken.dbf"}},
+        {"*.DBT;*.txt", {"c.dbt", "notes.txt"}},
+        {"table?.dbf", {"table1.dbf"}},
+        {"*d.dbf", {QString::fromUtf8("s\u00fcd.dbf")}},
+        {"*\u00fcd.DBF", {QString::fromUtf8("s\u00fcd.dbf")}},
+        {"*.dbf*", {"a.dbf", "B.DBF", ".hidden.dbf", "table1.dbf", "table12.dbf", QString::fromUtf8("s\u00fcd.dbf"),
+                    "x.dbf.bak", "alias.dbf", "broken.dbf"}},
+        {"dbf", {"dbf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        ShellFileFilter filter;
+        filter.SetFilter(QString::fromUtf8(c.filter));
+        filter.Prepare(root);
+        ASSERT_TRUE(filter.Active());
+        QStringList passing;
+        for (const QString& name : QDir(root).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+            if (filter.MayPass(name) && filter.Passes(name, false))
+                passing << name;
+        QStringList expected = c.passing;
+        std::sort(expected.begin(), expected.end());
+        std::sort(passing.begin(), passing.end());
+        EXPECT_EQ(passing, expected);
+        for (const char* folder : {"sub.dir", "linked"}) {
+            EXPECT_TRUE(filter.MayPass(QString::fromLatin1(folder))) << folder;
+            EXPECT_TRUE(filter.Passes(QString::fromLatin1(folder), true)) << folder;
+        }
+        EXPECT_FALSE(filter.MayPass(QStringLiteral("nothing.here")));
+    }
 }
 
 }  // namespace

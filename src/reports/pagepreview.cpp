@@ -1,0 +1,164 @@
+#include "reports/pagepreview.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "reports/pagerenderer.h"
+
+namespace tw::reports {
+
+namespace {
+
+constexpr int kGap = 12;  // between pages and around them, in pixels
+
+// Return on the focused Print button presses it, as on the dialogs' buttons.
+class ReturnPresses : public QObject {
+public:
+    ReturnPresses(QWidget* button, QAction* action) : QObject(button), action_(action)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && action_->isEnabled()) {
+                action_->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* action_;
+};
+
+}  // namespace
+
+// One page at the preview's scale. Qt paints only what lies in the scroll
+// area's view, so a page is drawn when it is scrolled to and not before.
+class TPagePreview::PageView : public QWidget {
+public:
+    PageView(const ReportPage& page, QWidget* parent) : QWidget(parent), page_(page)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void SetDpi(int dpi, QSize size)
+    {
+        dpi_ = dpi;
+        setFixedSize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        // Painted as onto a device of the screen's own resolution and scaled
+        // to the preview's: the report's fonts are sized for the device they
+        // are drawn on, and at the preview's scale they would come out too
+        // big for the texts' places.
+        const int screenDpi = logicalDpiY();
+        painter.scale(static_cast<double>(dpi_) / screenDpi, static_cast<double>(dpi_) / screenDpi);
+        PaintPage(painter, page_, screenDpi);
+    }
+
+private:
+    const ReportPage& page_;
+    int dpi_ = 48;
+};
+
+TPagePreview::TPagePreview(QPrinter* printer, QWidget* parent) : QDialog(parent), printer_(printer)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    // Qt's own caption, so that the preview reads as Qt's preview did.
+    print_ = bar->addAction(QCoreApplication::translate("QPrintPreviewDialog", "Print"));
+    print_->setShortcut(QKeySequence::Print);
+    print_->setShortcutContext(Qt::WindowShortcut);
+    if (QWidget* button = bar->widgetForAction(print_)) {
+        // In the Tab order and pressed by Return, for users without a mouse.
+        button->setFocusPolicy(Qt::StrongFocus);
+        new ReturnPresses(button, print_);
+    }
+    // The print starts once the press has returned: a screen reader's press
+    // gets its answer at once and the print dialog does not run inside it.
+    connect(print_, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Print(); }, Qt::QueuedConnection);
+    });
+    outer->addWidget(bar);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column_ = new QWidget(scroll_);
+    layout_ = new QVBoxLayout(column_);
+    layout_->setContentsMargins(kGap, kGap, kGap, kGap);
+    layout_->setSpacing(kGap);
+    layout_->setAlignment(Qt::AlignHCenter);
+    scroll_->setWidget(column_);
+    scroll_->setWidgetResizable(true);
+    outer->addWidget(scroll_);
+}
+
+TPagePreview::~TPagePreview() = default;
+
+void TPagePreview::SetPages(std::vector<ReportPage> pages, const PageSetup& setup)
+{
+    for (PageView* view : column_->findChildren<PageView*>(Qt::FindDirectChildrenOnly))
+        delete view;
+    pages_ = std::move(pages);
+    setup_ = setup;
+    // The pages fit the width the window opens with; the scroll bar shows
+    // the rest.
+    const int width = std::max(scroll_->viewport()->width(), 400) - 2 * kGap
+        - scroll_->verticalScrollBar()->sizeHint().width();
+    const int dpi = std::clamp(static_cast<int>(width * kDesignDpi / setup_.Width()), 24, 96);
+    const QSize size(static_cast<int>(setup_.Width() * dpi / kDesignDpi),
+                     static_cast<int>(setup_.Height() * dpi / kDesignDpi));
+    for (const ReportPage& page : pages_) {
+        auto* view = new PageView(page, column_);
+        view->SetDpi(dpi, size);
+        layout_->addWidget(view);
+    }
+}
+
+void TPagePreview::Print()
+{
+    // The print dialog offers the printers and a PDF file alike.
+    QPrintDialog dialog(printer_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(*printer_);
+    accept();
+}
+
+void TPagePreview::PrintTo(QPrinter& target)
+{
+    target.setPageLayout(setup_.Layout());
+    PaintingSink sink(target);
+    for (const ReportPage& page : pages_)
+        sink.PageDone(page);
+    sink.End();
+}
+
+}  // namespace tw::reports

@@ -1,0 +1,51 @@
+#pragma once
+// The preview of a laid-out report: its pages one below the other, each
+// painted only when it is scrolled into view, and Print, which paints the
+// same pages onto a printer or a PDF file without laying the report out
+// again. A Gantt report of thousands of rows has a hundred pages and more;
+// drawing them all before the first showed kept the user waiting seconds.
+
+#include <vector>
+
+#include <QDialog>
+#include <QPrinter>
+
+#include "reports/pagemodel.h"
+
+class QAction;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tw::reports {
+
+class TPagePreview : public QDialog {
+    Q_OBJECT
+public:
+    // printer: where Print sends the pages; its page layout is the pages'.
+    TPagePreview(QPrinter* printer, QWidget* parent = nullptr);
+    ~TPagePreview() override;
+
+    QPrinter* printer() const { return printer_; }
+    // The pages and their paper; painted when shown.
+    void SetPages(std::vector<ReportPage> pages, const PageSetup& setup);
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    QAction* PrintAction() const { return print_; }
+
+    // Asks where to print (a printer or a PDF file), paints every page
+    // there and closes the preview.
+    void Print();
+
+private:
+    class PageView;
+    void PrintTo(QPrinter& target);
+
+    QPrinter* printer_;
+    std::vector<ReportPage> pages_;
+    PageSetup setup_;
+    QAction* print_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* column_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+};
+
+}  // namespace tw::reports
