@@ -8,6 +8,7 @@
 #include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "platform/datetime/localetexts.h"
+#include "reports/pagepreview.h"
 #include "reporttext.h"
 #include "settings/fixedvolumes.h"
 #include "utilitieswidgets.h"
@@ -26,7 +27,6 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -415,7 +415,7 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
         QWidget* modal = QApplication::activeModalWidget();
         if (pending || !modal || !modal->isVisible() || QApplication::activeWindow() != modal)
             return;
-        if (qobject_cast<QPrintPreviewDialog*>(modal)) {
+        if (qobject_cast<reports::TPagePreview*>(modal)) {
             if (QFile::exists(pdf)) {
                 later(modal, [&] { key(Qt::Key_Escape); });
                 return;
