@@ -80,6 +80,21 @@ protected:
     void Click(const char* name) { testing::ClickUtilitiesButton(window, name); }
 
     QStringList Listed() { return testing::ShownNames(Find<controls::shell::TFcShellList>("FileListBox")); }
+    // Backs the schedule up, then empties it as the user does (Yes to every
+    // question); customers: how many there were.
+    void BackUpAndEmpty(int& customers)
+    {
+        Click("BackupAll");
+        ASSERT_EQ(Listed().size(), 1);
+        customers = window.Session().Data().CustomersTable.recordCount();
+        recorder.Boxes.clear();
+        {
+            testing::YesToEveryQuestion yes;
+            Click("EmptyDatabase");
+        }
+        window.Session().Data().CustomersTable.refresh();
+        ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
+    }
 
     QStringList OnDisk() const { return QDir(backups.path()).entryList(QDir::Files); }
 
@@ -299,17 +314,11 @@ TEST_F(UtilitiesPageTest, EmptyDatabaseAnsweredYesKeepsOnlyTheCompanyAndTheProgr
 
 TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptied)
 {
-    Click("BackupAll");
-    ASSERT_EQ(Listed().size(), 1);
-    const int customers = window.Session().Data().CustomersTable.recordCount();
-    recorder.Boxes.clear();
-    auto yes = std::make_unique<testing::YesToEveryQuestion>();
-    Click("EmptyDatabase");
-    window.Session().Data().CustomersTable.refresh();
-    ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
+    int customers = 0;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndEmpty(customers));
 
     testing::ClickFirstFile(Find<controls::shell::TFcShellList>("FileListBox"));
-    yes = std::make_unique<testing::YesToEveryQuestion>();
+    auto yes = std::make_unique<testing::YesToEveryQuestion>();
     Click("Restore");
     EXPECT_GE(yes->Answered, 1);
     yes.reset();
@@ -329,15 +338,9 @@ TEST_F(UtilitiesPageTest, SmartRestoreOfTheSelectedBackupBringsBackWhatWasEmptie
 // arrow key chooses the file, Tab on to Smart restore and Space presses it.
 TEST_F(UtilitiesPageTest, SmartRestoreIsDoneWithKeysAlone)
 {
-    Click("BackupAll");
-    ASSERT_EQ(Listed().size(), 1);
-    const int customers = window.Session().Data().CustomersTable.recordCount();
-    recorder.Boxes.clear();
-    auto yes = std::make_unique<testing::YesToEveryQuestion>();
-    Click("EmptyDatabase");
-    yes.reset();
-    window.Session().Data().CustomersTable.refresh();
-    ASSERT_EQ(window.Session().Data().CustomersTable.recordCount(), 0);
+    int customers = 0;
+    ASSERT_NO_FATAL_FAILURE(BackUpAndEmpty(customers));
+    std::unique_ptr<testing::YesToEveryQuestion> yes;
 
     auto* files = Find<controls::shell::TFcShellList>("FileListBox");
     auto* restore = Find<QWidget>("Restore");
