@@ -262,7 +262,7 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayThei
 
     // The Utilities list says each file once, by its name: the columns its
     // details view has are no items of a list of names.
-    window.TabControl()->setCurrentIndex(TMainScreen::UtilitiesPage);
+    ClickTab(TMainScreen::UtilitiesPage);
     QAbstractItemView* files = window.findChild<QWidget*>("FileListBox")->findChild<QListView*>();
     ASSERT_NE(files, nullptr);
     ASSERT_EQ(files->model()->rowCount(files->rootIndex()), 1);

@@ -110,7 +110,7 @@ TEST(AccessibleValues, ADateOrTimeTypedKeyByKeyIsTheEditsValueAsTheLocaleShowsIt
         ASSERT_FALSE(HasFatalFailure());
         ExpectValueShown(start, locale::DateToStr(EncodeDate(2027, 1, 5)));
 
-        window.TabControl()->setCurrentIndex(TMainScreen::CalendarPage);
+        testing::ClickTab(window, TMainScreen::CalendarPage);
         auto* dayStart = window.findChild<QDateTimeEdit*>("StartDayTime");
         tw::testing::RetypePicker(dayStart, c.time);
         ASSERT_FALSE(HasFatalFailure());
@@ -188,7 +188,7 @@ TEST_F(AccessibleFocusTest, AClickedCellIsSelectedAndTheOnlyFocusedObjectWhereve
     // The other pages, and the task editor, as Tab walks them.
     for (int page : {TMainScreen::CustomerTabPage, TMainScreen::CalendarPage, TMainScreen::UtilitiesPage}) {
         SCOPED_TRACE(page);
-        window.TabControl()->setCurrentIndex(page);
+        ClickTab(page);
         TabAndCount(&window, 8);
     }
 

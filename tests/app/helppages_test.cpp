@@ -100,12 +100,6 @@ TEST(HelpPages, EveryLinkResolvesAndEveryPageIsInTheContents)
 
 class HelpPagesWindowTest : public testing::SampleWindowTest {
 protected:
-    void ClickTab(int page)
-    {
-        const controls::TRect r = window.TabControl()->TabRect(page);
-        QTest::mouseClick(window.TabControl(), Qt::LeftButton, {},
-                          QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    }
     controls::TFcBitBtn* Button(const char* name) { return window.findChild<controls::TFcBitBtn*>(name); }
 };
 

@@ -46,13 +46,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 500));
     }
-    // Clicks the page's own tab, which puts the focus on the tab strip.
-    void ClickTab(int page)
-    {
-        TMainPageControl* tabs = window.TabControl();
-        const controls::TRect r = tabs->TabRect(page);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    }
     // Presses Tab, one key at a time, until the focus is on a widget that
     // `wanted` accepts; answers that widget, or null after a full round.
     QWidget* TabTo(const std::function<bool(QWidget*)>& wanted)

@@ -14,6 +14,7 @@
 #include "testapplication.h"
 
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,15 @@
 #include <cstdint>
 
 namespace tw::app::testing {
+
+// Clicks the page's own tab, as a user turns the page (the tab strip takes
+// the focus).
+inline void ClickTab(TMainScreen& window, int page)
+{
+    TMainPageControl* tabs = window.TabControl();
+    const controls::TRect r = tabs->TabRect(page);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+}
 
 class SampleWindowTest : public ::testing::Test {
 protected:
@@ -39,6 +49,7 @@ protected:
         window.show();
         window.StartClock()->stop();
     }
+    void ClickTab(int page) { testing::ClickTab(window, page); }
 
     // Ames's kitchen job: Ann fits units (7 December 10:00, 1 hour) and paints
     // walls (13:00, 1 hour); Bob clears the site (8 December 10:00, 2 hours).

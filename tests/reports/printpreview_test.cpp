@@ -351,21 +351,18 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
     answer.start();
 
     using Way = std::function<void(TPagePreview&, QToolButton*)>;
+    // Tab, one key at a time, to Print, then the key that presses it.
+    const auto tabThen = [](Qt::Key press) {
+        return [press](TPagePreview& preview, QToolButton* print) {
+            for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
+            QTest::keyClick(print, press);
+        };
+    };
     const std::pair<const char*, Way> ways[] = {
-        {"Tab then Space",
-         [&](TPagePreview& preview, QToolButton* print) {
-             for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
-                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
-             ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
-             QTest::keyClick(print, Qt::Key_Space);
-         }},
-        {"Tab then Return",
-         [&](TPagePreview& preview, QToolButton* print) {
-             for (int i = 0; i < 40 && QApplication::focusWidget() != print; ++i)
-                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
-             ASSERT_EQ(QApplication::focusWidget(), print) << "Tab never reached Print";
-             QTest::keyClick(print, Qt::Key_Return);
-         }},
+        {"Tab then Space", tabThen(Qt::Key_Space)},
+        {"Tab then Return", tabThen(Qt::Key_Return)},
         {"Ctrl+P",
          [&](TPagePreview& preview, QToolButton*) {
              QWidget* focus = QApplication::focusWidget();
