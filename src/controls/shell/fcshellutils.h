@@ -110,6 +110,19 @@ struct TLinkData {
 ShResult CreateShortcut(const QString& linkFile, const TLinkData& linkData);
 ShResult CreateQuickShortcut(const QString& linkFile, const QString& target);
 ShResult ResolveShortcut(const QString& linkFile, TLinkData& linkData, bool getIdList);
+// Raises a count for as long as it lives. The linked shell controls keep
+// their own updates apart from the user's by such counts.
+class TFcCountScope {
+public:
+    explicit TFcCountScope(int& count) : count_(count) { ++count_; }
+    ~TFcCountScope() { --count_; }
+    TFcCountScope(const TFcCountScope&) = delete;
+    TFcCountScope& operator=(const TFcCountScope&) = delete;
+
+private:
+    int& count_;
+};
+
 // No class registry on this platform.
 inline bool FcClsidFromFileType(const QString&, QString&)
 {

@@ -15,12 +15,6 @@ namespace tw::controls::shell {
 
 namespace {
 
-struct Counter {
-    explicit Counter(int& c) : c_(c) { ++c_; }
-    ~Counter() { --c_; }
-    int& c_;
-};
-
 TFcImageComboBoxItem* ItemOf(const QVariant& data)
 {
     return data.metaType() == QMetaType::fromType<void*>()
@@ -118,7 +112,7 @@ bool TFcCustomShellCombo::CanAdd(const ShellFolder*, const IdList*, const IdList
 
 void TFcCustomShellCombo::FillItems()
 {
-    Counter guard(synchronizing_);
+    TFcCountScope guard(synchronizing_);
     ItemsBeginUpdate();
     setCurrentIndex(-1);
     ClearItems();
@@ -214,7 +208,7 @@ void TFcCustomShellCombo::SelectedFolderChanged()
 {
     if (synchronizing_ > 0)
         return;
-    Counter guard(synchronizing_);
+    TFcCountScope guard(synchronizing_);
     if (shellTree_)
         shellTree_->SetSelectedFolder(&selectedFolder_);
     else if (shellList_)
@@ -232,7 +226,7 @@ void TFcCustomShellCombo::Loaded()
 {
     if (!(options_ & scoAutofill))
         return;
-    Counter guard(synchronizing_);
+    TFcCountScope guard(synchronizing_);
     FillItems();
     if (shellTree_) {
         shellTree_->SetSelectedFolder(&selectedFolder_);

@@ -278,6 +278,19 @@ bool RunDrop(const QMimeData* data, const QString& target, unsigned effect, Shel
     return !r.done.isEmpty();
 }
 
+unsigned CarryDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks,
+                   QWidget* owner, const std::function<void()>& refresh)
+{
+    if (effect == DropNone)
+        return DropNone;
+    CompleteHooks(hooks, owner);
+    const bool carried = RunDrop(data, target, effect, hooks);
+    refresh();
+    if (carried && hooks.FilesChanged)
+        hooks.FilesChanged();
+    return carried ? effect : DropNone;
+}
+
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks)
 {
     const QString folder = hooks.SendToFolder.isEmpty() ? ShellGetSpecialFolderPath(csidlSendTo) : hooks.SendToFolder;

@@ -70,6 +70,12 @@ void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index);
 // Carries the files of a drop into target as effect says (copy, move or
 // link); errors go to ShowError. True when anything was carried.
 bool RunDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks);
+// A view's drop of data on target with the effect it allowed (DropNone:
+// nothing to do): completes the hooks on owner, runs the drop, lets refresh
+// show the folders anew and tells FilesChanged when anything was carried. The
+// effect when anything was carried, else DropNone.
+unsigned CarryDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks,
+                   QWidget* owner, const std::function<void()>& refresh);
 
 // Sends paths to "Send To" entry index.
 bool RunSendTo(int index, const QStringList& paths, ShellCommandHooks& hooks);

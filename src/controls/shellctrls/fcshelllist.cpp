@@ -30,12 +30,6 @@ namespace {
 
 constexpr std::uint32_t kListAttributes = 0x720B0000u;
 
-struct Counter {
-    explicit Counter(int& c) : c_(c) { ++c_; }
-    ~Counter() { --c_; }
-    int& c_;
-};
-
 }  // namespace
 
 TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(parent)
@@ -440,7 +434,7 @@ void TFcCustomShellList::SetShellCombo(TFcCustomShellCombo* combo)
 void TFcCustomShellList::HandleOnFolderChanged()
 {
     if (synchronizing_ == 0) {
-        Counter guard(synchronizing_);
+        TFcCountScope guard(synchronizing_);
         if (shellTree_)
             shellTree_->DoSetSelectedIdList(folder_.GetIdList());
         else if (shellCombo_)
@@ -562,7 +556,7 @@ void TFcCustomShellList::TimerElapsed()
 {
     timer_.stop();
     {
-        Counter guard(synchronizing_);
+        TFcCountScope guard(synchronizing_);
         Synchronize(true);
     }
     RefreshItems();
@@ -937,14 +931,7 @@ unsigned TFcCustomShellList::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
 {
     QString target;
     const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
-    if (effect == DropNone)
-        return DropNone;
-    CompleteHooks(Commands, this);
-    const bool carried = RunDrop(data, target, effect, Commands);
-    RefreshItems();
-    if (carried && Commands.FilesChanged)
-        Commands.FilesChanged();
-    return carried ? effect : DropNone;
+    return CarryDrop(data, target, effect, Commands, this, [this] { RefreshItems(); });
 }
 
 QMimeData* TFcCustomShellList::DragData(Qt::DropActions* allowed) const

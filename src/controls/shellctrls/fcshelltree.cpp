@@ -36,12 +36,6 @@ constexpr int kReadRole = Qt::UserRole + 43;  // the node's folder has been read
 constexpr std::uint32_t kNodeAttributes = 0xF20B0000u;
 constexpr int kKeyboardDelayMs = 500;
 
-struct Counter {
-    explicit Counter(int& c) : c_(c) { ++c_; }
-    ~Counter() { --c_; }
-    int& c_;
-};
-
 }  // namespace
 
 TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(parent)
@@ -326,7 +320,7 @@ void TFcCustomShellTree::SortNode(TFcTreeNode node)
     const ShellFolderPtr folder = data->GetThisIShf();
     if (!folder)
         return;
-    Counter lock(updateLock_);
+    TFcCountScope lock(updateLock_);
     QTreeWidgetItem* current = currentItem();
     // Taking the children out forgets which of them were open.
     std::vector<QTreeWidgetItem*> open;
@@ -480,7 +474,7 @@ void TFcCustomShellTree::Publish(TFcTreeNode node)
     if (!data)
         return;
     {
-        Counter lock(updateLock_);
+        TFcCountScope lock(updateLock_);
         selectedFolder_.SetIdList(data->GetAbsPidl());
         if (shellList_)
             shellList_->TreeChanged(data->GetAbsPidl());
@@ -549,7 +543,7 @@ void TFcCustomShellTree::DeleteNode(QTreeWidgetItem* item)
 
 void TFcCustomShellTree::DeleteAllNodes()
 {
-    Counter lock(updateLock_);
+    TFcCountScope lock(updateLock_);
     setCurrentItem(nullptr);
     while (topLevelItemCount() > 0)
         DeleteNode(topLevelItem(0));
@@ -571,7 +565,7 @@ void TFcCustomShellTree::RefreshNodes()
     FillStart();
     TFcTreeNode remembered = GetSelected();
     {
-        Counter lock(updateLock_);
+        TFcCountScope lock(updateLock_);
         setCurrentItem(nullptr);
         ReReadNode(GetFirstRootLevelShellNode(), remembered);
     }
@@ -1006,16 +1000,11 @@ unsigned TFcCustomShellTree::DropFiles(QPoint pos, const QMimeData* data, Qt::Ke
 {
     QString target;
     const unsigned effect = DropEffectAt(pos, data, modifiers, possible, &target);
-    if (effect == DropNone)
-        return DropNone;
-    CompleteHooks(Commands, this);
-    const bool carried = RunDrop(data, target, effect, Commands);
-    RefreshNodes();
-    if (shellList_)
-        shellList_->RefreshItems();
-    if (carried && Commands.FilesChanged)
-        Commands.FilesChanged();
-    return carried ? effect : DropNone;
+    return CarryDrop(data, target, effect, Commands, this, [this] {
+        RefreshNodes();
+        if (shellList_)
+            shellList_->RefreshItems();
+    });
 }
 
 QMimeData* TFcCustomShellTree::DragData(TFcTreeNode node, Qt::DropActions* allowed) const
