@@ -3,6 +3,7 @@
 #include "controls/status/fcstatusgeometry.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tw::controls {
 
@@ -48,41 +49,44 @@ TRect ParentWorkingRect(const TRect& parentClient, const std::vector<TFcAlignIte
     return w;
 }
 
+namespace {
+
+// A panel on one of the four edges, seen along the axis its bar moves on.
+struct PanelAxis {
+    bool nearEdge;  // top or left: the panel grows away from the area's near side
+    int areaNear;   // the working area's sides
+    int areaFar;
+    int start;      // the panel's place and size
+    int size;
+};
+
+std::optional<PanelAxis> AxisOf(TAlign align, const TRect& w, const TFcPanelBox& box)
+{
+    if (align != alTop && align != alBottom && align != alLeft && align != alRight)
+        return std::nullopt;
+    const bool lying = LyingBar(align);
+    return PanelAxis{align == alTop || align == alLeft, lying ? w.Top : w.Left, lying ? w.Bottom : w.Right,
+                     lying ? box.Top : box.Left, lying ? box.Height : box.Width};
+}
+
+}  // namespace
+
 int MarginExtent(TAlign align, const TRect& w, const TFcPanelBox& box)
 {
-    switch (align) {
-    case alTop: return w.Bottom - box.Top;
-    case alBottom: return w.Bottom + box.Height - w.Top;
-    case alLeft: return w.Right - box.Left;
-    case alRight: return w.Right + box.Width - w.Left;
-    default: return 0;
-    }
+    const std::optional<PanelAxis> a = AxisOf(align, w, box);
+    if (!a)
+        return 0;
+    return a->nearEdge ? a->areaFar - a->start : a->areaFar + a->size - a->areaNear;
 }
 
 int SizePanelCheckPosition(TAlign align, int p, const TRect& w, const TFcPanelBox& box, int marginMin,
                            int marginMax, int m)
 {
-    int lower = 0;
-    int upper = 0;
-    switch (align) {
-    case alTop:
-        lower = marginMin + m + 1;
-        upper = w.Bottom - marginMax - box.Top;
-        break;
-    case alBottom:
-        lower = w.Top + marginMax - box.Top;
-        upper = box.Height - marginMin - m - 1;
-        break;
-    case alLeft:
-        lower = marginMin + m + 1;
-        upper = w.Right - marginMax - box.Left;
-        break;
-    case alRight:
-        lower = w.Left + marginMax - box.Left;
-        upper = box.Width - marginMin - m - 1;
-        break;
-    default: return p;
-    }
+    const std::optional<PanelAxis> a = AxisOf(align, w, box);
+    if (!a)
+        return p;
+    const int lower = a->nearEdge ? marginMin + m + 1 : a->areaNear + marginMax - a->start;
+    const int upper = a->nearEdge ? a->areaFar - marginMax - a->start : a->size - marginMin - m - 1;
     p = std::max(p, lower);
     return std::min(p, upper);
 }
@@ -98,14 +102,11 @@ int SizePanelStartPosition(TAlign align, const TFcPanelBox& box)
 
 int SizePanelExtent(TAlign align, int p, int start, const TFcPanelBox& box, bool live)
 {
+    const std::optional<PanelAxis> a = AxisOf(align, {}, box);
+    if (!a)
+        return LyingBar(align) ? box.Height : box.Width;
     const int one = live ? 1 : 0;
-    switch (align) {
-    case alTop: return p + one;
-    case alBottom: return start - p - one + box.Height;
-    case alLeft: return p + one;
-    case alRight: return start - p - one + box.Width;
-    default: return LyingBar(align) ? box.Height : box.Width;
-    }
+    return a->nearEdge ? p + one : start - p - one + a->size;
 }
 
 }  // namespace tw::controls
