@@ -55,30 +55,9 @@ void TFcCustomSizePanel::SetSizeBarStyle(TSplitterStyle value)
 
 void TFcCustomSizePanel::SetHotSpotVisible(bool value)
 {
-    if (hotSpotVisible_ == value)
-        return;
-    hotSpotVisible_ = value;
-    if (!value)
+    if (!value && hotSpotVisible_)
         hotSpotClosed_ = false;
-    else if (sizeBarWidth_ < 7)
-        SetSizeBarWidth(7);
-    update();
-}
-
-void TFcCustomSizePanel::SetHotSpotHighlight(TColor value)
-{
-    if (hotSpotHighlight_ == value)
-        return;
-    hotSpotHighlight_ = value;
-    update();
-}
-
-void TFcCustomSizePanel::SetHotSpotSizePercent(int value)
-{
-    if (hotSpotSizePercent_ == value)
-        return;
-    hotSpotSizePercent_ = value;
-    update();
+    TFcSizeBarOptions::SetHotSpotVisible(value);
 }
 
 void TFcCustomSizePanel::SetDockSite(bool value)

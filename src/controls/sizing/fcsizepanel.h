@@ -22,7 +22,7 @@
 
 namespace tw::controls {
 
-class TFcCustomSizePanel : public TFcCustomPanel {
+class TFcCustomSizePanel : public TFcCustomPanel, public TFcSizeBarOptions {
     Q_OBJECT
 public:
     explicit TFcCustomSizePanel(QWidget* parent = nullptr);
@@ -39,18 +39,10 @@ public:
     virtual void SetMarginMin(int value);
     int MarginMax() const { return marginMax_; }
     virtual void SetMarginMax(int value);
-    bool LockBar() const { return lockBar_; }
-    void SetLockBar(bool value) { lockBar_ = value; }
-    bool RealTimeDrag() const { return realTimeDrag_; }
-    void SetRealTimeDrag(bool value) { realTimeDrag_ = value; }
-    bool HotSpotVisible() const { return hotSpotVisible_; }
-    virtual void SetHotSpotVisible(bool value);
-    TColor HotSpotHighlight() const { return hotSpotHighlight_; }
-    virtual void SetHotSpotHighlight(TColor value);
+    // Hiding the hot spot forgets a collapse.
+    void SetHotSpotVisible(bool value) override;
     bool HotSpotIgnoreMargins() const { return hotSpotIgnoreMargins_; }
     void SetHotSpotIgnoreMargins(bool value) { hotSpotIgnoreMargins_ = value; }
-    int HotSpotSizePercent() const { return hotSpotSizePercent_; }
-    virtual void SetHotSpotSizePercent(int value);
     bool DockSite() const { return dockSite_; }
     void SetDockSite(bool value);
 
@@ -84,6 +76,9 @@ protected:
     void Paint(TFcCanvas& canvas) override;
     virtual void DrawSizeBar(TFcCanvas& canvas);
     void DrawMask(int p);
+    int BarWidth() const override { return sizeBarWidth_; }
+    void SetBarWidth(int value) override { SetSizeBarWidth(value); }
+    void HotSpotChanged() override { update(); }
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -102,12 +97,7 @@ private:
     TSplitterStyle sizeBarStyle_ = ssStandard;
     int marginMin_ = 0;
     int marginMax_ = 0;
-    bool lockBar_ = false;
-    bool realTimeDrag_ = false;
-    bool hotSpotVisible_ = false;
-    TColor hotSpotHighlight_ = clWindow;
     bool hotSpotIgnoreMargins_ = false;
-    int hotSpotSizePercent_ = 40;
     bool dockSite_ = false;
     bool hotSpotClosed_ = false;
     int hotSpotPosition_ = 100;

@@ -9,6 +9,32 @@
 
 namespace tw::controls {
 
+void TFcSizeBarOptions::SetHotSpotVisible(bool value)
+{
+    if (hotSpotVisible_ == value)
+        return;
+    hotSpotVisible_ = value;
+    if (value && BarWidth() < 7)
+        SetBarWidth(7);
+    HotSpotChanged();
+}
+
+void TFcSizeBarOptions::SetHotSpotHighlight(TColor value)
+{
+    if (hotSpotHighlight_ == value)
+        return;
+    hotSpotHighlight_ = value;
+    HotSpotChanged();
+}
+
+void TFcSizeBarOptions::SetHotSpotSizePercent(int value)
+{
+    if (hotSpotSizePercent_ == value)
+        return;
+    hotSpotSizePercent_ = value;
+    HotSpotChanged();
+}
+
 void DrawSplitBarStyle(TFcCanvas& canvas, const TRect& bar, bool standingBar, TSplitterStyle style,
                        TColor color)
 {

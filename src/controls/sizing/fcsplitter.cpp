@@ -166,16 +166,6 @@ void TFcSplitter::SetSplitterWidth(int value)
     update();
 }
 
-void TFcSplitter::SetHotSpotVisible(bool value)
-{
-    if (hotSpotVisible_ == value)
-        return;
-    hotSpotVisible_ = value;
-    if (value && splitterWidth_ < 7)
-        SetSplitterWidth(7);
-    update();
-}
-
 void TFcSplitter::SetHotSpotDirection(THotSpotDirection value)
 {
     if (hotSpotDirection_ == value)
@@ -184,19 +174,8 @@ void TFcSplitter::SetHotSpotDirection(THotSpotDirection value)
     update();
 }
 
-void TFcSplitter::SetHotSpotHighlight(TColor value)
+void TFcSplitter::HotSpotChanged()
 {
-    if (hotSpotHighlight_ == value)
-        return;
-    hotSpotHighlight_ = value;
-    update();
-}
-
-void TFcSplitter::SetHotSpotSizePercent(int value)
-{
-    if (hotSpotSizePercent_ == value)
-        return;
-    hotSpotSizePercent_ = value;
     hotSpot_ = HotSpotRect(bar_, orientation_, hotSpotSizePercent_);
     update();
 }

@@ -78,7 +78,7 @@ private:
     QPointer<TFcSplitterPane> pane_;
 };
 
-class TFcSplitter : public TFcCustomPanel {
+class TFcSplitter : public TFcCustomPanel, public TFcSizeBarOptions {
     Q_OBJECT
 public:
     explicit TFcSplitter(QWidget* parent = nullptr);
@@ -110,20 +110,10 @@ public:
     virtual void SetSplitterStyle(TSplitterStyle value);
     int SplitterWidth() const { return splitterWidth_; }
     virtual void SetSplitterWidth(int value);
-    bool LockBar() const { return lockBar_; }
-    void SetLockBar(bool value) { lockBar_ = value; }
-    bool RealTimeDrag() const { return realTimeDrag_; }
-    void SetRealTimeDrag(bool value) { realTimeDrag_ = value; }
-    bool HotSpotVisible() const { return hotSpotVisible_; }
-    virtual void SetHotSpotVisible(bool value);
     THotSpotDirection HotSpotDirection() const { return hotSpotDirection_; }
     virtual void SetHotSpotDirection(THotSpotDirection value);
-    TColor HotSpotHighlight() const { return hotSpotHighlight_; }
-    virtual void SetHotSpotHighlight(TColor value);
     bool HotSpotIgnoreMargins() const { return model_.HotSpotIgnoreMargins; }
     void SetHotSpotIgnoreMargins(bool value) { model_.HotSpotIgnoreMargins = value; }
-    int HotSpotSizePercent() const { return hotSpotSizePercent_; }
-    virtual void SetHotSpotSizePercent(int value);
 
     TFcSplitterPane* UpperLeftPane() const { return panes_[0]; }
     TFcSplitterPane* LowerRightPane() const { return panes_[1]; }
@@ -171,6 +161,9 @@ protected:
     void Paint(TFcCanvas& canvas) override;
     virtual void DrawSplitterBar(TFcCanvas& canvas);
     void DrawMask(int position);
+    int BarWidth() const override { return splitterWidth_; }
+    void SetBarWidth(int value) override { SetSplitterWidth(value); }
+    void HotSpotChanged() override;
 
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -193,12 +186,7 @@ private:
     TSelectedPane selectedPane_ = spUpperLeft;
     TSplitterStyle splitterStyle_ = ssStandard;
     int splitterWidth_ = 4;
-    bool lockBar_ = false;
-    bool realTimeDrag_ = false;
-    bool hotSpotVisible_ = false;
     THotSpotDirection hotSpotDirection_ = hsdMin;
-    TColor hotSpotHighlight_ = clWindow;
-    int hotSpotSizePercent_ = 40;
     TFcSplitterPane* panes_[2] = {nullptr, nullptr};
     std::unique_ptr<TFcPaneData> data_[2];
     TFcSplitOutline* outline_ = nullptr;
