@@ -690,6 +690,14 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
     QMetaObject::invokeMethod(target, std::move(action), Qt::QueuedConnection);
 }
 
+void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action)
+{
+    RunAfterAnswer(control, [control, action = std::move(action)] {
+        if (control->isEnabled())
+            action();
+    });
+}
+
 void RegisterAccessible(const QMetaObject* type, TFcAccessibleCreator creator)
 {
     EnsureAccessibleFactory();

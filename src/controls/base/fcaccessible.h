@@ -17,6 +17,7 @@
 // the view that has the focus says it is focused, a list offers one item per
 // row, and the table interface reports the selection the user made.
 
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +31,31 @@ class TFcControlAccessible : public QAccessibleWidget {
 public:
     explicit TFcControlAccessible(QWidget* widget, QAccessible::Role role = QAccessible::Client);
     QString text(QAccessible::Text t) const override;
+};
+
+// A control that offers screen readers its value: the value interface, and
+// the value as text (ValueText). Base is the accessible class the control
+// has without it.
+template <class Base = TFcControlAccessible>
+class TFcValueAccessible : public Base, public QAccessibleValueInterface {
+public:
+    using Base::Base;
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return Base::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return ValueText();
+        return Base::text(t);
+    }
+
+protected:
+    virtual QString ValueText() const = 0;
 };
 
 // A part of a control that is no widget of its own (a cell, a caption, a
@@ -80,5 +106,8 @@ bool NeedsName(QWidget* field);
 // hold the screen reader until that window closes. Nothing runs when target
 // is gone by then.
 void RunAfterAnswer(QObject* target, std::function<void()> action);
+// The same for an action on control, which runs only while control is
+// still enabled by then.
+void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action);
 
 }  // namespace tw::controls

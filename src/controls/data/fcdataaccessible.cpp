@@ -30,10 +30,7 @@ public:
     {
         auto* b = static_cast<TFcSpeedButton*>(widget());
         if (actionName == pressAction() && b->isEnabled())
-            RunAfterAnswer(b, [b] {
-                if (b->isEnabled())
-                    b->Click();
-            });
+            RunIfEnabledAfterAnswer(b, [b] { b->Click(); });
     }
 };
 

@@ -7,7 +7,6 @@
 #include "controls/foundation/fccolor.h"
 #include "platform/datetime/localetexts.h"
 
-#include <QAccessibleValueInterface>
 #include <QPointer>
 
 #include <functional>
@@ -17,7 +16,7 @@ namespace tw::controls {
 namespace {
 
 // A spin box over a value with a range and steps.
-class TFcSpinAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class TFcSpinAccessible : public TFcValueAccessible<QAccessibleWidget> {
 public:
     struct Access {
         std::function<double()> value;
@@ -26,20 +25,9 @@ public:
         std::function<void()> increase, decrease;
         std::function<QString()> shown;
     };
-    TFcSpinAccessible(QWidget* w, Access access) : QAccessibleWidget(w, QAccessible::SpinBox), a_(std::move(access)) {}
+    TFcSpinAccessible(QWidget* w, Access access) : TFcValueAccessible(w, QAccessible::SpinBox), a_(std::move(access))
+    {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return a_.shown();
-        return QAccessibleWidget::text(t);
-    }
     QVariant currentValue() const override { return a_.value(); }
     void setCurrentValue(const QVariant& value) override { a_.setValue(value.toDouble()); }
     QVariant maximumValue() const override { return a_.max(); }
@@ -58,6 +46,8 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
+    QString ValueText() const override { return a_.shown(); }
+
     Access a_;
 };
 
@@ -116,9 +106,9 @@ private:
     Which which_;
 };
 
-class TFcTimePickerAccessible : public TFcControlAccessible, public QAccessibleValueInterface {
+class TFcTimePickerAccessible : public TFcValueAccessible<> {
 public:
-    explicit TFcTimePickerAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::Dial) {}
+    explicit TFcTimePickerAccessible(QWidget* w) : TFcValueAccessible(w, QAccessible::Dial) {}
     ~TFcTimePickerAccessible() override
     {
         for (QAccessible::Id id : children_)
@@ -126,17 +116,9 @@ public:
                 QAccessible::deleteAccessibleInterface(id);
     }
     TFcTimePicker* Picker() const { return static_cast<TFcTimePicker*>(widget()); }
-    void* interface_cast(QAccessible::InterfaceType t) override
+    QString ValueText() const override
     {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return TFcControlAccessible::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return QString::fromStdString(tw::locale::FormatDateTime("h:mm ampm", Picker()->Time()));
-        return TFcControlAccessible::text(t);
+        return QString::fromStdString(tw::locale::FormatDateTime("h:mm ampm", Picker()->Time()));
     }
     QVariant currentValue() const override
     {

@@ -33,10 +33,7 @@ public:
         if (name != pressAction() || !widget()->isEnabled())
             return;
         auto* label = static_cast<TFcURLLabel*>(widget());
-        RunAfterAnswer(label, [label] {
-            if (label->isEnabled())
-                label->Click();
-        });
+        RunIfEnabledAfterAnswer(label, [label] { label->Click(); });
     }
 };
 

@@ -120,10 +120,7 @@ public:
         if (name != pressAction() || !control_ || !control_->isEnabled())
             return;
         QWidget* control = control_;
-        RunAfterAnswer(control, [control] {
-            if (control->isEnabled())
-                TSizingView{control}.Press();
-        });
+        RunIfEnabledAfterAnswer(control, [control] { TSizingView{control}.Press(); });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

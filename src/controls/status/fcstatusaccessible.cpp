@@ -11,23 +11,11 @@ namespace tw::controls {
 
 namespace {
 
-class TFcProgressAccessible : public TFcControlAccessible, public QAccessibleValueInterface {
+class TFcProgressAccessible : public TFcValueAccessible<> {
 public:
-    explicit TFcProgressAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::ProgressBar)
-    {}
+    explicit TFcProgressAccessible(QWidget* widget) : TFcValueAccessible(widget, QAccessible::ProgressBar) {}
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return TFcControlAccessible::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return QStringLiteral("%1%").arg(Shown());
-        return TFcControlAccessible::text(t);
-    }
+    QString ValueText() const override { return QStringLiteral("%1%").arg(Shown()); }
     QVariant currentValue() const override { return Shown(); }
     // Progress is the program's to set, not the user's.
     void setCurrentValue(const QVariant&) override {}

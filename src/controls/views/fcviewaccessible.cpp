@@ -28,10 +28,7 @@ public:
     {
         auto* list = static_cast<TFcCustomListView*>(widget());
         if (actionName == showMenuAction())
-            RunAfterAnswer(list, [list] {
-                if (list->isEnabled())
-                    list->PopupContextMenu();
-            });
+            RunIfEnabledAfterAnswer(list, [list] { list->PopupContextMenu(); });
         else
             QAccessibleWidget::doAction(actionName);
     }
