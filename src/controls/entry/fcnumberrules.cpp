@@ -115,6 +115,34 @@ int ClampToRange(int value, int min, int max, bool checkRange)
     return Clamped(value, min, max, checkRange);
 }
 
+void TFcNumberEditRange::SetMin(double value)
+{
+    if (value == min_)
+        return;
+    min_ = value;
+    if (max_ < min_)
+        max_ = min_;
+    RangeChanged();
+}
+
+void TFcNumberEditRange::SetMax(double value)
+{
+    if (value == max_)
+        return;
+    max_ = value;
+    if (min_ > max_)
+        min_ = max_;
+    RangeChanged();
+}
+
+void TFcNumberEditRange::SetCheckRange(bool value)
+{
+    if (value == checkRange_)
+        return;
+    checkRange_ = value;
+    RangeChanged();
+}
+
 void TFcSpinnerRange::SetValue(int value)
 {
     value = CheckValue(value);

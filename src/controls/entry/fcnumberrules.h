@@ -1,6 +1,6 @@
 #pragma once
-// The number rules of the numeric, spin and data-aware numeric edits, and the
-// range of the integer spinner, without windows.
+// The number rules of the numeric, spin and data-aware numeric edits, their
+// range, and the range of the integer spinner, without windows.
 //
 // Keys: a numeric edit takes digits, one sign at the front and, unless it
 // holds integers only, one decimal separator; control characters pass except
@@ -43,6 +43,37 @@ QString CleanUpNumericText(const QString& text, QChar decimalSeparator);
 // A range applies when Min and Max differ or checkRange asks for it.
 double ClampToRange(double value, double min, double max, bool checkRange);
 int ClampToRange(int value, int min, int max, bool checkRange);
+
+// What the numeric and spin edits share of their number: the range's ends,
+// whether it always applies (ClampToRange), and what an empty edit stands
+// for where a blank is allowed. Moving one end past the other drags it
+// along; the edit hears of every change of the range through RangeChanged.
+class TFcNumberEditRange {
+public:
+    double Min() const { return min_; }
+    void SetMin(double value);
+    double Max() const { return max_; }
+    void SetMax(double value);
+    bool CheckRange() const { return checkRange_; }
+    void SetCheckRange(bool value);
+    bool AllowBlank() const { return allowBlank_; }
+    void SetAllowBlank(bool value) { allowBlank_ = value; }
+    double BlankValue() const { return blankValue_; }
+    void SetBlankValue(double value) { blankValue_ = value; }
+
+protected:
+    explicit TFcNumberEditRange(double max) : max_(max) {}
+    virtual ~TFcNumberEditRange() = default;
+    virtual void RangeChanged() = 0;
+    double Clamped(double value) const { return ClampToRange(value, min_, max_, checkRange_); }
+
+private:
+    double min_ = 0;
+    double max_;
+    bool checkRange_ = false;
+    bool allowBlank_ = false;
+    double blankValue_ = 0;
+};
 
 // The integer spinner's value within its range. Every change passes
 // CanChange (a veto) first and is announced through Changed.

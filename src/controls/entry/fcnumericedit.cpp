@@ -46,7 +46,7 @@ NumericKeyContext KeyContextOf(const QLineEdit* edit, bool integersOnly)
     return c;
 }
 
-TFcNumericEdit::TFcNumericEdit(QWidget* parent) : TFcEdit(parent)
+TFcNumericEdit::TFcNumericEdit(QWidget* parent) : TFcEdit(parent), TFcNumberEditRange(0)
 {
     SetAlignment(taRightJustify);
     resize(65, 21);
@@ -80,7 +80,7 @@ QString TFcNumericEdit::CleanUpText() const
 
 double TFcNumericEdit::CheckValue(double value)
 {
-    const double out = ClampToRange(value, min_, max_, checkRange_);
+    const double out = Clamped(value);
     valueChanged_ = out != enteredValue_;
     enteredValue_ = out;
     return out;
@@ -89,11 +89,11 @@ double TFcNumericEdit::CheckValue(double value)
 double TFcNumericEdit::Value()
 {
     if (!HoldsNumber())
-        return min_;
+        return Min();
     if (text().isEmpty()) {
-        if (allowBlank_)
-            return blankValue_;
-        setText(FormatText(min_));
+        if (AllowBlank())
+            return BlankValue();
+        setText(FormatText(Min()));
     }
     return EvaluateText();
 }
@@ -102,26 +102,6 @@ void TFcNumericEdit::SetValue(double value)
 {
     if (EvaluateText() != value)
         setText(FormatText(value));
-}
-
-void TFcNumericEdit::SetMin(double value)
-{
-    if (value == min_)
-        return;
-    min_ = value;
-    if (max_ < min_)
-        max_ = min_;
-    update();
-}
-
-void TFcNumericEdit::SetMax(double value)
-{
-    if (value == max_)
-        return;
-    max_ = value;
-    if (min_ > max_)
-        min_ = max_;
-    update();
 }
 
 void TFcNumericEdit::SetIntegersOnly(bool value)
@@ -158,13 +138,13 @@ void TFcNumericEdit::TakeEnteredValue()
 {
     valueChanged_ = false;
     enteredValue_ = EvaluateText();
-    if (!allowBlank_)
+    if (!AllowBlank())
         ShowNumber(FormatText(enteredValue_));
 }
 
 std::optional<QString> TFcNumericEdit::LeavingText()
 {
-    if (!HoldsNumber() || (text().isEmpty() && allowBlank_))
+    if (!HoldsNumber() || (text().isEmpty() && AllowBlank()))
         return std::nullopt;
     return FormatText(CheckValue(EvaluateText()));
 }

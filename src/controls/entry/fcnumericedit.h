@@ -18,7 +18,7 @@
 
 namespace tw::controls {
 
-class TFcNumericEdit : public TFcEdit {
+class TFcNumericEdit : public TFcEdit, public TFcNumberEditRange {
     Q_OBJECT
 public:
     explicit TFcNumericEdit(QWidget* parent = nullptr);
@@ -27,18 +27,8 @@ public:
     virtual void SetValue(double value);
     int IntValue() { return static_cast<int>(std::lround(Value())); }
     void SetIntValue(int value) { SetValue(value); }
-    double Min() const { return min_; }
-    void SetMin(double value);
-    double Max() const { return max_; }
-    void SetMax(double value);
-    bool CheckRange() const { return checkRange_; }
-    void SetCheckRange(bool value) { checkRange_ = value; }
     bool IntegersOnly() const { return integersOnly_; }
     void SetIntegersOnly(bool value);
-    bool AllowBlank() const { return allowBlank_; }
-    void SetAllowBlank(bool value) { allowBlank_ = value; }
-    double BlankValue() const { return blankValue_; }
-    void SetBlankValue(double value) { blankValue_ = value; }
     QString DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& value);
     // The text with only digits, signs and decimal separators.
@@ -66,17 +56,13 @@ protected:
     // The value clamped to the range; records it as the value at hand.
     virtual double CheckValue(double value);
 
+    void RangeChanged() override { update(); }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    double min_ = 0;
-    double max_ = 0;
-    bool checkRange_ = false;
     bool integersOnly_ = true;
-    bool allowBlank_ = false;
-    double blankValue_ = 0;
     QString displayFormat_ = QStringLiteral(",0;(,0)");
     double enteredValue_ = 0;
     bool valueChanged_ = false;

@@ -24,7 +24,7 @@ namespace tw::controls {
 // ---------------------------------------------------------------------------
 // TFcSpinEdit
 
-TFcSpinEdit::TFcSpinEdit(QWidget* parent) : TFcCustomEdit(parent)
+TFcSpinEdit::TFcSpinEdit(QWidget* parent) : TFcCustomEdit(parent), TFcNumberEditRange(100)
 {
     RegisterEntryAccessibility();
     resize(47, height());
@@ -91,20 +91,20 @@ TFcControlButton* TFcSpinEdit::GetButton(int index) const
 
 double TFcSpinEdit::CheckValue(double value) const
 {
-    return ClampToRange(value, min_, max_, checkRange_);
+    return Clamped(value);
 }
 
 double TFcSpinEdit::Value()
 {
     try {
         if (text().isEmpty()) {
-            if (allowBlank_)
-                return blankValue_;
-            setText(QString::fromStdString(tw::locale::FloatToStr(min_)));
+            if (AllowBlank())
+                return BlankValue();
+            setText(QString::fromStdString(tw::locale::FloatToStr(Min())));
         }
         return tw::locale::StrToFloat(text().toStdString());
     } catch (const tw::locale::EConvertError&) {
-        return min_;
+        return Min();
     }
 }
 
@@ -113,24 +113,8 @@ void TFcSpinEdit::SetValue(double value)
     setText(QString::fromStdString(tw::locale::FloatToStrF(CheckValue(value), decimals_)));
 }
 
-void TFcSpinEdit::SetMin(double value)
+void TFcSpinEdit::RangeChanged()
 {
-    if (value == min_)
-        return;
-    min_ = value;
-    if (max_ < min_)
-        max_ = min_;
-    SetValue(Value());
-    update();
-}
-
-void TFcSpinEdit::SetMax(double value)
-{
-    if (value == max_)
-        return;
-    max_ = value;
-    if (min_ > max_)
-        min_ = max_;
     SetValue(Value());
     update();
 }
@@ -150,14 +134,6 @@ void TFcSpinEdit::SetIntegersOnly(bool value)
         decimals_ = 0;
         SetValue(std::round(Value()));
     }
-}
-
-void TFcSpinEdit::SetCheckRange(bool value)
-{
-    if (value == checkRange_)
-        return;
-    checkRange_ = value;
-    SetValue(Value());
 }
 
 void TFcSpinEdit::SetSpinButtonWidth(int value)
@@ -330,9 +306,9 @@ void TFcSpinEdit::focusOutEvent(QFocusEvent* event)
     TFcCustomEdit::focusOutEvent(event);
     SetEditRect();
     UpdateButtonLook();
-    if (allowBlank_ && text().isEmpty())
+    if (AllowBlank() && text().isEmpty())
         return;
-    double v = min_;
+    double v = Min();
     try {
         v = tw::locale::StrToFloat(text().toStdString());
     } catch (const tw::locale::EConvertError&) {

@@ -32,7 +32,7 @@ class TFcImageList;
 
 enum TSpinButtonType { sbUp, sbDown };
 
-class TFcSpinEdit : public TFcCustomEdit {
+class TFcSpinEdit : public TFcCustomEdit, public TFcNumberEditRange {
     Q_OBJECT
 public:
     explicit TFcSpinEdit(QWidget* parent = nullptr);
@@ -41,10 +41,6 @@ public:
     void SetValue(double value);
     int IntValue() { return static_cast<int>(std::lround(Value())); }
     void SetIntValue(int value) { SetValue(value); }
-    double Min() const { return min_; }
-    void SetMin(double value);
-    double Max() const { return max_; }
-    void SetMax(double value);
     double Increment() const { return increment_; }
     void SetIncrement(double value) { increment_ = value; }
     double PageSize() const { return pageSize_; }
@@ -53,14 +49,8 @@ public:
     void SetDecimals(int value);
     bool IntegersOnly() const { return integersOnly_; }
     void SetIntegersOnly(bool value);
-    bool CheckRange() const { return checkRange_; }
-    void SetCheckRange(bool value);
     bool AllowKeyEdit() const { return allowKeyEdit_; }
     void SetAllowKeyEdit(bool value) { allowKeyEdit_ = value; }
-    bool AllowBlank() const { return allowBlank_; }
-    void SetAllowBlank(bool value) { allowBlank_ = value; }
-    double BlankValue() const { return blankValue_; }
-    void SetBlankValue(double value) { blankValue_ = value; }
     int SpinButtonWidth() const { return buttonWidth_; }
     void SetSpinButtonWidth(int value);
     TSpinDirection Direction() const { return buttons_->Direction(); }
@@ -90,6 +80,8 @@ protected:
     void ResizeButtons();
     void SetEditRect();
     void UpdateButtonLook();
+    // The text shows the value clamped to the new range.
+    void RangeChanged() override;
 
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -109,16 +101,11 @@ private:
 
     TFcSpinButtons* buttons_ = nullptr;
     bool classicEdge_ = false;
-    double min_ = 0;
-    double max_ = 100;
     double increment_ = 1;
     double pageSize_ = 10;
     int decimals_ = 0;
     bool integersOnly_ = true;
-    bool checkRange_ = false;
     bool allowKeyEdit_ = false;
-    bool allowBlank_ = false;
-    double blankValue_ = 0;
     int buttonWidth_ = 17;
     bool flatSpinButtons_ = false;
 };
