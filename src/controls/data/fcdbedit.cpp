@@ -339,60 +339,34 @@ bool TDBTextBinding::FocusOut()
 
 // ---------------------------------------------------------------- TFcDBMemo
 
+void TDBTextControl::FocusOut(const QFocusEvent* event)
+{
+    if (ToAnotherControl(event))
+        binding_.FocusOut();
+}
+
 TFcDBMemo::TFcDBMemo(QWidget* parent)
-    : TFcMemo(parent),
-      TDBTextControl(
-          this, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); },
-          [this](bool readOnly) { setReadOnly(readOnly); })
+    : TFcDBTextEditOf(parent, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] { binding_.Changed(); });
 }
 
 TFcDBMemo::~TFcDBMemo() = default;
 
-void TFcDBMemo::keyPressEvent(QKeyEvent* event)
-{
-    if (binding_.KeyPress(event))
-        TFcMemo::keyPressEvent(event);
-}
-
-void TFcDBMemo::focusOutEvent(QFocusEvent* event)
-{
-    TFcMemo::focusOutEvent(event);
-    if (ToAnotherControl(event))
-        binding_.FocusOut();
-}
-
 // ------------------------------------------------------------ TFcDBRichEdit
 
 TFcDBRichEdit::TFcDBRichEdit(QWidget* parent)
-    : TFcRichEdit(parent),
-      TDBTextControl(
-          this, [this] { return toHtml(); },
-          [this](const QString& t) {
-              if (Qt::mightBeRichText(t))
-                  setHtml(t);
-              else
-                  setPlainText(t);
-          },
-          [this](bool readOnly) { setReadOnly(readOnly); })
+    : TFcDBTextEditOf(parent, [this] { return toHtml(); },
+                      [this](const QString& t) {
+                          if (Qt::mightBeRichText(t))
+                              setHtml(t);
+                          else
+                              setPlainText(t);
+                      })
 {
     connect(this, &QTextEdit::textChanged, this, [this] { binding_.Changed(); });
 }
 
 TFcDBRichEdit::~TFcDBRichEdit() = default;
-
-void TFcDBRichEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (binding_.KeyPress(event))
-        TFcRichEdit::keyPressEvent(event);
-}
-
-void TFcDBRichEdit::focusOutEvent(QFocusEvent* event)
-{
-    TFcRichEdit::focusOutEvent(event);
-    if (ToAnotherControl(event))
-        binding_.FocusOut();
-}
 
 }  // namespace tw::controls

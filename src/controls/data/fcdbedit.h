@@ -181,32 +181,50 @@ protected:
         binding_.Link.OnDataChange = nullptr;
         binding_.Link.OnEditingChange = nullptr;
     }
+    // For the control's focus-out, after its own: a focus that leaves for
+    // another control ends the entry.
+    void FocusOut(const QFocusEvent* event);
 
     TDBTextBinding binding_;
 };
 
-class TFcDBMemo : public TFcMemo, public TDBTextControl {
+// A memo or rich edit made data-aware: its own behaviour with the binding's
+// key rules and focus exit around it, read-only as the binding says.
+template <class Edit>
+class TFcDBTextEditOf : public Edit, public TDBTextControl {
+protected:
+    TFcDBTextEditOf(QWidget* parent, std::function<QString()> text, std::function<void(const QString&)> setText)
+        : Edit(parent),
+          TDBTextControl(this, std::move(text), std::move(setText), [this](bool readOnly) { this->setReadOnly(readOnly); })
+    {
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (binding_.KeyPress(event))
+            Edit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Edit::focusOutEvent(event);
+        FocusOut(event);
+    }
+};
+
+class TFcDBMemo : public TFcDBTextEditOf<TFcMemo> {
     Q_OBJECT
 public:
     explicit TFcDBMemo(QWidget* parent = nullptr);
     ~TFcDBMemo() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The rich edit keeps the field as rich text (a field of plain text reads as
 // plain text).
-class TFcDBRichEdit : public TFcRichEdit, public TDBTextControl {
+class TFcDBRichEdit : public TFcDBTextEditOf<TFcRichEdit> {
     Q_OBJECT
 public:
     explicit TFcDBRichEdit(QWidget* parent = nullptr);
     ~TFcDBRichEdit() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 }  // namespace tw::controls
