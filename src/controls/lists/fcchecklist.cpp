@@ -158,22 +158,14 @@ void TFcCheckList::UpdateItemHeight()
 
 void TFcCheckList::SetItemState(int index, TCheckBoxState state)
 {
-    TPacket packet = strings_.GetPacket(index);
-    if (packet.State == state)
-        return;
-    packet.State = state;
-    strings_.SetPacket(index, packet);
-    viewport()->update(GlyphRect(index));
+    if (strings_.SetPacketPart(index, &TPacket::State, state))
+        viewport()->update(GlyphRect(index));
 }
 
 void TFcCheckList::SetItemEnabled(int index, bool value)
 {
-    TPacket packet = strings_.GetPacket(index);
-    if (packet.Enabled == value)
-        return;
-    packet.Enabled = value;
-    strings_.SetPacket(index, packet);
-    viewport()->update();
+    if (strings_.SetPacketPart(index, &TPacket::Enabled, value))
+        viewport()->update();
 }
 
 bool TFcCheckList::ItemIsGroup(int index) const

@@ -35,6 +35,17 @@ public:
 
     TPacket GetPacket(int index) const;
     void SetPacket(int index, const TPacket& packet);
+    // Stores value in one part of item index's record; true when it changed.
+    template <typename T>
+    bool SetPacketPart(int index, T TPacket::*part, T value)
+    {
+        TPacket packet = GetPacket(index);
+        if (packet.*part == value)
+            return false;
+        packet.*part = value;
+        SetPacket(index, packet);
+        return true;
+    }
     TCheckBoxState GetItemState(int index) const { return GetPacket(index).State; }
     bool GetItemEnabled(int index) const { return GetPacket(index).Enabled; }
 
