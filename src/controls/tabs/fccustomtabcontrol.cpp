@@ -3,6 +3,7 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
+#include "controls/panels/fcframes.h"
 #include "controls/tabs/fctabaccessible.h"
 #include "controls/tabs/fctabscroller.h"
 
@@ -69,10 +70,8 @@ TFcTabCloseButton* TFcCustomTabControl::CloseButton() const
 #define TW_TAB_OPTION(Setter, Field, Type)                                                                   \
     void TFcCustomTabControl::Setter(Type v)                                                                 \
     {                                                                                                        \
-        if (layout_.Options.Field == v)                                                                      \
-            return;                                                                                          \
-        layout_.Options.Field = v;                                                                           \
-        Relayout();                                                                                          \
+        if (StoreChanged(layout_.Options.Field, v))                                                          \
+            Relayout();                                                                                      \
     }
 
 TW_TAB_OPTION(SetAlignTabs, AlignTabs, bool)
@@ -96,10 +95,8 @@ TW_TAB_OPTION(SetTextOrientation, TextOrientation, TOrientation)
 #define TW_TAB_SIZE(Setter, Field)                                                                           \
     void TFcCustomTabControl::Setter(int v)                                                                  \
     {                                                                                                        \
-        if (v < 0 || layout_.Options.Field == v)                                                             \
-            return;                                                                                          \
-        layout_.Options.Field = v;                                                                           \
-        Relayout();                                                                                          \
+        if (v >= 0 && StoreChanged(layout_.Options.Field, v))                                                \
+            Relayout();                                                                                      \
     }
 
 TW_TAB_SIZE(SetCutCornerSize, CutCornerSize)
