@@ -119,6 +119,14 @@ TFcTabCommands CalcCardDrawCommands(const TFcTabLayout& layout, int row, bool wi
     const std::vector<TPoint> p = layout.CalcTabRegionPts(selected);
     TPoint g1 = layout.CalcMapPoint({p.front().x + 1, p.front().y});
     TPoint g2 = layout.CalcMapPoint(p.back());
+    // An edge of the card from a to b, open from g1 to g2 where the selected
+    // tab joins it.
+    const auto openEdge = [&](TPoint a, TPoint b) {
+        pen.Move(a);
+        pen.Line(g1);
+        pen.Move(g2);
+        pen.Line(b);
+    };
 
     if (o.TabStyle != tsRoundCorners) {
         pen.Color();
@@ -151,10 +159,7 @@ TFcTabCommands CalcCardDrawCommands(const TFcTabLayout& layout, int row, bool wi
                 pen.Line(k2);
                 pen.Line(At(k3, -1, 0));
             }
-            pen.Move(k3);
-            pen.Line(g1);
-            pen.Move(g2);
-            pen.Line(k0);
+            openEdge(k3, k0);
             break;
         case toBottom:
             if (full) {
@@ -174,10 +179,7 @@ TFcTabCommands CalcCardDrawCommands(const TFcTabLayout& layout, int row, bool wi
                 pen.Move(k0);
                 pen.Line(At(k1, 1, 0));
             }
-            pen.Move(k1);
-            pen.Line(g1);
-            pen.Move(g2);
-            pen.Line(k2);
+            openEdge(k1, k2);
             if (full) {
                 pen.Line(k3);
                 pen.Line(k0);
@@ -257,10 +259,7 @@ TFcTabCommands CalcCardDrawCommands(const TFcTabLayout& layout, int row, bool wi
             pen.Line(k0);
             pen.Line(At(k1, 1, 0));
         }
-        pen.Move(k1);
-        pen.Line(g1);
-        pen.Move(g2);
-        pen.Line(k2);
+        openEdge(k1, k2);
         if (full)
             pen.Line(At(k3, -1, 0));
         break;
