@@ -9,15 +9,6 @@
 #include <cmath>
 namespace tw::controls {
 namespace {
-QColor ToQColor(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-TColor FromQColor(const QColor& c)
-{
-    return RGB(c.red(), c.green(), c.blue());
-}
 
 std::optional<QColor> RunColorDialog(QWidget* owner, QColor initial, QList<QColor>& customColors)
 {
@@ -200,19 +191,21 @@ void TFcColorPicker::PickCustomColor()
         for (const QString& line : customColors_->Colors()) {
             bool ok = false;
             const TColor c = static_cast<TColor>(line.section(u'=', 1).toUInt(&ok, 16));
-            custom << (ok ? ToQColor(c) : QColor(Qt::white));
+            custom << (ok ? QColor::fromRgb(ToRgb32(c)) : QColor(Qt::white));
         }
-    const std::optional<QColor> chosen = ColorDialog(ToQColor(customColor_), custom);
+    const std::optional<QColor> chosen = ColorDialog(QColor::fromRgb(ToRgb32(customColor_)), custom);
     if (!chosen)
         return;
     if (customColors_) {
         QStringList lines = customColors_->Colors();
         for (int i = 0; i < lines.size() && i < custom.size(); ++i)
             lines[i] = lines[i].section(u'=', 0, 0) + u'=' +
-                       QStringLiteral("%1").arg(FromQColor(custom[i]) & 0xFFFFFF, 6, 16, QChar(u'0')).toUpper();
+                       QStringLiteral("%1")
+                           .arg(FromRgb32(custom[i].rgb()) & 0xFFFFFF, 6, 16, QChar(u'0'))
+                           .toUpper();
         customColors_->SetColors(lines);
     }
-    SetCustomColor(FromQColor(*chosen));
+    SetCustomColor(FromRgb32(chosen->rgb()));
     SetSelColorIndex(kPickCustomSwatch);
 }
 

@@ -10,16 +10,6 @@
 #include <QPainter>
 
 namespace tw::controls {
-namespace {
-
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-}  // namespace
-
 TFcFrameOverlay::TFcFrameOverlay(TFcFraming* framing, QWidget* host) : QWidget(host), framing_(framing)
 {
     setObjectName(QStringLiteral("tw_frame_overlay"));
@@ -68,7 +58,7 @@ bool TFcFraming::UseThemes() const
 void TFcFraming::ApplyColor()
 {
     QPalette palette = host_->palette();
-    palette.setColor(QPalette::Base, ToQColor(color_));
+    palette.setColor(QPalette::Base, QColor::fromRgb(ToRgb32(color_)));
     host_->setPalette(palette);
 }
 

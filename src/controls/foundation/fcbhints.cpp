@@ -83,53 +83,54 @@ void TFcBalloonHints::BreakConnection(TFcCustomHintWindow* window)
     }
 }
 
+template <typename T>
+void TFcBalloonHints::Keep(T& own, const T& value, T TFcCustomHintWindow::*shown)
+{
+    own = value;
+    if (window_)
+        window_.data()->*shown = value;
+}
+
+void TFcBalloonHints::Keep(bool& own, bool value)
+{
+    own = value;
+    if (window_)
+        window_->update();
+}
+
 void TFcBalloonHints::SetAlignment(TAlignment value)
 {
-    alignment_ = value;
-    if (window_)
-        window_->Alignment = value;
+    Keep(alignment_, value, &TFcCustomHintWindow::Alignment);
 }
 
 void TFcBalloonHints::SetCaptionWidth(int value)
 {
-    captionWidth_ = value;
-    if (window_)
-        window_->CaptionWidth = value;
+    Keep(captionWidth_, value, &TFcCustomHintWindow::CaptionWidth);
 }
 
 void TFcBalloonHints::SetColor(TColor value)
 {
-    color_ = value;
-    if (window_)
-        window_->Color = value;
+    Keep(color_, value, &TFcCustomHintWindow::Color);
 }
 
 void TFcBalloonHints::SetCorner(TFcHintCorner value)
 {
-    corner_ = value;
-    if (window_)
-        window_->Corner = value;
+    Keep(corner_, value, &TFcCustomHintWindow::Corner);
 }
 
 void TFcBalloonHints::SetFont(const QFont& font)
 {
-    font_ = font;
-    if (window_)
-        window_->Font = font;
+    Keep(font_, font, &TFcCustomHintWindow::Font);
 }
 
 void TFcBalloonHints::SetShadow(bool value)
 {
-    shadow_ = value;
-    if (window_)
-        window_->update();
+    Keep(shadow_, value);
 }
 
 void TFcBalloonHints::SetShowBalloon(bool value)
 {
-    showBalloon_ = value;
-    if (window_)
-        window_->update();
+    Keep(showBalloon_, value);
 }
 
 bool TFcBalloonHints::eventFilter(QObject* watched, QEvent* event)

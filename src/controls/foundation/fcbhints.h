@@ -98,6 +98,11 @@ protected:
 private:
     bool CancelsPendingHint(QObject* watched, const QEvent& event) const;
     void ShowPendingHint();
+    // A setting kept here and, while a window is connected, handed to the
+    // window's field of the same meaning (or, without one, shown by a repaint).
+    template <typename T>
+    void Keep(T& own, const T& value, T TFcCustomHintWindow::*shown);
+    void Keep(bool& own, bool value);
 
     TAlignment alignment_ = taLeftJustify;
     TFcBalloonBitmaps bitmaps_;

@@ -30,6 +30,21 @@ TRect DrawFrames(TFcCanvas& canvas, const TRect& r, const TFcFrameSet& frames, c
     return DrawFrameStyle(canvas, inside, frames.Inner, frames, colors);
 }
 
+void DrawOpenCornerFrame(TFcCanvas& canvas, const TRect& r, TColor colour, int cut)
+{
+    canvas.Pen.Width = 1;
+    canvas.Pen.Style = TPenStyle::Solid;
+    canvas.Pen.Color = colour;
+    canvas.MoveTo(r.Left, r.Top + cut);
+    canvas.LineTo(r.Left, r.Bottom - cut);
+    canvas.MoveTo(r.Left + cut, r.Top);
+    canvas.LineTo(r.Right - cut, r.Top);
+    canvas.MoveTo(r.Right - 1, r.Top + cut);
+    canvas.LineTo(r.Right - 1, r.Bottom - cut);
+    canvas.MoveTo(r.Left + cut, r.Bottom - 1);
+    canvas.LineTo(r.Right - cut, r.Bottom - 1);
+}
+
 void SwitchFrameController(QPointer<TFcFrameController>& slot, TFcFrameController* next, QObject* control)
 {
     if (slot == next)

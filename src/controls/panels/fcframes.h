@@ -43,6 +43,11 @@ TRect DrawFrameStyle(TFcCanvas& canvas, const TRect& r, TFrameStyle style, const
 // The outer frame, the band, the inner frame; returns the rectangle inside.
 TRect DrawFrames(TFcCanvas& canvas, const TRect& r, const TFcFrameSet& frames, const TFcFrameColors& colors);
 
+// The flat one-pixel frame just inside r in colour, each line stopping cut
+// pixels short of the corners: 1 leaves the four corner pixels out (status
+// panes, the progress bar's inner frame), 2 is the rounded group box frame.
+void DrawOpenCornerFrame(TFcCanvas& canvas, const TRect& r, TColor colour, int cut = 1);
+
 // Moves control from the controller in slot to next (registering it there).
 void SwitchFrameController(QPointer<TFcFrameController>& slot, TFcFrameController* next, QObject* control);
 

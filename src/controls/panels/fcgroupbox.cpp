@@ -136,14 +136,7 @@ void TFcCustomGroupBox::Paint(TFcCanvas& canvas)
         }
         break;
     default:
-        canvas.MoveTo(f.Left, f.Top + 2);
-        canvas.LineTo(f.Left, f.Bottom - 2);
-        canvas.MoveTo(f.Left + 2, f.Top);
-        canvas.LineTo(f.Right - 2, f.Top);
-        canvas.MoveTo(f.Right - 1, f.Top + 2);
-        canvas.LineTo(f.Right - 1, f.Bottom - 2);
-        canvas.MoveTo(f.Left + 2, f.Bottom - 1);
-        canvas.LineTo(f.Right - 2, f.Bottom - 1);
+        DrawOpenCornerFrame(canvas, f, k, 2);
         canvas.SetPixel(f.Left + 1, f.Top + 1, k);
         canvas.SetPixel(f.Right - 2, f.Top + 1, k);
         canvas.SetPixel(f.Right - 2, f.Bottom - 2, k);

@@ -286,20 +286,8 @@ void TFcStatusBar::Paint(TFcCanvas& canvas)
 
 void TFcStatusBar::DrawSimpleStatusBorder(TFcCanvas& canvas, TRect r)
 {
-    if (ThemeAware() && ThemeServices()->GetThemesEnabled()) {
-        ThemeServices()->DrawElement(canvas, GetElementDetails(tsPane), r);
-        return;
-    }
-    canvas.Brush.Style = TBrushStyle::Solid;
-    canvas.Brush.Color = Color();
-    canvas.FillRect(r);
-    canvas.Pen.Width = 1;
-    canvas.Pen.Style = TPenStyle::Solid;
-    if (simpleFrameStyle_ == fsFlat) {
-        DrawOpenCornerFrame(canvas, r, AdjustColor(FlatColor(), FlatColorAdjustment()));
-    } else {
-        DrawBorder(canvas, r, simpleFrameStyle_);
-    }
+    DrawPaneBox(canvas, ThemeAware() && ThemeServices()->GetThemesEnabled(), r, Color(), r, simpleFrameStyle_,
+                AdjustColor(FlatColor(), FlatColorAdjustment()));
 }
 
 void TFcStatusBar::DrawSizeGrip(TFcCanvas& canvas)

@@ -1,20 +1,26 @@
 #include "controls/status/fcstatusdraw.h"
 
+#include "controls/foundation/fccommon.h"
+#include "controls/foundation/fcthemesrv.h"
+
 namespace tw::controls {
 
-void DrawOpenCornerFrame(TFcCanvas& canvas, const TRect& r, TColor colour)
+void DrawPaneBox(TFcCanvas& canvas, bool themed, const TRect& whole, TColor fill, const TRect& frame,
+                 TFrameStyle style, TColor flat)
 {
+    if (themed) {
+        ThemeServices()->DrawElement(canvas, GetElementDetails(tsPane), whole);
+        return;
+    }
+    canvas.Brush.Style = TBrushStyle::Solid;
+    canvas.Brush.Color = fill;
+    canvas.FillRect(whole);
     canvas.Pen.Width = 1;
     canvas.Pen.Style = TPenStyle::Solid;
-    canvas.Pen.Color = colour;
-    canvas.MoveTo(r.Left, r.Top + 1);
-    canvas.LineTo(r.Left, r.Bottom - 1);
-    canvas.MoveTo(r.Left + 1, r.Top);
-    canvas.LineTo(r.Right - 1, r.Top);
-    canvas.MoveTo(r.Right - 1, r.Top + 1);
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
-    canvas.MoveTo(r.Left + 1, r.Bottom - 1);
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
+    if (style == fsFlat)
+        DrawOpenCornerFrame(canvas, frame, flat);
+    else
+        DrawBorder(canvas, frame, style);
 }
 
 }  // namespace tw::controls

@@ -1,14 +1,18 @@
 #pragma once
-// The one-pixel flat frame that leaves its four corner pixels out (panes, the
-// simple-mode text area and the progress bar's inner frame all draw it).
+// What the status bar's simple-mode text area and its panes share in drawing
+// their box; the flat frame that leaves its corner pixels out comes from the
+// panels (DrawOpenCornerFrame, which the progress bar's inner frame uses too).
 
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fctypes.h"
-#include "controls/panels/fcframes.h"  // StoreChanged
+#include "controls/panels/fcframes.h"  // StoreChanged, DrawOpenCornerFrame
 
 namespace tw::controls {
 
-// The flat frame just inside r in colour, without its corner pixels.
-void DrawOpenCornerFrame(TFcCanvas& canvas, const TRect& r, TColor colour);
+// A pane's box over whole: the visual style's pane when themed; else whole
+// filled in fill and the frame of style drawn on frame (flat: one pixel in
+// flat without the corner pixels).
+void DrawPaneBox(TFcCanvas& canvas, bool themed, const TRect& whole, TColor fill, const TRect& frame,
+                 TFrameStyle style, TColor flat);
 
 }  // namespace tw::controls

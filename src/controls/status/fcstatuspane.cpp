@@ -234,23 +234,10 @@ void TFcCustomStatusPane::Paint(TFcCanvas& canvas)
 
 void TFcCustomStatusPane::DrawStatusBorder(TFcCanvas& canvas)
 {
+    // A flat frame leaves its corner pixels out, which rounds it off.
     const TRect whole{0, 0, width(), height()};
-    if (UseThemes()) {
-        ThemeServices()->DrawElement(canvas, GetElementDetails(tsPane), whole);
-        return;
-    }
-    canvas.Brush.Style = TBrushStyle::Solid;
-    canvas.Brush.Color = MarginColor();
-    canvas.FillRect(whole);
-    canvas.Pen.Width = 1;
-    canvas.Pen.Style = TPenStyle::Solid;
-    const TRect r = whole.Inflated(-borderWidth_, -borderWidth_);
-    if (frameStyle_ == fsFlat) {
-        // The corner pixels stay out, which rounds the frame off.
-        DrawOpenCornerFrame(canvas, r, AdjustColor(flatColor_, flatColorAdjustment_));
-    } else {
-        DrawBorder(canvas, r, frameStyle_);
-    }
+    DrawPaneBox(canvas, UseThemes(), whole, MarginColor(), whole.Inflated(-borderWidth_, -borderWidth_),
+                frameStyle_, AdjustColor(flatColor_, flatColorAdjustment_));
 }
 
 void TFcCustomStatusPane::DrawCaption(TFcCanvas& canvas, const QString& text)
