@@ -801,13 +801,13 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
                            2, kCachedRunBytes / (static_cast<std::size_t>(chunkRecords_) * layout.recordLength));
     const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
     const std::uint32_t n = std::min(chunkRecords_, hdr.recordCount - firstRec + 1);
-    std::vector<std::uint8_t> kept;
+    RunBytes kept;
     if (keep && !pool_.empty()) {
         kept = std::move(pool_.back());
         pool_.pop_back();
     }
-    std::vector<std::uint8_t>& buf = keep ? kept : spareRun_;
-    buf.resize(static_cast<std::size_t>(n) * layout.recordLength);
+    RunBytes& buf = keep ? kept : spareRun_;
+    buf.resize(static_cast<std::size_t>(n) * layout.recordLength);  // not zeroed: filled below
     const std::uint64_t off =
         layout.headerLength + static_cast<std::uint64_t>(firstRec - 1) * layout.recordLength;
     // Records a batch of this process gathered are not on disk yet.
@@ -815,6 +815,9 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
     const std::uint32_t fromDisk = firstRec > onDisk ? 0 : std::min(n, onDisk - firstRec + 1);
     if (fromDisk > 0)
         readChecked(off, buf.data(), static_cast<std::size_t>(fromDisk) * layout.recordLength, 0);
+    if (fromDisk < n)  // gathered records only, laid over zeros as before
+        std::memset(buf.data() + static_cast<std::size_t>(fromDisk) * layout.recordLength, 0,
+                    static_cast<std::size_t>(n - fromDisk) * layout.recordLength);
     if (writing_)
         pending_.forRange(firstRec, firstRec + n, [&](std::uint32_t r, const std::uint8_t* bytes) {
             std::memcpy(buf.data() + static_cast<std::size_t>(r - firstRec) * layout.recordLength, bytes,

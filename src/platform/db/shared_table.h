@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dbf_format.h"
@@ -295,15 +296,37 @@ private:
     std::array<std::uint8_t, 32> prefix_{};
     HeaderState hdr;
     std::uint32_t chunkRecords_ = 1;
-    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> cache_;  // runs of records, for scans
+    // A run's buffer is filled by the read that follows its sizing: bytes
+    // that the vector zeroed first would only be written twice (an eighth
+    // of a first open of a large schedule went into that zeroing).
+    template <class T>
+    struct UnzeroedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnzeroedAllocator<U>;
+        };
+        using std::allocator<T>::allocator;
+        template <class U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using RunBytes = std::vector<std::uint8_t, UnzeroedAllocator<std::uint8_t>>;
+    std::unordered_map<std::uint32_t, RunBytes> cache_;  // runs of records, for scans
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>>
         singles_;  // single records, for random access
     // The single record read or found last: a record compared field by
     // field is looked for once, not once per field.
     std::uint32_t lastSingle_ = 0;
     std::uint8_t* lastSingleData_ = nullptr;
-    std::vector<std::vector<std::uint8_t>> pool_;  // run buffers to reuse (no fresh pages per run)
-    std::vector<std::uint8_t> spareRun_;           // the run read last beyond the budget
+    std::vector<RunBytes> pool_;  // run buffers to reuse (no fresh pages per run)
+    RunBytes spareRun_;           // the run read last beyond the budget
     // While set, runs read from the file go to the spare buffer and are not
     // kept: a walk that looks at each record once (a key map's build) reads
     // through 128 KB instead of taking the table's size in fresh memory.

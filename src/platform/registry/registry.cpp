@@ -282,6 +282,11 @@ void TRegistry::WriteString(const std::string& name, const std::string& value)
     Load();
     const std::string before = keys_[key].count(name) ? keys_[key][name] : std::string();
     const bool existed = keys_[key].count(name) != 0;
+    // The file holds the value already: saving it again would only flush
+    // the same settings to disk once more (the window layout writes a dozen
+    // unchanged values at every exit).
+    if (existed && before == value)
+        return;
     keys_[key][name] = value;
     try {
         Save();

@@ -46,8 +46,9 @@ public:
     std::string ReadString(const std::string& name) const;
     // Throws std::runtime_error when the value is missing or not a whole number.
     int ReadInteger(const std::string& name) const;
-    // Writes and saves at once. Throws std::runtime_error when no key is open,
-    // the key was opened read-only, or the file cannot be written.
+    // Writes and saves at once; a value the file holds already is left as it
+    // is, without a save. Throws std::runtime_error when no key is open, the
+    // key was opened read-only, or the file cannot be written.
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, int value);
     bool DeleteValue(const std::string& name);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,39 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndChangesNothing)
     TRegistry again(file_);
     ASSERT_TRUE(again.OpenKeyReadOnly("Install"));
     EXPECT_EQ(again.ReadString("Completed"), "No");
+}
+
+// A value written again unchanged leaves the file alone (every save puts a new
+// file in place), but the comparison is with the file as it is now, not with
+// what this instance read before another one wrote.
+TEST_F(RegistryTest, AnUnchangedValueIsNotSavedAgainButAnotherWritersChangeIsWrittenOver)
+{
+    TRegistry mine(file_);
+    ASSERT_TRUE(mine.OpenKey("Layout", true));
+    mine.WriteInteger("Height", 640);
+    struct stat first {};
+    ASSERT_EQ(::stat(file_.c_str(), &first), 0);
+    mine.WriteInteger("Height", 640);
+    struct stat same {};
+    ASSERT_EQ(::stat(file_.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, first.st_ino);
+
+    {
+        TRegistry other(file_);
+        ASSERT_TRUE(other.OpenKey("Layout", false));
+        other.WriteInteger("Height", 480);
+    }
+    // Mine still remembers 640; the file says 480: the write must reach it.
+    mine.WriteInteger("Height", 640);
+    TRegistry again(file_);
+    ASSERT_TRUE(again.OpenKeyReadOnly("Layout"));
+    EXPECT_EQ(again.ReadInteger("Height"), 640);
+
+    // An empty value that was never there is written (it exists afterwards).
+    mine.WriteString("Note", "");
+    TRegistry after(file_);
+    ASSERT_TRUE(after.OpenKeyReadOnly("Layout"));
+    EXPECT_TRUE(after.ValueExists("Note"));
 }
 
 TEST_F(RegistryTest, WritesOfSeveralProcessesAreAllKept)
