@@ -147,18 +147,18 @@ outside_run() {
   cat "$outside_work/time"
 }
 
-# The CPU time of every thread of process $1 so far, in nanoseconds (the
-# scheduler's own account, finer than the clock ticks of /proc/<pid>/stat).
-outside_cpu_ns() {
-  cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'
+# The CPU time of process $1 so far, in milliseconds: user and system time
+# of every thread, those that have ended too (to the clock's tick, 10 ms).
+outside_cpu_ms() {
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); printf "%.0f", ($12 + $13) * 1000 / tick }' /proc/"$1"/stat
 }
 
 # Watches the program's rest step from outside for $1 seconds: once the hook
 # says the program rests, strace follows every thread of it and counts the
 # returns from the event loops' waits (poll, ppoll, select and epoll: each a
 # wake-up), the writes to the X server's connection, the writes to files and
-# the flushes to disk (fdatasync, fsync), and the CPU time of all its
-# threads is read before and after. Leaves one line in $outside_work/rest:
+# the flushes to disk (fdatasync, fsync), and the process's CPU time is
+# read before and after. Leaves one line in $outside_work/rest:
 #   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <flushed files>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it. strace
@@ -174,17 +174,17 @@ outside_watch_rest() {
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
-  before=$(outside_cpu_ns "$pid")
+  before=$(outside_cpu_ms "$pid")
   from=$(date +%s.%N)
   timeout -s INT "$seconds" strace -f -qq -yy -o "$outside_work/trace" -p "$pid" \
     -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
     2> /dev/null || true
-  after=$(outside_cpu_ns "$pid")
+  after=$(outside_cpu_ms "$pid")
   to=$(date +%s.%N)
   # One line a call: a call another thread interrupted comes as "<unfinished
   # ...>" and then "<... resumed>"; the first of them counts.
   grep -v ' resumed>' "$outside_work/trace" | awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" \
-    -v cpu="$(awk -v a="$before" -v b="$after" 'BEGIN { print (b - a) / 1e6 }')" '
+    -v cpu="$((after - before))" '
     { sub(/^[0-9]+ +/, "") }
     /^(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait)\(/ { waits++; next }
     /^(fdatasync|fsync|sync_file_range)\(/ {

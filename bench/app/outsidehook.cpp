@@ -175,20 +175,25 @@ void Report(const QString& step, double tookMs)
     std::fflush(stderr);
 }
 
-bool PressTab(QWidget& window, const QString& caption)
+// The main window's tab of that caption as a screen reader finds it.
+QAccessibleInterface* TabNamed(QWidget& window, const QString& caption)
 {
     QWidget* tabs = window.findChild<QWidget*>(QStringLiteral("TabControl"));
     QAccessibleInterface* control = tabs ? QAccessible::queryAccessibleInterface(tabs) : nullptr;
-    for (int i = 0; control && i < control->childCount(); ++i) {
-        QAccessibleInterface* tab = control->child(i);
-        if (!tab || tab->text(QAccessible::Name) != caption)
-            continue;
-        if (QAccessibleActionInterface* actions = tab->actionInterface()) {
-            actions->doAction(QAccessibleActionInterface::pressAction());
-            return true;
-        }
-    }
-    return false;
+    for (int i = 0; control && i < control->childCount(); ++i)
+        if (QAccessibleInterface* tab = control->child(i); tab && tab->text(QAccessible::Name) == caption)
+            return tab;
+    return nullptr;
+}
+
+bool PressTab(QWidget& window, const QString& caption)
+{
+    QAccessibleInterface* tab = TabNamed(window, caption);
+    QAccessibleActionInterface* actions = tab ? tab->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 bool Tick(QWidget& window, const QString& name)
@@ -390,23 +395,19 @@ void RunWaitingEvents()
 
 bool ClickTab(QWidget& window, const QString& caption)
 {
+    QAccessibleInterface* tab = TabNamed(window, caption);
     QWidget* tabs = window.findChild<QWidget*>(QStringLiteral("TabControl"));
-    QAccessibleInterface* control = tabs ? QAccessible::queryAccessibleInterface(tabs) : nullptr;
-    for (int i = 0; control && i < control->childCount(); ++i) {
-        QAccessibleInterface* tab = control->child(i);
-        if (!tab || tab->text(QAccessible::Name) != caption)
-            continue;
-        // The pointer itself moves there: the display tells the program.
-        const QPoint global = tab->rect().center();
-        QCursor::setPos(global);
-        RunWaitingEvents();
-        const QPoint at = tabs->mapFromGlobal(global);
-        Mouse(*tabs, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        Mouse(*tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        Mouse(*tabs, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        return true;
-    }
-    return false;
+    if (!tab || !tabs)
+        return false;
+    // The pointer itself moves there: the display tells the program.
+    const QPoint global = tab->rect().center();
+    QCursor::setPos(global);
+    RunWaitingEvents();
+    const QPoint at = tabs->mapFromGlobal(global);
+    Mouse(*tabs, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Mouse(*tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(*tabs, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    return true;
 }
 
 // The descriptor of the program's connection to the X server; -1 without one
@@ -923,17 +924,11 @@ private:
     // Cancel, as a user who looked and changed nothing.
     void StageEditor(Staged& staged)
     {
-        staged.stages.emplace_back(QStringLiteral("the tasks navigator's Insert"), [this](QWidget& window) {
-            QWidget* navigator = window.findChild<QWidget*>(QStringLiteral("TasksNavigator"));
-            QWidget* insert = navigator ? navigator->findChild<QWidget*>(QStringLiteral("Insert")) : nullptr;
-            if (!insert || !insert->isVisible())
-                return Stuck(QStringLiteral("Add / Edit / Query is not in front"));
-            if (!insert->isEnabled())
-                return Stage::Waiting;
-            Begin();
-            PostClick(*insert);
-            return Stage::Over;
-        });
+        StageOpen(staged, QStringLiteral("the tasks navigator's Insert"), QStringLiteral("Add / Edit / Query"),
+                  [](QWidget& window) {
+                      QWidget* navigator = window.findChild<QWidget*>(QStringLiteral("TasksNavigator"));
+                      return navigator ? navigator->findChild<QWidget*>(QStringLiteral("Insert")) : nullptr;
+                  });
         staged.stages.emplace_back(QStringLiteral("the task editor"), [this](QWidget&) {
             if (AskingBox())
                 return Stuck(QStringLiteral("a box instead of the editor"));
@@ -944,12 +939,35 @@ private:
             PostClick(*cancel);
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the editor closed"), [this](QWidget&) {
-            if (AskingBox())
-                return Stuck(QStringLiteral("Cancel asked or complained"));
-            if (TaskEditor())
+        StageClosed(staged, QStringLiteral("the editor"), "tw::tasks::TAddTask");
+    }
+
+    // The user's first click of the step: the button that opens a window, on
+    // the page in front, once it is enabled. The window may run its own event
+    // loop: the click is made from the event loop, so that the poll goes on.
+    void StageOpen(Staged& staged, const QString& what, const QString& page, std::function<QWidget*(QWidget&)> find)
+    {
+        staged.stages.emplace_back(what, [this, page, find](QWidget& window) {
+            QWidget* button = find(window);
+            if (!button || !button->isVisible())
+                return Stuck(page + QStringLiteral(" is not in front"));
+            if (!button->isEnabled())
                 return Stage::Waiting;
-            staged_->result = QStringLiteral("the editor opened and cancelled");
+            Begin();
+            PostClick(*button);
+            return Stage::Over;
+        });
+    }
+
+    // Over when the window of that class has closed without a box asking.
+    void StageClosed(Staged& staged, const QString& what, const char* className)
+    {
+        staged.stages.emplace_back(what + QStringLiteral(" closed"), [this, what, className](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("closing asked or complained"));
+            if (ShownWindow(className))
+                return Stage::Waiting;
+            staged_->result = what + QStringLiteral(" opened and closed");
             return Stage::Over;
         });
     }
@@ -958,18 +976,9 @@ private:
     // a user who only looked.
     void StageSetup(Staged& staged)
     {
-        staged.stages.emplace_back(QStringLiteral("the Setup button"), [this](QWidget& window) {
+        StageOpen(staged, QStringLiteral("the Setup button"), QStringLiteral("Utilities"), [](QWidget& window) {
             QWidget* page = Page(window, QStringLiteral("Utilities"));
-            QWidget* button = page ? page->findChild<QWidget*>(QStringLiteral("SetupQM")) : nullptr;
-            if (!button || !button->isVisible())
-                return Stuck(QStringLiteral("Utilities is not in front"));
-            if (!button->isEnabled())
-                return Stage::Waiting;
-            Begin();
-            // The dialog runs its own event loop: the click is made from the
-            // event loop, so that the poll goes on in it.
-            PostClick(*button);
-            return Stage::Over;
+            return page ? page->findChild<QWidget*>(QStringLiteral("SetupQM")) : nullptr;
         });
         staged.stages.emplace_back(QStringLiteral("the setup dialog"), [this](QWidget&) {
             if (AskingBox())
@@ -982,14 +991,7 @@ private:
             Key(focus && focus->isVisible() ? *focus : *dialog, Qt::Key_Escape);
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the dialog closed"), [this](QWidget&) {
-            if (AskingBox())
-                return Stuck(QStringLiteral("closing asked or complained"));
-            if (ShownWindow("tw::settings::TQMSetup"))
-                return Stage::Waiting;
-            staged_->result = QStringLiteral("the setup dialog opened and closed");
-            return Stage::Over;
-        });
+        StageClosed(staged, QStringLiteral("the setup dialog"), "tw::settings::TQMSetup");
     }
 
     // Smart restore of the first backup file listed, both questions
