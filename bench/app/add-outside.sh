@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# One task added in the real program (src/app/tarnwick), offscreen, timed from
-# outside as the user waits: the program started on a schedule of N tasks as
+# One task added in the real program (src/app/tarnwick), on Xvfb (-o
+# offscreen, -b both in turn), timed from outside as the user waits: the program started on a schedule of N tasks as
 # it left it, the Add / Edit / Query page shown, then five adds in a row. Each
 # add is the hook's step "add:<day>" (see outsidehook.cpp): Insert on the
 # tasks navigator opens the task editor, a four-hour task at 08:00 on that
@@ -21,20 +21,23 @@
 # program's own share, which the disk's mood on a shared machine leaves
 # alone), the number of flushes, and the highest peak.
 #
-#   bench/app/add-outside.sh [-r rounds] [-n "500 5000 20000"] [-a adds] [-v] build [build ...]
+#   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-v] build [build ...]
 #
 # -v prints each add's line from the hook: the files written and when. Each
 # build folder needs the target tarnwick, the first one sampleschedule and
 # ganttprint_tool too; the hook (tw_outside_hook) is the first folder's
-# unless OUTSIDE_HOOK names one. The builds take turns round by round.
+# unless OUTSIDE_HOOK names one. The builds (and with -b the displays) take
+# turns round by round.
 set -euo pipefail
 
 rounds=3
 sizes="500 5000 20000"
 adds=5
 verbose=0
-while getopts "r:n:a:v" option; do
+source "$(dirname "$0")/outside-common.sh"
+while getopts "obr:n:a:v" option; do
   case $option in
+    o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     a) adds=$OPTARG ;;
@@ -43,13 +46,15 @@ while getopts "r:n:a:v" option; do
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-a adds] [-v] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-a adds] [-v] build-folder..." >&2; exit 2; }
 for n in $sizes; do
   [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
 done
 
-source "$(dirname "$0")/outside-common.sh"
+results=$(mktemp)
+trap 'rm -f "$results"; outside_stop_display' EXIT
 outside_use_builds "$@"
+outside_start_display
 outside_prepare $sizes
 
 # The adds' steps on a schedule of $1 tasks: its 20 resources' tasks run
@@ -66,49 +71,53 @@ add_steps() {
   echo "$steps|quit"
 }
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-printf '%-24s %7s %5s  %-44s %9s %9s %9s\n' build tasks round "wait ms, add by add" "1st MB" "last MB" "peak MB"
+printf '%-34s %7s %5s  %-44s %9s %9s %9s\n' build tasks round "wait ms, add by add" "1st MB" "last MB" "peak MB"
 for n in $sizes; do
   steps=$(add_steps "$n")
   for round in $(seq "$rounds"); do
     for build in "${outside_builds[@]}"; do
-      outside_fresh "$build" "$n"
-      read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps")
-      label=$(outside_label "$build")
-      lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps")
-      [ "$(wc -l <<< "$lines")" = "$adds" ] || { echo "not every add was timed:" >&2; cat "$outside_work/steps" >&2; exit 1; }
-      [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
-      # waited, last write, painted, editor opened, time in flushes, flushes, editor drawn
-      sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms, drawn in ([0-9.-]+) ms.*/\1 \2 \3 \6 \5 \4 \7/' \
-        <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0 }' >> "$results"
-      waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
-      peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
-      first=$(head -1 <<< "$peaks")
-      lastpeak=$(tail -1 <<< "$peaks")
-      echo "$label $n peak $peak" >> "$results"
-      awk -v b="$label" -v n="$n" -v r="$round" -v w="$waits" -v f="$first" -v l="$lastpeak" -v p="$peak" \
-        'BEGIN { printf "%-24s %7s %5s  %-44s %9.1f %9.1f %9.1f\n", b, n, r, w, f / 1024, l / 1024, p / 1024 }'
+      for display in $outside_displays; do
+        outside_use_display "$display"
+        outside_fresh "$build" "$n"
+        read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps")
+        # The build and the display of the run, one word.
+        label=$(outside_label "$build"),$display
+        lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps")
+        [ "$(wc -l <<< "$lines")" = "$adds" ] || { echo "not every add was timed:" >&2; cat "$outside_work/steps" >&2; exit 1; }
+        [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
+        # waited, last write, painted, editor opened, time in flushes, flushes, editor drawn
+        sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms, drawn in ([0-9.-]+) ms.*/\1 \2 \3 \6 \5 \4 \7/' \
+          <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0 }' >> "$results"
+        waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
+        peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
+        first=$(head -1 <<< "$peaks")
+        lastpeak=$(tail -1 <<< "$peaks")
+        echo "$label $n peak $peak" >> "$results"
+        awk -v b="$label" -v n="$n" -v r="$round" -v w="$waits" -v f="$first" -v l="$lastpeak" -v p="$peak" \
+          'BEGIN { printf "%-34s %7s %5s  %-44s %9.1f %9.1f %9.1f\n", b, n, r, w, f / 1024, l / 1024, p / 1024 }'
+      done
     done
   done
 done
 
 echo
 echo "Every add of $rounds runs of $adds: median (least-most), ms; the highest peak of the runs:"
-printf '%-24s %7s %22s %22s %22s %22s %22s %22s %22s %22s %8s\n' build tasks "wait" "last write" "painted" \
+printf '%-34s %7s %22s %22s %22s %22s %22s %22s %22s %22s %8s\n' build tasks "wait" "last write" "painted" \
   "editor opened" "in flushes" "wait less flushes" "flushes" "editor drawn" "peak MB"
 for n in $sizes; do
   for build in "${outside_builds[@]}"; do
-    label=$(outside_label "$build")
-    # The wait less the flushes to disk: the program's own share.
-    rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak" { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8, $9 }' "$results")
-    cells=""
-    for column in 3 4 5 6 7 8 9 10; do
-      cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
+    for display in $outside_displays; do
+      label=$(outside_label "$build"),$display
+      # The wait less the flushes to disk: the program's own share.
+      rows=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 != "peak" { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8, $9 }' "$results")
+      cells=""
+      for column in 3 4 5 6 7 8 9 10; do
+        cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
+      done
+      peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
+      awk -v b="$label" -v n="$n" -v c="$cells" -v p="$peak" \
+        'BEGIN { printf "%-34s %7s%s %8.0f\n", b, n, c, p / 1024 }'
     done
-    peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
-    awk -v b="$label" -v n="$n" -v c="$cells" -v p="$peak" \
-      'BEGIN { printf "%-24s %7s%s %8.0f\n", b, n, c, p / 1024 }'
   done
 done
 rm -rf "$outside_work"/schedule-*/

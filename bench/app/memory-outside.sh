@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Peak memory of the real program (src/app/tarnwick), offscreen, with the
-# pages a user opens, and its time to a drawn window, measured from outside:
+# Peak memory of the real program (src/app/tarnwick), on Xvfb (-o offscreen,
+# -b both in turn), with the pages a user opens, and its time to a drawn
+# window, measured from outside:
 #   open   the program started on the schedule (it shows the page the last
 #          run ended on), then closed;
 #   drawn  started on the schedule as the program left it, "Show all"
@@ -10,10 +11,19 @@
 #          open of it (which writes every row) to the drawn Visualize page;
 #   firstopen  the first open alone: started on the schedule as made, then
 #          closed;
-#   rest   started on the schedule as the program left it, then left alone
-#          for a minute (-w seconds) before it is closed: the wake-ups of its
-#          event loop, the context switches of the process and the CPU time
-#          it spent meanwhile follow the line.
+#   every  started on the schedule as the program left it, then every page
+#          a user opens visited as the user opens it (outside_every_page in
+#          outside-common.sh: the customers, Add / Edit / Query and the task
+#          editor, Visualize, the work calendar, Utilities and the setup
+#          dialog, back to Visualize), then closed;
+#   rest   the same pages, then left alone for a minute (-w seconds) before
+#          it is closed. What it did at rest follows the line: from inside
+#          (the hook) the wake-ups of its event loop, the context switches of
+#          the process and its CPU time; from outside (strace and the
+#          scheduler's account over the same minute, outside_watch_rest) the
+#          CPU time of every thread, the returns from the event loops' waits
+#          of every thread, the writes to the X connection and to files, and
+#          the flushes to disk with the files flushed.
 # The schedules, their archives and the steps: see outside-common.sh.
 #
 # For each run: the wall time of the whole process (/usr/bin/time, the
@@ -22,13 +32,16 @@
 # steps (the start's own time to its painted window, then each step's), the
 # peak resident set of the whole process (the closing included) and the peak
 # when the last step before closing was done (VmHWM). With -s, after the
-# runs, one line per build, schedule and case: median, least and most.
+# runs, one line per build, display, schedule and case: median, least and
+# most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-r rounds] [-n "sample 500 5000"] [-c "open drawn first firstopen rest"] [-s] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
-# OUTSIDE_HOOK names one. The builds take turns round by round.
+# OUTSIDE_HOOK names one. The builds (and with -b the displays) take turns
+# round by round. The rest case needs strace (a measuring tool: install it
+# by hand, apt-get install strace).
 set -euo pipefail
 
 rounds=3
@@ -36,8 +49,10 @@ sizes="sample 500 5000"
 cases="open drawn"
 summary=0
 rest=60
-while getopts "r:n:c:sw:" option; do
+source "$(dirname "$0")/outside-common.sh"
+while getopts "obr:n:c:sw:" option; do
   case $option in
+    o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     c) cases=$OPTARG ;;
@@ -47,36 +62,60 @@ while getopts "r:n:c:sw:" option; do
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-c cases] [-s] build-folder..." >&2; exit 2; }
-
-source "$(dirname "$0")/outside-common.sh"
-outside_use_builds "$@"
-outside_prepare $sizes
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-c cases] [-s] [-w seconds] build-folder..." >&2; exit 2; }
+for what in $cases; do
+  case $what in open | firstopen | drawn | first | every | rest) ;; *) echo "unknown case $what" >&2; exit 2 ;; esac
+done
+if [[ " $cases " == *" rest "* ]]; then
+  command -v strace > /dev/null || { echo "the rest case needs strace: apt-get install strace" >&2; exit 1; }
+fi
 
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-printf '%-24s %7s %9s %8s %9s %9s %10s\n' build tasks case "wall s" "drawn s" "peak MB" "last MB"
+trap 'rm -f "$results"; outside_stop_display' EXIT
+outside_use_builds "$@"
+outside_start_display
+outside_prepare $sizes
+
+printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
   for what in $cases; do
+    watch=
     case $what in
       open | firstopen) steps="quit" ;;
       drawn | first) steps="$outside_drawn|quit" ;;
-      rest) steps="rest:$rest|quit" ;;
-      *) echo "unknown case $what" >&2; exit 2 ;;
+      every) steps="$outside_every_page|quit" ;;
+      # The hook rests two seconds longer than the watch from outside, which
+      # begins a moment after the hook's rest: the closing stays out of it.
+      rest) steps="$outside_every_page|rest:$((rest + 2))|quit" watch=$rest ;;
     esac
     for round in $(seq "$rounds"); do
       for build in "${outside_builds[@]}"; do
-        outside_fresh "$build" "$n" "$(case $what in first*) echo first ;; esac)"
-        read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps")
-        # The peak the hook read just before the program was closed.
-        before=$(outside_step_value quit peak)
-        drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
-        label=$(outside_label "$build")
-        awk -v b="$label" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
-          'BEGIN { printf "%-24s %7s %9s %8s %9.2f %9.1f %10.1f", b, n, c, w, t / 1000, p / 1024, d / 1024 }'
-        # What the program did at rest.
-        grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' || echo
-        echo "$label $n $what $wall $drawn $peak" >> "$results"
+        for display in $outside_displays; do
+          outside_use_display "$display"
+          outside_fresh "$build" "$n" "$(case $what in first*) echo first ;; esac)"
+          read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
+          # The peak the hook read just before the program was closed.
+          before=$(outside_step_value quit peak)
+          drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
+          label=$(outside_label "$build")
+          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
+            'BEGIN { printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f %10.1f", b, x, n, c, w, t / 1000, p / 1024, d / 1024 }'
+          restline=
+          if [ "$what" = rest ]; then
+            # What the program did at rest, from inside and from outside.
+            grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
+            if [ -s "$outside_work/rest" ]; then
+              read -r secs cpu waits xwrites fwrites flushes files < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d wake-ups, %d X writes, %d file writes, %d flushes (%s)' \
+                "$secs" "$cpu" "$waits" "$xwrites" "$fwrites" "$flushes" "$files"
+              restline=" $cpu $waits $xwrites $fwrites $flushes"
+            else
+              printf '; not watched from outside'
+            fi
+          fi
+          echo
+          echo "$label $display $n $what $wall $drawn $peak$restline" >> "$results"
+        done
       done
     done
   done
@@ -85,21 +124,42 @@ done
 if [ "$summary" = 1 ]; then
   echo
   echo "Median (least-most) of $rounds runs:"
-  printf '%-24s %7s %9s %20s %20s %20s\n' build tasks case "wall s" "to drawn s" "peak MB"
+  printf '%-24s %-9s %7s %9s %20s %20s %20s\n' build display tasks case "wall s" "to drawn s" "peak MB"
   for n in $sizes; do
     for what in $cases; do
       for build in "${outside_builds[@]}"; do
-        label=$(outside_label "$build")
-        rows=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == n && $3 == c' "$results")
-        wall=$(awk '{ print $4 }' <<< "$rows" | outside_spread)
-        drawn=$(awk '{ print $5 / 1000 }' <<< "$rows" | outside_spread)
-        peak=$(awk '{ print $6 / 1024 }' <<< "$rows" | outside_spread)
-        awk -v b="$label" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" 'BEGIN {
-          split(w, W, " "); split(t, T, " "); split(p, P, " ")
-          printf "%-24s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
-            b, n, c, W[1], W[2], W[3], T[1], T[2], T[3], P[1], P[2], P[3] }'
+        for display in $outside_displays; do
+          label=$(outside_label "$build")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == b && $2 == x && $3 == n && $4 == c' "$results")
+          wall=$(awk '{ print $5 }' <<< "$rows" | outside_spread)
+          drawn=$(awk '{ print $6 / 1000 }' <<< "$rows" | outside_spread)
+          peak=$(awk '{ print $7 / 1024 }' <<< "$rows" | outside_spread)
+          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" 'BEGIN {
+            split(w, W, " "); split(t, T, " "); split(p, P, " ")
+            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
+              b, x, n, c, W[1], W[2], W[3], T[1], T[2], T[3], P[1], P[2], P[3] }'
+        done
       done
     done
   done
+  if [[ " $cases " == *" rest "* ]]; then
+    echo
+    echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes
+    for n in $sizes; do
+      for build in "${outside_builds[@]}"; do
+        for display in $outside_displays; do
+          label=$(outside_label "$build")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 12' "$results")
+          cells=""
+          for column in 8 9 10 11 12; do
+            cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
+          done
+          printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"
+        done
+      done
+    done
+  fi
 fi
 rm -rf "$outside_work"/schedule-*/

@@ -19,13 +19,75 @@
 # build folder's, or the one OUTSIDE_HOOK names, loaded into every build's
 # program alike.
 
+#
+# The program runs on a real X display by default: the scripts start an Xvfb
+# of their own (a 1280x1024 screen of 24 bits, no window manager), so that
+# what a user's desktop costs the program (its window's pixels sent to the
+# server, a caret blinking, a cursor changed) is in the figures. With the
+# script's -o it runs offscreen instead, with -b both ways in turn (the
+# tables then name the display of each run: "xvfb" or "offscreen").
+
 outside_top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && git rev-parse --show-toplevel)
 outside_work=$outside_top/build-compare/outside
-export QT_QPA_PLATFORM=offscreen
+outside_displays=xvfb
+outside_xvfb=
 
 # The steps that show every task drawn: "Show all" ticked on Add / Edit /
 # Query, then the Visualize page.
 outside_drawn="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize"
+
+# Every page a user opens, each as the user opens it (the tabs clicked with
+# the mouse, which stays over the last one), ending on Visualize:
+# the customers, Add / Edit / Query with the task editor opened from the
+# tasks' Insert and cancelled, Visualize, the work calendar, Utilities with
+# the setup dialog opened from its button and closed.
+outside_every_page="tab:Customer details|tab:Add / Edit / Query|editor|tab:Visualize|tab:Work calendar"
+outside_every_page+="|tab:Utilities|setup|tab:Visualize"
+
+# The display option of a script: -o offscreen only, -b both in turn.
+outside_display_option() {
+  case $1 in
+    o) outside_displays=offscreen ;;
+    b) outside_displays="xvfb offscreen" ;;
+  esac
+}
+
+# Starts the Xvfb the runs on "xvfb" use, when one of them does; the script's
+# exit stops it (outside_stop_display).
+outside_start_display() {
+  [[ " $outside_displays " == *" xvfb "* ]] || return 0
+  command -v Xvfb > /dev/null || { echo "Xvfb is missing: apt-get install xvfb, or -o for offscreen" >&2; return 1; }
+  mkdir -p "$outside_work"
+  rm -f "$outside_work/display"
+  # The server names its display on the descriptor once it takes clients.
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$outside_work/display" 2> /dev/null &
+  outside_xvfb=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$outside_work/display" ] && break
+    kill -0 "$outside_xvfb" 2> /dev/null || { echo "Xvfb did not start" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -s "$outside_work/display" ] || { echo "Xvfb named no display" >&2; return 1; }
+  outside_x_display=:$(tr -d '[:space:]' < "$outside_work/display")
+}
+
+outside_stop_display() {
+  if [ -n "$outside_xvfb" ]; then
+    kill "$outside_xvfb" 2> /dev/null || true
+    wait "$outside_xvfb" 2> /dev/null || true
+    outside_xvfb=
+  fi
+}
+
+# Sets the environment of a run on display $1 (xvfb or offscreen).
+outside_use_display() {
+  if [ "$1" = offscreen ]; then
+    export QT_QPA_PLATFORM=offscreen
+  else
+    export QT_QPA_PLATFORM=xcb DISPLAY=$outside_x_display
+  fi
+}
 
 # Checks the build folders given and sets outside_builds and outside_hook.
 outside_use_builds() {
@@ -58,16 +120,25 @@ outside_archive() {
 
 # The real program of build $1 on the user folder $2, taking the steps $3;
 # prints "<wall s> <peak kB>" and leaves the hook's lines in
-# $outside_work/steps.
+# $outside_work/steps. With $4 seconds, the program's first rest step is
+# watched from outside for that long (outside_watch_rest).
 outside_run() {
-  local build=$1 folder=$2 steps=$3
+  local build=$1 folder=$2 steps=$3 watch=${4:-} watcher=
+  : > "$outside_work/steps"
+  rm -f "$outside_work/rest"
+  if [ -n "$watch" ]; then
+    outside_watch_rest "$watch" &
+    watcher=$!
+  fi
   XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$outside_hook \
     TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
     timeout 900 "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
     echo "tarnwick failed on $folder:" >&2
     cat "$outside_work/steps" >&2
+    [ -z "$watcher" ] || wait "$watcher" || true
     return 1
   }
+  [ -z "$watcher" ] || wait "$watcher" || true
   if grep -q 'closing$' "$outside_work/steps"; then
     echo "a step failed on $folder:" >&2
     grep '^outside:' "$outside_work/steps" >&2
@@ -76,10 +147,67 @@ outside_run() {
   cat "$outside_work/time"
 }
 
+# The CPU time of process $1 so far, in milliseconds: user and system time
+# of every thread, those that have ended too (to the clock's tick, 10 ms).
+outside_cpu_ms() {
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); printf "%.0f", ($12 + $13) * 1000 / tick }' /proc/"$1"/stat
+}
+
+# Watches the program's rest step from outside for $1 seconds: once the hook
+# says the program rests, strace follows every thread of it and counts the
+# returns from the event loops' waits (poll, ppoll, select and epoll: each a
+# wake-up), the writes to the X server's connection, the writes to files and
+# the flushes to disk (fdatasync, fsync), and the process's CPU time is
+# read before and after. Leaves one line in $outside_work/rest:
+#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <flushed files>
+# The rest step is to last a little longer than the watch (memory-outside.sh
+# gives the hook two seconds more), so that the closing is not in it. strace
+# stops a traced thread at every call it follows, so a busy process is slowed
+# a little: a program at rest makes few calls.
+outside_watch_rest() {
+  local seconds=$1 pid= xfd i before after from to
+  for i in $(seq 18000); do
+    read -r pid xfd < <(sed -nE 's/^outside: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
+      "$outside_work/steps" | head -1) || true
+    [ -n "$pid" ] && break
+    grep -qE '^outside: quit: |closing$' "$outside_work/steps" && return 0
+    sleep 0.05
+  done
+  [ -n "$pid" ] || return 0
+  before=$(outside_cpu_ms "$pid")
+  from=$(date +%s.%N)
+  timeout -s INT "$seconds" strace -f -qq -yy -o "$outside_work/trace" -p "$pid" \
+    -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
+    2> /dev/null || true
+  after=$(outside_cpu_ms "$pid")
+  to=$(date +%s.%N)
+  # One line a call: a call another thread interrupted comes as "<unfinished
+  # ...>" and then "<... resumed>"; the first of them counts.
+  grep -v ' resumed>' "$outside_work/trace" | awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" \
+    -v cpu="$((after - before))" '
+    { sub(/^[0-9]+ +/, "") }
+    /^(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait)\(/ { waits++; next }
+    /^(fdatasync|fsync|sync_file_range)\(/ {
+      flushes++
+      if (match($0, /<[^>]*>/)) { f = substr($0, RSTART + 1, RLENGTH - 2); sub(/.*\//, "", f); files[f]++ }
+      next
+    }
+    /^(write|writev|sendmsg|sendto|pwrite64|pwritev)\(/ {
+      if (x >= 0 && index($0, "(" x "<") == index($0, "(")) xwrites++
+      else if ($0 ~ /^[a-z0-9]+\([0-9]+<\//) filewrites++
+    }
+    END {
+      list = ""
+      for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
+      printf "%.1f %.1f %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, (list == "" ? "-" : list)
+    }' > "$outside_work/rest"
+}
+
 # Makes the schedules of the sizes given (once) and each build's archive of
 # them.
 outside_prepare() {
   local n folder build
+  outside_use_display "${outside_displays%% *}"
   for n in "$@"; do
     folder=$outside_work/schedule-$n
     if [ ! -f "$outside_work/schedule-$n.tar" ]; then

@@ -9,6 +9,10 @@
 // start-up has finished, each after the event loop has settled:
 //   page:<caption>   presses the main window's tab of that caption, as a
 //                    screen reader does (the tab's own press action);
+//   tab:<caption>    clicks the main window's tab of that caption with the
+//                    mouse: the pointer is moved onto the tab (where it stays
+//                    after the click, as a user's does), then pressed and
+//                    released there;
 //   tick:<name>      ticks the check box of that object name, as a click does;
 //   paint            paints the main window once more;
 //   add:<yyyy-mm-dd> adds a task as a user does on Add / Edit / Query: a
@@ -40,10 +44,20 @@
 //   importall        Import from QuickBooks on Add / Edit / Query (in
 //                    front), the customer jobs listed, Import all; over when
 //                    the import window's status tells the result;
+//   editor           the task editor opened and closed as a user does on
+//                    Add / Edit / Query (in front): a click on the tasks
+//                    navigator's Insert, and once the editor is shown, a
+//                    click on its Cancel; over when the editor has closed;
+//   setup            the setup dialog opened from its button on Utilities
+//                    (in front) and, once shown, closed with Escape; over
+//                    when the dialog has closed;
 //   rest:<seconds>   leaves the program alone that long (the hook's own poll
 //                    stopped too) and reports what it did meanwhile: the
 //                    wake-ups of its event loop, the context switches of the
-//                    whole process and its CPU time;
+//                    whole process and its CPU time. It begins with the line
+//                    "outside: rest:<seconds>: resting, pid <pid>, X fd <fd>"
+//                    (-1 offscreen), so that a script can watch the process
+//                    and its X connection from outside meanwhile;
 //   quit             closes the main window, the program's own way out.
 // Each step but quit runs what it leaves in the event loop and then paints
 // the main window, so that what it did is on screen when it is timed.
@@ -60,6 +74,11 @@
 // waited for and what box, if any, was asking, and closes the program.
 // Every message box the program shows is named as it comes up:
 //   outside: box: <title>: <text>
+// The display has no window manager: the hook gives the keyboard as one
+// does, to each window and dialog as it is shown and, when one closes, to the
+// dialog or main window left in front, so that the program's windows are
+// active as on a user's desktop (where a caret blinks in the field that has
+// the keyboard).
 
 #include "outsidewrites.h"
 
@@ -68,8 +87,11 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateEdit>
 #include <QFile>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QImage>
@@ -96,6 +118,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -152,20 +175,25 @@ void Report(const QString& step, double tookMs)
     std::fflush(stderr);
 }
 
-bool PressTab(QWidget& window, const QString& caption)
+// The main window's tab of that caption as a screen reader finds it.
+QAccessibleInterface* TabNamed(QWidget& window, const QString& caption)
 {
     QWidget* tabs = window.findChild<QWidget*>(QStringLiteral("TabControl"));
     QAccessibleInterface* control = tabs ? QAccessible::queryAccessibleInterface(tabs) : nullptr;
-    for (int i = 0; control && i < control->childCount(); ++i) {
-        QAccessibleInterface* tab = control->child(i);
-        if (!tab || tab->text(QAccessible::Name) != caption)
-            continue;
-        if (QAccessibleActionInterface* actions = tab->actionInterface()) {
-            actions->doAction(QAccessibleActionInterface::pressAction());
-            return true;
-        }
-    }
-    return false;
+    for (int i = 0; control && i < control->childCount(); ++i)
+        if (QAccessibleInterface* tab = control->child(i); tab && tab->text(QAccessible::Name) == caption)
+            return tab;
+    return nullptr;
+}
+
+bool PressTab(QWidget& window, const QString& caption)
+{
+    QAccessibleInterface* tab = TabNamed(window, caption);
+    QAccessibleActionInterface* actions = tab ? tab->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 bool Tick(QWidget& window, const QString& name)
@@ -288,6 +316,42 @@ public:
     }
 };
 
+// Gives the keyboard to a window as a window manager does: each window as it
+// is shown, and when one is hidden the one left in front (the dialog that
+// waits, or the main window).
+class WindowManagerFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        const Qt::WindowType type = window->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            return false;
+        // Once the window is mapped (or gone), as the manager answers.
+        const bool shown = event->type() == QEvent::Show;
+        QTimer::singleShot(0, this, [shown, window = QPointer<QWidget>(window)] {
+            QWidget* front = shown ? window.data() : QApplication::activeModalWidget();
+            if (!front)
+                front = MainWindowShown();
+            if (front && front->isVisible() && !front->isActiveWindow())
+                front->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    static QWidget* MainWindowShown()
+    {
+        QWidget* window = MainWindow();
+        return window && window->isVisible() ? window : nullptr;
+    }
+};
+
 QWidget* TaskEditor()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -327,6 +391,36 @@ void RunWaitingEvents()
         if (!dispatcher->processEvents(QEventLoop::AllEvents))
             break;
     }
+}
+
+bool ClickTab(QWidget& window, const QString& caption)
+{
+    QAccessibleInterface* tab = TabNamed(window, caption);
+    QWidget* tabs = window.findChild<QWidget*>(QStringLiteral("TabControl"));
+    if (!tab || !tabs)
+        return false;
+    // The pointer itself moves there: the display tells the program.
+    const QPoint global = tab->rect().center();
+    QCursor::setPos(global);
+    RunWaitingEvents();
+    const QPoint at = tabs->mapFromGlobal(global);
+    Mouse(*tabs, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Mouse(*tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Mouse(*tabs, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    return true;
+}
+
+// The descriptor of the program's connection to the X server; -1 without one
+// (offscreen). The X library is the platform plugin's, found where it is
+// loaded.
+int XConnectionFd()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return -1;
+    using GetFd = int (*)(xcb_connection_t*);
+    const auto get = reinterpret_cast<GetFd>(::dlsym(RTLD_DEFAULT, "xcb_get_file_descriptor"));
+    return get ? get(x11->connection()) : -1;
 }
 
 // What the process has done so far: its CPU time and its context switches
@@ -440,6 +534,8 @@ private:
         busy_ = true;
         if (step.startsWith(QLatin1String("page:"))) {
             done = PressTab(*window, step.mid(5));
+        } else if (step.startsWith(QLatin1String("tab:"))) {
+            done = ClickTab(*window, step.mid(4));
         } else if (step.startsWith(QLatin1String("tick:"))) {
             done = Tick(*window, step.mid(5));
         } else if (step.startsWith(QLatin1String("add:")) || step.startsWith(QLatin1String("series:"))) {
@@ -486,6 +582,16 @@ private:
         auto* counting = new QObject(this);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, counting,
                 [this] { ++wakeUps_; });
+        std::fprintf(stderr, "outside: %s: resting, pid %ld, X fd %d\n", qPrintable(step), static_cast<long>(getpid()),
+                     XConnectionFd());
+        // Where the keyboard is while the program rests.
+        QWidget* focus = QApplication::focusWidget();
+        std::fprintf(stderr, "outside: %s: the keyboard in %s %s of %s\n", qPrintable(step),
+                     focus ? focus->metaObject()->className() : "nothing",
+                     focus ? qPrintable(focus->objectName()) : "",
+                     QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                                  : "no active window");
+        std::fflush(stderr);
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this, step, before, from, counting] {
             delete counting;
             const Effort after = EffortSoFar();
@@ -535,7 +641,8 @@ private:
     {
         const QString name = step.section(QLatin1Char(':'), 0, 0);
         return name == QLatin1String("drag") || name == QLatin1String("insert") || name == QLatin1String("backup")
-               || name == QLatin1String("restore") || name == QLatin1String("importall");
+               || name == QLatin1String("restore") || name == QLatin1String("importall")
+               || name == QLatin1String("editor") || name == QLatin1String("setup");
     }
 
     // The user's first click of the step: what a kill from outside is timed from.
@@ -570,6 +677,10 @@ private:
             StageBackup(staged);
         else if (name == QLatin1String("restore"))
             StageRestore(staged);
+        else if (name == QLatin1String("editor"))
+            StageEditor(staged);
+        else if (name == QLatin1String("setup"))
+            StageSetup(staged);
         else
             StageImportAll(staged);
         if (staged.stages.empty())
@@ -807,6 +918,80 @@ private:
             staged_->result = QStringLiteral("\"Backup completed\"");
             return Stage::Over;
         });
+    }
+
+    // The task editor opened from Insert on the tasks navigator and left with
+    // Cancel, as a user who looked and changed nothing.
+    void StageEditor(Staged& staged)
+    {
+        StageOpen(staged, QStringLiteral("the tasks navigator's Insert"), QStringLiteral("Add / Edit / Query"),
+                  [](QWidget& window) {
+                      QWidget* navigator = window.findChild<QWidget*>(QStringLiteral("TasksNavigator"));
+                      return navigator ? navigator->findChild<QWidget*>(QStringLiteral("Insert")) : nullptr;
+                  });
+        staged.stages.emplace_back(QStringLiteral("the task editor"), [this](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box instead of the editor"));
+            QWidget* editor = TaskEditor();
+            QWidget* cancel = editor ? editor->findChild<QWidget*>(QStringLiteral("Cancel")) : nullptr;
+            if (!cancel || !cancel->isVisible())
+                return Stage::Waiting;
+            PostClick(*cancel);
+            return Stage::Over;
+        });
+        StageClosed(staged, QStringLiteral("the editor"), "tw::tasks::TAddTask");
+    }
+
+    // The user's first click of the step: the button that opens a window, on
+    // the page in front, once it is enabled. The window may run its own event
+    // loop: the click is made from the event loop, so that the poll goes on.
+    void StageOpen(Staged& staged, const QString& what, const QString& page, std::function<QWidget*(QWidget&)> find)
+    {
+        staged.stages.emplace_back(what, [this, page, find](QWidget& window) {
+            QWidget* button = find(window);
+            if (!button || !button->isVisible())
+                return Stuck(page + QStringLiteral(" is not in front"));
+            if (!button->isEnabled())
+                return Stage::Waiting;
+            Begin();
+            PostClick(*button);
+            return Stage::Over;
+        });
+    }
+
+    // Over when the window of that class has closed without a box asking.
+    void StageClosed(Staged& staged, const QString& what, const char* className)
+    {
+        staged.stages.emplace_back(what + QStringLiteral(" closed"), [this, what, className](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("closing asked or complained"));
+            if (ShownWindow(className))
+                return Stage::Waiting;
+            staged_->result = what + QStringLiteral(" opened and closed");
+            return Stage::Over;
+        });
+    }
+
+    // The setup dialog from its button on Utilities, closed with Escape as
+    // a user who only looked.
+    void StageSetup(Staged& staged)
+    {
+        StageOpen(staged, QStringLiteral("the Setup button"), QStringLiteral("Utilities"), [](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Utilities"));
+            return page ? page->findChild<QWidget*>(QStringLiteral("SetupQM")) : nullptr;
+        });
+        staged.stages.emplace_back(QStringLiteral("the setup dialog"), [this](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box instead of the dialog"));
+            QWidget* dialog = ShownWindow("tw::settings::TQMSetup");
+            if (!dialog || QApplication::activeModalWidget() != dialog)
+                return Stage::Waiting;
+            // Escape where the keyboard is, as the user presses it.
+            QWidget* focus = dialog->focusWidget();
+            Key(focus && focus->isVisible() ? *focus : *dialog, Qt::Key_Escape);
+            return Stage::Over;
+        });
+        StageClosed(staged, QStringLiteral("the setup dialog"), "tw::settings::TQMSetup");
     }
 
     // Smart restore of the first backup file listed, both questions
@@ -1111,6 +1296,7 @@ void StartOutsideSteps()
     if (!steps || !*steps)
         return;
     qApp->installEventFilter(new BoxWatch(qApp));
+    qApp->installEventFilter(new WindowManagerFocus(qApp));
     new OutsideSteps(QString::fromUtf8(steps).split(QLatin1Char('|'), Qt::SkipEmptyParts));
 }
 

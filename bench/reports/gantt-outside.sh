@@ -5,13 +5,15 @@
 # Visualize: N + 20 rows), then
 #   -c print (the default): the print dialog's Gantt chart saved as PDF;
 #   -c show: the Visualize page painted once (start to a drawn Visualize).
-# One process per run (ganttprint_tool). For each run: the wall time and peak
+# One process per run (ganttprint_tool), on an Xvfb of its own (-o offscreen,
+# -b both in turn: the build column then names the display; see
+# bench/app/outside-common.sh). For each run: the wall time and peak
 # memory of the whole process (/usr/bin/time), the program's own step times
 # (with -c show the time from the process's start to the painted page, "drawn
 # ... after the process started", and the closing: the wall time holds both),
 # and after a print the PDF's size and what printer.dbt holds.
 #
-#   bench/reports/gantt-outside.sh [-c print|show] [-r rounds] [-n "5000 20000"] build [build-compare/before ...]
+#   bench/reports/gantt-outside.sh [-o|-b] [-c print|show] [-r rounds] [-n "5000 20000"] build [build-compare/before ...]
 #
 # Several build folders take turns round by round (the before tree that
 # bench/reports/before-after.py builds, say); each needs the target
@@ -26,8 +28,10 @@ set -euo pipefail
 command=print
 rounds=3
 sizes="5000 20000"
-while getopts "c:r:n:" option; do
+source "$(dirname "$0")/../app/outside-common.sh"
+while getopts "obc:r:n:" option; do
   case $option in
+    o | b) outside_display_option "$option" ;;
     c) command=$OPTARG ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
@@ -35,12 +39,14 @@ while getopts "c:r:n:" option; do
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-c print|show] [-r rounds] [-n sizes] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-c print|show] [-r rounds] [-n sizes] build-folder..." >&2; exit 2; }
 
 top=$(git rev-parse --show-toplevel)
 work=$top/build-compare/gantt-outside
 mkdir -p "$work"
-export QT_QPA_PLATFORM=offscreen
+trap outside_stop_display EXIT
+outside_start_display
+outside_use_display "${outside_displays%% *}"
 
 tool() { echo "$1/bench/reports/ganttprint_tool"; }
 for build in "$@"; do
@@ -69,16 +75,21 @@ printf '%-28s %7s %8s %8s %9s  %s\n' build tasks "wall s" "peak MB" "PDF MB" "st
 for n in $sizes; do
   for round in $(seq "$rounds"); do
     for build in "$@"; do
-      rm -rf "$work/schedule-$n" "$work/gantt.pdf"
-      tar -C "$work" -xf "$(archive "$build" "$n")"
-      args=(show "$work/schedule-$n")
-      [ "$command" = print ] && args=(print "$work/schedule-$n" "$work/gantt.pdf")
-      /usr/bin/time -f "%e %M" -o "$work/time" "$(tool "$build")" "${args[@]}" 2> "$work/steps"
-      read -r wall peak < "$work/time"
-      steps=$(grep -E '^start ' "$work/steps" || tail -1 "$work/steps")
-      pdf=$(stat -c %s "$work/gantt.pdf" 2>/dev/null || echo 0)
-      awk -v b="${build#"$top"/}" -v n="$n" -v w="$wall" -v p="$peak" -v f="$pdf" -v s="$steps" \
-        'BEGIN { printf "%-28s %7s %8s %8.0f %9.1f  %s\n", b, n, w, p / 1024, f / 1048576, s }'
+      for display in $outside_displays; do
+        outside_use_display "$display"
+        label=${build#"$top"/}
+        [ "$outside_displays" = "${outside_displays%% *}" ] || label+=,$display
+        rm -rf "$work/schedule-$n" "$work/gantt.pdf"
+        tar -C "$work" -xf "$(archive "$build" "$n")"
+        args=(show "$work/schedule-$n")
+        [ "$command" = print ] && args=(print "$work/schedule-$n" "$work/gantt.pdf")
+        /usr/bin/time -f "%e %M" -o "$work/time" "$(tool "$build")" "${args[@]}" 2> "$work/steps"
+        read -r wall peak < "$work/time"
+        steps=$(grep -E '^start ' "$work/steps" || tail -1 "$work/steps")
+        pdf=$(stat -c %s "$work/gantt.pdf" 2>/dev/null || echo 0)
+        awk -v b="$label" -v n="$n" -v w="$wall" -v p="$peak" -v f="$pdf" -v s="$steps" \
+          'BEGIN { printf "%-28s %7s %8s %8.0f %9.1f  %s\n", b, n, w, p / 1024, f / 1048576, s }'
+      done
     done
   done
 done

@@ -14,6 +14,7 @@
 #include "app/openingscreen.h"
 #include "app/password.h"
 #include "controls/foundation/fcreginifile.h"
+#include "widgets/caretrest.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
 {
     tw::app::KeepLargeBlocksApart();
     tw::app::TApplication application(argc, argv);
+    tw::widgets::CaretRest caretRest;
     tw::app::InstallMessageBoxes();
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));

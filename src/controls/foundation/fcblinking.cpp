@@ -8,13 +8,30 @@ TFcBlinkingControlsList* gBlinkingControls = nullptr;
 TFcBlinkingControlsList::TFcBlinkingControlsList()
 {
     connect(&timer_, &QTimer::timeout, this, &TFcBlinkingControlsList::Tick);
-    timer_.start(intervalOff_);
+    timer_.setInterval(intervalOff_);
 }
 
 void TFcBlinkingControlsList::Add(IFcBlinkingControl* control)
 {
-    if (control && !controls_.contains(control))
+    if (control && !controls_.contains(control)) {
         controls_.append(control);
+        if (control->GetBlinking())
+            BlinkingChanged();
+    }
+}
+
+bool TFcBlinkingControlsList::AnyBlinking() const
+{
+    for (IFcBlinkingControl* control : controls_)
+        if (control->GetBlinking())
+            return true;
+    return false;
+}
+
+void TFcBlinkingControlsList::BlinkingChanged()
+{
+    if (!timer_.isActive() && AnyBlinking())
+        timer_.start();
 }
 
 void TFcBlinkingControlsList::Remove(IFcBlinkingControl* control)
@@ -32,10 +49,15 @@ void TFcBlinkingControlsList::Tick()
         timer_.setInterval(intervalOff_);
     }
     const auto controls = controls_;
+    bool blinking = false;
     for (IFcBlinkingControl* control : controls) {
-        if (control->GetBlinking())
+        if (control->GetBlinking()) {
             control->Blink(state_);
+            blinking = true;
+        }
     }
+    if (!blinking)
+        timer_.stop();
 }
 
 TFcBlinkingControlsList* BlinkingControls()

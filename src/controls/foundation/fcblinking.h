@@ -1,7 +1,10 @@
 #pragma once
 // One timer for every blinking label and status pane, so that they blink in
 // step. Each control that can blink joins the shared list when it is made and
-// leaves it when destroyed; the list lives as long as it has members.
+// leaves it when destroyed; the list lives as long as it has members. The
+// timer runs while a member blinks: a window whose panes and labels all stand
+// still is not woken twice a second for nothing. A member whose Blinking is
+// set tells the list (BlinkingChanged).
 
 #include "controls/foundation/fctypes.h"
 
@@ -37,10 +40,15 @@ public:
     void SetIntervalOff(std::uint16_t ms) { intervalOff_ = ms; }
     const QTimer& Timer() const { return timer_; }
 
-    // One tick of the timer: flips the state and tells the blinking members.
+    // One tick of the timer: flips the state and tells the blinking members;
+    // with none left blinking the timer stops.
     void Tick();
+    // A member's Blinking was set or cleared: the timer runs if one blinks.
+    void BlinkingChanged();
 
 private:
+    bool AnyBlinking() const;
+
     QList<IFcBlinkingControl*> controls_;
     QTimer timer_;
     TBlinkState state_ = bsOff;

@@ -150,6 +150,7 @@ void TFcLabel::SetBlinking(bool value)
 {
     if (!StoreChanged(blinking_, value))
         return;
+    EnsureBlinkingControls().BlinkingChanged();
     if (!blinking_) {
         normalPhase_ = true;
         textColor_ = normalColor_;

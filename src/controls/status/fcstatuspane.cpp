@@ -111,6 +111,7 @@ void TFcCustomStatusPane::SetBlinking(bool value)
 {
     if (!StoreChanged(blinking_, value))
         return;
+    EnsureBlinkingControls().BlinkingChanged();
     if (!blinking_) {
         // Whatever phase it stopped in, the caption goes back to its own colour.
         blinkOff_ = false;

@@ -8,7 +8,6 @@
 #include "controls/tabs/fctabscroller.h"
 
 #include <QAccessible>
-#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,9 +20,6 @@
 namespace tw::controls {
 
 namespace {
-
-// Hot tracking looks at the pointer this often while a tab is hot.
-constexpr int kHotTrackInterval = 60;
 
 TColor FromQColor(const QColor& c)
 {
@@ -43,14 +39,11 @@ TFcCustomTabControl::TFcCustomTabControl(QWidget* parent) : TFcControl(parent), 
     layout_.Changed = [this] { Change(); };
     if (parent)
         backgroundColor_ = ParentColor();
-    hotTimer_.setInterval(kHotTrackInterval);
-    connect(&hotTimer_, &QTimer::timeout, this, [this] { HotTrackTick(); });
     RegisterTabAccessible();
 }
 
 TFcCustomTabControl::~TFcCustomTabControl()
 {
-    hotTimer_.stop();
     layout_.Changing = nullptr;
     layout_.Changed = nullptr;
 }
@@ -218,8 +211,6 @@ void TFcCustomTabControl::SetHotTrack(bool v)
     if (hotTrack_ == v)
         return;
     hotTrack_ = v;
-    if (!hotTrack_ && !tabHints_)
-        hotTimer_.stop();
 }
 
 void TFcCustomTabControl::SetTabHints(bool v)
@@ -227,8 +218,6 @@ void TFcCustomTabControl::SetTabHints(bool v)
     if (tabHints_ == v)
         return;
     tabHints_ = v;
-    if (!hotTrack_ && !tabHints_)
-        hotTimer_.stop();
 }
 
 #define TW_TAB_PAINT_OPTION(Setter, Member, Type)                                                            \
@@ -621,8 +610,11 @@ void TFcCustomTabControl::mouseMoveEvent(QMouseEvent* event)
             if (!Tab(index).Hint.isEmpty())
                 setToolTip(Tab(index).Hint);
         }
-        if (!hotTimer_.isActive())
-            hotTimer_.start();
+        // The hot tab stays hot until the pointer moves off the tabs or
+        // leaves the control: the leave comes as an event (also when a window
+        // covers the control or it is hidden), so nothing looks at the
+        // pointer meanwhile. A pointer resting on a tab after its click costs
+        // nothing.
         return;
     }
     const TRect band = layout_.GetIndexRect();
@@ -644,7 +636,6 @@ void TFcCustomTabControl::leaveEvent(QEvent* event)
 
 void TFcCustomTabControl::StopHotTracking()
 {
-    hotTimer_.stop();
     if (layout_.HotTabIndex() < 0)
         return;
     layout_.SetHotTabIndex(-1);
@@ -653,13 +644,6 @@ void TFcCustomTabControl::StopHotTracking()
     update(QRect(band.Left, band.Top, band.Width() + 1, band.Height() + 1));
     if (hintSaved_)
         setToolTip(savedHint_);
-}
-
-void TFcCustomTabControl::HotTrackTick()
-{
-    const QPoint p = mapFromGlobal(QCursor::pos());
-    if (!rect().contains(p) || TabAtPos(p.x(), p.y()) < 0)
-        StopHotTracking();
 }
 
 void TFcCustomTabControl::focusInEvent(QFocusEvent* event)

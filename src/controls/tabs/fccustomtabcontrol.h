@@ -12,7 +12,6 @@
 #include "controls/tabs/fctabpaintmodel.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -198,7 +197,6 @@ private:
     void AlignScroller();
     void AlignCloseButton();
     void StopHotTracking();
-    void HotTrackTick();
     TColor LineColor() const;
     TColor ParentColor() const;
 
@@ -230,7 +228,6 @@ private:
     bool inLayout_ = false;
     bool relayoutPosted_ = false;
     bool hotRepaint_ = false;
-    QTimer hotTimer_;
     QString savedHint_;
     bool hintSaved_ = false;
     QRect lastDisplay_;

@@ -364,6 +364,32 @@ TEST_F(Settings, BlinkingListTicksOnlyBlinkingMembersAndLivesWithThem)
     EXPECT_EQ(BlinkingControls(), nullptr);
 }
 
+// Panes and labels that stand still leave the program asleep: the shared
+// timer runs from the first member that blinks to the tick after the last
+// one stopped.
+TEST_F(Settings, BlinkingTimerRunsOnlyWhileAMemberBlinks)
+{
+    BlinkProbe still, blinker;
+    TFcBlinkingControlsList& list = EnsureBlinkingControls();
+    list.Add(&still);
+    EXPECT_FALSE(list.Timer().isActive());
+    blinker.blinking = true;
+    list.Add(&blinker);
+    EXPECT_TRUE(list.Timer().isActive());
+    list.Tick();
+    blinker.blinking = false;
+    list.BlinkingChanged();
+    list.Tick();
+    EXPECT_FALSE(list.Timer().isActive());
+    EXPECT_EQ(blinker.seen, QList<TBlinkState>{bsOn});
+    still.blinking = true;
+    list.BlinkingChanged();
+    EXPECT_TRUE(list.Timer().isActive());
+    list.Remove(&still);
+    list.Remove(&blinker);
+    FreeBlinkingControlsListIfEmpty();
+}
+
 }  // namespace
 }  // namespace tw::controls
 

@@ -110,6 +110,13 @@ TEST_F(StatusPane, BlinkingStopsInTheNormalColour)
     list->Tick();  // a pane that no longer blinks is left alone
     list->Tick();
     EXPECT_EQ(pane.CaptionColor(), pane.FontColor());
+    // With nothing blinking the shared timer sleeps, until a pane blinks again.
+    EXPECT_FALSE(list->Timer().isActive());
+    pane.SetBlinking(true);
+    EXPECT_TRUE(list->Timer().isActive());
+    pane.SetBlinking(false);
+    list->Tick();
+    EXPECT_FALSE(list->Timer().isActive());
 
     // Intervals live on the shared list.
     TFcStatusPane::SetBlinkIntervalOn(300);

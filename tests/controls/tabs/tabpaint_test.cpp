@@ -7,6 +7,7 @@
 
 #include "controls/tabs/fctabpaintmodel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -218,6 +219,28 @@ TEST_F(TabWidgetFixture, HotTrackBarMarksTheHotAndTheSelectedTab)
                      Qt::NoModifier);
     QApplication::sendEvent(strip.get(), &away);
     EXPECT_EQ(strip->HotTabIndex(), -1);
+}
+
+// A pointer resting on a tab (as after its click) keeps the tab hot without
+// waking the program: the control is told when the pointer leaves.
+TEST_F(TabWidgetFixture, HotTabWaitsForThePointerToLeaveWithoutATimer)
+{
+    auto strip = MakeStrip({"Abcd", "Efgh", "Ijkl"});
+    strip->SetTabHints(true);
+    strip->Tabs().Items(1)->SetHint(QStringLiteral("Second"));
+    const TRect hot = strip->TabRect(1);
+    const QPointF over((hot.Left + hot.Right) / 2, hot.Top + 10);
+    QMouseEvent move(QEvent::MouseMove, over, strip->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(strip.get(), &move);
+    ASSERT_EQ(strip->HotTabIndex(), 1);
+    EXPECT_EQ(strip->toolTip(), QStringLiteral("Second"));
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(strip.get()).isEmpty());
+    for (QObject* child : strip->findChildren<QObject*>())
+        EXPECT_TRUE(QAbstractEventDispatcher::instance()->registeredTimers(child).isEmpty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(strip.get(), &leave);
+    EXPECT_EQ(strip->HotTabIndex(), -1);
+    EXPECT_NE(strip->toolTip(), QStringLiteral("Second"));
 }
 
 TEST_F(TabWidgetFixture, FocusRectangleRingsTheSelectedFaceWhileFocused)
