@@ -283,3 +283,44 @@ TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
             red += shown.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
     EXPECT_GT(red, 0) << "the bars added while the page was hidden are drawn";
 }
+
+// The picture of a chart whose page is turned away from is given back, and
+// the page shown again draws the chart whole from its rows.
+TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
+{
+    WithApp app;
+    QWidget window;
+    window.resize(kWidth, kHeight);
+    auto* pages = new QStackedWidget(&window);
+    pages->resize(kWidth, kHeight);
+    auto* other = new QWidget;
+    pages->addWidget(other);
+    auto* chart = new TResourceAllocationChart;
+    pages->addWidget(chart);
+    UsePlainAppearance(chart->ChartAppearance());
+    chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
+    chart->SetDateTime(Day(0), Day(7));
+    chart->BeginUpdate();
+    for (int i = 0; i < 5; ++i)
+        chart->AddResource(QString("Row %1").arg(i), clRed, rsBlock)->AddSlot(Day(1), Day(3));
+    chart->EndUpdate();
+    pages->setCurrentWidget(chart);
+    window.show();
+    const QImage before = chart->grab().toImage();
+    ASSERT_TRUE(chart->HoldsPicture());
+
+    pages->setCurrentWidget(other);
+    EXPECT_FALSE(chart->HoldsPicture());
+    // Rows changed while turned away are drawn on return, not a stale picture.
+    chart->BeginUpdate();
+    chart->AddResource(QStringLiteral("Row 5"), clRed, rsBlock)->AddSlot(Day(4), Day(5));
+    chart->EndUpdate();
+    EXPECT_FALSE(chart->HoldsPicture());
+
+    pages->setCurrentWidget(chart);
+    const QImage after = chart->grab().toImage();
+    EXPECT_TRUE(chart->HoldsPicture());
+    const QRect firstRows(kNameWidth, 0, kWidth - kNameWidth, kHeight / 3);
+    EXPECT_EQ(after.copy(firstRows), before.copy(firstRows)) << "the rows that stayed are drawn as before";
+    EXPECT_NE(after, before) << "the row added while the page was turned away is drawn";
+}
