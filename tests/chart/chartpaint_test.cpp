@@ -251,19 +251,31 @@ TEST_F(ChartPaint, APageMayUseItsOwnAppearance)
 // A chart on a page of the shown window that is not shown itself (a task
 // added from another page rebuilds it) draws nothing until its page shows;
 // then the picture holds what was added meanwhile.
-TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
-{
+// A window whose two pages are another page (in front) and the chart.
+struct ChartOnPages {
+    ChartOnPages()
+    {
+        window.resize(kWidth, kHeight);
+        pages->resize(kWidth, kHeight);
+        pages->addWidget(other);
+        pages->addWidget(chart);
+        UsePlainAppearance(chart->ChartAppearance());
+        chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
+        chart->SetDateTime(Day(0), Day(7));
+    }
     WithApp app;
     QWidget window;
-    window.resize(kWidth, kHeight);
-    auto* pages = new QStackedWidget(&window);
-    pages->resize(kWidth, kHeight);
-    pages->addWidget(new QWidget);
-    auto* chart = new TResourceAllocationChart;
-    pages->addWidget(chart);
-    UsePlainAppearance(chart->ChartAppearance());
-    chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
-    chart->SetDateTime(Day(0), Day(7));
+    QStackedWidget* pages = new QStackedWidget(&window);
+    QWidget* other = new QWidget;
+    TResourceAllocationChart* chart = new TResourceAllocationChart;
+};
+
+TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
+{
+    ChartOnPages on;
+    QWidget& window = on.window;
+    QStackedWidget* pages = on.pages;
+    TResourceAllocationChart* chart = on.chart;
     int redrawn = 0;
     chart->OnBitmapRedrawn = [&](TCustomResourceAllocationChart*) { ++redrawn; };
     window.show();
@@ -288,28 +300,19 @@ TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
 // the page shown again draws the chart whole from its rows.
 TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
 {
-    WithApp app;
-    QWidget window;
-    window.resize(kWidth, kHeight);
-    auto* pages = new QStackedWidget(&window);
-    pages->resize(kWidth, kHeight);
-    auto* other = new QWidget;
-    pages->addWidget(other);
-    auto* chart = new TResourceAllocationChart;
-    pages->addWidget(chart);
-    UsePlainAppearance(chart->ChartAppearance());
-    chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
-    chart->SetDateTime(Day(0), Day(7));
+    ChartOnPages on;
+    QStackedWidget* pages = on.pages;
+    TResourceAllocationChart* chart = on.chart;
     chart->BeginUpdate();
     for (int i = 0; i < 5; ++i)
         chart->AddResource(QString("Row %1").arg(i), clRed, rsBlock)->AddSlot(Day(1), Day(3));
     chart->EndUpdate();
     pages->setCurrentWidget(chart);
-    window.show();
+    on.window.show();
     const QImage before = chart->grab().toImage();
     ASSERT_TRUE(chart->HoldsPicture());
 
-    pages->setCurrentWidget(other);
+    pages->setCurrentWidget(on.other);
     EXPECT_FALSE(chart->HoldsPicture());
     // Rows changed while turned away are drawn on return, not a stale picture.
     chart->BeginUpdate();
