@@ -3,6 +3,7 @@
 #include "chart/resourceallocationchartaccessible.h"
 
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -145,6 +146,16 @@ void TResourceAllocationChart::ReleasePicture()
         return;
     bitmap_ = QImage();
     bitmapDirty_ = true;
+}
+
+void TResourceAllocationChart::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A page turned away from keeps no picture of the whole chart (megabytes
+    // on a large screen): the paint that shows it again draws a new one. A
+    // window minimised by the user keeps it, to be shown again as it was.
+    if (!event->spontaneous())
+        ReleasePicture();
 }
 
 void TResourceAllocationChart::RefreshBitmap()

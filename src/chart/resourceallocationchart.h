@@ -112,6 +112,8 @@ public:
     // Gives the back buffer's memory back without a paint; the next paint
     // draws a new one.
     void ReleasePicture();
+    // Whether a back buffer is kept (none while the chart's page is turned away).
+    bool HoldsPicture() const { return !bitmap_.isNull(); }
     void AppearanceChanged() { Changed(); }
 
     QScrollBar* VerticalScrollBar() const { return scrollBar_; }
@@ -179,6 +181,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -251,19 +251,31 @@ TEST_F(ChartPaint, APageMayUseItsOwnAppearance)
 // A chart on a page of the shown window that is not shown itself (a task
 // added from another page rebuilds it) draws nothing until its page shows;
 // then the picture holds what was added meanwhile.
-TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
-{
+// A window whose two pages are another page (in front) and the chart.
+struct ChartOnPages {
+    ChartOnPages()
+    {
+        window.resize(kWidth, kHeight);
+        pages->resize(kWidth, kHeight);
+        pages->addWidget(other);
+        pages->addWidget(chart);
+        UsePlainAppearance(chart->ChartAppearance());
+        chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
+        chart->SetDateTime(Day(0), Day(7));
+    }
     WithApp app;
     QWidget window;
-    window.resize(kWidth, kHeight);
-    auto* pages = new QStackedWidget(&window);
-    pages->resize(kWidth, kHeight);
-    pages->addWidget(new QWidget);
-    auto* chart = new TResourceAllocationChart;
-    pages->addWidget(chart);
-    UsePlainAppearance(chart->ChartAppearance());
-    chart->ChartAppearance().SetResourceNameWidth(kNameWidth);
-    chart->SetDateTime(Day(0), Day(7));
+    QStackedWidget* pages = new QStackedWidget(&window);
+    QWidget* other = new QWidget;
+    TResourceAllocationChart* chart = new TResourceAllocationChart;
+};
+
+TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
+{
+    ChartOnPages on;
+    QWidget& window = on.window;
+    QStackedWidget* pages = on.pages;
+    TResourceAllocationChart* chart = on.chart;
     int redrawn = 0;
     chart->OnBitmapRedrawn = [&](TCustomResourceAllocationChart*) { ++redrawn; };
     window.show();
@@ -282,4 +294,36 @@ TEST(ChartOnAHiddenPage, DrawsWhenItsPageShowsWithWhatWasAddedMeanwhile)
         for (int x = kNameWidth; x < shown.width(); ++x)
             red += shown.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
     EXPECT_GT(red, 0) << "the bars added while the page was hidden are drawn";
+}
+
+// The picture of a chart whose page is turned away from is given back, and
+// the page shown again draws the chart whole from its rows.
+TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
+{
+    ChartOnPages on;
+    QStackedWidget* pages = on.pages;
+    TResourceAllocationChart* chart = on.chart;
+    chart->BeginUpdate();
+    for (int i = 0; i < 5; ++i)
+        chart->AddResource(QString("Row %1").arg(i), clRed, rsBlock)->AddSlot(Day(1), Day(3));
+    chart->EndUpdate();
+    pages->setCurrentWidget(chart);
+    on.window.show();
+    const QImage before = chart->grab().toImage();
+    ASSERT_TRUE(chart->HoldsPicture());
+
+    pages->setCurrentWidget(on.other);
+    EXPECT_FALSE(chart->HoldsPicture());
+    // Rows changed while turned away are drawn on return, not a stale picture.
+    chart->BeginUpdate();
+    chart->AddResource(QStringLiteral("Row 5"), clRed, rsBlock)->AddSlot(Day(4), Day(5));
+    chart->EndUpdate();
+    EXPECT_FALSE(chart->HoldsPicture());
+
+    pages->setCurrentWidget(chart);
+    const QImage after = chart->grab().toImage();
+    EXPECT_TRUE(chart->HoldsPicture());
+    const QRect firstRows(kNameWidth, 0, kWidth - kNameWidth, kHeight / 3);
+    EXPECT_EQ(after.copy(firstRows), before.copy(firstRows)) << "the rows that stayed are drawn as before";
+    EXPECT_NE(after, before) << "the row added while the page was turned away is drawn";
 }

@@ -85,14 +85,21 @@ QStyleOptionFrame GroupFrameOption(QStyle::State state, const QRect& rect, const
     return o;
 }
 
+// How much of the frame's width the search looks at: its left edge and
+// corner, and the start of its top and bottom lines. A box as large as a page
+// made a picture of several megabytes for the few rows it looks for.
+constexpr int kGroupFrameSearchWidth = 48;
+
 GroupFrameShape FindGroupFrameShape(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
 {
     const int h = r.height();
     GroupFrameShape shape;
     for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
-        QImage frame(r.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
+        // The style lays the frame out at the box's own width; the picture
+        // keeps its left part.
+        QImage frame(std::min(r.width(), kGroupFrameSearchWidth), h + extra, QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::transparent);
-        const QStyleOptionFrame o = GroupFrameOption(state, frame.rect(), w);
+        const QStyleOptionFrame o = GroupFrameOption(state, QRect(0, 0, r.width(), frame.height()), w);
         QPainter fp(&frame);
         style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, w);
         fp.end();

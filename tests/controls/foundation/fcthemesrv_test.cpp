@@ -329,6 +329,7 @@ TEST_F(Styles, GroupFramesDrawAsTheFrameFoundOffScreenInEverySizeAndOnRepaint)
         {{120, 40}, tbGroupBoxNormal, QStyle::State_Enabled},   // shorter than the style's title band
         {{300, 200}, tbGroupBoxNormal, QStyle::State_Enabled},  // taller than the first try's extra
         {{13, 9}, tbGroupBoxNormal, QStyle::State_Enabled},     // narrower than the corners
+        {{1100, 700}, tbGroupBoxNormal, QStyle::State_Enabled}, // as large as a page
         {{300, 200}, tbGroupBoxDisabled, QStyle::State_None},
     };
     for (const Case& c : cases) {
