@@ -103,6 +103,19 @@ Number Clamped(Number value, Number min, Number max, bool checkRange)
         return max;
     return value;
 }
+
+// Moves one end of a range (the low one when low) to value; the other end,
+// when passed, is dragged along. False when the end was there already.
+template <typename T>
+bool MoveEnd(T& end, T& other, T value, bool low)
+{
+    if (value == end)
+        return false;
+    end = value;
+    if (low ? other < end : other > end)
+        other = end;
+    return true;
+}
 }  // namespace
 
 double ClampToRange(double value, double min, double max, bool checkRange)
@@ -117,22 +130,14 @@ int ClampToRange(int value, int min, int max, bool checkRange)
 
 void TFcNumberEditRange::SetMin(double value)
 {
-    if (value == min_)
-        return;
-    min_ = value;
-    if (max_ < min_)
-        max_ = min_;
-    RangeChanged();
+    if (MoveEnd(min_, max_, value, true))
+        RangeChanged();
 }
 
 void TFcNumberEditRange::SetMax(double value)
 {
-    if (value == max_)
-        return;
-    max_ = value;
-    if (min_ > max_)
-        min_ = max_;
-    RangeChanged();
+    if (MoveEnd(max_, min_, value, false))
+        RangeChanged();
 }
 
 void TFcNumberEditRange::SetCheckRange(bool value)
@@ -155,22 +160,14 @@ void TFcSpinnerRange::SetValue(int value)
 
 void TFcSpinnerRange::SetMin(int value)
 {
-    if (value == min_)
-        return;
-    min_ = value;
-    if (max_ < min_)
-        max_ = min_;
-    SetValue(value_);
+    if (MoveEnd(min_, max_, value, true))
+        SetValue(value_);
 }
 
 void TFcSpinnerRange::SetMax(int value)
 {
-    if (value == max_)
-        return;
-    max_ = value;
-    if (min_ > max_)
-        min_ = max_;
-    SetValue(value_);
+    if (MoveEnd(max_, min_, value, false))
+        SetValue(value_);
 }
 
 void TFcSpinnerRange::SetCheckRange(bool value)
