@@ -32,12 +32,15 @@ bool ReleaseForSibling(const Button* other, int group, int groupIndex, bool& dow
     }
     return false;
 }
-// Down, GroupIndex and AllowAllUp of a button that latches with the buttons
-// of its own kind (Button) on its parent. Derive from it after TFcControl;
-// LatchMoved lets the button follow its own Down.
+// The control base of a button that latches with the buttons of its own kind
+// (Button) on its parent: Down, GroupIndex and AllowAllUp, the release on a
+// sibling's group notice, and Down following a checkable action. Derive from
+// it in place of TFcControl; LatchMoved lets the button follow its own Down.
 template <class Button>
-class TFcLatching {
+class TFcLatching : public TFcControl {
 public:
+    explicit TFcLatching(QWidget* parent) : TFcControl(parent) {}
+
     bool Down() const { return down_; }
     void SetDown(bool value)
     {
@@ -53,21 +56,21 @@ public:
     void SetGroupIndex(int value) { SetGroupSetting(groupIndex_, value); }
     bool AllowAllUp() const { return allowAllUp_; }
     void SetAllowAllUp(bool value) { SetGroupSetting(allowAllUp_, value); }
-
-protected:
-    virtual ~TFcLatching() = default;
-    virtual void LatchMoved() {}
-    // A sibling's group notice (TFcControl::GroupNotice).
-    void ReleaseFor(int group, TFcControl* sender)
+    // A sibling of the same kind went down in this one's group.
+    void GroupNotice(int group, TFcControl* sender) override
     {
         if (!ReleaseForSibling(qobject_cast<Button*>(sender), group, groupIndex_, down_, allowAllUp_))
             return;
         LatchMoved();
         Self()->repaint();
     }
+
+protected:
+    virtual void LatchMoved() {}
     // A checkable action's checked state becomes Down.
-    void FollowAction(QAction* action)
+    void ActionChange(QAction* action) override
     {
+        TFcControl::ActionChange(action);
         if (action && action->isCheckable())
             SetDown(action->isChecked());
     }

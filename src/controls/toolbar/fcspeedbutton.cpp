@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 namespace tw::controls {
-TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcControl(parent)
+TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcLatching(parent)
 {
     SetTransparent(true);
     setFocusPolicy(Qt::NoFocus);
@@ -21,12 +21,6 @@ void TFcSpeedButton::SetFlat(bool value)
 {
     if (StoreChanged(flat_, value))
         update();
-}
-
-void TFcSpeedButton::GroupNotice(int group, TFcControl* sender)
-{
-    // Speed buttons group only with speed buttons.
-    ReleaseFor(group, sender);
 }
 
 void TFcSpeedButton::SetGlyph(const QImage& value)
@@ -347,13 +341,5 @@ void TFcMenuToolbarButton::Paint(TFcCanvas& canvas)
     canvas.Pen = TFcPen{c};
     canvas.Brush = TFcBrush{c};
     canvas.Polygon({{x, y}, {x - 3, y - 3}, {x + 3, y - 3}});
-}
-}  // namespace tw::controls
-
-namespace tw::controls {
-void TFcSpeedButton::ActionChange(QAction* action)
-{
-    TFcControl::ActionChange(action);
-    FollowAction(action);
 }
 }  // namespace tw::controls

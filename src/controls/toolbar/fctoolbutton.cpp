@@ -29,7 +29,7 @@ QImage Disabled(const QImage& image)
 }
 }  // namespace
 
-TFcToolButton::TFcToolButton(QWidget* parent) : TFcControl(parent)
+TFcToolButton::TFcToolButton(QWidget* parent) : TFcLatching(parent)
 {
     RegisterToolbarAccessibility();
     SetTransparent(true);
@@ -49,11 +49,6 @@ TFcImageList* TFcToolButton::ImageList() const
     if (images_)
         return images_;
     return Toolbar() ? Toolbar()->Images() : nullptr;
-}
-
-void TFcToolButton::GroupNotice(int group, TFcControl* sender)
-{
-    ReleaseFor(group, sender);
 }
 
 void TFcToolButton::UpdateStateFromDown()
@@ -91,22 +86,27 @@ void TFcToolButton::SetToolStyle(TFcToolStyle value)
     update();
 }
 
-void TFcToolButton::SetLayout(TButtonLayout value)
+// A value set on the button itself stops it following the toolbar's;
+// one the toolbar hands down (TakeFromToolbar) leaves it following.
+template <typename T>
+void TFcToolButton::StoreOwnOrToolbars(bool& followsToolbar, T& member, T value)
 {
     if (!settingFromToolbar_)
-        useLayout_ = false;
-    if (StoreChanged(layout_, value))
+        followsToolbar = false;
+    if (StoreChanged(member, value))
         update();
+}
+
+void TFcToolButton::SetLayout(TButtonLayout value)
+{
+    StoreOwnOrToolbars(useLayout_, layout_, value);
     if (!settingFromToolbar_)
         PickupToolbarStyles();
 }
 
 void TFcToolButton::SetShowCaption(bool value)
 {
-    if (!settingFromToolbar_)
-        useCaption_ = false;
-    if (StoreChanged(showCaption_, value))
-        update();
+    StoreOwnOrToolbars(useCaption_, showCaption_, value);
 }
 
 void TFcToolButton::SetButtonSize(int width, int height)
@@ -436,13 +436,5 @@ void TFcToolButton::Paint(TFcCanvas& canvas)
         }
         canvas.DrawText(text, r, flags);
     }
-}
-}  // namespace tw::controls
-
-namespace tw::controls {
-void TFcToolButton::ActionChange(QAction* action)
-{
-    TFcControl::ActionChange(action);
-    FollowAction(action);
 }
 }  // namespace tw::controls
