@@ -1,11 +1,14 @@
 #pragma once
-// Latching in groups, shared by the speed buttons and the tool buttons (each
-// family groups only with itself): whether Down may change, what a sibling's
-// group notice does, and the checkerboard face of a latched button.
+// What the speed buttons and the tool buttons share: latching in groups (each
+// family groups only with itself) — whether Down may change, what a sibling's
+// group notice does, and the checkerboard face of a latched button — and where
+// a drop-down menu opens.
 #include "controls/base/fccontrol.h"
 #include "controls/foundation/fccanvas.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScreen>
 
 namespace tw::controls {
 // Down only with a group; the last down button of a group stays down
@@ -67,6 +70,16 @@ public:
 
 protected:
     virtual void LatchMoved() {}
+    // Where the button's drop-down menu opens: under its left edge, or under
+    // its right edge when the menu would run off the screen there.
+    QPoint MenuDropPoint(const QMenu& menu) const
+    {
+        QPoint at = mapToGlobal(QPoint(0, height()));
+        const QSize size = menu.sizeHint();
+        if (QScreen* s = screen(); s && at.x() + size.width() > s->availableGeometry().right())
+            at.setX(mapToGlobal(QPoint(width(), 0)).x() - size.width());
+        return at;
+    }
     // A checkable action's checked state becomes Down.
     void ActionChange(QAction* action) override
     {

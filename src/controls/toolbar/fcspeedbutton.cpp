@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QAction>
 #include <QMouseEvent>
-#include <QScreen>
 namespace tw::controls {
 TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcLatching(parent)
 {
@@ -282,11 +281,7 @@ void TFcMenuToolbarButton::DoDropDown()
         return;
     if (OnDropDown)
         OnDropDown(menu_);
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    const QSize size = menu_->sizeHint();
-    if (QScreen* s = screen(); s && at.x() + size.width() > s->availableGeometry().right())
-        at.setX(mapToGlobal(QPoint(width(), 0)).x() - size.width());
-    Popup(menu_, at);
+    Popup(menu_, MenuDropPoint(*menu_));
     lastDropTime_ = QDateTime::currentMSecsSinceEpoch();
     if (GroupIndex() > 0 && !Down())
         Click();

@@ -83,6 +83,12 @@ private:
     void LatchMoved() override { UpdateStateFromDown(); }
     template <typename T>
     void StoreOwnOrToolbars(bool& followsToolbar, T& member, T value);
+    // The face inside the border, less the split arrow's area; the image
+    // list's cell size (none without a list); whether the content sits a
+    // pixel down-right as on a pressed button.
+    TRect ContentRect() const;
+    QSize ImageSize() const;
+    bool ShowsPressed() const;
     void DrawBorder(TFcCanvas& canvas);
     void DrawArrow(TFcCanvas& canvas);
     bool dragging_ = false;
