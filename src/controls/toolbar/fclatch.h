@@ -1,11 +1,14 @@
 #pragma once
-// Latching in groups, shared by the speed buttons and the tool buttons (each
-// family groups only with itself): whether Down may change, what a sibling's
-// group notice does, and the checkerboard face of a latched button.
+// What the speed buttons and the tool buttons share: latching in groups (each
+// family groups only with itself) — whether Down may change, what a sibling's
+// group notice does, and the checkerboard face of a latched button — and where
+// a drop-down menu opens.
 #include "controls/base/fccontrol.h"
 #include "controls/foundation/fccanvas.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QScreen>
 
 namespace tw::controls {
 // Down only with a group; the last down button of a group stays down
@@ -32,12 +35,15 @@ bool ReleaseForSibling(const Button* other, int group, int groupIndex, bool& dow
     }
     return false;
 }
-// Down, GroupIndex and AllowAllUp of a button that latches with the buttons
-// of its own kind (Button) on its parent. Derive from it after TFcControl;
-// LatchMoved lets the button follow its own Down.
+// The control base of a button that latches with the buttons of its own kind
+// (Button) on its parent: Down, GroupIndex and AllowAllUp, the release on a
+// sibling's group notice, and Down following a checkable action. Derive from
+// it in place of TFcControl; LatchMoved lets the button follow its own Down.
 template <class Button>
-class TFcLatching {
+class TFcLatching : public TFcControl {
 public:
+    explicit TFcLatching(QWidget* parent) : TFcControl(parent) {}
+
     bool Down() const { return down_; }
     void SetDown(bool value)
     {
@@ -53,21 +59,31 @@ public:
     void SetGroupIndex(int value) { SetGroupSetting(groupIndex_, value); }
     bool AllowAllUp() const { return allowAllUp_; }
     void SetAllowAllUp(bool value) { SetGroupSetting(allowAllUp_, value); }
-
-protected:
-    virtual ~TFcLatching() = default;
-    virtual void LatchMoved() {}
-    // A sibling's group notice (TFcControl::GroupNotice).
-    void ReleaseFor(int group, TFcControl* sender)
+    // A sibling of the same kind went down in this one's group.
+    void GroupNotice(int group, TFcControl* sender) override
     {
         if (!ReleaseForSibling(qobject_cast<Button*>(sender), group, groupIndex_, down_, allowAllUp_))
             return;
         LatchMoved();
         Self()->repaint();
     }
-    // A checkable action's checked state becomes Down.
-    void FollowAction(QAction* action)
+
+protected:
+    virtual void LatchMoved() {}
+    // Where the button's drop-down menu opens: under its left edge, or under
+    // its right edge when the menu would run off the screen there.
+    QPoint MenuDropPoint(const QMenu& menu) const
     {
+        QPoint at = mapToGlobal(QPoint(0, height()));
+        const QSize size = menu.sizeHint();
+        if (QScreen* s = screen(); s && at.x() + size.width() > s->availableGeometry().right())
+            at.setX(mapToGlobal(QPoint(width(), 0)).x() - size.width());
+        return at;
+    }
+    // A checkable action's checked state becomes Down.
+    void ActionChange(QAction* action) override
+    {
+        TFcControl::ActionChange(action);
         if (action && action->isCheckable())
             SetDown(action->isChecked());
     }

@@ -7,9 +7,8 @@
 #include <QFontMetrics>
 #include <QAction>
 #include <QMouseEvent>
-#include <QScreen>
 namespace tw::controls {
-TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcControl(parent)
+TFcSpeedButton::TFcSpeedButton(QWidget* parent) : TFcLatching(parent)
 {
     SetTransparent(true);
     setFocusPolicy(Qt::NoFocus);
@@ -21,12 +20,6 @@ void TFcSpeedButton::SetFlat(bool value)
 {
     if (StoreChanged(flat_, value))
         update();
-}
-
-void TFcSpeedButton::GroupNotice(int group, TFcControl* sender)
-{
-    // Speed buttons group only with speed buttons.
-    ReleaseFor(group, sender);
 }
 
 void TFcSpeedButton::SetGlyph(const QImage& value)
@@ -288,11 +281,7 @@ void TFcMenuToolbarButton::DoDropDown()
         return;
     if (OnDropDown)
         OnDropDown(menu_);
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    const QSize size = menu_->sizeHint();
-    if (QScreen* s = screen(); s && at.x() + size.width() > s->availableGeometry().right())
-        at.setX(mapToGlobal(QPoint(width(), 0)).x() - size.width());
-    Popup(menu_, at);
+    Popup(menu_, MenuDropPoint(*menu_));
     lastDropTime_ = QDateTime::currentMSecsSinceEpoch();
     if (GroupIndex() > 0 && !Down())
         Click();
@@ -347,13 +336,5 @@ void TFcMenuToolbarButton::Paint(TFcCanvas& canvas)
     canvas.Pen = TFcPen{c};
     canvas.Brush = TFcBrush{c};
     canvas.Polygon({{x, y}, {x - 3, y - 3}, {x + 3, y - 3}});
-}
-}  // namespace tw::controls
-
-namespace tw::controls {
-void TFcSpeedButton::ActionChange(QAction* action)
-{
-    TFcControl::ActionChange(action);
-    FollowAction(action);
 }
 }  // namespace tw::controls

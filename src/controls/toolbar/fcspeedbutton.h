@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <functional>
 namespace tw::controls {
-class TFcSpeedButton : public TFcControl, public TFcLatching<TFcSpeedButton> {
+class TFcSpeedButton : public TFcLatching<TFcSpeedButton> {
     Q_OBJECT
 public:
     explicit TFcSpeedButton(QWidget* parent = nullptr);
@@ -29,10 +29,7 @@ public:
     int Margin() const { return margin_; }
     void SetMargin(int value);
     bool Pressed() const { return pressed_; }
-    void GroupNotice(int group, TFcControl* sender) override;
 protected:
-    // A checkable action's checked state becomes Down.
-    void ActionChange(QAction* action) override;
     void Paint(TFcCanvas& canvas) override;
     void MouseEnter() override;
     void MouseLeave() override;

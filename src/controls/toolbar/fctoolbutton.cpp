@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QAction>
 #include <QMouseEvent>
-#include <QScreen>
 namespace tw::controls {
 namespace {
 // A press this soon after the menu closed is the press that closed it.
@@ -29,7 +28,7 @@ QImage Disabled(const QImage& image)
 }
 }  // namespace
 
-TFcToolButton::TFcToolButton(QWidget* parent) : TFcControl(parent)
+TFcToolButton::TFcToolButton(QWidget* parent) : TFcLatching(parent)
 {
     RegisterToolbarAccessibility();
     SetTransparent(true);
@@ -49,11 +48,6 @@ TFcImageList* TFcToolButton::ImageList() const
     if (images_)
         return images_;
     return Toolbar() ? Toolbar()->Images() : nullptr;
-}
-
-void TFcToolButton::GroupNotice(int group, TFcControl* sender)
-{
-    ReleaseFor(group, sender);
 }
 
 void TFcToolButton::UpdateStateFromDown()
@@ -91,22 +85,27 @@ void TFcToolButton::SetToolStyle(TFcToolStyle value)
     update();
 }
 
-void TFcToolButton::SetLayout(TButtonLayout value)
+// A value set on the button itself stops it following the toolbar's;
+// one the toolbar hands down (TakeFromToolbar) leaves it following.
+template <typename T>
+void TFcToolButton::StoreOwnOrToolbars(bool& followsToolbar, T& member, T value)
 {
     if (!settingFromToolbar_)
-        useLayout_ = false;
-    if (StoreChanged(layout_, value))
+        followsToolbar = false;
+    if (StoreChanged(member, value))
         update();
+}
+
+void TFcToolButton::SetLayout(TButtonLayout value)
+{
+    StoreOwnOrToolbars(useLayout_, layout_, value);
     if (!settingFromToolbar_)
         PickupToolbarStyles();
 }
 
 void TFcToolButton::SetShowCaption(bool value)
 {
-    if (!settingFromToolbar_)
-        useCaption_ = false;
-    if (StoreChanged(showCaption_, value))
-        update();
+    StoreOwnOrToolbars(useCaption_, showCaption_, value);
 }
 
 void TFcToolButton::SetButtonSize(int width, int height)
@@ -210,11 +209,7 @@ void TFcToolButton::DoDropDown()
     repaint();
     if (OnDropDown)
         OnDropDown(menu_);
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    const QSize size = menu_->sizeHint();
-    if (QScreen* s = screen(); s && at.x() + size.width() > s->availableGeometry().right())
-        at.setX(mapToGlobal(QPoint(width(), 0)).x() - size.width());
-    Popup(menu_, at);
+    Popup(menu_, MenuDropPoint(*menu_));
     clickAllowed_ = false;
     lastMenuClose = QDateTime::currentMSecsSinceEpoch();
     UpdateStateFromDown();
@@ -291,15 +286,30 @@ void TFcToolButton::Click()
     TFcControl::Click();
 }
 
-TRect TFcToolButton::GetImageRect() const
+TRect TFcToolButton::ContentRect() const
 {
     TRect r{0, 0, width(), height()};
     if (toolStyle_ == tsDropDown)
         r.Right -= kArrowWidth;
-    r = r.Inflated(-2, -2);
+    return r.Inflated(-2, -2);
+}
+
+QSize TFcToolButton::ImageSize() const
+{
     const TFcImageList* list = ImageList();
-    const int w = list ? list->Width() : 0;
-    const int h = list ? list->Height() : 0;
+    return list ? QSize(list->Width(), list->Height()) : QSize(0, 0);
+}
+
+bool TFcToolButton::ShowsPressed() const
+{
+    return state_ == tbsDown || state_ == tbsExclusive || (state_ == tbsDropped && !IsSplit());
+}
+
+TRect TFcToolButton::GetImageRect() const
+{
+    const TRect r = ContentRect();
+    const int w = ImageSize().width();
+    const int h = ImageSize().height();
     const int th = showCaption_ ? QFontMetrics(font()).height() : 0;
     TRect img;
     switch (layout_) {
@@ -312,20 +322,14 @@ TRect TFcToolButton::GetImageRect() const
     }
     img.Right = img.Left + w;
     img.Bottom = img.Top + h;
-    if (state_ == tbsDown || state_ == tbsExclusive || (state_ == tbsDropped && !IsSplit()))
-        img = img.Moved(1, 1);
-    return img;
+    return ShowsPressed() ? img.Moved(1, 1) : img;
 }
 
 TRect TFcToolButton::GetCaptionRect() const
 {
-    TRect r{0, 0, width(), height()};
-    if (toolStyle_ == tsDropDown)
-        r.Right -= kArrowWidth;
-    r = r.Inflated(-2, -2);
-    const TFcImageList* list = ImageList();
-    const int w = list ? list->Width() : 0;
-    const int h = list ? list->Height() : 0;
+    const TRect r = ContentRect();
+    const int w = ImageSize().width();
+    const int h = ImageSize().height();
     const int th = QFontMetrics(font()).height();
     TRect c = r;
     if (imageIndex_ >= 0) {
@@ -342,9 +346,7 @@ TRect TFcToolButton::GetCaptionRect() const
             break;
         }
     }
-    if (state_ == tbsDown || state_ == tbsExclusive || (state_ == tbsDropped && !IsSplit()))
-        c = c.Moved(1, 1);
-    return c;
+    return ShowsPressed() ? c.Moved(1, 1) : c;
 }
 
 void TFcToolButton::DrawBorder(TFcCanvas& canvas)
@@ -407,7 +409,7 @@ void TFcToolButton::Paint(TFcCanvas& canvas)
     if (list && imageIndex_ >= 0) {
         int index = imageIndex_;
         bool disabledLook = false;
-        if (state_ == tbsDown || state_ == tbsExclusive || (state_ == tbsDropped && !IsSplit())) {
+        if (ShowsPressed()) {
             if (downIndex_ >= 0)
                 index = downIndex_;
         } else if (!isEnabled()) {
@@ -436,13 +438,5 @@ void TFcToolButton::Paint(TFcCanvas& canvas)
         }
         canvas.DrawText(text, r, flags);
     }
-}
-}  // namespace tw::controls
-
-namespace tw::controls {
-void TFcToolButton::ActionChange(QAction* action)
-{
-    TFcControl::ActionChange(action);
-    FollowAction(action);
 }
 }  // namespace tw::controls

@@ -16,7 +16,7 @@ namespace tw::controls {
 enum TFcToolStyle { tsButton, tsDropDown };
 enum TFcToolButtonState { tbsUp, tbsDisabled, tbsDown, tbsExclusive, tbsDropped };
 class TFcToolbar;
-class TFcToolButton : public TFcControl, public TFcLatching<TFcToolButton> {
+class TFcToolButton : public TFcLatching<TFcToolButton> {
     Q_OBJECT
 public:
     explicit TFcToolButton(QWidget* parent = nullptr);
@@ -63,13 +63,10 @@ public:
     void Click() override;
     // Drops the menu as the arrow area does (nothing without menu items).
     void ShowMenu() { DoDropDown(); }
-    void GroupNotice(int group, TFcControl* sender) override;
     // Shows the menu at a screen point and returns when it closed (seam).
     std::function<void(QMenu*, QPoint)> Popup;
     std::function<void(QObject*)> OnDropDown;
 protected:
-    // A checkable action's checked state becomes Down.
-    void ActionChange(QAction* action) override;
     void Paint(TFcCanvas& canvas) override;
     void MouseEnter() override;
     void MouseLeave() override;
@@ -84,6 +81,14 @@ private:
     void DoDropDown();
     void UpdateStateFromDown();
     void LatchMoved() override { UpdateStateFromDown(); }
+    template <typename T>
+    void StoreOwnOrToolbars(bool& followsToolbar, T& member, T value);
+    // The face inside the border, less the split arrow's area; the image
+    // list's cell size (none without a list); whether the content sits a
+    // pixel down-right as on a pressed button.
+    TRect ContentRect() const;
+    QSize ImageSize() const;
+    bool ShowsPressed() const;
     void DrawBorder(TFcCanvas& canvas);
     void DrawArrow(TFcCanvas& canvas);
     bool dragging_ = false;

@@ -81,6 +81,33 @@ TEST_F(Toolbar, TextOptionsSizeTheButtonsUntilTheyHaveTheirOwn)
     EXPECT_EQ(buttons[1]->width(), buttons[0]->width() + 14);
 }
 
+// A layout or caption setting made on a button itself is the button's own
+// from then on; what the toolbar hands down leaves the others following it.
+TEST_F(Toolbar, LayoutAndCaptionSetOnAButtonStopFollowingTheToolbar)
+{
+    buttons[1]->SetLayout(blGlyphRight);
+    buttons[2]->SetShowCaption(false);
+    EXPECT_FALSE(buttons[1]->UseToolbarButtonLayout());
+    EXPECT_TRUE(buttons[1]->UseToolbarShowCaption());
+    EXPECT_FALSE(buttons[2]->UseToolbarShowCaption());
+    EXPECT_TRUE(buttons[2]->UseToolbarButtonLayout());
+
+    bar->SetButtonLayout(blGlyphBottom);
+    bar->SetShowButtonCaptions(true);
+    struct Expected {
+        TButtonLayout layout;
+        bool caption;
+    };
+    const Expected expected[] = {{blGlyphBottom, true}, {blGlyphRight, true}, {blGlyphBottom, false}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->Layout(), expected[i].layout) << i;
+        EXPECT_EQ(buttons[i]->ShowCaption(), expected[i].caption) << i;
+    }
+    // Taking the toolbar's values did not make them the buttons' own.
+    EXPECT_TRUE(buttons[0]->UseToolbarButtonLayout());
+    EXPECT_TRUE(buttons[0]->UseToolbarShowCaption());
+}
+
 TEST_F(Toolbar, LayoutSurvivesARestart)
 {
     QTemporaryDir dir;
