@@ -1,3 +1,19 @@
+# tarnwick_add_library(<name> [FORMS | MOC] SOURCES <files...> [LIBS <targets...>])
+# A static library of src/: its headers are included by their path below src
+# ("data/currency.h") and it links LIBS publicly. FORMS: it has Qt forms (.ui)
+# and Q_OBJECT classes, so uic and moc run; MOC: moc only.
+function(tarnwick_add_library name)
+  cmake_parse_arguments(ARG "FORMS;MOC" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_FORMS)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  elseif(ARG_MOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
 # tarnwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable; every test in it becomes a ctest test. Tests run
 # with the offscreen Qt platform so that they never need a display; tests that

@@ -110,6 +110,7 @@ private:
     void KeepChartPeriod() override {}
     void ShowTaskStatusBar() override {}
     void SetResetDependenciesEnabled(bool) override {}
+    void ReleasePicture() override {}
     void ApplyCustomerQuery() override {}
     void UpdateSelectControls() override {}
     void RestrictToCustomer() override {}

@@ -5,9 +5,7 @@
 #include "app/mainpagecontrol.h"
 #include "app/messagebox.h"
 #include "query/querypage.h"
-#include "schedule/visualize/visualizepage.h"
 #include "chart/colourvalue.h"
-#include "chart/resourceallocationchart.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/status/fcstatusbar.h"
 #include "platform/db/aliases.h"
@@ -100,11 +98,6 @@ TMainScreen::~TMainScreen()
     session_.Data().Bind(session_.State);
     if (session_.Interface().Attached() == userInterface_.get())
         session_.Interface().Attach(nullptr);
-}
-
-QTimer* TMainScreen::RemoveSpaceClock() const
-{
-    return Features().TimeBlocks->RemoveSpaceTimer();
 }
 
 TMainPageControl* TMainScreen::TabControl() const
@@ -213,16 +206,6 @@ void TMainScreen::FormDestroy()
     updatePoll_->stop();
     Features().Pages->CloseDialogs();
     Features().Startup->Shutdown(ui->TabControl->currentIndex(), *Features().Utilities);
-}
-
-void TMainScreen::ReleaseKeptPictures()
-{
-    // A paint still due is made now, from the picture as it is: one made
-    // later, while the backup runs, would draw the picture again.
-    chart::TResourceAllocationChart* chart = Features().Visualize->Page()->RAC();
-    if (chart->isVisible())
-        chart->repaint();
-    chart->ReleasePicture();
 }
 
 void TMainScreen::resizeEvent(QResizeEvent* event)

@@ -74,7 +74,6 @@ public:
     WindowLayout& Layout() { return place_.Layout(); }
     QTimer* StartClock() const { return start_; }              // 2 ms, armed by every showing
     QTimer* PollClock() const { return updatePoll_; }          // 15 s, started by the schedule synchronisation
-    QTimer* RemoveSpaceClock() const;  // 300 s after "Insert time": the insert is pushed
 
     // The first showing of the program: the start-up runs with the window
     // still hidden, so that the password dialog, when the settings ask for
@@ -99,7 +98,6 @@ private:
     void EndRun() override;
     void LayOutWindow() override { LayoutMainWindow(false); }
     void SaveWindowLayout() override { place_.Save(); }
-    void ReleaseKeptPictures() override;
     void FormShow();
     void CreateStatusBar();
     void CreateTimers();

@@ -88,10 +88,13 @@ def targets(src):
         with open(os.path.join(folder, 'CMakeLists.txt'), encoding='utf-8') as f:
             text = re.sub(r'#.*', '', f.read())
         text = text.replace('${PROJECT_SOURCE_DIR}', os.path.dirname(os.path.abspath(src)))
+        # add_library(name files...) or tarnwick_add_library(name ... SOURCES files... LIBS links...)
         for m in re.finditer(r'add_library\(\s*(\w+)([^)]*)\)', text):
-            files_of = [os.path.normpath(os.path.join(folder, word)) for word in m.group(2).split()
+            words = m.group(2).split()
+            links = set(words[words.index('LIBS') + 1:]) if 'LIBS' in words else set()
+            files_of = [os.path.normpath(os.path.join(folder, word)) for word in words
                         if word.endswith(('.cpp', '.h'))]
-            libs[m.group(1)] = (files_of, set())
+            libs[m.group(1)] = (files_of, links)
         for m in re.finditer(r'target_link_libraries\(\s*(\w+)([^)]*)\)', text):
             if m.group(1) in libs:
                 libs[m.group(1)][1].update(m.group(2).split())

@@ -364,7 +364,7 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
     s.Tables().CloseAllTables();
     // The backup's window, its copies and the archive writer come on top of
     // what the run holds: what only served the run goes first.
-    host_.ReleaseKeptPictures();
+    units_.Chart.ReleasePicture();
     ReleaseFreeHeap();
     backup.BackupAtExit(s.Flags.NoAutoBackup);
     s.ReleaseHeldLock();

@@ -59,9 +59,6 @@ public:
     virtual void LayOutWindow() = 0;
     // The window's place, written back by the shutdown.
     virtual void SaveWindowLayout() = 0;
-    // Gives back what the window keeps only to repaint faster (the chart's
-    // picture), before the closing's backup: a later paint makes it again.
-    virtual void ReleaseKeptPictures() = 0;
 };
 
 // The places the start-up fills or starts on the main window.

@@ -158,6 +158,15 @@ std::vector<DataExtRet> OwnedValues(const std::vector<DataExtRet>& values, const
     return out;
 }
 
+// A customer at the top (no parent id) or under the record of that id.
+void PlaceUnder(CustomerRet& c, const QString& parentId)
+{
+    if (!parentId.isEmpty())
+        c.ParentRef = Ref{parentId, std::nullopt};
+    else
+        c.ParentRef.reset();
+}
+
 template <class Rec>
 void Finish(Rec& r, const std::vector<QString>& include)
 {
@@ -550,22 +559,9 @@ Response LocalCompany::Add(const CustomerAddRq& add)
     static_cast<CustomerFields&>(c) = add;  // the add's elements are the record's, under the same names
     c.ListID = CompanyFile::NewListID(d);
     c.EditSequence = CompanyFile::NewEditSequence(d);
-    if (!parentId.isEmpty())
-        c.ParentRef = Ref{parentId, std::nullopt};
-    else
-        c.ParentRef.reset();
+    PlaceUnder(c, parentId);
     d.customers.push_back(c);
-    QString error;
-    if (!Commit(&error)) {
-        data_ = before;
-        orderValid_ = false;
-        return Answer(request, status::SaveError,
-                      QStringLiteral("There was an error when saving a Customers list, element \"%1\". %2")
-                          .arg(name, error));
-    }
-    CustomerRet r = Returned(Data().customers.back(), {});
-    Finish(r, {});
-    return Found(request, std::vector<CustomerRet>{std::move(r)});
+    return SaveCustomer(request, d.customers.size() - 1, name, before);
 }
 
 Response LocalCompany::Modify(const CustomerModRq& mod, const FieldList& fields)
@@ -590,18 +586,21 @@ Response LocalCompany::Modify(const CustomerModRq& mod, const FieldList& fields)
     CompanyData& d = Mut();
     CustomerRet& target = d.customers[index];
     ApplyFields(target, values, request);
-    if (!parentId.isEmpty())
-        target.ParentRef = Ref{parentId, std::nullopt};
-    else
-        target.ParentRef.reset();
+    PlaceUnder(target, parentId);
     target.EditSequence = CompanyFile::NewEditSequence(d);
+    return SaveCustomer(request, index, newName, before);
+}
+
+Response LocalCompany::SaveCustomer(const QString& request, std::size_t index, const QString& name,
+                                    const std::shared_ptr<CompanyData>& before)
+{
     QString error;
     if (!Commit(&error)) {
         data_ = before;
         orderValid_ = false;
         return Answer(request, status::SaveError,
                       QStringLiteral("There was an error when saving a Customers list, element \"%1\". %2")
-                          .arg(newName, error));
+                          .arg(name, error));
     }
     CustomerRet r = Returned(Data().customers[index], {});
     Finish(r, {});

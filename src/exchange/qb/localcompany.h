@@ -69,6 +69,10 @@ private:
     const std::vector<std::size_t>& CustomerOrder() const;
     CustomerRet Returned(const CustomerRet& c, const std::vector<QString>& owners) const;
     bool Commit(QString* error);
+    // Saves the change to the customer at index and answers with it as the
+    // product returns it; a failed save puts the data back as it was before.
+    Response SaveCustomer(const QString& request, std::size_t index, const QString& name,
+                          const std::shared_ptr<CompanyData>& before);
 
     QString path_;
     std::shared_ptr<CompanyData> data_;

@@ -35,6 +35,9 @@ public:
     virtual void KeepChartPeriod() = 0;
     virtual void ShowTaskStatusBar() = 0;
     virtual void SetResetDependenciesEnabled(bool enabled) = 0;
+    // Gives back the chart's picture, kept only to repaint faster, before the
+    // closing's backup: a later paint makes it again.
+    virtual void ReleasePicture() = 0;
 };
 
 class ChartSelection {

@@ -118,27 +118,6 @@ static void BindControls(SlotFormControls& c, Form& ui)
         c.StatusBar->AddPane(0);
 }
 
-// What both dialogs do before they show: the shared tables brought up to
-// date, the current resource and its calendar, and on the first showing the
-// start at today's working day.
-static void PrepareToShow(SlotDialogContext& c, bool push, SlotFormControls& controls, bool& firstShow,
-                          std::string& resourceName)
-{
-    if (push)
-        c.Host.PushChartUpdates();
-    const std::int32_t crew = c.Host.CurrentResource(resourceName);
-    c.State.CurrentResourceId = crew;
-    const TDateTime dayStart = c.Host.LoadWorkCalendar(crew);
-    if (firstShow) {
-        controls.SetStart(Today(), dayStart);
-        firstShow = false;
-    }
-    // The dialog is made with the main window; it shows times as the program
-    // writes them now, not as it did then.
-    widgets::TypedPicker::FollowLocale(controls.SlotStartDate);
-    widgets::TypedPicker::FollowLocale(controls.SlotStartTime);
-}
-
 // What both dialogs do when they are made: the form with its keys and style,
 // its controls bound, the buttons and the resource choice connected.
 // typedStart runs once a typed start is complete (nothing when empty).
@@ -159,45 +138,78 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
         widgets::TypedPicker::Watch(picker, typedStart);
 }
 
-// Brings an open dialog to the front; else prepares it under the hourglass
-// and shows it modally.
-template <class Dialog>
-static void OpenSlotDialog(Dialog& dialog, SlotDialogContext& c, const std::function<void()>& prepare)
+// --- Both ---------------------------------------------------------------
+
+TSlotDialog::TSlotDialog(SlotDialogContext context, QWidget* parent)
+    : QDialog(parent),
+      c_(std::move(context))
+{}
+
+void TSlotDialog::Open()
 {
-    if (dialog.IsOpen) {
-        dialog.showNormal();
-        dialog.raise();
+    if (IsOpen) {
+        showNormal();
+        raise();
         return;
     }
     {
-        data::BusyScope busy(c.UI);
-        prepare();
+        data::BusyScope busy(c_.UI);
+        Prepare();
     }
-    dialog.IsOpen = true;
-    dialog.ResourceSelectionClick();
-    dialog.exec();
+    IsOpen = true;
+    ResourceSelectionClick();
+    exec();
+}
+
+void TSlotDialog::PrepareToShow(bool push)
+{
+    if (push)
+        c_.Host.PushChartUpdates();
+    const std::int32_t crew = c_.Host.CurrentResource(resourceName_);
+    c_.State.CurrentResourceId = crew;
+    const TDateTime dayStart = c_.Host.LoadWorkCalendar(crew);
+    if (FirstShow) {
+        Controls.SetStart(Today(), dayStart);
+        FirstShow = false;
+    }
+    // The dialog is made with the main window; it shows times as the program
+    // writes them now, not as it did then.
+    widgets::TypedPicker::FollowLocale(Controls.SlotStartDate);
+    widgets::TypedPicker::FollowLocale(Controls.SlotStartTime);
+}
+
+void TSlotDialog::ChooseResources()
+{
+    SelectedResourceId = Controls.ForAllResources() ? 0 : c_.State.CurrentResourceId;
+}
+
+void TSlotDialog::closeEvent(QCloseEvent* event)
+{
+    if (IsOpen) {
+        IsOpen = false;
+        Closed();
+    }
+    QDialog::closeEvent(event);
+    done(QDialog::Accepted);
 }
 
 // --- Insert -------------------------------------------------------------
 
 TInsertSlot::TInsertSlot(SlotDialogContext context, QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::TInsertSlot>()),
-      c_(std::move(context))
+    : TSlotDialog(std::move(context), parent),
+      ui(std::make_unique<Ui::TInsertSlot>())
 {
     SetUpSlotDialog(*this, *ui, nullptr);
 }
 
 TInsertSlot::~TInsertSlot() = default;
 
-void TInsertSlot::Open()
+void TInsertSlot::Prepare()
 {
-    OpenSlotDialog(*this, c_, [this] {
-        pass_ = std::make_unique<timeblocks::InsertSlot>(c_.Host.Services(), c_.Operations.Pending);
-        // A block still pending stays unpushed: pushing it here would make it
-        // final behind the back of "Remove time".
-        PrepareToShow(c_, !c_.Operations.Pending.PendingInsert, Controls, FirstShow, resourceName_);
-    });
+    pass_ = std::make_unique<timeblocks::InsertSlot>(c_.Host.Services(), c_.Operations.Pending);
+    // A block still pending stays unpushed: pushing it here would make it
+    // final behind the back of "Remove time".
+    PrepareToShow(!c_.Operations.Pending.PendingInsert);
 }
 
 void TInsertSlot::ResourceSelectionClick()
@@ -207,7 +219,7 @@ void TInsertSlot::ResourceSelectionClick()
 
 void TInsertSlot::OkClick()
 {
-    SelectedResourceId = Controls.ForAllResources() ? 0 : c_.State.CurrentResourceId;
+    ChooseResources();
     bool changed = false;
     {
         data::BusyScope busy(c_.UI);
@@ -231,18 +243,8 @@ void TInsertSlot::CancelClick()
     close();
 }
 
-void TInsertSlot::closeEvent(QCloseEvent* event)
+void TInsertSlot::Closed()
 {
-    FormDestroy();
-    QDialog::closeEvent(event);
-    done(QDialog::Accepted);
-}
-
-void TInsertSlot::FormDestroy()
-{
-    if (!IsOpen)
-        return;
-    IsOpen = false;
     pass_.reset();
     c_.Operations.InsertDialogClosed();
 }
@@ -250,9 +252,8 @@ void TInsertSlot::FormDestroy()
 // --- Remove -------------------------------------------------------------
 
 TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
-    : QDialog(parent),
-      ui(std::make_unique<Ui::TRemoveSlot>()),
-      c_(std::move(context))
+    : TSlotDialog(std::move(context), parent),
+      ui(std::make_unique<Ui::TRemoveSlot>())
 {
     // A typed start counts once it is typed in full.
     SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); });
@@ -260,9 +261,9 @@ TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
 
 TRemoveSlot::~TRemoveSlot() = default;
 
-void TRemoveSlot::Open()
+void TRemoveSlot::Prepare()
 {
-    OpenSlotDialog(*this, c_, [this] { PrepareToShow(c_, true, Controls, FirstShow, resourceName_); });
+    PrepareToShow(true);
 }
 
 void TRemoveSlot::ResourceSelectionClick()
@@ -275,7 +276,7 @@ void TRemoveSlot::ResourceSelectionClick()
 
 void TRemoveSlot::OkClick()
 {
-    SelectedResourceId = Controls.ForAllResources() ? 0 : c_.State.CurrentResourceId;
+    ChooseResources();
     timeblocks::RemoveSlot::Result result;
     std::string refusal;
     {
@@ -301,18 +302,8 @@ void TRemoveSlot::CancelClick()
     close();
 }
 
-void TRemoveSlot::closeEvent(QCloseEvent* event)
+void TRemoveSlot::Closed()
 {
-    FormDestroy();
-    QDialog::closeEvent(event);
-    done(QDialog::Accepted);
-}
-
-void TRemoveSlot::FormDestroy()
-{
-    if (!IsOpen)
-        return;
-    IsOpen = false;
     c_.Operations.RemoveDialogClosed();
 }
 

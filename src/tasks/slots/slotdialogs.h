@@ -75,60 +75,74 @@ public:
     void ShowStatus(const std::string& text);
 };
 
-class TInsertSlot : public QDialog {
+// What both dialogs are: modal over the main window, open from Open() until
+// they close, on the same controls and the same choice of resources.
+class TSlotDialog : public QDialog {
+public:
+    // Brings an open dialog to the front; else prepares it under the
+    // hourglass and shows it modally.
+    void Open();
+    virtual void ResourceSelectionClick() = 0;
+    virtual void OkClick() = 0;
+    virtual void CancelClick() = 0;
+
+    bool IsOpen = false;
+    bool FirstShow = true;
+    std::int32_t SelectedResourceId = 0;
+    SlotFormControls Controls;
+
+protected:
+    TSlotDialog(SlotDialogContext context, QWidget* parent);
+    void closeEvent(QCloseEvent* event) override;
+    // What the opening prepares, under the hourglass.
+    virtual void Prepare() = 0;
+    // What a close ends, once per opening.
+    virtual void Closed() = 0;
+    // The shared tables brought up to date (push), the current resource and
+    // its calendar, and on the first showing the start at today's working day.
+    void PrepareToShow(bool push);
+    // The resource the block applies to: none for all resources.
+    void ChooseResources();
+
+    SlotDialogContext c_;
+    std::string resourceName_;
+};
+
+class TInsertSlot : public TSlotDialog {
     Q_OBJECT
 public:
     TInsertSlot(SlotDialogContext context, QWidget* parent = nullptr);
     ~TInsertSlot() override;
 
-    void Open();
-    void ResourceSelectionClick();
-    void OkClick();
-    void CancelClick();
+    void ResourceSelectionClick() override;
+    void OkClick() override;
+    void CancelClick() override;
 
     timeblocks::InsertSlot* Pass() const { return pass_.get(); }
-    bool IsOpen = false;
-    bool FirstShow = true;
-    std::int32_t SelectedResourceId = 0;
-    SlotFormControls Controls;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormDestroy();
+    void Prepare() override;
+    void Closed() override;
 
     std::unique_ptr<Ui::TInsertSlot> ui;
-    SlotDialogContext c_;
     std::unique_ptr<timeblocks::InsertSlot> pass_;
-    std::string resourceName_;
 };
 
-class TRemoveSlot : public QDialog {
+class TRemoveSlot : public TSlotDialog {
     Q_OBJECT
 public:
     TRemoveSlot(SlotDialogContext context, QWidget* parent = nullptr);
     ~TRemoveSlot() override;
 
-    void Open();
-    void ResourceSelectionClick();
-    void OkClick();
-    void CancelClick();
-
-    bool IsOpen = false;
-    bool FirstShow = true;
-    std::int32_t SelectedResourceId = 0;
-    SlotFormControls Controls;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void ResourceSelectionClick() override;
+    void OkClick() override;
+    void CancelClick() override;
 
 private:
-    void FormDestroy();
+    void Prepare() override;
+    void Closed() override;
 
     std::unique_ptr<Ui::TRemoveSlot> ui;
-    SlotDialogContext c_;
-    std::string resourceName_;
 };
 
 }  // namespace tw::tasks

@@ -24,6 +24,7 @@ public:
     void KeepChartPeriod() override { Unasked("KeepChartPeriod"); }
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
     void SetResetDependenciesEnabled(bool) override { Unasked("SetResetDependenciesEnabled"); }
+    void ReleasePicture() override { Unasked("ReleasePicture"); }
     void ApplyCustomerQuery() override { Unasked("ApplyCustomerQuery"); }
     void UpdateSelectControls() override { Unasked("UpdateSelectControls"); }
     void RestrictToCustomer() override { Unasked("RestrictToCustomer"); }

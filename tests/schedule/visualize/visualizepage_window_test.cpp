@@ -604,14 +604,14 @@ TEST_F(VisualizePageTest, InsertTimeMovesTasksAtOnceAndSharesThemWhenTheTimerFir
     Click("InsertSpace");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
-    EXPECT_TRUE(window.RemoveSpaceClock()->isActive());
+    EXPECT_TRUE(window.Features().TimeBlocks->RemoveSpaceTimer()->isActive());
     EXPECT_TRUE(Find<controls::TFcBitBtn>("RemoveSpace")->isEnabled());
     EXPECT_GE(Working(fitUnits, "SD"), Day(7, 12) - 1e-6);
     EXPECT_NEAR(Shared(fitUnits, "SD"), Day(7, 10), 1e-6);
     // The bar follows the working copy at once.
     EXPECT_NEAR(BarOf(fitUnits)->StartAt(), Working(fitUnits, "SD"), 1e-6);
 
-    window.RemoveSpaceClock()->stop();
+    window.Features().TimeBlocks->RemoveSpaceTimer()->stop();
     window.Features().TimeBlocks->RemoveSpaceTimerTimer();
     EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     EXPECT_FALSE(window.Session().State.InsertTimePending);

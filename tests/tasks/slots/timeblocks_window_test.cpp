@@ -123,8 +123,8 @@ protected:
     // The timer that makes a pending insert final.
     void InsertTimerRunsOut()
     {
-        ASSERT_TRUE(window.RemoveSpaceClock()->isActive());
-        window.RemoveSpaceClock()->stop();
+        ASSERT_TRUE(window.Features().TimeBlocks->RemoveSpaceTimer()->isActive());
+        window.Features().TimeBlocks->RemoveSpaceTimer()->stop();
         window.Features().TimeBlocks->RemoveSpaceTimerTimer();
     }
 

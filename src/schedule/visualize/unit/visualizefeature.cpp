@@ -221,6 +221,16 @@ void VisualizeFeature::SetResetDependenciesEnabled(bool enabled)
     page_->ShowControls();
 }
 
+void VisualizeFeature::ReleasePicture()
+{
+    // A paint still due is made now, from the picture as it is: one made
+    // later, while the backup runs, would draw the picture again.
+    chart::TResourceAllocationChart* chart = page_->RAC();
+    if (chart->isVisible())
+        chart->repaint();
+    chart->ReleasePicture();
+}
+
 void VisualizeFeature::SetJobStatusTexts(const data::JobStatusTexts& texts)
 {
     page_->SetJobStatusTexts(texts);

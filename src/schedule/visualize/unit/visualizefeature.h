@@ -52,6 +52,7 @@ public:
     void KeepChartPeriod() override;
     void ShowTaskStatusBar() override;
     void SetResetDependenciesEnabled(bool enabled) override;
+    void ReleasePicture() override;
     // ChartSelection
     std::optional<std::int32_t> SelectedBarResource() override;
     int DisplayChoice() const override;
