@@ -8,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "controls/cursormodel.h"
+#include "controls/data/fcdbgridmodel.h"
+#include "controls/data/fctabledataset.h"
 #include "query/querypagelogic.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/filter.h"
@@ -150,22 +151,29 @@ public:
     schedule::WorkCalendar calendar;
     visualize::VisualizePageLogic page{
         rac, visualize::ChartTablesOf(*inst.data_), inst.state_, inst.ui_, texts, calendar};
-    controls::CursorModel customers{inst.data_->CustomersTable,
-                                    {controls::FieldColumn(QStringLiteral("Customer"), "NAME")}};
-    controls::CursorModel jobs{inst.data_->JobsTable, {controls::FieldColumn(QStringLiteral("Job"), "DESC")}};
-    controls::CursorModel tasks{inst.data_->ChartsTable,
-                                {controls::FieldColumn(QStringLiteral("Description"), "DESC"),
-                                 controls::FieldColumn(QStringLiteral("Pri. Resource"), "TDESC"),
-                                 controls::FieldColumn(QStringLiteral("Start"), "SD"),
-                                 controls::FieldColumn(QStringLiteral("End"), "ED")}};
-    controls::CursorModel crews{inst.data_->CrewsTable,
-                                {controls::FieldColumn(QStringLiteral("Resource"), "DESC")}};
+    // Each grid bound as the page binds it: to a data source over its view.
+    struct Source {
+        explicit Source(db::Table& view) : data(view) { source.SetDataSet(&data); }
+        controls::TTableDataSet data;
+        controls::TDataSource source;
+    };
+    Source customersView{inst.data_->CustomersTable}, jobsView{inst.data_->JobsTable},
+        tasksView{inst.data_->ChartsTable}, crewsView{inst.data_->CrewsTable};
+    using Column = controls::TFcDBGridColumn;
+    controls::TFcDBGridModel customers{customersView.source, {Column::OfField(QStringLiteral("Customer"), "NAME")}};
+    controls::TFcDBGridModel jobs{jobsView.source, {Column::OfField(QStringLiteral("Job"), "DESC")}};
+    controls::TFcDBGridModel tasks{tasksView.source,
+                                   {Column::OfField(QStringLiteral("Description"), "DESC"),
+                                    Column::OfField(QStringLiteral("Pri. Resource"), "TDESC"),
+                                    Column::OfField(QStringLiteral("Start"), "SD"),
+                                    Column::OfField(QStringLiteral("End"), "ED")}};
+    controls::TFcDBGridModel crews{crewsView.source, {Column::OfField(QStringLiteral("Resource"), "DESC")}};
 
     // What every restriction ends in: the grids read afresh and the chart built.
     bool withChart = true;
     void ShowEverything()
     {
-        for (controls::CursorModel* m : {&customers, &jobs, &tasks, &crews})
+        for (controls::TFcDBGridModel* m : {&customers, &jobs, &tasks, &crews})
             m->Reload();
         if (withChart)
             page.Builder.BuildChart(false);

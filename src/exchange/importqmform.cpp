@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "controls/cursormodel.h"
+#include "controls/data/fcdbgridmodel.h"
+#include "controls/data/fctabledataset.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqmform.h"
@@ -14,8 +15,16 @@ namespace tw::exchange {
 
 namespace {
 
-using controls::CursorColumn;
-using controls::FieldColumn;
+using Column = controls::TFcDBGridColumn;
+
+// A data source over a data set of the cursor, for a grid to bind to.
+std::unique_ptr<controls::TDataSource> SourceOver(std::unique_ptr<controls::TTableDataSet>& data, db::Table& cursor)
+{
+    data = std::make_unique<controls::TTableDataSet>(cursor);
+    auto source = std::make_unique<controls::TDataSource>();
+    source->SetDataSet(data.get());
+    return source;
+}
 
 constexpr int kDateColumnWidth = 64;
 constexpr int kNumberColumnWidth = 60;
@@ -96,21 +105,23 @@ TImportQM::TImportQM(quillmark::QuillmarkTables& tables, quillmark::ScheduleCurs
         panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     }
 
-    companyModel_ =
-        new controls::CursorModel(tables.CompanyTable, {FieldColumn(QStringLiteral("Customer"), "NAME")}, this);
-    bidModel_ = new controls::CursorModel(
-        tables.BidTable,
-        {FieldColumn(QStringLiteral("Description"), "DESC"),
-         CursorColumn{QStringLiteral("Date"),
-                      [](db::Table& t) {
-                          const double day = t.fieldByName("DATE").asDate();
-                          return day == 0 ? QString() : QString::fromStdString(tw::locale::DateToStr(day));
-                      }},
-         CursorColumn{QStringLiteral("No."), [](db::Table& t) { return Trimmed(t, "BIDNO"); }},
-         CursorColumn{QStringLiteral("Approved"),
-                      [](db::Table& t) {
-                          return t.fieldByName("S3").asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
-                      }}},
+    companySource_ = SourceOver(companyData_, tables.CompanyTable);
+    bidSource_ = SourceOver(bidData_, tables.BidTable);
+    companyModel_ = new controls::TFcDBGridModel(*companySource_,
+                                                 {Column::OfField(QStringLiteral("Customer"), "NAME")}, this);
+    bidModel_ = new controls::TFcDBGridModel(
+        *bidSource_,
+        {Column::OfField(QStringLiteral("Description"), "DESC"),
+         Column{QStringLiteral("Date"),
+                [](db::Table& t) {
+                    const double day = t.fieldByName("DATE").asDate();
+                    return day == 0 ? QString() : QString::fromStdString(tw::locale::DateToStr(day));
+                }},
+         Column{QStringLiteral("No."), [](db::Table& t) { return Trimmed(t, "BIDNO"); }},
+         Column{QStringLiteral("Approved"),
+                [](db::Table& t) {
+                    return t.fieldByName("S3").asBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+                }}},
         this);
     ui_->CustomerGrid->setModel(companyModel_);
     ui_->BidGrid->setModel(bidModel_);
@@ -230,7 +241,7 @@ void TImportQM::SetHintsShown(bool shown)
 void TImportQM::ReloadCompanies()
 {
     companyModel_->Reload();
-    const int row = tables_.CompanyTable.active() ? companyModel_->RowOf(tables_.CompanyTable.recNo()) : -1;
+    const int row = companyModel_->CurrentRow();
     if (row >= 0)
         ui_->CustomerGrid->setCurrentIndex(companyModel_->index(row, 0));
 }
@@ -238,7 +249,7 @@ void TImportQM::ReloadCompanies()
 void TImportQM::ReloadBids()
 {
     bidModel_->Reload();
-    int row = tables_.BidTable.active() ? bidModel_->RowOf(tables_.BidTable.recNo()) : -1;
+    int row = bidModel_->CurrentRow();
     if (row < 0 && bidModel_->rowCount() > 0)
         row = 0;
     if (row >= 0)

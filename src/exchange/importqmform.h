@@ -22,8 +22,10 @@ class TImportQM;
 }
 
 namespace tw::controls {
-class CursorModel;
-}
+class TDataSource;
+class TFcDBGridModel;
+class TTableDataSet;
+}  // namespace tw::controls
 
 namespace tw::exchange {
 
@@ -76,8 +78,11 @@ private:
     quillmark::QuillmarkTables& tables_;
     quillmark::BidImportServices services_;
     quillmark::ImportQMBrowser browser_;
-    controls::CursorModel* companyModel_ = nullptr;
-    controls::CursorModel* bidModel_ = nullptr;
+    // The grids' data sets over the company and bid cursors, and their sources.
+    std::unique_ptr<controls::TTableDataSet> companyData_, bidData_;
+    std::unique_ptr<controls::TDataSource> companySource_, bidSource_;
+    controls::TFcDBGridModel* companyModel_ = nullptr;
+    controls::TFcDBGridModel* bidModel_ = nullptr;
     controls::TFcStatusPane* panels_[2] = {nullptr, nullptr};
     QColor plotColour_;
     bool clicksEnabled_ = true;

@@ -5,7 +5,7 @@
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
-#include "controls/cursormodel.h"
+#include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
 #include "data/datetimetext.h"
@@ -37,9 +37,8 @@ namespace tw::app {
 
 namespace {
 
-using controls::CursorColumn;
-using controls::CursorModel;
-using controls::FieldColumn;
+using controls::TFcDBGridModel;
+using Column = controls::TFcDBGridColumn;
 using controls::TFcDBNavigator;
 using Navigator = query::QueryPageLogic::Navigator;
 using Item = data::ScheduleItemRecord;
@@ -50,7 +49,7 @@ const char* ItemField(T Item::*member)
     return data::ScheduleItemFieldName(member);
 }
 
-CursorColumn DateTimeColumn(const QString& title, const char* field)
+Column DateTimeColumn(const QString& title, const char* field)
 {
     return {title, [field](db::Table& record) {
                 return QString::fromStdString(
@@ -58,7 +57,7 @@ CursorColumn DateTimeColumn(const QString& title, const char* field)
             }};
 }
 
-CursorColumn RateColumn()
+Column RateColumn()
 {
     const auto text = [](db::Table& record) {
         return QString::number(record.fieldByName("RATE").asCurrency(), 'f', 2);
@@ -74,13 +73,6 @@ bool Typing(const QAbstractItemView* grid)
             return true;
     }
     return false;
-}
-
-CursorColumn TypedColumn(const QString& title, const std::string& field)
-{
-    CursorColumn column = FieldColumn(title, field);
-    column.Editable = true;
-    return column;
 }
 
 // The fields the typed columns of the jobs and resources grids write.
@@ -240,21 +232,30 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     moduleViews_ = &data.Views();
     moduleViews_->QueryPage = this;
 
-    customers_ =
-        new CursorModel(data.CustomersTable, {FieldColumn(QStringLiteral("Customer"), "NAME")}, this);
-    jobs_ = new CursorModel(data.JobsTable, {TypedColumn(QStringLiteral("Job"), "DESC")}, this);
-    tasks_ = new CursorModel(data.ChartsTable,
-                             {FieldColumn(QStringLiteral("Description"), ItemField(&Item::DESC)),
-                              FieldColumn(QStringLiteral("Pri. Resource"), ItemField(&Item::TDESC)),
-                              DateTimeColumn(QStringLiteral("Start"), ItemField(&Item::SD)),
-                              DateTimeColumn(QStringLiteral("End"), ItemField(&Item::ED))},
-                             this);
+    // Each grid is bound to its navigator's data source.
+    ConnectNavigator(ui->CustomerNavigator, Navigator::Customers);
+    ConnectNavigator(ui->JobsNavigator, Navigator::Jobs);
+    ConnectNavigator(ui->TasksNavigator, Navigator::Tasks);
+    ConnectNavigator(ui->CrewsNavigator, Navigator::Crews);
+    const auto source = [this](Navigator which) -> controls::TDataSource& {
+        return *sources_[static_cast<std::size_t>(which)];
+    };
+    customers_ = new TFcDBGridModel(source(Navigator::Customers),
+                                    {Column::OfField(QStringLiteral("Customer"), "NAME")}, this);
+    jobs_ = new TFcDBGridModel(source(Navigator::Jobs), {Column::OfField(QStringLiteral("Job"), "DESC", true)},
+                               this);
+    tasks_ = new TFcDBGridModel(source(Navigator::Tasks),
+                                {Column::OfField(QStringLiteral("Description"), ItemField(&Item::DESC)),
+                                 Column::OfField(QStringLiteral("Pri. Resource"), ItemField(&Item::TDESC)),
+                                 DateTimeColumn(QStringLiteral("Start"), ItemField(&Item::SD)),
+                                 DateTimeColumn(QStringLiteral("End"), ItemField(&Item::ED))},
+                                this);
     // The tasks' view is filtered by the query's text alone, and so is the
     // customers' (the restriction and the custom-field search are texts).
     tasks_->SetFilterIsTextAlone(true);
     customers_->SetFilterIsTextAlone(true);
-    crews_ = new CursorModel(data.CrewsTable, {TypedColumn(QStringLiteral("Resource"), "DESC"), RateColumn()},
-                             this);
+    crews_ = new TFcDBGridModel(source(Navigator::Crews),
+                                {Column::OfField(QStringLiteral("Resource"), "DESC", true), RateColumn()}, this);
     // Typing or F2 starts an edit. A click on the selected row does not: its
     // delayed editor would open under the double click that makes a resource
     // the task's primary one, and take the keys that follow.
@@ -264,10 +265,6 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     ConnectGrid(ui->JobsGrid, jobs_, Navigator::Jobs);
     ConnectGrid(ui->TasksGrid, tasks_, Navigator::Tasks);
     ConnectGrid(ui->CrewsGrid, crews_, Navigator::Crews);
-    ConnectNavigator(ui->CustomerNavigator, Navigator::Customers);
-    ConnectNavigator(ui->JobsNavigator, Navigator::Jobs);
-    ConnectNavigator(ui->TasksNavigator, Navigator::Tasks);
-    ConnectNavigator(ui->CrewsNavigator, Navigator::Crews);
     ui->CustomerNavigator->SetKeyControl(ui->CustomerGrid);
     ui->JobsNavigator->SetKeyControl(ui->JobsGrid);
     ui->TasksNavigator->SetKeyControl(ui->TasksGrid);
@@ -315,7 +312,7 @@ void TQueryPage::PostTyped()
 {
     if (!logic_)
         return;
-    const auto post = [this](CursorModel* model, Navigator grid, auto& fields) {
+    const auto post = [this](TFcDBGridModel* model, Navigator grid, auto& fields) {
         if (!model->HasTyped())
             return;
         for (const auto& [recNo, cells] : model->TakeTyped()) {
@@ -505,7 +502,7 @@ void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
     };
 }
 
-void TQueryPage::ConnectGrid(QTableView* grid, CursorModel* model, Navigator which)
+void TQueryPage::ConnectGrid(QTableView* grid, TFcDBGridModel* model, Navigator which)
 {
     grid->setModel(model);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
@@ -517,15 +514,14 @@ void TQueryPage::ConnectGrid(QTableView* grid, CursorModel* model, Navigator whi
             });
 }
 
-void TQueryPage::ShowGrid(QTableView* grid, CursorModel* model)
+void TQueryPage::ShowGrid(QTableView* grid, TFcDBGridModel* model)
 {
     // A reload would put the record's text back into a cell being typed in.
     if (Typing(grid))
         return;
     model->Reload();
-    db::Table& view = model->View();
     // At its end (after Last) the view still stands on its last record.
-    const int row = view.active() && view.recNo() != 0 ? model->RowOf(view.recNo()) : -1;
+    const int row = model->CurrentRow();
     if (row >= 0) {
         // The current cell keeps its column: a click on a rate stays on the rate.
         const QModelIndex cell = model->index(row, std::max(grid->currentIndex().column(), 0));
@@ -675,9 +671,9 @@ void TQueryPage::SetChartSortBy2(int choice)
 void TQueryPage::ApplyReadOnlyAccess(bool readOnly)
 {
     readOnly_ = readOnly;
-    for (CursorModel* model : {jobs_, crews_}) {
+    for (TFcDBGridModel* model : {jobs_, crews_}) {
         if (model)
-            model->SetEditing(!readOnly);
+            model->SetReadOnly(readOnly);
     }
     ShowControls();
 }

@@ -24,8 +24,8 @@ class QKeyEvent;
 class QTableView;
 
 namespace tw::controls {
-class CursorModel;
 class TDataSource;
+class TFcDBGridModel;
 class TFcDBNavigator;
 class TTableDataSet;
 }  // namespace tw::controls
@@ -104,8 +104,8 @@ private:
     void ReadControls();
     void ConnectControls();
     void ConnectNavigator(controls::TFcDBNavigator* navigator, query::QueryPageLogic::Navigator which);
-    void ConnectGrid(QTableView* grid, controls::CursorModel* model, query::QueryPageLogic::Navigator which);
-    void ShowGrid(QTableView* grid, controls::CursorModel* model);
+    void ConnectGrid(QTableView* grid, controls::TFcDBGridModel* model, query::QueryPageLogic::Navigator which);
+    void ShowGrid(QTableView* grid, controls::TFcDBGridModel* model);
     void FitTasksGridFirstColumn();
     void SizeCrewsGridColumns();
     std::array<int, 4> TasksGridWidths() const;
@@ -116,16 +116,16 @@ private:
     data::DataModuleViews* moduleViews_ = nullptr;
     data::UserInterface* userInterface_ = nullptr;
     data::JobStatusTexts statusTexts_;
-    controls::CursorModel* customers_ = nullptr;
-    controls::CursorModel* jobs_ = nullptr;
-    controls::CursorModel* tasks_ = nullptr;
-    controls::CursorModel* crews_ = nullptr;
+    controls::TFcDBGridModel* customers_ = nullptr;
+    controls::TFcDBGridModel* jobs_ = nullptr;
+    controls::TFcDBGridModel* tasks_ = nullptr;
+    controls::TFcDBGridModel* crews_ = nullptr;
     bool showing_ = false;
     int runDepth_ = 0;  // handlers running; only the outermost shows the controls
     bool readOnly_ = false;
     bool tasksAutoWidth_ = true;
     int tasksFirstWidth_ = 110;  // the first column's own width, kept when the grid is narrow
-    // The navigators' views, by QueryPageLogic::Navigator.
+    // The navigators' and the grids' views, by QueryPageLogic::Navigator.
     std::array<std::unique_ptr<controls::TTableDataSet>, 4> dataSets_;
     std::array<std::unique_ptr<controls::TDataSource>, 4> sources_;
     bool navigatorActing_ = false;  // a navigator's action runs between its two handlers

@@ -11,7 +11,6 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
-#include "controls/cursormodel.h"
 #include "exchange/importqmform.h"
 #include "exchange/exportjobform.h"
 #include "exchange/qb/sessionfactory.h"

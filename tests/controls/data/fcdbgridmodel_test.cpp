@@ -1,21 +1,24 @@
-// A grid's rows after writes: a reload that looks only at the records written
-// since the last one must give the rows, in the order, that reading the whole
-// view gives, whatever was written (a record added inside or outside the
-// filter, at either end or in the middle of a kept order, a shown record
-// changed or taken out, several at once, another filter). And a grid that
-// reads its rows leaves the view where the user's moves put it, without its
-// watchers (the edits and navigator of a page) hearing of the reading.
-#include "controls/cursormodel.h"
+// A grid bound to a data source. Its rows after writes: a reload that looks
+// only at the records written since the last one must give the rows, in the
+// order, that reading the whole cursor gives, whatever was written (a record
+// added inside or outside the filter, at either end or in the middle of a
+// kept order, a shown record changed or taken out, several at once, another
+// filter). A grid that reads its rows leaves the cursor where the user's
+// moves put it, without the edits bound to the same source hearing of the
+// reading. The rows are those of the data set the source hands the grid, and
+// typed cells are taken only where the link may change the data set.
+#include "controls/data/fcdbgridmodel.h"
 
+#include "controls/data/fctabledataset.h"
 #include "platform/db/table.h"
 #include "platform/db/tableops.h"
-#include "testapplication.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,12 +26,13 @@ namespace tw::controls {
 namespace {
 
 // GRP C(4), NAME C(10); the view shows one group, sorted by group and name
-// with the order kept as records are added.
+// with the order kept as records are added. A data set and a source over it,
+// as a page binds its grid, navigator and edits.
 class GroupTable {
 public:
     GroupTable()
     {
-        char pattern[] = "/tmp/twcursorXXXXXX";
+        char pattern[] = "/tmp/twgridXXXXXX";
         folder_ = ::mkdtemp(pattern);
         db::CreateTable(folder_, "Items.DBF",
                         {{"GRP", db::FieldType::Char, 4, 0}, {"NAME", db::FieldType::Char, 10, 0}}, {}, true);
@@ -36,9 +40,15 @@ public:
             Add(grp, std::string(grp) + std::to_string(++added_));
         db::SortTableKeptInOrder(folder_, "Items.DBF", {1, 2});
         Open(view);
+        view.setFilter("GRP = 'b'");
+        view.setFiltered(true);
+        data = std::make_unique<TTableDataSet>(view);
+        source.SetDataSet(data.get());
     }
     ~GroupTable()
     {
+        source.SetDataSet(nullptr);
+        data.reset();
         view.close();
         std::filesystem::remove_all(folder_);
     }
@@ -57,7 +67,6 @@ public:
         t.fieldByName("NAME").setAsString(name);
         t.post();
     }
-    // Writes through the view itself, as the program's pages do.
     void Edit(const std::string& name, const char* field, const std::string& value)
     {
         db::Table t;
@@ -76,13 +85,20 @@ public:
     }
 
     db::Table view;
+    std::unique_ptr<TTableDataSet> data;
+    TDataSource source;
 
 private:
     std::string folder_;
     int added_ = 0;
 };
 
-std::vector<std::uint32_t> RowsOf(const CursorModel& model)
+std::vector<TFcDBGridColumn> Names(bool editable = false)
+{
+    return {TFcDBGridColumn::OfField(QStringLiteral("Name"), "NAME", editable)};
+}
+
+std::vector<std::uint32_t> RowsOf(const TFcDBGridModel& model)
 {
     std::vector<std::uint32_t> rows;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -95,9 +111,8 @@ struct WriteCase {
     std::function<void(GroupTable&)> Write;
 };
 
-TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
+TEST(DBGridModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
 {
-    testing::ApplicationInUse application;
     const std::vector<WriteCase> cases{
         {"nothing written", [](GroupTable&) {}},
         {"one added in the middle", [](GroupTable& t) { t.Add("b", "b35"); }},
@@ -130,9 +145,7 @@ TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.Name);
         GroupTable table;
-        table.view.setFilter("GRP = 'b'");
-        table.view.setFiltered(true);
-        CursorModel model(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        TFcDBGridModel model(table.source, Names());
         model.SetFilterIsTextAlone(true);
         model.Reload();
         ASSERT_EQ(model.rowCount(), 3);
@@ -140,7 +153,7 @@ TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
         table.view.refresh();
         model.Reload();
 
-        CursorModel whole(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        TFcDBGridModel whole(table.source, Names());
         whole.Reload();
         EXPECT_EQ(RowsOf(model), RowsOf(whole));
         // And the reload after that, with nothing written between.
@@ -149,13 +162,12 @@ TEST(CursorModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
     }
 }
 
-// The view shared with a page's edits and navigator stays on its record, at
-// its start or end as it was, whatever the grid reads: a grid that put a view
-// left at its end back on its first record showed and edited another record
-// than the page named.
-TEST(CursorModel, ReadingTheRowsLeavesTheViewWhereItWas)
+// The cursor shared with a page's edits and navigator stays on its record,
+// at its start or end as it was, whatever the grid reads: a grid that put a
+// cursor left at its end back on its first record showed and edited another
+// record than the page named.
+TEST(DBGridModel, ReadingTheRowsLeavesTheCursorWhereItWas)
 {
-    testing::ApplicationInUse application;
     const std::vector<std::pair<const char*, std::function<void(db::Table&)>>> cases{
         {"at the start", [](db::Table& v) { v.first(); }},
         {"at the end", [](db::Table& v) { v.last(); }},
@@ -184,9 +196,7 @@ TEST(CursorModel, ReadingTheRowsLeavesTheViewWhereItWas)
     for (const auto& [name, move] : cases) {
         SCOPED_TRACE(name);
         GroupTable table;
-        table.view.setFilter("GRP = 'b'");
-        table.view.setFiltered(true);
-        CursorModel model(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        TFcDBGridModel model(table.source, Names());
         move(table.view);
         const db::Table::Position before = table.view.position();
         const auto expectWhereItWas = [&](const char* after) {
@@ -201,38 +211,47 @@ TEST(CursorModel, ReadingTheRowsLeavesTheViewWhereItWas)
         for (int row = 0; row < model.rowCount(); ++row)
             EXPECT_FALSE(model.data(model.index(row, 0)).toString().isEmpty());
         expectWhereItWas("reading every row");
+        EXPECT_EQ(model.CurrentRow(), model.RowOf(before.recno));
     }
 }
 
-// Whatever watches the view: what it was told.
+// Whatever watches the cursor: the table's own watchers, and an edit bound to
+// the same data source as the grid.
 class Watcher : public db::TableListener {
 public:
-    explicit Watcher(db::Table& view) : view_(view) { view_.addListener(this); }
+    Watcher(db::Table& view, TDataSource& source) : view_(view)
+    {
+        view_.addListener(this);
+        edit_.OnDataChange = [this] { ++Shown; };
+        edit_.SetDataSource(&source);
+        edit_.SetFieldName(QStringLiteral("NAME"));
+        Shown = 0;
+    }
     ~Watcher() { view_.removeListener(this); }
     void TableChanged(db::Table&, db::TableEvent event, int) override
     {
         ++(event == db::TableEvent::Scrolled ? Moves : Others);
     }
-    int Moves = 0, Others = 0;
+    int Moves = 0, Others = 0, Shown = 0;
 
 private:
     db::Table& view_;
+    TFieldDataLink edit_;
 };
 
-// A page's edits and navigator watch the view the grid reads: each step of
-// the grid over the view told them of a move, and each filled itself with a
-// record it did not show, as many times as the grid had rows. Reading leaves
-// them untold; only a reload that takes the view off a record no longer
-// shown tells them of that one move.
-TEST(CursorModel, ReadingTheRowsTellsTheViewsWatchersNothing)
+// A page's edits and navigator watch the cursor the grid reads: each step of
+// the grid over the cursor told them of a move, and each edit filled itself
+// with a record it did not show, as many times as the grid had rows. Reading
+// leaves them untold; only a reload that takes the cursor off a record no
+// longer shown tells them of that one move.
+TEST(DBGridModel, ReadingTheRowsTellsTheBoundEditsNothing)
 {
-    testing::ApplicationInUse application;
     const auto nothing = [](GroupTable&) {};
-    const auto reload = [](CursorModel& m) { m.Reload(); };
+    const auto reload = [](TFcDBGridModel& m) { m.Reload(); };
     const struct {
         const char* Name;
         std::function<void(GroupTable&)> Before;  // told as it happens, before the reading
-        std::function<void(CursorModel&)> Read;
+        std::function<void(TFcDBGridModel&)> Read;
         int Moves;
     } cases[] = {
         {"a reload", nothing, reload, 0},
@@ -243,30 +262,104 @@ TEST(CursorModel, ReadingTheRowsTellsTheViewsWatchersNothing)
          },
          reload, 0},
         {"reading every row", nothing,
-         [](CursorModel& m) {
+         [](TFcDBGridModel& m) {
              for (int row = 0; row < m.rowCount(); ++row)
                  m.data(m.index(row, 0));
          },
          0},
-        {"a reload after the view's record left the filter", [](GroupTable& t) { t.Edit("b3", "GRP", "c"); },
+        {"a reload after the cursor's record left the filter", [](GroupTable& t) { t.Edit("b3", "GRP", "c"); },
          reload, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         GroupTable table;
-        table.view.setFilter("GRP = 'b'");
-        table.view.setFiltered(true);
-        CursorModel model(table.view, {FieldColumn(QStringLiteral("Name"), "NAME")});
+        TFcDBGridModel model(table.source, Names());
         model.SetFilterIsTextAlone(true);
         model.Reload();
         table.view.first();
         table.view.next();
         ASSERT_EQ(table.view.fieldByName("NAME").asString(), "b3");
         c.Before(table);
-        Watcher watcher(table.view);
+        Watcher watcher(table.view, table.source);
         c.Read(model);
         EXPECT_EQ(watcher.Moves, c.Moves);
         EXPECT_EQ(watcher.Others, 0);
+        EXPECT_EQ(watcher.Shown, c.Moves) << "the edit shows a record once per move it hears of";
+    }
+}
+
+// The grid reads the cursor its source hands it: none while the source is
+// switched off or its data set closed, and another data set's once the
+// source is given one.
+TEST(DBGridModel, TheRowsAreThoseOfTheDataSetTheSourceHands)
+{
+    GroupTable table;
+    db::Table whole;
+    table.Open(whole);
+    TTableDataSet wholeData(whole);
+    TFcDBGridModel model(table.source, Names());
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        int Rows;
+    } steps[] = {
+        {"the filtered cursor", [] {}, 3},
+        {"the source switched off", [&] { table.source.SetEnabled(false); }, 0},
+        {"the source switched on", [&] { table.source.SetEnabled(true); }, 3},
+        {"the source on an unfiltered cursor", [&] { table.source.SetDataSet(&wholeData); }, 6},
+        {"that cursor closed", [&] { wholeData.Close(); }, 0},
+        {"that cursor opened again", [&] { wholeData.Open(); }, 6},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change();
+        model.Reload();
+        EXPECT_EQ(model.rowCount(), step.Rows);
+        if (step.Rows > 0) {
+            db::Table& cursor = table.source.DataSet() == &wholeData ? whole : table.view;
+            cursor.last();
+            EXPECT_EQ(model.CurrentRow(), step.Rows - 1);
+            EXPECT_FALSE(model.data(model.index(step.Rows - 1, 0)).toString().isEmpty());
+        } else {
+            EXPECT_EQ(model.CurrentRow(), -1);
+        }
+    }
+    table.source.SetDataSet(table.data.get());
+}
+
+// A typed cell is kept only where the grid's link may change the data set;
+// elsewhere the cell takes no editor and a typed text is refused.
+TEST(DBGridModel, TypedCellsNeedALinkThatMayChangeTheDataSet)
+{
+    const struct {
+        const char* Name;
+        std::function<void(GroupTable&, TFcDBGridModel&)> Set;
+        bool Editable;
+    } cases[] = {
+        {"a link that may change it", [](GroupTable&, TFcDBGridModel&) {}, true},
+        {"a read-only link", [](GroupTable&, TFcDBGridModel& m) { m.SetReadOnly(true); }, false},
+        {"a read-only data set", [](GroupTable& t, TFcDBGridModel&) { t.data->SetReadOnly(true); }, false},
+        {"a source switched off", [](GroupTable& t, TFcDBGridModel&) { t.source.SetEnabled(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GroupTable table;
+        std::vector<TFcDBGridColumn> columns = Names(true);
+        columns.push_back(TFcDBGridColumn::OfField(QStringLiteral("Group"), "GRP"));
+        TFcDBGridModel model(table.source, std::move(columns));
+        model.Reload();
+        c.Set(table, model);
+        const QModelIndex name = model.index(0, 0);
+        EXPECT_EQ(bool(model.flags(name) & Qt::ItemIsEditable), c.Editable);
+        EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable) << "a column not for typing";
+        EXPECT_EQ(model.setData(name, QStringLiteral("typed")), c.Editable);
+        EXPECT_EQ(model.HasTyped(), c.Editable);
+        const auto typed = model.TakeTyped();
+        EXPECT_EQ(typed.size(), c.Editable ? 1u : 0u);
+        if (c.Editable) {
+            EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("typed"));
+        }
+        EXPECT_FALSE(model.HasTyped());
     }
 }
 

@@ -1,22 +1,40 @@
-#include "controls/cursormodel.h"
+#include "controls/data/fcdbgridmodel.h"
+
+#include "controls/data/fctabledataset.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace tw::controls {
 
-CursorColumn FieldColumn(const QString& title, const std::string& field)
+TFcDBGridColumn TFcDBGridColumn::OfField(const QString& title, const std::string& field, bool editable)
 {
-    return {title, [field](db::Table& record) {
+    return {title,
+            [field](db::Table& record) {
                 return QString::fromStdString(record.fieldByName(field).asString()).trimmed();
-            }};
+            },
+            editable};
 }
 
-CursorModel::CursorModel(db::Table& view, std::vector<CursorColumn> columns, QObject* parent)
+TFcDBGridModel::TFcDBGridModel(TDataSource& source, std::vector<TFcDBGridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent),
-      view_(view),
       columns_(std::move(columns))
-{}
+{
+    link_.SetDataSource(&source);
+}
+
+db::Table* TFcDBGridModel::Cursor() const
+{
+    if (!link_.Active())
+        return nullptr;
+    const auto* dataSet = dynamic_cast<const TTableDataSet*>(link_.DataSet());
+    return dataSet ? &dataSet->Table() : nullptr;
+}
+
+bool TFcDBGridModel::CanModify() const
+{
+    return link_.Active() && !link_.ReadOnly() && link_.DataSet()->CanModify();
+}
 
 namespace {
 
@@ -48,19 +66,19 @@ bool ReadAt(db::Table& view, std::uint32_t recNo, Read&& read)
 // read whole. With nothing written at all, the rows stand as they were, in
 // an index's order as well: a grid reloaded at every move of the record
 // (the customers of the Add / Edit / Query page) reads nothing then.
-bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
+bool TFcDBGridModel::ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>& recNos)
 {
-    if (!filterIsTextAlone_ || !lastRead_.Valid || view_.filter() != lastRead_.Filter
-        || view_.filtered() != lastRead_.Filtered || view_.indexName() != lastRead_.Index)
+    if (!filterIsTextAlone_ || !lastRead_.Valid || view.filter() != lastRead_.Filter
+        || view.filtered() != lastRead_.Filtered || view.indexName() != lastRead_.Index)
         return false;
-    std::optional<std::vector<std::uint32_t>> written = view_.writtenSince(lastRead_.Mark);
+    std::optional<std::vector<std::uint32_t>> written = view.writtenSince(lastRead_.Mark);
     if (!written)
         return false;
     if (written->empty()) {
         recNos = recNos_;
         return true;
     }
-    if (!view_.indexName().empty())
+    if (!view.indexName().empty())
         return false;
     std::sort(written->begin(), written->end());
     written->erase(std::unique(written->begin(), written->end()), written->end());
@@ -71,15 +89,15 @@ bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
         bool shown = false;
         std::uint32_t before = 0;
         try {
-            view_.goTo(recNo);
+            view.goTo(recNo);
             // Shown when the step from the record shown before it lands on it.
-            view_.prior();
-            before = view_.bof() ? 0 : view_.recNo();
+            view.prior();
+            before = view.bof() ? 0 : view.recNo();
             if (before == 0)
-                view_.first();
+                view.first();
             else
-                view_.next();
-            shown = !view_.eof() && view_.recNo() == recNo;
+                view.next();
+            shown = !view.eof() && view.recNo() == recNo;
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrorCode::NoCurrentRecord)
                 throw;
@@ -108,34 +126,35 @@ bool CursorModel::ReadWrittenOnly(std::vector<std::uint32_t>& recNos)
     return true;
 }
 
-void CursorModel::Reload()
+void TFcDBGridModel::Reload()
 {
     std::vector<std::uint32_t> recNos;
+    db::Table* view = Cursor();
     try {
-        if (view_.active() && view_.state() == db::Table::State::Browse) {
-            // The view is shared with a page's edits and navigator: each step
-            // told them, they filled themselves with every record read, and a
-            // move cost as much as the view had records. They hear of the
-            // one move a reload may make, at its end.
-            const db::Table::QuietReading quiet(view_);
-            const db::Table::Position saved = view_.position();
+        if (view && view->state() == db::Table::State::Browse) {
+            // The cursor is shared with a page's edits and navigator: each
+            // step told them, they filled themselves with every record read,
+            // and a move cost as much as the cursor had records. They hear of
+            // the one move a reload may make, at its end.
+            const db::Table::QuietReading quiet(*view);
+            const db::Table::Position saved = view->position();
             bool savedShown = false;
-            if (ReadWrittenOnly(recNos)) {
+            if (ReadWrittenOnly(*view, recNos)) {
                 savedShown = std::find(recNos.begin(), recNos.end(), saved.recno) != recNos.end();
             } else {
                 recNos.clear();
-                for (view_.first(); !view_.eof(); view_.next()) {
-                    savedShown = savedShown || view_.recNo() == saved.recno;
-                    recNos.push_back(view_.recNo());
+                for (view->first(); !view->eof(); view->next()) {
+                    savedShown = savedShown || view->recNo() == saved.recno;
+                    recNos.push_back(view->recNo());
                 }
             }
-            lastRead_ = {true, view_.changeMark(), view_.filter(), view_.filtered(), view_.indexName()};
-            // The last record stays current at the view's end (after Last, or
-            // a Next on it): that is still the record the user is on.
+            lastRead_ = {true, view->changeMark(), view->filter(), view->filtered(), view->indexName()};
+            // The last record stays current at the cursor's end (after Last,
+            // or a Next on it): that is still the record the user is on.
             if (saved.recno != 0 && savedShown)
-                view_.setPosition(saved);
+                view->setPosition(saved);
             else if (!recNos.empty())
-                view_.first();
+                view->first();
         } else {
             lastRead_.Valid = false;
         }
@@ -160,7 +179,7 @@ void CursorModel::Reload()
     endResetModel();
 }
 
-std::map<std::uint32_t, CursorModel::TypedRow> CursorModel::TakeTyped()
+std::map<std::uint32_t, TFcDBGridModel::TypedRow> TFcDBGridModel::TakeTyped()
 {
     std::map<std::uint32_t, TypedRow> typed;
     typed.swap(typed_);
@@ -172,28 +191,34 @@ std::map<std::uint32_t, CursorModel::TypedRow> CursorModel::TakeTyped()
     return typed;
 }
 
-int CursorModel::RowOf(std::uint32_t recNo) const
+int TFcDBGridModel::RowOf(std::uint32_t recNo) const
 {
     const auto it = rows_.find(recNo);
     return it == rows_.end() ? -1 : it->second;
 }
 
-std::uint32_t CursorModel::RecNoOf(int row) const
+std::uint32_t TFcDBGridModel::RecNoOf(int row) const
 {
     return row >= 0 && row < static_cast<int>(recNos_.size()) ? recNos_[row] : 0;
 }
 
-int CursorModel::rowCount(const QModelIndex& parent) const
+int TFcDBGridModel::CurrentRow() const
+{
+    const db::Table* view = Cursor();
+    return view && view->recNo() != 0 ? RowOf(view->recNo()) : -1;
+}
+
+int TFcDBGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(recNos_.size());
 }
 
-int CursorModel::columnCount(const QModelIndex& parent) const
+int TFcDBGridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant CursorModel::data(const QModelIndex& index, int role) const
+QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
 {
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
         || index.row() >= static_cast<int>(recNos_.size()))
@@ -202,16 +227,19 @@ QVariant CursorModel::data(const QModelIndex& index, int role) const
         if (const auto cell = row->second.find(index.column()); cell != row->second.end())
             return cell->second;
     }
+    QString text;
+    db::Table* view = Cursor();
+    if (view == nullptr)
+        return text;
     try {
-        QString text;
-        ReadAt(view_, recNos_[index.row()], [&] { text = columns_[index.column()].Text(view_); });
+        ReadAt(*view, recNos_[index.row()], [&] { text = columns_[index.column()].Text(*view); });
         return text;
     } catch (const db::DbError&) {
         return {};  // deleted since the last reload
     }
 }
 
-QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TFcDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal
         || section >= static_cast<int>(columns_.size()))
@@ -219,15 +247,15 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
     return columns_[section].Title;
 }
 
-Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const
+Qt::ItemFlags TFcDBGridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && editing_ && columns_[index.column()].Editable)
+    if (index.isValid() && columns_[index.column()].Editable && CanModify())
         f |= Qt::ItemIsEditable;
     return f;
 }
 
-bool CursorModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool TFcDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)
         || index.row() >= static_cast<int>(recNos_.size()))

@@ -1,0 +1,114 @@
+#pragma once
+// A grid's rows over a data source, bound as the data-aware edits are: by a
+// data link to the source, whose data set is a table's cursor (a
+// TTableDataSet; over any other the grid shows no rows). The rows are the
+// records the cursor's filter and index let through.
+//
+// Cells are read through the data set's own cursor, which is put back on its
+// record after each read with its watchers told nothing (Table::QuietReading):
+// the edits and navigator on the same data set never hear a grid read, and a
+// second cursor of the grid's own would keep the file open when the program
+// sorts it. The link hands the grid its cursor (none while the source is
+// switched off or its data set closed) and says whether the grid may change
+// it. Reload after the cursor's filter or records changed; a reload that
+// finds the same rows only repaints them, so a click and its double click
+// reach the grid whole. The link's notices repaint nothing: a cell repainted
+// alone is put back into its open editor, over what the user is typing.
+//
+// Columns marked Editable take typed text while the link may change the data
+// set (the link not read-only, the data set able to modify); the model keeps
+// it, by record, until the page takes it (TakeTyped) to check and post it.
+//
+//   TFcDBGridModel model(source, {TFcDBGridColumn::OfField("Description", "DESC"), ...});
+//   grid->setModel(&model);
+//   model.Reload();
+//   grid->selectRow(model.CurrentRow());
+
+#include "controls/data/fcdataset.h"
+#include "platform/db/table.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tw::controls {
+
+struct TFcDBGridColumn {
+    QString Title;
+    std::function<QString(db::Table& record)> Text;
+    bool Editable = false;
+
+    // A column showing a field's text, without trailing blanks.
+    static TFcDBGridColumn OfField(const QString& title, const std::string& field, bool editable = false);
+};
+
+class TFcDBGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TFcDBGridModel(TDataSource& source, std::vector<TFcDBGridColumn> columns, QObject* parent = nullptr);
+
+    // Reads the cursor's records afresh (its filter and index as they stand).
+    void Reload();
+    // For a cursor whose filter is its filter text alone (no filter callback,
+    // whose answer could change with nothing written): a reload after this
+    // program wrote a record or two looks only at the records written since
+    // the last reload instead of reading every record again, when that tells
+    // the rows for certain (one new record shown, or none).
+    void SetFilterIsTextAlone(bool on) { filterIsTextAlone_ = on; }
+    // The row of a physical record, -1 when the grid does not show it.
+    int RowOf(std::uint32_t recNo) const;
+    std::uint32_t RecNoOf(int row) const;
+    // The row of the data set's current record (its last one at its end), -1
+    // when there is none or the grid does not show it.
+    int CurrentRow() const;
+
+    // Typed cells are refused while the link is read-only (a read-only copy).
+    void SetReadOnly(bool value) { link_.SetReadOnly(value); }
+    bool CanModify() const;
+    // The texts typed into a record's row, by column; cleared when taken.
+    using TypedRow = std::map<int, QString>;
+    bool HasTyped() const { return !typed_.empty(); }
+    std::map<std::uint32_t, TypedRow> TakeTyped();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // A cell was typed into; the page posts the row when it is left.
+    void Typed(std::uint32_t recNo);
+
+private:
+    // What the last reload read: the cursor's change mark, filter and index.
+    struct LastRead {
+        bool Valid = false;
+        db::Table::ChangeMark Mark;
+        std::string Filter;
+        bool Filtered = false;
+        std::string Index;
+    };
+
+    // The link's cursor; nullptr while the link is inactive or its data set
+    // is no table's.
+    db::Table* Cursor() const;
+    bool ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>& recNos);
+
+    TDataLink link_;
+    std::vector<TFcDBGridColumn> columns_;
+    std::vector<std::uint32_t> recNos_;
+    std::unordered_map<std::uint32_t, int> rows_;
+    std::map<std::uint32_t, TypedRow> typed_;
+    bool filterIsTextAlone_ = false;
+    LastRead lastRead_;
+};
+
+}  // namespace tw::controls
