@@ -41,6 +41,17 @@
 namespace tw::app {
 namespace {
 
+// The Monday the sample schedule starts on: four weeks or more after today.
+// A task the editor starts at the present moment (a new customer's first)
+// then never meets a sample task, whatever day the test runs on.
+TDateTime SampleMonday()
+{
+    TDateTime monday = Today() + 28;
+    while (DayOfWeek(monday) != 2)
+        monday += 1;
+    return monday;
+}
+
 class SampleStartTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -51,7 +62,7 @@ public:
             TMainScreen first;
             first.StartTimer();
             ASSERT_TRUE(first.Session().State.TablesOpen);
-            examples::FillSampleSchedule(first, EncodeDate(2026, 12, 7));
+            examples::FillSampleSchedule(first, SampleMonday());
             first.Session().Flags.NoAutoBackup = true;
             first.close();
         }
