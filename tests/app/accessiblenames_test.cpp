@@ -197,6 +197,7 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
     // The windows made on demand, and those a step of the program makes for itself.
     const FeatureUnits& features = window.Features();
     features.Utilities->SetupDialog();
+    features.Editor->Editor();
     features.Editor->OpenEditChart();
     window.Session().State.EstimatorAlias.clear();
     features.Exchange->ImportFromQMClick();

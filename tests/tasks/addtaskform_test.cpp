@@ -291,6 +291,46 @@ TEST_F(TaskEditorOnAFailingDiskTest, ATwinThatCannotBeWrittenLeavesTheTaskAndIts
     EXPECT_EQ(DescriptionsOf(key), std::vector<std::string>(4, "Hang doors twice"));
 }
 
+// The editor window is made when the user first opens it, not at start;
+// the poll's watch on it (it stands aside while the editor is open) is set on
+// the window made then.
+class LateEditorTest : public app::testing::SampleWindowTest {};
+
+TEST_F(LateEditorTest, TheEditorIsMadeAtItsFirstOpeningAndThePollWatchesIt)
+{
+    const auto editors = [] {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            count += qobject_cast<TAddTask*>(top) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(editors(), 0);
+    const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+    const std::int32_t key = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
+    ShowOn(app::TMainScreen::SchedulePage);
+    window.Features().Visualize->BuildChart(true);
+    auto* rac = window.Features().Visualize->Page()->RAC();
+    const bool& open = window.Session().Query.TaskEditorOpen;
+
+    DoubleClickBar(rac, app::testing::BarOf(window.Features().Visualize->Page()->Logic().Chart, key), Day(7, 11));
+    ASSERT_EQ(editors(), 1);
+    TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(open);
+    auto* cancel = editor->findChild<controls::TFcBitBtn*>(QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(open);
+
+    // Opened again, the same window comes up.
+    DoubleClickBar(rac, app::testing::BarOf(window.Features().Visualize->Page()->Logic().Chart, key), Day(7, 11));
+    EXPECT_EQ(editors(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(open);
+    editor->close();
+}
+
 TEST_F(TaskEditorWindowTest, CancelBringsTheChartBackUnchangedAndTheEditorKeepsItsPlace)
 {
     DoubleClick(paintWalls, Day(8, 13, 30));

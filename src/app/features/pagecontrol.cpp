@@ -112,7 +112,8 @@ PageControl::~PageControl()
 // under the user's unsaved edit: the poll stands aside meanwhile.
 void PageControl::WatchTaskEditor()
 {
-    new ShownFlag(units_.Editor.EditorWindow(), context_.Session.Query.TaskEditorOpen);
+    bool& open = context_.Session.Query.TaskEditorOpen;
+    units_.Editor.WatchEditorWindow([&open](QWidget& window) { new ShownFlag(&window, open); });
 }
 
 void PageControl::TabControlChange()

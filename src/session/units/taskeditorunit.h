@@ -3,6 +3,8 @@
 
 #include "data/jobstatus.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace tw::query {
@@ -28,8 +30,9 @@ public:
     virtual bool ShowTaskEditor(const tasks::EditorArguments& arguments) = 0;
     virtual bool TaskEditorOpen() const = 0;
     virtual void SetStatusTexts(const data::JobStatusTexts& texts) = 0;
-    // The editor's window, watched by the poll.
-    virtual QWidget* EditorWindow() const = 0;
+    // The editor's window, watched by the poll: it is made when first opened,
+    // and the watch is set on it then (at once when it is there already).
+    virtual void WatchEditorWindow(std::function<void(QWidget&)> watch) = 0;
     // The reuse dialog, the task list and the editor, innermost first, each
     // as its close button leaves it; the shutdown runs after them.
     virtual void CloseWindows() = 0;

@@ -34,17 +34,8 @@ TaskEditorFeature::TaskEditorFeature(const FeatureContext& context, QuerySelecti
         .StatusTexts = {},
         .Host = *this,
     });
-    editor_ = std::make_unique<tasks::TAddTask>(*editorContext_);
-    editor_->KeepPlaceIn(&context_.Layout.AddTaskTop, &context_.Layout.AddTaskLeft);
-
     reuseTasksContext_.reset(new tasks::ReuseTasksContext{d.TasksTable, d.ITasksTable2, s.Lock(), s.Calendars(),
                                                           s.State, context_.UI});
-    reuseTasks_ = std::make_unique<tasks::TReuseTasks>(*reuseTasksContext_);
-    reuseTasks_->OpenHelp = [this, &s](const std::string& page) {
-        ShowHelpPage(&context_.Window, QString::fromStdString(s.State.ProgramFolder),
-                     QString::fromStdString(page));
-    };
-    editor_->SetReuseTasks(reuseTasks_.get());
 
     queryRequests.OnOpenTaskEditor([this](const query::TaskEditorRequest& r) { OpenTaskEditor(r); });
     chartButtons.OnEditTask([this](int jobStatus) { EditTask(jobStatus); });
@@ -53,27 +44,52 @@ TaskEditorFeature::TaskEditorFeature(const FeatureContext& context, QuerySelecti
 
 TaskEditorFeature::~TaskEditorFeature() = default;
 
+// The editor and its reuse dialog are made together, at the first opening.
+tasks::TAddTask* TaskEditorFeature::Editor()
+{
+    if (editor_)
+        return editor_.get();
+    editor_ = std::make_unique<tasks::TAddTask>(*editorContext_);
+    editor_->KeepPlaceIn(&context_.Layout.AddTaskTop, &context_.Layout.AddTaskLeft);
+    reuseTasks_ = std::make_unique<tasks::TReuseTasks>(*reuseTasksContext_);
+    reuseTasks_->OpenHelp = [this](const std::string& page) {
+        ShowHelpPage(&context_.Window, QString::fromStdString(context_.Session.State.ProgramFolder),
+                     QString::fromStdString(page));
+    };
+    editor_->SetReuseTasks(reuseTasks_.get());
+    if (watchEditor_)
+        watchEditor_(*editor_);
+    return editor_.get();
+}
+
+void TaskEditorFeature::WatchEditorWindow(std::function<void(QWidget&)> watch)
+{
+    watchEditor_ = std::move(watch);
+    if (editor_ && watchEditor_)
+        watchEditor_(*editor_);
+}
+
 void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
 {
     db::Table& jobs = context_.Session.Data().JobsTable;
     openedWithoutJob_ = jobs.active() && jobs.isEmpty();
-    editor_->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
-                            false, "", "", "", "", "", true, r.Status, false, false);
+    Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
+                             false, "", "", "", "", "", true, r.Status, false, false);
 }
 
 bool TaskEditorFeature::ShowTaskEditor(const tasks::EditorArguments& a)
 {
     if (!a.Table)
         return false;
-    editor_->ShowTaskEditor(*a.Table, a.IsMainView, a.Edit, a.HelpLevel, a.Description, a.Start,
-                            a.AddMissingData, a.NotesText, a.CustomerListId, a.ListId, a.JobListId, a.FullName,
-                            a.RebuildOnClose, a.Status, a.Modal, a.SkipOverlapCheck);
+    Editor()->ShowTaskEditor(*a.Table, a.IsMainView, a.Edit, a.HelpLevel, a.Description, a.Start,
+                             a.AddMissingData, a.NotesText, a.CustomerListId, a.ListId, a.JobListId, a.FullName,
+                             a.RebuildOnClose, a.Status, a.Modal, a.SkipOverlapCheck);
     return editor_->Result();
 }
 
 bool TaskEditorFeature::TaskEditorOpen() const
 {
-    return editor_->Editor().IsOpen();
+    return editor_ && editor_->Editor().IsOpen();
 }
 
 // The job task list over the main schedule view; it is made when first asked
@@ -99,8 +115,8 @@ void TaskEditorFeature::EditTask(std::int32_t key, int status)
     db::Table& view = s.Data().ChartsTable3;
     view.refresh();
     if (data::LocateScheduleItem(view, key))
-        editor_->ShowTaskEditor(view, false, true, s.State.HelpLevel, "", std::nullopt, false, "", "", "", "",
-                                "", false, status, true, false);
+        Editor()->ShowTaskEditor(view, false, true, s.State.HelpLevel, "", std::nullopt, false, "", "", "", "",
+                                 "", false, status, true, false);
 }
 
 void TaskEditorFeature::RecomputeAllTaskEnds()
@@ -129,8 +145,8 @@ void TaskEditorFeature::CloseWindows()
 
 void TaskEditorFeature::EditTask(int jobStatus)
 {
-    editor_->ShowTaskEditor(context_.Session.Data().ChartsTable3, false, true, context_.Session.State.HelpLevel,
-                            "", std::nullopt, false, "", "", "", "", "", true, jobStatus, false, false);
+    Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable3, false, true, context_.Session.State.HelpLevel,
+                             "", std::nullopt, false, "", "", "", "", "", true, jobStatus, false, false);
 }
 
 std::int32_t TaskEditorFeature::CurrentResource()

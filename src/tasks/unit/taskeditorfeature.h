@@ -6,6 +6,7 @@
 // Query page and of the chart; what it saved goes out as the schedule notice.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "session/featurecontext.h"
@@ -32,7 +33,9 @@ public:
                       PendingBlocks& blocks);
     ~TaskEditorFeature() override;
 
-    tasks::TAddTask* Editor() const { return editor_.get(); }
+    // The editor window, made when first asked for: most runs open it seldom
+    // or never, and it is one of the largest windows.
+    tasks::TAddTask* Editor();
     tasks::TaskEditorContext& Context() { return *editorContext_; }
     // TaskEditing
     void OpenTaskEditor(const query::TaskEditorRequest& request) override;
@@ -42,7 +45,7 @@ public:
     bool ShowTaskEditor(const tasks::EditorArguments& arguments) override;
     bool TaskEditorOpen() const override;
     void SetStatusTexts(const data::JobStatusTexts& texts) override;
-    QWidget* EditorWindow() const override { return editor_.get(); }
+    void WatchEditorWindow(std::function<void(QWidget&)> watch) override;
     void CloseWindows() override;
     // The resource a new task or block of time is for: the one selected on
     // the Add / Edit / Query page once it is attached, until then the one of
@@ -70,6 +73,7 @@ private:
     // A window of its own, not a child: the main window's controls are
     // looked up by name, and the editor has a Help button too.
     std::unique_ptr<tasks::TAddTask> editor_;
+    std::function<void(QWidget&)> watchEditor_;
     std::unique_ptr<tasks::ReuseTasksContext> reuseTasksContext_;
     std::unique_ptr<tasks::TReuseTasks> reuseTasks_;
     std::unique_ptr<tasks::TEditChart> editChart_;
