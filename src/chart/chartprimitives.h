@@ -139,6 +139,34 @@ enum TResourceDisplayStyle {
     rsLine
 };
 
+// What a bar and a row both carry: a colour, a display style, and a tag
+// wide enough to hold a pointer of the application's. A new tag is reported
+// as a change of data; how a colour or a style is set is each one's own.
+class TChartItem : public TObject, public TAnyObjectHolder {
+public:
+    TChartItem() = default;
+    TChartItem(const TChartItem&) = delete;
+    TChartItem& operator=(const TChartItem&) = delete;
+
+    TColor Color() const { return color_; }
+    TResourceDisplayStyle Style() const { return style_; }
+    std::intptr_t Tag() const { return tag_; }
+    void SetTag(std::intptr_t Tag)
+    {
+        if (Tag == tag_)
+            return;
+        tag_ = Tag;
+        DataChanged();
+    }
+
+protected:
+    virtual void DataChanged() = 0;
+
+    TColor color_ = 0;
+    TResourceDisplayStyle style_ = rsLineArrow;
+    std::intptr_t tag_ = 0;
+};
+
 enum TDateTimeStyle {
     dtTimeOnly,
     dtDateOnly,

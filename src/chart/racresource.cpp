@@ -113,14 +113,6 @@ void TRACResource::SetName(const QString& Name)
     DataChanged();
 }
 
-void TRACResource::SetTag(std::intptr_t Tag)
-{
-    if (Tag == tag_)
-        return;
-    tag_ = Tag;
-    DataChanged();
-}
-
 TResourceAllocation* TRACResource::AddSlot(TDateTime StartAt, TDateTime EndAt)
 {
     if (!IsSlotFree(StartAt, EndAt, nullptr))

@@ -14,21 +14,16 @@ namespace tw::chart {
 
 class TCustomResourceAllocationChart;
 
-class TRACResource : public TObject, public TAnyObjectHolder {
+class TRACResource : public TChartItem {
 public:
     explicit TRACResource(TCustomResourceAllocationChart* Chart);
     ~TRACResource() override;
-    TRACResource(const TRACResource&) = delete;
-    TRACResource& operator=(const TRACResource&) = delete;
 
-    TColor Color() const { return color_; }
+    // A new colour or style goes to the bars that still have the row's own.
     void SetColor(TColor Color);
-    TResourceDisplayStyle Style() const { return style_; }
     void SetStyle(TResourceDisplayStyle Style);
     const QString& Name() const { return name_; }
     void SetName(const QString& Name);
-    std::intptr_t Tag() const { return tag_; }
-    void SetTag(std::intptr_t Tag);
     TCustomResourceAllocationChart* Chart() const { return chart_; }
 
     // Nullptr when the slot is taken. Throws EBadValueException when StartAt
@@ -70,7 +65,7 @@ public:
 
 protected:
     virtual void Changed();
-    virtual void DataChanged();
+    void DataChanged() override;
     virtual void Destroying();
 
 private:
@@ -81,14 +76,11 @@ private:
     void SlotDateTimeChanged(TResourceAllocation* Allocation);
     void SlotDestroying(TResourceAllocation* Allocation);
 
-    TColor color_ = 0;
     bool clearing_ = false;
     QString name_;
     TCustomResourceAllocationChart* chart_ = nullptr;
     std::vector<TResourceAllocation*> allocations_;
     bool needsSort_ = false;
-    TResourceDisplayStyle style_ = rsLineArrow;
-    std::intptr_t tag_ = 0;
     int displayBottom_ = 0;
     int displayTop_ = 0;
 };

@@ -64,14 +64,6 @@ void TResourceAllocation::SetStyle(TResourceDisplayStyle Style)
     DataChanged();
 }
 
-void TResourceAllocation::SetTag(std::intptr_t Tag)
-{
-    if (Tag == tag_)
-        return;
-    tag_ = Tag;
-    DataChanged();
-}
-
 void TResourceAllocation::SetSelected(bool Selected)
 {
     if (Selected == selected_)

@@ -12,20 +12,13 @@ namespace tw::chart {
 
 class TRACResource;
 
-class TResourceAllocation : public TObject, public TAnyObjectHolder {
+class TResourceAllocation : public TChartItem {
 public:
     explicit TResourceAllocation(TRACResource* Resource);
     ~TResourceAllocation() override;
-    TResourceAllocation(const TResourceAllocation&) = delete;
-    TResourceAllocation& operator=(const TResourceAllocation&) = delete;
 
-    TColor Color() const { return color_; }
     void SetColor(TColor Color);
-    TResourceDisplayStyle Style() const { return style_; }
     void SetStyle(TResourceDisplayStyle Style);
-    // Wide enough to carry a pointer for the application.
-    std::intptr_t Tag() const { return tag_; }
-    void SetTag(std::intptr_t Tag);
     bool Selected() const { return selected_; }
     void SetSelected(bool Selected);
 
@@ -48,19 +41,16 @@ public:
 
 protected:
     virtual void Changed();
-    virtual void DataChanged();
+    void DataChanged() override;
     virtual void Destroying();
     void SelectionChanged();
 
 private:
     friend class TRACResource;
 
-    TColor color_ = 0;
     TDateTime endAt_ = 0;
     bool selected_ = false;
     TDateTime startAt_ = 0;
-    TResourceDisplayStyle style_ = rsLineArrow;
-    std::intptr_t tag_ = 0;
     TRect displayRect_ = kUnsetRect;
     TRACResource* resource_ = nullptr;
 };

@@ -30,17 +30,28 @@ constexpr int kDateColumnWidth = 64;
 constexpr int kNumberColumnWidth = 60;
 constexpr int kApprovedColumnWidth = 72;
 
-// A strip of two cells, normal and disabled: a sheet with an arrow into it.
-QImage ImportGlyph()
+// A strip of two square cells, normal and disabled, each drawn by paint
+// (painter, enabled) in its own coordinates.
+template <class Paint>
+QImage TwoStateStrip(int cell, Paint&& paint)
 {
-    QImage strip(64, 32, QImage::Format_ARGB32_Premultiplied);
+    QImage strip(2 * cell, cell, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);
-    for (int cell = 0; cell < 2; ++cell) {
-        const bool enabled = cell == 0;
+    for (int index = 0; index < 2; ++index) {
         p.save();
-        p.translate(cell * 32, 0);
+        p.translate(index * cell, 0);
+        paint(p, index == 0);
+        p.restore();
+    }
+    return strip;
+}
+
+// A sheet with an arrow into it.
+QImage ImportGlyph()
+{
+    return TwoStateStrip(32, [](QPainter& p, bool enabled) {
         p.setPen(QPen(enabled ? QColor(40, 60, 110) : QColor(150, 150, 150), 1.5));
         p.setBrush(enabled ? QColor(250, 248, 235) : QColor(225, 225, 225));
         p.drawRect(QRectF(12.5, 4.5, 16, 23));
@@ -55,25 +66,17 @@ QImage ImportGlyph()
         arrow.lineTo(2, 19);
         arrow.closeSubpath();
         p.drawPath(arrow);
-        p.restore();
-    }
-    return strip;
+    });
 }
 
-// A check mark in the same two states.
+// A check mark.
 QImage DoneGlyph()
 {
-    QImage strip(32, 16, QImage::Format_ARGB32_Premultiplied);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int cell = 0; cell < 2; ++cell) {
-        p.setPen(QPen(cell == 0 ? QColor(30, 130, 60) : QColor(150, 150, 150), 2.5, Qt::SolidLine,
-                      Qt::RoundCap, Qt::RoundJoin));
-        const int x = cell * 16;
-        p.drawPolyline(QPolygonF({QPointF(x + 3, 8), QPointF(x + 6.5, 12), QPointF(x + 13, 4)}));
-    }
-    return strip;
+    return TwoStateStrip(16, [](QPainter& p, bool enabled) {
+        p.setPen(QPen(enabled ? QColor(30, 130, 60) : QColor(150, 150, 150), 2.5, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(6.5, 12), QPointF(13, 4)}));
+    });
 }
 
 QString Trimmed(db::Table& t, const char* field)

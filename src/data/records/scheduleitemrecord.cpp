@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace tw::data {
@@ -67,37 +68,29 @@ void ForEachField(Record& r, Visit&& visit)
     visit("CREPEATH", r.CREPEATH);
 }
 
+// Reads a field where the table has it; a member the table lacks keeps its
+// default.
 struct Reader {
     db::Table& table;
-    void operator()(const char* name, std::int32_t& v) const
+    template <typename T>
+    void operator()(const char* name, T& v, Kind kind = Kind::Real) const
     {
-        if (auto f = table.findField(name))
+        const std::optional<db::Field> f = table.findField(name);
+        if (!f)
+            return;
+        if constexpr (std::is_same_v<T, std::int32_t>)
             v = f->asInteger();
-    }
-    void operator()(const char* name, double& v, Kind kind = Kind::Real) const
-    {
-        if (auto f = table.findField(name))
-            v = kind == Kind::Date ? f->asDate() : f->asFloat();
-    }
-    void operator()(const char* name, bool& v) const
-    {
-        if (auto f = table.findField(name))
+        else if constexpr (std::is_same_v<T, bool>)
             v = f->asBoolean();
-    }
-    void operator()(const char* name, std::string& v) const
-    {
-        if (auto f = table.findField(name))
-            v = f->asString();
-    }
-    void operator()(const char* name, std::optional<std::string>& v) const
-    {
-        if (auto f = table.findField(name))
+        else if constexpr (std::is_same_v<T, double>)
+            v = kind == Kind::Date ? f->asDate() : f->asFloat();
+        else
             v = f->asString();
     }
 };
 
 // Writes a field when it is selected (all when no selection is given) and
-// the table has it.
+// the table has it. A memo that was never read is left as it is.
 struct Writer {
     db::Table& table;
     const std::initializer_list<const void*>* selected = nullptr;
@@ -107,41 +100,27 @@ struct Writer {
         return selected == nullptr
             || std::find(selected->begin(), selected->end(), member) != selected->end();
     }
-    template <typename Set>
-    void Write(const char* name, const void* member, Set&& set) const
+    template <typename T>
+    void operator()(const char* name, const T& v, Kind kind = Kind::Real) const
     {
-        if (!Wanted(member))
+        if (!Wanted(&v))
             return;
-        if (auto f = table.findField(name))
-            set(*f);
-    }
-    void operator()(const char* name, const std::int32_t& v) const
-    {
-        Write(name, &v, [&](db::Field& f) { f.setAsInteger(v); });
-    }
-    void operator()(const char* name, const double& v, Kind kind = Kind::Real) const
-    {
-        Write(name, &v, [&](db::Field& f) {
+        std::optional<db::Field> f = table.findField(name);
+        if (!f)
+            return;
+        if constexpr (std::is_same_v<T, std::int32_t>)
+            f->setAsInteger(v);
+        else if constexpr (std::is_same_v<T, bool>)
+            f->setAsBoolean(v);
+        else if constexpr (std::is_same_v<T, double>) {
             if (kind == Kind::Date)
-                f.setAsDate(v);
-            else if (kind == Kind::Instant)
-                f.setAsFloat(StoredInstant(v));
+                f->setAsDate(v);
             else
-                f.setAsFloat(v);
-        });
-    }
-    void operator()(const char* name, const bool& v) const
-    {
-        Write(name, &v, [&](db::Field& f) { f.setAsBoolean(v); });
-    }
-    void operator()(const char* name, const std::string& v) const
-    {
-        Write(name, &v, [&](db::Field& f) { f.setAsString(v); });
-    }
-    void operator()(const char* name, const std::optional<std::string>& v) const
-    {
-        if (v)
-            Write(name, &v, [&](db::Field& f) { f.setAsString(*v); });
+                f->setAsFloat(kind == Kind::Instant ? StoredInstant(v) : v);
+        } else if constexpr (std::is_same_v<T, std::string>)
+            f->setAsString(v);
+        else if (v)
+            f->setAsString(*v);
     }
 };
 

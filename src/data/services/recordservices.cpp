@@ -100,6 +100,17 @@ std::int32_t UniqueKeyValue(RecordKeys& keys, db::Table& table, std::string_view
     throw std::runtime_error(msg.str());
 }
 
+void AppendAssignmentRow(db::Table& rows, double key, double item, double resource, double job, bool jobRow)
+{
+    rows.append();
+    rows.fieldByName("ICREWID").setAsFloat(key);
+    rows.fieldByName("CHARTSID").setAsFloat(item);
+    rows.fieldByName("CREWID").setAsFloat(resource);
+    rows.fieldByName("JID").setAsFloat(job);
+    rows.fieldByName("JOB").setAsBoolean(jobRow);
+    rows.post();
+}
+
 void copy_record(bool append, db::Table& source, db::Table& target)
 {
     if (append)

@@ -21,6 +21,11 @@ namespace tw::data {
 // rather than hand out a key that is taken.
 std::int32_t UniqueKeyValue(RecordKeys& keys, db::Table& table, std::string_view keyField);
 
+// Appends a row of the assignment table (ICrews.DBF) and posts it: the
+// resource of a schedule item, on a task's row or (jobRow) on a job summary's.
+// The row's own key is the caller's to draw (UniqueKeyValue).
+void AppendAssignmentRow(db::Table& rows, double key, double item, double resource, double job, bool jobRow);
+
 // Copies every field of source's current record into the field of the same
 // name of target's current record (fields target lacks are skipped, as is a
 // field whose value the target cannot hold). With append, a record is first

@@ -9,6 +9,7 @@
 #include "platform/db/fileio.h"
 #include "platform/db/tableops.h"
 
+#include <initializer_list>
 #include <optional>
 
 namespace tw::data {
@@ -90,6 +91,14 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
         CloseTable(t, true);
         t.setReadOnly(state_.ReadOnlyCopy);
     };
+    // A table's cursors in their order: the first against the reference
+    // copy, the others plainly.
+    auto cursors = [&](const std::string& folder, db::Table& reference, db::Table& first,
+                       std::initializer_list<db::Table*> others) {
+        checked(first, reference, folder);
+        for (db::Table* t : others)
+            plain(*t, folder);
+    };
 
     // A first start finds the program folder empty.
     try {
@@ -99,8 +108,7 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
     }
     plain(d.ParamsTable, program);
     checked(d.ETable, d.RETable, program);
-    checked(d.PrinterTable2, d.RPrinterTable, program);
-    plain(d.PrinterTable, program);
+    cursors(program, d.RPrinterTable, d.PrinterTable2, {&d.PrinterTable});
     checked(d.QBSetupTable, d.RQBSetupTable, program);
 
     if (!db::TableExists(schedule, "ICharts.dbf")) {
@@ -142,41 +150,27 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
                          &d.ChartsTable9, &d.ChartsTable3})
         plain(*t, program);
 
-    checked(d.TasksTable2, d.RTasksTable, program);
-    plain(d.TasksTable, program);
-    plain(d.TasksTable3, program);
+    cursors(program, d.RTasksTable, d.TasksTable2, {&d.TasksTable, &d.TasksTable3});
 
-    checked(d.CalendarTable, d.RCalendarTable, schedule);
-    plain(d.CalendarTable2, schedule);
-    checked(d.HolidaysTable, d.RHolidaysTable, schedule);
-    plain(d.HolidaysTable2, schedule);
+    cursors(schedule, d.RCalendarTable, d.CalendarTable, {&d.CalendarTable2});
+    cursors(schedule, d.RHolidaysTable, d.HolidaysTable, {&d.HolidaysTable2});
 
     reopenReadOnly(d.CustomFieldsTable);
     reopenReadOnly(d.CustomFieldsTable2);
-    checked(d.CustomFieldsTable2, d.RCustomFieldsTable, schedule);
-    plain(d.CustomFieldsTable, schedule);
-    plain(d.CustomFieldsTable3, schedule);
+    cursors(schedule, d.RCustomFieldsTable, d.CustomFieldsTable2,
+            {&d.CustomFieldsTable, &d.CustomFieldsTable3});
 
     reopenReadOnly(d.CustomersTable);
-    checked(d.CustomersTable2, d.RCustomersTable, schedule);
-    plain(d.CustomersTable3, schedule);
-    plain(d.CustomersTable, schedule);
+    cursors(schedule, d.RCustomersTable, d.CustomersTable2, {&d.CustomersTable3, &d.CustomersTable});
 
     checked(d.PhotosTable, d.RPhotosTable, schedule);
 
     reopenReadOnly(d.JobsTable);
-    checked(d.JobsTable2, d.RJobsTable, schedule);
-    plain(d.JobsTable3, schedule);
-    plain(d.JobsTable, schedule);
+    cursors(schedule, d.RJobsTable, d.JobsTable2, {&d.JobsTable3, &d.JobsTable});
 
     reopenReadOnly(d.CrewsTable);
-    checked(d.ICrewsTable2, d.RICrewsTable, schedule);
-    plain(d.ICrewsTable, schedule);
-    plain(d.ICrewsTable3, schedule);
-    checked(d.CrewsTable2, d.RCrewsTable, schedule);
-    plain(d.CrewsTable, schedule);
-    plain(d.CrewsTable3, schedule);
-    plain(d.CrewsTable4, schedule);
+    cursors(schedule, d.RICrewsTable, d.ICrewsTable2, {&d.ICrewsTable, &d.ICrewsTable3});
+    cursors(schedule, d.RCrewsTable, d.CrewsTable2, {&d.CrewsTable, &d.CrewsTable3, &d.CrewsTable4});
 
     try {
         if (rebuildAllowed && state_.RebuildAssignments)

@@ -516,13 +516,7 @@ void TableOperations::RebuildCrewIndex()
     db::WriteBatch batch;
     auto addRow = [&](const AssignmentRow& row) {
         const std::int32_t key = UniqueKeyValue(state_.Keys, data_.ICrewsTable3, "ICREWID");
-        assignments.append();
-        assignments.fieldByName("JOB").setAsBoolean(false);
-        assignments.fieldByName("ICREWID").setAsInteger(key);
-        assignments.fieldByName("CHARTSID").setAsFloat(row.item);
-        assignments.fieldByName("CREWID").setAsFloat(row.crew);
-        assignments.fieldByName("JID").setAsFloat(row.job);
-        assignments.post();
+        AppendAssignmentRow(assignments, key, row.item, row.crew, row.job, false);
     };
     if (namesWritten) {
         for (const AssignmentRow& row : missing)

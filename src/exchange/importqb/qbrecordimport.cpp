@@ -34,6 +34,21 @@ void CollectCustomValues(const std::vector<qb::DataExtRet>& entries, QStringList
         }
 }
 
+// The request of a list's active entries with their custom fields (those
+// of owner 0): customers or employees.
+template <class Query>
+auto ActiveEntriesQuery(Query* (qb::MsgSetRequest::*append)())
+{
+    return [append](qb::MsgSetRequest& set) {
+        Query* query = (set.*append)();
+        if (!query)
+            return false;
+        query->OwnerID = {QStringLiteral("0")};
+        query->ActiveStatus = qb::ENActiveStatus::ActiveOnly;
+        return true;
+    };
+}
+
 // Passes the boxes on and remembers the caption of the last one.
 class CaptionRecorder : public ExchangeMessages {
 public:
@@ -142,16 +157,9 @@ int ImportQBLogic::OpenQBSessionForCustomers(const QStringList& onlyListIds)
 
 int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStringList& onlyListIds)
 {
-    const QbSession::Sent sent = session.Send(
-        [](qb::MsgSetRequest& set) {
-            qb::CustomerQueryRq* query = set.AppendCustomerQueryRq();
-            if (!query)
-                return false;
-            query->OwnerID = {QStringLiteral("0")};
-            query->ActiveStatus = qb::ENActiveStatus::ActiveOnly;
-            return true;
-        },
-        {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
+    const QbSession::Sent sent =
+        session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
+                     {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
     customersFailed_ = sent.outcome == QbSession::Outcome::Error;
     if (sent.outcome != QbSession::Outcome::Found)
         return 0;
@@ -304,16 +312,9 @@ void ImportQBLogic::ImportEmployeesClick()
 
 void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated)
 {
-    const QbSession::Sent sent = session.Send(
-        [](qb::MsgSetRequest& set) {
-            qb::EmployeeQueryRq* query = set.AppendEmployeeQueryRq();
-            if (!query)
-                return false;
-            query->OwnerID = {QStringLiteral("0")};
-            query->ActiveStatus = qb::ENActiveStatus::ActiveOnly;
-            return true;
-        },
-        {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks employees found")});
+    const QbSession::Sent sent =
+        session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendEmployeeQueryRq),
+                     {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks employees found")});
     if (sent.outcome != QbSession::Outcome::Found)
         return;
     const auto* employees = sent.response->DetailAs<qb::EmployeeRet>();

@@ -55,11 +55,6 @@ const QHash<QString, RequestRules>& AllRules()
     return rules;
 }
 
-QString Join(const QString& prefix, const char* name)
-{
-    return prefix.isEmpty() ? QString::fromLatin1(name) : prefix + u' ' + QLatin1String(name);
-}
-
 struct Flatten {
     FieldList& out;
     QString prefix;
@@ -67,29 +62,54 @@ struct Flatten {
     template <class T>
     void operator()(const char* name, T& member)
     {
-        const QString path = Join(prefix, name);
+        const QString path = detail::JoinPath(prefix, name);
         if constexpr (IsOptional<T>::value) {
-            using Inner = typename IsOptional<T>::Inner;
-            if (!member)
-                return;
-            if constexpr (Record<Inner>) {
-                Flatten sub{out, path};
-                member->Visit(sub);
-            } else {
-                out.push_back({path, ValueText(*member)});
-            }
+            if (member)
+                Put(path, *member);
         } else if constexpr (IsVector<T>::value) {
-            for (auto& e : member) {
-                if constexpr (Record<typename IsVector<T>::Inner>) {
-                    Flatten sub{out, path};
-                    e.Visit(sub);
-                } else {
-                    out.push_back({path, ValueText(e)});
-                }
-            }
+            for (auto& e : member)
+                Put(path, e);
+        }
+    }
+
+    // A group's elements under its path, or one value.
+    template <class V>
+    void Put(const QString& path, V& value)
+    {
+        if constexpr (Record<V>) {
+            Flatten sub{out, path};
+            value.Visit(sub);
+        } else {
+            out.push_back({path, ValueText(value)});
         }
     }
 };
+
+[[noreturn]] void RefuseUnknownRequest(const QString& requestName)
+{
+    RefuseRequest(QStringLiteral("%1 is not a request of this format").arg(requestName));
+}
+
+[[noreturn]] void RefuseUnknownElement(const QString& requestName, const QString& path)
+{
+    RefuseRequest(QStringLiteral("%1 has no element %2").arg(requestName, path));
+}
+
+const RequestRules& KnownRules(const QString& requestName)
+{
+    const RequestRules* rules = RulesFor(requestName);
+    if (!rules)
+        RefuseUnknownRequest(requestName);
+    return *rules;
+}
+
+const ElementRule& KnownElement(const RequestRules& rules, const QString& path)
+{
+    const ElementRule* rule = rules.Rule(path);
+    if (!rule)
+        RefuseUnknownElement(rules.name, path);
+    return *rule;
+}
 
 }  // namespace
 
@@ -120,16 +140,12 @@ FieldList ToFields(const Request& request)
 
 FieldList InProductOrder(const QString& requestName, FieldList fields)
 {
-    const RequestRules* rules = RulesFor(requestName);
-    if (!rules)
-        RefuseRequest(QStringLiteral("%1 is not a request of this format").arg(requestName));
+    const RequestRules& rules = KnownRules(requestName);
     std::vector<std::pair<int, Field>> keyed;
     keyed.reserve(fields.size());
     for (Field& f : fields) {
-        const ElementRule* rule = rules->Rule(f.path);
-        if (!rule)
-            RefuseRequest(QStringLiteral("%1 has no element %2").arg(requestName, f.path));
-        keyed.emplace_back(rule->position, std::move(f));
+        const int position = KnownElement(rules, f.path).position;
+        keyed.emplace_back(position, std::move(f));
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -144,37 +160,33 @@ Request FromFields(const QString& requestName, const FieldList& fields)
 {
     std::optional<Request> request = EmptyRequest(requestName);
     if (!request)
-        RefuseRequest(QStringLiteral("%1 is not a request of this format").arg(requestName));
+        RefuseUnknownRequest(requestName);
     std::map<QString, std::vector<QString>> values;
     for (const Field& f : fields)
         values[f.path].push_back(f.text);
     std::visit([&](auto& r) { ApplyFields(r, values, requestName); }, *request);
     if (!values.empty())
-        RefuseRequest(QStringLiteral("%1 has no element %2").arg(requestName, values.begin()->first));
+        RefuseUnknownElement(requestName, values.begin()->first);
     return *request;
 }
 
 void CheckAgainstFormat(const QString& requestName, const FieldList& fields, int major, bool checkOrder)
 {
-    const RequestRules* rules = RulesFor(requestName);
-    if (!rules)
-        RefuseRequest(QStringLiteral("%1 is not a request of this format").arg(requestName));
+    const RequestRules& rules = KnownRules(requestName);
     int last = -1;
     QString lastPath;
     for (const Field& f : fields) {
-        const ElementRule* rule = rules->Rule(f.path);
-        if (!rule)
-            RefuseRequest(QStringLiteral("%1 has no element %2").arg(requestName, f.path));
-        if (rule->since > major)
+        const ElementRule& rule = KnownElement(rules, f.path);
+        if (rule.since > major)
             RefuseRequest(QStringLiteral("%1 %2 needs qbXML %3.0; the request is %4.0")
                               .arg(requestName, f.path)
-                              .arg(rule->since)
+                              .arg(rule.since)
                               .arg(major));
         if (checkOrder) {
-            if (rule->position < last || (rule->position == last && !rule->repeatable))
+            if (rule.position < last || (rule.position == last && !rule.repeatable))
                 RefuseRequest(QStringLiteral("%1: %2 stands after %3, out of the format's order")
                                   .arg(requestName, f.path, lastPath));
-            last = rule->position;
+            last = rule.position;
             lastPath = f.path;
         }
     }

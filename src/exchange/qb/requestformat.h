@@ -88,22 +88,24 @@ struct FieldReader {
                 if (values.size() != before)
                     member = std::move(sub);
             } else {
-                auto it = values.find(path);
-                if (it == values.end())
+                const std::vector<QString> texts = Take(path);
+                if (texts.empty())
                     return;
-                if (it->second.size() > 1)
+                if (texts.size() > 1)
                     RefuseRequest(QStringLiteral("%1 occurs more than once in %2").arg(path, request));
-                member = Parse<Inner>(path, it->second.front());
-                values.erase(it);
+                member = Parse<Inner>(path, texts.front());
             }
         } else if constexpr (IsVector<T>::value && !Record<typename IsVector<T>::Inner>) {
-            auto it = values.find(path);
-            if (it == values.end())
-                return;
-            for (const QString& text : it->second)
+            for (const QString& text : Take(path))
                 member.push_back(Parse<typename IsVector<T>::Inner>(path, text));
-            values.erase(it);
         }
+    }
+
+    // The texts given for a path, used up; none when it has no entry.
+    std::vector<QString> Take(const QString& path)
+    {
+        auto node = values.extract(path);
+        return node ? std::move(node.mapped()) : std::vector<QString>{};
     }
 
     template <class V>

@@ -80,14 +80,7 @@ bool ScheduleAdder::AddCrewIndexRow(std::int32_t itemKey, std::int32_t resourceK
     if (t_.ICrewsTable2.locate("CHARTSID;CREWID", {Number(itemKey), Number(resourceKey)}))
         return false;
     const std::int32_t rowKey = data::UniqueKeyValue(state_.Keys, t_.ICrewsTable3, "ICREWID");
-    db::Table& rows = t_.ICrewsTable3;
-    rows.append();
-    rows.fieldByName("ICREWID").setAsInteger(rowKey);
-    rows.fieldByName("CHARTSID").setAsInteger(itemKey);
-    rows.fieldByName("CREWID").setAsInteger(resourceKey);
-    rows.fieldByName("JID").setAsInteger(jobKey);
-    rows.fieldByName("JOB").setAsBoolean(false);
-    rows.post();
+    data::AppendAssignmentRow(t_.ICrewsTable3, rowKey, itemKey, resourceKey, jobKey, false);
     t_.ICrewsTable2.refresh();
     t_.ICrewsTable.refresh();
     return true;

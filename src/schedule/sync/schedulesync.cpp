@@ -710,13 +710,7 @@ void ScheduleSync::WriteHeldAssignmentRows()
             rows.locate("ICREWID", db::Value(static_cast<double>(row.key)))
                 ? data::UniqueKeyValue(state_.Keys, rows, "ICREWID")
                 : row.key;
-        rows.append();
-        rows.fieldByName("ICREWID").setAsInteger(rowKey);
-        rows.fieldByName("CHARTSID").setAsInteger(row.item);
-        rows.fieldByName("CREWID").setAsInteger(row.resource);
-        rows.fieldByName("JID").setAsInteger(row.job);
-        rows.fieldByName("JOB").setAsBoolean(false);
-        rows.post();
+        data::AppendAssignmentRow(rows, rowKey, row.item, row.resource, row.job, false);
         written = true;
     }
     Held().Rows() = std::move(waiting);

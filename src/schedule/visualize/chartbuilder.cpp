@@ -136,13 +136,7 @@ public:
                 std::int32_t jobId)
     {
         const std::int32_t key = data::UniqueKeyValue(keys, keySource, "ICREWID");
-        table_.append();
-        table_.fieldByName("ICREWID").setAsFloat(key);
-        table_.fieldByName("CHARTSID").setAsFloat(chartsId);
-        table_.fieldByName("CREWID").setAsFloat(crewId);
-        table_.fieldByName("JID").setAsFloat(jobId);
-        table_.fieldByName("JOB").setAsBoolean(true);
-        table_.post();
+        data::AppendAssignmentRow(table_, key, chartsId, crewId, jobId, true);
         Add(table_.recNo(), chartsId, crewId, jobId, true);
     }
     void Delete(Row& row)

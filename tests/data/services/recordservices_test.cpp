@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "data/layouts/layouts.h"
 #include "platform/datetime/datetime.h"
 #include "platform/db/tableops.h"
 
@@ -152,6 +153,35 @@ TEST_F(RecordServicesTest, EmptyTableDeletesEveryRecord)
     EmptyTable(t);
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_TRUE(t.eof());
+}
+
+// The assignment table as the program makes it: the rows of a task and of a
+// job summary read back with their keys and kind.
+TEST_F(RecordServicesTest, AssignmentRowsReadBackWithTheirKeysAndKind)
+{
+    const TableLayout* layout = FindLayout("ICrews.DBF");
+    ASSERT_NE(layout, nullptr);
+    db::CreateTable(folder_, layout->fileName, layout->fields);
+    db::Table rows;
+    Open(rows, layout->fileName);
+    struct Row {
+        std::int32_t key, item, resource, job;
+        bool jobRow;
+    };
+    const Row written[] = {{1001, 120, 7, 40, false}, {1002, 121, 8, 40, true}};
+    for (const Row& r : written)
+        AppendAssignmentRow(rows, r.key, r.item, r.resource, r.job, r.jobRow);
+    ASSERT_EQ(rows.recordCount(), 2);
+    rows.first();
+    for (const Row& r : written) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(rows.fieldByName("ICREWID").asInteger(), r.key);
+        EXPECT_EQ(rows.fieldByName("CHARTSID").asInteger(), r.item);
+        EXPECT_EQ(rows.fieldByName("CREWID").asInteger(), r.resource);
+        EXPECT_EQ(rows.fieldByName("JID").asInteger(), r.job);
+        EXPECT_EQ(rows.fieldByName("JOB").asBoolean(), r.jobRow);
+        rows.next();
+    }
 }
 
 TEST(IsNetworkPath, UncPathsAreNetworkAndLocalFoldersAreNot)
