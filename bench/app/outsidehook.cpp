@@ -1202,6 +1202,10 @@ private:
             }
             busy_ = false;
             add.phase = AddTask::Phase::Closing;
+            // An editor the click has closed is painted over at once: the
+            // next poll would add up to its whole interval to the wait.
+            if (add.series == 0 && !TaskEditor())
+                ContinueAdd(window);
             return;
         }
         if (add.phase == AddTask::Phase::Closing) {

@@ -15,6 +15,7 @@
 #include "app/password.h"
 #include "controls/foundation/fcreginifile.h"
 #include "widgets/caretrest.h"
+#include "widgets/quietviewactivation.h"
 #include "widgets/windowrelease.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     tw::app::TApplication application(argc, argv);
     tw::widgets::CaretRest caretRest;
     tw::widgets::HiddenWindowRelease windowRelease;
+    tw::widgets::QuietViewActivation quietViews;
     tw::app::InstallMessageBoxes();
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));

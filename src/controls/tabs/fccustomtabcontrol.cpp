@@ -598,8 +598,7 @@ void TFcCustomTabControl::mouseMoveEvent(QMouseEvent* event)
         layout_.SetHotTabIndex(index);
         if (hotTrack_) {
             hotRepaint_ = true;
-            const TRect band = layout_.GetIndexRect();
-            update(QRect(band.Left, band.Top, band.Width() + 1, band.Height() + 1));
+            UpdateTabBand();
         }
         if (tabHints_) {
             QToolTip::hideText();
@@ -640,22 +639,30 @@ void TFcCustomTabControl::StopHotTracking()
         return;
     layout_.SetHotTabIndex(-1);
     hotRepaint_ = true;
-    const TRect band = layout_.GetIndexRect();
-    update(QRect(band.Left, band.Top, band.Width() + 1, band.Height() + 1));
+    UpdateTabBand();
     if (hintSaved_)
         setToolTip(savedHint_);
 }
 
-void TFcCustomTabControl::focusInEvent(QFocusEvent* event)
+// The focus shows only as the ring on the selected face: the band of tabs is
+// painted again, not the card under the page, which QWidget's own handlers
+// would repaint whole (a main window that a closed dialog hands the focus
+// back to painted its whole page control). They are not called for that.
+void TFcCustomTabControl::focusInEvent(QFocusEvent*)
 {
-    update();
-    TFcControl::focusInEvent(event);
+    UpdateTabBand();
 }
 
-void TFcCustomTabControl::focusOutEvent(QFocusEvent* event)
+void TFcCustomTabControl::focusOutEvent(QFocusEvent*)
 {
-    update();
-    TFcControl::focusOutEvent(event);
+    UpdateTabBand();
+}
+
+void TFcCustomTabControl::UpdateTabBand()
+{
+    CheckCalcNeeded();
+    const TRect band = layout_.GetIndexRect();
+    update(QRect(band.Left, band.Top, band.Width() + 1, band.Height() + 1));
 }
 
 void TFcCustomTabControl::resizeEvent(QResizeEvent* event)

@@ -191,6 +191,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void UpdateTabBand();
     void Relayout();
     void AfterSelection(bool changed);
     void DoRealign();

@@ -8,6 +8,7 @@
 #include "controls/tabs/fctabpaintmodel.h"
 
 #include <QAbstractEventDispatcher>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -269,6 +270,54 @@ TEST_F(TabWidgetFixture, FocusRectangleRingsTheSelectedFaceWhileFocused)
     EXPECT_EQ(focused.pixel(100, 60), unfocused.pixel(100, 60));
     strip.SetShowFocusRect(false);
     EXPECT_EQ(strip.RenderImage(), unfocused);
+}
+
+// A focus change repaints the band of tabs, where the ring is, and leaves
+// the card with its page alone.
+TEST_F(TabWidgetFixture, FocusChangeRepaintsOnlyTheTabBand)
+{
+    struct PaintedRegion : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    };
+    QWidget window;
+    window.resize(220, 160);
+    TFcTabControl strip(&window);
+    strip.setGeometry(0, 0, 200, 150);
+    strip.Tabs().Add()->SetCaption(QStringLiteral("Abcdefgh"));
+    strip.Tabs().Add()->SetCaption(QStringLiteral("Ijkl"));
+    strip.SetTabIndex(0);
+    // Where the focus goes when it leaves the strip.
+    QLineEdit other(&window);
+    other.setGeometry(0, 152, 100, 8);
+    other.setFocus();
+    PaintedRegion paints;
+    strip.installEventFilter(&paints);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.painted.contains(strip.rect()); }));
+    const TRect face = CalcTabFace(strip.Layout(), 0, strip.TabRect(0)).Face;
+    const TRect ring = FocusRectOfFace(strip.Layout(), face);
+    const TRect band = strip.IndexRect();
+    for (const bool focus : {true, false}) {
+        SCOPED_TRACE(focus ? "focus in" : "focus out");
+        paints.painted = QRegion();
+        if (focus)
+            strip.setFocus();
+        else
+            other.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.painted.isEmpty(); }));
+        ASSERT_EQ(strip.hasFocus(), focus);
+        EXPECT_TRUE(paints.painted.contains(QRect(ring.Left, ring.Top, ring.Width(), ring.Height())));
+        EXPECT_TRUE(paints.painted.boundingRect().bottom() <= band.Bottom + 1);
+        EXPECT_FALSE(paints.painted.contains(QPoint(100, 100)));
+    }
 }
 
 }  // namespace
