@@ -20,15 +20,7 @@ constexpr TColor kGreenKey = 0x008000;
 
 void ReplaceColor(QImage& image, TColor from, TColor to)
 {
-    const std::uint32_t f = ToRgb32(from) | 0xFF000000u;
-    const std::uint32_t t = ToRgb32(to) | 0xFF000000u;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] | 0xFF000000u) == f)
-                line[x] = t;
-        }
-    }
+    ReplacePixels(image, ToRgb32(from), ToRgb32(to));
 }
 
 // The classic marks: S shadow, D dark shadow, H highlight, L light, W the

@@ -2,6 +2,8 @@
 
 #include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
+#include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 
 #include <QEvent>
@@ -114,13 +116,7 @@ void DrawDisabled(QPainter& p, const QImage& image, int x)
 QImage Masked(const QImage& glyph, TColor face)
 {
     QImage out = glyph.convertToFormat(QImage::Format_RGB32);
-    const QRgb background = ToQColor(face).rgb();
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] | 0xFF000000) == kFuchsia)
-                line[x] = background;
-    }
+    ReplacePixels(out, kFuchsia, ToRgb32(face));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fctextmetrics.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/lists/fclistaccessible.h"
 
 #include <QFile>
@@ -522,14 +523,8 @@ void TFcCheckList::DrawListItem(QPainter& painter, int index, const QRect& rect,
     QImage glyph = SelectGlyph(index);
     if (useCustomGlyphs_) {
         // The transparent colour shows the background.
-        const QRgb key = ToColor(transparentColor_).rgb();
         glyph = glyph.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < glyph.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
-            for (int x = 0; x < glyph.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                    line[x] = 0;
-        }
+        ReplacePixels(glyph, ToRgb32(transparentColor_), 0);
     }
     const int x = layoutDirection() == Qt::RightToLeft ? rect.right() + 1 + 4 : rect.left() - glyphWidth_ - 4;
     const int y = rect.top() + (rect.height() - glyphHeight_) / 2;
