@@ -25,13 +25,6 @@ const char* const kDefaultHints[kNavigateButtonCount] = {
     "First record", "Prior record", "Next record", "Last record",    "Insert record",
     "Delete record", "Edit record", "Post edit",   "Cancel edit", "Refresh data"};
 
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
-}
-
 // One glyph's shape in a 16 by 16 cell.
 void DrawShape(QPainter& p, TNavigateBtn button, const QColor& color)
 {

@@ -1,9 +1,10 @@
 #include "controls/lists/fcchecklist.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fccommon.h"
-#include "controls/foundation/fctextmetrics.h"
 #include "controls/foundation/fcgrafx.h"
+#include "controls/foundation/fctextmetrics.h"
 #include "controls/lists/fclistaccessible.h"
 
 #include <QFile>
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kStateRole = Qt::UserRole + 1;
 constexpr int kEnabledRole = Qt::UserRole + 2;
-
-QColor ToColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 void StorePacket(QListWidgetItem* item, const TPacket& packet)
 {
@@ -478,7 +473,7 @@ QImage TFcCheckList::SelectGlyph(int index) const
                                              : QStyle::State_Off;
     if (packet.Enabled && isEnabled())
         option.state |= QStyle::State_Enabled;
-    option.palette.setColor(QPalette::Text, ToColor(highlightColor_));
+    option.palette.setColor(QPalette::Text, ToQColor(highlightColor_));
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     return glyph;
 }
@@ -531,7 +526,7 @@ void TFcCheckList::DrawListItem(QPainter& painter, int index, const QRect& rect,
     painter.drawImage(x, y, glyph);
     if (!ItemEnabled(index) || !isEnabled()) {
         const bool shadowBack = ColorToRGB(Color()) == ColorToRGB(clBtnShadow);
-        fore = ToColor(shadowBack ? clBtnFace : clBtnShadow);
+        fore = ToQColor(shadowBack ? clBtnFace : clBtnShadow);
     }
     painter.save();
     painter.setClipRect(rect);
@@ -553,15 +548,15 @@ void TFcCheckList::DrawGroup(QPainter& painter, int index, const QRect& rect, QS
         painter.fillRect(rect, back);
     } else if (useGradients_ && FullColorSupport()) {
         QLinearGradient gradient(rect.topLeft(), rect.topRight());
-        const QColor group = ToColor(groupColor_);
+        const QColor group = ToQColor(groupColor_);
         const QColor base = palette().color(QPalette::Base);
         gradient.setColorAt(0, rtl ? base : group);
         gradient.setColorAt(1, rtl ? group : base);
         painter.fillRect(rect, gradient);
-        fore = ToColor(clHighlight);
+        fore = ToQColor(clHighlight);
     } else {
-        painter.fillRect(rect, ToColor(groupColor_));
-        fore = ToColor(clHighlight);
+        painter.fillRect(rect, ToQColor(groupColor_));
+        fore = ToQColor(clHighlight);
     }
     painter.save();
     painter.setClipRect(rect);

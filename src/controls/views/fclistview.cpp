@@ -25,12 +25,6 @@ namespace tw::controls {
 
 namespace {
 
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 TRect ToTRect(const QRect& r)
 {
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
