@@ -1,6 +1,7 @@
 #include "controls/buttons/fccustombutton.h"
 
 #include "controls/buttons/fcbuttonaccessible.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/foundation/fcthemesrv.h"
 
 #include <QMouseEvent>
@@ -127,8 +128,7 @@ void TFcCustomButton::MouseEnter()
 {
     TFcControl::MouseEnter();
     if (hotTrack_ || VisualStylesEnabled()) {
-        const TRect r = GetHotTrackRect();
-        update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+        update(ToQRect(GetHotTrackRect()));
     }
 }
 
@@ -136,8 +136,7 @@ void TFcCustomButton::MouseLeave()
 {
     TFcControl::MouseLeave();
     if (hotTrack_ || VisualStylesEnabled()) {
-        const TRect r = GetHotTrackRect();
-        update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+        update(ToQRect(GetHotTrackRect()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/calendar/fccalendaraccessible.h"
 #include "controls/foundation/fccommon.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/foundation/fcroutines.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "controls/foundation/fcthemesrv.h"
@@ -269,7 +270,7 @@ TFcCalendarArea TFcCalendar::AreaAt(TPoint p) const
 void TFcCalendar::InvalidatePressed()
 {
     if (!pressedRect_.IsEmpty())
-        update(QRect(pressedRect_.Left, pressedRect_.Top, pressedRect_.Width(), pressedRect_.Height()));
+        update(ToQRect(pressedRect_));
 }
 
 void TFcCalendar::SetOverArea(TFcCalendarArea value)

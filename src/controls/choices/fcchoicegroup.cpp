@@ -161,24 +161,16 @@ void TFcCustomChoiceGroup::SetWinMaskColor(TColor value)
 
 void TFcCustomChoiceGroup::SetCustomGlyphs(const QImage& strip)
 {
-    customGlyphs_ = strip;
-    useCustomGlyphs_ = false;
-    SetUseCustomGlyphs(!strip.isNull());
+    glyphs_.SetImage(strip, CustomGlyphCells());
+    Arrange();
     update();
 }
 
 void TFcCustomChoiceGroup::SetUseCustomGlyphs(bool value)
 {
-    const bool use = value && !customGlyphs_.isNull();
-    if (use == useCustomGlyphs_ && use)
+    // Rearranged unless a strip in use stays in use.
+    if (!glyphs_.Use(value, CustomGlyphCells()) && glyphs_.InUse())
         return;
-    useCustomGlyphs_ = use;
-    if (use) {
-        glyphWidth_ = customGlyphs_.width() / CustomGlyphCells();
-        glyphHeight_ = customGlyphs_.height();
-    } else {
-        glyphWidth_ = glyphHeight_ = 13;
-    }
     Arrange();
 }
 
@@ -225,7 +217,7 @@ TFcGroupLayout TFcCustomChoiceGroup::Layout() const
     layout.BorderWidth = BorderWidth();
     layout.ItemHeight = itemHeight_;
     layout.VerticalSpacing = verticalSpacing_;
-    layout.GlyphWidth = glyphWidth_;
+    layout.GlyphWidth = glyphs_.CellWidth();
     layout.RightToLeft = layoutDirection() == Qt::RightToLeft;
     layout.Top = GroupItemsTop(GroupStyle(), Caption().isEmpty(), GetMinFontHeight(font()), startY_,
                                BorderWidth(), BorderOuter(), BorderInner());
@@ -292,9 +284,9 @@ void TFcCustomChoiceGroup::PushItemLook(TFcCustomGlyphButton* item)
     item->SetColor(Color());
     item->SetWinMaskColor(look_.WinMaskColor);
     item->SetTransparentColor(look_.TransparentColor);
-    if (useCustomGlyphs_)
-        item->SetCustomGlyphs(customGlyphs_);
-    item->SetUseCustomGlyphs(useCustomGlyphs_);
+    if (glyphs_.InUse())
+        item->SetCustomGlyphs(glyphs_.Image());
+    item->SetUseCustomGlyphs(glyphs_.InUse());
     item->SetFrameColor(look_.FrameColor);
     item->SetHotTrack(hotTrack_);
     item->SetHighlightColor(look_.HighlightColor);

@@ -8,6 +8,7 @@
 
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/choices/fcgrouplayout.h"
+#include "controls/foundation/fcglyphstrip.h"
 #include "controls/foundation/fctextlook.h"
 #include "controls/lists/fcintegerlist.h"
 #include "controls/panels/fcgroupbox.h"
@@ -60,9 +61,9 @@ public:
     void SetItemHotTrackColorType(TFcHotTrackColorType value);
     TColor ItemHighlightColor() const { return look_.HighlightColor; }
     void SetItemHighlightColor(TColor value);
-    const QImage& CustomGlyphs() const { return customGlyphs_; }
+    const QImage& CustomGlyphs() const { return glyphs_.Image(); }
     void SetCustomGlyphs(const QImage& strip);
-    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    bool UseCustomGlyphs() const { return glyphs_.InUse(); }
     void SetUseCustomGlyphs(bool value);
     TColor TransparentColor() const { return look_.TransparentColor; }
     void SetTransparentColor(TColor value);
@@ -124,10 +125,7 @@ private:
     bool spaceEvenly_ = false;
     bool hotTrack_ = false;
     TFcGlyphLook look_;
-    QImage customGlyphs_;
-    bool useCustomGlyphs_ = false;
-    int glyphWidth_ = 13;
-    int glyphHeight_ = 13;
+    TFcGlyphStrip glyphs_;
     bool tabOnEnter_ = false;
     QSize lastHint_;
 };

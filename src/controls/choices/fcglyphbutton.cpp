@@ -20,15 +20,7 @@ constexpr TColor kGreenKey = 0x008000;
 
 void ReplaceColor(QImage& image, TColor from, TColor to)
 {
-    const std::uint32_t f = ToRgb32(from) | 0xFF000000u;
-    const std::uint32_t t = ToRgb32(to) | 0xFF000000u;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] | 0xFF000000u) == f)
-                line[x] = t;
-        }
-    }
+    ReplacePixels(image, ToRgb32(from), ToRgb32(to));
 }
 
 // The classic marks: S shadow, D dark shadow, H highlight, L light, W the
@@ -120,19 +112,13 @@ void TFcCustomGlyphButton::SetWinMaskColor(TColor value)
 
 void TFcCustomGlyphButton::SetCustomGlyphs(const QImage& strip)
 {
-    customGlyphs_ = strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_RGB32);
-    SetUseCustomGlyphs(!customGlyphs_.isNull());
+    glyphs_.SetImage(strip.isNull() ? QImage() : strip.convertToFormat(QImage::Format_RGB32), glyphCount_);
+    update();
 }
 
 void TFcCustomGlyphButton::SetUseCustomGlyphs(bool value)
 {
-    useCustomGlyphs_ = value && !customGlyphs_.isNull();
-    if (useCustomGlyphs_) {
-        glyphWidth_ = customGlyphs_.width() / glyphCount_;
-        glyphHeight_ = customGlyphs_.height();
-    } else {
-        glyphWidth_ = glyphHeight_ = 13;
-    }
+    glyphs_.Use(value, glyphCount_);
     update();
 }
 
@@ -175,13 +161,13 @@ TAlignment TFcCustomGlyphButton::GetControlsAlignment() const
 
 TRect TFcCustomGlyphButton::GlyphRect() const
 {
-    const int x = alignment_ == taRightJustify ? 0 : width() - glyphWidth_;
+    const int x = alignment_ == taRightJustify ? 0 : width() - glyphs_.CellWidth();
     int y = 2;
     if (AlignmentVertical() == avCenter)
-        y = (height() - glyphHeight_) / 2;
+        y = (height() - glyphs_.CellHeight()) / 2;
     else if (AlignmentVertical() == avBottom)
-        y = height() - glyphHeight_ - 2;
-    return {x, y, x + glyphWidth_, y + glyphHeight_};
+        y = height() - glyphs_.CellHeight() - 2;
+    return {x, y, x + glyphs_.CellWidth(), y + glyphs_.CellHeight()};
 }
 
 TColor TFcCustomGlyphButton::CheckColor(TColor c) const
@@ -208,7 +194,7 @@ TFcGlyphLook TFcCustomGlyphButton::Look() const
 
 QImage TFcCustomGlyphButton::ExtractGlyph(int index) const
 {
-    return customGlyphs_.copy(index * glyphWidth_, 0, glyphWidth_, glyphHeight_);
+    return glyphs_.Cell(index);
 }
 
 QImage TFcCustomGlyphButton::HotTrackGlyph(TFcGlyphTemplate which, bool radio) const
@@ -224,7 +210,7 @@ void TFcCustomGlyphButton::DrawGlyph(TFcCanvas& canvas)
     QImage t3;
     if (Transparent()) {
         const TColor key = ThemeServices()->GetThemesEnabled() ? clBtnFace : transparentColor_;
-        t3 = canvas.Image().copy(gr.Left, gr.Top, glyphWidth_, glyphHeight_).convertToFormat(QImage::Format_RGB32);
+        t3 = canvas.Image().copy(gr.Left, gr.Top, glyphs_.CellWidth(), glyphs_.CellHeight()).convertToFormat(QImage::Format_RGB32);
         const std::uint32_t k = ToRgb32(key) | 0xFF000000u;
         for (int y = 0; y < std::min(g.height(), t3.height()); ++y) {
             const auto* src = reinterpret_cast<const std::uint32_t*>(g.constScanLine(y));
@@ -251,9 +237,9 @@ void TFcCustomGlyphButton::Paint(TFcCanvas& canvas)
     DrawGlyph(canvas);
     TRect r = TRect{0, 0, width(), height()}.Inflated(-1, -1);
     if (alignment_ == taRightJustify)
-        r.Left += glyphWidth_ + 4;
+        r.Left += glyphs_.CellWidth() + 4;
     else
-        r.Right -= glyphWidth_ + 4;
+        r.Right -= glyphs_.CellWidth() + 4;
     Draw3DText(canvas, r, DT_EXPANDTABS | DT_WORDBREAK);
     r = r.Inflated(1, 1);
     if (hasFocus() && !Caption().isEmpty()) {
@@ -278,8 +264,8 @@ QSize TFcCustomGlyphButton::sizeHint() const
     }
     // Paint's insets: one pixel round, the glyph and its gap of four, three
     // for the focus border beyond the text.
-    const int w = 1 + glyphWidth_ + 4 + textWidth + 3 + 1;
-    const int h = std::max(glyphHeight_ + 4, lines * metrics.height() + 4);
+    const int w = 1 + glyphs_.CellWidth() + 4 + textWidth + 3 + 1;
+    const int h = std::max(glyphs_.CellHeight() + 4, lines * metrics.height() + 4);
     return {w, h};
 }
 

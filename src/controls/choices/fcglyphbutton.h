@@ -14,6 +14,7 @@
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccheckstate.h"
 #include "controls/foundation/fcframecontroller.h"
+#include "controls/foundation/fcglyphstrip.h"
 #include "controls/foundation/fcreginifile.h"
 #include "controls/foundation/fctypes.h"
 
@@ -40,9 +41,9 @@ public:
     void SetFrameColor(TColor value);
     TColor DisabledColor() const { return disabledColor_; }
     void SetDisabledColor(TColor value);
-    const QImage& CustomGlyphs() const { return customGlyphs_; }
+    const QImage& CustomGlyphs() const { return glyphs_.Image(); }
     void SetCustomGlyphs(const QImage& strip);
-    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    bool UseCustomGlyphs() const { return glyphs_.InUse(); }
     void SetUseCustomGlyphs(bool value);
     TColor TransparentColor() const { return transparentColor_; }
     void SetTransparentColor(TColor value);
@@ -58,8 +59,8 @@ public:
     virtual void SetChecked(bool) {}
 
     int GlyphCount() const { return glyphCount_; }
-    int GlyphWidth() const { return glyphWidth_; }
-    int GlyphHeight() const { return glyphHeight_; }
+    int GlyphWidth() const { return glyphs_.CellWidth(); }
+    int GlyphHeight() const { return glyphs_.CellHeight(); }
     bool MouseOverMark() const { return MouseInControl(); }
 
     // The caption's side as drawn: mirrored for right-to-left controls.
@@ -109,15 +110,12 @@ private:
     TAlignment alignment_ = taRightJustify;
     TColor frameColor_ = clBtnShadow;
     TColor disabledColor_ = clBtnFace;
-    QImage customGlyphs_;
-    bool useCustomGlyphs_ = false;
+    TFcGlyphStrip glyphs_;
     TColor transparentColor_ = 0x008080;
     TColor winMaskColor_ = 0x00FF00;
     bool tabOnEnter_ = false;
     QPointer<TFcFrameController> frameController_;
     int glyphCount_ = 2;
-    int glyphWidth_ = 13;
-    int glyphHeight_ = 13;
     bool takingActionState_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "controls/combos/fccolorcombobox.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcreginifile.h"
 
 #include <QAbstractItemView>
@@ -156,7 +157,7 @@ std::optional<TColor> TFcColorComboBox::RunColorDialog(TColor initial, QStringLi
         const TColor c = value.toUInt(nullptr, 16);
         QColorDialog::setCustomColor(i, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
     }
-    QColorDialog dialog(ShownColor(initial), this);
+    QColorDialog dialog(ToQColor(initial), this);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     for (int i = 0; i < customColors.size() && i < QColorDialog::customCount(); ++i) {
@@ -180,9 +181,9 @@ void TFcColorComboBox::DrawItem(QPainter& painter, int index, const QRect& rect,
     const bool selected = state & QStyle::State_Selected;
     const bool custom = index == names_.EntryOfCustom();
     painter.fillRect(rect, painter.brush());
-    const QColor textColour = !isEnabled() ? ShownColor(clBtnShadow)
-                              : selected   ? ShownColor(clHighlightText)
-                                           : ShownColor(clWindowText);
+    const QColor textColour = !isEnabled() ? ToQColor(clBtnShadow)
+                              : selected   ? ToQColor(clHighlightText)
+                                           : ToQColor(clWindowText);
 
     QRect swatch;
     QRect textRect = rect;
@@ -198,11 +199,11 @@ void TFcColorComboBox::DrawItem(QPainter& painter, int index, const QRect& rect,
     }
     // The swatch: a shadow ring, an inner ring dark or grey by the colour.
     const TColor rgb = ColorToRGB(ColorOf(index));
-    painter.fillRect(swatch, ShownColor(clBtnShadow));
+    painter.fillRect(swatch, ToQColor(clBtnShadow));
     const bool dark = GetRValue(rgb) <= 128 && GetGValue(rgb) <= 128 && GetBValue(rgb) <= 128;
     const QRect ring = swatch.adjusted(1, 1, -1, -1);
     painter.fillRect(ring, dark ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
-    painter.fillRect(ring.adjusted(1, 1, -1, -1), ShownColor(rgb));
+    painter.fillRect(ring.adjusted(1, 1, -1, -1), ToQColor(rgb));
 
     if (custom) {
         // Three small marks near the right edge: more to choose.

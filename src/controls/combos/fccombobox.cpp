@@ -20,12 +20,6 @@
 
 namespace tw::controls {
 
-QColor ShownColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
 // ---------------------------------------------------------------------------
 // The search's view of the box
 
@@ -867,7 +861,7 @@ void TFcCustomComboBox::PaintButton(QPainter& painter)
     // The strip between the edit part and the button takes the control's
     // colour, so that no separator is left of a hidden or bare button.
     if (isEditable())
-        painter.fillRect(QRect(button.left() - 3, button.top(), 3, button.height()), ShownColor(framing.Color()));
+        painter.fillRect(QRect(button.left() - 3, button.top(), 3, button.height()), ToQColor(framing.Color()));
 }
 
 }  // namespace tw::controls

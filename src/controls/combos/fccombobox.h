@@ -35,9 +35,6 @@
 
 namespace tw::controls {
 
-// A library colour (system colours resolved) for a QPainter.
-QColor ShownColor(TColor color);
-
 enum TComboBoxStyle { csDropDown, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 class TFcCustomComboBox : public QComboBox, public TFcFramed {

@@ -1,6 +1,7 @@
 #include "controls/combos/fcfontcombobox.h"
 
 #include "controls/combos/fcrecentlists.h"
+#include "controls/foundation/fccanvas.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -165,8 +166,8 @@ QString TFcPreviewFontPanel::ShownText() const
 void TFcPreviewFontPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ShownColor(clWindow));
-    painter.setPen(ShownColor(clWindowText));
+    painter.fillRect(rect(), ToQColor(clWindow));
+    painter.setPen(ToQColor(clWindowText));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setFont(PreviewFont());
     const Qt::Alignment align = (fromEdit_ ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
@@ -349,8 +350,8 @@ void TFcFontComboBox::changeEvent(QEvent* event)
 void TFcFontComboBox::DrawItem(QPainter& painter, int index, const QRect& rect, QStyle::State state, bool inEdit)
 {
     painter.fillRect(rect, painter.brush());
-    const QColor text = isEnabled() ? painter.pen().color() : ShownColor(clBtnShadow);
-    const QColor line = isEnabled() ? ShownColor(clWindowText) : ShownColor(clBtnShadow);
+    const QColor text = isEnabled() ? painter.pen().color() : ToQColor(clBtnShadow);
+    const QColor line = isEnabled() ? ToQColor(clWindowText) : ToQColor(clBtnShadow);
     const QRect shifted = rect.adjusted(24, 0, 0, 0);
     const QString name = itemText(index);
     DrawFontEntry(painter, shifted, name, itemData(index).toInt(), device_, showStyle_, inEdit, font(), text, line);
@@ -359,7 +360,7 @@ void TFcFontComboBox::DrawItem(QPainter& painter, int index, const QRect& rect, 
         UpdatePreviewText();
     }
     if (maintainMru_ && !inEdit && index == lastRecent_) {
-        painter.setPen(ShownColor(clBtnShadow));
+        painter.setPen(ToQColor(clBtnShadow));
         painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
     }
 }

@@ -1,6 +1,7 @@
 #include "controls/combos/fcfontlistbox.h"
 
 #include "controls/combos/fcrecentlists.h"
+#include "controls/foundation/fccanvas.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -117,8 +118,8 @@ void TFcFontListBox::DrawItem(QPainter& painter, int index, const QRect& rect, Q
     if (index < 0 || index >= Count())
         return;
     const QString name = item(index)->text();
-    const QColor text = isEnabled() ? fore : ShownColor(clBtnShadow);
-    const QColor line = isEnabled() ? ShownColor(clWindowText) : ShownColor(clBtnShadow);
+    const QColor text = isEnabled() ? fore : ToQColor(clBtnShadow);
+    const QColor line = isEnabled() ? ToQColor(clWindowText) : ToQColor(clBtnShadow);
     DrawFontEntry(painter, rect, name, item(index)->data(Qt::UserRole).toInt(), device_, showStyle_, false, font(),
                   text, line);
     if (showStyle_ == ssFontPreview && (state & QStyle::State_HasFocus)) {
@@ -126,7 +127,7 @@ void TFcFontListBox::DrawItem(QPainter& painter, int index, const QRect& rect, Q
         UpdatePreviewText();
     }
     if (maintainMru_ && index == lastRecent_) {
-        painter.setPen(ShownColor(clBtnShadow));
+        painter.setPen(ToQColor(clBtnShadow));
         painter.drawLine(rect.left() - 24, rect.bottom(), rect.right(), rect.bottom());
     }
 }

@@ -1,5 +1,6 @@
 #include "controls/combos/fcimagecombobox.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcimagelist.h"
 
 #include <QAbstractItemView>
@@ -205,7 +206,7 @@ void TFcCustomImageComboBox::DrawItem(QPainter& painter, int index, const QRect&
         text = palette().color(QPalette::HighlightedText);
     }
     if (!isEnabled())
-        text = ShownColor(clBtnShadow);
+        text = ToQColor(clBtnShadow);
     painter.setPen(text);
     painter.setFont(font());
     painter.setClipRect(captionRect);

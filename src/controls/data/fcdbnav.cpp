@@ -2,6 +2,8 @@
 
 #include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
+#include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 
 #include <QEvent>
@@ -22,13 +24,6 @@ const char* const kKindNames[kNavigateButtonCount] = {"First", "Prior", "Next", 
 const char* const kDefaultHints[kNavigateButtonCount] = {
     "First record", "Prior record", "Next record", "Last record",    "Insert record",
     "Delete record", "Edit record", "Post edit",   "Cancel edit", "Refresh data"};
-
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>((rgb >> 16) & 0xFF));
-}
 
 // One glyph's shape in a 16 by 16 cell.
 void DrawShape(QPainter& p, TNavigateBtn button, const QColor& color)
@@ -114,13 +109,7 @@ void DrawDisabled(QPainter& p, const QImage& image, int x)
 QImage Masked(const QImage& glyph, TColor face)
 {
     QImage out = glyph.convertToFormat(QImage::Format_RGB32);
-    const QRgb background = ToQColor(face).rgb();
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] | 0xFF000000) == kFuchsia)
-                line[x] = background;
-    }
+    ReplacePixels(out, kFuchsia, ToRgb32(face));
     return out;
 }
 

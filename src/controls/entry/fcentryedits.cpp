@@ -5,6 +5,7 @@
 #include "controls/calendar/fcpopup.h"
 #include "controls/display/fccolorpicker.h"
 #include "controls/entry/fceditmask.h"
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "platform/datetime/localetexts.h"
 
@@ -152,29 +153,24 @@ void TFcColorEdit::paintEvent(QPaintEvent* event)
         r.setRight(r.right() - buttonSpace);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const auto qcolor = [](TColor c) {
-        const TColor rgb = ColorToRGB(c);
-        return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-            static_cast<int>((rgb >> 16) & 0xFF));
-    };
     const bool active = hasFocus() || DroppingDown();
     if (selectedColor_ == clNone) {
-        const QColor line = qcolor(active ? clBtnShadow : clBtnFace);
+        const QColor line = ToQColor(active ? clBtnShadow : clBtnFace);
         p.setPen(line);
         p.setBrush(QBrush(line, Qt::BDiagPattern));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     } else {
         // A flat raised edge round the colour.
-        p.setPen(qcolor(clBtnHighlight));
+        p.setPen(ToQColor(clBtnHighlight));
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(qcolor(clBtnShadow));
+        p.setPen(ToQColor(clBtnShadow));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
-        p.fillRect(r.adjusted(1, 1, -1, -1), qcolor(selectedColor_));
+        p.fillRect(r.adjusted(1, 1, -1, -1), ToQColor(selectedColor_));
     }
     if (active) {
-        QPen dots(qcolor(clWindowText));
+        QPen dots(ToQColor(clWindowText));
         dots.setStyle(Qt::DotLine);
         p.setPen(dots);
         p.setBrush(Qt::NoBrush);

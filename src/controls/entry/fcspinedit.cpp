@@ -4,6 +4,7 @@
 
 #include "controls/entry/fcentrybeep.h"
 #include "controls/entry/fcnumericedit.h"
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/foundation/fctextmetrics.h"
@@ -64,24 +65,19 @@ void TFcSpinEdit::paintEvent(QPaintEvent* event)
     if (!classicEdge_)
         return;
     QPainter p(this);
-    const auto qcolor = [](TColor c) {
-        const TColor rgb = ColorToRGB(c);
-        return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-            static_cast<int>((rgb >> 16) & 0xFF));
-    };
     const int w = width();
     const int h = height();
     // Outer: shadow above and left, highlight below and right; inner: dark
     // shadow and light. One-pixel rectangles: the raster engine fills them
     // straight, where each line went through the stroker.
-    p.fillRect(0, 0, w - 1, 1, qcolor(clBtnShadow));
-    p.fillRect(0, 0, 1, h - 1, qcolor(clBtnShadow));
-    p.fillRect(0, h - 1, w, 1, qcolor(clBtnHighlight));
-    p.fillRect(w - 1, 0, 1, h, qcolor(clBtnHighlight));
-    p.fillRect(1, 1, w - 3, 1, qcolor(cl3DDkShadow));
-    p.fillRect(1, 1, 1, h - 3, qcolor(cl3DDkShadow));
-    p.fillRect(1, h - 2, w - 2, 1, qcolor(cl3DLight));
-    p.fillRect(w - 2, 1, 1, h - 2, qcolor(cl3DLight));
+    p.fillRect(0, 0, w - 1, 1, ToQColor(clBtnShadow));
+    p.fillRect(0, 0, 1, h - 1, ToQColor(clBtnShadow));
+    p.fillRect(0, h - 1, w, 1, ToQColor(clBtnHighlight));
+    p.fillRect(w - 1, 0, 1, h, ToQColor(clBtnHighlight));
+    p.fillRect(1, 1, w - 3, 1, ToQColor(cl3DDkShadow));
+    p.fillRect(1, 1, 1, h - 3, ToQColor(cl3DDkShadow));
+    p.fillRect(1, h - 2, w - 2, 1, ToQColor(cl3DLight));
+    p.fillRect(w - 2, 1, 1, h - 2, ToQColor(cl3DLight));
 }
 
 TFcControlButton* TFcSpinEdit::GetButton(int index) const

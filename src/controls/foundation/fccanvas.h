@@ -16,6 +16,7 @@
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fctypes.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -159,6 +160,16 @@ private:
 // RGB32 pixel value of a colour and back.
 std::uint32_t ToRgb32(TColor color);
 TColor FromRgb32(std::uint32_t pixel);
+// The same for a QPainter's colours; system colours resolve through the table
+// in use, and what comes back is opaque.
+inline QColor ToQColor(TColor color)
+{
+    return QColor::fromRgb(ToRgb32(color));
+}
+inline TColor FromQColor(const QColor& color)
+{
+    return FromRgb32(color.rgb());
+}
 // A 32-bit RGB image of the size, filled with a colour.
 QImage MakeBitmap(int width, int height, TColor fill = clWhite);
 

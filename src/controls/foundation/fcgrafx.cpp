@@ -142,6 +142,18 @@ void FlipBitmap(QImage& bitmap)
     bitmap = bitmap.mirrored(false, true);
 }
 
+void ReplacePixels(QImage& image, QRgb key, QRgb pixel)
+{
+    const QRgb colour = key & 0x00FFFFFF;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0x00FFFFFF) == colour)
+                line[x] = pixel;
+        }
+    }
+}
+
 std::vector<TColor> GradientBands(TColor from, TColor to, int n, int bandRule)
 {
     std::vector<TColor> colours(static_cast<size_t>(std::max(n, 0)));

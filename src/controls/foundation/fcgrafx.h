@@ -54,6 +54,9 @@ void CenterBitmap(TFcCanvas& canvas, const QImage& bitmap, const TRect& r);
 void StretchBitmap(TFcCanvas& canvas, const QImage& bitmap, const TRect& r);
 // Upside down, in place.
 void FlipBitmap(QImage& bitmap);
+// Every pixel of a 32-bit image whose colour is key's (alpha aside) set to
+// pixel, in place; a pixel of 0 makes them see-through in an image with alpha.
+void ReplacePixels(QImage& image, QRgb key, QRgb pixel);
 
 void PaintGradient(TFcCanvas& canvas, const TRect& r, TGradientDirection direction, TColor start, TColor stop,
                    std::uint8_t smoothness);

@@ -1,6 +1,7 @@
 #include "controls/foundation/fcimagelist.h"
 
 #include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fcgrafx.h"
 
 namespace tw::controls {
 
@@ -9,17 +10,10 @@ int TFcImageList::AddMasked(const QImage& bitmap, TColor transparent)
     if (bitmap.isNull() || width_ <= 0 || height_ <= 0)
         return -1;
     const int first = Count();
-    const std::uint32_t key = ToRgb32(transparent) & 0x00FFFFFF;
     for (int x = 0; x + width_ <= bitmap.width(); x += width_) {
         QImage image =
             bitmap.copy(x, 0, width_, height_).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-            for (int i = 0; i < image.width(); ++i) {
-                if ((line[i] & 0x00FFFFFF) == key)
-                    line[i] = 0;
-            }
-        }
+        ReplacePixels(image, ToRgb32(transparent), 0);
         images_.push_back(std::move(image));
     }
     return Count() > first ? first : -1;

@@ -13,6 +13,11 @@ TRect ToTRect(const QRect& r)
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+QRect ToQRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
 TRect GetDesktopClientRect()
 {
     // The window system already leaves its panels out of the available area.

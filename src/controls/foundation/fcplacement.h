@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QScreen;
@@ -16,7 +17,9 @@ class QWidget;
 
 namespace tw::controls {
 
+// A Qt rectangle as the library's (right and bottom outside) and back.
 TRect ToTRect(const QRect& r);
+QRect ToQRect(const TRect& r);
 
 // The desktop less the panels the window system keeps for itself.
 TRect GetDesktopClientRect();

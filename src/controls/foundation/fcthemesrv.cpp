@@ -4,6 +4,7 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
+#include "controls/foundation/fcplacement.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,11 +21,6 @@ namespace tw::controls {
 namespace {
 
 bool gVisualStyles = true;
-
-QRect ToQRect(const TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
 
 // The state flags of the n-th state of a "normal, hot, pressed, disabled ..."
 // run, the order most element classes share.

@@ -1,7 +1,9 @@
 #include "controls/lists/fcchecklist.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fccommon.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "controls/lists/fclistaccessible.h"
 
@@ -17,12 +19,6 @@ namespace {
 
 constexpr int kStateRole = Qt::UserRole + 1;
 constexpr int kEnabledRole = Qt::UserRole + 2;
-
-QColor ToColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 void StorePacket(QListWidgetItem* item, const TPacket& packet)
 {
@@ -153,7 +149,7 @@ TFcCheckList::~TFcCheckList() = default;
 
 void TFcCheckList::UpdateItemHeight()
 {
-    SetItemHeight(std::max(glyphHeight_ + 4, GetMinFontHeight(font())));
+    SetItemHeight(std::max(glyphs_.CellHeight() + 4, GetMinFontHeight(font())));
 }
 
 void TFcCheckList::SetItemState(int index, TCheckBoxState state)
@@ -294,22 +290,16 @@ void TFcCheckList::SaveToFile(const QString& path) const
 
 void TFcCheckList::SetCustomGlyphs(const QImage& strip)
 {
-    customGlyphs_ = strip;
-    SetUseCustomGlyphs(!strip.isNull() && strip.width() > 0);
+    // A new strip may have another cell size though its use stays on.
+    glyphs_.SetImage(strip, kCustomGlyphCells);
+    UpdateItemHeight();
     viewport()->update();
 }
 
 void TFcCheckList::SetUseCustomGlyphs(bool value)
 {
-    if (value == useCustomGlyphs_)
+    if (!glyphs_.Use(value, kCustomGlyphCells))
         return;
-    useCustomGlyphs_ = value;
-    if (value) {
-        glyphWidth_ = customGlyphs_.width() / 6;
-        glyphHeight_ = customGlyphs_.height();
-    } else {
-        glyphWidth_ = glyphHeight_ = kBuiltInGlyphSize;
-    }
     UpdateItemHeight();
     viewport()->update();
 }
@@ -347,8 +337,8 @@ void TFcCheckList::SetUseGradients(bool value)
 QRect TFcCheckList::GlyphRect(int index) const
 {
     const QRect item = ItemRect(index);
-    const int offset = (item.height() - glyphHeight_) / 2;
-    const int width = glyphWidth_ + 4;
+    const int offset = (item.height() - glyphs_.CellHeight()) / 2;
+    const int width = glyphs_.CellWidth() + 4;
     const int left = layoutDirection() == Qt::RightToLeft ? item.right() + 1 - width : item.left();
     return QRect(left, item.top() + offset, width, item.height() - 2 * offset);
 }
@@ -356,7 +346,7 @@ QRect TFcCheckList::GlyphRect(int index) const
 bool TFcCheckList::GlyphAreaContains(int index, const QPoint& point) const
 {
     const QRect item = ItemRect(index);
-    const int width = glyphWidth_ + 4;
+    const int width = glyphs_.CellWidth() + 4;
     return layoutDirection() == Qt::RightToLeft ? point.x() > item.right() - width
                                                 : point.x() < item.left() + width;
 }
@@ -462,22 +452,20 @@ void TFcCheckList::resizeEvent(QResizeEvent* event)
 QImage TFcCheckList::SelectGlyph(int index) const
 {
     const TPacket packet = strings_.GetPacket(index);
-    if (useCustomGlyphs_) {
-        const int cell = int(packet.State) + (packet.Enabled ? 0 : 3);
-        return customGlyphs_.copy(cell * glyphWidth_, 0, glyphWidth_, glyphHeight_);
-    }
-    QImage glyph(glyphWidth_, glyphHeight_, QImage::Format_ARGB32_Premultiplied);
+    if (glyphs_.InUse())
+        return glyphs_.Cell(int(packet.State) + (packet.Enabled ? 0 : 3));
+    QImage glyph(glyphs_.CellWidth(), glyphs_.CellHeight(), QImage::Format_ARGB32_Premultiplied);
     glyph.fill(Qt::transparent);
     QPainter painter(&glyph);
     QStyleOptionButton option;
-    option.rect = QRect(0, 0, glyphWidth_, glyphHeight_);
+    option.rect = QRect(0, 0, glyphs_.CellWidth(), glyphs_.CellHeight());
     option.palette = palette();
     option.state = packet.State == cbChecked ? QStyle::State_On
         : packet.State == cbGrayed           ? QStyle::State_NoChange
                                              : QStyle::State_Off;
     if (packet.Enabled && isEnabled())
         option.state |= QStyle::State_Enabled;
-    option.palette.setColor(QPalette::Text, ToColor(highlightColor_));
+    option.palette.setColor(QPalette::Text, ToQColor(highlightColor_));
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
     return glyph;
 }
@@ -492,7 +480,7 @@ void TFcCheckList::PaintItem(QPainter& painter, int index, QRect rect, QStyle::S
         DrawGroup(painter, index, rect, state);
         return;
     }
-    const int narrow = glyphWidth_ + 8;
+    const int narrow = glyphs_.CellWidth() + 8;
     if (layoutDirection() == Qt::RightToLeft)
         rect.setRight(rect.right() - narrow);
     else
@@ -509,7 +497,7 @@ QRect TFcCheckList::FocusRect(int index, const QRect& itemRect) const
 {
     if (ItemIsGroup(index))
         return itemRect;
-    const int narrow = glyphWidth_ + 8;
+    const int narrow = glyphs_.CellWidth() + 8;
     return layoutDirection() == Qt::RightToLeft ? itemRect.adjusted(0, 0, -narrow, 0)
                                                 : itemRect.adjusted(narrow, 0, 0, 0);
 }
@@ -520,23 +508,17 @@ void TFcCheckList::DrawListItem(QPainter& painter, int index, const QRect& rect,
     ItemColors(state, back, fore);
     painter.fillRect(rect, back);
     QImage glyph = SelectGlyph(index);
-    if (useCustomGlyphs_) {
+    if (glyphs_.InUse()) {
         // The transparent colour shows the background.
-        const QRgb key = ToColor(transparentColor_).rgb();
         glyph = glyph.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < glyph.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(glyph.scanLine(y));
-            for (int x = 0; x < glyph.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF))
-                    line[x] = 0;
-        }
+        ReplacePixels(glyph, ToRgb32(transparentColor_), 0);
     }
-    const int x = layoutDirection() == Qt::RightToLeft ? rect.right() + 1 + 4 : rect.left() - glyphWidth_ - 4;
-    const int y = rect.top() + (rect.height() - glyphHeight_) / 2;
+    const int x = layoutDirection() == Qt::RightToLeft ? rect.right() + 1 + 4 : rect.left() - glyphs_.CellWidth() - 4;
+    const int y = rect.top() + (rect.height() - glyphs_.CellHeight()) / 2;
     painter.drawImage(x, y, glyph);
     if (!ItemEnabled(index) || !isEnabled()) {
         const bool shadowBack = ColorToRGB(Color()) == ColorToRGB(clBtnShadow);
-        fore = ToColor(shadowBack ? clBtnFace : clBtnShadow);
+        fore = ToQColor(shadowBack ? clBtnFace : clBtnShadow);
     }
     painter.save();
     painter.setClipRect(rect);
@@ -558,15 +540,15 @@ void TFcCheckList::DrawGroup(QPainter& painter, int index, const QRect& rect, QS
         painter.fillRect(rect, back);
     } else if (useGradients_ && FullColorSupport()) {
         QLinearGradient gradient(rect.topLeft(), rect.topRight());
-        const QColor group = ToColor(groupColor_);
+        const QColor group = ToQColor(groupColor_);
         const QColor base = palette().color(QPalette::Base);
         gradient.setColorAt(0, rtl ? base : group);
         gradient.setColorAt(1, rtl ? group : base);
         painter.fillRect(rect, gradient);
-        fore = ToColor(clHighlight);
+        fore = ToQColor(clHighlight);
     } else {
-        painter.fillRect(rect, ToColor(groupColor_));
-        fore = ToColor(clHighlight);
+        painter.fillRect(rect, ToQColor(groupColor_));
+        fore = ToQColor(clHighlight);
     }
     painter.save();
     painter.setClipRect(rect);

@@ -14,6 +14,7 @@
 // heading; OnChanging may refuse. Disabling the control draws every item
 // disabled and keeps each item's own flag.
 
+#include "controls/foundation/fcglyphstrip.h"
 #include "controls/lists/fccheckstates.h"
 #include "controls/lists/fctabbedlistbox.h"
 
@@ -67,8 +68,6 @@ public:
 class TFcCheckList : public TFcTabbedListBox {
     Q_OBJECT
 public:
-    static constexpr int kBuiltInGlyphSize = 13;
-
     explicit TFcCheckList(QWidget* parent = nullptr,
                           std::unique_ptr<TFcSearchTimer> searchTimer = MakeSearchTimer());
     ~TFcCheckList() override;
@@ -116,9 +115,9 @@ public:
     void SetToggleOnItemClick(bool value) { toggleOnItemClick_ = value; }
     // Six glyphs side by side: unchecked, checked, grayed, then the same
     // for a disabled item. Setting a non-empty strip turns UseCustomGlyphs on.
-    const QImage& CustomGlyphs() const { return customGlyphs_; }
+    const QImage& CustomGlyphs() const { return glyphs_.Image(); }
     void SetCustomGlyphs(const QImage& strip);
-    bool UseCustomGlyphs() const { return useCustomGlyphs_; }
+    bool UseCustomGlyphs() const { return glyphs_.InUse(); }
     void SetUseCustomGlyphs(bool value);
     TColor TransparentColor() const { return transparentColor_; }
     void SetTransparentColor(TColor value);
@@ -130,7 +129,7 @@ public:
     void SetGroupFont(const QFont& value);
     bool UseGradients() const { return useGradients_; }
     void SetUseGradients(bool value);
-    QSize GlyphSize() const { return {glyphWidth_, glyphHeight_}; }
+    QSize GlyphSize() const { return glyphs_.CellSize(); }
     // The glyph area of an item: its first glyph width + 4 pixels.
     QRect GlyphRect(int index) const;
 
@@ -165,10 +164,9 @@ private:
 
     TFcCheckListStrings strings_{this};
     bool allowGrayed_ = false;
-    int glyphWidth_ = kBuiltInGlyphSize;
-    int glyphHeight_ = kBuiltInGlyphSize;
-    QImage customGlyphs_;
-    bool useCustomGlyphs_ = false;
+    // Unchecked, checked, grayed, then the same for a disabled item.
+    static constexpr int kCustomGlyphCells = 6;
+    TFcGlyphStrip glyphs_;
     TColor transparentColor_;
     TColor highlightColor_;
     int pressedIndex_ = -1;

@@ -1,6 +1,7 @@
 #include "controls/status/fcglyphstatus.h"
 
 #include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/status/fcstatusdraw.h"
 #include "controls/status/fcstatusgeometry.h"
@@ -177,13 +178,7 @@ void TFcCustomGlyphStatus::DrawGlyph(TFcCanvas& canvas, const TRect& r)
     const QRgb transparent = source.pixel(0, h - 1);
     const QRgb fill = ToRgb32(FillColor());
     QImage cell = source.copy(cellX, 0, w, h);
-    for (int y = 0; y < cell.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(cell.scanLine(y));
-        for (int x = 0; x < cell.width(); ++x) {
-            if ((line[x] & 0xFFFFFFu) == (transparent & 0xFFFFFFu))
-                line[x] = fill;
-        }
-    }
+    ReplacePixels(cell, transparent, fill);
     canvas.Draw(r.Left, r.Top, cell);
 }
 

@@ -1,5 +1,6 @@
 #include "controls/tabs/fccustomtabcontrol.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
@@ -18,15 +19,6 @@
 #include <optional>
 
 namespace tw::controls {
-
-namespace {
-
-TColor FromQColor(const QColor& c)
-{
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-}  // namespace
 
 TFcCustomTabControl::TFcCustomTabControl(QWidget* parent) : TFcControl(parent), layout_(TextMeasure())
 {

@@ -2,6 +2,7 @@
 
 #include "controls/base/fcaccessible.h"
 #include "controls/base/fccontrol.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/tabs/fccustomtabcontrol.h"
 #include "controls/tabs/fctabscroller.h"
 
@@ -59,7 +60,7 @@ public:
         QRect local;
         if (key_.kind == ItemKind::Tab) {
             const TRect r = control_->TabRect(key_.index);
-            local = QRect(r.Left, r.Top, r.Width(), r.Height());
+            local = ToQRect(r);
             return QRect(control_->mapToGlobal(local.topLeft()), local.size());
         }
         QWidget* widget = key_.kind == ItemKind::CloseBox ? static_cast<QWidget*>(control_->CloseButton())
@@ -68,7 +69,7 @@ public:
             return {};
         if (key_.kind != ItemKind::CloseBox) {
             const TRect half = control_->Scroller()->HalfRect(key_.kind == ItemKind::ScrollDownLeft ? 0 : 1);
-            local = QRect(half.Left, half.Top, half.Width(), half.Height());
+            local = ToQRect(half);
         } else {
             local = widget->rect();
         }

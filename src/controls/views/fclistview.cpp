@@ -2,6 +2,7 @@
 
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/views/fccomctlversion.h"
 #include "controls/views/fcviewaccessible.h"
 
@@ -24,22 +25,6 @@
 namespace tw::controls {
 
 namespace {
-
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-TRect ToTRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
-
-QRect ToQRect(const TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
 
 THeaderJustify JustifyOf(Qt::Alignment a)
 {

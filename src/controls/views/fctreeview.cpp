@@ -1,5 +1,6 @@
 #include "controls/views/fctreeview.h"
 
+#include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/foundation/fccolor.h"
 #include "controls/views/fcnodepath.h"
@@ -20,12 +21,6 @@
 namespace tw::controls {
 
 namespace {
-
-QColor ToQColor(TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
 
 int IntRole(const QTreeWidgetItem* item, int role, int fallback)
 {

@@ -200,7 +200,7 @@ TEST_F(ComboFamily, RenamingAColourChangesItsEntry)
 TEST_F(ComboFamily, SwatchesShowTheColourInsideTwoRings)
 {
     auto* box = MakeCombo<TFcColorComboBox>();
-    const QRgb shadow = ShownColor(clBtnShadow).rgb();
+    const QRgb shadow = ToQColor(clBtnShadow).rgb();
     struct Case {
         const char* name;
         QRgb inner;   // the ring inside the shadow ring
@@ -232,7 +232,7 @@ TEST_F(ComboFamily, SwatchesShowTheColourInsideTwoRings)
 TEST_F(ComboFamily, TheCustomEntryCarriesThreeMarks)
 {
     auto* box = MakeCombo<TFcColorComboBox>();
-    const QRgb text = ShownColor(clWindowText).rgb();
+    const QRgb text = ToQColor(clWindowText).rgb();
     const QImage image = PaintedItem(box, box->Count() - 1, false, false);
     for (int offset : {16, 12, 8}) {
         EXPECT_EQ(image.pixel(120 - offset, 20 - 7), text) << offset;

@@ -88,7 +88,7 @@ TEST_F(FontLists, ChosenFontsGatherAtTheTopAboveALine)
     QPainter painter(&row);
     box->PaintItem(painter, 1, row.rect(), QStyle::State_Enabled, /*inEdit=*/false);
     painter.end();
-    const QRgb shadow = ShownColor(clBtnShadow).rgb();
+    const QRgb shadow = ToQColor(clBtnShadow).rgb();
     EXPECT_EQ(row.pixel(0, 19), shadow);
     EXPECT_EQ(row.pixel(150, 19), shadow);
     QImage edit(160, 20, QImage::Format_RGB32);
@@ -156,7 +156,7 @@ TEST_F(FontLists, NameAndSampleAreSplitByALineInTheListOnly)
         return row;
     };
     // The item starts at 24; its half ends at 24 + 136 / 2 - 4 = 88; the line is 2 further.
-    const QRgb line = ShownColor(clWindowText).rgb();
+    const QRgb line = ToQColor(clWindowText).rgb();
     const QImage list = paint(false);
     for (int y = 0; y < 20; ++y)
         EXPECT_EQ(list.pixel(90, y), line) << y;

@@ -279,5 +279,31 @@ TEST(PaintBufferTest, NestedPaintsGetPicturesOfTheirOwn)
     EXPECT_EQ(FromRgb32(next.Image().pixel(1, 1)), clBlack);
 }
 
+
+// The painters' colours: TColor keeps red in its low byte, QColor high; a
+// system colour resolves through the table in use; what comes back is opaque
+// and loses nothing.
+TEST(ColourConversionTest, TColorAndQColorRoundTrip)
+{
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    const struct {
+        TColor colour;
+        QColor expected;
+    } cases[] = {
+        {RGB(255, 0, 0), QColor(255, 0, 0)},
+        {RGB(0, 0, 255), QColor(0, 0, 255)},
+        {RGB(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)},
+        {clBtnShadow, QColor(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const QColor shown = ToQColor(c.colour);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(shown.alpha(), 255);
+        EXPECT_EQ(FromQColor(shown), ColorToRGB(c.colour));
+    }
+    EXPECT_EQ(FromQColor(QColor(0x12, 0x34, 0x56, 0x80)), RGB(0x12, 0x34, 0x56));
+}
+
 }  // namespace
 }  // namespace tw::controls

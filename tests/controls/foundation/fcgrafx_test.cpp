@@ -98,6 +98,38 @@ TEST_F(Bitmaps, CentreStretchAndFlip)
     EXPECT_EQ(bitmap, original);
 }
 
+// One colour of a glyph swapped for another, or made see-through: the key
+// matches whatever alpha a pixel or the key carries; the rest stays.
+TEST(ReplacePixelsTest, KeyColourSwappedOrClearedAlphaAside)
+{
+    const QRgb red = qRgb(255, 0, 0), olive = qRgb(128, 128, 0), white = qRgb(255, 255, 255);
+    const struct {
+        const char* what;
+        QImage::Format format;
+        QRgb key;
+        QRgb pixel;
+        QRgb keyed;  // what the olive pixels become
+    } cases[] = {
+        {"swapped", QImage::Format_RGB32, olive, white, white},
+        {"key without alpha", QImage::Format_RGB32, olive & 0x00FFFFFF, white, white},
+        {"see-through", QImage::Format_ARGB32, olive, 0, 0},
+        {"see-through, premultiplied", QImage::Format_ARGB32_Premultiplied, olive, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(3, 2, c.format);
+        image.fill(red);
+        image.setPixel(1, 0, olive);
+        image.setPixel(2, 1, olive);
+        ReplacePixels(image, c.key, c.pixel);
+        EXPECT_EQ(image.pixel(1, 0), c.keyed);
+        EXPECT_EQ(image.pixel(2, 1), c.keyed);
+        EXPECT_EQ(image.pixel(0, 0), red);
+        EXPECT_EQ(image.pixel(2, 0), red);
+        EXPECT_EQ(image.pixel(0, 1), red);
+    }
+}
+
 using Gradients = DrawFixture;
 
 TEST_F(Gradients, BandsMergeBySmoothness)

@@ -501,6 +501,27 @@ TEST_F(CheckListTest, CustomGlyphsSetTheItemHeight)
     EXPECT_EQ(list->GlyphSize(), QSize(13, 13));
 }
 
+// A strip given while another is in use brings its own cell size and item
+// height; asking for custom glyphs without a strip keeps the built-in ones.
+TEST_F(CheckListTest, ANewStripBringsItsOwnCellSize)
+{
+    QImage small(6 * 10, 10, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QImage large(6 * 24, 24, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    list->SetCustomGlyphs(small);
+    list->SetCustomGlyphs(large);
+    EXPECT_TRUE(list->UseCustomGlyphs());
+    EXPECT_EQ(list->GlyphSize(), QSize(24, 24));
+    EXPECT_GE(list->ItemHeight(), 28);
+    EXPECT_EQ(list->GlyphRect(0).width(), 28);
+
+    list->SetCustomGlyphs(QImage());
+    list->SetUseCustomGlyphs(true);
+    EXPECT_FALSE(list->UseCustomGlyphs());
+    EXPECT_EQ(list->GlyphSize(), QSize(13, 13));
+}
+
 TEST_F(CheckListTest, ScreenReadersSeeItemsStatesAndAToggle)
 {
     ShowHost();
