@@ -60,8 +60,10 @@ void BM_OpenEditorOnATask(benchmark::State& state)
     LargeSchedule& s = Schedule();
     for (auto _ : state) {
         s.Edit(kTask);
-        if (!s.editor.IsOpen())
+        if (!s.editor.IsOpen()) {
             state.SkipWithError("the editor did not open");
+            break;
+        }
         state.PauseTiming();
         s.editor.FormClose();
         state.ResumeTiming();
@@ -81,7 +83,9 @@ BENCHMARK(BM_DoneOnAnEditedTask)->Unit(benchmark::kMillisecond);
 void BM_AddWeeklySeriesOf52(benchmark::State& state)
 {
     LargeSchedule& s = Schedule();
-    int round = 0;
+    // Kept across repetitions: a repetition that began at round 0 again put
+    // its series on the first repetition's and was refused as an overlap.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const TDateTime monday = EncodeDate(2030, 1, 7) + 2 * 364 * round++;
@@ -100,8 +104,12 @@ void BM_AddWeeklySeriesOf52(benchmark::State& state)
         state.ResumeTiming();
         s.editor.AddTaskManualClick();
         state.PauseTiming();
-        if (!s.editor.Result())
+        if (!s.editor.Result()) {
+            // The timer may not be resumed once the run has failed.
             state.SkipWithError("the series was not added");
+            s.editor.FormClose();
+            break;
+        }
         s.editor.FormClose();
         state.ResumeTiming();
     }
@@ -127,8 +135,12 @@ void BM_AddATask(benchmark::State& state)
         state.ResumeTiming();
         s.editor.AddTaskManualClick();
         state.PauseTiming();
-        if (!s.editor.Result())
+        if (!s.editor.Result()) {
+            // The timer may not be resumed once the run has failed.
             state.SkipWithError("the task was not added");
+            s.editor.FormClose();
+            break;
+        }
         s.editor.FormClose();
         state.ResumeTiming();
     }
