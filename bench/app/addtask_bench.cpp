@@ -160,8 +160,10 @@ void BM_AddATask(benchmark::State& state)
         PressDone(*s.window, editor);
         state.PauseTiming();
         syncs += Syncs().Total() - syncsBefore;
-        if (!editor->Result() || editor->isVisible())
+        if (!editor->Result() || editor->isVisible()) {
             state.SkipWithError("the task was not added");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(s.window->Session().Data().ChartsTable5.recordCount());
@@ -189,8 +191,10 @@ void BM_FirstAddAfterOpen(benchmark::State& state)
         state.ResumeTiming();
         PressDone(*s.window, editor);
         state.PauseTiming();
-        if (!editor->Result() || editor->isVisible())
+        if (!editor->Result() || editor->isVisible()) {
             state.SkipWithError("the task was not added");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(s.window->Session().Data().ChartsTable5.recordCount());
@@ -224,8 +228,10 @@ void BM_AddWeeklySeriesOf52(benchmark::State& state)
         state.ResumeTiming();
         PressDone(*s.window, editor);
         state.PauseTiming();
-        if (!editor->Result() || editor->isVisible())
+        if (!editor->Result() || editor->isVisible()) {
             state.SkipWithError("the series was not added");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["records"] = static_cast<double>(s.window->Session().Data().ChartsTable5.recordCount());

@@ -75,8 +75,10 @@ void BM_OpenAndCheckAllTables(benchmark::State& st)
     Installation inst;
     for (auto _ : st) {
         inst.ops_->OpenAllTables(true);
-        if (!inst.state_.TablesOpen || !inst.ui_.Messages.empty())
+        if (!inst.state_.TablesOpen || !inst.ui_.Messages.empty()) {
             st.SkipWithError("tables did not open cleanly");
+            break;
+        }
         st.PauseTiming();
         inst.ops_->CloseAllTables();
         st.ResumeTiming();

@@ -121,8 +121,10 @@ void TimeImport(benchmark::State& state, const qb::CompanyData& company, Prepare
         import(b);
         state.PauseTiming();
         syncs += Syncs().Total() - syncsBefore;
-        if (b.view.status.last() != expected)
+        if (b.view.status.last() != expected) {
             state.SkipWithError(b.view.status.last().toStdString().c_str());
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["syncs"] = static_cast<double>(syncs) / static_cast<double>(state.iterations());

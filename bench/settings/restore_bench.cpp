@@ -275,8 +275,10 @@ void BM_EmptyDatabase50MB(benchmark::State& state)
         }
         add("MyCompanyTable", "mycomp.dbf");
         state.ResumeTiming();
-        if (settings::EmptyDatabase(host, ui).EmptyDatabaseClick() != settings::EmptyOutcome::Completed)
+        if (settings::EmptyDatabase(host, ui).EmptyDatabaseClick() != settings::EmptyOutcome::Completed) {
             state.SkipWithError(ui.Messages.empty() ? "failed" : ui.Messages.back().text.c_str());
+            break;
+        }
         state.PauseTiming();
         host.components.clear();
         state.ResumeTiming();
