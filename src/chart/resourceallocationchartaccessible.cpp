@@ -19,14 +19,6 @@ QRect ToScreen(const QWidget* w, const TRect& r)
     return QRect(w->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
 }
 
-bool RowHasBar(const TRACResource* row, const TResourceAllocation* bar)
-{
-    for (int i = 0; i < row->Count(); ++i)
-        if (row->Allocations(i) == bar)
-            return true;
-    return false;
-}
-
 class ChartAccessible;
 
 // A row or a bar: parts of the chart that are not widgets. They hold the
