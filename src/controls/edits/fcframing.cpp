@@ -52,27 +52,27 @@ bool TFcFraming::Focused() const
 
 bool TFcFraming::UseThemes() const
 {
-    return framingPreference_ == fpXPThemes && ThemeServices()->GetThemesEnabled();
+    return frame_.FramingPreference == fpXPThemes && ThemeServices()->GetThemesEnabled();
 }
 
 void TFcFraming::ApplyColor()
 {
     QPalette palette = host_->palette();
-    palette.setColor(QPalette::Base, QColor::fromRgb(ToRgb32(color_)));
+    palette.setColor(QPalette::Base, QColor::fromRgb(ToRgb32(frame_.Color)));
     host_->setPalette(palette);
 }
 
 void TFcFraming::SetColor(TColor value)
 {
-    if (value == color_)
+    if (value == frame_.Color)
         return;
-    color_ = value;
+    frame_.Color = value;
     ApplyColor();
     if (!updatingColors_) {
         // A colour the user sets keeps one colour in both states unless a
         // focus colour of its own was chosen.
-        if (ColorToRGB(focusColor_) == ColorToRGB(normalColor_))
-            focusColor_ = value;
+        if (ColorToRGB(frame_.FocusColor) == ColorToRGB(normalColor_))
+            frame_.FocusColor = value;
         normalColor_ = value;
     }
     if (CustomFrame())
@@ -87,49 +87,49 @@ void TFcFraming::UpdateColors()
         ~Clear() { flag = false; }
     } clear{updatingColors_};
     if (!host_->isEnabled())
-        SetColor(disabledColor_);
+        SetColor(frame_.DisabledColor);
     else if (host_->hasFocus())
-        SetColor(focusColor_);
+        SetColor(frame_.FocusColor);
     else
         SetColor(normalColor_);
 }
 
 void TFcFraming::SetDisabledColor(TColor value)
 {
-    disabledColor_ = value;
+    frame_.DisabledColor = value;
     if (!host_->isEnabled())
         UpdateColors();
 }
 
 void TFcFraming::SetFocusColor(TColor value)
 {
-    focusColor_ = value;
+    frame_.FocusColor = value;
     if (host_->hasFocus())
         UpdateColors();
 }
 
 void TFcFraming::SetFrameColor(TColor value)
 {
-    if (value == frameColor_)
+    if (value == frame_.FrameColor)
         return;
-    frameColor_ = value;
+    frame_.FrameColor = value;
     RepaintFrame();
 }
 
 void TFcFraming::SetFrameHotColor(TColor value)
 {
-    if (value == frameHotColor_)
+    if (value == frame_.FrameHotColor)
         return;
-    frameHotColor_ = value;
+    frame_.FrameHotColor = value;
     RepaintFrame();
 }
 
 void TFcFraming::SetFrameHotTrack(bool value)
 {
-    frameHotTrack_ = value;
+    frame_.FrameHotTrack = value;
     if (value) {
         SetFrameVisible(true);
-        frameSides_ = kAllSides;
+        frame_.FrameSides = kAllSides;
     }
     RepaintFrame();
     host_->update();
@@ -137,42 +137,42 @@ void TFcFraming::SetFrameHotTrack(bool value)
 
 void TFcFraming::SetFrameHotStyle(TFrameStyle value)
 {
-    if (value == frameHotStyle_)
+    if (value == frame_.FrameHotStyle)
         return;
-    frameHotStyle_ = value;
+    frame_.FrameHotStyle = value;
     RepaintFrame();
 }
 
 void TFcFraming::SetFrameSides(TSides value)
 {
     value &= kAllSides;
-    if (value == frameSides_)
+    if (value == frame_.FrameSides)
         return;
-    frameSides_ = value;
+    frame_.FrameSides = value;
     RepaintFrame();
 }
 
 void TFcFraming::SetFrameStyle(TFrameStyle value)
 {
-    if (value == frameStyle_)
+    if (value == frame_.FrameStyle)
         return;
-    frameStyle_ = value;
+    frame_.FrameStyle = value;
     RepaintFrame();
 }
 
 void TFcFraming::SetFrameVisible(bool value)
 {
-    if (value == frameVisible_)
+    if (value == frame_.FrameVisible)
         return;
-    frameVisible_ = value;
+    frame_.FrameVisible = value;
     ApplyFraming();
 }
 
 void TFcFraming::SetFramingPreference(TFramingPreference value)
 {
-    if (value == framingPreference_)
+    if (value == frame_.FramingPreference)
         return;
-    framingPreference_ = value;
+    frame_.FramingPreference = value;
     ApplyFraming();
 }
 
@@ -215,7 +215,7 @@ void TFcFraming::UpdateFrame(bool viaMouse, bool inControl)
         focused_ = inControl;
     if (FrameUpdated)
         FrameUpdated();
-    else if (frameHotTrack_)
+    else if (frame_.FrameHotTrack)
         RepaintFrame();
     UpdateColors();
 }
@@ -231,8 +231,8 @@ void TFcFraming::PaintFrame(TFcCanvas& canvas, int width, int height) const
     if (!CustomFrame())
         return;
     const bool hot = Hot();
-    DrawFrame(canvas, width, height, hot ? frameHotStyle_ : frameStyle_, color_, hot ? frameHotColor_ : frameColor_,
-              frameSides_, false);
+    DrawFrame(canvas, width, height, hot ? frame_.FrameHotStyle : frame_.FrameStyle, frame_.Color,
+              hot ? frame_.FrameHotColor : frame_.FrameColor, frame_.FrameSides, false);
 }
 
 bool TFcFraming::eventFilter(QObject* watched, QEvent* event)

@@ -90,28 +90,28 @@ public:
     // The controls that keep no focused flag of their own ask the window.
     void SetAskWindowForFocus(bool value) { askWindowForFocus_ = value; }
 
-    TColor Color() const { return color_; }
+    TColor Color() const { return frame_.Color; }
     void SetColor(TColor value);
     TColor NormalColor() const { return normalColor_; }
-    TColor DisabledColor() const { return disabledColor_; }
+    TColor DisabledColor() const { return frame_.DisabledColor; }
     void SetDisabledColor(TColor value);
-    TColor FocusColor() const { return focusColor_; }
+    TColor FocusColor() const { return frame_.FocusColor; }
     void SetFocusColor(TColor value);
-    TColor FrameColor() const { return frameColor_; }
+    TColor FrameColor() const { return frame_.FrameColor; }
     void SetFrameColor(TColor value);
-    TColor FrameHotColor() const { return frameHotColor_; }
+    TColor FrameHotColor() const { return frame_.FrameHotColor; }
     void SetFrameHotColor(TColor value);
-    bool FrameHotTrack() const { return frameHotTrack_; }
+    bool FrameHotTrack() const { return frame_.FrameHotTrack; }
     void SetFrameHotTrack(bool value);
-    TFrameStyle FrameHotStyle() const { return frameHotStyle_; }
+    TFrameStyle FrameHotStyle() const { return frame_.FrameHotStyle; }
     void SetFrameHotStyle(TFrameStyle value);
-    TSides FrameSides() const { return frameSides_; }
+    TSides FrameSides() const { return frame_.FrameSides; }
     void SetFrameSides(TSides value);
-    TFrameStyle FrameStyle() const { return frameStyle_; }
+    TFrameStyle FrameStyle() const { return frame_.FrameStyle; }
     void SetFrameStyle(TFrameStyle value);
-    bool FrameVisible() const { return frameVisible_; }
+    bool FrameVisible() const { return frame_.FrameVisible; }
     void SetFrameVisible(bool value);
-    TFramingPreference FramingPreference() const { return framingPreference_; }
+    TFramingPreference FramingPreference() const { return frame_.FramingPreference; }
     void SetFramingPreference(TFramingPreference value);
     TFcFrameController* FrameController() const { return controller_; }
     void SetFrameController(TFcFrameController* value);
@@ -123,9 +123,9 @@ public:
     // visual styles are on.
     bool UseThemes() const;
     // The library draws the frame (through the overlay).
-    bool CustomFrame() const { return frameVisible_ && !UseThemes(); }
+    bool CustomFrame() const { return frame_.FrameVisible && !UseThemes(); }
     // The frame shows its hot style now.
-    bool Hot() const { return frameHotTrack_ && (Focused() || mouseOver_); }
+    bool Hot() const { return frame_.FrameHotTrack && (Focused() || mouseOver_); }
 
     void UpdateColors();
     void UpdateFrame(bool viaMouse, bool inControl);
@@ -145,18 +145,8 @@ private:
 
     QWidget* host_;
     TFcFrameOverlay* overlay_;
-    TColor color_ = clWindow;
+    TFcFrameSettings frame_;
     TColor normalColor_ = clWindow;
-    TColor disabledColor_ = clBtnFace;
-    TColor focusColor_ = clWindow;
-    TColor frameColor_ = clBtnShadow;
-    TColor frameHotColor_ = clBtnShadow;
-    bool frameHotTrack_ = false;
-    TFrameStyle frameHotStyle_ = fsFlatBold;
-    TSides frameSides_ = kAllSides;
-    TFrameStyle frameStyle_ = fsFlat;
-    bool frameVisible_ = false;
-    TFramingPreference framingPreference_ = fpXPThemes;
     QPointer<TFcFrameController> controller_;
     bool updatingColors_ = false;
     bool focused_ = false;

@@ -49,35 +49,37 @@ void TFcFrameController::UpdateControlFrame(QObject* control, TFcFrameProperty p
     case fpAll:
         WriteIfPublished(control, "ParentColor", parentColor_);
         if (!parentColor_)
-            WriteIfPublished(control, "Color", color_);
-        WriteIfPublished(control, "DisabledColor", disabledColor_);
-        WriteIfPublished(control, "FocusColor", focusColor_);
+            WriteIfPublished(control, "Color", frame_.Color);
+        WriteIfPublished(control, "DisabledColor", frame_.DisabledColor);
+        WriteIfPublished(control, "FocusColor", frame_.FocusColor);
         WriteIfPublished(control, "FlatButtonColor", flatButtonColor_);
         WriteIfPublished(control, "FlatButtons", flatButtons_);
-        WriteIfPublished(control, "FrameColor", frameColor_);
-        WriteIfPublished(control, "FrameHotColor", frameHotColor_);
-        WriteIfPublished(control, "FrameHotTrack", frameHotTrack_);
-        WriteIfPublished(control, "FrameHotStyle", static_cast<int>(frameHotStyle_));
-        WriteSides(control, frameSides_);
-        WriteIfPublished(control, "FrameStyle", static_cast<int>(frameStyle_));
-        WriteIfPublished(control, "FrameVisible", frameVisible_);
-        WriteIfPublished(control, "FramingPreference", static_cast<int>(framingPreference_));
+        WriteIfPublished(control, "FrameColor", frame_.FrameColor);
+        WriteIfPublished(control, "FrameHotColor", frame_.FrameHotColor);
+        WriteIfPublished(control, "FrameHotTrack", frame_.FrameHotTrack);
+        WriteIfPublished(control, "FrameHotStyle", static_cast<int>(frame_.FrameHotStyle));
+        WriteSides(control, frame_.FrameSides);
+        WriteIfPublished(control, "FrameStyle", static_cast<int>(frame_.FrameStyle));
+        WriteIfPublished(control, "FrameVisible", frame_.FrameVisible);
+        WriteIfPublished(control, "FramingPreference", static_cast<int>(frame_.FramingPreference));
         break;
-    case fpColor: WriteIfPublished(control, "Color", color_); break;
-    case fpFocusColor: WriteIfPublished(control, "FocusColor", focusColor_); break;
-    case fpDisabledColor: WriteIfPublished(control, "DisabledColor", disabledColor_); break;
+    case fpColor: WriteIfPublished(control, "Color", frame_.Color); break;
+    case fpFocusColor: WriteIfPublished(control, "FocusColor", frame_.FocusColor); break;
+    case fpDisabledColor: WriteIfPublished(control, "DisabledColor", frame_.DisabledColor); break;
     case fpParentColor: WriteIfPublished(control, "ParentColor", parentColor_); break;
     case fpFlatButtonColor: WriteIfPublished(control, "FlatButtonColor", flatButtonColor_); break;
     case fpFlatButtons: WriteIfPublished(control, "FlatButtons", flatButtons_); break;
-    case fpFrameColor: WriteIfPublished(control, "FrameColor", frameColor_); break;
-    case fpHotColor: WriteIfPublished(control, "FrameHotColor", frameHotColor_); break;
-    case fpHotTrack: WriteIfPublished(control, "FrameHotTrack", frameHotTrack_); break;
-    case fpHotStyle: WriteIfPublished(control, "FrameHotStyle", static_cast<int>(frameHotStyle_)); break;
-    case fpSides: WriteSides(control, frameSides_); break;
-    case fpStyle: WriteIfPublished(control, "FrameStyle", static_cast<int>(frameStyle_)); break;
-    case fpVisible: WriteIfPublished(control, "FrameVisible", frameVisible_); break;
+    case fpFrameColor: WriteIfPublished(control, "FrameColor", frame_.FrameColor); break;
+    case fpHotColor: WriteIfPublished(control, "FrameHotColor", frame_.FrameHotColor); break;
+    case fpHotTrack: WriteIfPublished(control, "FrameHotTrack", frame_.FrameHotTrack); break;
+    case fpHotStyle:
+        WriteIfPublished(control, "FrameHotStyle", static_cast<int>(frame_.FrameHotStyle));
+        break;
+    case fpSides: WriteSides(control, frame_.FrameSides); break;
+    case fpStyle: WriteIfPublished(control, "FrameStyle", static_cast<int>(frame_.FrameStyle)); break;
+    case fpVisible: WriteIfPublished(control, "FrameVisible", frame_.FrameVisible); break;
     case fpPreference:
-        WriteIfPublished(control, "FramingPreference", static_cast<int>(framingPreference_));
+        WriteIfPublished(control, "FramingPreference", static_cast<int>(frame_.FramingPreference));
         break;
     }
 }
@@ -129,11 +131,11 @@ void TFcFrameController::RemoveControl(QObject* control)
 
 void TFcFrameController::SetColor(TColor value)
 {
-    if (value == color_)
+    if (value == frame_.Color)
         return;
-    if (focusColor_ == color_)
-        focusColor_ = value;
-    color_ = value;
+    if (frame_.FocusColor == frame_.Color)
+        frame_.FocusColor = value;
+    frame_.Color = value;
     parentColor_ = false;
     UpdateFrames(fpColor);
 }
@@ -157,24 +159,24 @@ void TFcFrameController::SetParentColor(bool value)
         UpdateFrames(property);                                                                              \
     }
 
-TW_FRAME_SETTER(SetDisabledColor, disabledColor_, TColor, fpDisabledColor)
+TW_FRAME_SETTER(SetDisabledColor, frame_.DisabledColor, TColor, fpDisabledColor)
 TW_FRAME_SETTER(SetFlatButtonColor, flatButtonColor_, TColor, fpFlatButtonColor)
 TW_FRAME_SETTER(SetFlatButtons, flatButtons_, bool, fpFlatButtons)
-TW_FRAME_SETTER(SetFocusColor, focusColor_, TColor, fpFocusColor)
-TW_FRAME_SETTER(SetFrameColor, frameColor_, TColor, fpFrameColor)
-TW_FRAME_SETTER(SetFrameHotColor, frameHotColor_, TColor, fpHotColor)
-TW_FRAME_SETTER(SetFrameHotStyle, frameHotStyle_, TFrameStyle, fpHotStyle)
-TW_FRAME_SETTER(SetFrameSides, frameSides_, TSides, fpSides)
-TW_FRAME_SETTER(SetFrameStyle, frameStyle_, TFrameStyle, fpStyle)
-TW_FRAME_SETTER(SetFrameVisible, frameVisible_, bool, fpVisible)
-TW_FRAME_SETTER(SetFramingPreference, framingPreference_, TFramingPreference, fpPreference)
+TW_FRAME_SETTER(SetFocusColor, frame_.FocusColor, TColor, fpFocusColor)
+TW_FRAME_SETTER(SetFrameColor, frame_.FrameColor, TColor, fpFrameColor)
+TW_FRAME_SETTER(SetFrameHotColor, frame_.FrameHotColor, TColor, fpHotColor)
+TW_FRAME_SETTER(SetFrameHotStyle, frame_.FrameHotStyle, TFrameStyle, fpHotStyle)
+TW_FRAME_SETTER(SetFrameSides, frame_.FrameSides, TSides, fpSides)
+TW_FRAME_SETTER(SetFrameStyle, frame_.FrameStyle, TFrameStyle, fpStyle)
+TW_FRAME_SETTER(SetFrameVisible, frame_.FrameVisible, bool, fpVisible)
+TW_FRAME_SETTER(SetFramingPreference, frame_.FramingPreference, TFramingPreference, fpPreference)
 #undef TW_FRAME_SETTER
 
 void TFcFrameController::SetFrameHotTrack(bool value)
 {
-    if (value == frameHotTrack_)
+    if (value == frame_.FrameHotTrack)
         return;
-    frameHotTrack_ = value;
+    frame_.FrameHotTrack = value;
     if (value) {
         SetFrameVisible(true);
         SetFrameSides(kAllSides);
@@ -191,19 +193,9 @@ void TFcFrameController::SetRegIniFile(TFcRegIniFile* value)
 void TFcFrameController::Assign(const TFcFrameController& source)
 {
     BeginUpdate();
-    color_ = source.color_;
-    disabledColor_ = source.disabledColor_;
+    frame_ = source.frame_;
     flatButtonColor_ = source.flatButtonColor_;
     flatButtons_ = source.flatButtons_;
-    focusColor_ = source.focusColor_;
-    frameColor_ = source.frameColor_;
-    frameHotColor_ = source.frameHotColor_;
-    frameHotStyle_ = source.frameHotStyle_;
-    frameHotTrack_ = source.frameHotTrack_;
-    frameSides_ = source.frameSides_;
-    frameStyle_ = source.frameStyle_;
-    frameVisible_ = source.frameVisible_;
-    framingPreference_ = source.framingPreference_;
     parentColor_ = source.parentColor_;
     EndUpdate();
 }
@@ -217,26 +209,27 @@ void TFcFrameController::Load(const QString& section)
         return static_cast<TColor>(f.ReadInteger(section, QString::fromLatin1(name), static_cast<int>(def)));
     };
     BeginUpdate();
-    color_ = color("Color", clWindow);
+    frame_.Color = color("Color", clWindow);
     flatButtonColor_ = color("FlatButtonColor", clBtnFace);
     flatButtons_ = f.ReadBool(section, QStringLiteral("FlatButtons"), true);
-    disabledColor_ = color("DisabledColor", clWindow);
-    focusColor_ = color("FocusColor", clWindow);
-    frameColor_ = color("FrameColor", clBtnShadow);
-    frameHotColor_ = color("FrameHotColor", clBtnShadow);
-    frameHotStyle_ =
+    frame_.DisabledColor = color("DisabledColor", clWindow);
+    frame_.FocusColor = color("FocusColor", clWindow);
+    frame_.FrameColor = color("FrameColor", clBtnShadow);
+    frame_.FrameHotColor = color("FrameHotColor", clBtnShadow);
+    frame_.FrameHotStyle =
         static_cast<TFrameStyle>(f.ReadInteger(section, QStringLiteral("FrameHotStyle"), fsFlatBold));
-    frameHotTrack_ = f.ReadBool(section, QStringLiteral("FrameHotTrack"), false);
-    frameSides_ = 0;
+    frame_.FrameHotTrack = f.ReadBool(section, QStringLiteral("FrameHotTrack"), false);
+    frame_.FrameSides = 0;
     static const char* sideNames[] = {"FrameSides_Left", "FrameSides_Top", "FrameSides_Right",
                                       "FrameSides_Bottom"};
     for (int side = sdLeft; side <= sdBottom; ++side) {
         if (f.ReadBool(section, QString::fromLatin1(sideNames[side]), true))
-            frameSides_ |= SideBit(static_cast<TSide>(side));
+            frame_.FrameSides |= SideBit(static_cast<TSide>(side));
     }
-    frameStyle_ = static_cast<TFrameStyle>(f.ReadInteger(section, QStringLiteral("FrameStyle"), fsFlat));
-    frameVisible_ = f.ReadBool(section, QStringLiteral("FrameVisible"), false);
-    framingPreference_ = static_cast<TFramingPreference>(
+    frame_.FrameStyle =
+        static_cast<TFrameStyle>(f.ReadInteger(section, QStringLiteral("FrameStyle"), fsFlat));
+    frame_.FrameVisible = f.ReadBool(section, QStringLiteral("FrameVisible"), false);
+    frame_.FramingPreference = static_cast<TFramingPreference>(
         f.ReadInteger(section, QStringLiteral("FramingPreference"), fpXPThemes));
     EndUpdate();
 }
@@ -249,22 +242,22 @@ void TFcFrameController::Save(const QString& section)
     const auto color = [&](const char* name, TColor value) {
         f.WriteInteger(section, QString::fromLatin1(name), static_cast<int>(value));
     };
-    color("Color", color_);
+    color("Color", frame_.Color);
     color("FlatButtonColor", flatButtonColor_);
     f.WriteBool(section, QStringLiteral("FlatButtons"), flatButtons_);
-    color("DisabledColor", disabledColor_);
-    color("FocusColor", focusColor_);
-    color("FrameColor", frameColor_);
-    color("FrameHotColor", frameHotColor_);
-    f.WriteInteger(section, QStringLiteral("FrameHotStyle"), frameHotStyle_);
-    f.WriteBool(section, QStringLiteral("FrameHotTrack"), frameHotTrack_);
-    f.WriteBool(section, QStringLiteral("FrameSides_Left"), HasSide(frameSides_, sdLeft));
-    f.WriteBool(section, QStringLiteral("FrameSides_Top"), HasSide(frameSides_, sdTop));
-    f.WriteBool(section, QStringLiteral("FrameSides_Right"), HasSide(frameSides_, sdRight));
-    f.WriteBool(section, QStringLiteral("FrameSides_Bottom"), HasSide(frameSides_, sdBottom));
-    f.WriteInteger(section, QStringLiteral("FrameStyle"), frameStyle_);
-    f.WriteBool(section, QStringLiteral("FrameVisible"), frameVisible_);
-    f.WriteInteger(section, QStringLiteral("FramingPreference"), framingPreference_);
+    color("DisabledColor", frame_.DisabledColor);
+    color("FocusColor", frame_.FocusColor);
+    color("FrameColor", frame_.FrameColor);
+    color("FrameHotColor", frame_.FrameHotColor);
+    f.WriteInteger(section, QStringLiteral("FrameHotStyle"), frame_.FrameHotStyle);
+    f.WriteBool(section, QStringLiteral("FrameHotTrack"), frame_.FrameHotTrack);
+    f.WriteBool(section, QStringLiteral("FrameSides_Left"), HasSide(frame_.FrameSides, sdLeft));
+    f.WriteBool(section, QStringLiteral("FrameSides_Top"), HasSide(frame_.FrameSides, sdTop));
+    f.WriteBool(section, QStringLiteral("FrameSides_Right"), HasSide(frame_.FrameSides, sdRight));
+    f.WriteBool(section, QStringLiteral("FrameSides_Bottom"), HasSide(frame_.FrameSides, sdBottom));
+    f.WriteInteger(section, QStringLiteral("FrameStyle"), frame_.FrameStyle);
+    f.WriteBool(section, QStringLiteral("FrameVisible"), frame_.FrameVisible);
+    f.WriteInteger(section, QStringLiteral("FramingPreference"), frame_.FramingPreference);
     f.UpdateFile();
 }
 

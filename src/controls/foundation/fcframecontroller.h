@@ -40,6 +40,22 @@ public:
     virtual void CustomFramingChanged() = 0;
 };
 
+// The frame settings of a framed control, with the defaults every framed
+// control starts from; a frame controller keeps one set to push to them.
+struct TFcFrameSettings {
+    TColor Color = clWindow;
+    TColor DisabledColor = clBtnFace;
+    TColor FocusColor = clWindow;
+    TColor FrameColor = clBtnShadow;
+    TColor FrameHotColor = clBtnShadow;
+    TFrameStyle FrameHotStyle = fsFlatBold;
+    bool FrameHotTrack = false;
+    TSides FrameSides = kAllSides;
+    TFrameStyle FrameStyle = fsFlat;
+    bool FrameVisible = false;
+    TFramingPreference FramingPreference = fpXPThemes;
+};
+
 class TFcFrameController : public QObject {
     Q_OBJECT
     Q_PROPERTY(uint Color READ Color WRITE SetColor)
@@ -74,31 +90,31 @@ public:
     void Save(const QString& section);
     void Assign(const TFcFrameController& source);
 
-    TColor Color() const { return color_; }
+    TColor Color() const { return frame_.Color; }
     void SetColor(TColor value);
-    TColor DisabledColor() const { return disabledColor_; }
+    TColor DisabledColor() const { return frame_.DisabledColor; }
     void SetDisabledColor(TColor value);
     TColor FlatButtonColor() const { return flatButtonColor_; }
     void SetFlatButtonColor(TColor value);
     bool FlatButtons() const { return flatButtons_; }
     void SetFlatButtons(bool value);
-    TColor FocusColor() const { return focusColor_; }
+    TColor FocusColor() const { return frame_.FocusColor; }
     void SetFocusColor(TColor value);
-    TColor FrameColor() const { return frameColor_; }
+    TColor FrameColor() const { return frame_.FrameColor; }
     void SetFrameColor(TColor value);
-    TColor FrameHotColor() const { return frameHotColor_; }
+    TColor FrameHotColor() const { return frame_.FrameHotColor; }
     void SetFrameHotColor(TColor value);
-    TFrameStyle FrameHotStyle() const { return frameHotStyle_; }
+    TFrameStyle FrameHotStyle() const { return frame_.FrameHotStyle; }
     void SetFrameHotStyle(TFrameStyle value);
-    bool FrameHotTrack() const { return frameHotTrack_; }
+    bool FrameHotTrack() const { return frame_.FrameHotTrack; }
     void SetFrameHotTrack(bool value);
-    TSides FrameSides() const { return frameSides_; }
+    TSides FrameSides() const { return frame_.FrameSides; }
     void SetFrameSides(TSides value);
-    TFrameStyle FrameStyle() const { return frameStyle_; }
+    TFrameStyle FrameStyle() const { return frame_.FrameStyle; }
     void SetFrameStyle(TFrameStyle value);
-    bool FrameVisible() const { return frameVisible_; }
+    bool FrameVisible() const { return frame_.FrameVisible; }
     void SetFrameVisible(bool value);
-    TFramingPreference FramingPreference() const { return framingPreference_; }
+    TFramingPreference FramingPreference() const { return frame_.FramingPreference; }
     void SetFramingPreference(TFramingPreference value);
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool value);
@@ -111,19 +127,9 @@ private:
     void SetFrameStyleValue(int v) { SetFrameStyle(static_cast<TFrameStyle>(v)); }
     void SetFramingPreferenceValue(int v) { SetFramingPreference(static_cast<TFramingPreference>(v)); }
 
-    TColor color_ = clWindow;
-    TColor disabledColor_ = clBtnFace;
+    TFcFrameSettings frame_;
     TColor flatButtonColor_ = clBtnFace;
     bool flatButtons_ = true;
-    TColor focusColor_ = clWindow;
-    TColor frameColor_ = clBtnShadow;
-    TColor frameHotColor_ = clBtnShadow;
-    TFrameStyle frameHotStyle_ = fsFlatBold;
-    bool frameHotTrack_ = false;
-    TSides frameSides_ = kAllSides;
-    TFrameStyle frameStyle_ = fsFlat;
-    bool frameVisible_ = false;
-    TFramingPreference framingPreference_ = fpXPThemes;
     bool parentColor_ = false;
     QPointer<TFcRegIniFile> regIniFile_;
     QList<QPointer<QObject>> controls_;

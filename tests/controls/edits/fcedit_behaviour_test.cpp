@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace tw::controls {
 namespace {
@@ -137,6 +138,57 @@ TEST_F(EditBehaviour, FrameControllerPushesToRegisteredControlsOnly)
     second.reset();
     EXPECT_EQ(e->FrameController(), nullptr);
     EXPECT_TRUE(e->NotUsingController());
+}
+
+// The frame settings a controller pushes, in one order, read from a
+// controller or from a framed control.
+template <class Settings>
+std::vector<long long> FrameSettings(const Settings& s)
+{
+    return {s.Color(),         s.DisabledColor(), s.FocusColor(),       s.FrameColor(),
+            s.FrameHotColor(), s.FrameHotStyle(), s.FrameHotTrack(),    s.FrameSides(),
+            s.FrameStyle(),    s.FrameVisible(),  s.FramingPreference()};
+}
+
+TEST_F(EditBehaviour, EveryFramedKindStartsFromTheControllersDefaults)
+{
+    const TFcFrameController controller;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        QWidget* w = kind.make(&host);
+        EXPECT_EQ(FrameSettings(Framed(w)), FrameSettings(controller));
+        delete w;
+    }
+}
+
+TEST_F(EditBehaviour, AssignedControllerTakesEverySettingAndPushesThem)
+{
+    TFcFrameController source;
+    source.SetColor(kRed);
+    source.SetDisabledColor(kGrey);
+    source.SetFocusColor(kYellow);
+    source.SetFrameColor(RGB(1, 2, 3));
+    source.SetFrameHotColor(RGB(4, 5, 6));
+    source.SetFrameHotStyle(fsRaised);
+    source.SetFrameHotTrack(true);
+    source.SetFrameSides(SideBit(sdLeft) | SideBit(sdTop));
+    source.SetFrameStyle(fsGroove);
+    source.SetFramingPreference(fpCustomFraming);
+    source.SetFlatButtonColor(RGB(7, 8, 9));
+    source.SetFlatButtons(false);
+
+    TFcFrameController target;
+    auto* e = Make();
+    e->SetFrameController(&target);
+    target.Assign(source);
+    EXPECT_EQ(FrameSettings(target), FrameSettings(source));
+    EXPECT_EQ(target.FlatButtonColor(), RGB(7, 8, 9));
+    EXPECT_FALSE(target.FlatButtons());
+    EXPECT_EQ(FrameSettings(*e), FrameSettings(source)) << "the registered edit gets them all";
+
+    source.SetParentColor(true);
+    target.Assign(source);
+    EXPECT_TRUE(target.ParentColor());
 }
 
 TEST_F(EditBehaviour, HotTrackTurnedOnShowsTheFrameOnAllSides)
