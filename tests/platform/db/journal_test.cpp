@@ -283,6 +283,51 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
                     })) << "the journal stays armed";
     }
     EXPECT_GE(whole, 3) << "the whole journal, over each file it was written to";
+
+    // The same journal cut short beside a table whose header shows its write
+    // had begun (which it raises only once the journal is flushed whole) was
+    // damaged after it was whole: reported once, the table left as it is.
+    TempDir begun;
+    CreateTable(begun.path(), "big", BigFields());
+    {
+        Table t;
+        OpenTable(t, begun.path(), "big");
+        FillBig(t, 3);
+    }
+    {
+        FailingFs failing;
+        int dbfWrites = 0;
+        failing.dieAt = [&](const std::string& p) { return p == begun.file("big.dbf") && ++dbfWrites == 2; };
+        SetFileSystem(&failing);
+        Table t;
+        OpenTable(t, begun.path(), "big");
+        EXPECT_THROW(EditToVersion1(t, 2), DbError);
+        t.cancel();
+        SetFileSystem(nullptr);
+    }
+    const auto during = ReadBytes(begun.file("big.dbf"));
+    const auto begunJournal = ReadBytes(begun.file("big.twr"));
+    ASSERT_EQ(HeaderWord(begun.file("big.dbf"), 16) % 2, 1U);
+    for (const std::size_t kept : {std::size_t{512}, 512 * (pieces / 2), begunJournal.size() - 1}) {
+        SCOPED_TRACE(std::to_string(kept) + " bytes beside a write begun");
+        TempDir dir;
+        WriteBytes(dir.file("big.dbf"), during);
+        std::vector<std::uint8_t> j = older;
+        j.resize(std::max(older.size(), begunJournal.size()));
+        std::copy(begunJournal.begin(), begunJournal.begin() + static_cast<std::ptrdiff_t>(kept), j.begin());
+        WriteBytes(dir.file("big.twr"), j);
+        Table t;
+        try {
+            OpenTable(t, dir.path(), "big");
+            ADD_FAILURE() << "opened without a word";
+        } catch (const DbError& err) {
+            EXPECT_EQ(err.code(), ErrorCode::CorruptFile);
+            EXPECT_NE(std::string(err.what()).find("damaged although the write had begun"), std::string::npos)
+                << err.what();
+        }
+        EXPECT_EQ(ReadBytes(dir.file("big.dbf")), during);
+        EXPECT_NO_THROW(OpenTable(t, dir.path(), "big")) << "reported a second time";
+    }
 }
 
 TEST(RecordJournal, ATableWrittenByAnotherProgramSinceIsReportedNotRolledBack)
