@@ -5,10 +5,11 @@
 // the next begins ("flushed": File::sync, fdatasync):
 //  C1. The memo blocks the records point at are in the .dbt (a private
 //      table's, gathered in memory, are written now), and the .dbt is flushed.
-//  C2. Each journaled table's record journal (.twr) is written whole and
-//      flushed. A table written alone arms it (its magic) and flushes it
-//      again; a table of a batch writes it armed (its head in the first
-//      sector) and flushes it once.
+//  C2. Each journaled table's record journal (.twr) is written whole, armed
+//      (its magic, its head in the first sector), and flushed once: one cut
+//      off before its flush fails its checksum beside a table whose header
+//      has not moved, and is dropped (only a head past the first sector, or
+//      a journal file shorter than the head, is armed after a first flush).
 //  C3. A batch over several tables writes its batch journal (.twb, a new
 //      file listing each table's journal by checksum), flushes it and then
 //      its folder. That flush is the instant the batch happens: a kill

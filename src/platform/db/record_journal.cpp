@@ -7,6 +7,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "platform/db/dbf_format.h"
@@ -18,8 +19,9 @@ namespace tw::db::detail {
 namespace {
 
 // Layout of a record journal (little-endian):
-//   0  "TWRJ" 2 0 0 0          magic; all zero once the journal is cleared,
-//                              and while it is written (it is armed last)
+//   0  "TWRJ" 2 0 0 0          magic; all zero once the journal is cleared
+//                              (and while it is written, where it is armed
+//                              last: see WriteRecordJournal)
 //   8  u64 length of the whole journal, checksum included
 //  16  u64 size of the .dbf before the write
 //  24  u32 number of writes, u32 length L of the batch journal's path (0: none)
@@ -171,9 +173,10 @@ bool ParseHead(const std::uint8_t* j, std::size_t n, Head& h)
 }
 
 // The checksum of a journal read whole (the hash of its segments' hashes);
-// 0 for one whose lengths run past its end (which no checksum equals but by
-// chance, and then the parse refuses it).
-std::uint64_t SegmentsChecksum(const std::vector<std::uint8_t>& j, const Head& h)
+// none for one whose lengths do not end where it ends: a journal cut off
+// while it was written may hold zeros where its lengths belong, and so
+// does its stored checksum.
+std::optional<std::uint64_t> SegmentsChecksum(const std::vector<std::uint8_t>& j, const Head& h)
 {
     std::vector<std::uint64_t> hashes;
     const std::size_t end = j.size() - 8;
@@ -181,18 +184,18 @@ std::uint64_t SegmentsChecksum(const std::vector<std::uint8_t>& j, const Head& h
     std::size_t pos = h.size;
     for (std::uint32_t k = 0; k < h.writes; ++k) {
         if (pos + 16 > end)
-            return 0;
+            return std::nullopt;
         const std::uint64_t len = Get32(j.data() + pos + 8);
         const std::uint64_t pieces = Get32(j.data() + pos + 12);
         const std::uint64_t metaLen = 16 + 8 * pieces;
         if (metaLen + len > end - pos)
-            return 0;
+            return std::nullopt;
         hashes.push_back(Hash64(j.data() + pos, static_cast<std::size_t>(metaLen)));
         hashes.push_back(Hash64(j.data() + pos + metaLen, static_cast<std::size_t>(len)));
         pos += static_cast<std::size_t>(metaLen + len);
     }
     if (pos != end)
-        return 0;
+        return std::nullopt;
     return Hash64(reinterpret_cast<const std::uint8_t*>(hashes.data()), hashes.size() * 8);
 }
 
@@ -311,13 +314,19 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         }
     };
     segment(head.data(), head.size());
-    // A batch's table journal is written whole, magic and all, and flushed
-    // once: until the batch journal lists its checksum it commits nothing, so
-    // one cut off while it was written is dropped like one never armed. That
-    // needs its head whole whenever its magic is there: the head must lie in
-    // the first 512-byte sector, which a cut leaves old or new. Any other
-    // journal keeps its magic zero until everything else is on disk (below).
-    const bool armLater = batch.path.empty() || head.size() > kJournalPiece;
+    // Written whole, magic and all, and flushed once by the caller. Until
+    // that flush the table is untouched, so a journal cut off while it was
+    // written (its checksum fails beside a table whose header is still the
+    // one its head holds) is dropped; a batch's journal besides commits
+    // nothing until the batch journal lists it. That needs its head whole and readable
+    // whenever its magic is on disk: the head must lie in the first 512-byte
+    // sector, which a power cut leaves old or new, and the file must already
+    // be as long as the head or not exist at all (a cut may leave the size
+    // it had before: a journal of 8 bytes with the new magic would read as a
+    // damaged head). Otherwise the magic stays zero until everything else is
+    // on disk (below).
+    const std::uint64_t sizeBefore = journal.size();
+    const bool armLater = head.size() > kJournalPiece || (sizeBefore > 0 && sizeBefore < head.size());
     if (armLater)
         std::fill(staged.begin(), staged.begin() + 8, 0);
     std::vector<std::uint8_t> meta, scratch;
@@ -362,8 +371,7 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     flush();
     assert(at == length);
     if (armLater) {
-        // Armed: a journal whose first bytes are not zero was whole on disk
-        // before its magic was written, so a head that does not hold
+        // Armed once whole on disk, so that a head that does not hold
         // together is damage, never a write cut off before it began.
         journal.sync();
         journal.writeAt(0, kMagic, 8);
@@ -385,7 +393,7 @@ void SealRecordJournal(std::vector<std::uint8_t>& j)
     Head h;
     if (!ParseHead(j.data(), j.size(), h))
         return;
-    const std::uint64_t checksum = SegmentsChecksum(j, h);
+    const std::uint64_t checksum = SegmentsChecksum(j, h).value_or(0);
     for (int i = 0; i < 8; ++i)
         j[j.size() - 8 + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
 }
@@ -394,13 +402,15 @@ void ClearRecordJournal(File& journal)
 {
     // Never cut to nothing: a journal of no bytes is judged by the table's
     // header (EmptyJournalHidesAWrite), and this program's own steps should
-    // never be what it judges. A large one is cut to its cleared magic, once
-    // that is written.
+    // never be what it judges. Nor to less than a sector: the next journal
+    // is written armed in one go only over a file at least as long as its
+    // head. A large one is cut to its first sector, once its cleared magic
+    // is written; one of no bytes gets a cleared sector.
     const std::uint64_t size = journal.size();
-    const std::uint8_t zero[8] = {};
-    journal.writeAt(0, zero, size == 0 ? 8 : std::min<std::uint64_t>(size, 8));
+    const std::uint8_t zero[kJournalPiece] = {};
+    journal.writeAt(0, zero, size == 0 ? kJournalPiece : std::min<std::uint64_t>(size, 8));
     if (size > kLargeJournal)
-        journal.truncate(8);
+        journal.truncate(kJournalPiece);
 }
 
 BatchRef JournalBatch(File& journal)
@@ -456,7 +466,8 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         whole = whole && ParseHead(j.data(), j.size(), again) && again.size == h.size;
         if (whole) {
             h = again;
-            whole = SegmentsChecksum(j, h) == Get64(j.data() + j.size() - 8);
+            const auto checksum = SegmentsChecksum(j, h);
+            whole = checksum && *checksum == Get64(j.data() + j.size() - 8);
         }
     }
     if (!whole) {

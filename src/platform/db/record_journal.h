@@ -5,20 +5,38 @@
 //
 // A write operation (one post, or a batch such as a push) first writes the
 // new bytes of every record it changes and the new header into the journal,
-// with a checksum over all of it but with its magic left zero, and flushes
-// the journal; then it writes the magic (the journal is armed) and flushes
-// again; only then does it touch the .dbf, flushes that, and marks the
-// journal empty (its magic zero). So a journal whose first bytes are zero was
-// never armed and its table never touched, and one whose first bytes are not
-// zero but whose head does not hold together was damaged after it was whole:
-// the record it was writing may be torn, and that is reported. A journal of
-// no bytes at all is one made but never written (or cut to nothing by an
-// earlier version once its write was whole) unless the table's header shows
-// a write stopped half way: then it was lost after its write touched the
-// table, and that is reported too. A journal is
-// only ever non-empty while its writer holds the table's header lock
-// exclusively, so a journal found non-empty by anyone who holds that lock
-// (shared or exclusive) was left by a writer that died:
+// its magic first and a checksum over all of it last, and flushes the
+// journal once; only then does it touch the .dbf, flushes that, and marks the
+// journal empty (its magic zero). The head, which holds the table's header
+// as it was before the write, lies in the first 512-byte sector, which a
+// power cut leaves either old or new, and the journal is written so only
+// over a file that is empty or at least as long as its head: so a journal
+// whose magic is there has its head whole. The table's header shows whether
+// the write had begun (it raises the counter before it touches any record):
+// a journal whose checksum fails beside a header still the one its head
+// holds was cut off while it was written, its table never touched, and is
+// dropped; beside a header the write has moved it was damaged after it was
+// whole, the record it was writing may be torn, and that is reported. A
+// journal whose first bytes are zero was cleared, or never written as far
+// as its first sector. One whose first bytes are not zero but whose head
+// does not hold together was damaged after it was written: whether its write
+// had begun cannot be told, and that is reported too. A journal of no bytes
+// at all is one made but never written (or cut to nothing by an earlier
+// version once its write was whole) unless the table's header shows a write
+// stopped half way: then it was lost after its write touched the table, and
+// that is reported too.
+//
+// Earlier versions wrote a journal of one table in two steps, and this one
+// still does
+// where the head would not fit the first sector or the journal file is
+// shorter than the head (earlier versions cut large journals to 8 bytes):
+// the magic zero, the journal flushed, then the magic written (the journal
+// armed) and flushed again. Such a journal reads as any other once armed,
+// and as empty before.
+//
+// A journal is only ever non-empty while its writer holds the table's header
+// lock exclusively, so a journal found non-empty by anyone who holds that
+// lock (shared or exclusive) was left by a writer that died:
 //  - the next holder of the exclusive lock writes its bytes again (redo is
 //    idempotent) or drops it when it was cut off itself;
 //  - a reader that may not write reads the table through it, in memory.
@@ -28,10 +46,8 @@
 // table's journal by its checksum: the batch journal reaching the disk whole
 // is the instant the batch happens. A table's journal that names a batch
 // journal that is missing, damaged or does not list it was never committed
-// and is dropped. So a table's journal in a batch needs no arming: it is
-// written whole with its magic and flushed once, before the batch journal,
-// provided its head lies in the first 512-byte sector (a head that does not
-// hold together is then still damage, never a cut-off write).
+// and is dropped. A table's journal in a batch is written and flushed as a
+// journal of one table is, before the batch journal.
 //
 // Other dBase programs know nothing of the journal. So that a journal is
 // never applied over their later writes, it also holds a hash of every
@@ -73,10 +89,11 @@ struct BatchRef {
 // into journal from its start: reads the old bytes each write overwrites to
 // hash them, and gives them back in undo (what a failed write restores).
 // headerLength covers the field descriptors the journal is bound to. The
-// headers are the 32-byte prefixes before and after the operation. Flushes
-// the journal before it arms it (a batch's table journal whose head fits the
-// first sector is written armed); the caller flushes it before it touches
-// the table. Returns the journal's checksum (what a batch journal lists).
+// headers are the 32-byte prefixes before and after the operation. Writes it
+// armed, magic and all (only a head past the first sector, or a journal
+// file shorter than the head, is flushed before its magic is written); the
+// caller flushes it before it touches the table. Returns the journal's
+// checksum (what a batch journal lists).
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
@@ -122,7 +139,8 @@ void ApplyPendingJournal(File& table, const PendingJournal& pending);
 void SealRecordJournal(std::vector<std::uint8_t>& journal);
 
 // Marks the journal empty after the write it describes is on disk (or was
-// undone): zero magic, a large one cut to that; never to no bytes at all.
+// undone): zero magic, a large one cut to its first sector; never to less
+// (one of no bytes gets a cleared sector).
 void ClearRecordJournal(File& journal);
 
 // The batch a table's journal names; an empty path for none (also for an

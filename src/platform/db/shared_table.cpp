@@ -18,15 +18,17 @@
 //     runs; a journal found non-empty is applied, dropped (cut off itself) or
 //     refused (the table was written by another program since, or its head
 //     is damaged) by the next holder of the exclusive header lock, before it
-//     reads or writes records. Its magic is written last, once the rest is
-//     flushed, and flushed before the table is touched: zero first bytes
-//     prove the write never began. (A table's journal in a batch is written
-//     armed and flushed once: the batch journal, 10, decides it.) A journal
-//     of no bytes at all is never this program's doing once it has been
-//     written (it is cleared, never cut to nothing): beside a table whose
-//     counter is odd (3), that it is not older than and whose kept order
-//     (11) was not written for, it stands for a write that touched the
-//     table, and is refused as a damaged head is.
+//     reads or writes records. It is written whole, its magic with it, and
+//     flushed once before the table is touched; its head, which holds the
+//     header as it was, lies in the first 512-byte sector, so a journal
+//     whose checksum fails beside that header unchanged (3) was cut off
+//     while it was written and never began (in a batch, the batch journal,
+//     10, decides besides). A journal of no bytes at all is never this
+//     program's doing once it has been written (it is cleared, never cut to
+//     nothing): beside a table whose counter is odd (3), that it is not
+//     older than and whose kept order (11) was not written for, it stands
+//     for a write that touched the table, and is refused as a damaged head
+//     is.
 //  6. Memo blocks are written into fresh space and flushed before the
 //     journal of the records that point at them; old blocks are never
 //     overwritten, and the next-free pointer never lies past the file's end.

@@ -194,7 +194,7 @@ TEST(EmptyJournals, AnEmptyJournalBesideAWholeTableOpensQuietly)
                  }
                  batch.commit();
              }
-             EXPECT_EQ(fs::file_size(d.file("small.twr")), 8U) << "a large journal was cut to nothing";
+             EXPECT_EQ(fs::file_size(d.file("small.twr")), 512U) << "a large journal was cut to nothing";
              EditName(t, 2, "edited");
              EditName(t, 3, "edited too");
              t.close();

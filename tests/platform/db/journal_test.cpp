@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "cutoff_util.h"
@@ -93,6 +95,239 @@ TEST(RecordJournal, AJournalCutOffItselfIsDropped)
     EXPECT_EQ(VersionOf(t, 2), 0);  // the write never began
     EditToVersion1(t, 3);           // and the table is writable as usual
     EXPECT_EQ(VersionOf(t, 3), 1);
+}
+
+// A table's journal is written whole, its magic with it, and flushed once
+// before the table is touched: one flush of the journal and one of the table
+// per journaled post. Only over a journal file shorter than a head (earlier
+// versions cut large journals to 8 bytes) is it armed after a first flush,
+// once; a large journal is cleared to one sector, never shorter.
+TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
+{
+    auto appendVersion0 = [](Table& t, double id) {
+        t.append();
+        t.fieldByName("ID").setAsFloat(id);
+        t.fieldByName("VER").setAsFloat(0);
+        for (int i = 1; i <= 16; ++i)
+            t.field(1 + i).setAsString(std::string(250, 'A'));
+        t.post();
+    };
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> before;
+        bool append;
+        int journalFlushes;
+    } posts[] = {
+        {"an edit across sectors", [](const TempDir&) {}, false, 1},
+        {"an append", [](const TempDir&) {}, true, 1},
+        {"the first post, its journal made anew", [](const TempDir& d) { fs::remove(d.file("big.twr")); },
+         false, 1},
+        {"after a write of more than a megabyte",
+         [&](const TempDir& d) {
+             Table t;
+             OpenTable(t, d.path(), "big");
+             WriteBatch batch;
+             for (int id = 10; id < 300; ++id)
+                 appendVersion0(t, id);
+             batch.commit();
+             t.close();
+             EXPECT_EQ(fs::file_size(d.file("big.twr")), 512U);
+         },
+         false, 1},
+        {"over a journal an earlier version cut to 8 bytes",
+         [](const TempDir& d) { fs::resize_file(d.file("big.twr"), 8); }, false, 2},
+    };
+    for (const auto& p : posts) {
+        SCOPED_TRACE(p.what);
+        TempDir dir;
+        CreateTable(dir.path(), "big", BigFields());
+        {
+            Table t;
+            OpenTable(t, dir.path(), "big");
+            FillBig(t, 3);
+        }
+        p.before(dir);
+        // The post, then an edit of another record.
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "the post" : "the next edit");
+            std::map<std::string, int> syncs;
+            std::string listing;
+            {
+                tw::testing::CountSyncs counting;
+                Table t;
+                OpenTable(t, dir.path(), "big");
+                if (first && p.append)
+                    appendVersion0(t, 4);
+                else
+                    EditToVersion1(t, first ? 2 : 3);
+                syncs = counting.Counted().Syncs;
+                listing = counting.Counted().Listing();
+            }
+            EXPECT_EQ(syncs[dir.file("big.twr")], first ? p.journalFlushes : 1) << listing;
+            EXPECT_EQ(syncs[dir.file("big.dbf")], 1) << listing;
+            EXPECT_EQ(syncs.size(), 2u) << listing;
+        }
+        Table t;
+        OpenTable(t, dir.path(), "big");
+        EXPECT_EQ(VersionOf(t, 2), p.append ? 0 : 1);
+        EXPECT_EQ(VersionOf(t, 3), 1);
+        EXPECT_EQ(t.locate("ID", std::vector<Value>{4.0}), p.append);
+    }
+
+    // A power cut before that flush has ended leaves each 512-byte piece of
+    // the journal new or as it was (an older journal's, cleared, or nothing
+    // past the end it had), and its size the old one or the new; a kill
+    // leaves the bytes of its first writes. Every such journal but the whole
+    // one lies beside a table never touched, and is dropped without a word:
+    // a reader that may not write and the next writer both find the record
+    // as it was, and the table keeps every byte. The whole one writes its
+    // record.
+    TempDir cut;
+    CreateTable(cut.path(), "big", BigFields());
+    {
+        Table t;
+        OpenTable(t, cut.path(), "big");
+        FillBig(t, 3);
+    }
+    const auto older = ReadBytes(cut.file("big.twr"));
+    ASSERT_GT(older.size(), 512U);
+    ASSERT_TRUE(std::all_of(older.begin(), older.begin() + 8, [](std::uint8_t c) { return c == 0; }));
+    {
+        FailingFs failing;
+        failing.dieAt = [&](const std::string& p) { return p == cut.file("big.dbf"); };
+        SetFileSystem(&failing);
+        Table t;
+        OpenTable(t, cut.path(), "big");
+        EXPECT_THROW(EditToVersion1(t, 2), DbError);
+        t.cancel();
+        SetFileSystem(nullptr);
+    }
+    const auto dbf = ReadBytes(cut.file("big.dbf"));
+    const auto journal = ReadBytes(cut.file("big.twr"));
+    const std::uint8_t magic[8] = {'T', 'W', 'R', 'J', 2, 0, 0, 0};
+    ASSERT_GT(journal.size(), 2048U);
+    ASSERT_TRUE(std::equal(magic, magic + 8, journal.begin())) << "written with its magic";
+    const std::size_t pieces = (journal.size() + 511) / 512;
+
+    struct Cut {
+        std::string what;
+        std::vector<std::uint8_t> bytes;
+        bool whole;
+    };
+    std::vector<Cut> cuts;
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> befores = {
+        {"a new file", {}},
+        {"a cleared sector", std::vector<std::uint8_t>(512, 0)},
+        {"an older journal, cleared", older},
+    };
+    for (const auto& [was, before] : befores) {
+        // On disk: the new byte where isNew holds, else what was there.
+        auto disk = [&](const std::function<bool(std::size_t)>& isNew, std::size_t size) {
+            std::vector<std::uint8_t> b(size, 0);
+            bool whole = size >= journal.size();
+            for (std::size_t i = 0; i < std::max(size, journal.size()); ++i) {
+                const bool fresh = i < journal.size() && isNew(i);
+                whole = whole && (fresh || i >= journal.size());
+                if (i < size)
+                    b[i] = fresh ? journal[i] : i < before.size() ? before[i] : 0;
+            }
+            return std::make_pair(b, whole);
+        };
+        for (const std::size_t size : {before.size(), std::max(before.size(), journal.size())}) {
+            auto add = [&](const std::string& what, const std::function<bool(std::size_t)>& isNew) {
+                auto [bytes, whole] = disk(isNew, size);
+                cuts.push_back({what + ", over " + was + ", " + std::to_string(size) + " bytes long",
+                                std::move(bytes), whole});
+            };
+            for (std::size_t k = 0; k <= pieces; ++k) {
+                add("the first " + std::to_string(k) + " pieces", [k](std::size_t i) { return i / 512 < k; });
+                add("pieces from " + std::to_string(k), [k](std::size_t i) { return i / 512 >= k; });
+                add("every piece but " + std::to_string(k), [k](std::size_t i) { return i / 512 != k; });
+            }
+            for (const std::size_t end : {std::size_t{128}, std::size_t{129}, journal.size() / 2,
+                                          journal.size() - 8, journal.size() - 1})
+                add("the first " + std::to_string(end) + " bytes", [end](std::size_t i) { return i < end; });
+        }
+    }
+    int whole = 0;
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        const long version = c.whole ? 1 : 0;
+        whole += c.whole;
+        TempDir dir;
+        for (const auto& f : fs::directory_iterator(cut.path()))
+            fs::copy(f.path(), dir.path() + "/" + f.path().filename().string());
+        WriteBytes(dir.file("big.twr"), c.bytes);
+        {
+            FailingFs readOnlyMount;
+            readOnlyMount.readOnly = true;
+            SetFileSystem(&readOnlyMount);
+            Table t;
+            t.setReadOnly(true);
+            EXPECT_NO_THROW(OpenTable(t, dir.path(), "big"));
+            if (t.active())
+                EXPECT_EQ(VersionOf(t, 2), version);
+            SetFileSystem(nullptr);
+        }
+        EXPECT_EQ(ReadBytes(dir.file("big.twr")), c.bytes);
+        Table t;
+        ASSERT_NO_THROW(OpenTable(t, dir.path(), "big"));
+        EXPECT_EQ(VersionOf(t, 2), version);
+        EXPECT_EQ(VersionOf(t, 1), 0);
+        EXPECT_EQ(t.recordCount(), 3);
+        if (!c.whole)
+            EXPECT_EQ(ReadBytes(dir.file("big.dbf")), dbf);
+        const auto left = ReadBytes(dir.file("big.twr"));
+        EXPECT_TRUE(left.size() >= 8 && std::all_of(left.begin(), left.begin() + 8, [](std::uint8_t b) {
+                        return b == 0;
+                    })) << "the journal stays armed";
+    }
+    EXPECT_GE(whole, 3) << "the whole journal, over each file it was written to";
+
+    // The same journal cut short beside a table whose header shows its write
+    // had begun (which it raises only once the journal is flushed whole) was
+    // damaged after it was whole: reported once, the table left as it is.
+    TempDir begun;
+    CreateTable(begun.path(), "big", BigFields());
+    {
+        Table t;
+        OpenTable(t, begun.path(), "big");
+        FillBig(t, 3);
+    }
+    {
+        FailingFs failing;
+        int dbfWrites = 0;
+        failing.dieAt = [&](const std::string& p) { return p == begun.file("big.dbf") && ++dbfWrites == 2; };
+        SetFileSystem(&failing);
+        Table t;
+        OpenTable(t, begun.path(), "big");
+        EXPECT_THROW(EditToVersion1(t, 2), DbError);
+        t.cancel();
+        SetFileSystem(nullptr);
+    }
+    const auto during = ReadBytes(begun.file("big.dbf"));
+    const auto begunJournal = ReadBytes(begun.file("big.twr"));
+    ASSERT_EQ(HeaderWord(begun.file("big.dbf"), 16) % 2, 1U);
+    for (const std::size_t kept : {std::size_t{512}, 512 * (pieces / 2), begunJournal.size() - 1}) {
+        SCOPED_TRACE(std::to_string(kept) + " bytes beside a write begun");
+        TempDir dir;
+        WriteBytes(dir.file("big.dbf"), during);
+        std::vector<std::uint8_t> j = older;
+        j.resize(std::max(older.size(), begunJournal.size()));
+        std::copy(begunJournal.begin(), begunJournal.begin() + static_cast<std::ptrdiff_t>(kept), j.begin());
+        WriteBytes(dir.file("big.twr"), j);
+        Table t;
+        try {
+            OpenTable(t, dir.path(), "big");
+            ADD_FAILURE() << "opened without a word";
+        } catch (const DbError& err) {
+            EXPECT_EQ(err.code(), ErrorCode::CorruptFile);
+            EXPECT_NE(std::string(err.what()).find("damaged although the write had begun"), std::string::npos)
+                << err.what();
+        }
+        EXPECT_EQ(ReadBytes(dir.file("big.dbf")), during);
+        EXPECT_NO_THROW(OpenTable(t, dir.path(), "big")) << "reported a second time";
+    }
 }
 
 TEST(RecordJournal, ATableWrittenByAnotherProgramSinceIsReportedNotRolledBack)

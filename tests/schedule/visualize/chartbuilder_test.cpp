@@ -343,7 +343,7 @@ TEST(FirstChartBuild, WritesEveryRecordInOneGoAndDrawsTheChartItWrote)
     FirstBuild few(4), many(40);
     EXPECT_EQ(many.Syncs, few.Syncs) << "4 records:\n" << few.Listing << "40 records:\n" << many.Listing;
     // The sort's copy and its folder, then the records' one journal (flushed
-    // once whole and again once armed) and table.
+    // once, written armed) and table.
     EXPECT_LE(many.Syncs, 11) << many.Listing;
 
     const std::vector<std::string> rows = many.Rows();
