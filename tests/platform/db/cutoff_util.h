@@ -23,16 +23,21 @@ inline std::size_t RecordLength(const std::string& dbf)
     return static_cast<std::size_t>(b[10] | (b[11] << 8));
 }
 
+// One record of big at version 0, appended and posted.
+inline void AppendVersion0(Table& t, double id)
+{
+    t.append();
+    t.fieldByName("ID").setAsFloat(id);
+    t.fieldByName("VER").setAsFloat(0);
+    for (int i = 1; i <= 16; ++i)
+        t.field(1 + i).setAsString(std::string(250, 'A'));
+    t.post();
+}
+
 inline void FillBig(Table& t, int n)
 {
-    for (int id = 1; id <= n; ++id) {
-        t.append();
-        t.fieldByName("ID").setAsFloat(id);
-        t.fieldByName("VER").setAsFloat(0);
-        for (int i = 1; i <= 16; ++i)
-            t.field(1 + i).setAsString(std::string(250, 'A'));
-        t.post();
-    }
+    for (int id = 1; id <= n; ++id)
+        AppendVersion0(t, id);
 }
 
 inline void EditToVersion1(Table& t, double id)

@@ -104,14 +104,6 @@ TEST(RecordJournal, AJournalCutOffItselfIsDropped)
 // once; a large journal is cleared to one sector, never shorter.
 TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
 {
-    auto appendVersion0 = [](Table& t, double id) {
-        t.append();
-        t.fieldByName("ID").setAsFloat(id);
-        t.fieldByName("VER").setAsFloat(0);
-        for (int i = 1; i <= 16; ++i)
-            t.field(1 + i).setAsString(std::string(250, 'A'));
-        t.post();
-    };
     const struct {
         const char* what;
         std::function<void(const TempDir&)> before;
@@ -128,7 +120,7 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
              OpenTable(t, d.path(), "big");
              WriteBatch batch;
              for (int id = 10; id < 300; ++id)
-                 appendVersion0(t, id);
+                 AppendVersion0(t, id);
              batch.commit();
              t.close();
              EXPECT_EQ(fs::file_size(d.file("big.twr")), 512U);
@@ -157,7 +149,7 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
                 Table t;
                 OpenTable(t, dir.path(), "big");
                 if (first && p.append)
-                    appendVersion0(t, 4);
+                    AppendVersion0(t, 4);
                 else
                     EditToVersion1(t, first ? 2 : 3);
                 syncs = counting.Counted().Syncs;
@@ -287,24 +279,8 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
     // The same journal cut short beside a table whose header shows its write
     // had begun (which it raises only once the journal is flushed whole) was
     // damaged after it was whole: reported once, the table left as it is.
-    TempDir begun;
-    CreateTable(begun.path(), "big", BigFields());
-    {
-        Table t;
-        OpenTable(t, begun.path(), "big");
-        FillBig(t, 3);
-    }
-    {
-        FailingFs failing;
-        int dbfWrites = 0;
-        failing.dieAt = [&](const std::string& p) { return p == begun.file("big.dbf") && ++dbfWrites == 2; };
-        SetFileSystem(&failing);
-        Table t;
-        OpenTable(t, begun.path(), "big");
-        EXPECT_THROW(EditToVersion1(t, 2), DbError);
-        t.cancel();
-        SetFileSystem(nullptr);
-    }
+    const CutOffEdit afterBegun(2);
+    const TempDir& begun = afterBegun.cut;
     const auto during = ReadBytes(begun.file("big.dbf"));
     const auto begunJournal = ReadBytes(begun.file("big.twr"));
     ASSERT_EQ(HeaderWord(begun.file("big.dbf"), 16) % 2, 1U);
