@@ -13,7 +13,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace tw::app {
 
@@ -160,6 +162,38 @@ controls::TFcBitBtn* TUtilitiesPage::Button(const char* name, const char* captio
     if (work)
         button->OnClick = [this, work](controls::TFcControl*) { (actions_.*work)(); };
     return button;
+}
+
+void TUtilitiesPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A window minimised by the user keeps its page as it was.
+    if (event->spontaneous() || !folders_->Filled())
+        return;
+    chosenFile_ = SelectedFile();
+    showing_ = true;
+    files_->ReleaseItems();
+    folders_->ReleaseNodes();
+    showing_ = false;
+}
+
+void TUtilitiesPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The tree and the list have read their folders again on their own show.
+    if (chosenFile_.empty())
+        return;
+    const QString chosen = Q(chosenFile_);
+    chosenFile_.clear();
+    for (int i = 0; i < files_->Items().Count(); ++i) {
+        controls::shell::TFcShellListData* data = files_->GetShellListData(i);
+        if (data && data->GetPathName() == chosen) {
+            controls::TFcListItem* item = files_->Items().Item(i);
+            files_->SetSelected(item);
+            files_->SetItemFocused(item);
+            return;
+        }
+    }
 }
 
 void TUtilitiesPage::SetDrives(const std::vector<settings::Volume>& volumes)

@@ -52,6 +52,13 @@ public:
     void UseVolumes(const settings::VolumeList& volumes);
     std::string SelectedFile() const override;
 
+protected:
+    // Turned away from, the page keeps no folder nodes, file items, watches
+    // or icons: the show reads them again, and the file the user had chosen
+    // is chosen again.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SetDrives(const std::vector<settings::Volume>& volumes) override;
     std::string ChosenDrive() const override;
@@ -72,6 +79,7 @@ private:
     controls::shell::TFcShellList* files_;
     controls::TFcStatusBar* backupStatus_;
     bool showing_ = false;  // the page itself moves the controls
+    std::string chosenFile_;  // the file chosen when the page was turned away from
     data::MainScreenState& state_;
     data::UserInterface& ui_;
     UtilitiesPageActions& actions_;

@@ -13,6 +13,7 @@
 #include "controls/shellctrls/fcshelltree.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
+#include "samplewindow.h"
 #include "settings/fixedvolumes.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
@@ -445,6 +446,60 @@ TEST_F(UtilitiesPageTest, SmartRestoreKeepsEveryCalendarOfTheBackup)
         EXPECT_TRUE(window.Session().State.TablesOpen);
         EXPECT_FALSE(window.Session().State.TablesBusy);
     }
+}
+
+// Turned away from, the page holds no folder nodes, file items, watches or
+// icons; turned back to, it reads its folder again (a backup that came
+// meanwhile is listed), and the folder and the file the user chose are chosen
+// still: Delete backup file takes that file without asking for one.
+TEST_F(UtilitiesPageTest, APageTurnedAwayFromKeepsOnlyWhatTheUserChose)
+{
+    Click("BackupAll");
+    ASSERT_EQ(Listed().size(), 1);
+    recorder.Boxes.clear();
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* folders = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    TUtilitiesPage* page = window.Features().Utilities->Page();
+    testing::ClickFirstFile(files);
+    const std::string chosen = page->SelectedFile();
+    ASSERT_FALSE(chosen.empty());
+    const QString folder = folders->SelectedPathName();
+    ASSERT_EQ(folder, QDir::cleanPath(backups.path()));
+    ASSERT_GT(files->WatchCount(), 0);
+    ASSERT_GT(folders->WatchCount(), 0);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        testing::ClickTab(window, SchedulePage);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.TabControl()->currentIndex(), SchedulePage);
+        EXPECT_EQ(files->Items().Count(), 0);
+        EXPECT_EQ(folders->topLevelItemCount(), 0);
+        EXPECT_EQ(files->WatchCount(), 0);
+        EXPECT_EQ(folders->WatchCount(), 0);
+        EXPECT_EQ(files->SmallImages()->Count(), 0);
+        EXPECT_EQ(folders->Images()->Count(), 0);
+        EXPECT_EQ(window.Session().State.BackupFolder, folder.toStdString());
+        if (round == 0) {
+            QFile later(backups.path() + "/later.zip");
+            ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+        }
+
+        testing::ClickTab(window, UtilitiesPage);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Listed().size(), 2);
+        EXPECT_TRUE(Listed().contains("later.zip"));
+        EXPECT_EQ(folders->SelectedPathName(), folder);
+        EXPECT_EQ(page->SelectedFile(), chosen);
+        EXPECT_GT(files->WatchCount(), 0);
+        EXPECT_GT(folders->WatchCount(), 0);
+        EXPECT_GT(files->SmallImages()->Count(), 0);
+    }
+
+    Click("RemoveFile");
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(OnDisk(), QStringList{"later.zip"});
+    EXPECT_EQ(Listed(), QStringList{"later.zip"});
 }
 
 TEST_F(UtilitiesPageTest, HelpOpensThePageOfTheTabShown)

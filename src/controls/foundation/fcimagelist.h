@@ -21,6 +21,8 @@ public:
     // dropped), the transparent colour made see-through; the first new index,
     // -1 when nothing was added.
     int AddMasked(const QImage& bitmap, TColor transparent);
+    // Drops every image: the indexes handed out before mean nothing after it.
+    void Clear() { std::vector<QImage>().swap(images_); }
 
 private:
     int width_;

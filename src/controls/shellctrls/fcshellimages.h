@@ -28,6 +28,12 @@ public:
     // The view's index of a system icon drawn with an overlay (-1 none),
     // ghosted or not.
     int Index(int systemIndex, int overlay, bool ghosted);
+    // Drops the drawn icons; Index draws them again when next asked.
+    void Clear()
+    {
+        list_.Clear();
+        byKey_ = {};
+    }
 
 private:
     TFcImageList list_;

@@ -286,6 +286,17 @@ void TFcCustomShellList::FillItems()
         InstallChangeHandler();
 }
 
+void TFcCustomShellList::ReleaseItems()
+{
+    timer_.stop();
+    refreshPending_ = false;
+    changeThread_.reset();
+    ClearItems();
+    filled_ = false;
+    images_.Clear();
+    largeImages_.Clear();
+}
+
 void TFcCustomShellList::RefreshItems()
 {
     if (IsEditing()) {
@@ -640,6 +651,8 @@ bool TFcCustomShellList::event(QEvent* e)
             selfChange_ = false;
             return true;
         }
+        if (!filled_)
+            return true;  // posted before the items were given back
         timer_.stop();
         timer_.setInterval(hasFocus() || (CurrentView() && CurrentView()->hasFocus()) ? 400 : 2000);
         timer_.start();

@@ -83,6 +83,12 @@ public:
 
     void FillItems();
     void RefreshItems();
+    // Gives back what a fill makes again: the items and their data, the
+    // folder's watch with its thread, and the icons drawn for the items. The
+    // folder stays; the next show (with sloAutoFill) or FillItems reads it
+    // again.
+    void ReleaseItems();
+    bool Filled() const { return filled_; }
     void GoUp(int levels);
     void OpenItem(TFcListItem* item);
     void OpenSelectedItems();

@@ -551,6 +551,17 @@ void TFcCustomShellTree::DeleteAllNodes()
     lastInserted_ = {};
 }
 
+void TFcCustomShellTree::ReleaseNodes()
+{
+    timer_.stop();
+    timerAction_ = 0;
+    refreshPending_ = false;
+    changeThread_.reset();
+    DeleteAllNodes();
+    filled_ = false;
+    images_.Clear();
+}
+
 void TFcCustomShellTree::RefreshNodes()
 {
     if (Busy()) {
@@ -703,7 +714,8 @@ void TFcCustomShellTree::GetSelectedIndex(TFcTreeNode node)
 bool TFcCustomShellTree::event(QEvent* e)
 {
     if (e->type() == ChangeNotifyEventType()) {
-        if (ignoreNextNotification_ || Busy()) {
+        // A notice posted before the nodes were given back finds nothing to read again.
+        if (ignoreNextNotification_ || Busy() || !filled_) {
             ignoreNextNotification_ = false;
             return true;
         }

@@ -89,6 +89,12 @@ public:
     void Synchronize(bool force);
     void FillItems();
     void RefreshNodes();
+    // Gives back what a fill makes again: the nodes and their data, the
+    // watches with their thread, and the icons drawn for the nodes. The base
+    // and selected folders stay; the next show (with stoAutoFill) or
+    // FillItems reads the tree again down to the selected folder.
+    void ReleaseNodes();
+    bool Filled() const { return filled_; }
 
     TFcTreeNode FindNodeWithIdList(TFcTreeNode parent, const IdList* rel) const;
     TFcTreeNode GetFirstRootLevelShellNode() const;
