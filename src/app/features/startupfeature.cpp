@@ -17,6 +17,7 @@
 #include "controls/base/fccontrol.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/busyscopes.h"
+#include "schedule/sync/addtask.h"
 #include "platform/registry/registry.h"
 
 #include <QLineEdit>
@@ -144,6 +145,18 @@ void StartupFeature::Run()
     // The opening's reading and syncing is over; what it left free in the
     // heap would otherwise stay resident for the whole run.
     ReleaseFreeHeap();
+    // After the window has drawn what the start-up shows (at a later
+    // showing they are found ready, or built again after a reopening).
+    if (state.TablesOpen)
+        QTimer::singleShot(0, &context_.Window, [this] { PrepareFirstAdd(); });
+}
+
+void StartupFeature::PrepareFirstAdd()
+{
+    const data::MainScreenState& state = context_.Session.State;
+    if (!state.TablesOpen || state.TablesBusy)
+        return;
+    context_.Session.Adder().PrepareLookups();
 }
 
 // The installer's values on a fresh machine, the first-run marker and the two

@@ -308,6 +308,21 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     return true;
 }
 
+void ScheduleAdder::PrepareLookups()
+{
+    const auto prepare = [](db::Table& table, const char* fields) {
+        if (table.active())
+            table.prepareLocate(fields);
+    };
+    prepare(t_.ChartsTable5, "TID");
+    prepare(t_.TasksTable2, "TID");
+    prepare(t_.TasksTable3, "CHARTSID");
+    prepare(t_.CustomersTable3, "NAME");
+    prepare(t_.JobsTable2, "DESC;CUSTNAME");
+    if (!state_.ReadOnlyCopy)
+        sync_.PrepareLookups();
+}
+
 bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& items)
 {
     bool added = true;
