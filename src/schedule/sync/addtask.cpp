@@ -7,6 +7,7 @@
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/records/scheduleitemrecord.h"
+#include "schedule/sync/resourceoverlap.h"
 
 namespace tw::schedule {
 
@@ -319,6 +320,8 @@ void ScheduleAdder::PrepareLookups()
     prepare(t_.TasksTable3, "CHARTSID");
     prepare(t_.CustomersTable3, "NAME");
     prepare(t_.JobsTable2, "DESC;CUSTNAME");
+    // The task editor checks the current resource's time first.
+    PrepareOverlapCheck(t_, state_.CurrentResourceId);
     if (!state_.ReadOnlyCopy)
         sync_.PrepareLookups();
 }
