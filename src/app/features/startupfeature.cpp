@@ -17,8 +17,6 @@
 #include "controls/base/fccontrol.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/busyscopes.h"
-#include "platform/db/types.h"
-#include "schedule/sync/addtask.h"
 #include "platform/registry/registry.h"
 
 #include <QLineEdit>
@@ -157,12 +155,7 @@ void StartupFeature::PrepareFirstAdd()
     const data::MainScreenState& state = context_.Session.State;
     if (!state.TablesOpen || state.TablesBusy)
         return;
-    try {
-        context_.Session.Adder().PrepareLookups();
-    } catch (const db::DbError&) {
-        // A table that cannot be read fails the add itself again, which
-        // reports it where the user asked for something.
-    }
+    context_.Session.PrepareLookupsOfAdd();
 }
 
 // The installer's values on a fresh machine, the first-run marker and the two
