@@ -1,5 +1,8 @@
 #include "session/appsession.h"
 
+#include "platform/db/types.h"
+#include "schedule/sync/addtask.h"
+
 #include <exception>
 
 #include <QString>
@@ -53,6 +56,16 @@ void AppSession::RecomputeAllTaskEnds()
         calendars_->RecomputeAllTaskEnds(data_->ChartsTable5, data_->ChartsTable);
     } catch (const std::exception& e) {
         interface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    }
+}
+
+void AppSession::PrepareLookupsOfAdd()
+{
+    try {
+        adder_->PrepareLookups();
+    } catch (const db::DbError&) {
+        // The add meets the same failure and reports it where the user asked
+        // for something, not in a box out of nowhere.
     }
 }
 

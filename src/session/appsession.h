@@ -66,6 +66,10 @@ public:
     // Every task's end again from its start, hours and calendar, after a
     // calendar changed; a failure reaches the user as an "Error" box.
     void RecomputeAllTaskEnds();
+    // The look-ups a task's add makes, built ahead (ScheduleAdder::
+    // PrepareLookups) while nobody waits; a table that cannot be read is
+    // left for the add itself to report.
+    void PrepareLookupsOfAdd();
     // The shutdown's last step: the lock record given back if an operation
     // cut short left it held by this copy (never one another copy holds).
     void ReleaseHeldLock();

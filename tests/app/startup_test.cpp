@@ -21,6 +21,7 @@
 #include "sampleschedule.h"
 #include "testapplication.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -252,6 +254,43 @@ TEST_F(StartupTest, ALaterStartIsAnOrdinaryOneOnTheSameDatabase)
     // The change counter goes on from the shared one.
     EXPECT_FLOAT_EQ(window.Session().State.UpdateCounter, 42.0f);
     EXPECT_EQ(RegistryValue(kInstallKey, "Completed"), "Yes");
+}
+
+// The first add of a task after a start finds ready the look-ups by key it
+// makes in the working copy and, for its push, in the shared tables: they
+// are built once the start-up is over and the event loop idle, not while
+// the user waits for Done.
+TEST_F(StartupTest, TheLookUpsOfAnAddAreReadyOnceTheStartUpIsOver)
+{
+    StartAndCloseOnce();
+    PutTask(7, EncodeDate(2030, 3, 4) + 8.0 / 24, 4);
+    TMainScreen window;
+    window.StartTimer();
+    ASSERT_TRUE(window.Session().State.TablesOpen);
+    data::TEstimateData& d = window.Session().Data();
+    EXPECT_FALSE(d.ChartsTable5.locateReady("TID"));  // not part of the start-up itself
+    QCoreApplication::processEvents();
+
+    const std::vector<std::pair<db::Table*, const char*>> working = {{&d.ChartsTable5, "TID"},
+                                                                     {&d.TasksTable2, "TID"},
+                                                                     {&d.TasksTable3, "CHARTSID"},
+                                                                     {&d.CustomersTable3, "NAME"},
+                                                                     {&d.JobsTable2, "DESC;CUSTNAME"}};
+    for (const auto& [table, fields] : working)
+        EXPECT_TRUE(table->locateReady(fields)) << table->tableName() << " " << fields;
+    // The shared tables are opened for each push: an open finds them ready.
+    const std::vector<std::pair<const char*, const char*>> shared = {{"ICharts.DBF", "CHARTSID"},
+                                                                     {"ITasks.dbf", "CHARTSID"},
+                                                                     {"ICrews.DBF", "CHARTSID;CREWID"},
+                                                                     {"ICrews.DBF", "ICREWID"}};
+    for (const auto& [file, fields] : shared) {
+        db::Table table;
+        table.setFolder(ScheduleFolder());
+        table.setTableName(file);
+        table.open();
+        EXPECT_TRUE(table.locateReady(fields)) << file << " " << fields;
+    }
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(" | ").toStdString();
 }
 
 TEST_F(StartupTest, ADatabaseThatDoesNotOpenIsReported)

@@ -144,6 +144,18 @@ void StartupFeature::Run()
     // The opening's reading and syncing is over; what it left free in the
     // heap would otherwise stay resident for the whole run.
     ReleaseFreeHeap();
+    // After the window has drawn what the start-up shows (at a later
+    // showing they are found ready, or built again after a reopening).
+    if (state.TablesOpen)
+        QTimer::singleShot(0, &context_.Window, [this] { PrepareFirstAdd(); });
+}
+
+void StartupFeature::PrepareFirstAdd()
+{
+    const data::MainScreenState& state = context_.Session.State;
+    if (!state.TablesOpen || state.TablesBusy)
+        return;
+    context_.Session.PrepareLookupsOfAdd();
 }
 
 // The installer's values on a fresh machine, the first-run marker and the two

@@ -104,7 +104,13 @@ public:
     void SetDatabaseDialogs(std::function<TTWDatabaseSelection*()> makeScheduleNames,
                             std::function<TDatabaseSelection*()> makeEstimatingNames);
     // One showing: the whole start-up at the first, the password at the others.
+    // Once it is over and the event loop has nothing else to do, the
+    // look-ups of a task's add are built (PrepareFirstAdd).
     void Run();
+    // The one-off walks of the tables that the first add of a task would
+    // otherwise make while the user waits; nothing while the tables are
+    // closed or busy.
+    void PrepareFirstAdd();
     // What the database-name dialogs ask (DatabaseDialogHost).
     void OpenAllTables(bool rebuildAllowed) override;
     QColor DialogFieldColour() const override;

@@ -1362,13 +1362,23 @@ void SharedTable::keyOf(const std::vector<int>& fields, const std::uint8_t* rec,
     }
 }
 
-const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>& fields,
-                                                          const std::string& key, bool foldCase)
+std::string SharedTable::KeyMapId(const std::vector<int>& fields, bool foldCase)
 {
     std::string id = foldCase ? "U" : "";
     for (int f : fields)
         id += std::to_string(f) + ";";
-    KeyMap& m = keyMaps_[id];
+    return id;
+}
+
+bool SharedTable::candidatesReady(const std::vector<int>& fields, bool foldCase) const
+{
+    const auto it = keyMaps_.find(KeyMapId(fields, foldCase));
+    return it != keyMaps_.end() && it->second.valid;
+}
+
+SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool foldCase)
+{
+    KeyMap& m = keyMaps_[KeyMapId(fields, foldCase)];
     if (!m.valid) {
         m.fields = fields;
         m.foldCase = foldCase;
@@ -1387,6 +1397,13 @@ const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>
         }
         m.valid = true;
     }
+    return m;
+}
+
+const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>& fields,
+                                                          const std::string& key, bool foldCase)
+{
+    const KeyMap& m = keyMap(fields, foldCase);
     // The records under the key's hash, for the caller to compare keys.
     found_.clear();
     m.map.forEach(KeyHashIndex::Hash(key), [&](std::uint32_t r) { found_.push_back(r); });

@@ -261,6 +261,10 @@ public:
     // foldCase: texts compared with their letters a-z raised, as UPPER() of an index raises them.
     const std::vector<std::uint32_t>* candidates(const std::vector<int>& fields, const std::string& key,
                                                  bool foldCase = false);
+    // The map candidates() looks in, built now when it is not yet: a walk
+    // over every record that a later look-up then skips.
+    void prepareCandidates(const std::vector<int>& fields, bool foldCase = false) { keyMap(fields, foldCase); }
+    bool candidatesReady(const std::vector<int>& fields, bool foldCase = false) const;
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;
     // The same into key (emptied first), so that a walk reuses one string.
     void keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase, std::string& key) const;
@@ -343,6 +347,8 @@ private:
         bool valid = false;
         KeyHashIndex map;  // by the hash of keyOf
     };
+    KeyMap& keyMap(const std::vector<int>& fields, bool foldCase);
+    static std::string KeyMapId(const std::vector<int>& fields, bool foldCase);
     std::vector<std::uint32_t> found_;  // what candidates() found last
     std::string keyScratch_;
     std::map<std::string, KeyMap> keyMaps_;

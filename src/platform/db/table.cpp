@@ -654,6 +654,30 @@ bool Table::locateIgnoringCase(std::string_view fieldsText, const std::vector<Va
     return locateRecord(fieldsText, values, true);
 }
 
+std::vector<int> Table::locateFields(std::string_view fieldsText) const
+{
+    std::vector<int> fields;
+    for (const std::string& name : SplitNames(fieldsText)) {
+        const int fi = fieldIndex(name);
+        if (fi < 0)
+            throw DbError(ErrorCode::FieldNotFound, "Field " + name + " not found in " + shared_->path,
+                          shared_->path);
+        fields.push_back(fi);
+    }
+    return fields;
+}
+
+void Table::prepareLocate(std::string_view fields, bool ignoringCase)
+{
+    requireActive();
+    shared_->prepareCandidates(locateFields(fields), ignoringCase);
+}
+
+bool Table::locateReady(std::string_view fields, bool ignoringCase) const
+{
+    return active() && shared_->candidatesReady(locateFields(fields), ignoringCase);
+}
+
 bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& values, bool foldCase)
 {
     requireActive();

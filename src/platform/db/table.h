@@ -297,6 +297,13 @@ public:
 
     // The watchers, told in the order they were added. A listener removes
     // itself before it goes; the table never owns one.
+    // What the first locate (or locateIgnoringCase) on these fields would
+    // build, built now: a walk over every record, done where the wait does
+    // not matter so that the look-up a user waits for finds it ready. It
+    // stays ready while the table stays open (or closes and opens again
+    // unchanged); the cursor does not move.
+    void prepareLocate(std::string_view fields, bool ignoringCase = false);
+    bool locateReady(std::string_view fields, bool ignoringCase = false) const;
     void addListener(TableListener* listener);
     void removeListener(TableListener* listener);
     // For the field setters: a field of the record being edited was set.
@@ -308,6 +315,7 @@ private:
     struct Impl;
 
     bool locateRecord(std::string_view fields, const std::vector<Value>& values, bool foldCase);
+    std::vector<int> locateFields(std::string_view fields) const;
     void requireActive() const;
     void checkBrowseMode();
     const std::uint8_t* currentRecord() const;

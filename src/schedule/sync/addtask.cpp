@@ -7,6 +7,7 @@
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/records/scheduleitemrecord.h"
+#include "schedule/sync/resourceoverlap.h"
 
 namespace tw::schedule {
 
@@ -306,6 +307,23 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;
+}
+
+void ScheduleAdder::PrepareLookups()
+{
+    const auto prepare = [](db::Table& table, const char* fields) {
+        if (table.active())
+            table.prepareLocate(fields);
+    };
+    prepare(t_.ChartsTable5, "TID");
+    prepare(t_.TasksTable2, "TID");
+    prepare(t_.TasksTable3, "CHARTSID");
+    prepare(t_.CustomersTable3, "NAME");
+    prepare(t_.JobsTable2, "DESC;CUSTNAME");
+    // The task editor checks the current resource's time first.
+    PrepareOverlapCheck(t_, state_.CurrentResourceId);
+    if (!state_.ReadOnlyCopy)
+        sync_.PrepareLookups();
 }
 
 bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& items)

@@ -96,6 +96,13 @@ public:
     // Their SingleAdd is not read. True when every one was added.
     bool AddSeriesToSchedule(const std::vector<NewScheduleItem>& items);
 
+    // Builds ahead the look-ups by key that a single add makes (its new
+    // keys, its task-list twin, its customer and job by name), the overlap
+    // check's tasks of the current resource, and the look-ups of the push
+    // after it: a one-off walk of each table that the first add after a
+    // start would otherwise make while the user waits.
+    void PrepareLookups();
+
     // One assignment row per schedule item and resource: false when it
     // already exists.
     bool AddCrewIndexRow(std::int32_t itemKey, std::int32_t resourceKey, std::int32_t jobKey);

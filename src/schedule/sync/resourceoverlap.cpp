@@ -354,12 +354,37 @@ std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssig
     return std::nullopt;
 }
 
+// The one index of the program's checks.
+OverlapIndex& Index()
+{
+    static OverlapIndex index;
+    return index;
+}
+
 }  // namespace
+
+void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
+{
+    db::Table& charts = t.ChartsTable7;
+    db::Table& rows = t.ICrewsTable3;
+    if (!charts.active() || !rows.active())
+        return;
+    charts.refresh();
+    rows.refresh();
+    OverlapIndex& index = Index();
+    try {
+        index.Update(charts, rows);
+        index.File(charts, rows, resourceId);
+    } catch (...) {
+        index.Reset();
+        throw;
+    }
+}
 
 bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
                       TDateTime start, TDateTime end, std::int32_t taskKey)
 {
-    static OverlapIndex index;
+    OverlapIndex& index = Index();
     db::Table& charts = t.ChartsTable7;
     db::Table& rows = t.ICrewsTable3;
     charts.refresh();

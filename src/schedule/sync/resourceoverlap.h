@@ -16,6 +16,10 @@
 
 namespace tw::schedule {
 
+// Files the resource's tasks for the check ahead of its first use: one walk
+// of its assignment rows, that the first check on the resource would make.
+void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
+
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
 // yet). Unless quiet, an overlap is reported in a message box first.
 bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quiet, std::int32_t resourceId,

@@ -481,6 +481,26 @@ void ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& ad
         PushChartUpdates(level, added);
 }
 
+void ScheduleSync::PrepareLookups()
+{
+    if (state_.ReadOnlyCopy)
+        return;
+    // Opened under the lock, as every operation opens them. A table opened
+    // here closes again; unchanged when it is next opened, it takes its
+    // look-ups back.
+    RunShared([&] {
+        CursorForWork sharedCharts(t_.IChartsTable);
+        CursorForWork sharedTasks(t_.ITasksTable2);
+        CursorForWork rows(t_.ICrewsTable3);
+        // The push writes the items by key; the held assignment rows look
+        // for their items, for a row already there and for a free row key.
+        t_.IChartsTable.prepareLocate("CHARTSID");
+        t_.ITasksTable2.prepareLocate("CHARTSID");
+        t_.ICrewsTable3.prepareLocate("CHARTSID;CREWID");
+        t_.ICrewsTable3.prepareLocate("ICREWID");
+    });
+}
+
 bool ScheduleSync::PushChartRecord(std::int32_t key)
 {
     return PushChartRecords({key});

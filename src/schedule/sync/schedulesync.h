@@ -90,6 +90,11 @@ public:
     // before it, only those records are compared and written, which comes
     // to the same as comparing every record.
     bool PushChartUpdates(const PushLevel& before, const std::set<std::int32_t>& changed);
+    // Builds ahead the look-ups by key that a push of an added item makes in
+    // the shared tables (see db::Table::prepareLocate), so that the first add
+    // after a start does not walk them while the user waits. Nothing on a
+    // read-only copy.
+    void PrepareLookups();
     // Runs a change of the working schedule items that no push, pull or
     // removal carries anywhere (the records' order, this workstation's bar
     // and row numbers): whichever of them found the tables level before it

@@ -590,6 +590,61 @@ TEST(TableLocate, SeesOtherCursorsAfterRefresh)
     EXPECT_TRUE(b.locate("ID", Value(2.0)));
 }
 
+// A look-up built ahead is the one every cursor's locate then uses: ready
+// for each set of fields and case rule on its own, kept over a close of an
+// unchanged table, following writes like one a locate built, and gone when
+// the file changed behind the table's back. The cursor stays where it was.
+TEST(TableLocate, PreparedAheadIsTheOneALocateUses)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    Table t, other;
+    OpenTable(t, dir.path(), "people");
+    OpenTable(other, dir.path(), "people");
+    for (int i = 1; i <= 50; ++i)
+        AddPerson(t, i, "N" + std::to_string(i));
+    t.first();
+    t.next();
+    EXPECT_FALSE(t.locateReady("ID"));
+    t.prepareLocate("ID");
+    t.prepareLocate("NAME;QTY");
+    t.prepareLocate("NAME", true);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+    EXPECT_TRUE(other.locateReady("ID"));  // one per table, not per cursor
+    EXPECT_TRUE(t.locateReady("NAME;QTY"));
+    EXPECT_TRUE(t.locateReady("NAME", true));
+    EXPECT_FALSE(t.locateReady("NAME"));
+    EXPECT_FALSE(t.locateReady("QTY;NAME"));
+    EXPECT_THROW(t.prepareLocate("NOPE"), DbError);
+
+    AddPerson(other, 51, "late");
+    t.refresh();
+    EXPECT_TRUE(t.locate("ID", Value(51.0)));
+    EXPECT_TRUE(t.locateIgnoringCase("NAME", Value(std::string("LATE"))));
+
+    t.close();
+    other.close();
+    OpenTable(t, dir.path(), "people");
+    EXPECT_TRUE(t.locateReady("ID"));
+    EXPECT_TRUE(t.locate("ID", Value(51.0)));
+    t.close();
+    {
+        // Written by someone else while closed: built again at the next use.
+        Table writer;
+        OpenTable(writer, dir.path(), "people");
+        EXPECT_TRUE(writer.locateReady("ID"));
+        writer.close();
+        std::vector<std::uint8_t> bytes = ReadBytes(dir.file("people.dbf"));
+        WriteBytes(dir.file("people.dbf"), bytes);
+        namespace fs = std::filesystem;
+        fs::last_write_time(dir.file("people.dbf"), fs::last_write_time(dir.file("people.dbf")) + std::chrono::seconds(2));
+    }
+    OpenTable(t, dir.path(), "people");
+    EXPECT_FALSE(t.locateReady("ID"));
+    EXPECT_TRUE(t.locate("ID", Value(51.0)));
+    EXPECT_TRUE(t.locateReady("ID"));
+}
+
 // The look-up keys of a table outlive its last cursor; an open takes them
 // back only when the file is as the close left it, whoever changed it since.
 TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
