@@ -682,21 +682,15 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
 {
     requireActive();
     checkBrowseMode();
-    auto names = SplitNames(fieldsText);
-    if (names.size() != values.size())
+    const std::vector<int> fields = locateFields(fieldsText);
+    if (fields.size() != values.size())
         throw DbError(ErrorCode::InvalidArgument,
-                      "Locate on " + std::string(fieldsText) + " needs " + std::to_string(names.size())
+                      "Locate on " + std::string(fieldsText) + " needs " + std::to_string(fields.size())
                           + " values",
                       shared_->path);
-    std::vector<int> fields;
     std::vector<std::uint8_t> probe(shared_->layout.recordLength, ' ');
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        int fi = fieldIndex(names[i]);
-        if (fi < 0)
-            throw DbError(ErrorCode::FieldNotFound, "Field " + names[i] + " not found in " + shared_->path,
-                          shared_->path);
-        fields.push_back(fi);
-        const FieldLayout& f = shared_->layout.fields[static_cast<std::size_t>(fi)];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldLayout& f = shared_->layout.fields[static_cast<std::size_t>(fields[i])];
         const Value& v = values[i];
         if (std::holds_alternative<std::monostate>(v))
             continue;

@@ -295,8 +295,6 @@ public:
     // unfinished write nor waits for another writer.
     std::string filePath() const;
 
-    // The watchers, told in the order they were added. A listener removes
-    // itself before it goes; the table never owns one.
     // What the first locate (or locateIgnoringCase) on these fields would
     // build, built now: a walk over every record, done where the wait does
     // not matter so that the look-up a user waits for finds it ready. It
@@ -304,6 +302,9 @@ public:
     // unchanged); the cursor does not move.
     void prepareLocate(std::string_view fields, bool ignoringCase = false);
     bool locateReady(std::string_view fields, bool ignoringCase = false) const;
+
+    // The watchers, told in the order they were added. A listener removes
+    // itself before it goes; the table never owns one.
     void addListener(TableListener* listener);
     void removeListener(TableListener* listener);
     // For the field setters: a field of the record being edited was set.
