@@ -354,10 +354,20 @@ std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssig
     return std::nullopt;
 }
 
-// The one index of the program's checks.
-OverlapIndex& Index()
+// The one index of the program's checks, brought up to the tables and with
+// the resource's tasks filed.
+OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
 {
     static OverlapIndex index;
+    charts.refresh();
+    rows.refresh();
+    try {
+        index.Update(charts, rows);
+        index.File(charts, rows, resourceId);
+    } catch (...) {
+        index.Reset();  // half filed: the next check files everything again
+        throw;
+    }
     return index;
 }
 
@@ -365,38 +375,22 @@ OverlapIndex& Index()
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 {
-    db::Table& charts = t.ChartsTable7;
-    db::Table& rows = t.ICrewsTable3;
-    if (!charts.active() || !rows.active())
-        return;
-    charts.refresh();
-    rows.refresh();
-    OverlapIndex& index = Index();
-    try {
-        index.Update(charts, rows);
-        index.File(charts, rows, resourceId);
-    } catch (...) {
-        index.Reset();
-        throw;
-    }
+    if (t.ChartsTable7.active() && t.ICrewsTable3.active())
+        FiledIndex(t.ChartsTable7, t.ICrewsTable3, resourceId);
 }
 
 bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
                       TDateTime start, TDateTime end, std::int32_t taskKey)
 {
-    OverlapIndex& index = Index();
     db::Table& charts = t.ChartsTable7;
     db::Table& rows = t.ICrewsTable3;
-    charts.refresh();
-    rows.refresh();
+    OverlapIndex& index = FiledIndex(charts, rows, resourceId);
     const TDateTime s = data::RoundUpToQuarterHour(start);
     const TDateTime e = data::RoundUpToQuarterHour(end);
 
     std::vector<std::int32_t> resources{resourceId};
     double ownGroup = -1.0;
     try {
-        index.Update(charts, rows);
-        index.File(charts, rows, resourceId);
         const data::HeldAssignments* held = t.HeldRows;
         if (!index.HasRows(resourceId) && (held == nullptr || held->ItemsOf(resourceId).empty()))
             return true;
