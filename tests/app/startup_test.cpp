@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,40 @@ TEST_F(StartupTest, TheLookUpsOfAnAddAreReadyOnceTheStartUpIsOver)
         EXPECT_TRUE(table.locateReady(fields)) << file << " " << fields;
     }
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(" | ").toStdString();
+}
+
+// A window shown by the start-up is drawn before those walks: they wait for
+// its first exposure, which the window system delivers after the start-up.
+TEST_F(StartupTest, TheLookUpsOfAnAddWaitForTheStartedWindowsFirstPicture)
+{
+    StartAndCloseOnce();
+    TMainScreen window;
+    window.ShowWhenStarted();
+    window.StartTimer();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_NE(window.windowHandle(), nullptr);
+    db::Table& charts = window.Session().Data().ChartsTable5;
+
+    struct ExposureWatch final : QObject {
+        db::Table* table = nullptr;
+        std::vector<bool> readyAtExposure;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose)
+                readyAtExposure.push_back(table->locateReady("TID"));
+            return false;
+        }
+    } watch;
+    watch.table = &charts;
+    window.windowHandle()->installEventFilter(&watch);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.windowHandle()->removeEventFilter(&watch);
+
+    ASSERT_FALSE(watch.readyAtExposure.empty());
+    EXPECT_FALSE(watch.readyAtExposure.front()) << "built before the window's first picture";
+    EXPECT_TRUE(charts.locateReady("TID"));
+    window.close();
 }
 
 TEST_F(StartupTest, ADatabaseThatDoesNotOpenIsReported)
