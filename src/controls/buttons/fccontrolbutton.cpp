@@ -54,6 +54,23 @@ void TFcControlButton::SetStyle(TFcControlButtonStyle value)
     update();
 }
 
+void TFcControlButton::SetDrawnByParent(bool value)
+{
+    if (value == drawnByParent_)
+        return;
+    drawnByParent_ = value;
+    // Not opaque, so that Qt paints the parent under the button and an
+    // update of the button repaints the parent there.
+    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+    update();
+}
+
+void TFcControlButton::paintEvent(QPaintEvent* event)
+{
+    if (!drawnByParent_)
+        TFcControl::paintEvent(event);
+}
+
 QSize TFcControlButton::GetImageSize() const
 {
     if (glyph_.isNull())

@@ -12,6 +12,11 @@
 //   up->OnClick = [&](TFcControl*) { stepUp(); };
 //
 // TimerFactory is the seam for tests (fcrepeattimer.h).
+//
+// A composite that holds several buttons may draw them itself in its own
+// Paint (SetDrawnByParent): the button still takes the mouse and answers
+// accessibility, but paints nothing of its own, and its repaints go to the
+// parent beneath it; the parent draws RenderImage() at the button's place.
 
 #include "controls/base/fccontrol.h"
 #include "controls/buttons/fcrepeattimer.h"
@@ -48,6 +53,8 @@ public:
     void SetDelay(int value) { delay_ = static_cast<quint16>(value); }
     TFcControlButtonStyle Style() const { return style_; }
     void SetStyle(TFcControlButtonStyle value);
+    bool DrawnByParent() const { return drawnByParent_; }
+    void SetDrawnByParent(bool value);
 
     bool DownMark() const { return down_; }
     // Hot: held down, or the mouse over an enabled button.
@@ -73,6 +80,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Press(Qt::MouseButton button);
@@ -91,6 +99,7 @@ private:
     quint16 initialDelay_ = 400;
     quint16 delay_ = 100;
     TFcControlButtonStyle style_ = cbsNone;
+    bool drawnByParent_ = false;
 };
 
 }  // namespace tw::controls

@@ -170,6 +170,9 @@ TFcControlButton* TFcSpinButtons::CreateButton()
     auto* b = new TFcControlButton(this);
     b->SetRepeatClicks(true);
     b->SetNumGlyphs(2);
+    // One paint of the pair draws both parts, rather than three widgets
+    // each setting up a painter of its own.
+    b->SetDrawnByParent(true);
     b->OnClick = [this](TFcControl* sender) { BtnClickHandler(static_cast<TFcControlButton*>(sender)); };
     b->OnMouseDown = [this](TFcControlButton* sender, Qt::MouseButton button) { BtnMouseDownHandler(sender, button); };
     b->show();
@@ -280,10 +283,13 @@ void TFcSpinButtons::resizeEvent(QResizeEvent* event)
     AdjustDimensions(width(), height());
 }
 
-void TFcSpinButtons::Paint(TFcCanvas&)
+void TFcSpinButtons::Paint(TFcCanvas& canvas)
 {
     // The parts cover the pair but for the uncovered last row, which shows
     // the erased background.
+    for (TFcControlButton* part : {upRight_, downLeft_})
+        if (part->DrawnByParent() && part->isVisibleTo(this))
+            canvas.Draw(part->x(), part->y(), part->RenderImage());
 }
 
 void TFcSpinButtons::UpRightClick()
