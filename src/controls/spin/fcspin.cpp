@@ -289,7 +289,7 @@ void TFcSpinButtons::Paint(TFcCanvas& canvas)
     // the erased background.
     for (TFcControlButton* part : {upRight_, downLeft_})
         if (part->DrawnByParent() && part->isVisibleTo(this))
-            canvas.Draw(part->x(), part->y(), part->RenderImage());
+            canvas.Draw(part->x(), part->y(), part->Picture());
 }
 
 void TFcSpinButtons::UpRightClick()
