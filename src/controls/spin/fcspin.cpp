@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tw::controls {
 
@@ -290,6 +291,22 @@ void TFcSpinButtons::Paint(TFcCanvas& canvas)
     for (TFcControlButton* part : {upRight_, downLeft_})
         if (part->DrawnByParent() && part->isVisibleTo(this))
             canvas.Draw(part->x(), part->y(), part->Picture());
+}
+
+void TFcSpinButtons::paintEvent(QPaintEvent* event)
+{
+    if (Transparent() || !upRight_->DrawnByParent() || !downLeft_->DrawnByParent()) {
+        TFcControl::paintEvent(event);
+        return;
+    }
+    // The same pixels as Paint after the erase, put straight on the widget:
+    // the pair is small and its parts' pictures are kept, so a picture of
+    // its own in between would only copy every pixel once more.
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(Color()));
+    for (TFcControlButton* part : {upRight_, downLeft_})
+        if (part->isVisibleTo(this))
+            painter.drawImage(part->pos(), part->Picture());
 }
 
 void TFcSpinButtons::UpRightClick()

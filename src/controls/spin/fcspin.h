@@ -136,6 +136,7 @@ protected:
     void BtnClickHandler(TFcControlButton* sender);
     void BtnMouseDownHandler(TFcControlButton* sender, Qt::MouseButton button);
     void Paint(TFcCanvas& canvas) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void EnabledChanged() override;
