@@ -14,7 +14,8 @@
 // TFcSpinButtons: an up/down (or right/left) pair of control buttons firing
 // OnUpRightClick and OnDownLeftClick, repeating while held. A press first
 // gives the focus to FocusControl; when that control refuses it, the press is
-// dropped.
+// dropped. The pair draws both parts in its own paint (they take the mouse but
+// paint nothing of their own).
 //
 // TimerFactory on either is the seam for tests (fcrepeattimer.h).
 
