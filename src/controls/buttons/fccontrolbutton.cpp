@@ -54,6 +54,41 @@ void TFcControlButton::SetStyle(TFcControlButtonStyle value)
     update();
 }
 
+void TFcControlButton::SetDrawnByParent(bool value)
+{
+    if (value == drawnByParent_)
+        return;
+    drawnByParent_ = value;
+    // Not opaque, so that Qt paints the parent under the button and an
+    // update of the button repaints the parent there.
+    setAttribute(Qt::WA_OpaquePaintEvent, !value);
+    update();
+}
+
+void TFcControlButton::paintEvent(QPaintEvent* event)
+{
+    if (!drawnByParent_)
+        TFcControl::paintEvent(event);
+}
+
+const QImage& TFcControlButton::Picture()
+{
+    // Themed faces come from the style and a transparent button shows its
+    // parent: those are drawn afresh each time.
+    if (VisualStylesEnabled() || Transparent()) {
+        picture_ = RenderImage();
+        pictureKey_ = {};
+        return picture_;
+    }
+    const PictureKey key{size(), style_, down_, Hot(), isEnabled(), flat_, Color(), glyph_.cacheKey(), numGlyphs_,
+        CurrentSystemColors()};
+    if (picture_.isNull() || !(key == pictureKey_)) {
+        picture_ = RenderImage();
+        pictureKey_ = key;
+    }
+    return picture_;
+}
+
 QSize TFcControlButton::GetImageSize() const
 {
     if (glyph_.isNull())

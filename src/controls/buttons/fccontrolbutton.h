@@ -12,6 +12,11 @@
 //   up->OnClick = [&](TFcControl*) { stepUp(); };
 //
 // TimerFactory is the seam for tests (fcrepeattimer.h).
+//
+// A composite that holds several buttons may draw them itself in its own
+// Paint (SetDrawnByParent): the button still takes the mouse and answers
+// accessibility, but paints nothing of its own, and its repaints go to the
+// parent beneath it; the parent draws Picture() at the button's place.
 
 #include "controls/base/fccontrol.h"
 #include "controls/buttons/fcrepeattimer.h"
@@ -48,6 +53,11 @@ public:
     void SetDelay(int value) { delay_ = static_cast<quint16>(value); }
     TFcControlButtonStyle Style() const { return style_; }
     void SetStyle(TFcControlButtonStyle value);
+    bool DrawnByParent() const { return drawnByParent_; }
+    void SetDrawnByParent(bool value);
+    // The button as RenderImage() draws it. The classic look is kept from
+    // one call to the next while nothing it is drawn from has changed.
+    const QImage& Picture();
 
     bool DownMark() const { return down_; }
     // Hot: held down, or the mouse over an enabled button.
@@ -73,6 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Press(Qt::MouseButton button);
@@ -91,6 +102,23 @@ private:
     quint16 initialDelay_ = 400;
     quint16 delay_ = 100;
     TFcControlButtonStyle style_ = cbsNone;
+    bool drawnByParent_ = false;
+    // What the kept picture was drawn from.
+    struct PictureKey {
+        QSize size;
+        TFcControlButtonStyle style = cbsNone;
+        bool down = false;
+        bool hot = false;
+        bool enabled = false;
+        bool flat = false;
+        TColor color = 0;
+        qint64 glyph = 0;
+        int numGlyphs = 0;
+        SystemColorTable colors{};
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey pictureKey_;
+    QImage picture_;
 };
 
 }  // namespace tw::controls

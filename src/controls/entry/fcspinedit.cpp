@@ -32,6 +32,9 @@ TFcSpinEdit::TFcSpinEdit(QWidget* parent) : TFcCustomEdit(parent), TFcNumberEdit
     buttons_ = new TFcSpinButtons(this);
     buttons_->resize(17, 17);
     buttons_->SetFocusControl(this);
+    // The edit paints under the pair (which covers it again), so that its
+    // own clip stays one rectangle rather than a frame around the pair.
+    buttons_->setAttribute(Qt::WA_OpaquePaintEvent, false);
     buttons_->OnUpRightClick = [this](TFcSpinButtons*) { IncValue(increment_); };
     buttons_->OnDownLeftClick = [this](TFcSpinButtons*) { DecValue(increment_); };
     buttons_->show();

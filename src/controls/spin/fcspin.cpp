@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tw::controls {
 
@@ -170,6 +171,9 @@ TFcControlButton* TFcSpinButtons::CreateButton()
     auto* b = new TFcControlButton(this);
     b->SetRepeatClicks(true);
     b->SetNumGlyphs(2);
+    // One paint of the pair draws both parts, rather than three widgets
+    // each setting up a painter of its own.
+    b->SetDrawnByParent(true);
     b->OnClick = [this](TFcControl* sender) { BtnClickHandler(static_cast<TFcControlButton*>(sender)); };
     b->OnMouseDown = [this](TFcControlButton* sender, Qt::MouseButton button) { BtnMouseDownHandler(sender, button); };
     b->show();
@@ -280,10 +284,29 @@ void TFcSpinButtons::resizeEvent(QResizeEvent* event)
     AdjustDimensions(width(), height());
 }
 
-void TFcSpinButtons::Paint(TFcCanvas&)
+void TFcSpinButtons::Paint(TFcCanvas& canvas)
 {
     // The parts cover the pair but for the uncovered last row, which shows
     // the erased background.
+    for (TFcControlButton* part : {upRight_, downLeft_})
+        if (part->DrawnByParent() && part->isVisibleTo(this))
+            canvas.Draw(part->x(), part->y(), part->Picture());
+}
+
+void TFcSpinButtons::paintEvent(QPaintEvent* event)
+{
+    if (Transparent() || !upRight_->DrawnByParent() || !downLeft_->DrawnByParent()) {
+        TFcControl::paintEvent(event);
+        return;
+    }
+    // The same pixels as Paint after the erase, put straight on the widget:
+    // the pair is small and its parts' pictures are kept, so a picture of
+    // its own in between would only copy every pixel once more.
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(Color()));
+    for (TFcControlButton* part : {upRight_, downLeft_})
+        if (part->isVisibleTo(this))
+            painter.drawImage(part->pos(), part->Picture());
 }
 
 void TFcSpinButtons::UpRightClick()

@@ -14,7 +14,8 @@
 // TFcSpinButtons: an up/down (or right/left) pair of control buttons firing
 // OnUpRightClick and OnDownLeftClick, repeating while held. A press first
 // gives the focus to FocusControl; when that control refuses it, the press is
-// dropped.
+// dropped. The pair draws both parts in its own paint (they take the mouse but
+// paint nothing of their own).
 //
 // TimerFactory on either is the seam for tests (fcrepeattimer.h).
 
@@ -136,6 +137,7 @@ protected:
     void BtnClickHandler(TFcControlButton* sender);
     void BtnMouseDownHandler(TFcControlButton* sender, Qt::MouseButton button);
     void Paint(TFcCanvas& canvas) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void EnabledChanged() override;

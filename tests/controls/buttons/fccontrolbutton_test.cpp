@@ -190,6 +190,56 @@ TEST_F(ControlButtonPaint, FacesInTheClassicLook)
     }
 }
 
+// The kept picture: after each change a button can go through, Picture()
+// is what RenderImage() draws then, never the picture from before it.
+TEST_F(ControlButtonPaint, TheKeptPictureFollowsEveryChange)
+{
+    TFcControlButton* b = Make(cbsUp);
+    b->resize(17, 10);
+    QImage glyph(8, 4, QImage::Format_RGB32);
+    glyph.fill(qRgb(255, 0, 0));
+    glyph.setPixel(6, 1, qRgb(0, 0, 255));
+    const SystemColorTable saved = CurrentSystemColors();
+    SystemColorTable other = saved;
+    for (const int index : {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT})
+        other[index] = RGB(0, 0, 40 * index);
+    const auto release = [](TFcControlButton* button) {
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(button, &up);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"held down", [&] { HoldDown(b); }},
+        {"let go", [&] { release(b); }},
+        {"system colours", [&] { SetSystemColors(other); }},
+        {"flat", [&] { b->SetFlat(true); }},
+        {"hot", [&] { Enter(b); }},
+        {"no longer hot", [&] { Leave(b); }},
+        {"coloured", [&] { b->SetColor(RGB(255, 0, 0)); }},
+        {"disabled", [&] { b->setEnabled(false); }},
+        {"enabled", [&] { b->setEnabled(true); }},
+        {"pointing down", [&] { b->SetStyle(cbsDown); }},
+        {"a glyph", [&] {
+             b->SetStyle(cbsNone);
+             b->SetFlat(false);
+             b->SetGlyph(glyph);
+         }},
+        {"one glyph cell", [&] { b->SetNumGlyphs(1); }},
+        {"resized", [&] { b->resize(17, 14); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QImage before = b->Picture();
+        step.change();
+        EXPECT_NE(b->RenderImage(), before);
+        EXPECT_EQ(b->Picture(), b->RenderImage());
+    }
+    SetSystemColors(saved);
+}
+
 TEST_F(ControlButtonPaint, AGlyphSitsCentredAndMovesWhenDown)
 {
     QImage glyph(4, 4, QImage::Format_RGB32);

@@ -10,7 +10,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
+#include <QScreen>
 
+#include <functional>
 #include <stdexcept>
 
 namespace tw::controls {
@@ -183,6 +185,42 @@ TEST_F(SpinPair, PartsCoverAllButTheLastRowInBothOrientations)
     spin->show();
     spin->resize(20, 31);
     EXPECT_EQ(Part(spin->DownLeftButton()), QRect(0, 15, 20, 15));
+}
+
+// On screen the pair shows what PaintTo draws of it: both parts in their
+// state and the pair's colour in the row they leave uncovered.
+TEST_F(SpinPair, TheWindowShowsThePairAsItPaints)
+{
+    ShowHost();
+    spin->show();
+    spin->SetColor(RGB(0, 128, 0));
+    TFcControlButton* up = spin->UpRightButton();
+    const auto shown = [this] {
+        const QPoint at = spin->mapTo(&host, QPoint(0, 0));
+        return QTest::qWaitFor([&] {
+            const QImage screen = host.screen()
+                                      ->grabWindow(host.winId(), at.x(), at.y(), spin->width(), spin->height())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+            return screen == spin->RenderImage().convertToFormat(QImage::Format_RGB32);
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"at rest", [] {}},
+        {"up held", [&] { QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center()); }},
+        {"up let go", [&] { QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center()); }},
+        {"side by side", [&] { spin->SetOrientation(orHorizontal); }},
+        {"flat", [&] { spin->SetFlat(true); }},
+        {"disabled", [&] { spin->SetAllEnabled(false); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_TRUE(shown());
+    }
 }
 
 TEST_F(SpinPair, DirectionGivesTheArrowsAndDiscardsCustomGlyphs)

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QWheelEvent>
 
+#include <functional>
 #include <map>
 
 namespace tw::controls::testing {
@@ -149,6 +151,56 @@ TEST_F(SpinEdit, ButtonPairWidthFollowsOrientation)
     EXPECT_EQ(edit->Buttons()->geometry().left(), 61);  // 80 - 17 - 4, inside the 2-pixel border
     EXPECT_EQ(edit->Buttons()->geometry().right(), 77);
     EXPECT_EQ(edit->textMargins().right(), 2 + 17 + 2);  // the edge, the pair and a gap
+}
+
+// The pair draws both of its buttons: what the window shows at each button
+// is the button's own picture, at rest, held down by the mouse, let go and
+// disabled, so a press repaints the pair under the button.
+TEST_F(SpinEdit, TheWindowShowsEachButtonAsItIs)
+{
+    ShowHost();
+    auto* edit = Make<TFcSpinEdit>(80, 21);
+    TFcControlButton* up = edit->GetButton(0);
+    TFcControlButton* down = edit->GetButton(1);
+    const auto picture = [](TFcControlButton* part) {
+        return part->RenderImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The window's pixels at the button, once its paints have come through.
+    const auto showsItself = [this, &picture](TFcControlButton* part) {
+        const QPoint at = part->mapTo(&host, QPoint(0, 0));
+        return QTest::qWaitFor([&] {
+            const QImage shown = host.screen()
+                                     ->grabWindow(host.winId(), at.x(), at.y(), part->width(), part->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            return shown == picture(part);
+        });
+    };
+    const QImage upAtRest = picture(up);
+    const QImage downAtRest = picture(down);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        TFcControlButton* changed;  // the button whose picture is no longer the one at rest
+    } steps[] = {
+        {"at rest", [] {}, nullptr},
+        {"up held", [&] { QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center()); }, up},
+        {"up let go", [&] { QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center()); }, nullptr},
+        {"down held", [&] { QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center()); }, down},
+        {"down let go", [&] { QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center()); }, nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(picture(up) != upAtRest, step.changed == up);
+        EXPECT_EQ(picture(down) != downAtRest, step.changed == down);
+        EXPECT_TRUE(showsItself(up));
+        EXPECT_TRUE(showsItself(down));
+    }
+    edit->setEnabled(false);
+    EXPECT_NE(picture(up), upAtRest);
+    EXPECT_TRUE(showsItself(up));
+    EXPECT_TRUE(showsItself(down));
 }
 
 // Without visual styles the edit draws its own sunken edge, two pixels
