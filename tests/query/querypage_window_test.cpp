@@ -14,6 +14,8 @@
 #include "controls/edits/fcedit.h"
 #include "exchange/importqmform.h"
 #include "exchange/exportjobform.h"
+#include "exchange/importqbform.h"
+#include "controls/views/fclistview.h"
 #include "exchange/qb/sessionfactory.h"
 #include "exchange/qbtestcompany.h"
 #include "controls/status/fcstatusbar.h"
@@ -557,8 +559,8 @@ TEST_F(QueryPageTest, SendToQuickBooksAddsTheTaskToTheOpenCompany)
 // The setup dialog is made for each showing and holds nothing once it
 // closes: a company file the user chooses on its accounting page (its name
 // typed into the open window) and saves with its OK is in qbsetup.dbf and in the run's settings, and an export, with the
-// accounting program having no company open, goes into that file, all after
-// the dialog's widgets are gone.
+// accounting program having no company open, goes into that file and the
+// import lists that file's jobs, all after the dialog's widgets are gone.
 TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
 {
     qb::test::CompanyFolder company(qb::test::SampleCompany());
@@ -644,8 +646,22 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     charts.refresh();
     ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
     EXPECT_FALSE(charts.fieldByName("LISTID").asString().empty());
-    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr) << "the export made no dialog of its own";
     exportWindow->close();
+
+    // So does the import: its list is the file's customers and jobs.
+    Find<controls::TFcBitBtn>("ImportFromQB")->Click();
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    importWindow->findChild<controls::TFcBitBtn*>("ShowQBCustomers")->Click();
+    for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
+        ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
+    auto* listed = importWindow->findChild<controls::TFcListView*>("CustomerList");
+    bool barnRoof = false;
+    for (int i = 0; i < listed->Items().Count(); ++i)
+        barnRoof = barnRoof || listed->Items().Item(i)->ColumnText(3) == "Barn roof";
+    EXPECT_TRUE(barnRoof) << listed->Items().Count() << " rows listed";
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr) << "the exchanges made no dialog of their own";
+    importWindow->close();
 }
 
 }  // namespace
