@@ -565,6 +565,7 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
 {
     qb::test::CompanyFolder company(qb::test::SampleCompany());
     ASSERT_TRUE(test::LinkLocalCompany(QString()));
+    ASSERT_EQ(window.Session().Settings.QBEdition, 0) << "Canada: the export's check corrects it";
     const auto clickAt = [](QWidget* widget, QPoint at) {
         QWidget* dialog = widget->window();
         if (QApplication::activeWindow() != dialog) {
@@ -617,16 +618,18 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     EXPECT_EQ(window.findChild<QWidget*>("GeneralSetupTabs"), nullptr);
 
     // qbsetup.dbf as another cursor reads it from the file, and the run's settings.
-    const db::Table& shown = window.Session().Data().QBSetupTable;
-    db::Table stored;
-    stored.setDatabaseName(shown.databaseName());
-    stored.setFolder(shown.folder());
-    stored.setTableName(shown.tableName());
-    stored.setReadOnly(true);
-    stored.open();
-    stored.first();
-    EXPECT_EQ(QString::fromStdString(stored.fieldByName("CPATH").asString()), company.Path());
-    stored.close();
+    const auto stored = [&](const char* field) {
+        const db::Table& shown = window.Session().Data().QBSetupTable;
+        db::Table table;
+        table.setDatabaseName(shown.databaseName());
+        table.setFolder(shown.folder());
+        table.setTableName(shown.tableName());
+        table.setReadOnly(true);
+        table.open();
+        table.first();
+        return QString::fromStdString(table.fieldByName(field).asString());
+    };
+    EXPECT_EQ(stored("CPATH"), company.Path());
     EXPECT_EQ(window.Session().Settings.QBCompanyFile, company.Path());
     EXPECT_EQ(window.Session().Settings.SetupChoice2, 1) << "located by hand";
     EXPECT_EQ(utilities.AccountingSettings().QBCompanyFile(), company.Path());
@@ -647,6 +650,10 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
     EXPECT_FALSE(charts.fieldByName("LISTID").asString().empty());
     exportWindow->close();
+    // The edition check found a US company and put the edition right with no
+    // dialog to show it on.
+    EXPECT_EQ(window.Session().Settings.QBEdition, 1);
+    EXPECT_EQ(stored("USCAN"), "1");
 
     // So does the import: its list is the file's customers and jobs.
     Find<controls::TFcBitBtn>("ImportFromQB")->Click();
@@ -662,6 +669,33 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     EXPECT_TRUE(barnRoof) << listed->Items().Count() << " rows listed";
     EXPECT_EQ(utilities.ShownSetupDialog(), nullptr) << "the exchanges made no dialog of their own";
     importWindow->close();
+
+    // The dialog made for the next showing opens on the page it was left on
+    // and shows what the exchange corrected and what the user chose.
+    int edition = -1;
+    QString path;
+    bool accountingPage = false;
+    user.disconnect();
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        settings::TQMSetup* setup = utilities.ShownSetupDialog();
+        if (!setup || !setup->isVisible())
+            return;
+        user.stop();
+        accountingPage = setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->ActivePage()
+            == setup->QuickBooksSetupTab();
+        edition = setup->findChild<controls::TFcRadioGroup*>("QuickBooksEdition")->ItemIndex();
+        path = setup->findChild<QLineEdit*>("CompanyPath")->text();
+        QTest::keyClick(setup, Qt::Key_Escape);
+        if (setup->isVisible())
+            setup->reject();
+    });
+    user.start();
+    testing::ClickTab(window, TMainScreen::UtilitiesPage);
+    testing::ClickUtilitiesButton(window, "SetupQM");
+    EXPECT_TRUE(accountingPage);
+    EXPECT_EQ(edition, 1);
+    EXPECT_EQ(path, company.Path());
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr);
 }
 
 }  // namespace
