@@ -7,7 +7,7 @@
 #include "session/appservices.h"
 #include "session/appsession.h"
 #include "app/databaseselection.h"
-#include "app/heaprelease.h"
+#include "session/heaprelease.h"
 #include "app/messagebox.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"

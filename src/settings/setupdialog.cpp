@@ -251,6 +251,15 @@ controls::TFcTabSheet* TQMSetup::AutoBackupTab() const
 {
     return ui->AutoBackup;
 }
+controls::TFcTabSheet* TQMSetup::Page(int index) const
+{
+    return index >= 0 && index < ui->GeneralSetupTabs->PageCount() ? ui->GeneralSetupTabs->Pages(index)
+                                                                    : nullptr;
+}
+int TQMSetup::ActivePageIndex() const
+{
+    return ui->GeneralSetupTabs->ActivePageIndex();
+}
 
 void TQMSetup::Handle(const std::function<void()>& handler)
 {

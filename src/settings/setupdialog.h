@@ -1,12 +1,13 @@
 #pragma once
 // The setup dialog: every option of the program on six pages of the
 // library's page control (General, QuickBooks, Job status definitions,
-// Security, E-Mail, Auto backup). Made once for the run and shown modally;
-// what its controls do is SetupDialogLogic's, which it drives through the
-// page views it implements.
+// Security, E-Mail, Auto backup). Shown modally; the Utilities unit makes it
+// for each showing and lets it go once it closes, so that it holds nothing
+// through the run. What its controls do is SetupDialogLogic's, which it
+// drives through the page views it implements.
 //
 //   TQMSetup setup(host, ui, settings, tables, volumes, mainWindow);
-//   setup.ShowSetup();                           // the page last shown
+//   setup.ShowSetup(setup.Page(lastPage));       // the page last shown
 //   setup.ShowSetup(setup.QuickBooksSetupTab()); // the accounting page
 
 #include <QDialog>
@@ -51,9 +52,10 @@ public:
     ~TQMSetup() override;
 
     // Loads every setting into the controls and shows the dialog modally;
-    // page, when given, becomes the active page (otherwise the page last
-    // shown stays). Returns when the dialog closes. While it is shown already,
-    // it is only brought back to its normal state.
+    // page, when given, becomes the active page (otherwise the accounting
+    // page the dialog is made on, or the page a showing before left).
+    // Returns when the dialog closes. While it is shown already, it is only
+    // brought back to its normal state.
     void ShowSetup(controls::TFcTabSheet* page = nullptr);
 
     controls::TFcTabSheet* GeneralSetupTab() const;
@@ -62,15 +64,12 @@ public:
     controls::TFcTabSheet* SecurityTab() const;
     controls::TFcTabSheet* EMailSetupTab() const;
     controls::TFcTabSheet* AutoBackupTab() const;
+    // The page at index in the page control's order (none for an index out
+    // of range), and the index of the page shown.
+    controls::TFcTabSheet* Page(int index) const;
+    int ActivePageIndex() const;
 
     SetupDialogLogic& Logic() { return *logic_; }
-    // The accounting link's view of the dialog and of the run's accounting
-    // settings, for every exchange's edition check: the settings the owner
-    // gives (the run's), or else the dialog's own working set.
-    exchange::SetupEditionView& EditionView() { return *logic_; }
-    exchange::ExchangeSettings& AccountingSettings() { return accounting_ ? *accounting_ : *logic_; }
-    void SetAccountingSettings(exchange::ExchangeSettings* settings) { accounting_ = settings; }
-
     void done(int result) override;
 
     // The two file choosers: the company file and the mail program.
@@ -155,7 +154,6 @@ private:
     std::unique_ptr<controls::TTableDataSet> email_;
     std::unique_ptr<controls::TDataSource> emailSource_;
     std::unique_ptr<SetupDialogLogic> logic_;
-    exchange::ExchangeSettings* accounting_ = nullptr;
     QString treeBase_;
     QString listFolder_;
     int quiet_ = 0;

@@ -2,10 +2,10 @@
 
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
+#include "settings/settingsrecord.h"
 #include "settings/setuppassword.h"
 #include "settings/smtpport.h"
 
-#include <exception>
 
 namespace tw::settings {
 
@@ -49,23 +49,7 @@ db::Table& SettingsRecord(db::Table& table)
 bool SetupDialogLogic::WriteRecord(db::Table& table, const std::function<void(db::Table&)>& write,
                                    bool refresh)
 {
-    try {
-        if (SettingsRecord(table).isEmpty())
-            table.append();
-        else
-            table.edit();
-        write(table);
-        table.post();
-        if (refresh)
-            table.refresh();
-        return true;
-    } catch (const std::exception& error) {
-        if (table.active() && table.state() != db::Table::State::Browse)
-            table.cancel();
-        ui_.ShowMessage(std::string("The setting could not be saved: ") + error.what(), kSettingsErrorCaption,
-                        data::MessageIcon::Stop);
-        return false;
-    }
+    return WriteSettingsRecord(table, write, refresh, ui_);
 }
 
 bool SetupDialogLogic::PathFits(const QString& path, std::size_t fieldWidth, const char* what)

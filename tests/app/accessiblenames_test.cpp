@@ -8,6 +8,8 @@
 #include "app/databaseselection.h"
 #include "settings/exitbackupwindow.h"
 #include "app/features/allfeatures.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "settings/utilitiespage.h"
 #include "app/password.h"
 #include "app/win7advice.h"
 #include "controls/tabs/fcpagecontrol.h"
@@ -28,10 +30,12 @@
 #include <QMenu>
 #include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,19 @@ bool IsProgramWindow(QWidget* w)
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
 }
 
+// The setup dialog is made for each showing and gone once it closes: it is
+// opened from its Utilities button, looked at while shown, and closed.
+void WhileSetupShown(const FeatureUnits& features, const std::function<void(settings::TQMSetup&)>& look)
+{
+    QTimer::singleShot(0, [&] {
+        if (settings::TQMSetup* setup = features.Utilities->ShownSetupDialog()) {
+            look(*setup);
+            setup->reject();
+        }
+    });
+    features.Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
+}
+
 class AccessibleNamesTest : public testing::SampleWindowTest {};
 
 TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
@@ -196,7 +213,12 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
 
     // The windows made on demand, and those a step of the program makes for itself.
     const FeatureUnits& features = window.Features();
-    features.Utilities->SetupDialog();
+    // The setup dialog is there only while it is shown: walked then.
+    int shownOnly = 0;
+    WhileSetupShown(features, [&](settings::TQMSetup& setup) {
+        ++shownOnly;
+        add(Faults(&setup));
+    });
     features.Editor->Editor();
     features.Editor->OpenEditChart();
     window.Session().State.EstimatorAlias.clear();
@@ -218,7 +240,8 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
         ++windows;
         add(Faults(top));
     }
-    EXPECT_GE(windows, 20) << "fewer windows than the program has";
+    EXPECT_EQ(shownOnly, 1) << "the setup dialog was not shown";
+    EXPECT_GE(windows + shownOnly, 20) << "fewer windows than the program has";
     std::sort(faults.begin(), faults.end());
     faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
     std::string all;
@@ -247,18 +270,19 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayThei
     const FeatureUnits& features = window.Features();
     tasks::TAddTask* editor = features.Editor->Editor();
     editor->show();
-    settings::TQMSetup& setup = features.Utilities->SetupDialog();
-    setup.show();
+    std::vector<std::string> setupFaults = {"the setup dialog was not shown"};
+    WhileSetupShown(features, [&](settings::TQMSetup& setup) { setupFaults = AlikeNames(&setup); });
     const struct {
         const char* name;
-        QWidget* window;
-    } windows[] = {{"main window", &window}, {"task editor", editor}, {"setup dialog", &setup}};
+        std::vector<std::string> faults;
+    } windows[] = {{"main window", AlikeNames(&window)},
+                   {"task editor", AlikeNames(editor)},
+                   {"setup dialog", setupFaults}};
     for (const auto& w : windows) {
-        const std::vector<std::string> faults = AlikeNames(w.window);
         std::string all;
-        for (const std::string& fault : faults)
+        for (const std::string& fault : w.faults)
             all += "\n  " + fault;
-        EXPECT_TRUE(faults.empty()) << w.name << ":" << all;
+        EXPECT_TRUE(w.faults.empty()) << w.name << ":" << all;
     }
 
     // The Utilities list says each file once, by its name: the columns its
@@ -270,7 +294,6 @@ TEST_F(AccessibleNamesTest, NoTwoControlsOfAWindowShareANameAndComboBoxesSayThei
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(files);
     ASSERT_EQ(list->childCount(), 1);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Backup 1.zip");
-    setup.close();
     editor->close();
 }
 

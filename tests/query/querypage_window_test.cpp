@@ -11,8 +11,11 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/edits/fcedit.h"
 #include "exchange/importqmform.h"
 #include "exchange/exportjobform.h"
+#include "exchange/importqbform.h"
+#include "controls/views/fclistview.h"
 #include "exchange/qb/sessionfactory.h"
 #include "exchange/qbtestcompany.h"
 #include "controls/status/fcstatusbar.h"
@@ -24,6 +27,7 @@
 #include "platform/registry/registry.h"
 #include "tasks/addtaskform.h"
 #include "captionsfit.h"
+#include "samplewindow.h"
 #include "chartrows.h"
 #include "sampleschedule.h"
 #include "testapplication.h"
@@ -33,6 +37,7 @@
 #include "workstation.h"
 #include "support/december.h"
 #include "support/qblink.h"
+#include "support/typedfilename.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -497,17 +502,28 @@ TEST_F(QueryPageTest, ExportToQuickBooksOpensOnTheSelectedTask)
     EXPECT_EQ(exportWindow->findChild<QLineEdit*>("JobToExport")->text(), "Kitchen");
     EXPECT_EQ(exportWindow->findChild<QLineEdit*>("MatchingCharCount")->text(), "4");
 
-    // "QuickBooks setup" opens the setup dialog on its accounting page.
-    settings::TQMSetup& setup = window.Features().Utilities->SetupDialog();
-    auto* pages = setup.findChild<controls::TFcPageControl*>("GeneralSetupTabs");
-    pages->SetActivePage(setup.GeneralSetupTab());
+    // "QuickBooks setup" opens the setup dialog on its accounting page, though
+    // it was left on another one.
+    UtilitiesFeature& utilities = *window.Features().Utilities;
+    QTimer::singleShot(0, &window, [&] {
+        if (settings::TQMSetup* setup = utilities.ShownSetupDialog()) {
+            setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->SetActivePage(setup->GeneralSetupTab());
+            setup->reject();
+        }
+    });
+    utilities.Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
     bool shown = false;
-    QTimer::singleShot(0, &setup, [&] {
-        shown = setup.isVisible() && pages->ActivePage() == setup.QuickBooksSetupTab();
-        setup.reject();
+    QTimer::singleShot(0, &window, [&] {
+        settings::TQMSetup* setup = utilities.ShownSetupDialog();
+        shown = setup && setup->isVisible()
+            && setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->ActivePage()
+                == setup->QuickBooksSetupTab();
+        if (setup)
+            setup->reject();
     });
     exportWindow->findChild<controls::TFcBitBtn*>("CallQBSetup")->Click();
     EXPECT_TRUE(shown);
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr);
     exportWindow->close();
 
     window.Features().Startup->ApplyReadOnlyAccess(true);
@@ -538,6 +554,148 @@ TEST_F(QueryPageTest, SendToQuickBooksAddsTheTaskToTheOpenCompany)
     EXPECT_FALSE(charts.fieldByName("JLID").asString().empty());
     EXPECT_FALSE(window.Session().State.TablesBusy);
     exportWindow->close();
+}
+
+// The setup dialog is made for each showing and holds nothing once it
+// closes: a company file the user chooses on its accounting page (its name
+// typed into the open window) and saves with its OK is in qbsetup.dbf and in the run's settings, and an export, with the
+// accounting program having no company open, goes into that file and the
+// import lists that file's jobs, all after the dialog's widgets are gone.
+TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
+{
+    qb::test::CompanyFolder company(qb::test::SampleCompany());
+    ASSERT_TRUE(test::LinkLocalCompany(QString()));
+    ASSERT_EQ(window.Session().Settings.QBEdition, 0) << "Canada: the export's check corrects it";
+    const auto clickAt = [](QWidget* widget, QPoint at) {
+        QWidget* dialog = widget->window();
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 2000));
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    };
+    UtilitiesFeature& utilities = *window.Features().Utilities;
+    QString typed;
+    bool automatic = true;
+    // The user's part once the dialog is up (the clicks before it run the event loop).
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        settings::TQMSetup* setup = utilities.ShownSetupDialog();
+        if (!setup || !setup->isVisible())
+            return;
+        user.stop();
+        EXPECT_EQ(setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->ActivePage(),
+                  setup->QuickBooksSetupTab());
+        auto* autoAccess = setup->findChild<controls::TFcCheckBox*>("EnableAutoAccess");
+        ASSERT_TRUE(autoAccess->Checked());
+        clickAt(autoAccess, QPoint(5, autoAccess->height() / 2));
+        automatic = autoAccess->Checked();
+        // The path's field takes no typing: the file is chosen in the open window.
+        auto* browse = setup->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
+        tw::testing::TypedFileName chooser(company.Path());
+        clickAt(browse, browse->rect().center());
+        EXPECT_TRUE(chooser.ClosedByReturn);
+        typed = setup->findChild<QLineEdit*>("CompanyPath")->text();
+        testing::PressButton(setup->findChild<controls::TFcBitBtn*>("QBOk"));
+        if (setup->isVisible()) {
+            ADD_FAILURE() << "OK left the dialog open";
+            setup->reject();
+        }
+    });
+    user.start();
+    testing::ClickTab(window, TMainScreen::UtilitiesPage);
+    testing::ClickUtilitiesButton(window, "SetupQM");
+    EXPECT_FALSE(automatic);
+    ASSERT_EQ(typed, company.Path());
+
+    // The dialog and every widget of it are gone.
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr);
+    EXPECT_TRUE(window.findChildren<settings::TQMSetup*>().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->inherits("tw::settings::TQMSetup"));
+    EXPECT_EQ(window.findChild<QWidget*>("CompanyPath"), nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>("GeneralSetupTabs"), nullptr);
+
+    // qbsetup.dbf as another cursor reads it from the file, and the run's settings.
+    const auto stored = [&](const char* field) {
+        const db::Table& shown = window.Session().Data().QBSetupTable;
+        db::Table table;
+        table.setDatabaseName(shown.databaseName());
+        table.setFolder(shown.folder());
+        table.setTableName(shown.tableName());
+        table.setReadOnly(true);
+        table.open();
+        table.first();
+        return QString::fromStdString(table.fieldByName(field).asString());
+    };
+    EXPECT_EQ(stored("CPATH"), company.Path());
+    EXPECT_EQ(window.Session().Settings.QBCompanyFile, company.Path());
+    EXPECT_EQ(window.Session().Settings.SetupChoice2, 1) << "located by hand";
+    EXPECT_EQ(utilities.AccountingSettings().QBCompanyFile(), company.Path());
+
+    // The export opens the file set up: the product has none open.
+    testing::ClickTab(window, TMainScreen::SelectPage);
+    window.Session().Data().ChartsTable.locate("CHARTSID", db::Value(double(paintWalls)));
+    Find<controls::TFcBitBtn>("ExportToQB")->Click();
+    exchange::TExportJobToQB* exportWindow = window.Features().Exchange->ExportJobToQB();
+    ASSERT_NE(exportWindow, nullptr);
+    const std::size_t boxes = recorder.Boxes.size();
+    exportWindow->findChild<controls::TFcBitBtn*>("ExportJob")->Click();
+    for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
+        ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
+    EXPECT_EQ(exportWindow->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0), "Paint walls exported");
+    db::Table& charts = window.Session().Data().ChartsTable2;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
+    EXPECT_FALSE(charts.fieldByName("LISTID").asString().empty());
+    exportWindow->close();
+    // The edition check found a US company and put the edition right with no
+    // dialog to show it on.
+    EXPECT_EQ(window.Session().Settings.QBEdition, 1);
+    EXPECT_EQ(stored("USCAN"), "1");
+
+    // So does the import: its list is the file's customers and jobs.
+    Find<controls::TFcBitBtn>("ImportFromQB")->Click();
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    importWindow->findChild<controls::TFcBitBtn*>("ShowQBCustomers")->Click();
+    for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
+        ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
+    auto* listed = importWindow->findChild<controls::TFcListView*>("CustomerList");
+    bool barnRoof = false;
+    for (int i = 0; i < listed->Items().Count(); ++i)
+        barnRoof = barnRoof || listed->Items().Item(i)->ColumnText(3) == "Barn roof";
+    EXPECT_TRUE(barnRoof) << listed->Items().Count() << " rows listed";
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr) << "the exchanges made no dialog of their own";
+    importWindow->close();
+
+    // The dialog made for the next showing opens on the page it was left on
+    // and shows what the exchange corrected and what the user chose.
+    int edition = -1;
+    QString path;
+    bool accountingPage = false;
+    user.disconnect();
+    QObject::connect(&user, &QTimer::timeout, &window, [&] {
+        settings::TQMSetup* setup = utilities.ShownSetupDialog();
+        if (!setup || !setup->isVisible())
+            return;
+        user.stop();
+        accountingPage = setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->ActivePage()
+            == setup->QuickBooksSetupTab();
+        edition = setup->findChild<controls::TFcRadioGroup*>("QuickBooksEdition")->ItemIndex();
+        path = setup->findChild<QLineEdit*>("CompanyPath")->text();
+        QTest::keyClick(setup, Qt::Key_Escape);
+        if (setup->isVisible())
+            setup->reject();
+    });
+    user.start();
+    testing::ClickTab(window, TMainScreen::UtilitiesPage);
+    testing::ClickUtilitiesButton(window, "SetupQM");
+    EXPECT_TRUE(accountingPage);
+    EXPECT_EQ(edition, 1);
+    EXPECT_EQ(path, company.Path());
+    EXPECT_EQ(utilities.ShownSetupDialog(), nullptr);
 }
 
 }  // namespace

@@ -48,7 +48,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    settings::TQMSetup& Dialog() { return window.Features().Utilities->SetupDialog(); }
+    // The dialog while it is shown: it is made for each showing.
+    settings::TQMSetup& Dialog()
+    {
+        settings::TQMSetup* dialog = window.Features().Utilities->ShownSetupDialog();
+        EXPECT_NE(dialog, nullptr) << "the setup dialog is not shown";
+        return *dialog;
+    }
     template <typename T = QWidget>
     T* Find(const char* name)
     {
@@ -62,7 +68,9 @@ protected:
     void OpenFromUtilities(const std::function<void()>& user)
     {
         bool ran = false;
-        QTimer::singleShot(0, &Dialog(), [&] {
+        QTimer::singleShot(0, &window, [&] {
+            if (!window.Features().Utilities->ShownSetupDialog())
+                return;
             ran = true;
             user();
             if (Dialog().isVisible())
@@ -70,7 +78,7 @@ protected:
         });
         window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
         EXPECT_TRUE(ran);
-        EXPECT_FALSE(Dialog().isVisible());
+        EXPECT_EQ(window.Features().Utilities->ShownSetupDialog(), nullptr);
     }
 
     std::set<std::int32_t> CalendarOwners()
@@ -91,8 +99,8 @@ protected:
 TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChanges)
 {
     window.Session().State.HelpLevel = 0;
-    auto* pages = Dialog().findChild<controls::TFcPageControl*>("GeneralSetupTabs");
     OpenFromUtilities([&] {
+        auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
         EXPECT_EQ(pages->ActivePage(), Dialog().QuickBooksSetupTab())
             << "the first time: the accounting page";
         pages->SetActivePage(Dialog().GeneralSetupTab());
@@ -100,6 +108,7 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
         EXPECT_EQ(window.Session().State.HelpLevel, 1) << "balloon help goes off at once";
     });
     OpenFromUtilities([&] {
+        auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
         EXPECT_EQ(pages->ActivePage(), Dialog().GeneralSetupTab()) << "the page last shown";
         pages->SetActivePage(Dialog().JobStatusTab());
         Find<QLineEdit>("PendingD")->setText(" Quoted ");
@@ -142,7 +151,7 @@ TEST_F(SetupWindowTest, TheAccountingLinkSharesTheRunsSettingsWithTheDialog)
 {
     window.Session().Settings.QBEdition = 1;
     window.Session().Settings.QBCompanyFile = "/srv/books/Shop.QBW";
-    exchange::ExchangeSettings& accounting = Dialog().AccountingSettings();
+    exchange::ExchangeSettings& accounting = window.Features().Utilities->AccountingSettings();
     EXPECT_EQ(accounting.QBEdition(), 1) << "before the dialog was ever shown";
     EXPECT_EQ(accounting.QBCompanyFile(), "/srv/books/Shop.QBW");
     // An exchange's edition check corrects the edition and passes.
@@ -214,9 +223,12 @@ protected:
     // Presses Setup on the Utilities tab and, on the Security page, what the user does there.
     static void OnSecurityPage(TMainScreen& window, const std::function<void(settings::TQMSetup&)>& user)
     {
-        settings::TQMSetup& dialog = window.Features().Utilities->SetupDialog();
         bool ran = false;
-        QTimer::singleShot(0, &dialog, [&] {
+        QTimer::singleShot(0, &window, [&] {
+            settings::TQMSetup* shown = window.Features().Utilities->ShownSetupDialog();
+            if (!shown)
+                return;
+            settings::TQMSetup& dialog = *shown;
             ran = true;
             auto* pages = dialog.findChild<controls::TFcPageControl*>("GeneralSetupTabs");
             const controls::TRect tab = pages->TabRect(dialog.SecurityTab()->PageIndex());
@@ -228,6 +240,7 @@ protected:
         });
         testing::PressButton(window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM"));
         EXPECT_TRUE(ran);
+        EXPECT_EQ(window.Features().Utilities->ShownSetupDialog(), nullptr);
     }
     // A click of the user's mouse: the window it lands in is the active one.
     static void ClickAt(QWidget* widget, QPoint at)

@@ -181,7 +181,7 @@ TEST_F(UtilitiesHostsTest, ABackupRestoredAfterAnEmptyingBringsTheScheduleBack)
 
 TEST_F(UtilitiesHostsTest, TheSetupDialogsChangesReachTheSessionAndThePages)
 {
-    SessionSetupHost host(*session_, *screens_, *screens_);
+    SessionSetupHost host(*session_, *screens_, *screens_, ui_);
     session_->State.HelpLevel = 1;
     session_->Settings.ResourceCaptionMode = 0;
     host.Load();

@@ -1,7 +1,7 @@
 #include "app/features/startupfeature.h"
 
 #include "session/appservices.h"
-#include "app/heaprelease.h"
+#include "session/heaprelease.h"
 #include "app/databaseselection.h"
 #include "session/appearanceunit.h"
 #include "session/units/customerunit.h"

@@ -10,7 +10,6 @@
 #include "exchange/qb/sessionfactory.h"
 #include "exchange/quillmark/quillmarktables.h"
 #include "platform/registry/registry.h"
-#include "settings/setupdialog.h"
 
 namespace tw::app {
 
@@ -59,7 +58,7 @@ void ExchangeFeature::ExportToQBClick()
     AppSession& s = context_.Session;
     if (!exportJobToQB_) {
         data::TEstimateData& d = s.Data();
-        settings::TQMSetup& setup = units_.Setup.SetupDialog();
+        SetupDialogSource& setup = units_.Setup;
         exportHost_ = std::make_unique<QbExportHost>(s, units_.Screens.Logic(), setup);
         QbExportHost& host = *exportHost_;
         exportJobToQB_ = std::make_unique<exchange::TExportJobToQB>(

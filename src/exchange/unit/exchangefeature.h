@@ -26,10 +26,6 @@ class QuillmarkTables;
 }
 }  // namespace tw::exchange
 
-namespace tw::settings {
-class TQMSetup;
-}
-
 namespace tw::app {
 
 class QbExportHost;

@@ -9,7 +9,6 @@
 #include "data/records/scheduleitemrecord.h"
 #include "exchange/qb/sessionfactory.h"
 #include "platform/registry/registry.h"
-#include "settings/setupdialog.h"
 #include "tasks/editor/editorarguments.h"
 
 namespace tw::app {
@@ -27,12 +26,12 @@ QuickBooksImportHost::QuickBooksImportHost(const FeatureContext& context, const 
 
 exchange::ExchangeSettings& QuickBooksImportHost::Settings()
 {
-    return units_.Setup.SetupDialog().AccountingSettings();
+    return units_.Setup.AccountingSettings();
 }
 
 exchange::SetupEditionView& QuickBooksImportHost::Setup()
 {
-    return units_.Setup.SetupDialog().EditionView();
+    return units_.Setup.EditionView();
 }
 
 std::unique_ptr<qb::SessionManager> QuickBooksImportHost::CreateSessionManager()

@@ -2,7 +2,7 @@
 // What "Import from QuickBooks" needs of the running program: the session's
 // settings, tables, calendars and task adder, the accounting link the
 // registry names, and what the other feature units lend it (ExchangeUnits).
-// The accounting settings and the edition choice are the setup dialog's.
+// The accounting settings and the edition choice are the Utilities unit's.
 
 #include "session/featurecontext.h"
 #include "exchange/unit/sessionexchangehooks.h"

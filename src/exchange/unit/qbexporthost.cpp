@@ -3,11 +3,11 @@
 #include "session/appservices.h"
 #include "session/appsession.h"
 #include "query/querypagelogic.h"
-#include "settings/setupdialog.h"
+#include "session/units/utilitiesunit.h"
 
 namespace tw::app {
 
-QbExportHost::QbExportHost(AppSession& session, query::QueryPageLogic& query, settings::TQMSetup& setup)
+QbExportHost::QbExportHost(AppSession& session, query::QueryPageLogic& query, SetupDialogSource& setup)
     : SessionExchangeHooks(session),
       session_(session),
       query_(query),
@@ -48,7 +48,7 @@ float QbExportHost::WorkingHoursBetween(std::int32_t crewId, TDateTime start, TD
 // The restricted form is the same page here: the dialog opens on it either way.
 void QbExportHost::ShowQuickBooksSetup(bool)
 {
-    setup_.ShowSetup(setup_.QuickBooksSetupTab());
+    setup_.ShowAccountingSetup();
 }
 
 void QbExportHost::OpenHelpPage(const QString& page)

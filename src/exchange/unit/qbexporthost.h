@@ -2,7 +2,8 @@
 // What "Export to QuickBooks" needs of the running program: the message
 // boxes and hourglass, the selection of the Add / Edit / Query page, the
 // working calendars, the help set and the setup dialog's accounting page.
-// The accounting settings and the edition choice are the setup dialog's.
+// The accounting settings and the edition choice are the Utilities unit's,
+// which shows the setup dialog.
 
 #include "exchange/unit/sessionexchangehooks.h"
 #include "exchange/exchangeservices.h"
@@ -11,18 +12,16 @@
 namespace tw::query {
 class QueryPageLogic;
 }
-namespace tw::settings {
-class TQMSetup;
-}
 
 namespace tw::app {
 
 class AppSession;
+class SetupDialogSource;
 
 class QbExportHost : public exchange::qbexport::ExportJobHost, public SessionExchangeHooks {
 public:
     // The setup dialog shows its accounting page when asked.
-    QbExportHost(AppSession& session, query::QueryPageLogic& query, settings::TQMSetup& setup);
+    QbExportHost(AppSession& session, query::QueryPageLogic& query, SetupDialogSource& setup);
 
     // ExportJobHost
     bool SelectionInForce() const override;
@@ -37,7 +36,7 @@ public:
 private:
     AppSession& session_;
     query::QueryPageLogic& query_;
-    settings::TQMSetup& setup_;
+    SetupDialogSource& setup_;
 };
 
 }  // namespace tw::app

@@ -2,6 +2,8 @@
 
 #include "exchange/qb/sessionfactory.h"
 #include "platform/registry/registry.h"
+#include "platform/db/table.h"
+#include "settings/settingsrecord.h"
 #include "settings/setupdialoglogic.h"
 
 namespace tw::app {
@@ -174,10 +176,31 @@ void SessionSetupHost::SetQBEdition(int edition)
     Settings.QBEdition = edition;
 }
 
+// Written here rather than by the dialog: an exchange's check corrects the
+// stored edition whether the dialog was ever shown or not.
 void SessionSetupHost::WriteUSCAN(int edition)
 {
+    settings::WriteSettingsRecord(
+        session_.Data().QBSetupTable, [edition](db::Table& setup) { setup.fieldByName("USCAN").setAsInteger(edition); },
+        true, ui_);
+}
+
+void SessionSetupHost::ShowVersionsStatus(const QString& text)
+{
     if (Logic)
-        Logic->WriteUSCAN(edition);
+        Logic->ShowVersionsStatus(text);
+}
+
+void SessionSetupHost::SetEditionClickEnabled(bool enabled)
+{
+    if (Logic)
+        Logic->SetEditionClickEnabled(enabled);
+}
+
+void SessionSetupHost::SetEditionChoice(int item)
+{
+    if (Logic)
+        Logic->SetEditionChoice(item);
 }
 
 }  // namespace tw::app

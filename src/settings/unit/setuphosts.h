@@ -20,6 +20,9 @@
 namespace tw::settings {
 class SetupDialogLogic;
 }
+namespace tw::data {
+class UserInterface;
+}
 
 namespace tw::app {
 
@@ -55,16 +58,21 @@ public:
     virtual void OpenHelpPage(const QString& page) = 0;
 };
 
-// Also the accounting link's settings between showings of the dialog: the
-// run's, with the edition check's flag kept in the dialog's working set.
-class SessionSetupHost : public settings::SetupHost, public exchange::ExchangeSettings {
+// Also what every exchange's edition check reaches, whether the dialog is up
+// or not: the run's accounting settings, with the check's flag kept in the
+// dialog's working set, and the dialog's status bar and edition choice while
+// it is shown. The dialog is made for each showing and goes when it closes;
+// nothing here points into it once it is gone.
+class SessionSetupHost : public settings::SetupHost,
+                         public exchange::ExchangeSettings,
+                         public exchange::SetupEditionView {
 public:
-    SessionSetupHost(AppSession& session, SetupScreens& screens, TableReopener& tables)
-        : session_(session), screens_(screens), tables_(tables)
+    SessionSetupHost(AppSession& session, SetupScreens& screens, TableReopener& tables, data::UserInterface& ui)
+        : session_(session), screens_(screens), tables_(tables), ui_(ui)
     {
     }
 
-    // The dialog's logic, once it is made: it writes qbsetup.dbf.
+    // The logic of the dialog while it is shown; none otherwise.
     settings::SetupDialogLogic* Logic = nullptr;
 
     // The dialog's working set of the run's settings.
@@ -102,10 +110,17 @@ public:
     void SetQBAccessChecked(bool checked) override { Settings.QBAccessChecked = checked; }
     bool QBAccessPermitted() override { return true; }
 
+    // What the check shows and moves on the dialog; nothing while it is not
+    // shown, since each showing loads the edition and clears the status bar.
+    void ShowVersionsStatus(const QString& text) override;
+    void SetEditionClickEnabled(bool enabled) override;
+    void SetEditionChoice(int item) override;
+
 private:
     AppSession& session_;
     SetupScreens& screens_;
     TableReopener& tables_;
+    data::UserInterface& ui_;
 };
 
 }  // namespace tw::app

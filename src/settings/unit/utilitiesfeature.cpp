@@ -1,6 +1,7 @@
 #include "settings/unit/utilitiesfeature.h"
 
 #include "session/appservices.h"
+#include "session/heaprelease.h"
 #include "settings/exitbackupwindow.h"
 #include "session/units/queryunit.h"
 #include "session/units/visualizeunit.h"
@@ -42,12 +43,15 @@ controls::TFcBitBtn* HelpButton(QWidget* parent, const char* name, const char* c
 }  // namespace
 
 // What the unit keeps for its page: the hosts over the session, made with the
-// page, and the setup dialog, made when first asked for; both kept for the run.
+// page and kept for the run, and the setup dialog while it is shown. The
+// dialog's widgets, e-mail record and shell views are made again for each
+// showing rather than held through the run; only the page it was left on is
+// kept, so that it opens there again.
 struct UtilitiesWiring {
     UtilitiesWiring(AppSession& session, UtilitiesScreens& screens, SetupScreens& setupScreens,
-                    TableReopener& tables)
+                    TableReopener& tables, data::UserInterface& ui)
         : backup(session, screens, tables), empty(session, screens), restore(session, screens, tables),
-          setupHost(session, setupScreens, tables)
+          setupHost(session, setupScreens, tables, ui)
     {
     }
     settings::SystemVolumes volumes;
@@ -57,6 +61,7 @@ struct UtilitiesWiring {
     bool started = false;
     SessionSetupHost setupHost;
     std::unique_ptr<settings::TQMSetup> setup;
+    int setupPage = -1;  // none yet: the dialog's own first page
 };
 
 UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const UtilitiesPages& pages,
@@ -65,7 +70,7 @@ UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const Utilitie
       pages_(pages),
       window_(window),
       wiring_(std::make_unique<UtilitiesWiring>(context.Session, static_cast<UtilitiesScreens&>(*this),
-                                                static_cast<SetupScreens&>(*this), tables))
+                                                static_cast<SetupScreens&>(*this), tables, context.UI))
 {
     places.Tabs->setTabToolTip(places.Tabs->indexOf(places.Tab), QStringLiteral("Backup, Restore and Setup"));
     page_ = new TUtilitiesPage(wiring_->volumes, context_.Session.State, context_.UI,
@@ -181,7 +186,8 @@ void UtilitiesFeature::TerminateProgram()
 // The box belongs to the setup dialog, from which the help buttons open pages.
 void UtilitiesFeature::OpenHelpPage(const QString& page)
 {
-    ShowHelpPage(&SetupDialog(), QString::fromStdString(context_.Session.State.ProgramFolder), page);
+    QWidget* owner = wiring_->setup ? static_cast<QWidget*>(wiring_->setup.get()) : &context_.Window;
+    ShowHelpPage(owner, QString::fromStdString(context_.Session.State.ProgramFolder), page);
 }
 
 void UtilitiesFeature::BackupAll()
@@ -209,7 +215,7 @@ void UtilitiesFeature::ReindexDatabase()
 
 void UtilitiesFeature::ShowSetup()
 {
-    SetupDialog().ShowSetup();
+    RunSetupDialog(false);
     // The backup folder may have changed: the page shows it again.
     wiring_->started = true;
     page_->Logic().Start(StartDrive());
@@ -246,23 +252,49 @@ void UtilitiesFeature::CreateHelpButtons(MainTabs* tabs, QWidget* contents)
     QObject::connect(f1, &QShortcut::activated, allHelp, [allHelp] { allHelp->Click(); });
 }
 
-// The dialog is made when first asked for: most runs never open it.
-settings::TQMSetup& UtilitiesFeature::SetupDialog()
+settings::TQMSetup* UtilitiesFeature::ShownSetupDialog() const
 {
-    if (!wiring_->setup)
-        CreateSetupDialog();
-    return *wiring_->setup;
+    return wiring_->setup.get();
 }
 
-void UtilitiesFeature::CreateSetupDialog()
+exchange::ExchangeSettings& UtilitiesFeature::AccountingSettings()
 {
+    return wiring_->setupHost;
+}
+
+exchange::SetupEditionView& UtilitiesFeature::EditionView()
+{
+    return wiring_->setupHost;
+}
+
+void UtilitiesFeature::ShowAccountingSetup()
+{
+    RunSetupDialog(true);
+}
+
+void UtilitiesFeature::RunSetupDialog(bool accountingPage)
+{
+    if (wiring_->setup) {
+        // Shown already: it is only brought back.
+        wiring_->setup->ShowSetup();
+        return;
+    }
     data::TEstimateData& d = context_.Session.Data();
     wiring_->setup = std::make_unique<settings::TQMSetup>(
         wiring_->setupHost, context_.UI, wiring_->setupHost.Settings,
         settings::SetupTables{d.ParamsTable, d.ETable, d.QBSetupTable, d.MyCompanyTable}, wiring_->volumes,
         &context_.Window);
-    wiring_->setupHost.Logic = &wiring_->setup->Logic();
-    wiring_->setup->SetAccountingSettings(&wiring_->setupHost);
+    settings::TQMSetup& setup = *wiring_->setup;
+    wiring_->setupHost.Logic = &setup.Logic();
+    controls::TFcTabSheet* page = accountingPage ? setup.QuickBooksSetupTab() : setup.Page(wiring_->setupPage);
+    setup.ShowSetup(page);
+    wiring_->setupPage = setup.ActivePageIndex();
+    wiring_->setupHost.Logic = nullptr;
+    wiring_->setup.reset();
+    // The dialog's widgets were the last large lot the heap took; freed, they
+    // would stay resident below the top the heap keeps. Closing the dialog is
+    // rare enough for a walk of the heap.
+    ReleaseFreeHeap();
 }
 
 void UtilitiesFeature::BackupAtExit(bool noAutoBackup)

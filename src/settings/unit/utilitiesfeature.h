@@ -1,7 +1,8 @@
 #pragma once
 // The Utilities page as a feature unit: the page in its tab, the backup, the
-// restore and the emptying over the session, the setup dialog (made when
-// first asked for, then kept for the run), the "Tutorial" and "Help" buttons
+// restore and the emptying over the session, the setup dialog (made for each
+// showing and gone once it closes: what the exchanges ask of it between
+// showings is the setup host's), the "Tutorial" and "Help" buttons
 // in the tab bar's corner, and the automatic backup of the shutdown.
 
 #include <memory>
@@ -77,7 +78,12 @@ public:
     ~UtilitiesFeature() override;
 
     TUtilitiesPage* Page() const { return page_; }
-    settings::TQMSetup& SetupDialog() override;
+    // The setup dialog while it is shown; none otherwise.
+    settings::TQMSetup* ShownSetupDialog() const;
+    // SetupDialogSource
+    exchange::ExchangeSettings& AccountingSettings() override;
+    exchange::SetupEditionView& EditionView() override;
+    void ShowAccountingSetup() override;
     void BackupAtExit(bool noAutoBackup) override;
 
 private:
@@ -110,7 +116,9 @@ private:
     void TerminateProgram() override;
     void OpenHelpPage(const QString& page) override;
 
-    void CreateSetupDialog();
+    // Makes the dialog, shows it modally on the accounting page or else on
+    // the page last shown, and lets it go once it closes.
+    void RunSetupDialog(bool accountingPage);
     void CreateHelpButtons(MainTabs* tabs, QWidget* contents);
 
     FeatureContext context_;

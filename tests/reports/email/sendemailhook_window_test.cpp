@@ -156,24 +156,31 @@ TEST_F(SendEmailHookTest, WindowsOpenedLaterAreNotHiddenBehindIt)
     EXPECT_EQ(mail->windowHandle()->transientParent(), window.windowHandle());
 
     window.TabControl()->setCurrentIndex(TMainScreen::UtilitiesPage);
-    QWidget* setup = nullptr;
+    // What the dialog shows of itself is read while it is up: it is gone
+    // once it closes.
+    bool shown = false;
+    QString setupName;
+    Qt::WindowFlags setupFlags;
     bool mailStillShown = false;
     Qt::WindowModality modality = Qt::NonModal;
     QWindow* owner = nullptr;
     QTimer::singleShot(0, [&] {
-        setup = QApplication::activeModalWidget();
+        QWidget* setup = QApplication::activeModalWidget();
         mailStillShown = mail->isVisible();
         if (!setup)
             return;
+        shown = true;
+        setupName = setup->objectName();
+        setupFlags = setup->windowFlags();
         modality = setup->windowModality();
         owner = setup->windowHandle() ? setup->windowHandle()->transientParent() : nullptr;
         setup->close();
     });
     testing::ClickUtilitiesButton(window, "SetupQM");
-    ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(setup->objectName(), QStringLiteral("TQMSetup"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(setupName, QStringLiteral("TQMSetup"));
     EXPECT_TRUE(mailStillShown);
-    EXPECT_FALSE(setup->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(setupFlags & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_EQ(owner, window.windowHandle());
     for (QWidget* top : QApplication::topLevelWidgets())

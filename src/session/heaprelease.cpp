@@ -1,4 +1,4 @@
-#include "app/heaprelease.h"
+#include "session/heaprelease.h"
 
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 

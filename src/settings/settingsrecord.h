@@ -1,0 +1,23 @@
+#pragma once
+// Writing the one record of a settings table (params.dbf, qbsetup.dbf,
+// mycomp.dbf): the setup dialog's handlers and the accounting link's edition
+// check write through here, the latter whether the dialog is up or not.
+
+#include <functional>
+
+namespace tw::db {
+class Table;
+}
+namespace tw::data {
+class UserInterface;
+}
+
+namespace tw::settings {
+
+// Edits the table's one record (made when missing), writes it and posts;
+// refresh reads the table again afterwards. A failure is shown to the user
+// and nothing of it stays in the record; false then.
+bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,
+                         data::UserInterface& ui);
+
+}  // namespace tw::settings
