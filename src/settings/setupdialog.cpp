@@ -482,6 +482,24 @@ QString TQMSetup::SearchDrive() const
 {
     return ui->DriveComboBox->MountPoint();
 }
+TQMSetup::CompanyFileSearch TQMSetup::Search() const
+{
+    CompanyFileSearch search{SearchDrive(), {}};
+    for (int i = 0; i < ui->CompanyFiles->count(); ++i)
+        search.Files.append(ui->CompanyFiles->item(i)->text());
+    return search;
+}
+void TQMSetup::SetSearch(const CompanyFileSearch& search)
+{
+    Quiet quiet(quiet_);
+    if (!search.Drive.isEmpty()) {
+        // The boxes list the dialog's volumes from the showing on; the drive
+        // is found among those, and the showing keeps it.
+        FillDriveBoxes();
+        ui->DriveComboBox->SetDrive(ui->DriveComboBox->DriveOfMountPoint(search.Drive));
+    }
+    SetCompanyFiles(search.Files);
+}
 
 CompanyFileSearchResult TQMSetup::SearchCompanyFiles(const QString& volumeRoot)
 {

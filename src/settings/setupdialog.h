@@ -69,6 +69,16 @@ public:
     controls::TFcTabSheet* Page(int index) const;
     int ActivePageIndex() const;
 
+    // The search for company files as the dialog holds it: the volume chosen
+    // to search and the files found. A showing after this one's closing is
+    // given back what this one left.
+    struct CompanyFileSearch {
+        QString Drive;
+        QStringList Files;
+    };
+    CompanyFileSearch Search() const;
+    void SetSearch(const CompanyFileSearch& search);
+
     SetupDialogLogic& Logic() { return *logic_; }
     void done(int result) override;
 

@@ -15,19 +15,25 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
+#include "settings/fixedvolumes.h"
 #include "settings/setupdialog.h"
 #include "pressbutton.h"
 #include "testapplication.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -120,6 +126,65 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
     EXPECT_EQ(pending->Caption(), "Quoted");
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(recorder.TerminateRequests, 0);
+}
+
+// The dialog is made for each showing, but a search for company files is
+// only had again by searching again: the next showing offers what it found,
+// on the volume it searched, and a click on a file still chooses it.
+TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path volume = dir.path().toStdString();
+    for (const char* file : {"Books.QBW", "clients/2026/smith.qbw"}) {
+        std::filesystem::create_directories((volume / file).parent_path());
+        std::ofstream(volume / file) << "x";
+    }
+    const QString books = QString::fromStdString((volume / "Books.QBW").string());
+    const QString smith = QString::fromStdString((volume / "clients/2026/smith.qbw").string());
+    settings::test::FixedVolumes volumes;
+    volumes.list = {{"/", "root", 64ull << 30, 20ull << 30}, {volume.string(), "Data", 8ull << 30, 3ull << 30}};
+    window.Features().Utilities->UseSetupVolumes(volumes);
+    const auto clickAt = [](QWidget* widget, QPoint at) {
+        QWidget* dialog = widget->window();
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 2000));
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    };
+    const auto shownFiles = [&] {
+        auto* list = Find<QListWidget>("CompanyFiles");
+        QStringList files;
+        for (int i = 0; list && i < list->count(); ++i)
+            files.append(list->item(i)->text());
+        return files;
+    };
+    OpenFromUtilities([&] {
+        ASSERT_EQ(Find<controls::TFcPageControl>("GeneralSetupTabs")->ActivePage(), Dialog().QuickBooksSetupTab());
+        // The company file is chosen by hand: automatic access unticked.
+        auto* autoAccess = Find<controls::TFcCheckBox>("EnableAutoAccess");
+        clickAt(autoAccess, QPoint(5, autoAccess->height() / 2));
+        ASSERT_FALSE(autoAccess->Checked());
+        // The data volume chosen in the drive box with the keys, then searched.
+        auto* drives = Find<QComboBox>("DriveComboBox");
+        drives->setFocus();
+        QTest::keyClick(drives, Qt::Key_Down);
+        ASSERT_EQ(Dialog().Search().Drive, QString::fromStdString(volume.string()));
+        auto* find = Find<controls::TFcBitBtn>("FindQBWFiles");
+        clickAt(find, find->rect().center());
+        EXPECT_EQ(shownFiles(), (QStringList{books, smith}));
+    });
+    OpenFromUtilities([&] {
+        EXPECT_EQ(Dialog().Search().Drive, QString::fromStdString(volume.string())) << "the volume searched";
+        EXPECT_EQ(shownFiles(), (QStringList{books, smith})) << "what it found";
+        auto* list = Find<QListWidget>("CompanyFiles");
+        ASSERT_NE(list, nullptr);
+        clickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
+        EXPECT_EQ(Find<QLineEdit>("CompanyPath")->text(), smith);
+    });
+    EXPECT_EQ(window.Session().Settings.QBCompanyFile, smith);
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 TEST_F(SetupWindowTest, ACalendarForEachResourceGivesEveryResourceItsRecord)

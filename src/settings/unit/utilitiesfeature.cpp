@@ -46,7 +46,8 @@ controls::TFcBitBtn* HelpButton(QWidget* parent, const char* name, const char* c
 // page and kept for the run, and the setup dialog while it is shown. The
 // dialog's widgets, e-mail record and shell views are made again for each
 // showing rather than held through the run; only the page it was left on is
-// kept, so that it opens there again.
+// kept, so that it opens there again, and the search for company files: the
+// volume searched and what was found, which only a search again would give.
 struct UtilitiesWiring {
     UtilitiesWiring(AppSession& session, UtilitiesScreens& screens, SetupScreens& setupScreens,
                     TableReopener& tables, data::UserInterface& ui)
@@ -54,7 +55,8 @@ struct UtilitiesWiring {
           setupHost(session, setupScreens, tables, ui)
     {
     }
-    settings::SystemVolumes volumes;
+    settings::SystemVolumes systemVolumes;
+    const settings::VolumeList* volumes = &systemVolumes;
     SessionBackupHost backup;
     SessionEmptyDatabaseHost empty;
     SessionRestoreHost restore;
@@ -62,6 +64,7 @@ struct UtilitiesWiring {
     SessionSetupHost setupHost;
     std::unique_ptr<settings::TQMSetup> setup;
     int setupPage = -1;  // none yet: the dialog's own first page
+    settings::TQMSetup::CompanyFileSearch search;  // none yet: the dialog's own first volume
 };
 
 UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const UtilitiesPages& pages,
@@ -73,7 +76,7 @@ UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const Utilitie
                                                 static_cast<SetupScreens&>(*this), tables, context.UI))
 {
     places.Tabs->setTabToolTip(places.Tabs->indexOf(places.Tab), QStringLiteral("Backup, Restore and Setup"));
-    page_ = new TUtilitiesPage(wiring_->volumes, context_.Session.State, context_.UI,
+    page_ = new TUtilitiesPage(wiring_->systemVolumes, context_.Session.State, context_.UI,
                                static_cast<UtilitiesPageActions&>(*this), places.Tab);
     places.TabLayout->insertWidget(0, page_, 1);
     places.Area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -257,6 +260,11 @@ settings::TQMSetup* UtilitiesFeature::ShownSetupDialog() const
     return wiring_->setup.get();
 }
 
+void UtilitiesFeature::UseSetupVolumes(const settings::VolumeList& volumes)
+{
+    wiring_->volumes = &volumes;
+}
+
 exchange::ExchangeSettings& UtilitiesFeature::AccountingSettings()
 {
     return wiring_->setupHost;
@@ -282,13 +290,15 @@ void UtilitiesFeature::RunSetupDialog(bool accountingPage)
     data::TEstimateData& d = context_.Session.Data();
     wiring_->setup = std::make_unique<settings::TQMSetup>(
         wiring_->setupHost, context_.UI, wiring_->setupHost.Settings,
-        settings::SetupTables{d.ParamsTable, d.ETable, d.QBSetupTable, d.MyCompanyTable}, wiring_->volumes,
+        settings::SetupTables{d.ParamsTable, d.ETable, d.QBSetupTable, d.MyCompanyTable}, *wiring_->volumes,
         &context_.Window);
     settings::TQMSetup& setup = *wiring_->setup;
     wiring_->setupHost.Logic = &setup.Logic();
+    setup.SetSearch(wiring_->search);
     controls::TFcTabSheet* page = accountingPage ? setup.QuickBooksSetupTab() : setup.Page(wiring_->setupPage);
     setup.ShowSetup(page);
     wiring_->setupPage = setup.ActivePageIndex();
+    wiring_->search = setup.Search();
     wiring_->setupHost.Logic = nullptr;
     wiring_->setup.reset();
     // The dialog's widgets were the last large lot the heap took; freed, they

@@ -80,6 +80,9 @@ public:
     TUtilitiesPage* Page() const { return page_; }
     // The setup dialog while it is shown; none otherwise.
     settings::TQMSetup* ShownSetupDialog() const;
+    // The volumes the setup dialog offers from its next showing on (the
+    // system's until then); they must outlive the unit.
+    void UseSetupVolumes(const settings::VolumeList& volumes);
     // SetupDialogSource
     exchange::ExchangeSettings& AccountingSettings() override;
     exchange::SetupEditionView& EditionView() override;
