@@ -425,9 +425,39 @@ bool ChartBuilder::AddSavedTaskInPlace()
 
 void ChartBuilder::SaveAndClearAllocations(bool recompute)
 {
+    lastBuild_.Valid = false;
+    WriteBackAllocations(recompute);
+    ClearAllocations();
+}
+
+bool ChartBuilder::SaveAllocationsKeepingChart()
+{
+    ChartState& chart = ctx_.Chart;
+    // Only a chart the next saved task can join keeps its rows (see
+    // AddSavedTaskInPlace): one a whole build made or a saved task joined
+    // since, of tasks in an order other than the groups', with nothing
+    // selected, no group's offsets carried and no insert, nudge or
+    // dependency set-up under way. Any other is cleared, as it always was.
+    const PageControls& controls = ctx_.Controls;
+    const bool joinable = lastBuild_.Valid && controls.ShowJobsOnly == 1
+        && controls.ChartSortBy != kSortByDependentGroup && chart.Offsets.empty()
+        && ctx_.RAC.SelectedAllocationCount() == 0 && !ctx_.State.InsertTimePending && !ctx_.State.NudgePending
+        && !ctx_.State.DependencySetupMode;
+    if (WriteBackAllocations(true) || !joinable) {
+        lastBuild_.Valid = false;
+        ClearAllocations();
+        return false;
+    }
+    RefreshIfOpen(ctx_.Tables.ChartsTable2);
+    RefreshIfOpen(ctx_.Tables.ChartsTable);
+    return true;
+}
+
+bool ChartBuilder::WriteBackAllocations(bool recompute)
+{
     ChartTables& tables = ctx_.Tables;
     ChartState& chart = ctx_.Chart;
-    lastBuild_.Valid = false;
+    bool wrote = false;
     std::optional<data::BusyScope> busy(std::in_place, ctx_.State);
     chart.SelectedBar = nullptr;
     chart.HighlightedBar = nullptr;
@@ -478,6 +508,7 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
             WriteTaskPeriod(t, start, end);
             t.post();
             writtenTimes_.insert(chart.BarLinks[bar].ChartsId);
+            wrote = true;
         }
         batch.commit();
     }
@@ -488,6 +519,13 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
 
     busy.reset();
     PushWrittenTimes();
+    return wrote;
+}
+
+void ChartBuilder::ClearAllocations()
+{
+    ChartTables& tables = ctx_.Tables;
+    ChartState& chart = ctx_.Chart;
     chart.LastCaptionJob = 0;
     chart.ChartBars.clear();
     chart.HeadingRows.clear();

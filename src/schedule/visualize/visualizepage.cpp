@@ -420,6 +420,11 @@ void TVisualizePage::SaveAndClearAllocations(bool recompute)
     Run([&] { page_->Builder.SaveAndClearAllocations(recompute); });
 }
 
+void TVisualizePage::SaveAllocationsKeepingChart()
+{
+    Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
+}
+
 const char* TVisualizePage::SetChartDateRange(bool update, TDateTime start, TDateTime end)
 {
     const char* correction = nullptr;
