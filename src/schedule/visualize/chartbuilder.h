@@ -44,6 +44,8 @@ public:
     // rows (the first task added on that page then costs what the next ones
     // do); otherwise it is cleared. True when it was kept.
     bool SaveAllocationsKeepingChart();
+    // How many builds made the chart whole, on an empty chart, so far.
+    int WholeBuilds() const { return wholeBuilds_; }
     void UpdateJobSummaries();
     void SortWorkTables();
     void PopulateChart(bool isJob, TDateTime start, TDateTime end);
@@ -102,6 +104,7 @@ private:
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;
+    int wholeBuilds_ = 0;
 };
 
 }  // namespace tw::visualize

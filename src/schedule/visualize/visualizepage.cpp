@@ -425,6 +425,11 @@ void TVisualizePage::SaveAllocationsKeepingChart()
     Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
 }
 
+int TVisualizePage::WholeChartBuilds() const
+{
+    return page_ ? page_->Builder.WholeBuilds() : 0;
+}
+
 const char* TVisualizePage::SetChartDateRange(bool update, TDateTime start, TDateTime end)
 {
     const char* correction = nullptr;

@@ -81,6 +81,8 @@ public:
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();
+    // The builds that made the whole chart so far (see ChartBuilder::WholeBuilds).
+    int WholeChartBuilds() const;
     const char* SetChartDateRange(bool update, TDateTime start, TDateTime end);
     void SetChartPeriod(TDateTime start, TDateTime end);
     // A wider window shows more time at the same scale.
