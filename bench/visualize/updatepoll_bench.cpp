@@ -107,6 +107,7 @@ private:
     bool Attached() const override { return true; }
     void Attach() override {}
     void RebuildFromRecords() override {}
+    void SaveAllocationsKeepingChart() override {}
     void KeepChartPeriod() override {}
     void ShowTaskStatusBar() override {}
     void SetResetDependenciesEnabled(bool) override {}

@@ -182,6 +182,11 @@ void PageControl::SaveAndClearAllocations(bool recompute)
     units_.Chart.SaveAndClearAllocations(recompute);
 }
 
+void PageControl::SaveAllocationsKeepingChart()
+{
+    units_.Chart.SaveAllocationsKeepingChart();
+}
+
 void PageControl::BuildChart(bool writeBack)
 {
     units_.Chart.BuildChart(writeBack);

@@ -62,6 +62,7 @@ private:
     void ReopenAllTables() override;
     void PushChartUpdates() override;
     void SaveAndClearAllocations(bool recompute) override;
+    void SaveAllocationsKeepingChart() override;
     void BuildChart(bool writeBack) override;
     void KeepChartPeriod() override;
     void ShowTaskStatusBar() override;

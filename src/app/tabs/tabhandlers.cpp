@@ -106,7 +106,9 @@ void TabHandlers::TabControlChange(int page)
     switch (page) {
     case CustomerTabPage: break;
     case SelectPage:
-        view_.SaveAndClearAllocations(true);
+        // Tasks are added here: a chart kept behind the page takes the first
+        // one's row in place, as it does the next ones'.
+        view_.SaveAllocationsKeepingChart();
         if (tables_.ChartsTable.active())
             data::LocateScheduleItem(tables_.ChartsTable, query_.LastSelectedItem);
         break;

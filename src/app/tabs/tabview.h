@@ -23,6 +23,9 @@ public:
     // from the records (writeBack: the previous bars first), and the period
     // the chart shows set again on itself after a reload.
     virtual void SaveAndClearAllocations(bool recompute) = 0;
+    // The bars written back for the Add / Edit / Query page, the chart kept
+    // behind it when the next task added there can join it in place.
+    virtual void SaveAllocationsKeepingChart() = 0;
     virtual void BuildChart(bool writeBack) = 0;
     virtual void KeepChartPeriod() = 0;
     virtual void ShowTaskStatusBar() = 0;

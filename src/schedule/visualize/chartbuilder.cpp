@@ -215,6 +215,8 @@ void ChartBuilder::BuildChart(bool writeBack)
     lastBuild_.Valid = false;
     // Only a build on an empty chart makes every row it shows.
     const bool wholeChart = ctx_.Chart.ChartBars.empty() && ctx_.RAC.Count() == 0;
+    if (wholeChart)
+        ++wholeBuilds_;
     if (ctx_.Controls.ShowJobsOnly == 0)
         UpdateJobSummaries();
     SortWorkTables();
@@ -294,7 +296,10 @@ bool ChartBuilder::BuildChartAfterTasksSaved()
 // each task it shows, a heading row where the job changes. A new task whose
 // record follows a shown task of the same job with a row of its own takes
 // the row right after that one, with no heading of its own and no change to
-// any other row: that is the only case handled here. Everything else (a
+// any other row; a new task read first of its job's shown tasks (after
+// another job's, or first of all) takes the row right under the job's
+// heading, before the task that came first until then. Those are the only
+// cases handled here. Everything else (a
 // record the chart shows written, a record taken out, a repeat series, a
 // dependency group, job summaries, another filter or order, the chart changed
 // since, a nudged bar not yet written) goes to the whole build.
@@ -357,39 +362,74 @@ bool ChartBuilder::AddSavedTaskInPlace()
         && !sortOrder_.InOrder(std::filesystem::path(ctx_.Tables.ChartsTable4.path()), sortFields))
         return false;
 
-    // The shown record read before it, and the new one itself read next
-    // (which it is only when it passes the filter).
+    // The new record itself, read where the filter lets cursors read it.
     t.goTo(added);
-    constexpr int kMostStepsLookedAt = 64;
-    int steps = 0;
-    for (t.prior(); !t.bof() && !shown(); t.prior())
-        if (++steps > kMostStepsLookedAt)
-            return false;
-    if (t.bof())
+    const auto addedJob = static_cast<std::int32_t>(fields.JID.asFloat());
+    if (static_cast<std::int32_t>(fields.CHAIN.asFloat()) > 0)
         return false;
-    const std::int32_t previousKey = keyOf();
-    const auto previousJob = static_cast<std::int32_t>(fields.JID.asFloat());
-    for (t.next(); !t.eof() && t.recNo() != added; t.next())
-        if (shown() || ++steps > kMostStepsLookedAt)
-            return false;
-    if (t.eof())
+    t.prior();
+    if (t.bof())
+        t.first();
+    else
+        t.next();
+    if (t.eof() || t.recNo() != added)
         return false;
 
-    TResourceAllocation* previousBar = nullptr;
-    for (const auto& [bar, link] : chart.BarLinks)
-        if (link.ChartsId == previousKey)
-            previousBar = const_cast<TResourceAllocation*>(bar);
-    if (previousBar == nullptr)
+    // The shown records read next to it: the one before it, and when that
+    // one is of another job (or there is none), the one after it.
+    constexpr int kMostStepsLookedAt = 64;
+    const auto nearestShown = [&](bool forward) -> std::optional<std::int32_t> {
+        t.goTo(added);
+        int steps = 0;
+        for (forward ? t.next() : t.prior(); !(forward ? t.eof() : t.bof()); forward ? t.next() : t.prior()) {
+            if (shown()) {
+                if (static_cast<std::int32_t>(fields.JID.asFloat()) != addedJob)
+                    return 0;
+                return keyOf();
+            }
+            if (++steps > kMostStepsLookedAt)
+                return std::nullopt;
+        }
+        return 0;
+    };
+    const auto barOf = [&](std::int32_t key) -> TResourceAllocation* {
+        for (const auto& [bar, link] : chart.BarLinks)
+            if (link.ChartsId == key)
+                return const_cast<TResourceAllocation*>(bar);
+        return nullptr;
+    };
+    // A bar whose record made its row, and where the row and the bar stand.
+    int rowIndex = -1;
+    std::ptrdiff_t barIndex = -1;
+    const auto placeOf = [&](std::int32_t key) {
+        TResourceAllocation* bar = barOf(key);
+        if (bar == nullptr)
+            return false;
+        const auto ownRow = chart.RowIds.find(bar->Resource());
+        rowIndex = ctx_.RAC.IndexOf(bar->Resource());
+        barIndex = std::find(chart.ChartBars.begin(), chart.ChartBars.end(), bar) - chart.ChartBars.begin();
+        return ownRow != chart.RowIds.end() && ownRow->second == static_cast<double>(key) && rowIndex >= 0
+            && barIndex != static_cast<std::ptrdiff_t>(chart.ChartBars.size());
+    };
+    const std::optional<std::int32_t> previousKey = nearestShown(false);
+    if (!previousKey)
         return false;
-    TRACResource* previousRow = previousBar->Resource();
-    const auto ownRow = chart.RowIds.find(previousRow);
-    const int rowIndex = ctx_.RAC.IndexOf(previousRow);
-    const auto barIndex = std::find(chart.ChartBars.begin(), chart.ChartBars.end(), previousBar)
-        - chart.ChartBars.begin();
-    if (ownRow == chart.RowIds.end() || ownRow->second != static_cast<double>(previousKey) || rowIndex < 0
-        || barIndex == static_cast<std::ptrdiff_t>(chart.ChartBars.size()) || static_cast<std::int32_t>(fields.JID.asFloat()) != previousJob
-        || static_cast<std::int32_t>(fields.CHAIN.asFloat()) > 0)
-        return false;
+    if (*previousKey != 0) {
+        // After a task of its job: its row right after that task's.
+        if (!placeOf(*previousKey))
+            return false;
+        ++rowIndex;
+        ++barIndex;
+    } else {
+        // The first of its job's rows: the next shown task is of its job and
+        // comes right after the job's heading, which the new row goes under.
+        const std::optional<std::int32_t> nextKey = nearestShown(true);
+        if (!nextKey || *nextKey == 0 || !placeOf(*nextKey) || rowIndex == 0
+            || std::find(chart.HeadingRows.begin(), chart.HeadingRows.end(), ctx_.RAC.Resources(rowIndex - 1))
+                == chart.HeadingRows.end())
+            return false;
+    }
+    t.goTo(added);
 
     data::BusyScope busy(ctx_.UI);
     ctx_.RAC.BeginUpdate();
@@ -401,17 +441,17 @@ bool ChartBuilder::AddSavedTaskInPlace()
         TDateTime end = ed.asFloat();
         if (end <= start)
             end = start + 1.0 / 24.0;
-        // The same job as the row before it: no heading.
-        chart.LastCaptionJob = previousJob;
+        // Under its job's heading, or the same job's row before it: no heading.
+        chart.LastCaptionJob = addedJob;
         const std::string caption = RowCaption(fields);
         chart.LastCaptionJob = last.LastCaptionJob;
         TRACResource* row =
-            ctx_.RAC.InsertResource(rowIndex + 1, ToQString(caption),
+            ctx_.RAC.InsertResource(rowIndex, ToQString(caption),
                                     RowColour(static_cast<int>(fields.DGN.asFloat()), controls.ChartSortBy),
                                     chart::rsBlockArrow);
         TResourceAllocation* bar = row->AddSlot(start, end);
         bar->SetTag(0);
-        chart.ChartBars.insert(chart.ChartBars.begin() + barIndex + 1, bar);
+        chart.ChartBars.insert(chart.ChartBars.begin() + barIndex, bar);
         LinkBarToRecord(fields, bar, row);
         batch.commit();
     });
@@ -425,9 +465,39 @@ bool ChartBuilder::AddSavedTaskInPlace()
 
 void ChartBuilder::SaveAndClearAllocations(bool recompute)
 {
+    lastBuild_.Valid = false;
+    WriteBackAllocations(recompute);
+    ClearAllocations();
+}
+
+bool ChartBuilder::SaveAllocationsKeepingChart()
+{
+    ChartState& chart = ctx_.Chart;
+    // Only a chart the next saved task can join keeps its rows (see
+    // AddSavedTaskInPlace): one a whole build made or a saved task joined
+    // since, of tasks in an order other than the groups', with nothing
+    // selected, no group's offsets carried and no insert, nudge or
+    // dependency set-up under way. Any other is cleared, as it always was.
+    const PageControls& controls = ctx_.Controls;
+    const bool joinable = lastBuild_.Valid && controls.ShowJobsOnly == 1
+        && controls.ChartSortBy != kSortByDependentGroup && chart.Offsets.empty()
+        && ctx_.RAC.SelectedAllocationCount() == 0 && !ctx_.State.InsertTimePending && !ctx_.State.NudgePending
+        && !ctx_.State.DependencySetupMode;
+    if (WriteBackAllocations(true) || !joinable) {
+        lastBuild_.Valid = false;
+        ClearAllocations();
+        return false;
+    }
+    RefreshIfOpen(ctx_.Tables.ChartsTable2);
+    RefreshIfOpen(ctx_.Tables.ChartsTable);
+    return true;
+}
+
+bool ChartBuilder::WriteBackAllocations(bool recompute)
+{
     ChartTables& tables = ctx_.Tables;
     ChartState& chart = ctx_.Chart;
-    lastBuild_.Valid = false;
+    bool wrote = false;
     std::optional<data::BusyScope> busy(std::in_place, ctx_.State);
     chart.SelectedBar = nullptr;
     chart.HighlightedBar = nullptr;
@@ -478,6 +548,7 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
             WriteTaskPeriod(t, start, end);
             t.post();
             writtenTimes_.insert(chart.BarLinks[bar].ChartsId);
+            wrote = true;
         }
         batch.commit();
     }
@@ -488,6 +559,13 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
 
     busy.reset();
     PushWrittenTimes();
+    return wrote;
+}
+
+void ChartBuilder::ClearAllocations()
+{
+    ChartTables& tables = ctx_.Tables;
+    ChartState& chart = ctx_.Chart;
     chart.LastCaptionJob = 0;
     chart.ChartBars.clear();
     chart.HeadingRows.clear();

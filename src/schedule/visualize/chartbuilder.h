@@ -38,6 +38,14 @@ public:
     // shows. False when it was built again.
     bool BuildChartAfterTasksSaved();
     void SaveAndClearAllocations(bool recompute);
+    // The bars written back as SaveAndClearAllocations(true) writes them, for
+    // a page shown in front of the chart. When that wrote nothing and the
+    // chart is one the next saved task can join in place, the chart keeps its
+    // rows (the first task added on that page then costs what the next ones
+    // do); otherwise it is cleared. True when it was kept.
+    bool SaveAllocationsKeepingChart();
+    // How many builds made the chart whole, on an empty chart, so far.
+    int WholeBuilds() const { return wholeBuilds_; }
     void UpdateJobSummaries();
     void SortWorkTables();
     void PopulateChart(bool isJob, TDateTime start, TDateTime end);
@@ -83,6 +91,10 @@ private:
         std::size_t Bars = 0;
     };
     void KeepLastBuild();
+    // The write-back of SaveAndClearAllocations (true when it wrote a
+    // record), and the clearing of the chart that follows it.
+    bool WriteBackAllocations(bool recompute);
+    void ClearAllocations();
     bool AddSavedTaskInPlace();
     std::string RowCaption(const WorkFields& fields);
 
@@ -92,6 +104,7 @@ private:
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;
+    int wholeBuilds_ = 0;
 };
 
 }  // namespace tw::visualize

@@ -420,6 +420,16 @@ void TVisualizePage::SaveAndClearAllocations(bool recompute)
     Run([&] { page_->Builder.SaveAndClearAllocations(recompute); });
 }
 
+void TVisualizePage::SaveAllocationsKeepingChart()
+{
+    Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
+}
+
+int TVisualizePage::WholeChartBuilds() const
+{
+    return page_ ? page_->Builder.WholeBuilds() : 0;
+}
+
 const char* TVisualizePage::SetChartDateRange(bool update, TDateTime start, TDateTime end)
 {
     const char* correction = nullptr;

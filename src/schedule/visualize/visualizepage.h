@@ -79,6 +79,10 @@ public:
     // the chart cleared and built again.
     void BuildChartAfterTasksSaved();
     void SaveAndClearAllocations(bool recompute);
+    // See ChartBuilder::SaveAllocationsKeepingChart.
+    void SaveAllocationsKeepingChart();
+    // The builds that made the whole chart so far (see ChartBuilder::WholeBuilds).
+    int WholeChartBuilds() const;
     const char* SetChartDateRange(bool update, TDateTime start, TDateTime end);
     void SetChartPeriod(TDateTime start, TDateTime end);
     // A wider window shows more time at the same scale.

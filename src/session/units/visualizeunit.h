@@ -28,6 +28,10 @@ public:
     virtual void BuildChart(bool writeBack) = 0;
     // The bars written back (recompute) or dropped, and cleared.
     virtual void SaveAndClearAllocations(bool recompute) = 0;
+    // The bars written back for a page shown in front of the chart; the chart
+    // keeps its rows when the next saved task can join them in place, and is
+    // cleared otherwise.
+    virtual void SaveAllocationsKeepingChart() = 0;
     // The bars went under the records: dropped without writing back, and
     // built again from the records.
     virtual void RebuildFromRecords() = 0;

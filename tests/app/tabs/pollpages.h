@@ -21,6 +21,7 @@ public:
     }
     void Attach() override { Unasked("Attach"); }
     void RebuildFromRecords() override { Unasked("RebuildFromRecords"); }
+    void SaveAllocationsKeepingChart() override { Unasked("SaveAllocationsKeepingChart"); }
     void KeepChartPeriod() override { Unasked("KeepChartPeriod"); }
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
     void SetResetDependenciesEnabled(bool) override { Unasked("SetResetDependenciesEnabled"); }

@@ -67,6 +67,11 @@ public:
         barMoved = false;
         chartOnScreen = false;
     }
+    void SaveAllocationsKeepingChart() override
+    {
+        SaveAndClearAllocations(true);
+        ++keptBehind;
+    }
     void BuildChart(bool writeBack) override
     {
         if (barMoved && writeBack)
@@ -110,6 +115,7 @@ public:
     bool moveLost = false;
     bool chartOnScreen = false;
     int builds = 0;
+    int keptBehind = 0;  // written back for the Add / Edit / Query page, the chart kept if it can be
     int reopened = 0;
     int pushes = 0;
     int customerQueries = 0;
@@ -331,13 +337,15 @@ TEST_F(TabHandlersTest, EachPagePreparesItself)
         bool chartOnScreen;   // built for the page
         bool moveWritten;     // a bar moved on the chart is kept
         const char* calendar; // the list of calendars shown
+        int keptBehind;       // the chart may stay behind the page
     };
     const Case cases[] = {
-        {CustomerTabPage, false, false, ""},
-        {SchedulePage, true, true, ""},
-        {CalendarPage, false, true, "per resource"},
-        {MyCompanyPage, false, true, ""},
-        {UtilitiesPage, false, true, ""},
+        {CustomerTabPage, false, false, "", 0},
+        {SelectPage, false, true, "", 1},
+        {SchedulePage, true, true, "", 0},
+        {CalendarPage, false, true, "per resource", 0},
+        {MyCompanyPage, false, true, "", 0},
+        {UtilitiesPage, false, true, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -351,6 +359,7 @@ TEST_F(TabHandlersTest, EachPagePreparesItself)
         EXPECT_EQ(fresh.statusBarShown, c.chartOnScreen);
         EXPECT_EQ(fresh.moveWritten, c.moveWritten);
         EXPECT_EQ(fresh.calendarList, c.calendar);
+        EXPECT_EQ(fresh.keptBehind, c.keptBehind);
         if (*c.calendar)
             EXPECT_EQ(fresh.calendarShown, 3);
         EXPECT_FALSE(state.TablesBusy);

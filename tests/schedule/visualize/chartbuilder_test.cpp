@@ -547,8 +547,19 @@ void PrintTo(const AddCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class SavedTaskTest : public ChartBuildingTest, public ::testing::WithParamInterface<AddCase> {
+class DrawnChartTest : public ChartBuildingTest {
 protected:
+    void FiveTasks()
+    {
+        ThreeTasksOfTwoCustomers();
+        AddCrew(1, "North crew");
+        AddCrew(2, "South crew");
+        AddTask({.Id = 4, .Desc = "Sand", .Start = Day(10, 8), .End = Day(10, 12), .Hours = 4, .Crew = 1,
+                 .Job = 300, .JobName = "Attic"});
+        AddTask({.Id = 5, .Desc = "Varnish", .Start = Day(12, 8), .End = Day(12, 12), .Hours = 4, .Crew = 1,
+                 .Job = 300, .JobName = "Attic"});
+    }
+
     DrawnChart Drawn()
     {
         DrawnChart d;
@@ -582,16 +593,12 @@ protected:
     }
 };
 
+class SavedTaskTest : public DrawnChartTest, public ::testing::WithParamInterface<AddCase> {};
+
 TEST_P(SavedTaskTest, DrawsWhatAWholeBuildDraws)
 {
     const AddCase& c = GetParam();
-    ThreeTasksOfTwoCustomers();
-    AddCrew(1, "North crew");
-    AddCrew(2, "South crew");
-    AddTask({.Id = 4, .Desc = "Sand", .Start = Day(10, 8), .End = Day(10, 12), .Hours = 4, .Crew = 1,
-             .Job = 300, .JobName = "Attic"});
-    AddTask({.Id = 5, .Desc = "Varnish", .Start = Day(12, 8), .End = Day(12, 12), .Hours = 4, .Crew = 1,
-             .Job = 300, .JobName = "Attic"});
+    FiveTasks();
     controls.ChartSortBy = c.SortBy;
     controls.ResourceCaptionMode = c.CaptionMode;
     if (!c.Filter.empty()) {
@@ -627,7 +634,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"the resource before the task", 0, 1, "", {AtticTask(6, "Spray", 14)}, true},
         {"by start, after a task of its job", 2, 0, "", {AtticTask(6, "Prime", 11)}, true},
         {"by start, after another job's task", 2, 0, "", {AtticTask(6, "Prime", 8)}, false},
-        {"first of its job", 0, 0, "", {AtticTask(6, "Absorb", 14)}, false},
+        {"first of its job", 0, 0, "", {AtticTask(6, "Absorb", 14)}, true},
+        {"two, each first of its job", 0, 0, "", {AtticTask(6, "Absorb", 14), AtticTask(7, "Abate", 16)}, true},
+        {"first of its job, after another job's task", 0, 0, "", {AtticTask(6, "Prime", 14)}, true},
+        {"first of its job, in its own resource's rows", 0, 1, "", {AtticTask(6, "Absorb", 14)}, true},
         {"a job of its own", 0, 0, "",
          {{.Id = 6, .Desc = "Spray", .Start = Day(14, 8), .End = Day(14, 12), .Hours = 4, .Job = 400,
            .JobName = "Porch"}},
@@ -643,6 +653,91 @@ INSTANTIATE_TEST_SUITE_P(
         {"a nudged bar not yet written", 0, 0, "", {AtticTask(6, "Spray", 14)}, false, true},
     }),
     [](const ::testing::TestParamInfo<AddCase>& info) {
+        std::string name;
+        for (const char* p = info.param.Name; *p != '\0'; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
+
+// The chart left for the Add / Edit / Query page: its bars are written back
+// as always, and it keeps its rows only when the next saved task can join
+// them in place; any other chart is cleared as before. Either way the task
+// saved next leaves what a whole build draws.
+enum class Leaving { AsBuilt, BarMoved, BarSelected, JobsOnly, GroupOrder, InsertPending, NudgePending, Dependencies };
+
+struct LeaveCase {
+    const char* Name;
+    Leaving What;
+    bool Kept;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class LeftChartTest : public DrawnChartTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeftChartTest, IsKeptOnlyWhenTheNextSavedTaskCanJoinIt)
+{
+    const LeaveCase& c = GetParam();
+    FiveTasks();
+    if (c.What == Leaving::JobsOnly) {
+        controls.ShowJobsOnly = 0;
+        AddTask({.Id = 7, .Desc = "Attic", .Start = Day(9, 8), .End = Day(12, 12), .Hours = 10, .Job = 300,
+                 .IsJob = true, .JobName = "Attic"});
+    }
+    if (c.What == Leaving::GroupOrder)
+        controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    switch (c.What) {
+    case Leaving::BarMoved: BarOf(4)->SetDateTime(Day(10, 9), Day(10, 13)); break;
+    case Leaving::BarSelected: BarOf(4)->SetSelected(true); break;
+    case Leaving::InsertPending: state.InsertTimePending = true; break;
+    case Leaving::NudgePending: state.NudgePending = true; break;
+    case Leaving::Dependencies: state.DependencySetupMode = true; break;
+    default: break;
+    }
+    const int rows = RAC.Count();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(builder.SaveAllocationsKeepingChart(), c.Kept);
+    EXPECT_EQ(RAC.Count(), c.Kept ? rows : 0);
+    EXPECT_EQ(chart.ChartBars.empty(), !c.Kept);
+    EXPECT_EQ(chart.SelectedBar, nullptr);
+    if (c.What == Leaving::BarMoved) {
+        EXPECT_NEAR(Read(4, "SD"), Day(10, 9), 1e-6) << "the move is written back";
+    }
+
+    // The next saved task, as the schedule notice builds the chart behind
+    // the page: in place when there are rows to join, whole otherwise.
+    state.InsertTimePending = state.NudgePending = state.DependencySetupMode = false;
+    AddTask(AtticTask(6, "Spray", 14));
+    bool inPlace = false;
+    if (RAC.Count() > 0)
+        inPlace = builder.BuildChartAfterTasksSaved();
+    else
+        builder.BuildChart(false);
+    EXPECT_EQ(inPlace, c.Kept);
+    const DrawnChart saved = Drawn();
+    builder.SaveAndClearAllocations(false);
+    builder.BuildChart(false);
+    EXPECT_EQ(saved, Drawn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeftChartTest,
+    ::testing::ValuesIn(std::vector<LeaveCase>{
+        {"as built", Leaving::AsBuilt, true},
+        {"a bar moved and not written", Leaving::BarMoved, false},
+        {"a bar selected", Leaving::BarSelected, false},
+        {"overall jobs only", Leaving::JobsOnly, false},
+        {"dependent-group order", Leaving::GroupOrder, false},
+        {"inserted time pending", Leaving::InsertPending, false},
+        {"a nudge pending", Leaving::NudgePending, false},
+        {"a dependency set-up", Leaving::Dependencies, false},
+    }),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) {
         std::string name;
         for (const char* p = info.param.Name; *p != '\0'; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p)))

@@ -69,9 +69,9 @@ VisualizeFeature::VisualizeFeature(const FeatureContext& context, CalendarPages&
         if (!c.Has(data::ScheduleChange::Tasks))
             return;
         // Behind another page nothing wrote the chart back since the last
-        // notice built it (its bars cannot be moved there): that build goes
-        // first, or every task added from the Add / Edit / Query page would
-        // add all rows again.
+        // notice built it or the page was left (its bars cannot be moved
+        // there): that chart goes first, or every task added from the Add /
+        // Edit / Query page would add all rows again.
         if (!page_->isVisible() && page_->RAC()->Count() > 0) {
             // Saved tasks alone usually need only their own rows.
             if (c == data::ScheduleChanges(data::ScheduleChange::Tasks)) {
@@ -135,6 +135,11 @@ void VisualizeFeature::BuildChart(bool writeBack)
 void VisualizeFeature::SaveAndClearAllocations(bool recompute)
 {
     page_->SaveAndClearAllocations(recompute);
+}
+
+void VisualizeFeature::SaveAllocationsKeepingChart()
+{
+    page_->SaveAllocationsKeepingChart();
 }
 
 void VisualizeFeature::RebuildFromRecords()

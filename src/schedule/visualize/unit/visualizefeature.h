@@ -48,6 +48,7 @@ public:
     void Attach() override;
     void BuildChart(bool writeBack) override;
     void SaveAndClearAllocations(bool recompute) override;
+    void SaveAllocationsKeepingChart() override;
     void RebuildFromRecords() override;
     void KeepChartPeriod() override;
     void ShowTaskStatusBar() override;
