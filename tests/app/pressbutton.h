@@ -7,7 +7,10 @@
 
 #include "controls/buttons/fcbitbtn.h"
 
+#include <QApplication>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace tw::app::testing {
 
@@ -22,6 +25,18 @@ inline void PressButton(controls::TFcBitBtn* button)
         QTest::mouseClick(button, Qt::LeftButton);
     else
         button->Click();
+}
+
+// Clicks at a point of any control of a shown window, as a user does: the
+// window is made active first, as the user's click would make it.
+inline void ClickInItsWindow(QWidget* widget, QPoint at)
+{
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
+    }
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
 }
 
 }  // namespace tw::app::testing

@@ -16,7 +16,7 @@
 #include "tasks/addtaskform.h"
 #include "chartrows.h"
 #include "pressbutton.h"
-#include "sampleschedule.h"
+#include "samplestart.h"
 #include "testapplication.h"
 
 #include <QAbstractItemModel>
@@ -35,38 +35,11 @@
 namespace tw::app {
 namespace {
 
-// The Monday the sample schedule starts on: four weeks or more after today,
-// so that a task the editor proposes meets none of the sample's.
-TDateTime SampleMonday()
-{
-    TDateTime monday = Today() + 28;
-    while (DayOfWeek(monday) != 2)
-        monday += 1;
-    return monday;
-}
-
 class FirstAddTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        locale::PinLocale("en_US");
-        {
-            // The sample schedule is made in one run; the test starts the next.
-            TMainScreen first;
-            first.StartTimer();
-            ASSERT_TRUE(first.Session().State.TablesOpen);
-            examples::FillSampleSchedule(first, SampleMonday());
-            first.Session().Flags.NoAutoBackup = true;
-            first.close();
-        }
-        window = std::make_unique<TMainScreen>();
-        window->StartTimer();
-        ASSERT_TRUE(window->Session().State.TablesOpen);
-        window->resize(1180, 760);
-        window->TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
-        window->show();
-        window->StartClock()->stop();
-        window->activateWindow();
+        ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SchedulePage));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
         query = window->Features().Query->Page();
         chart = window->Features().Visualize->Page();

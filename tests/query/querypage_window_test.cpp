@@ -530,17 +530,18 @@ TEST_F(QueryPageTest, ExportToQuickBooksOpensOnTheSelectedTask)
     EXPECT_FALSE(button->isEnabled());
 }
 
-// The whole way as a new user goes it: the local company is the one the
-// accounting program has open, and "Send to QuickBooks" adds the task's
-// customer, job and the task itself, keeping their identities.
-TEST_F(QueryPageTest, SendToQuickBooksAddsTheTaskToTheOpenCompany)
+// The kitchen job's "Paint walls" sent to the accounting program with the
+// page's Export button and the export window's: the export says so on its
+// status bar, with no box, and the task's record keeps the identity the
+// accounting program gave it.
+void ExportPaintWalls(TMainScreen& window, TQueryPage& page, testing::Recorder& recorder, std::int32_t paintWalls,
+                      exchange::TExportJobToQB*& exportWindow)
 {
-    qb::test::CompanyFolder company(qb::test::SampleCompany());
-    ASSERT_TRUE(test::LinkLocalCompany(company.Path()));
-
     window.Session().Data().ChartsTable.locate("CHARTSID", db::Value(double(paintWalls)));
-    Find<controls::TFcBitBtn>("ExportToQB")->Click();
-    exchange::TExportJobToQB* exportWindow = window.Features().Exchange->ExportJobToQB();
+    auto* exportButton = page.findChild<controls::TFcBitBtn*>(QStringLiteral("ExportToQB"));
+    ASSERT_NE(exportButton, nullptr);
+    exportButton->Click();
+    exportWindow = window.Features().Exchange->ExportJobToQB();
     ASSERT_NE(exportWindow, nullptr);
     const std::size_t boxes = recorder.Boxes.size();
     exportWindow->findChild<controls::TFcBitBtn*>("ExportJob")->Click();
@@ -551,6 +552,19 @@ TEST_F(QueryPageTest, SendToQuickBooksAddsTheTaskToTheOpenCompany)
     charts.refresh();
     ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
     EXPECT_FALSE(charts.fieldByName("LISTID").asString().empty());
+}
+
+// The whole way as a new user goes it: the local company is the one the
+// accounting program has open, and "Send to QuickBooks" adds the task's
+// customer, job and the task itself, keeping their identities.
+TEST_F(QueryPageTest, SendToQuickBooksAddsTheTaskToTheOpenCompany)
+{
+    qb::test::CompanyFolder company(qb::test::SampleCompany());
+    ASSERT_TRUE(test::LinkLocalCompany(company.Path()));
+
+    exchange::TExportJobToQB* exportWindow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExportPaintWalls(window, *page, recorder, paintWalls, exportWindow));
+    db::Table& charts = window.Session().Data().ChartsTable2;
     EXPECT_FALSE(charts.fieldByName("JLID").asString().empty());
     EXPECT_FALSE(window.Session().State.TablesBusy);
     exportWindow->close();
@@ -566,14 +580,6 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     qb::test::CompanyFolder company(qb::test::SampleCompany());
     ASSERT_TRUE(test::LinkLocalCompany(QString()));
     ASSERT_EQ(window.Session().Settings.QBEdition, 0) << "Canada: the export's check corrects it";
-    const auto clickAt = [](QWidget* widget, QPoint at) {
-        QWidget* dialog = widget->window();
-        if (QApplication::activeWindow() != dialog) {
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 2000));
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    };
     UtilitiesFeature& utilities = *window.Features().Utilities;
     QString typed;
     bool automatic = true;
@@ -589,12 +595,12 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
                   setup->QuickBooksSetupTab());
         auto* autoAccess = setup->findChild<controls::TFcCheckBox*>("EnableAutoAccess");
         ASSERT_TRUE(autoAccess->Checked());
-        clickAt(autoAccess, QPoint(5, autoAccess->height() / 2));
+        testing::ClickInItsWindow(autoAccess, QPoint(5, autoAccess->height() / 2));
         automatic = autoAccess->Checked();
         // The path's field takes no typing: the file is chosen in the open window.
         auto* browse = setup->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
         tw::testing::TypedFileName chooser(company.Path());
-        clickAt(browse, browse->rect().center());
+        testing::ClickInItsWindow(browse, browse->rect().center());
         EXPECT_TRUE(chooser.ClosedByReturn);
         typed = setup->findChild<QLineEdit*>("CompanyPath")->text();
         testing::PressButton(setup->findChild<controls::TFcBitBtn*>("QBOk"));
@@ -636,19 +642,8 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
 
     // The export opens the file set up: the product has none open.
     testing::ClickTab(window, TMainScreen::SelectPage);
-    window.Session().Data().ChartsTable.locate("CHARTSID", db::Value(double(paintWalls)));
-    Find<controls::TFcBitBtn>("ExportToQB")->Click();
-    exchange::TExportJobToQB* exportWindow = window.Features().Exchange->ExportJobToQB();
-    ASSERT_NE(exportWindow, nullptr);
-    const std::size_t boxes = recorder.Boxes.size();
-    exportWindow->findChild<controls::TFcBitBtn*>("ExportJob")->Click();
-    for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
-        ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
-    EXPECT_EQ(exportWindow->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0), "Paint walls exported");
-    db::Table& charts = window.Session().Data().ChartsTable2;
-    charts.refresh();
-    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
-    EXPECT_FALSE(charts.fieldByName("LISTID").asString().empty());
+    exchange::TExportJobToQB* exportWindow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExportPaintWalls(window, *page, recorder, paintWalls, exportWindow));
     exportWindow->close();
     // The edition check found a US company and put the edition right with no
     // dialog to show it on.
@@ -656,6 +651,7 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
     EXPECT_EQ(stored("USCAN"), "1");
 
     // So does the import: its list is the file's customers and jobs.
+    const std::size_t boxes = recorder.Boxes.size();
     Find<controls::TFcBitBtn>("ImportFromQB")->Click();
     exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
     ASSERT_NE(importWindow, nullptr);

@@ -15,7 +15,7 @@
 #include "query/querypage.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
-#include "sampleschedule.h"
+#include "samplestart.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
@@ -41,39 +41,11 @@
 namespace tw::app {
 namespace {
 
-// The Monday the sample schedule starts on: four weeks or more after today.
-// A task the editor starts at the present moment (a new customer's first)
-// then never meets a sample task, whatever day the test runs on.
-TDateTime SampleMonday()
-{
-    TDateTime monday = Today() + 28;
-    while (DayOfWeek(monday) != 2)
-        monday += 1;
-    return monday;
-}
-
 class SampleStartTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        locale::PinLocale("en_US");
-        {
-            // The sample schedule is made in one run; the test starts the next.
-            TMainScreen first;
-            first.StartTimer();
-            ASSERT_TRUE(first.Session().State.TablesOpen);
-            examples::FillSampleSchedule(first, SampleMonday());
-            first.Session().Flags.NoAutoBackup = true;
-            first.close();
-        }
-        window = std::make_unique<TMainScreen>();
-        window->StartTimer();
-        ASSERT_TRUE(window->Session().State.TablesOpen);
-        window->resize(1180, 760);
-        window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
-        window->show();
-        window->StartClock()->stop();
-        window->activateWindow();
+        ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SelectPage));
         (void)QTest::qWaitForWindowActive(window.get(), 200);
         page = window->Features().Query->Page();
         editor = window->Features().Editor->Editor();

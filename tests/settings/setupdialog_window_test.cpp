@@ -145,14 +145,6 @@ TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
     settings::test::FixedVolumes volumes;
     volumes.list = {{"/", "root", 64ull << 30, 20ull << 30}, {volume.string(), "Data", 8ull << 30, 3ull << 30}};
     window.Features().Utilities->UseSetupVolumes(volumes);
-    const auto clickAt = [](QWidget* widget, QPoint at) {
-        QWidget* dialog = widget->window();
-        if (QApplication::activeWindow() != dialog) {
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }, 2000));
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    };
     const auto shownFiles = [&] {
         auto* list = Find<QListWidget>("CompanyFiles");
         QStringList files;
@@ -164,7 +156,7 @@ TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
         ASSERT_EQ(Find<controls::TFcPageControl>("GeneralSetupTabs")->ActivePage(), Dialog().QuickBooksSetupTab());
         // The company file is chosen by hand: automatic access unticked.
         auto* autoAccess = Find<controls::TFcCheckBox>("EnableAutoAccess");
-        clickAt(autoAccess, QPoint(5, autoAccess->height() / 2));
+        testing::ClickInItsWindow(autoAccess, QPoint(5, autoAccess->height() / 2));
         ASSERT_FALSE(autoAccess->Checked());
         // The data volume chosen in the drive box with the keys, then searched.
         auto* drives = Find<QComboBox>("DriveComboBox");
@@ -172,7 +164,7 @@ TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
         QTest::keyClick(drives, Qt::Key_Down);
         ASSERT_EQ(Dialog().Search().Drive, QString::fromStdString(volume.string()));
         auto* find = Find<controls::TFcBitBtn>("FindQBWFiles");
-        clickAt(find, find->rect().center());
+        testing::ClickInItsWindow(find, find->rect().center());
         EXPECT_EQ(shownFiles(), (QStringList{books, smith}));
     });
     OpenFromUtilities([&] {
@@ -180,7 +172,7 @@ TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
         EXPECT_EQ(shownFiles(), (QStringList{books, smith})) << "what it found";
         auto* list = Find<QListWidget>("CompanyFiles");
         ASSERT_NE(list, nullptr);
-        clickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
+        testing::ClickInItsWindow(list->viewport(), list->visualItemRect(list->item(1)).center());
         EXPECT_EQ(Find<QLineEdit>("CompanyPath")->text(), smith);
     });
     EXPECT_EQ(window.Session().Settings.QBCompanyFile, smith);

@@ -1,0 +1,52 @@
+#pragma once
+// A program started on the sample schedule as a user finds it the day after
+// it was made: the schedule is filled in a first run, which closes, and the
+// next run starts on it.
+//
+//   ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SelectPage));
+
+#include "app/mainscreen.h"
+#include "platform/datetime/localetexts.h"
+#include "sampleschedule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tw::app::testing {
+
+// The Monday the sample schedule starts on: four weeks or more after today.
+// A task the editor starts at the present moment (a new customer's first)
+// then never meets a sample task, whatever day the test runs on.
+inline TDateTime SampleMonday()
+{
+    TDateTime monday = Today() + 28;
+    while (DayOfWeek(monday) != 2)
+        monday += 1;
+    return monday;
+}
+
+// Dates in en_US; the second run's window 1180 by 760 on the page given,
+// shown with its clock stopped and asked to become the active window.
+inline void StartOnTheSampleSchedule(std::unique_ptr<TMainScreen>& window, int page)
+{
+    locale::PinLocale("en_US");
+    {
+        TMainScreen first;
+        first.StartTimer();
+        ASSERT_TRUE(first.Session().State.TablesOpen);
+        examples::FillSampleSchedule(first, SampleMonday());
+        first.Session().Flags.NoAutoBackup = true;
+        first.close();
+    }
+    window = std::make_unique<TMainScreen>();
+    window->StartTimer();
+    ASSERT_TRUE(window->Session().State.TablesOpen);
+    window->resize(1180, 760);
+    window->TabControl()->setCurrentIndex(page);
+    window->show();
+    window->StartClock()->stop();
+    window->activateWindow();
+}
+
+}  // namespace tw::app::testing
