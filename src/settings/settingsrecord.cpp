@@ -8,13 +8,18 @@
 
 namespace tw::settings {
 
+db::Table& SettingsRecord(db::Table& table)
+{
+    if (!table.isEmpty())
+        table.first();
+    return table;
+}
+
 bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,
                          data::UserInterface& ui)
 {
     try {
-        if (!table.isEmpty())
-            table.first();
-        if (table.isEmpty())
+        if (SettingsRecord(table).isEmpty())
             table.append();
         else
             table.edit();
@@ -26,7 +31,7 @@ bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>
     } catch (const std::exception& error) {
         if (table.active() && table.state() != db::Table::State::Browse)
             table.cancel();
-        ui.ShowMessage(std::string("The setting could not be saved: ") + error.what(), "Tarnwick setup",
+        ui.ShowMessage(std::string("The setting could not be saved: ") + error.what(), kSettingsErrorCaption,
                        data::MessageIcon::Stop);
         return false;
     }

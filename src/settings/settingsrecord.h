@@ -14,6 +14,12 @@ class UserInterface;
 
 namespace tw::settings {
 
+// The caption of the box a failed write of a setting shows.
+inline constexpr char kSettingsErrorCaption[] = "Tarnwick setup";
+
+// The table's one record: the cursor on it when there is one.
+db::Table& SettingsRecord(db::Table& table);
+
 // Edits the table's one record (made when missing), writes it and posts;
 // refresh reads the table again afterwards. A failure is shown to the user
 // and nothing of it stays in the record; false then.

@@ -6,7 +6,6 @@
 #include "settings/setuppassword.h"
 #include "settings/smtpport.h"
 
-
 namespace tw::settings {
 
 namespace {
@@ -16,7 +15,6 @@ const QString kNoPasswordRequired = QStringLiteral("No password is required on s
 const QString kMayChangeSchedule = QStringLiteral("This Tarnwick is allowed to change the schedule");
 const QString kCannotChangeSchedule = QStringLiteral("This Tarnwick cannot change the schedule");
 const char kPasswordErrorCaption[] = "Change or set password error";
-const char kSettingsErrorCaption[] = "Tarnwick setup";
 
 constexpr int kChoiceReadWrite = 0;
 constexpr int kChoiceReadOnly = 1;
@@ -34,14 +32,6 @@ QString FieldText(db::Table& table, const char* field)
 void SetFieldText(db::Table& table, const char* field, const QString& text)
 {
     table.fieldByName(field).setAsString(text.toStdString());
-}
-
-// The table's one record, made when the table is still empty.
-db::Table& SettingsRecord(db::Table& table)
-{
-    if (!table.isEmpty())
-        table.first();
-    return table;
 }
 
 }  // namespace
