@@ -292,6 +292,17 @@ bool ChartBuilder::BuildChartAfterTasksSaved()
     return false;
 }
 
+// A chart a saved task can join in place (AddSavedTaskInPlace): one a whole
+// build made or a saved task joined since, of tasks in an order other than
+// the groups', with no bar selected, no group's offsets carried and no nudge
+// under way.
+bool ChartBuilder::Joinable() const
+{
+    const PageControls& controls = ctx_.Controls;
+    return lastBuild_.Valid && controls.ShowJobsOnly == 1 && controls.ChartSortBy != kSortByDependentGroup
+        && ctx_.Chart.Offsets.empty() && ctx_.RAC.SelectedAllocationCount() == 0 && !ctx_.State.NudgePending;
+}
+
 // A whole build walks the records in their sorted order and makes a row for
 // each task it shows, a heading row where the job changes. A new task whose
 // record follows a shown task of the same job with a row of its own takes
@@ -309,17 +320,15 @@ bool ChartBuilder::AddSavedTaskInPlace()
     const PageControls& controls = ctx_.Controls;
     db::Table& t = ctx_.Tables.ChartsTable3;
     const LastBuild last = lastBuild_;
-    if (!last.Valid || !t.active() || t.state() != db::Table::State::Browse)
+    if (!Joinable() || !t.active() || t.state() != db::Table::State::Browse)
         return false;
     for (db::Table* table : {&ctx_.Tables.ChartsTable5, &ctx_.Tables.ChartsTable4, &ctx_.Tables.ChartsTable3,
                              &ctx_.Tables.ChartsTable, &ctx_.Tables.ChartsTable2})
         RefreshIfOpen(*table);
     if (t.filter() != last.Filter || t.filtered() != last.Filtered || controls.ChartSortBy != last.SortBy
-        || controls.ChartSortBy == kSortByDependentGroup || controls.ShowJobsOnly != last.ShowJobsOnly
-        || controls.ShowJobsOnly != 1 || controls.ResourceCaptionMode != last.ResourceCaptionMode
+        || controls.ShowJobsOnly != last.ShowJobsOnly || controls.ResourceCaptionMode != last.ResourceCaptionMode
         || ctx_.RAC.Count() != last.Rows || chart.ChartBars.size() != last.Bars || chart.SelectedBar != nullptr
-        || chart.HighlightedBar != nullptr || ctx_.RAC.SelectedAllocationCount() > 0 || !chart.Offsets.empty()
-        || ctx_.State.NudgePending)
+        || chart.HighlightedBar != nullptr)
         return false;
     const std::optional<std::vector<std::uint32_t>> written = t.writtenSince(last.Mark);
     if (!written || written->empty())
@@ -472,17 +481,10 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
 
 bool ChartBuilder::SaveAllocationsKeepingChart()
 {
-    ChartState& chart = ctx_.Chart;
-    // Only a chart the next saved task can join keeps its rows (see
-    // AddSavedTaskInPlace): one a whole build made or a saved task joined
-    // since, of tasks in an order other than the groups', with nothing
-    // selected, no group's offsets carried and no insert, nudge or
-    // dependency set-up under way. Any other is cleared, as it always was.
-    const PageControls& controls = ctx_.Controls;
-    const bool joinable = lastBuild_.Valid && controls.ShowJobsOnly == 1
-        && controls.ChartSortBy != kSortByDependentGroup && chart.Offsets.empty()
-        && ctx_.RAC.SelectedAllocationCount() == 0 && !ctx_.State.InsertTimePending && !ctx_.State.NudgePending
-        && !ctx_.State.DependencySetupMode;
+    // Only a chart the next saved task can join keeps its rows, and only
+    // with no insert or dependency set-up under way. Any other is cleared,
+    // as it always was.
+    const bool joinable = Joinable() && !ctx_.State.InsertTimePending && !ctx_.State.DependencySetupMode;
     if (WriteBackAllocations(true) || !joinable) {
         lastBuild_.Valid = false;
         ClearAllocations();

@@ -96,6 +96,7 @@ private:
     bool WriteBackAllocations(bool recompute);
     void ClearAllocations();
     bool AddSavedTaskInPlace();
+    bool Joinable() const;
     std::string RowCaption(const WorkFields& fields);
 
     VisualizeContext& ctx_;
