@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ namespace tw::app {
 using fixtures::Day;
 
 class QueryPageTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         locale::PinLocale("en_US");
@@ -62,6 +63,17 @@ protected:
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             texts.push_back(grid->model()->index(row, 0).data().toString().toStdString());
         return texts;
+    }
+    // A click on the grid's row whose first column reads text, on the cell's
+    // own rectangle, as the user picks it.
+    static void ClickRow(QTableView* grid, const std::string& text)
+    {
+        const std::vector<std::string> texts = Column(grid);
+        const auto it = std::find(texts.begin(), texts.end(), text);
+        ASSERT_NE(it, texts.end()) << text;
+        const QModelIndex index = grid->model()->index(int(it - texts.begin()), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentIndex().row(), index.row()) << text;
     }
     void SelectRow(QTableView* grid, const std::string& text)
     {

@@ -17,6 +17,7 @@
 #include "chartrows.h"
 #include "pressbutton.h"
 #include "samplestart.h"
+#include "samplewindow.h"
 #include "testapplication.h"
 
 #include <QAbstractItemModel>
@@ -35,33 +36,21 @@
 namespace tw::app {
 namespace {
 
-class FirstAddTest : public ::testing::Test {
+class FirstAddTest : public testing::SampleStartWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SchedulePage));
+        ASSERT_NO_FATAL_FAILURE(Start(TMainScreen::SchedulePage));
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
         query = window->Features().Query->Page();
         chart = window->Features().Visualize->Page();
-        editor = window->Features().Editor->Editor();
-    }
-    void TearDown() override
-    {
-        if (window) {
-            if (editor && editor->isVisible())
-                editor->close();
-            window->Session().Flags.NoAutoBackup = true;
-            window->close();
-        }
     }
 
     // A click on the page's tab, as the user turns the page.
     void ClickTab(int page)
     {
-        TMainPageControl* tabs = window->TabControl();
-        const controls::TRect r = tabs->TabRect(page);
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-        ASSERT_EQ(tabs->currentIndex(), page);
+        testing::ClickTab(*window, page);
+        ASSERT_EQ(window->TabControl()->currentIndex(), page);
     }
     // Insert on the tasks navigator, then Done on the editor: the task the
     // editor proposes, added.
@@ -97,13 +86,8 @@ protected:
     }
     std::vector<std::string> ChartRows() const { return testing::ChartRowNames(*chart->RAC()); }
 
-    testing::ApplicationInUse application;
-    testing::FreshUser user;
-    testing::Recorder recorder;
-    std::unique_ptr<TMainScreen> window;
     TQueryPage* query = nullptr;
     TVisualizePage* chart = nullptr;
-    tasks::TAddTask* editor = nullptr;
 };
 
 TEST_F(FirstAddTest, TheFirstAddAfterLeavingTheChartJoinsItAsTheNextOnesDo)

@@ -352,18 +352,10 @@ TEST_F(QueryPageTest, AddResourceWithNoTaskChosenSaysWhy)
 {
     examples::AddSampleResource(window, "Cy");
     window.Features().Query->ApplyCustomerQuery();
-    const auto clickRow = [](QTableView* grid, const std::string& text) {
-        const std::vector<std::string> texts = Column(grid);
-        const auto it = std::find(texts.begin(), texts.end(), text);
-        ASSERT_NE(it, texts.end()) << text;
-        const QModelIndex index = grid->model()->index(int(it - texts.begin()), 0);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-        ASSERT_EQ(grid->currentIndex().row(), index.row()) << text;
-    };
     auto* restrict = Find<controls::TFcCheckBox>("RestrictTasksToCrew");
     QTest::mouseClick(restrict, Qt::LeftButton, {}, restrict->rect().center());
     ASSERT_TRUE(restrict->Checked());
-    clickRow(page->CrewsGrid(), "Cy");
+    ClickRow(page->CrewsGrid(), "Cy");
     ASSERT_TRUE(Column(page->TasksGrid()).empty());
     for (int panel = 0; panel < 3; ++panel)
         window.SetStatusText(panel, "");
@@ -507,7 +499,11 @@ TEST_F(QueryPageTest, ExportToQuickBooksOpensOnTheSelectedTask)
     UtilitiesFeature& utilities = *window.Features().Utilities;
     QTimer::singleShot(0, &window, [&] {
         if (settings::TQMSetup* setup = utilities.ShownSetupDialog()) {
-            setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->SetActivePage(setup->GeneralSetupTab());
+            // The General page's tab clicked, and the dialog closed there.
+            auto* pages = setup->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
+            const controls::TRect tab = pages->TabRect(setup->GeneralSetupTab()->PageIndex());
+            testing::ClickInItsWindow(pages, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            EXPECT_EQ(pages->ActivePage(), setup->GeneralSetupTab());
             setup->reject();
         }
     });
@@ -537,14 +533,15 @@ TEST_F(QueryPageTest, ExportToQuickBooksOpensOnTheSelectedTask)
 void ExportPaintWalls(TMainScreen& window, TQueryPage& page, testing::Recorder& recorder, std::int32_t paintWalls,
                       exchange::TExportJobToQB*& exportWindow)
 {
-    window.Session().Data().ChartsTable.locate("CHARTSID", db::Value(double(paintWalls)));
+    ASSERT_NO_FATAL_FAILURE(QueryPageTest::ClickRow(page.TasksGrid(), "Paint walls"));
+    ASSERT_EQ(static_cast<std::int32_t>(window.Session().Data().ChartsTable.fieldByName("CHARTSID").asFloat()), paintWalls);
     auto* exportButton = page.findChild<controls::TFcBitBtn*>(QStringLiteral("ExportToQB"));
     ASSERT_NE(exportButton, nullptr);
-    exportButton->Click();
+    testing::PressButton(exportButton);
     exportWindow = window.Features().Exchange->ExportJobToQB();
     ASSERT_NE(exportWindow, nullptr);
     const std::size_t boxes = recorder.Boxes.size();
-    exportWindow->findChild<controls::TFcBitBtn*>("ExportJob")->Click();
+    testing::PressButton(exportWindow->findChild<controls::TFcBitBtn*>("ExportJob"));
     for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
         ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
     EXPECT_EQ(exportWindow->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0), "Paint walls exported");
@@ -652,10 +649,10 @@ TEST_F(QueryPageTest, TheCompanyFileSetUpReachesTheExportOnceTheDialogIsGone)
 
     // So does the import: its list is the file's customers and jobs.
     const std::size_t boxes = recorder.Boxes.size();
-    Find<controls::TFcBitBtn>("ImportFromQB")->Click();
+    testing::PressButton(Find<controls::TFcBitBtn>("ImportFromQB"));
     exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
     ASSERT_NE(importWindow, nullptr);
-    importWindow->findChild<controls::TFcBitBtn*>("ShowQBCustomers")->Click();
+    testing::PressButton(importWindow->findChild<controls::TFcBitBtn*>("ShowQBCustomers"));
     for (std::size_t i = boxes; i < recorder.Boxes.size(); ++i)
         ADD_FAILURE() << (recorder.Boxes[i].Caption + ": " + recorder.Boxes[i].Text).toStdString();
     auto* listed = importWindow->findChild<controls::TFcListView*>("CustomerList");

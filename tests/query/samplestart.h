@@ -3,11 +3,16 @@
 // it was made: the schedule is filled in a first run, which closes, and the
 // next run starts on it.
 //
-//   ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SelectPage));
+//   class MyTest : public testing::SampleStartWindow {
+//       void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(TMainScreen::SelectPage)); }
+//   };
 
+#include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
+#include "tasks/addtaskform.h"
+#include "testapplication.h"
 
 #include <gtest/gtest.h>
 
@@ -48,5 +53,31 @@ inline void StartOnTheSampleSchedule(std::unique_ptr<TMainScreen>& window, int p
     window->StartClock()->stop();
     window->activateWindow();
 }
+
+// The fixture over it: the run's window and its task editor, closed at the
+// end with the editor shut and no backup asked for.
+class SampleStartWindow : public ::testing::Test {
+public:
+    void Start(int page)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOnTheSampleSchedule(window, page));
+        editor = window->Features().Editor->Editor();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            if (editor && editor->isVisible())
+                editor->close();
+            window->Session().Flags.NoAutoBackup = true;
+            window->close();
+        }
+    }
+
+    ApplicationInUse application;
+    FreshUser user;
+    Recorder recorder;
+    std::unique_ptr<TMainScreen> window;
+    tasks::TAddTask* editor = nullptr;
+};
 
 }  // namespace tw::app::testing

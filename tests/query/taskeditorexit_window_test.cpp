@@ -41,23 +41,13 @@
 namespace tw::app {
 namespace {
 
-class SampleStartTest : public ::testing::Test {
+class SampleStartTest : public testing::SampleStartWindow {
 public:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(testing::StartOnTheSampleSchedule(window, TMainScreen::SelectPage));
+        ASSERT_NO_FATAL_FAILURE(Start(TMainScreen::SelectPage));
         (void)QTest::qWaitForWindowActive(window.get(), 200);
         page = window->Features().Query->Page();
-        editor = window->Features().Editor->Editor();
-    }
-    void TearDown() override
-    {
-        if (window) {
-            if (editor && editor->isVisible())
-                editor->close();
-            window->Session().Flags.NoAutoBackup = true;
-            window->close();
-        }
     }
 
     QTableView* Tasks() { return page->TasksGrid(); }
@@ -101,12 +91,7 @@ public:
         return editor->findChild<controls::TFcBitBtn*>(QLatin1String(name));
     }
 
-    testing::ApplicationInUse application;
-    testing::FreshUser user;
-    testing::Recorder recorder;
-    std::unique_ptr<TMainScreen> window;
     TQueryPage* page = nullptr;
-    tasks::TAddTask* editor = nullptr;
 };
 
 // The ways out of the editor, each on a program of its own.

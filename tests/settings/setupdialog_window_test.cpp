@@ -289,7 +289,7 @@ protected:
             ran = true;
             auto* pages = dialog.findChild<controls::TFcPageControl*>("GeneralSetupTabs");
             const controls::TRect tab = pages->TabRect(dialog.SecurityTab()->PageIndex());
-            ClickAt(pages, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            testing::ClickInItsWindow(pages, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
             EXPECT_EQ(pages->ActivePage(), dialog.SecurityTab());
             user(dialog);
             if (dialog.isVisible())
@@ -299,27 +299,17 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_EQ(window.Features().Utilities->ShownSetupDialog(), nullptr);
     }
-    // A click of the user's mouse: the window it lands in is the active one.
-    static void ClickAt(QWidget* widget, QPoint at)
-    {
-        QWidget* window = widget->window();
-        if (QApplication::activeWindow() != window) {
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
-        }
-        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    }
     static void ChooseAccess(settings::TQMSetup& dialog, int item)
     {
         // On the item's glyph, as the choice groups' own tests click.
         controls::TFcGroupButton* button =
             dialog.findChild<controls::TFcRadioGroup*>("AccessPanel")->Button(item);
-        ClickAt(button, QPoint(5, button->height() / 2));
+        testing::ClickInItsWindow(button, QPoint(5, button->height() / 2));
     }
     static void TypeInto(settings::TQMSetup& dialog, const char* edit, const QString& text)
     {
         auto* line = dialog.findChild<QLineEdit*>(QString::fromLatin1(edit));
-        ClickAt(line, line->rect().center());
+        testing::ClickInItsWindow(line, line->rect().center());
         QTest::keyClicks(line, text);
     }
     static void SavePassword(settings::TQMSetup& dialog, const QString& old, const QString& now)
