@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tw::controls {
 
@@ -308,6 +309,26 @@ void TFcCanvas::Polyline(const std::vector<TPoint>& points)
     penPos_ = saved;
 }
 
+namespace {
+
+// count pixels from first on with one value: the first few one by one, then
+// copies of what is filled, each twice the last, so that a row of a wide
+// control takes a few block copies rather than a store per pixel.
+void FillPixels(std::uint32_t* first, int count, std::uint32_t value)
+{
+    constexpr int kByHand = 16;
+    const int byHand = std::min(count, kByHand);
+    for (int i = 0; i < byHand; ++i)
+        first[i] = value;
+    for (int done = byHand; done < count;) {
+        const int copy = std::min(done, count - done);
+        std::memcpy(first + done, first, static_cast<std::size_t>(copy) * sizeof(std::uint32_t));
+        done += copy;
+    }
+}
+
+}  // namespace
+
 void TFcCanvas::FillSpan(int x0, int x1, int y)
 {
     // x0 .. x1-1 with the brush, in copy mode.
@@ -319,26 +340,33 @@ void TFcCanvas::FillSpan(int x0, int x1, int y)
         return;
     std::uint32_t* line = Row(y);
     const std::uint32_t fore = ToRgb32(Brush.Color);
-    if (Brush.Style == TBrushStyle::Solid) {
-        if (!clip_) {
-            std::fill(line + x0, line + x1, fore);
-            return;
-        }
-        for (int x = x0; x < x1; ++x) {
-            if (clip_->contains(QPoint(x, y)))
-                line[x] = fore;
-        }
-        return;
-    }
     const std::uint32_t back = ToRgb32(Brush.PatternBackground);
     const std::uint8_t bits = Brush.Pattern[y & 7];
-    for (int x = x0; x < x1; ++x) {
-        if (clip_ && !clip_->contains(QPoint(x, y)))
+    const auto fill = [&](int from, int to) {
+        if (Brush.Style == TBrushStyle::Solid) {
+            FillPixels(line + from, to - from, fore);
+            return;
+        }
+        for (int x = from; x < to; ++x) {
+            if (bits & (0x80 >> (x & 7)))
+                line[x] = fore;
+            else if (BkMode == TBkMode::Opaque)
+                line[x] = back;
+        }
+    };
+    if (!clip_) {
+        fill(x0, x1);
+        return;
+    }
+    // The parts of the span inside the clip: the clip's rectangles on this
+    // row never overlap.
+    for (const QRect& r : *clip_) {
+        if (y < r.top() || y > r.bottom())
             continue;
-        if (bits & (0x80 >> (x & 7)))
-            line[x] = fore;
-        else if (BkMode == TBkMode::Opaque)
-            line[x] = back;
+        const int from = std::max(x0, r.left());
+        const int to = std::min(x1, r.right() + 1);
+        if (from < to)
+            fill(from, to);
     }
 }
 

@@ -112,6 +112,42 @@ TEST_F(Canvas, PixelsClipAndState)
     EXPECT_EQ(Art({{'#', clBlack}, {'w', clWhite}}), (Rows{"?www.", ".w.w.", "#####"}));
 }
 
+TEST_F(Canvas, WideSpansFillExactlyTheirPixels)
+{
+    // Spans of every width up to past a control's row, from inside and from
+    // beyond either edge, plain and under a clip with holes: each pixel is
+    // filled exactly when it lies in the span, the image and the clip.
+    constexpr int kWidth = 150;
+    const QRegion holes = QRegion(3, 0, 140, 4) - QRegion(17, 0, 5, 4) - QRegion(40, 1, 33, 2) - QRegion(100, 0, 1, 4);
+    const struct { int left, right; } spans[] = {
+        {0, 1}, {5, 6}, {0, 16}, {0, 17}, {3, 35}, {1, 64}, {7, 100}, {0, kWidth}, {-20, 40}, {120, 400}, {-5, 999},
+    };
+    for (const bool clipped : {false, true}) {
+        for (const TBrushStyle style : {TBrushStyle::Solid, TBrushStyle::Pattern}) {
+            for (const auto& span : spans) {
+                Make(kWidth, 4);
+                canvas->Brush.Style = style;
+                canvas->Brush.Color = clBlack;
+                for (int row = 0; row < 8; ++row)
+                    canvas->Brush.Pattern[row] = static_cast<std::uint8_t>(0x5A >> (row & 1));
+                canvas->BkMode = TBkMode::Transparent;
+                if (clipped)
+                    canvas->SetClipRegion(holes);
+                canvas->FillRect({span.left, 0, span.right, 4});
+                for (int y = 0; y < 4; ++y) {
+                    for (int x = 0; x < kWidth; ++x) {
+                        const bool inside = x >= span.left && x < span.right && (!clipped || holes.contains(QPoint(x, y)));
+                        const bool inked = style == TBrushStyle::Solid || (canvas->Brush.Pattern[y & 7] & (0x80 >> (x & 7)));
+                        ASSERT_EQ(At(x, y), inside && inked ? clBlack : kBack)
+                            << "span " << span.left << ".." << span.right << " at " << x << "," << y
+                            << (clipped ? " clipped" : "") << (style == TBrushStyle::Solid ? " solid" : " pattern");
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Canvas, RasterOperations)
 {
     Make(4, 1);
