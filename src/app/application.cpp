@@ -2,6 +2,8 @@
 
 #include "session/appservices.h"
 
+#include <QThreadPool>
+
 #include <exception>
 
 namespace tw::app {
@@ -19,6 +21,16 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver)
     ShowMessageBox(QApplication::activeWindow(), text, QStringLiteral("Error"), MessageIcon::Stop,
                    MessageModality::Window);
     return false;
+}
+
+void KeepPaintingOnOneThread()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    KeepPaintingOnOneThread();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

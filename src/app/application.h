@@ -10,12 +10,19 @@
 
 namespace tw::app {
 
+// Qt splits the larger fills, blends and image conversions of its painting
+// over the shared thread pool, which has a thread for every core. A window's
+// paints are many small pieces: on every one of them the painting thread
+// wakes the pool's threads and waits for them, which costs more than the
+// split saves. The application object keeps that pool to one thread.
+void KeepPaintingOnOneThread();
+
 // Runs one delivery; a failure is shown and counts as not handled.
 bool DeliverShowingErrors(const std::function<bool()>& deliver);
 
 class TApplication : public QApplication {
 public:
-    TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
