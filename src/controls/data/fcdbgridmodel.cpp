@@ -167,10 +167,10 @@ void TFcDBGridModel::Reload()
     // The same rows keep the grid's current cell, selection and pressed row:
     // a reset between the two clicks of a double click would swallow it.
     if (recNos == recNos_) {
-        if (!recNos_.empty())
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        RepaintChangedRows();
         return;
     }
+    given_.clear();
     beginResetModel();
     recNos_ = std::move(recNos);
     rows_.clear();
@@ -218,13 +218,10 @@ int TFcDBGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
+QVariant TFcDBGridModel::CellText(int row, int column) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
-        || index.row() >= static_cast<int>(recNos_.size()))
-        return {};
-    if (const auto row = typed_.find(recNos_[index.row()]); row != typed_.end()) {
-        if (const auto cell = row->second.find(index.column()); cell != row->second.end())
+    if (const auto typed = typed_.find(recNos_[row]); typed != typed_.end()) {
+        if (const auto cell = typed->second.find(column); cell != typed->second.end())
             return cell->second;
     }
     QString text;
@@ -232,11 +229,49 @@ QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
     if (view == nullptr)
         return text;
     try {
-        ReadAt(*view, recNos_[index.row()], [&] { text = columns_[index.column()].Text(*view); });
+        ReadAt(*view, recNos_[row], [&] { text = columns_[column].Text(*view); });
         return text;
     } catch (const db::DbError&) {
         return {};  // deleted since the last reload
     }
+}
+
+QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
+{
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
+        || index.row() >= static_cast<int>(recNos_.size()))
+        return {};
+    QVariant text = CellText(index.row(), index.column());
+    if (role == Qt::DisplayRole)
+        given_[index.row()][index.column()] = text.toString();
+    return text;
+}
+
+void TFcDBGridModel::RepaintChangedRows()
+{
+    // A grid scrolled through a long list has been given many rows: those
+    // are all repainted rather than read again.
+    constexpr std::size_t kRowsReadAgain = 200;
+    if (given_.size() > kRowsReadAgain) {
+        given_.clear();
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        return;
+    }
+    std::vector<int> changed;
+    for (auto& [row, cells] : given_) {
+        bool differs = false;
+        for (auto& [column, text] : cells) {
+            QString now = CellText(row, column).toString();
+            if (now != text) {
+                text = std::move(now);
+                differs = true;
+            }
+        }
+        if (differs)
+            changed.push_back(row);
+    }
+    for (const int row : changed)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 QVariant TFcDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,8 +11,9 @@
 // sorts it. The link hands the grid its cursor (none while the source is
 // switched off or its data set closed) and says whether the grid may change
 // it. Reload after the cursor's filter or records changed; a reload that
-// finds the same rows only repaints them, so a click and its double click
-// reach the grid whole. The link's notices repaint nothing: a cell repainted
+// finds the same rows keeps them, so a click and its double click reach the
+// grid whole, and repaints only those of them the grid was given texts for
+// that now read differently. The link's notices repaint nothing: a cell repainted
 // alone is put back into its open editor, over what the user is typing.
 //
 // Columns marked Editable take typed text while the link may change the data
@@ -101,6 +102,11 @@ private:
     // is no table's.
     db::Table* Cursor() const;
     bool ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>& recNos);
+    // A cell's text as it reads now: typed, the record's, or none (a record
+    // deleted since the last reload).
+    QVariant CellText(int row, int column) const;
+    // The rows the grid was given texts for that read differently now.
+    void RepaintChangedRows();
 
     TDataLink link_;
     std::vector<TFcDBGridColumn> columns_;
@@ -109,6 +115,9 @@ private:
     std::map<std::uint32_t, TypedRow> typed_;
     bool filterIsTextAlone_ = false;
     LastRead lastRead_;
+    // The texts the grid was last given, by row and column: the rows it
+    // painted since the rows last changed.
+    mutable std::map<int, std::map<int, QString>> given_;
 };
 
 }  // namespace tw::controls

@@ -162,6 +162,72 @@ TEST(DBGridModel, AReloadAfterWritesGivesTheRowsOfAWholeRead)
     }
 }
 
+// A reload that finds the same rows repaints only the rows the grid painted
+// whose texts now read differently: after an add elsewhere, a grid whose
+// rows read as before is not drawn again.
+TEST(DBGridModel, AReloadOfTheSameRowsRepaintsTheRowsThatReadDifferently)
+{
+    GroupTable table;
+    TFcDBGridModel model(table.source,
+                         {TFcDBGridColumn::OfField(QStringLiteral("Name"), "NAME"),
+                          TFcDBGridColumn::OfField(QStringLiteral("Group"), "GRP")});
+    model.SetFilterIsTextAlone(true);
+    model.Reload();
+    ASSERT_EQ(model.rowCount(), 3);
+    std::vector<std::pair<int, int>> repainted;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        EXPECT_EQ(from.column(), 0);
+        EXPECT_EQ(to.column(), 1);
+        repainted.emplace_back(from.row(), to.row());
+    });
+    // The grid paints its first two rows; the third is scrolled away.
+    const auto paint = [&](int rows) {
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 2; ++column)
+                model.data(model.index(row, column));
+    };
+    paint(2);
+
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        std::vector<std::pair<int, int>> repainted;
+    } steps[] = {
+        {"nothing written", [] {}, {}},
+        {"a painted row renamed", [&] { table.Edit("b3", "NAME", "b3x"); }, {{1, 1}}},
+        {"a row never painted renamed", [&] { table.Edit("b6", "NAME", "b6x"); }, {}},
+        {"a record outside the rows added", [&] { table.Add("a", "a9"); }, {}},
+        {"both painted rows renamed", [&] {
+             table.Edit("b1", "NAME", "b1x");
+             table.Edit("b3x", "NAME", "b3");
+         },
+         {{0, 0}, {1, 1}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        repainted.clear();
+        step.write();
+        table.view.refresh();
+        model.Reload();
+        EXPECT_EQ(repainted, step.repainted);
+        paint(2);
+    }
+    // The row never painted reads as the record is now once it is painted.
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), QStringLiteral("b6x"));
+
+    // New rows: the grid is read afresh, and a later reload compares with what
+    // it paints from then on.
+    table.Add("b", "b9");
+    table.view.refresh();
+    model.Reload();
+    ASSERT_EQ(model.rowCount(), 4);
+    repainted.clear();
+    table.Edit("b1x", "NAME", "b1");
+    table.view.refresh();
+    model.Reload();
+    EXPECT_TRUE(repainted.empty()) << "nothing painted since the rows changed";
+}
+
 // The cursor shared with a page's edits and navigator stays on its record,
 // at its start or end as it was, whatever the grid reads: a grid that put a
 // cursor left at its end back on its first record showed and edited another
