@@ -7,12 +7,14 @@
 #include "controls/foundation/fcplacement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -51,10 +53,10 @@ bool RowIsEmpty(const QImage& image, int row)
 // where the rectangle's are, so that the drawn frame fills the rectangle.
 //
 // Where the drawn frame begins is found once off screen for each look and
-// size and kept; every later paint draws the two halves straight onto the
-// painter, clipped. A box's frame is drawn again whenever one of its
+// size and kept. A box's frame is drawn again whenever one of its
 // transparent children paints, so an off-screen picture twice the box's size
-// on each paint made a click on a button in a group cost milliseconds.
+// on each paint made a click on a button in a group cost milliseconds; the
+// frame is drawn once and kept, in pieces (see GroupFramePicture below).
 struct GroupFrameShape {
     int top = 0;     // the first row the style draws on
     int height = 0;  // the height it was drawn at; 0 when it drew nothing
@@ -117,12 +119,17 @@ std::vector<std::pair<GroupFrameKey, GroupFrameShape>>& KnownGroupFrames()
     return known;
 }
 
+GroupFrameKey GroupFrameKeyOf(const QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    const QPalette palette = w ? w->palette() : QApplication::palette();
+    return {style, state, r.size(), palette.cacheKey(), (w ? w->font() : QApplication::font()).key(),
+            w ? w->metaObject() : nullptr};
+}
+
 GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
 {
     auto& known = KnownGroupFrames();
-    const QPalette palette = w ? w->palette() : QApplication::palette();
-    const GroupFrameKey key{style, state, r.size(), palette.cacheKey(),
-                            (w ? w->font() : QApplication::font()).key(), w ? w->metaObject() : nullptr};
+    const GroupFrameKey key = GroupFrameKeyOf(style, state, r, w);
     const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
     if (found != known.end()) {
         std::rotate(known.begin(), found, found + 1);
@@ -136,13 +143,10 @@ GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRec
     return shape;
 }
 
-void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)
+// The frame drawn as its two halves straight onto the painter, clipped.
+void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w,
+                          const GroupFrameShape& shape)
 {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    const GroupFrameShape shape = GroupFrameShapeOf(style, state, r, w);
-    if (shape.height == 0)
-        return;
     const int h = r.height();
     const int upper = std::min(h / 2, shape.height - shape.top);
     const int lower = std::min(h - upper, shape.height - shape.top - upper);
@@ -163,6 +167,233 @@ void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect
     };
     half(r.top(), upper, r.top() - shape.top);
     half(r.bottom() + 1 - lower, lower, r.bottom() + 1 - shape.height);
+}
+
+// Drawing the two halves costs the style's border-picture routine twice, a
+// transformed blit per piece of it, and a box's frame is drawn once for each
+// of its transparent children on every paint of the window. So each frame is
+// drawn once into a transparent picture, and every later paint lays the
+// picture over what is there: the same pixels, as each pixel of the frame is
+// drawn once, over what lies below it, either way.
+//
+// Only the bands along the box's edges are kept as drawn. Inside them a
+// frame draws one colour all over (nothing, or a faint wash), kept as a
+// single pixel stretched over the inside: for a box as large as a page, a
+// few rows along the top and bottom and a few columns down the sides
+// instead of the whole rectangle.
+struct GroupFramePiece {
+    QRect place;  // relative to the box's top left, in the painter's units
+    QImage image;
+};
+
+struct GroupFramePicture {
+    std::vector<GroupFramePiece> pieces;
+    qsizetype bytes = 0;
+    bool kept = true;  // false: too large, or not the same pixels; drawn straight
+};
+
+struct GroupFramePictureKey {
+    GroupFrameKey frame;
+    int scale;
+    bool operator==(const GroupFramePictureKey&) const = default;
+};
+
+void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint at)
+{
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(1.0);
+    for (const GroupFramePiece& piece : picture.pieces) {
+        const QRect place = piece.place.translated(at);
+        if (piece.image.width() == 1 && piece.image.height() == 1)
+            p.drawImage(place, piece.image);  // the inside's one colour
+        else
+            p.drawImage(place.topLeft(), piece.image);
+    }
+    p.restore();
+}
+
+// Laying a picture over the pixels below gives what the style draws straight
+// onto them when the style draws each pixel once. A style that draws some
+// pixels twice, one layer over another, comes out a shade off here and there;
+// such a frame is drawn straight. Tried on a background of many colours.
+bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
+                                   const GroupFrameShape& shape, int scale, const GroupFramePicture& picture)
+{
+    QImage straight(size * scale, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < straight.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
+        for (int x = 0; x < straight.width(); ++x)
+            line[x] = qRgb(x * 29 % 256, y * 53 % 256, (x * 7 + y * 11) % 256);
+    }
+    straight.setDevicePixelRatio(scale);
+    QImage laid = straight.copy();
+    {
+        QPainter sp(&straight);
+        DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
+    }
+    {
+        QPainter lp(&laid);
+        DrawGroupFramePicture(lp, picture, QPoint(0, 0));
+    }
+    return straight == laid;
+}
+
+QRgb PixelAt(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+}
+
+bool RowDiffersBetween(const QImage& image, int y, int left, int right, QRgb inside)
+{
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = left; x < right; ++x) {
+        if (line[x] != inside)
+            return true;
+    }
+    return false;
+}
+
+// The whole frame drawn at scale device pixels to a unit onto a transparent
+// picture, and cut into the bands round the edges that hold every pixel
+// unlike the inside's. The bands are whole units wide so that each lands
+// on whole device pixels.
+GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
+                                        const GroupFrameShape& shape, int scale)
+{
+    QImage whole(size * scale, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(scale);
+    whole.fill(Qt::transparent);
+    {
+        QPainter ip(&whole);
+        DrawGroupFrameHalves(style, ip, state, QRect(QPoint(0, 0), size), w, shape);
+    }
+    const int width = whole.width(), height = whole.height();
+    const auto toUnits = [scale](int pixels) { return (pixels + scale - 1) / scale * scale; };
+    // The side edges' thickness across the middle row, then how far down
+    // from the top and up from the bottom the rows differ between them.
+    const int middle = height / 2;
+    const QRgb inside = PixelAt(whole, width / 2, middle);
+    int left = 0, right = 0;
+    for (int x = 0; x < width / 2; ++x) {
+        if (PixelAt(whole, x, middle) != inside)
+            left = x + 1;
+    }
+    for (int x = width - 1; x >= width / 2; --x) {
+        if (PixelAt(whole, x, middle) != inside)
+            right = width - x;
+    }
+    left = toUnits(left);
+    right = toUnits(right);
+    int top = 0, bottom = 0;
+    if (left + right < width) {
+        for (int y = 0; y < middle; ++y) {
+            if (RowDiffersBetween(whole, y, left, width - right, inside))
+                top = y + 1;
+        }
+        for (int y = height - 1; y >= middle; --y) {
+            if (RowDiffersBetween(whole, y, left, width - right, inside))
+                bottom = height - y;
+        }
+        top = toUnits(top);
+        bottom = toUnits(bottom);
+    }
+    GroupFramePicture picture;
+    const auto keep = [&](const QRect& band) {
+        if (band.isEmpty())
+            return;
+        QImage image = whole.copy(band);
+        image.setDevicePixelRatio(scale);
+        picture.bytes += image.sizeInBytes();
+        picture.pieces.push_back({QRect(band.topLeft() / scale, band.size() / scale), std::move(image)});
+    };
+    if (left + right >= width || top + bottom >= height) {
+        keep(whole.rect());
+        return picture;
+    }
+    keep(QRect(0, 0, width, top));
+    keep(QRect(0, height - bottom, width, bottom));
+    keep(QRect(0, top, left, height - top - bottom));
+    keep(QRect(width - right, top, right, height - top - bottom));
+    if (qAlpha(inside) != 0) {
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.setPixel(0, 0, inside);
+        picture.bytes += pixel.sizeInBytes();
+        const QRect centre(left, top, width - left - right, height - top - bottom);
+        picture.pieces.push_back({QRect(centre.topLeft() / scale, centre.size() / scale), std::move(pixel)});
+    }
+    return picture;
+}
+
+// The pictures of the few boxes on screen at a time, most recently drawn
+// first, within a byte budget; forgotten with the shapes.
+constexpr qsizetype kGroupFramePictureBudget = 512 * 1024;
+
+std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>>& KnownGroupFramePictures()
+{
+    static std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>> known;
+    return known;
+}
+
+// Device pixels to a unit when the painter lays a picture's pixels one for
+// one onto its device's (whole device pixels from the origin, no rotation
+// or shear, the device's own scale); 0 otherwise, when the frame is drawn
+// straight onto the painter.
+int PictureScale(const QPainter& p)
+{
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster || !p.device())
+        return 0;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return 0;
+    const qreal scale = t.m11();
+    if (scale != t.m22() || scale != p.device()->devicePixelRatio() || scale < 1 || scale > 4
+        || scale != std::floor(scale) || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return 0;
+    return static_cast<int>(scale);
+}
+
+const GroupFramePicture* GroupFramePictureOf(QStyle* style, QStyle::State state, const QRect& r,
+                                             const QWidget* w, const GroupFrameShape& shape, int scale)
+{
+    auto& known = KnownGroupFramePictures();
+    const GroupFramePictureKey key{GroupFrameKeyOf(style, state, r, w), scale};
+    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
+    if (found != known.end()) {
+        std::rotate(known.begin(), found, found + 1);
+        return known.front().second.kept ? &known.front().second : nullptr;
+    }
+    GroupFramePicture picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
+    if (picture.bytes > kGroupFramePictureBudget / 4
+        || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture))
+        picture = {{}, 0, false};
+    qsizetype total = picture.bytes;
+    for (const auto& k : known)
+        total += k.second.bytes;
+    constexpr std::size_t kKept = 32;
+    while (!known.empty() && (total > kGroupFramePictureBudget || known.size() >= kKept)) {
+        total -= known.back().second.bytes;
+        known.pop_back();
+    }
+    known.insert(known.begin(), {key, std::move(picture)});
+    return known.front().second.kept ? &known.front().second : nullptr;
+}
+
+void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    const GroupFrameShape shape = GroupFrameShapeOf(style, state, r, w);
+    if (shape.height == 0)
+        return;
+    const int scale = PictureScale(p);
+    const GroupFramePicture* picture = scale > 0 ? GroupFramePictureOf(style, state, r, w, shape, scale) : nullptr;
+    if (!picture) {
+        DrawGroupFrameHalves(style, p, state, r, w, shape);
+        return;
+    }
+    DrawGroupFramePicture(p, *picture, r.topLeft());
 }
 
 void DrawButtonPart(QStyle* style, QPainter& p, const TThemedElementDetails& d, const QRect& r,
@@ -243,6 +474,7 @@ void TThemeServices::SetStyle(QStyle* style)
 void TThemeServices::UpdateThemes()
 {
     KnownGroupFrames().clear();
+    KnownGroupFramePictures().clear();
     if (useThemes_)
         UnloadThemeData();
     useThemes_ = gVisualStyles && Style() != nullptr;
