@@ -163,6 +163,9 @@ struct StyledGroup {
         }
         window.show();
         QApplication::processEvents();
+        // Shown once: what is measured is the repaints after.
+        QImage first(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&first);
     }
     ~StyledGroup()
     {

@@ -126,10 +126,10 @@ GroupFrameKey GroupFrameKeyOf(const QStyle* style, QStyle::State state, const QR
             w ? w->metaObject() : nullptr};
 }
 
-GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+GroupFrameShape GroupFrameShapeOf(const GroupFrameKey& key, QStyle* style, QStyle::State state, const QRect& r,
+                                  const QWidget* w)
 {
     auto& known = KnownGroupFrames();
-    const GroupFrameKey key = GroupFrameKeyOf(style, state, r, w);
     const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
     if (found != known.end()) {
         std::rotate(known.begin(), found, found + 1);
@@ -354,18 +354,23 @@ int PictureScale(const QPainter& p)
     return static_cast<int>(scale);
 }
 
-const GroupFramePicture* GroupFramePictureOf(QStyle* style, QStyle::State state, const QRect& r,
-                                             const QWidget* w, const GroupFrameShape& shape, int scale)
+// The kept picture of the frame, made on first use; null when the frame is
+// drawn straight.
+const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle* style, QStyle::State state,
+                                             const QRect& r, const QWidget* w, int scale)
 {
     auto& known = KnownGroupFramePictures();
-    const GroupFramePictureKey key{GroupFrameKeyOf(style, state, r, w), scale};
+    const GroupFramePictureKey key{frame, scale};
     const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
     if (found != known.end()) {
         std::rotate(known.begin(), found, found + 1);
         return known.front().second.kept ? &known.front().second : nullptr;
     }
-    GroupFramePicture picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
-    if (picture.bytes > kGroupFramePictureBudget / 4
+    const GroupFrameShape shape = GroupFrameShapeOf(frame, style, state, r, w);
+    GroupFramePicture picture;
+    if (shape.height > 0)
+        picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
+    if (shape.height == 0 || picture.bytes > kGroupFramePictureBudget / 4
         || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture))
         picture = {{}, 0, false};
     qsizetype total = picture.bytes;
@@ -384,16 +389,15 @@ void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const GroupFrameShape shape = GroupFrameShapeOf(style, state, r, w);
-    if (shape.height == 0)
-        return;
+    const GroupFrameKey key = GroupFrameKeyOf(style, state, r, w);
     const int scale = PictureScale(p);
-    const GroupFramePicture* picture = scale > 0 ? GroupFramePictureOf(style, state, r, w, shape, scale) : nullptr;
-    if (!picture) {
-        DrawGroupFrameHalves(style, p, state, r, w, shape);
+    if (const GroupFramePicture* picture = scale > 0 ? GroupFramePictureOf(key, style, state, r, w, scale) : nullptr) {
+        DrawGroupFramePicture(p, *picture, r.topLeft());
         return;
     }
-    DrawGroupFramePicture(p, *picture, r.topLeft());
+    const GroupFrameShape shape = GroupFrameShapeOf(key, style, state, r, w);
+    if (shape.height > 0)
+        DrawGroupFrameHalves(style, p, state, r, w, shape);
 }
 
 void DrawButtonPart(QStyle* style, QPainter& p, const TThemedElementDetails& d, const QRect& r,
