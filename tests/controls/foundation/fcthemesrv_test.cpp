@@ -2,6 +2,7 @@
 // asked to draw, and the run-time switch between the two drawing paths.
 
 #include "drawfixture.h"
+#include "groupframe.h"
 
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcimagelist.h"
@@ -400,57 +401,6 @@ public:
     Look look = kFusion;
 };
 
-// The group frame as the style draws it straight onto the painter: where
-// the frame begins found off screen, then the style's frame drawn twice,
-// once clipped to the rectangle's top half, once to its bottom half.
-void DrawGroupFrameInHalves(QPainter& p, QStyle& style, QStyle::State state, const QRect& r, const QWidget& w)
-{
-    const auto option = [&](const QRect& rect) {
-        QStyleOptionFrame o;
-        o.rect = rect;
-        o.state = state;
-        o.lineWidth = 1;
-        o.palette = w.palette();
-        o.fontMetrics = w.fontMetrics();
-        return o;
-    };
-    const int h = r.height();
-    int top = 0, height = 0;
-    for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
-        QImage frame(r.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        const QStyleOptionFrame o = option(frame.rect());
-        QPainter fp(&frame);
-        style.drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, &w);
-        fp.end();
-        const auto rowIsEmpty = [&](int y) {
-            for (int x = 0; x < frame.width(); ++x)
-                if (qAlpha(frame.pixel(x, y)) != 0)
-                    return false;
-            return true;
-        };
-        top = 0;
-        while (top < frame.height() && rowIsEmpty(top))
-            ++top;
-        height = top < frame.height() ? frame.height() : 0;
-        if (frame.height() - top >= h)
-            break;
-    }
-    const int upper = std::min(h / 2, height - top);
-    const int lower = std::min(h - upper, height - top - upper);
-    const auto half = [&](int clipTop, int rows, int frameTop) {
-        if (rows <= 0)
-            return;
-        p.save();
-        p.setClipRect(QRect(r.left(), clipTop, r.width(), rows), Qt::IntersectClip);
-        const QStyleOptionFrame o = option(QRect(r.left(), frameTop, r.width(), height));
-        style.drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, &w);
-        p.restore();
-    };
-    half(r.top(), upper, r.top() - top);
-    half(r.bottom() + 1 - lower, lower, r.bottom() + 1 - height);
-}
-
 // A background of many colours, so that every blend of the frame over it shows.
 QImage Patterned(QSize size, QImage::Format format, int scale)
 {
@@ -506,7 +456,7 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
                 p.setClipRegion(QRegion(box).subtracted(QRect(box.left() + 8, box.top(), size.width() / 2, 12)));
             }
             if (way == 0)
-                DrawGroupFrameInHalves(p, frames, state, box, owner);
+                testing::DrawGroupFrameInHalves(p, frames, state, box, owner.palette(), owner.fontMetrics(), &owner);
             else
                 ThemeServices()->DrawElement(p, GetElementDetails(element),
                                              {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, &owner);
