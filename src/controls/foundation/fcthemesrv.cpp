@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -217,24 +218,38 @@ void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint
 // Laying a picture over the pixels below gives what the style draws straight
 // onto them when the style draws each pixel once. A style that draws some
 // pixels twice, one layer over another, comes out a shade off here and there;
-// such a frame is drawn straight. Tried on a background of many colours.
+// such a frame is drawn straight. Tried on a background of many colours,
+// over the bands and a patch of the inside (the inside is all alike).
 bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
                                    const GroupFrameShape& shape, int scale, const GroupFramePicture& picture)
 {
     QImage straight(size * scale, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < straight.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(straight.scanLine(y));
-        for (int x = 0; x < straight.width(); ++x)
-            line[x] = qRgb(x * 29 % 256, y * 53 % 256, (x * 7 + y * 11) % 256);
-    }
+    const int width = straight.width();
+    // Each row a run of one pattern, started at a different place.
+    std::vector<QRgb> pattern(static_cast<std::size_t>(width) + 256);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = qRgb(static_cast<int>(i * 29 % 256), static_cast<int>(i * 53 % 256), static_cast<int>(i * 7 % 256));
+    for (int y = 0; y < straight.height(); ++y)
+        std::memcpy(straight.scanLine(y), pattern.data() + y * 101 % 256, static_cast<std::size_t>(width) * sizeof(QRgb));
     straight.setDevicePixelRatio(scale);
     QImage laid = straight.copy();
+    QRegion tried;
+    for (const GroupFramePiece& piece : picture.pieces) {
+        if (piece.image.width() == 1 && piece.image.height() == 1) {
+            const QRect& inside = piece.place;
+            tried += QRect(inside.center() - QPoint(4, 4), QSize(8, 8)).intersected(inside);
+        } else {
+            tried += piece.place;
+        }
+    }
     {
         QPainter sp(&straight);
+        sp.setClipRegion(tried);
         DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
     }
     {
         QPainter lp(&laid);
+        lp.setClipRegion(tried);
         DrawGroupFramePicture(lp, picture, QPoint(0, 0));
     }
     return straight == laid;
@@ -245,14 +260,12 @@ QRgb PixelAt(const QImage& image, int x, int y)
     return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
 }
 
-bool RowDiffersBetween(const QImage& image, int y, int left, int right, QRgb inside)
+// Whether the row has, between left and right, a pixel unlike the inside
+// (a row of the inside's colour as wide as the picture).
+bool RowDiffersBetween(const QImage& image, int y, int left, int right, const std::vector<QRgb>& inside)
 {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = left; x < right; ++x) {
-        if (line[x] != inside)
-            return true;
-    }
-    return false;
+    return std::memcmp(line + left, inside.data(), static_cast<std::size_t>(right - left) * sizeof(QRgb)) != 0;
 }
 
 // The whole frame drawn at scale device pixels to a unit onto a transparent
@@ -286,15 +299,22 @@ GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSiz
     }
     left = toUnits(left);
     right = toUnits(right);
+    // Out from the middle row, which is alike between the side edges, to the
+    // first row that is not.
     int top = 0, bottom = 0;
     if (left + right < width) {
-        for (int y = 0; y < middle; ++y) {
-            if (RowDiffersBetween(whole, y, left, width - right, inside))
+        const std::vector<QRgb> insideRow(static_cast<std::size_t>(width), inside);
+        for (int y = middle - 1; y >= 0; --y) {
+            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
                 top = y + 1;
+                break;
+            }
         }
-        for (int y = height - 1; y >= middle; --y) {
-            if (RowDiffersBetween(whole, y, left, width - right, inside))
+        for (int y = middle + 1; y < height; ++y) {
+            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
                 bottom = height - y;
+                break;
+            }
         }
         top = toUnits(top);
         bottom = toUnits(bottom);
