@@ -3,7 +3,8 @@
 // radio groups and check boxes laid out like the Add / Edit / Query page
 // (its three choices, its status restriction, its framed sections) repainted
 // as a whole; and a group box in the visual style with transparent labels,
-// painted as a window and as one label's repaint.
+// painted as a window, as one label's repaint, and as a window right after
+// a theme change.
 
 #include "benchapplication.h"
 
@@ -202,5 +203,19 @@ void BM_StyledGroupBoxChildRepaint(benchmark::State& state)
     });
 }
 BENCHMARK(BM_StyledGroupBoxChildRepaint)->Unit(benchmark::kMicrosecond);
+
+// The window repainted right after a theme change, which forgets every
+// frame drawn: what a first paint, or a step of a resize, costs.
+void BM_StyledGroupBoxRepaintAfterThemeChange(benchmark::State& state)
+{
+    StyledGroup group;
+    QImage image(group.window.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintLoop(state, [&] {
+        ThemeServices()->UpdateThemes();
+        group.window.render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_StyledGroupBoxRepaintAfterThemeChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

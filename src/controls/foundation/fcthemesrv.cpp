@@ -153,15 +153,22 @@ void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const
     const int lower = std::min(h - upper, shape.height - shape.top - upper);
     // Each half drawn as the off-screen picture was laid down: no
     // smoothing, each pixel over what is there.
+    // A half outside the painter's clip (a child's repaint above or below
+    // it) is not drawn: the style works through all of its border picture
+    // even when nothing of it shows.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     const auto half = [&](int clipTop, int rows, int frameTop) {
         if (rows <= 0)
+            return;
+        const QRect band(r.left(), clipTop, r.width(), rows);
+        if (p.hasClipping() && !clip.intersects(QRectF(band)))
             return;
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setOpacity(1.0);
-        p.setClipRect(QRect(r.left(), clipTop, r.width(), rows), Qt::IntersectClip);
+        p.setClipRect(band, Qt::IntersectClip);
         const QStyleOptionFrame o = GroupFrameOption(state, QRect(r.left(), frameTop, r.width(), shape.height), w);
         style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, w);
         p.restore();
@@ -185,12 +192,16 @@ void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const
 struct GroupFramePiece {
     QRect place;  // relative to the box's top left, in the painter's units
     QImage image;
+    bool stretched = false;  // the inside's one colour, stretched over place
 };
 
 struct GroupFramePicture {
     std::vector<GroupFramePiece> pieces;
     qsizetype bytes = 0;
-    bool kept = true;  // false: too large, or not the same pixels; drawn straight
+    // kSeen: drawn straight so far, draws times; kStraight: too large, or not
+    // the same pixels.
+    enum { kKept, kSeen, kStraight } use = kKept;
+    int draws = 0;
 };
 
 struct GroupFramePictureKey {
@@ -207,8 +218,8 @@ void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint
     p.setOpacity(1.0);
     for (const GroupFramePiece& piece : picture.pieces) {
         const QRect place = piece.place.translated(at);
-        if (piece.image.width() == 1 && piece.image.height() == 1)
-            p.drawImage(place, piece.image);  // the inside's one colour
+        if (piece.stretched)
+            p.drawImage(place, piece.image);
         else
             p.drawImage(place.topLeft(), piece.image);
     }
@@ -219,7 +230,10 @@ void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint
 // onto them when the style draws each pixel once. A style that draws some
 // pixels twice, one layer over another, comes out a shade off here and there;
 // such a frame is drawn straight. Tried on a background of many colours,
-// over the bands and a patch of the inside (the inside is all alike).
+// over the bands and a patch of the inside (the inside is all alike), each
+// drawn straight under a clip of its own: under a clip of many rectangles
+// the painter hands the style's drawing out to helper threads and waits
+// for each piece, and an unclipped drawing works through the whole inside.
 bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
                                    const GroupFrameShape& shape, int scale, const GroupFramePicture& picture)
 {
@@ -233,26 +247,39 @@ bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize siz
         std::memcpy(straight.scanLine(y), pattern.data() + y * 101 % 256, static_cast<std::size_t>(width) * sizeof(QRgb));
     straight.setDevicePixelRatio(scale);
     QImage laid = straight.copy();
-    QRegion tried;
+    std::vector<QRect> tried;
+    GroupFramePicture patched;
     for (const GroupFramePiece& piece : picture.pieces) {
-        if (piece.image.width() == 1 && piece.image.height() == 1) {
-            const QRect& inside = piece.place;
-            tried += QRect(inside.center() - QPoint(4, 4), QSize(8, 8)).intersected(inside);
-        } else {
-            tried += piece.place;
+        GroupFramePiece part = piece;
+        if (piece.stretched)
+            part.place = QRect(piece.place.center() - QPoint(4, 4), QSize(8, 8)).intersected(piece.place);
+        tried.push_back(part.place);
+        patched.pieces.push_back(std::move(part));
+    }
+    {
+        // Straight, one tried place at a time.
+        QPainter sp(&straight);
+        for (const QRect& place : tried) {
+            sp.save();
+            sp.setClipRect(place);
+            DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
+            sp.restore();
         }
     }
     {
-        QPainter sp(&straight);
-        sp.setClipRegion(tried);
-        DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
-    }
-    {
         QPainter lp(&laid);
-        lp.setClipRegion(tried);
-        DrawGroupFramePicture(lp, picture, QPoint(0, 0));
+        DrawGroupFramePicture(lp, patched, QPoint(0, 0));
     }
-    return straight == laid;
+    for (const QRect& place : tried) {
+        const QRect pixels(place.topLeft() * scale, place.size() * scale);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(straight.constScanLine(y)) + pixels.left();
+            const auto* b = reinterpret_cast<const QRgb*>(laid.constScanLine(y)) + pixels.left();
+            if (std::memcmp(a, b, static_cast<std::size_t>(pixels.width()) * sizeof(QRgb)) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 QRgb PixelAt(const QImage& image, int x, int y)
@@ -341,7 +368,7 @@ GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSiz
         pixel.setPixel(0, 0, inside);
         picture.bytes += pixel.sizeInBytes();
         const QRect centre(left, top, width - left - right, height - top - bottom);
-        picture.pieces.push_back({QRect(centre.topLeft() / scale, centre.size() / scale), std::move(pixel)});
+        picture.pieces.push_back({QRect(centre.topLeft() / scale, centre.size() / scale), std::move(pixel), true});
     }
     return picture;
 }
@@ -374,25 +401,11 @@ int PictureScale(const QPainter& p)
     return static_cast<int>(scale);
 }
 
-// The kept picture of the frame, made on first use; null when the frame is
-// drawn straight.
-const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle* style, QStyle::State state,
-                                             const QRect& r, const QWidget* w, int scale)
+// Puts the picture first, forgetting the least recently drawn ones beyond
+// the budget.
+void Remember(std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>>& known,
+              const GroupFramePictureKey& key, GroupFramePicture picture)
 {
-    auto& known = KnownGroupFramePictures();
-    const GroupFramePictureKey key{frame, scale};
-    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
-    if (found != known.end()) {
-        std::rotate(known.begin(), found, found + 1);
-        return known.front().second.kept ? &known.front().second : nullptr;
-    }
-    const GroupFrameShape shape = GroupFrameShapeOf(frame, style, state, r, w);
-    GroupFramePicture picture;
-    if (shape.height > 0)
-        picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
-    if (shape.height == 0 || picture.bytes > kGroupFramePictureBudget / 4
-        || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture))
-        picture = {{}, 0, false};
     qsizetype total = picture.bytes;
     for (const auto& k : known)
         total += k.second.bytes;
@@ -402,7 +415,48 @@ const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle*
         known.pop_back();
     }
     known.insert(known.begin(), {key, std::move(picture)});
-    return known.front().second.kept ? &known.front().second : nullptr;
+}
+
+// The kept picture of the frame, made once the frame has been drawn often;
+// null when the frame is drawn straight.
+const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle* style, QStyle::State state,
+                                             const QRect& r, const QWidget* w, int scale)
+{
+    auto& known = KnownGroupFramePictures();
+    const GroupFramePictureKey key{frame, scale};
+    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
+    // Making a picture costs a few straight drawings of the frame and more
+    // (about 3 million instructions for a box of 440 x 240), so a frame is
+    // drawn straight until it has been drawn often at this look: a box
+    // without transparent children drawn once, or a step of a resize that
+    // draws a box and its few children once each, keeps no picture.
+    constexpr int kDrawsBeforeAPicture = 12;
+    if (found != known.end()) {
+        std::rotate(known.begin(), found, found + 1);
+        GroupFramePicture& entry = known.front().second;
+        if (entry.use != GroupFramePicture::kSeen)
+            return entry.use == GroupFramePicture::kKept ? &entry : nullptr;
+        if (++entry.draws < kDrawsBeforeAPicture)
+            return nullptr;
+        known.erase(known.begin());
+    } else {
+        GroupFramePicture seen;
+        seen.use = GroupFramePicture::kSeen;
+        seen.draws = 1;
+        Remember(known, key, std::move(seen));
+        return nullptr;
+    }
+    const GroupFrameShape shape = GroupFrameShapeOf(frame, style, state, r, w);
+    GroupFramePicture picture;
+    if (shape.height > 0)
+        picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
+    if (shape.height == 0 || picture.bytes > kGroupFramePictureBudget / 4
+        || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture)) {
+        picture = {};
+        picture.use = GroupFramePicture::kStraight;
+    }
+    Remember(known, key, std::move(picture));
+    return known.front().second.use == GroupFramePicture::kKept ? &known.front().second : nullptr;
 }
 
 void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)

@@ -463,11 +463,21 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         }
         return drawn == expected;
     };
+    // A frame is kept as a picture once it has been drawn often: drawn many
+    // times more, onto one pixel.
+    const auto drawOften = [&](QSize size, TThemedButton element, const Target& target) {
+        QImage pixel = Patterned({1, 1}, target.format, target.scale);
+        QPainter p(&pixel);
+        p.setClipRect(0, 0, 1, 1);
+        for (int i = 0; i < 20; ++i)
+            ThemeServices()->DrawElement(p, GetElementDetails(element), {10, 6, 10 + size.width(), 6 + size.height()},
+                                         &owner);
+    };
     using Look = PaletteFrameStyle::Look;
     for (const Look look : {Look::kFusion, Look::kRinged, Look::kShaded, Look::kLayered}) {
         frames.look = look;
         ThemeServices()->SetStyle(&frames);
-        // Each case twice, the second from what the first kept; every size
+        // Each case drawn first, then again once it is kept; every size
         // enabled, then disabled.
         for (const QSize& size : sizes) {
             for (const Target& target : targets) {
@@ -477,7 +487,8 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
                                                       << ", scale " << target.scale << ", clip " << clip);
                     for (const TThemedButton element : {tbGroupBoxNormal, tbGroupBoxDisabled}) {
                         EXPECT_TRUE(compare(size, element, clip, target)) << "first, element " << element;
-                        EXPECT_TRUE(compare(size, element, clip, target)) << "again, element " << element;
+                        drawOften(size, element, target);
+                        EXPECT_TRUE(compare(size, element, clip, target)) << "kept, element " << element;
                     }
                 }
             }
@@ -490,7 +501,9 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         for (const QSize& size : sizes) {
             SCOPED_TRACE(::testing::Message() << "look " << look << ", " << size.width() << "x" << size.height()
                                               << " in another palette");
+            drawOften(size, tbGroupBoxNormal, targets[0]);
             EXPECT_TRUE(compare(size, tbGroupBoxNormal, kWhole, targets[0]));
+            drawOften(size, tbGroupBoxNormal, targets[1]);
             EXPECT_TRUE(compare(size, tbGroupBoxNormal, kChild, targets[1]));
         }
         owner.setPalette(before);
@@ -508,6 +521,7 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         }
         for (const QSize& size : sizes) {
             SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << ", round " << round);
+            drawOften(size, tbGroupBoxNormal, targets[0]);
             EXPECT_TRUE(compare(size, tbGroupBoxNormal, kCaptionOut, targets[0]));
         }
     }

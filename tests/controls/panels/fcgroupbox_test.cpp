@@ -252,7 +252,8 @@ TEST_F(GroupBox, StyledFrameIsTheStylesOwnAlsoBehindATransparentChild)
             };
             const QImage drawn = group.RenderImage();
             EXPECT_EQ(withoutCaption(drawn, {}), withoutCaption(expected, {}));
-            for (int paint = 0; paint < 2; ++paint) {
+            // Painted often: the frame comes to be kept as a picture.
+            for (int paint = 0; paint < 14; ++paint) {
                 EXPECT_EQ(withoutCaption(child->RenderImage(), child->pos()),
                           withoutCaption(expected.copy(child->geometry()), child->pos()))
                     << "child paint " << paint;
