@@ -56,8 +56,8 @@ bool RowIsEmpty(const QImage& image, int row)
 // Where the drawn frame begins is found once off screen for each look and
 // size and kept. A box's frame is drawn again whenever one of its
 // transparent children paints, so an off-screen picture twice the box's size
-// on each paint made a click on a button in a group cost milliseconds; the
-// frame is drawn once and kept, in pieces (see GroupFramePicture below).
+// on each paint made a click on a button in a group cost milliseconds; a
+// frame drawn often is kept, in pieces (see GroupFramePicture below).
 struct GroupFrameShape {
     int top = 0;     // the first row the style draws on
     int height = 0;  // the height it was drawn at; 0 when it drew nothing
@@ -179,10 +179,10 @@ void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const
 
 // Drawing the two halves costs the style's border-picture routine twice, a
 // transformed blit per piece of it, and a box's frame is drawn once for each
-// of its transparent children on every paint of the window. So each frame is
-// drawn once into a transparent picture, and every later paint lays the
-// picture over what is there: the same pixels, as each pixel of the frame is
-// drawn once, over what lies below it, either way.
+// of its transparent children on every paint of the window. So a frame drawn
+// often is drawn once more into a transparent picture, and every later paint
+// lays the picture over what is there: the same pixels, as each pixel of the
+// frame is drawn once, over what lies below it, either way.
 //
 // Only the bands along the box's edges are kept as drawn. Inside them a
 // frame draws one colour all over (nothing, or a faint wash), kept as a
