@@ -2,7 +2,9 @@
 // group's layout and paint, an arc label's paint, and a page of group boxes,
 // radio groups and check boxes laid out like the Add / Edit / Query page
 // (its three choices, its status restriction, its framed sections) repainted
-// as a whole.
+// as a whole; and a group box in the visual style with transparent labels,
+// painted as a window, as one label's repaint, and as a window right after
+// a theme change.
 
 #include "benchapplication.h"
 
@@ -13,6 +15,11 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -134,5 +141,81 @@ void BM_QueryPageRepaint(benchmark::State& state)
     });
 }
 BENCHMARK(BM_QueryPageRepaint)->Unit(benchmark::kMillisecond);
+
+// A captioned group box drawn in the visual style, with eight transparent
+// labels in it, as a window of a user with styles on: every label draws the
+// box behind it, frame and all.
+struct StyledGroup {
+    StyledGroup() : style((App(), QStyleFactory::create(QStringLiteral("Fusion"))))
+    {
+        ThemeServices()->SetStyle(style.get());
+        SetVisualStylesEnabled(true);
+        window.resize(460, 260);
+        box = new TFcGroupBox(&window);
+        box->setGeometry(10, 10, 440, 240);
+        box->SetCaption(QStringLiteral("Task details"));
+        for (int i = 0; i < 8; ++i) {
+            auto* label = new TFcLabel(box);
+            label->SetAutoSize(false);
+            label->SetTransparent(true);
+            label->SetCaption(QStringLiteral("Field %1").arg(i + 1));
+            label->setGeometry(i % 2 == 0 ? 4 : 220, 20 + (i / 2) * 54, 212, 50);
+            labels.push_back(label);
+        }
+        window.show();
+        QApplication::processEvents();
+        // Shown once: what is measured is the repaints after.
+        QImage first(window.size(), QImage::Format_ARGB32_Premultiplied);
+        window.render(&first);
+    }
+    ~StyledGroup()
+    {
+        SetVisualStylesEnabled(false);
+        ThemeServices()->SetStyle(nullptr);
+    }
+    std::unique_ptr<QStyle> style;
+    QWidget window;
+    TFcGroupBox* box = nullptr;
+    std::vector<TFcLabel*> labels;
+};
+
+void BM_StyledGroupBoxWindowPaint(benchmark::State& state)
+{
+    StyledGroup group;
+    QImage image(group.window.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintLoop(state, [&] {
+        group.window.render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_StyledGroupBoxWindowPaint)->Unit(benchmark::kMicrosecond);
+
+// One label repainted on its own, as a focus change repaints a control at
+// once: the box's frame behind it, clipped to the label.
+void BM_StyledGroupBoxChildRepaint(benchmark::State& state)
+{
+    StyledGroup group;
+    TFcLabel* label = group.labels.front();
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    PaintLoop(state, [&] {
+        label->render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_StyledGroupBoxChildRepaint)->Unit(benchmark::kMicrosecond);
+
+// The window repainted right after a theme change, which forgets every
+// frame drawn: what a first paint, or a step of a resize, costs.
+void BM_StyledGroupBoxRepaintAfterThemeChange(benchmark::State& state)
+{
+    StyledGroup group;
+    QImage image(group.window.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintLoop(state, [&] {
+        ThemeServices()->UpdateThemes();
+        group.window.render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_StyledGroupBoxRepaintAfterThemeChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

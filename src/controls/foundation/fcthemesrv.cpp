@@ -7,12 +7,15 @@
 #include "controls/foundation/fcplacement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -51,10 +54,10 @@ bool RowIsEmpty(const QImage& image, int row)
 // where the rectangle's are, so that the drawn frame fills the rectangle.
 //
 // Where the drawn frame begins is found once off screen for each look and
-// size and kept; every later paint draws the two halves straight onto the
-// painter, clipped. A box's frame is drawn again whenever one of its
+// size and kept. A box's frame is drawn again whenever one of its
 // transparent children paints, so an off-screen picture twice the box's size
-// on each paint made a click on a button in a group cost milliseconds.
+// on each paint made a click on a button in a group cost milliseconds; a
+// frame drawn often is kept, in pieces (see GroupFramePicture below).
 struct GroupFrameShape {
     int top = 0;     // the first row the style draws on
     int height = 0;  // the height it was drawn at; 0 when it drew nothing
@@ -117,12 +120,17 @@ std::vector<std::pair<GroupFrameKey, GroupFrameShape>>& KnownGroupFrames()
     return known;
 }
 
-GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+GroupFrameKey GroupFrameKeyOf(const QStyle* style, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    const QPalette palette = w ? w->palette() : QApplication::palette();
+    return {style, state, r.size(), palette.cacheKey(), (w ? w->font() : QApplication::font()).key(),
+            w ? w->metaObject() : nullptr};
+}
+
+GroupFrameShape GroupFrameShapeOf(const GroupFrameKey& key, QStyle* style, QStyle::State state, const QRect& r,
+                                  const QWidget* w)
 {
     auto& known = KnownGroupFrames();
-    const QPalette palette = w ? w->palette() : QApplication::palette();
-    const GroupFrameKey key{style, state, r.size(), palette.cacheKey(),
-                            (w ? w->font() : QApplication::font()).key(), w ? w->metaObject() : nullptr};
     const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
     if (found != known.end()) {
         std::rotate(known.begin(), found, found + 1);
@@ -136,33 +144,334 @@ GroupFrameShape GroupFrameShapeOf(QStyle* style, QStyle::State state, const QRec
     return shape;
 }
 
-void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)
+// The frame drawn as its two halves straight onto the painter, clipped.
+void DrawGroupFrameHalves(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w,
+                          const GroupFrameShape& shape)
 {
-    if (r.width() <= 0 || r.height() <= 0)
-        return;
-    const GroupFrameShape shape = GroupFrameShapeOf(style, state, r, w);
-    if (shape.height == 0)
-        return;
     const int h = r.height();
     const int upper = std::min(h / 2, shape.height - shape.top);
     const int lower = std::min(h - upper, shape.height - shape.top - upper);
     // Each half drawn as the off-screen picture was laid down: no
     // smoothing, each pixel over what is there.
+    // A half outside the painter's clip (a child's repaint above or below
+    // it) is not drawn: the style works through all of its border picture
+    // even when nothing of it shows.
+    const QRectF clip = p.hasClipping() ? p.clipBoundingRect() : QRectF();
     const auto half = [&](int clipTop, int rows, int frameTop) {
         if (rows <= 0)
+            return;
+        const QRect band(r.left(), clipTop, r.width(), rows);
+        if (p.hasClipping() && !clip.intersects(QRectF(band)))
             return;
         p.save();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setOpacity(1.0);
-        p.setClipRect(QRect(r.left(), clipTop, r.width(), rows), Qt::IntersectClip);
+        p.setClipRect(band, Qt::IntersectClip);
         const QStyleOptionFrame o = GroupFrameOption(state, QRect(r.left(), frameTop, r.width(), shape.height), w);
         style->drawPrimitive(QStyle::PE_FrameGroupBox, &o, &p, w);
         p.restore();
     };
     half(r.top(), upper, r.top() - shape.top);
     half(r.bottom() + 1 - lower, lower, r.bottom() + 1 - shape.height);
+}
+
+// Drawing the two halves costs the style's border-picture routine twice, a
+// transformed blit per piece of it, and a box's frame is drawn once for each
+// of its transparent children on every paint of the window. So a frame drawn
+// often is drawn once more into a transparent picture, and every later paint
+// lays the picture over what is there: the same pixels, as each pixel of the
+// frame is drawn once, over what lies below it, either way.
+//
+// Only the bands along the box's edges are kept as drawn. Inside them a
+// frame draws one colour all over (nothing, or a faint wash), kept as a
+// single pixel stretched over the inside: for a box as large as a page, a
+// few rows along the top and bottom and a few columns down the sides
+// instead of the whole rectangle.
+struct GroupFramePiece {
+    QRect place;  // relative to the box's top left, in the painter's units
+    QImage image;
+    bool stretched = false;  // the inside's one colour, stretched over place
+};
+
+struct GroupFramePicture {
+    std::vector<GroupFramePiece> pieces;
+    qsizetype bytes = 0;
+    // kSeen: drawn straight so far, draws times; kStraight: too large, or not
+    // the same pixels.
+    enum { kKept, kSeen, kStraight } use = kKept;
+    int draws = 0;
+};
+
+struct GroupFramePictureKey {
+    GroupFrameKey frame;
+    int scale;
+    bool operator==(const GroupFramePictureKey&) const = default;
+};
+
+void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint at)
+{
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setOpacity(1.0);
+    for (const GroupFramePiece& piece : picture.pieces) {
+        const QRect place = piece.place.translated(at);
+        if (piece.stretched)
+            p.drawImage(place, piece.image);
+        else
+            p.drawImage(place.topLeft(), piece.image);
+    }
+    p.restore();
+}
+
+// Laying a picture over the pixels below gives what the style draws straight
+// onto them when the style draws each pixel once. A style that draws some
+// pixels twice, one layer over another, comes out a shade off here and there;
+// such a frame is drawn straight. Tried on a background of many colours,
+// over the bands and a patch of the inside (the inside is all alike), each
+// drawn straight under a clip of its own: under a clip of many rectangles
+// the painter hands the style's drawing out to helper threads and waits
+// for each piece, and an unclipped drawing works through the whole inside.
+bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
+                                   const GroupFrameShape& shape, int scale, const GroupFramePicture& picture)
+{
+    QImage straight(size * scale, QImage::Format_ARGB32_Premultiplied);
+    const int width = straight.width();
+    // Each row a run of one pattern, started at a different place.
+    std::vector<QRgb> pattern(static_cast<std::size_t>(width) + 256);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = qRgb(static_cast<int>(i * 29 % 256), static_cast<int>(i * 53 % 256), static_cast<int>(i * 7 % 256));
+    for (int y = 0; y < straight.height(); ++y)
+        std::memcpy(straight.scanLine(y), pattern.data() + y * 101 % 256, static_cast<std::size_t>(width) * sizeof(QRgb));
+    straight.setDevicePixelRatio(scale);
+    QImage laid = straight.copy();
+    std::vector<QRect> tried;
+    GroupFramePicture patched;
+    for (const GroupFramePiece& piece : picture.pieces) {
+        GroupFramePiece part = piece;
+        if (piece.stretched)
+            part.place = QRect(piece.place.center() - QPoint(4, 4), QSize(8, 8)).intersected(piece.place);
+        tried.push_back(part.place);
+        patched.pieces.push_back(std::move(part));
+    }
+    {
+        // Straight, one tried place at a time.
+        QPainter sp(&straight);
+        for (const QRect& place : tried) {
+            sp.save();
+            sp.setClipRect(place);
+            DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
+            sp.restore();
+        }
+    }
+    {
+        QPainter lp(&laid);
+        DrawGroupFramePicture(lp, patched, QPoint(0, 0));
+    }
+    for (const QRect& place : tried) {
+        const QRect pixels(place.topLeft() * scale, place.size() * scale);
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(straight.constScanLine(y)) + pixels.left();
+            const auto* b = reinterpret_cast<const QRgb*>(laid.constScanLine(y)) + pixels.left();
+            if (std::memcmp(a, b, static_cast<std::size_t>(pixels.width()) * sizeof(QRgb)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+QRgb PixelAt(const QImage& image, int x, int y)
+{
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+}
+
+// Whether the row has, between left and right, a pixel unlike the inside
+// (a row of the inside's colour as wide as the picture).
+bool RowDiffersBetween(const QImage& image, int y, int left, int right, const std::vector<QRgb>& inside)
+{
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    return std::memcmp(line + left, inside.data(), static_cast<std::size_t>(right - left) * sizeof(QRgb)) != 0;
+}
+
+// The whole frame drawn at scale device pixels to a unit onto a transparent
+// picture, and cut into the bands round the edges that hold every pixel
+// unlike the inside's. The bands are whole units wide so that each lands
+// on whole device pixels.
+GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
+                                        const GroupFrameShape& shape, int scale)
+{
+    QImage whole(size * scale, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(scale);
+    whole.fill(Qt::transparent);
+    {
+        QPainter ip(&whole);
+        DrawGroupFrameHalves(style, ip, state, QRect(QPoint(0, 0), size), w, shape);
+    }
+    const int width = whole.width(), height = whole.height();
+    const auto toUnits = [scale](int pixels) { return (pixels + scale - 1) / scale * scale; };
+    // The side edges' thickness across the middle row, then how far down
+    // from the top and up from the bottom the rows differ between them.
+    const int middle = height / 2;
+    const QRgb inside = PixelAt(whole, width / 2, middle);
+    int left = 0, right = 0;
+    for (int x = 0; x < width / 2; ++x) {
+        if (PixelAt(whole, x, middle) != inside)
+            left = x + 1;
+    }
+    for (int x = width - 1; x >= width / 2; --x) {
+        if (PixelAt(whole, x, middle) != inside)
+            right = width - x;
+    }
+    left = toUnits(left);
+    right = toUnits(right);
+    // Out from the middle row, which is alike between the side edges, to the
+    // first row that is not.
+    int top = 0, bottom = 0;
+    if (left + right < width) {
+        const std::vector<QRgb> insideRow(static_cast<std::size_t>(width), inside);
+        for (int y = middle - 1; y >= 0; --y) {
+            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
+                top = y + 1;
+                break;
+            }
+        }
+        for (int y = middle + 1; y < height; ++y) {
+            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
+                bottom = height - y;
+                break;
+            }
+        }
+        top = toUnits(top);
+        bottom = toUnits(bottom);
+    }
+    GroupFramePicture picture;
+    const auto keep = [&](const QRect& band) {
+        if (band.isEmpty())
+            return;
+        QImage image = whole.copy(band);
+        image.setDevicePixelRatio(scale);
+        picture.bytes += image.sizeInBytes();
+        picture.pieces.push_back({QRect(band.topLeft() / scale, band.size() / scale), std::move(image)});
+    };
+    if (left + right >= width || top + bottom >= height) {
+        keep(whole.rect());
+        return picture;
+    }
+    keep(QRect(0, 0, width, top));
+    keep(QRect(0, height - bottom, width, bottom));
+    keep(QRect(0, top, left, height - top - bottom));
+    keep(QRect(width - right, top, right, height - top - bottom));
+    if (qAlpha(inside) != 0) {
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.setPixel(0, 0, inside);
+        picture.bytes += pixel.sizeInBytes();
+        const QRect centre(left, top, width - left - right, height - top - bottom);
+        picture.pieces.push_back({QRect(centre.topLeft() / scale, centre.size() / scale), std::move(pixel), true});
+    }
+    return picture;
+}
+
+// The pictures of the few boxes on screen at a time, most recently drawn
+// first, within a byte budget; forgotten with the shapes.
+constexpr qsizetype kGroupFramePictureBudget = 512 * 1024;
+
+std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>>& KnownGroupFramePictures()
+{
+    static std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>> known;
+    return known;
+}
+
+// Device pixels to a unit when the painter lays a picture's pixels one for
+// one onto its device's (whole device pixels from the origin, no rotation
+// or shear, the device's own scale); 0 otherwise, when the frame is drawn
+// straight onto the painter.
+int PictureScale(const QPainter& p)
+{
+    if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster || !p.device())
+        return 0;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return 0;
+    const qreal scale = t.m11();
+    if (scale != t.m22() || scale != p.device()->devicePixelRatio() || scale < 1 || scale > 4
+        || scale != std::floor(scale) || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return 0;
+    return static_cast<int>(scale);
+}
+
+// Puts the picture first, forgetting the least recently drawn ones beyond
+// the budget.
+void Remember(std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>>& known,
+              const GroupFramePictureKey& key, GroupFramePicture picture)
+{
+    qsizetype total = picture.bytes;
+    for (const auto& k : known)
+        total += k.second.bytes;
+    constexpr std::size_t kKept = 32;
+    while (!known.empty() && (total > kGroupFramePictureBudget || known.size() >= kKept)) {
+        total -= known.back().second.bytes;
+        known.pop_back();
+    }
+    known.insert(known.begin(), {key, std::move(picture)});
+}
+
+// The kept picture of the frame, made once the frame has been drawn often;
+// null when the frame is drawn straight.
+const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle* style, QStyle::State state,
+                                             const QRect& r, const QWidget* w, int scale)
+{
+    auto& known = KnownGroupFramePictures();
+    const GroupFramePictureKey key{frame, scale};
+    const auto found = std::find_if(known.begin(), known.end(), [&](const auto& k) { return k.first == key; });
+    // Making a picture costs a few straight drawings of the frame and more
+    // (about 3 million instructions for a box of 440 x 240), so a frame is
+    // drawn straight until it has been drawn often at this look: a box
+    // without transparent children drawn once, or a step of a resize that
+    // draws a box and its few children once each, keeps no picture.
+    constexpr int kDrawsBeforeAPicture = 12;
+    if (found != known.end()) {
+        std::rotate(known.begin(), found, found + 1);
+        GroupFramePicture& entry = known.front().second;
+        if (entry.use != GroupFramePicture::kSeen)
+            return entry.use == GroupFramePicture::kKept ? &entry : nullptr;
+        if (++entry.draws < kDrawsBeforeAPicture)
+            return nullptr;
+        known.erase(known.begin());
+    } else {
+        GroupFramePicture seen;
+        seen.use = GroupFramePicture::kSeen;
+        seen.draws = 1;
+        Remember(known, key, std::move(seen));
+        return nullptr;
+    }
+    const GroupFrameShape shape = GroupFrameShapeOf(frame, style, state, r, w);
+    GroupFramePicture picture;
+    if (shape.height > 0)
+        picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
+    if (shape.height == 0 || picture.bytes > kGroupFramePictureBudget / 4
+        || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture)) {
+        picture = {};
+        picture.use = GroupFramePicture::kStraight;
+    }
+    Remember(known, key, std::move(picture));
+    return known.front().second.use == GroupFramePicture::kKept ? &known.front().second : nullptr;
+}
+
+void DrawGroupFrame(QStyle* style, QPainter& p, QStyle::State state, const QRect& r, const QWidget* w)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    const GroupFrameKey key = GroupFrameKeyOf(style, state, r, w);
+    const int scale = PictureScale(p);
+    if (const GroupFramePicture* picture = scale > 0 ? GroupFramePictureOf(key, style, state, r, w, scale) : nullptr) {
+        DrawGroupFramePicture(p, *picture, r.topLeft());
+        return;
+    }
+    const GroupFrameShape shape = GroupFrameShapeOf(key, style, state, r, w);
+    if (shape.height > 0)
+        DrawGroupFrameHalves(style, p, state, r, w, shape);
 }
 
 void DrawButtonPart(QStyle* style, QPainter& p, const TThemedElementDetails& d, const QRect& r,
@@ -243,6 +552,7 @@ void TThemeServices::SetStyle(QStyle* style)
 void TThemeServices::UpdateThemes()
 {
     KnownGroupFrames().clear();
+    KnownGroupFramePictures().clear();
     if (useThemes_)
         UnloadThemeData();
     useThemes_ = gVisualStyles && Style() != nullptr;

@@ -2,10 +2,13 @@
 // asked to draw, and the run-time switch between the two drawing paths.
 
 #include "drawfixture.h"
+#include "groupframe.h"
 
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcimagelist.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -356,6 +359,174 @@ TEST_F(Styles, GroupFramesDrawAsTheFrameFoundOffScreenInEverySizeAndOnRepaint)
         ThemeServices()->DrawElement(on, GetElementDetails(tbGroupBoxNormal), {0, 0, 300, 200});
     }
     EXPECT_EQ(band, GroupFrameDrawnOffScreen(style, QStyle::State_Enabled, {300, 200}, back).copy(0, 100, 300, 100));
+}
+
+// A group frame in the palette: a ring in its dark colour, half transparent
+// and fainter when disabled, round a faint wash of its mid colour, below a
+// band a text line high; so that a frame kept for one palette or state is
+// wrong in another. Shaded, the inside fades top to bottom; layered, the
+// ring is drawn over Fusion's own frame, on pixels that frame has drawn.
+class PaletteFrameStyle : public QProxyStyle {
+public:
+    enum Look { kFusion, kRinged, kShaded, kLayered };
+    PaletteFrameStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPainter* p,
+                       const QWidget* w) const override
+    {
+        if (pe != PE_FrameGroupBox || look == kFusion || look == kLayered)
+            QProxyStyle::drawPrimitive(pe, o, p, w);
+        if (pe != PE_FrameGroupBox || look == kFusion)
+            return;
+        const bool enabled = o->state & State_Enabled;
+        QColor ring = o->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Dark);
+        ring.setAlpha(enabled ? 160 : 90);
+        const QRect frame = o->rect.adjusted(look == kLayered ? 3 : 0, o->fontMetrics.height(), 0, 0);
+        p->save();
+        p->setPen(ring);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(frame.adjusted(0, 0, -1, -1));
+        const QRect inside = frame.adjusted(1, 1, -1, -1);
+        if (look == kShaded) {
+            QLinearGradient shade(inside.topLeft(), inside.bottomLeft());
+            shade.setColorAt(0, QColor(255, 255, 255, 40));
+            shade.setColorAt(1, QColor(0, 0, 0, 60));
+            p->fillRect(inside, shade);
+        } else if (look == kRinged) {
+            QColor wash = o->palette.color(QPalette::Mid);
+            wash.setAlpha(24);
+            p->fillRect(inside, wash);
+        }
+        p->restore();
+    }
+    Look look = kFusion;
+};
+
+// A background of many colours, so that every blend of the frame over it shows.
+QImage Patterned(QSize size, QImage::Format format, int scale)
+{
+    QImage image(size * scale, format);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(x * 7 % 256, y * 5 % 256, (x + y) * 3 % 256);
+    }
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
+{
+    PaletteFrameStyle frames;
+    QWidget owner;
+    QPalette palette = owner.palette();
+    palette.setColor(QPalette::Active, QPalette::Dark, QColor(200, 30, 30));
+    palette.setColor(QPalette::Disabled, QPalette::Dark, QColor(30, 200, 30));
+    palette.setColor(QPalette::Mid, QColor(250, 250, 20));
+    owner.setPalette(palette);
+    enum Clip { kWhole, kChild, kCaptionOut };
+    struct Target {
+        QImage::Format format;
+        int scale;
+    };
+    const Target targets[] = {
+        {QImage::Format_RGB32, 1}, {QImage::Format_ARGB32_Premultiplied, 1}, {QImage::Format_ARGB32_Premultiplied, 2}};
+    const QSize sizes[] = {
+        {120, 40},    // shorter than the style's title band
+        {13, 9},      // narrower than the corners
+        {300, 200},
+        {160, 1000},  // tall
+        {1100, 700},  // as large as a page
+    };
+    // Draws the frame of a box of the given size at (10, 6) in a 20-pixel
+    // larger picture, both ways, clipped as asked, and compares.
+    const auto compare = [&](QSize size, TThemedButton element, Clip clip, const Target& target) {
+        const QStyle::State state = element == tbGroupBoxNormal ? QStyle::State_Enabled : QStyle::State_None;
+        const QRect box(10, 6, size.width(), size.height());
+        // A child of the box drawing the box behind it: clipped to the
+        // child, as a parent's image is drawn.
+        const QRect child(box.left() + box.width() / 3, box.top() + 1, std::max(4, box.width() / 2),
+                          std::max(4, box.height() / 3));
+        QImage expected = Patterned(size + QSize(20, 20), target.format, target.scale);
+        QImage drawn = expected.copy();
+        for (int way = 0; way < 2; ++way) {
+            QPainter p(way == 0 ? &expected : &drawn);
+            if (clip == kChild) {
+                p.setClipRect(child);
+            } else if (clip == kCaptionOut) {
+                p.setClipRegion(QRegion(box).subtracted(QRect(box.left() + 8, box.top(), size.width() / 2, 12)));
+            }
+            if (way == 0)
+                testing::DrawGroupFrameInHalves(p, frames, state, box, owner.palette(), owner.fontMetrics(), &owner);
+            else
+                ThemeServices()->DrawElement(p, GetElementDetails(element),
+                                             {box.left(), box.top(), box.right() + 1, box.bottom() + 1}, &owner);
+        }
+        return drawn == expected;
+    };
+    // A frame is kept as a picture once it has been drawn often: drawn many
+    // times more, onto one pixel.
+    const auto drawOften = [&](QSize size, TThemedButton element, const Target& target) {
+        QImage pixel = Patterned({1, 1}, target.format, target.scale);
+        QPainter p(&pixel);
+        p.setClipRect(0, 0, 1, 1);
+        for (int i = 0; i < 20; ++i)
+            ThemeServices()->DrawElement(p, GetElementDetails(element), {10, 6, 10 + size.width(), 6 + size.height()},
+                                         &owner);
+    };
+    using Look = PaletteFrameStyle::Look;
+    for (const Look look : {Look::kFusion, Look::kRinged, Look::kShaded, Look::kLayered}) {
+        frames.look = look;
+        ThemeServices()->SetStyle(&frames);
+        // Each case drawn first, then again once it is kept; every size
+        // enabled, then disabled.
+        for (const QSize& size : sizes) {
+            for (const Target& target : targets) {
+                for (const Clip clip : {kWhole, kChild, kCaptionOut}) {
+                    SCOPED_TRACE(::testing::Message() << "look " << look << ", " << size.width() << "x"
+                                                      << size.height() << ", format " << target.format
+                                                      << ", scale " << target.scale << ", clip " << clip);
+                    for (const TThemedButton element : {tbGroupBoxNormal, tbGroupBoxDisabled}) {
+                        EXPECT_TRUE(compare(size, element, clip, target)) << "first, element " << element;
+                        drawOften(size, element, target);
+                        EXPECT_TRUE(compare(size, element, clip, target)) << "kept, element " << element;
+                    }
+                }
+            }
+        }
+        // The owner's palette changes, with no theme change.
+        const QPalette before = owner.palette();
+        QPalette changed = before;
+        changed.setColor(QPalette::Active, QPalette::Dark, QColor(20, 40, 220));
+        owner.setPalette(changed);
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(::testing::Message() << "look " << look << ", " << size.width() << "x" << size.height()
+                                              << " in another palette");
+            drawOften(size, tbGroupBoxNormal, targets[0]);
+            EXPECT_TRUE(compare(size, tbGroupBoxNormal, kWhole, targets[0]));
+            drawOften(size, tbGroupBoxNormal, targets[1]);
+            EXPECT_TRUE(compare(size, tbGroupBoxNormal, kChild, targets[1]));
+        }
+        owner.setPalette(before);
+    }
+    // The application's palette changing is a theme change.
+    frames.look = Look::kRinged;
+    ThemeServices()->SetStyle(&frames);
+    owner.setPalette(QPalette());
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QPalette app = QApplication::palette();
+            app.setColor(QPalette::Dark, QColor(90, 0, 90));
+            QApplication::setPalette(app);
+            owner.setPalette(QPalette());
+        }
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << ", round " << round);
+            drawOften(size, tbGroupBoxNormal, targets[0]);
+            EXPECT_TRUE(compare(size, tbGroupBoxNormal, kCaptionOut, targets[0]));
+        }
+    }
+    QApplication::setPalette(QPalette());
+    ThemeServices()->SetStyle(&style);
 }
 
 }  // namespace

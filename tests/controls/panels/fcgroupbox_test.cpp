@@ -6,6 +6,8 @@
 #include "controls/panels/pixelart.h"
 
 #include "controls/base/fcformkeys.h"
+#include "controls/foundation/groupframe.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "controls/foundation/fcthemesrv.h"
 #include "controls/panels/fcgroupbox.h"
@@ -185,6 +187,80 @@ TEST_F(GroupBox, StyledPathDrawsTheGroupFrameAroundTheCaptionGap)
     image = box.RenderImage();
     EXPECT_GT(style.frames, 0);
     EXPECT_FALSE(style.state & QStyle::State_Enabled);
+    SetVisualStylesEnabled(false);
+    ThemeServices()->SetStyle(nullptr);
+}
+
+// The styled frame, whole and as a transparent child draws it behind
+// itself, against the style's own frame drawn in two halves round the
+// caption; every case again after the application's palette changes.
+TEST_F(GroupBox, StyledFrameIsTheStylesOwnAlsoBehindATransparentChild)
+{
+    RecordingStyle style;
+    ThemeServices()->SetStyle(&style);
+    SetVisualStylesEnabled(true);
+    struct Case {
+        QSize size;
+        bool enabled;
+        const char* caption;
+    } cases[] = {
+        {{160, 14}, true, "Short"},  // shorter than the style's title band
+        {{160, 14}, false, ""},
+        {{240, 120}, true, "Status"},
+        {{240, 120}, false, "Status"},
+        {{240, 120}, true, ""},
+        {{120, 900}, true, "Tall"},
+        {{120, 900}, false, ""},
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QPalette palette = QApplication::palette();
+            palette.setColor(QPalette::Window, QColor(200, 180, 160));
+            palette.setColor(QPalette::Dark, QColor(20, 30, 120));
+            QApplication::setPalette(palette);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height() << " enabled "
+                                              << c.enabled << " '" << c.caption << "' round " << round);
+            TFcGroupBox group;
+            group.resize(c.size);
+            group.SetColor(kFace);
+            group.SetCaption(QString::fromLatin1(c.caption));
+            group.setEnabled(c.enabled);
+            auto* child = new TFcControl(&group);
+            child->SetTransparent(true);
+            child->setGeometry(c.size.width() / 4, 2, c.size.width() / 2, std::max(4, c.size.height() / 2));
+            // Where the frame goes and the caption's rectangle, as the box
+            // measures them.
+            QImage scratch(1, 1, QImage::Format_RGB32);
+            TFcCanvas measure(scratch);
+            measure.Font = group.font();
+            const int top = measure.TextHeight(QStringLiteral("Pp")) / 2 - 1;
+            const QRect caption = ToQRect(group.CaptionRect(measure));
+            QImage expected = MakeBitmap(c.size.width(), c.size.height(), kFace);
+            {
+                QPainter p(&expected);
+                p.setClipRegion(QRegion(expected.rect()).subtracted(caption));
+                testing::DrawGroupFrameInHalves(p, style, c.enabled ? QStyle::State_Enabled : QStyle::State_None,
+                                                QRect(0, top, c.size.width(), c.size.height() - top),
+                                                QApplication::palette(), QFontMetrics(QApplication::font()));
+            }
+            // The caption's text is not the frame's: left out of both.
+            const auto withoutCaption = [&](QImage image, QPoint origin) {
+                QPainter(&image).fillRect(caption.translated(-origin), Qt::black);
+                return image;
+            };
+            const QImage drawn = group.RenderImage();
+            EXPECT_EQ(withoutCaption(drawn, {}), withoutCaption(expected, {}));
+            // Painted often: the frame comes to be kept as a picture.
+            for (int paint = 0; paint < 14; ++paint) {
+                EXPECT_EQ(withoutCaption(child->RenderImage(), child->pos()),
+                          withoutCaption(expected.copy(child->geometry()), child->pos()))
+                    << "child paint " << paint;
+            }
+        }
+    }
+    QApplication::setPalette(QPalette());
     SetVisualStylesEnabled(false);
     ThemeServices()->SetStyle(nullptr);
 }
