@@ -237,45 +237,41 @@ void DrawGroupFramePicture(QPainter& p, const GroupFramePicture& picture, QPoint
 bool PictureMatchesStraightDrawing(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
                                    const GroupFrameShape& shape, int scale, const GroupFramePicture& picture)
 {
-    QImage straight(size * scale, QImage::Format_ARGB32_Premultiplied);
-    const int width = straight.width();
-    // Each row a run of one pattern, started at a different place.
-    std::vector<QRgb> pattern(static_cast<std::size_t>(width) + 256);
-    for (std::size_t i = 0; i < pattern.size(); ++i)
-        pattern[i] = qRgb(static_cast<int>(i * 29 % 256), static_cast<int>(i * 53 % 256), static_cast<int>(i * 7 % 256));
-    for (int y = 0; y < straight.height(); ++y)
-        std::memcpy(straight.scanLine(y), pattern.data() + y * 101 % 256, static_cast<std::size_t>(width) * sizeof(QRgb));
-    straight.setDevicePixelRatio(scale);
-    QImage laid = straight.copy();
-    std::vector<QRect> tried;
-    GroupFramePicture patched;
+    // One tried place at a time, each in a picture of its own size: a box as
+    // large as a page would otherwise take two page-sized pictures for a
+    // moment, the program's peak memory.
     for (const GroupFramePiece& piece : picture.pieces) {
         GroupFramePiece part = piece;
         if (piece.stretched)
             part.place = QRect(piece.place.center() - QPoint(4, 4), QSize(8, 8)).intersected(piece.place);
-        tried.push_back(part.place);
-        patched.pieces.push_back(std::move(part));
-    }
-    {
-        // Straight, one tried place at a time.
-        QPainter sp(&straight);
-        for (const QRect& place : tried) {
-            sp.save();
+        const QRect place = part.place;
+        if (place.isEmpty())
+            continue;
+        QImage straight(place.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        const int width = straight.width();
+        // Each row a run of one pattern, started at a different place.
+        std::vector<QRgb> pattern(static_cast<std::size_t>(width) + 256);
+        for (std::size_t i = 0; i < pattern.size(); ++i)
+            pattern[i] = qRgb(static_cast<int>(i * 29 % 256), static_cast<int>(i * 53 % 256), static_cast<int>(i * 7 % 256));
+        for (int y = 0; y < straight.height(); ++y)
+            std::memcpy(straight.scanLine(y), pattern.data() + y * 101 % 256, static_cast<std::size_t>(width) * sizeof(QRgb));
+        straight.setDevicePixelRatio(scale);
+        QImage laid = straight.copy();
+        {
+            QPainter sp(&straight);
+            sp.translate(-place.topLeft());
             sp.setClipRect(place);
             DrawGroupFrameHalves(style, sp, state, QRect(QPoint(0, 0), size), w, shape);
-            sp.restore();
         }
-    }
-    {
-        QPainter lp(&laid);
-        DrawGroupFramePicture(lp, patched, QPoint(0, 0));
-    }
-    for (const QRect& place : tried) {
-        const QRect pixels(place.topLeft() * scale, place.size() * scale);
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            const auto* a = reinterpret_cast<const QRgb*>(straight.constScanLine(y)) + pixels.left();
-            const auto* b = reinterpret_cast<const QRgb*>(laid.constScanLine(y)) + pixels.left();
-            if (std::memcmp(a, b, static_cast<std::size_t>(pixels.width()) * sizeof(QRgb)) != 0)
+        {
+            QPainter lp(&laid);
+            lp.translate(-place.topLeft());
+            GroupFramePicture one;
+            one.pieces.push_back(std::move(part));
+            DrawGroupFramePicture(lp, one, QPoint(0, 0));
+        }
+        for (int y = 0; y < straight.height(); ++y) {
+            if (std::memcmp(straight.constScanLine(y), laid.constScanLine(y), static_cast<std::size_t>(width) * sizeof(QRgb)) != 0)
                 return false;
         }
     }
