@@ -287,32 +287,10 @@ QImage GroupFrameDrawnOffScreen(QStyle& style, QStyle::State state, QSize size, 
     QImage out(size, QImage::Format_RGB32);
     out.fill(back);
     const int h = size.height();
-    QImage frame;
-    int top = 0;
-    for (int extra = std::max(64, h); extra <= 1024; extra *= 4) {
-        frame = QImage(size.width(), h + extra, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        QStyleOptionFrame o;
-        o.rect = frame.rect();
-        o.state = state;
-        o.lineWidth = 1;
-        o.palette = QApplication::palette();
-        o.fontMetrics = QFontMetrics(QApplication::font());
-        QPainter fp(&frame);
-        style.drawPrimitive(QStyle::PE_FrameGroupBox, &o, &fp, nullptr);
-        fp.end();
-        const auto rowIsEmpty = [&](int y) {
-            for (int x = 0; x < frame.width(); ++x)
-                if (qAlpha(frame.pixel(x, y)) != 0)
-                    return false;
-            return true;
-        };
-        top = 0;
-        while (top < frame.height() && rowIsEmpty(top))
-            ++top;
-        if (frame.height() - top >= h)
-            break;
-    }
+    const testing::TallGroupFrame tall = testing::DrawGroupFrameTall(style, state, size.width(), h, QApplication::palette(),
+                                                                      QFontMetrics(QApplication::font()));
+    const QImage& frame = tall.frame;
+    const int top = tall.top;
     const int upper = std::min(h / 2, frame.height() - top);
     const int lower = std::min(h - upper, frame.height() - top - upper);
     QPainter p(&out);
