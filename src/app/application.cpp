@@ -23,14 +23,9 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver)
     return false;
 }
 
-void KeepPaintingOnOneThread()
-{
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-}
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    KeepPaintingOnOneThread();
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

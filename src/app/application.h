@@ -10,16 +10,14 @@
 
 namespace tw::app {
 
-// Qt splits the larger fills, blends and image conversions of its painting
-// over the shared thread pool, which has a thread for every core. A window's
-// paints are many small pieces: on every one of them the painting thread
-// wakes the pool's threads and waits for them, which costs more than the
-// split saves. The application object keeps that pool to one thread.
-void KeepPaintingOnOneThread();
-
 // Runs one delivery; a failure is shown and counts as not handled.
 bool DeliverShowingErrors(const std::function<bool()>& deliver);
 
+// Qt splits the larger fills, blends and image conversions of its painting
+// over the shared thread pool, which has a thread for every core. A window's
+// paints are many small pieces: on every one of them the painting thread
+// woke the pool's threads and waited for them, which cost more than the
+// split saved. The application object keeps that pool to one thread.
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
