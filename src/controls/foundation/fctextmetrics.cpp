@@ -1,7 +1,10 @@
 #include "controls/foundation/fctextmetrics.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
+#include <QThread>
 
 #include <cmath>
 
@@ -50,9 +53,44 @@ QFont DefaultControlFont()
     return *font;
 }
 
+namespace {
+
+// Widths measured before on the GUI thread. Measuring shapes the whole text
+// again each time, and a paint measures the same captions over and over: a
+// button's caption at every repaint, a label's for each line it lays out.
+// Only fonts sized in pixels are kept, whose widths do not depend on the
+// screen's resolution; the fonts installed do not change while the program
+// runs.
+struct MeasuredText {
+    QFont font;
+    QString text;
+    bool operator==(const MeasuredText& other) const { return text == other.text && font == other.font; }
+};
+
+size_t qHash(const MeasuredText& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.font, key.text);
+}
+
+constexpr qsizetype kMostWidthsKept = 2048;
+
+}  // namespace
+
 int TFcFontMeasure::TextWidth(const QFont& font, const QString& text) const
 {
-    return QFontMetrics(font).horizontalAdvance(text);
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (font.pixelSize() <= 0 || app == nullptr || QThread::currentThread() != app->thread())
+        return QFontMetrics(font).horizontalAdvance(text);
+    // Never freed: its fonts would be released after the font cache at exit.
+    static auto& widths = *new QHash<MeasuredText, int>;
+    MeasuredText key{font, text};
+    if (const auto found = widths.constFind(key); found != widths.constEnd())
+        return *found;
+    if (widths.size() >= kMostWidthsKept)
+        widths.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    widths.insert(std::move(key), width);
+    return width;
 }
 int TFcFontMeasure::TextHeight(const QFont& font) const
 {

@@ -282,6 +282,43 @@ TEST_F(Canvas, ClassicFacesMapToInstalledOnesAndTextTurns)
     EXPECT_LE(ink.Bottom, 111);
 }
 
+// Widths are kept once measured: each font and text still gets its own, for
+// fonts that differ in anything that changes a width, asked in turns.
+TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
+{
+    testing::TestApplication();
+    const QFont plain = MakeFont(QStringLiteral("MS Sans Serif"), 8);
+    QFont spaced = plain;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    QFont smallCaps = plain;
+    smallCaps.setCapitalization(QFont::SmallCaps);
+    QFont pointSized = plain;
+    pointSized.setPointSize(14);
+    const QFont fonts[] = {plain,
+                           MakeFont(QStringLiteral("MS Sans Serif"), 8, true),
+                           MakeFont(QStringLiteral("MS Sans Serif"), 10),
+                           MakeFont(QStringLiteral("Courier New"), 8),
+                           MakeFont(QStringLiteral("Times New Roman"), 8),
+                           spaced,
+                           smallCaps,
+                           pointSized};
+    const QString texts[] = {QStringLiteral("Done"), QStringLiteral("Done."), QStringLiteral("done"),
+                             QStringLiteral("Wochentag größer"), QString()};
+    const TFcTextMeasure& measure = TextMeasure();
+    for (int round = 0; round < 3; ++round) {
+        for (const QString& text : texts) {
+            for (const QFont& font : fonts)
+                EXPECT_EQ(measure.TextWidth(font, text), QFontMetrics(font).horizontalAdvance(text))
+                    << qPrintable(font.toString()) << " " << qPrintable(text) << " round " << round;
+        }
+    }
+    // The fonts above do measure differently, so a width kept for another
+    // font would show.
+    for (std::size_t i = 1; i < std::size(fonts); ++i)
+        EXPECT_NE(QFontMetrics(fonts[i]).horizontalAdvance(texts[0]), QFontMetrics(plain).horizontalAdvance(texts[0]))
+            << qPrintable(fonts[i].toString());
+}
+
 // Paints nest (a control drawing its parent behind it): every borrower has a
 // picture of its own, of its own size and colour, and a picture given back
 // serves the next paint.
