@@ -548,9 +548,13 @@ void TFcCanvas::TextOut(int x, int y, const QString& text)
     }
     if (BkMode == TBkMode::Opaque)
         p.fillRect(QRect(left, top, width, height), QColor::fromRgb(ToRgb32(Brush.Color)));
-    p.setFont(Font);
     p.setPen(QColor::fromRgb(ToRgb32(FontColor)));
-    p.drawText(QPoint(left, top + ascent), text);
+    if (FontAngle != 0) {
+        p.setFont(Font);
+        p.drawText(QPoint(left, top + ascent), text);
+    } else {
+        DrawTextLine(p, QPoint(left, top + ascent), Font, text);
+    }
     p.restore();
 }
 

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPainter>
+#include <QTextLayout>
 #include <QThread>
 
 #include <cmath>
@@ -74,12 +77,52 @@ size_t qHash(const MeasuredText& key, size_t seed = 0) noexcept
 
 constexpr qsizetype kMostWidthsKept = 2048;
 
+// Kept texts are measured and shaped on the GUI thread only, for fonts sized
+// in pixels.
+bool KeepsTextOf(const QFont& font)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return font.pixelSize() > 0 && app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// A line of text shaped: its glyphs placed from the line's top left corner.
+struct ShapedLine {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+};
+
+struct ShapedText {
+    MeasuredText text;
+    Qt::LayoutDirection direction;
+    bool operator==(const ShapedText& other) const { return direction == other.direction && text == other.text; }
+};
+
+size_t qHash(const ShapedText& key, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.text, key.direction);
+}
+
+constexpr qsizetype kMostLinesKept = 1024;
+
+ShapedLine ShapeLine(const QFont& font, const QString& text, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return {line.glyphRuns(), line.ascent()};
+}
+
 }  // namespace
 
 int TFcFontMeasure::TextWidth(const QFont& font, const QString& text) const
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (font.pixelSize() <= 0 || app == nullptr || QThread::currentThread() != app->thread())
+    if (!KeepsTextOf(font))
         return QFontMetrics(font).horizontalAdvance(text);
     // Never freed: its fonts would be released after the font cache at exit.
     static auto& widths = *new QHash<MeasuredText, int>;
@@ -129,6 +172,32 @@ int GetAvgCharWidth(const QFont& font)
 {
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return static_cast<int>(std::nearbyint(TextMeasure().TextWidth(font, letters) / 52.0));
+}
+
+void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const QString& text)
+{
+    // Lines under, over or through the text are drawn to another length from
+    // glyphs than from text: those fonts draw their text straight.
+    if (!KeepsTextOf(font) || font.underline() || font.strikeOut() || font.overline() || text.isEmpty()) {
+        p.setFont(font);
+        p.drawText(baseline, text);
+        return;
+    }
+    // Never freed, as the widths above.
+    static auto& lines = *new QHash<ShapedText, ShapedLine>;
+    ShapedText key{{font, text}, p.layoutDirection()};
+    auto found = lines.constFind(key);
+    if (found == lines.constEnd()) {
+        if (lines.size() >= kMostLinesKept)
+            lines.clear();
+        ShapedLine shaped = ShapeLine(font, text, key.direction);
+        found = lines.insert(std::move(key), std::move(shaped));
+    }
+    if (p.pen().style() == Qt::NoPen)
+        return;
+    const QPointF topLeft(baseline.x(), baseline.y() - found->ascent);
+    for (const QGlyphRun& run : found->runs)
+        p.drawGlyphRun(topLeft, run);
 }
 
 bool IsTrueTypeFont(const QFont&)

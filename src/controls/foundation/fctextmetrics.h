@@ -5,7 +5,10 @@
 // code can be tested with fixed metrics instead of whatever fonts a machine has.
 
 #include <QFont>
+#include <QPointF>
 #include <QString>
+
+class QPainter;
 
 namespace tw::controls {
 
@@ -81,5 +84,13 @@ struct TRotatedFont {
     int angle = 0;  // degrees
 };
 TRotatedFont RotateFont(const QFont& font, int angle);
+
+// Draws one line of text with its baseline's left end at the point, as
+// QPainter::drawText does, in the painter's pen and layout direction. The
+// text's shaped glyphs are kept on the GUI thread for the fonts whose
+// glyphs draw the same pixels as drawText's (pixel-sized, no lines through
+// or under the text), so that a caption drawn at every repaint is shaped
+// once.
+void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const QString& text);
 
 }  // namespace tw::controls

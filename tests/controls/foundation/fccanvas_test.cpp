@@ -319,6 +319,98 @@ TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
             << qPrintable(fonts[i].toString());
 }
 
+// A line drawn from its kept glyphs has drawText's own pixels, drawn once
+// and again, in either layout direction, on pictures of either format and
+// scale, with a clip; fonts with lines through or under the text and turned
+// text are drawn straight.
+TEST(TextMeasureTest, KeptLinesDrawTheSamePixelsAsDrawText)
+{
+    testing::TestApplication();
+    const QString texts[] = {QStringLiteral("Done"),
+                             QStringLiteral("Add / Edit / Query"),
+                             QStringLiteral("Größe über Straße"),
+                             QStringLiteral("fi ffl AV To"),
+                             QStringLiteral(" a\tb "),
+                             QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc"),
+                             QString::fromUtf8("abc \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 12")};
+    std::vector<QFont> fonts = {MakeFont(QStringLiteral("MS Sans Serif"), 8),
+                                MakeFont(QStringLiteral("MS Sans Serif"), 8, true),
+                                MakeFont(QStringLiteral("Times New Roman"), 10, false, true),
+                                MakeFont(QStringLiteral("Courier New"), 9),
+                                MakeFont(QStringLiteral("MS Sans Serif"), 8, false, false, true),
+                                MakeFont(QStringLiteral("Arial"), 8, false, false, false, true)};
+    QFont smooth(QStringLiteral("DejaVu Sans"));
+    smooth.setPixelSize(13);
+    fonts.push_back(smooth);
+    smooth.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    fonts.push_back(smooth);
+    struct Picture {
+        QImage::Format format;
+        qreal scale;
+    };
+    const Picture pictures[] = {{QImage::Format_ARGB32_Premultiplied, 1}, {QImage::Format_RGB32, 1},
+                                {QImage::Format_ARGB32_Premultiplied, 2}};
+    const auto draw = [](const Picture& picture, Qt::LayoutDirection direction, const QFont& font,
+                         const QString& text, bool kept) {
+        QImage image(QSize(160, 30) * picture.scale, picture.format);
+        image.setDevicePixelRatio(picture.scale);
+        image.fill(QColor(224, 224, 200));
+        QPainter p(&image);
+        p.setLayoutDirection(direction);
+        p.setClipRect(QRect(4, 2, 150, 18));
+        p.setPen(QColor(10, 20, 200));
+        if (kept) {
+            DrawTextLine(p, QPointF(6, 15), font, text);
+        } else {
+            p.setFont(font);
+            p.drawText(QPointF(6, 15), text);
+        }
+        return image;
+    };
+    for (const Picture& picture : pictures) {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (const QFont& font : fonts) {
+                for (const QString& text : texts) {
+                    const QImage straight = draw(picture, direction, font, text, false);
+                    for (int round = 0; round < 2; ++round)
+                        EXPECT_TRUE(draw(picture, direction, font, text, true) == straight)
+                            << qPrintable(font.toString()) << " [" << qPrintable(text) << "] direction "
+                            << direction << " scale " << picture.scale << " format " << picture.format
+                            << " round " << round;
+                }
+            }
+        }
+    }
+
+    // Through the canvas, in the canvas's font and colour, straight and turned.
+    using testing::kBack;
+    for (const int angle : {0, 90}) {
+        QImage drawn = MakeBitmap(120, 120, kBack);
+        {
+            TFcCanvas canvas(drawn);
+            canvas.BkMode = TBkMode::Transparent;
+            canvas.FontColor = RGB(0, 0, 200);
+            canvas.Font = RotateFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true), angle).font;
+            canvas.FontAngle = angle;
+            canvas.TextOut(20, 100, QStringLiteral("Caption drawn twice"));
+            canvas.TextOut(20, 100, QStringLiteral("Caption drawn twice"));
+        }
+        QImage expected = MakeBitmap(120, 120, kBack);
+        {
+            QPainter p(&expected);
+            p.translate(20, 100);
+            p.rotate(-angle);
+            p.translate(-20, -100);
+            p.setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+            p.setPen(QColor(0, 0, 200));
+            const int ascent = QFontMetrics(p.font()).ascent();
+            p.drawText(QPoint(20, 100 + ascent), QStringLiteral("Caption drawn twice"));
+            p.drawText(QPoint(20, 100 + ascent), QStringLiteral("Caption drawn twice"));
+        }
+        EXPECT_TRUE(drawn == expected) << "angle " << angle;
+    }
+}
+
 // Paints nest (a control drawing its parent behind it): every borrower has a
 // picture of its own, of its own size and colour, and a picture given back
 // serves the next paint.
