@@ -8,8 +8,9 @@
 
 namespace tw::chart {
 
-// A picture of Size in the chart's format, its pixels not yet drawn. Its
-// memory is mapped with every page in place at once: the paint that follows
+// A picture of Size in the chart's format, its pixels not yet drawn. A
+// picture of a megabyte or more is mapped with every page in place at once
+// (a smaller one comes from the heap as any image): the paint that follows
 // covers every pixel anyway, and taking the pages one write fault at a time
 // cost the first paint after a return to the page more than its drawing (on
 // a virtual machine, several times as much). Elsewhere than on Linux, or when

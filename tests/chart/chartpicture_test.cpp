@@ -73,7 +73,8 @@ TEST(ChartPicture, DrawsPixelForPixelAsAnOrdinaryImage)
     WithApp app;
     PaintingChart chart;
     Fill(chart);
-    // The outside timing's chart, an odd width, a narrow tall one, one pixel.
+    // The outside timing's chart (mapped apart), then pictures under a megabyte
+    // (from the heap): an odd width, a narrow tall one, one pixel.
     for (const QSize size : {QSize(893, 519), QSize(301, 155), QSize(37, 400), QSize(1, 1)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         chart.resize(size);
