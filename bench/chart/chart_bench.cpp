@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "chart/resourceallocationchart.h"
+#include "session/heaprelease.h"
 
 using namespace tw::chart;
 
@@ -25,6 +26,10 @@ QApplication& App()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own heap policy: a picture is mapped apart and given back
+    // whole, not kept in the heap for the next one.
+    static const bool policy = (tw::app::KeepLargeBlocksApart(), true);
+    (void)policy;
     static auto* app = new QApplication(argc, argv);
     return *app;
 }
@@ -58,6 +63,20 @@ void BM_FullPaint(benchmark::State& state)
     state.counters["rows shown"] = chart->DisplayedCount();
 }
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The first paint after the chart's page was turned away: the picture given
+// back, then taken and drawn whole again (the first add after leaving the
+// Visualize page pays this while the user waits).
+void BM_PaintAfterReturn(benchmark::State& state)
+{
+    auto chart = MakeChart(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        chart->ReleasePicture();
+        chart->RefreshBitmap();
+    }
+    state.counters["picture MB"] = 4.0 * chart->width() * chart->height() / (1024 * 1024);
+}
+BENCHMARK(BM_PaintAfterReturn)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStep(benchmark::State& state)
 {

@@ -1,3 +1,4 @@
+#include "chart/chartpicture.h"
 #include "chart/colourvalue.h"
 #include "chart/resourceallocationchart.h"
 #include "chart/resourceallocationchartaccessible.h"
@@ -171,8 +172,12 @@ void TResourceAllocationChart::RedrawBitmap()
     const QSize area = size();
     if (area.isEmpty())
         return;
-    if (bitmap_.size() != area)
-        bitmap_ = QImage(area, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap_.size() != area) {
+        // The new picture's pages are in place as soon as it is made: the old
+        // one goes first, so that a resize never holds both.
+        bitmap_ = QImage();
+        bitmap_ = NewChartPicture(area);
+    }
     const TRect oldPlot = PlotRect();
     if (Count() <= RowsThatFit()) {
         const QSignalBlocker block(scrollBar_);
