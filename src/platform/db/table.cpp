@@ -627,6 +627,12 @@ void Table::goTo(std::uint32_t recno)
     setPosition({recno, false, false});
 }
 
+bool Table::recordPassesFilter() const
+{
+    requireActive();
+    return recNo() != 0 && recNo() <= shared_->count() && visible(recNo());
+}
+
 void Table::setPosition(const Position& position)
 {
     requireActive();

@@ -185,6 +185,10 @@ public:
     std::uint32_t recNo() const { return state_ == State::Insert ? 0 : recno_; }
     // Moves to a physical record (it must exist and not be deleted).
     void goTo(std::uint32_t recno);
+    // Whether the filter lets the current record through, as a step of the
+    // cursor would find it (a goTo reaches records it leaves out); false on
+    // no record. Reads that one record only.
+    bool recordPassesFilter() const;
     // Where the cursor stands: its record and whether it is at its start
     // (after first(), or a prior() with nothing before) or at its end (after
     // last(), or a next() with nothing after). Whoever moves a cursor away to

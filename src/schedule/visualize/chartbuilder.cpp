@@ -374,14 +374,7 @@ bool ChartBuilder::AddSavedTaskInPlace()
     // The new record itself, read where the filter lets cursors read it.
     t.goTo(added);
     const auto addedJob = static_cast<std::int32_t>(fields.JID.asFloat());
-    if (static_cast<std::int32_t>(fields.CHAIN.asFloat()) > 0)
-        return false;
-    t.prior();
-    if (t.bof())
-        t.first();
-    else
-        t.next();
-    if (t.eof() || t.recNo() != added)
+    if (static_cast<std::int32_t>(fields.CHAIN.asFloat()) > 0 || !t.recordPassesFilter())
         return false;
 
     // The shown records read next to it: the one before it, and when that

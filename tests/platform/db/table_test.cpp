@@ -934,6 +934,41 @@ TEST(TableFilter, CountAndNavigationSkipFilteredRecords)
     EXPECT_EQ(t.recordCount(), 8);
 }
 
+// Whether the filter lets the current record through, asked of records a
+// goTo reaches whatever the filter, with and without a filter and on no
+// record; a step would have stopped on exactly those it lets through.
+TEST(TableFilter, TheCurrentRecordPassesTheFilterAsAStepWouldFindIt)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    for (int i = 1; i <= 6; ++i)
+        AddPerson(t, i, "P" + std::to_string(i), i % 2);
+    const auto passing = [&t] {
+        std::vector<int> ids;
+        for (std::uint32_t r = 1; r <= 6; ++r) {
+            t.goTo(r);
+            if (t.recordPassesFilter())
+                ids.push_back(t.fieldByName("ID").asInteger());
+        }
+        return ids;
+    };
+    EXPECT_EQ(passing(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    t.setFilter("QTY = 1");
+    t.setFiltered(true);
+    EXPECT_EQ(passing(), (std::vector<int>{1, 3, 5}));
+    std::vector<int> stepped;
+    for (t.first(); !t.eof(); t.next())
+        stepped.push_back(t.fieldByName("ID").asInteger());
+    EXPECT_EQ(passing(), stepped);
+    t.setFilter("ID = 99");
+    t.first();
+    EXPECT_EQ(t.recNo(), 0u);
+    EXPECT_FALSE(t.recordPassesFilter());
+    EXPECT_EQ(passing(), std::vector<int>{});
+}
+
 TEST(TableFilter, RefreshWithAFilterSeesOtherCursorsChanges)
 {
     TempDir dir;

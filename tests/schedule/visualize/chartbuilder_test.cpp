@@ -540,6 +540,7 @@ struct AddCase {
     std::vector<Task> Added;  // saved one after the other, the chart built after each
     bool InPlace;             // every one of them put in place without a whole build
     bool NudgePending = false;
+    std::vector<Task> Before = {};  // in the schedule too, added before the chart is built
 };
 
 void PrintTo(const AddCase& c, std::ostream* os)
@@ -599,6 +600,12 @@ TEST_P(SavedTaskTest, DrawsWhatAWholeBuildDraws)
 {
     const AddCase& c = GetParam();
     FiveTasks();
+    {
+        db::WriteBatch batch;
+        for (const Task& task : c.Before)
+            AddTask(task);
+        batch.commit();
+    }
     controls.ChartSortBy = c.SortBy;
     controls.ResourceCaptionMode = c.CaptionMode;
     if (!c.Filter.empty()) {
@@ -623,6 +630,19 @@ Task AtticTask(int id, const char* desc, int day, int crew = 1)
 {
     return {.Id = id, .Desc = desc, .Start = Day(day, 8), .End = Day(day, 12), .Hours = 4, .Crew = crew,
             .Job = 300, .JobName = "Attic"};
+}
+
+// Roof tasks of the first crew, read among the Attic tasks of the same
+// crew: "<prefix>00000", "<prefix>00001", ...
+std::vector<Task> RoofTasks(const std::string& prefix, int count)
+{
+    std::vector<Task> tasks;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(100000 + i).substr(1);
+        tasks.push_back({.Id = 1000 + i, .Desc = prefix + number, .Start = Day(20, 8), .End = Day(20, 12),
+                         .Hours = 4, .Job = 100, .JobName = "Roof"});
+    }
+    return tasks;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -651,6 +671,16 @@ INSTANTIATE_TEST_SUITE_P(
         {"left out by the filter", 0, 0, "JID = 100", {AtticTask(6, "Spray", 14)}, false},
         {"within the filter", 0, 0, "JID = 300", {AtticTask(6, "Spray", 14)}, true},
         {"a nudged bar not yet written", 0, 0, "", {AtticTask(6, "Spray", 14)}, false, true},
+        // Another job's tasks the filter leaves out, read between the new
+        // task and the shown one before it ("Sand"), before it and the
+        // start, or between it and the shown one after it ("Clean"): the
+        // look-ups pass over them.
+        {"many left out before it", 0, 0, "JID = 300", {AtticTask(6, "Spray", 14)}, true, false,
+         RoofTasks("Sb", 300)},
+        {"first of its job, many left out before it", 0, 0, "JID = 300", {AtticTask(6, "Absorb", 14)}, true,
+         false, RoofTasks("Aa", 300)},
+        {"first of its job, many left out after it", 0, 0, "JID = 300", {AtticTask(6, "Absorb", 14)}, true, false,
+         RoofTasks("Ba", 300)},
     }),
     [](const ::testing::TestParamInfo<AddCase>& info) {
         std::string name;
