@@ -549,12 +549,7 @@ void TFcCanvas::TextOut(int x, int y, const QString& text)
     if (BkMode == TBkMode::Opaque)
         p.fillRect(QRect(left, top, width, height), QColor::fromRgb(ToRgb32(Brush.Color)));
     p.setPen(QColor::fromRgb(ToRgb32(FontColor)));
-    if (FontAngle != 0) {
-        p.setFont(Font);
-        p.drawText(QPoint(left, top + ascent), text);
-    } else {
-        DrawTextLine(p, QPoint(left, top + ascent), Font, text);
-    }
+    DrawTextLine(p, QPoint(left, top + ascent), Font, text);
     p.restore();
 }
 

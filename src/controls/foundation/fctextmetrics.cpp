@@ -77,6 +77,20 @@ size_t qHash(const MeasuredText& key, size_t seed = 0) noexcept
 
 constexpr qsizetype kMostWidthsKept = 2048;
 
+// The value kept for the key, made and kept first when missing; a store
+// grown to its most is emptied before it keeps the next one.
+template <typename Key, typename Value, typename Make>
+const Value& Kept(QHash<Key, Value>& store, qsizetype most, Key key, const Make& make)
+{
+    auto found = store.constFind(key);
+    if (found == store.constEnd()) {
+        if (store.size() >= most)
+            store.clear();
+        found = store.insert(std::move(key), make());
+    }
+    return *found;
+}
+
 // Kept texts are measured and shaped on the GUI thread only, for fonts sized
 // in pixels.
 bool KeepsTextOf(const QFont& font)
@@ -126,14 +140,8 @@ int TFcFontMeasure::TextWidth(const QFont& font, const QString& text) const
         return QFontMetrics(font).horizontalAdvance(text);
     // Never freed: its fonts would be released after the font cache at exit.
     static auto& widths = *new QHash<MeasuredText, int>;
-    MeasuredText key{font, text};
-    if (const auto found = widths.constFind(key); found != widths.constEnd())
-        return *found;
-    if (widths.size() >= kMostWidthsKept)
-        widths.clear();
-    const int width = QFontMetrics(font).horizontalAdvance(text);
-    widths.insert(std::move(key), width);
-    return width;
+    return Kept(widths, kMostWidthsKept, MeasuredText{font, text},
+                [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 int TFcFontMeasure::TextHeight(const QFont& font) const
 {
@@ -178,25 +186,22 @@ void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const
 {
     // Lines under, over or through the text are drawn to another length from
     // glyphs than from text: those fonts draw their text straight.
-    if (!KeepsTextOf(font) || font.underline() || font.strikeOut() || font.overline() || text.isEmpty()) {
+    // Text turned or scaled by the painter is drawn straight too.
+    if (!KeepsTextOf(font) || font.underline() || font.strikeOut() || font.overline() || text.isEmpty()
+        || p.worldTransform().type() > QTransform::TxTranslate) {
         p.setFont(font);
         p.drawText(baseline, text);
         return;
     }
-    // Never freed, as the widths above.
-    static auto& lines = *new QHash<ShapedText, ShapedLine>;
-    ShapedText key{{font, text}, p.layoutDirection()};
-    auto found = lines.constFind(key);
-    if (found == lines.constEnd()) {
-        if (lines.size() >= kMostLinesKept)
-            lines.clear();
-        ShapedLine shaped = ShapeLine(font, text, key.direction);
-        found = lines.insert(std::move(key), std::move(shaped));
-    }
     if (p.pen().style() == Qt::NoPen)
         return;
-    const QPointF topLeft(baseline.x(), baseline.y() - found->ascent);
-    for (const QGlyphRun& run : found->runs)
+    // Never freed, as the widths above.
+    static auto& lines = *new QHash<ShapedText, ShapedLine>;
+    const Qt::LayoutDirection direction = p.layoutDirection();
+    const ShapedLine& shaped = Kept(lines, kMostLinesKept, ShapedText{{font, text}, direction},
+                                    [&] { return ShapeLine(font, text, direction); });
+    const QPointF topLeft(baseline.x(), baseline.y() - shaped.ascent);
+    for (const QGlyphRun& run : shaped.runs)
         p.drawGlyphRun(topLeft, run);
 }
 

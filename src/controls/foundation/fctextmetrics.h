@@ -89,8 +89,8 @@ TRotatedFont RotateFont(const QFont& font, int angle);
 // QPainter::drawText does, in the painter's pen and layout direction. The
 // text's shaped glyphs are kept on the GUI thread for the fonts whose
 // glyphs draw the same pixels as drawText's (pixel-sized, no lines through
-// or under the text), so that a caption drawn at every repaint is shaped
-// once.
+// or under the text, not turned or scaled by the painter), so that a caption
+// drawn at every repaint is shaped once.
 void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const QString& text);
 
 }  // namespace tw::controls
