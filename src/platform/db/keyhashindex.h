@@ -44,9 +44,12 @@ public:
     }
     std::size_t size() const { return used_; }
 
-    // Room for n records without growing.
+    // Room for n records and then some without growing: the first records
+    // added after a table's index was built would otherwise copy the whole
+    // index into fresh memory, a page fault for each of its pages.
     void reserve(std::size_t n)
     {
+        n += GrowthRoom(n);
         std::size_t want = 16;
         while (want < n * 2)
             want *= 2;
@@ -54,6 +57,9 @@ public:
             rehash(want);
         entries_.reserve(n);
     }
+
+    // What an index built for n records leaves spare for those added next.
+    static std::size_t GrowthRoom(std::size_t n) { return n / 16 + 16; }
 
     // recno is never 0.
     void insert(std::uint32_t hash, std::uint32_t recno)

@@ -1250,10 +1250,16 @@ void SharedTable::buildOrder(Order& o)
     const std::uint32_t n = hdr.recordCount;
     o.nkeys.clear();
     o.skeys.clear();
-    if (o.numeric)
+    // Room for the records added next, as the key maps keep (KeyHashIndex).
+    const std::size_t room = KeyHashIndex::GrowthRoom(n);
+    if (o.numeric) {
+        o.nkeys.reserve(n + 1 + room);
         o.nkeys.assign(n + 1, 0.0);
-    else
+    } else {
+        o.skeys.reserve(n + 1 + room);
         o.skeys.assign(n + 1, std::string());
+    }
+    o.order.reserve(n + room);
     o.order.resize(n);
     for (std::uint32_t r = 1; r <= n; ++r) {
         setKeys(o, r, record(r));
