@@ -1397,10 +1397,18 @@ SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool fo
             explicit PassThrough(bool& f) : flag(f), was(f) { flag = true; }
             ~PassThrough() { flag = was; }
         } pass(passingThrough_);
+        // The walk counts the live records too: the first count would
+        // otherwise walk the table once more (liveCount).
+        std::int64_t live = 0;
         for (std::uint32_t r = 1; r <= hdr.recordCount; ++r) {
-            keyOf(fields, record(r), foldCase, keyScratch_);
+            const std::uint8_t* rec = record(r);
+            if (!Deleted(rec))
+                ++live;
+            keyOf(fields, rec, foldCase, keyScratch_);
             m.map.insert(KeyHashIndex::Hash(keyScratch_), r);
         }
+        if (live_ < 0)
+            live_ = live;
         m.valid = true;
     }
     return m;

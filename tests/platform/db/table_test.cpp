@@ -645,6 +645,52 @@ TEST(TableLocate, PreparedAheadIsTheOneALocateUses)
     EXPECT_TRUE(t.locateReady("ID"));
 }
 
+// The walk that builds a look-up ahead also counts the live records: the
+// count it leaves is the table's, deleted records left out, and follows the
+// writes after it, whoever makes them.
+TEST(TableLocate, PreparedAheadCountsTheLiveRecords)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        for (int i = 1; i <= 40; ++i)
+            AddPerson(t, i, "N" + std::to_string(i));
+        for (t.first(); !t.eof();) {
+            if (t.fieldByName("ID").asInteger() % 3 == 0)
+                t.deleteRecord();
+            else
+                t.next();
+        }
+    }
+    {
+        // Written again behind the tables' back: nothing of it is kept, and
+        // the look-up's walk is the first to count.
+        std::vector<std::uint8_t> bytes = ReadBytes(dir.file("people.dbf"));
+        WriteBytes(dir.file("people.dbf"), bytes);
+        namespace fs = std::filesystem;
+        fs::last_write_time(dir.file("people.dbf"), fs::last_write_time(dir.file("people.dbf")) + std::chrono::seconds(2));
+    }
+    Table t, other;
+    OpenTable(t, dir.path(), "people");
+    OpenTable(other, dir.path(), "people");
+    t.prepareLocate("ID");
+    EXPECT_EQ(t.recordCount(), 27);
+    EXPECT_EQ(other.recordCount(), 27);
+    t.prepareLocate("NAME");  // a second walk leaves the count as it is
+    EXPECT_EQ(t.recordCount(), 27);
+
+    AddPerson(other, 41, "late");
+    ASSERT_TRUE(t.locate("ID", Value(2.0)));
+    t.deleteRecord();
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 27);
+    EXPECT_EQ(other.recordCount(), 27);
+    EXPECT_FALSE(t.locate("ID", Value(2.0)));
+    EXPECT_TRUE(t.locate("ID", Value(41.0)));
+}
+
 // The look-up keys of a table outlive its last cursor; an open takes them
 // back only when the file is as the close left it, whoever changed it since.
 TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
