@@ -633,6 +633,27 @@ bool Table::recordPassesFilter() const
     return recNo() != 0 && recNo() <= shared_->count() && visible(recNo());
 }
 
+std::optional<std::size_t> Table::readPosition(std::uint32_t recno) const
+{
+    requireActive();
+    if (recno == 0 || recno > shared_->count())
+        return std::nullopt;
+    if (indexName_.empty()) {
+        if (const SharedTable::ReadOrder* o = shared_->readOrder()) {
+            if (recno >= o->positions.size() || o->positions[recno] >= o->order.size()
+                || o->order[o->positions[recno]] != recno)
+                return std::nullopt;
+            return o->positionOf(recno);
+        }
+        return recno - 1;
+    }
+    const SharedTable::Order* o = shared_->order(indexName_);
+    const std::size_t pos = o->positionOf(recno);
+    if (pos >= o->order.size())
+        return std::nullopt;
+    return pos;
+}
+
 void Table::setPosition(const Position& position)
 {
     requireActive();

@@ -189,6 +189,13 @@ public:
     // cursor would find it (a goTo reaches records it leaves out); false on
     // no record. Reads that one record only.
     bool recordPassesFilter() const;
+    // Where a record stands in the order this cursor reads in (its index's,
+    // the table's kept read order, or the file's): a record read before
+    // another has the smaller position. The filter plays no part, so that a
+    // caller who knows the records a step would reach can tell which of them
+    // lie next to a record without stepping over the others. None for a
+    // record number the table does not have.
+    std::optional<std::size_t> readPosition(std::uint32_t recno) const;
     // Where the cursor stands: its record and whether it is at its start
     // (after first(), or a prior() with nothing before) or at its end (after
     // last(), or a next() with nothing after). Whoever moves a cursor away to

@@ -197,3 +197,55 @@ TEST(KeptOrder, FailedAndCutOffWritesNeverLoseOrRepeatARecord)
     EXPECT_EQ(IdsOf(dir.path()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 0}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("names.two")));
 }
+
+// A record's read position tells where a step reads it, in the kept order
+// (records appended since included), an index's order and the file's, and
+// whatever the cursor's filter leaves out: the records a filtered cursor
+// reaches keep the places an unfiltered one gives them.
+TEST(KeptOrder, ReadPositionsAreWhereTheStepsReadTheRecords)
+{
+    TempDir kept, plain, indexed;
+    MakeNames(kept.path());
+    SortTableKeptInOrder(kept.path(), "names", {2, 0, 0, 0});
+    for (const std::string& folder : {plain.path(), indexed.path()}) {
+        CreateTable(folder, "names", PeopleFields(), {{"IDDESC", "ID", true}});
+        Table t;
+        OpenTable(t, folder, "names");
+        for (int id : {3, 1, 5, 2, 4})
+            Append(t, id, "p" + std::to_string(id));
+    }
+    struct Case {
+        const char* what;
+        const std::string& folder;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"kept order", kept.path(), ""},
+        {"the file's order", plain.path(), ""},
+        {"an index's order", indexed.path(), "IDDESC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t, filtered;
+        t.setIndexName(c.index);
+        filtered.setIndexName(c.index);
+        OpenTable(t, c.folder, "names");
+        OpenTable(filtered, c.folder, "names");
+        Append(t, 6, "c");
+        Append(t, 7, "a");
+        filtered.setFilter("ID > 2");
+        filtered.setFiltered(true);
+        std::vector<std::size_t> read;
+        for (t.first(); !t.eof(); t.next())
+            read.push_back(*t.readPosition(t.recNo()));
+        EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+        EXPECT_EQ(std::adjacent_find(read.begin(), read.end()), read.end());
+        EXPECT_EQ(read.size(), 7u);
+        for (filtered.first(); !filtered.eof(); filtered.next())
+            EXPECT_EQ(filtered.readPosition(filtered.recNo()), t.readPosition(filtered.recNo()));
+        for (std::uint32_t recno = 1; recno <= 7; ++recno)
+            EXPECT_EQ(filtered.readPosition(recno), t.readPosition(recno));
+        EXPECT_EQ(t.readPosition(0), std::nullopt);
+        EXPECT_EQ(t.readPosition(8), std::nullopt);
+    }
+}
