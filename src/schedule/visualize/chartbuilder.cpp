@@ -378,21 +378,47 @@ bool ChartBuilder::AddSavedTaskInPlace()
         return false;
 
     // The shown records read next to it: the one before it, and when that
-    // one is of another job (or there is none), the one after it.
-    constexpr int kMostStepsLookedAt = 64;
+    // one is of another job (or there is none), the one after it. Every
+    // record the chart shows has a bar (the whole build made one for each,
+    // and none of them was written since), so they are the bars' records
+    // read nearest to it: found by their places in the read order, without
+    // stepping over the records the filter leaves out (at 20,000 tasks, most
+    // of the table).
+    const std::optional<std::size_t> addedAt = t.readPosition(added);
+    if (!addedAt)
+        return false;
+    struct Neighbour {
+        std::uint32_t RecNo = 0;
+        std::int32_t Key = 0;
+        std::size_t At = 0;
+    };
+    std::optional<Neighbour> before, after;
+    for (const auto& [bar, link] : chart.BarLinks) {
+        const std::optional<std::size_t> at = link.RecNo == added ? std::nullopt : t.readPosition(link.RecNo);
+        if (!at)
+            return false;
+        if (*at < *addedAt && (!before || *at > before->At))
+            before = Neighbour{link.RecNo, link.ChartsId, *at};
+        else if (*at > *addedAt && (!after || *at < after->At))
+            after = Neighbour{link.RecNo, link.ChartsId, *at};
+    }
+    // The neighbour's key when it is a task of the new one's job, 0 when it
+    // is another job's or there is none; none when its record is not the
+    // shown one its bar was made for.
     const auto nearestShown = [&](bool forward) -> std::optional<std::int32_t> {
-        t.goTo(added);
-        int steps = 0;
-        for (forward ? t.next() : t.prior(); !(forward ? t.eof() : t.bof()); forward ? t.next() : t.prior()) {
-            if (shown()) {
-                if (static_cast<std::int32_t>(fields.JID.asFloat()) != addedJob)
-                    return 0;
-                return keyOf();
-            }
-            if (++steps > kMostStepsLookedAt)
-                return std::nullopt;
+        const std::optional<Neighbour>& n = forward ? after : before;
+        if (!n)
+            return 0;
+        try {
+            t.goTo(n->RecNo);
+        } catch (const db::DbError&) {
+            return std::nullopt;
         }
-        return 0;
+        if (!shown() || keyOf() != n->Key || !t.recordPassesFilter())
+            return std::nullopt;
+        if (static_cast<std::int32_t>(fields.JID.asFloat()) != addedJob)
+            return 0;
+        return n->Key;
     };
     const auto barOf = [&](std::int32_t key) -> TResourceAllocation* {
         for (const auto& [bar, link] : chart.BarLinks)
@@ -823,7 +849,7 @@ void ChartBuilder::LinkBarToRecord(const WorkFields& f, TResourceAllocation* bar
     const auto key = static_cast<std::int32_t>(f.CHARTSID.asFloat());
     const double barId = key;
     const double rowId = chart.RowIds.emplace(row, barId).first->second;
-    chart.BarLinks[bar] = {barId, key};
+    chart.BarLinks[bar] = {barId, key, f.Table.recNo()};
     if (f.PTR.asFloat() != barId || f.RESOURCE.asFloat() != rowId) {
         f.Table.edit();
         db::Field ptr = f.PTR, rowField = f.RESOURCE;

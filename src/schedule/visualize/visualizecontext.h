@@ -125,6 +125,7 @@ struct ChartState {
     struct BarLink {
         double Ptr = 0;
         std::int32_t ChartsId = 0;
+        std::uint32_t RecNo = 0;  // the record's number in the working copy
     };
     std::unordered_map<const TResourceAllocation*, BarLink> BarLinks;
     std::unordered_map<const TRACResource*, double> RowIds;

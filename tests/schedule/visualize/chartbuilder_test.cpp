@@ -645,6 +645,19 @@ std::vector<Task> RoofTasks(const std::string& prefix, int count)
     return tasks;
 }
 
+// Records of the Attic job the chart does not show (its job records, made
+// as tasks of the first crew are), read among its tasks as RoofTasks are.
+std::vector<Task> AtticJobRecords(const std::string& prefix, int count)
+{
+    std::vector<Task> records = RoofTasks(prefix, count);
+    for (Task& r : records) {
+        r.IsJob = true;
+        r.Job = 300;
+        r.JobName = "Attic";
+    }
+    return records;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SavedTaskTest,
     ::testing::ValuesIn(std::vector<AddCase>{
@@ -681,6 +694,12 @@ INSTANTIATE_TEST_SUITE_P(
          false, RoofTasks("Aa", 300)},
         {"first of its job, many left out after it", 0, 0, "JID = 300", {AtticTask(6, "Absorb", 14)}, true, false,
          RoofTasks("Ba", 300)},
+        // Records the filter lets through but the chart does not show, read
+        // between the new task and the shown one before it, or after it.
+        {"many not shown before it", 0, 0, "JID = 300", {AtticTask(6, "Spray", 14)}, true, false,
+         AtticJobRecords("Sb", 200)},
+        {"first of its job, many not shown after it", 0, 0, "", {AtticTask(6, "Absorb", 14)}, true, false,
+         AtticJobRecords("Ac", 200)},
     }),
     [](const ::testing::TestParamInfo<AddCase>& info) {
         std::string name;
