@@ -403,6 +403,7 @@ void DrawTrapezoidBorder(TFcCanvas& canvas, const TTrap& t, TTrapBevelStyle styl
 
 namespace {
 int gParentImageDepth = 0;
+bool gParentImageThroughRender = false;
 
 struct ParentImageScope {
     ParentImageScope() { ++gParentImageDepth; }
@@ -410,7 +411,30 @@ struct ParentImageScope {
     ParentImageScope(const ParentImageScope&) = delete;
     ParentImageScope& operator=(const ParentImageScope&) = delete;
 };
+
+// The parent's paint event alone, when render() would add nothing to it: a
+// hidden window's layouts and pending moves are left to render(), and so
+// are a background render() fills first (a widget that does not paint every
+// pixel itself), style sheets, effects and masks.
+bool PaintOwnImage(QWidget* parent, QPainter& p, const QRect& area)
+{
+    auto* source = gParentImageThroughRender ? nullptr : dynamic_cast<TFcParentImageSource*>(parent);
+    if (!source || !parent->isVisible() || !parent->testAttribute(Qt::WA_OpaquePaintEvent)
+        || parent->testAttribute(Qt::WA_StyleSheet) || parent->testAttribute(Qt::WA_StyledBackground)
+        || parent->graphicsEffect() || !parent->mask().isEmpty())
+        return false;
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    const bool painted = source->PaintParentArea(p, area);
+    p.restore();
+    return painted;
+}
 }  // namespace
+
+void SetParentImageThroughRender(bool throughRender)
+{
+    gParentImageThroughRender = throughRender;
+}
 
 bool PaintingParentImage()
 {
@@ -433,7 +457,8 @@ void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent)
     // stay out.
     {
         const ParentImageScope scope;
-        parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+        if (!PaintOwnImage(parent, p, area))
+            parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
     }
     canvas.EndPainter();
     if (invalidateParent)
