@@ -269,25 +269,54 @@ TEST_F(ParentImagePaint, MatchesWhatRenderDrawsOnEveryKindOfParent)
     }
 }
 
-// A parent hidden with its window goes through render, which lays it out
-// first; one shown at last paints itself, the same pixels.
-TEST_F(ParentImagePaint, AHiddenParentGoesThroughRender)
+// A page behind another is drawn with render (as the chart's page is after
+// an add): the controls on it show their hidden parents as render drew them,
+// the parents painting themselves, render having laid the page out. A parent
+// whose window was never laid out goes through render, which does that.
+TEST_F(ParentImagePaint, ParentsOnAHiddenPage)
 {
     QWidget window;
-    window.resize(300, 200);
-    auto* box = new TFcGroupBox(&window);
-    box->setGeometry(10, 10, 200, 100);
-    box->SetCaption(QStringLiteral("Hidden"));
-    auto* mark = new Mark(box);
-    mark->setGeometry(0, 0, 90, 30);
+    window.resize(420, 300);
+    auto* pages = new TFcPageControl(&window);
+    pages->setGeometry(0, 0, 420, 300);
+    auto* front = new TFcTabSheet(pages);
+    front->SetCaption(QStringLiteral("Front"));
+    auto* behind = new TFcTabSheet(pages);
+    behind->SetCaption(QStringLiteral("Behind"));
+    behind->SetColor(RGB(240, 230, 200));
+    pages->SetActivePage(front);
+    auto* box = new TFcGroupBox(behind);
+    box->setGeometry(10, 10, 250, 120);
+    box->SetCaption(QStringLiteral("Chart"));
+    auto* inBox = new Mark(box);
+    inBox->setGeometry(0, 0, 120, 40);
+    auto* onPage = new Mark(behind);
+    onPage->setGeometry(20, 150, 200, 60);
     PaintCounter boxPaints(box);
-    const QImage hidden = mark->RenderImage();
-    EXPECT_GT(boxPaints.paints, 0);
+    PaintCounter pagePaints(behind);
+
+    const QImage unshown = inBox->RenderImage();
+    EXPECT_GT(boxPaints.paints, 0) << "never laid out: through render";
+
     window.show();
     QApplication::processEvents();
-    boxPaints.paints = 0;
-    EXPECT_EQ(Differing(mark->RenderImage(), hidden), 0);
-    EXPECT_EQ(boxPaints.paints, 0);
+    ASSERT_FALSE(behind->isVisible());
+    const auto drawn = [behind] {
+        QImage image(behind->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        behind->render(&image);
+        return image;
+    };
+    SetParentImageThroughRender(true);
+    const QImage rendered = drawn();
+    SetParentImageThroughRender(false);
+    boxPaints.paints = pagePaints.paints = 0;
+    const QImage painted = drawn();
+    EXPECT_EQ(Differing(painted, rendered), 0);
+    EXPECT_EQ(painted.pixel(23, 153), qRgb(200, 0, 120)) << "the mark on the page drawn";
+    // Each parent's own paint in the page's render, none behind the marks.
+    EXPECT_EQ(boxPaints.paints, 1);
+    EXPECT_EQ(pagePaints.paints, 1);
 }
 
 }  // namespace
