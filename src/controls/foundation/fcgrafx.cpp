@@ -427,8 +427,9 @@ bool PaintOwnImage(QWidget* parent, bool windowLaidOut, QPainter& p, const QRect
     const bool laidOut = parent->isVisible()
         || (windowLaidOut && !parent->testAttribute(Qt::WA_PendingMoveEvent)
             && !parent->testAttribute(Qt::WA_PendingResizeEvent));
-    if (!laidOut || !parent->testAttribute(Qt::WA_OpaquePaintEvent) || parent->testAttribute(Qt::WA_StyleSheet)
-        || parent->testAttribute(Qt::WA_StyledBackground) || parent->graphicsEffect() || !parent->mask().isEmpty())
+    if (!laidOut || !parent->testAttribute(Qt::WA_OpaquePaintEvent)
+        || parent->testAttribute(Qt::WA_StyleSheet) || parent->testAttribute(Qt::WA_StyledBackground)
+        || parent->graphicsEffect() || !parent->mask().isEmpty())
         return false;
     p.save();
     p.setClipRect(area, Qt::IntersectClip);

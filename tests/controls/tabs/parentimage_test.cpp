@@ -98,7 +98,8 @@ std::vector<ParentImageCase> Cases()
              group->setGeometry(10, 10, 400, 80);
              group->SetCaption(QStringLiteral("Status"));
              group->SetColumns(3);
-             group->SetItems({QStringLiteral("Awarded"), QStringLiteral("Closed"), QStringLiteral("Pending")});
+             group->SetItems(
+                 {QStringLiteral("Awarded"), QStringLiteral("Closed"), QStringLiteral("Pending")});
              group->SetItemIndex(1);
              return group->findChildren<TFcControl*>(Qt::FindDirectChildrenOnly).at(1);
          },
