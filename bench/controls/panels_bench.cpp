@@ -4,15 +4,19 @@
 // (its three choices, its status restriction, its framed sections) repainted
 // as a whole; and a group box in the visual style with transparent labels,
 // painted as a window, as one label's repaint, and as a window right after
-// a theme change.
+// a theme change; and the transparent items of a radio group repainted one
+// by one in a window of many other widgets, as an add repaints the task
+// editor's choices.
 
 #include "benchapplication.h"
 
 #include "controls/choices/fcchoicegroup.h"
+#include "controls/foundation/fcgrafx.h"
 #include "controls/labels/fclabel.h"
 #include "controls/panels/fcgroupbox.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QImage>
 #include <QStyle>
@@ -217,5 +221,42 @@ void BM_StyledGroupBoxRepaintAfterThemeChange(benchmark::State& state)
     });
 }
 BENCHMARK(BM_StyledGroupBoxRepaintAfterThemeChange)->Unit(benchmark::kMicrosecond);
+
+// A window of some hundreds of plain widgets (the main window's pages and
+// fields stand for them) beside a radio group whose six items are
+// transparent: each item's repaint draws the group behind it. Argument 0
+// sends the group through QWidget::render, 1 lets it paint itself.
+void BM_TransparentItemRepaintInLargeWindow(benchmark::State& state)
+{
+    App();
+    SetParentImageThroughRender(state.range(0) == 0);
+    QWidget window;
+    window.resize(900, 600);
+    auto* grid = new QGridLayout(&window);
+    for (int i = 0; i < 20; ++i) {
+        auto* frame = new QFrame(&window);
+        auto* inner = new QGridLayout(frame);
+        for (int j = 0; j < 20; ++j)
+            inner->addWidget(new QWidget(frame), j / 5, j % 5);
+        grid->addWidget(frame, i / 5, i % 5);
+    }
+    auto* group = new TFcRadioGroup(&window);
+    MakeSixteen(*group);
+    group->SetItems({QStringLiteral("Awarded"), QStringLiteral("Closed"), QStringLiteral("In progress"),
+                     QStringLiteral("None"), QStringLiteral("Not awarded"), QStringLiteral("Pending")});
+    group->SetColumns(6);
+    grid->addWidget(group, 4, 0, 1, 5);
+    window.show();
+    QApplication::processEvents();
+    std::vector<QWidget*> items;
+    for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        items.push_back(child);
+    for (auto _ : state)
+        for (QWidget* item : items)
+            item->repaint();
+    state.counters["items"] = static_cast<double>(items.size());
+    SetParentImageThroughRender(false);
+}
+BENCHMARK(BM_TransparentItemRepaintInLargeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -108,7 +108,8 @@ void TFcControl::EraseBackground(TFcCanvas& canvas)
 
 void TFcControl::Paint(TFcCanvas&) {}
 
-void TFcControl::paintEvent(QPaintEvent* event)
+template <typename Put>
+void TFcControl::PaintBands(const QRect& area, Put put)
 {
     if (width() <= 0 || height() <= 0)
         return;
@@ -117,7 +118,7 @@ void TFcControl::paintEvent(QPaintEvent* event)
     // is one band.
     const int rows = PaintBandRows(width(), height());
     const bool banded = rows < height();
-    const QRect dirty = event->rect().intersected(rect());
+    const QRect dirty = area.intersected(rect());
     // Behind a child only the child's rows are wanted: a group box drawn
     // whole for each of its buttons cost far more than the buttons.
     const bool behindChild = PaintingParentImage();
@@ -129,9 +130,24 @@ void TFcControl::paintEvent(QPaintEvent* event)
             TFcCanvas canvas(buffer.Image(), top, height());
             PaintTo(canvas);
         }
-        QPainter painter(this);
-        painter.drawImage(0, top, buffer.Image());
+        put(top, buffer.Image());
     }
+}
+
+void TFcControl::paintEvent(QPaintEvent* event)
+{
+    // The widget's painter opens after each band is drawn: drawing it may
+    // render the parent behind a transparent control.
+    PaintBands(event->rect(), [this](int top, const QImage& band) {
+        QPainter painter(this);
+        painter.drawImage(0, top, band);
+    });
+}
+
+bool TFcControl::PaintParentArea(QPainter& painter, const QRect& area)
+{
+    PaintBands(area, [&painter](int top, const QImage& band) { painter.drawImage(0, top, band); });
+    return true;
 }
 
 void TFcControl::SetAction(QAction* action)

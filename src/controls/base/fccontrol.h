@@ -39,6 +39,7 @@
 
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"
+#include "controls/foundation/fcgrafx.h"
 
 #include <QImage>
 #include <QPointer>
@@ -51,7 +52,7 @@ class QAction;
 
 namespace tw::controls {
 
-class TFcControl : public QWidget {
+class TFcControl : public QWidget, public TFcParentImageSource {
     Q_OBJECT
     // For .ui files, which set these with <property name="caption" stdset="0">.
     Q_PROPERTY(QString caption READ Caption WRITE SetCaption)
@@ -134,12 +135,21 @@ protected:
     virtual void ColorChanged() { update(); }
     virtual void ActionChange(QAction* action);
 
+    // A control whose paintEvent paints otherwise than this one overrides
+    // PaintParentArea to match (or returns false there), or a transparent
+    // child would show the parent as this paint draws it.
     void paintEvent(QPaintEvent* event) override;
+    bool PaintParentArea(QPainter& painter, const QRect& area) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    // The paint of the rows of dirty, band by band; put(top, band) puts each
+    // band's picture in place.
+    template <typename Put>
+    void PaintBands(const QRect& dirty, Put put);
+
     QString caption_;
     TColor color_ = clBtnFace;
     TColor fontColor_ = clBtnText;

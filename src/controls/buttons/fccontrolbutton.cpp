@@ -71,6 +71,12 @@ void TFcControlButton::paintEvent(QPaintEvent* event)
         TFcControl::paintEvent(event);
 }
 
+bool TFcControlButton::PaintParentArea(QPainter& painter, const QRect& area)
+{
+    // Drawn by its parent, it paints nothing of its own.
+    return !drawnByParent_ && TFcControl::PaintParentArea(painter, area);
+}
+
 const QImage& TFcControlButton::Picture()
 {
     // Themed faces come from the style and a transparent button shows its

@@ -84,6 +84,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool PaintParentArea(QPainter& painter, const QRect& area) override;
 
 private:
     void Press(Qt::MouseButton button);

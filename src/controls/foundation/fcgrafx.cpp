@@ -403,6 +403,7 @@ void DrawTrapezoidBorder(TFcCanvas& canvas, const TTrap& t, TTrapBevelStyle styl
 
 namespace {
 int gParentImageDepth = 0;
+bool gParentImageThroughRender = false;
 
 struct ParentImageScope {
     ParentImageScope() { ++gParentImageDepth; }
@@ -410,7 +411,38 @@ struct ParentImageScope {
     ParentImageScope(const ParentImageScope&) = delete;
     ParentImageScope& operator=(const ParentImageScope&) = delete;
 };
+
+// The parent's paint event alone, when render() would add nothing to it.
+// render() lays out a hidden parent's window first: that is done already
+// while Qt paints the control (its window shown, or an ancestor being
+// rendered) or the control is itself drawn behind a child, unless the parent
+// still waits for a move or resize. Left to render() too: a background it
+// fills first (a widget that does not paint every pixel itself), style
+// sheets, effects and masks.
+bool PaintOwnImage(QWidget* parent, bool windowLaidOut, QPainter& p, const QRect& area)
+{
+    auto* source = gParentImageThroughRender ? nullptr : dynamic_cast<TFcParentImageSource*>(parent);
+    if (!source)
+        return false;
+    const bool laidOut = parent->isVisible()
+        || (windowLaidOut && !parent->testAttribute(Qt::WA_PendingMoveEvent)
+            && !parent->testAttribute(Qt::WA_PendingResizeEvent));
+    if (!laidOut || !parent->testAttribute(Qt::WA_OpaquePaintEvent)
+        || parent->testAttribute(Qt::WA_StyleSheet) || parent->testAttribute(Qt::WA_StyledBackground)
+        || parent->graphicsEffect() || !parent->mask().isEmpty())
+        return false;
+    p.save();
+    p.setClipRect(area, Qt::IntersectClip);
+    const bool painted = source->PaintParentArea(p, area);
+    p.restore();
+    return painted;
+}
 }  // namespace
+
+void SetParentImageThroughRender(bool throughRender)
+{
+    gParentImageThroughRender = throughRender;
+}
 
 bool PaintingParentImage()
 {
@@ -427,13 +459,15 @@ void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent)
         control->geometry().intersected(parent->rect()).intersected(canvas.BandRect().translated(control->pos()));
     if (area.isEmpty())
         return;
+    const bool windowLaidOut = control->testAttribute(Qt::WA_WState_InPaintEvent) || PaintingParentImage();
     QPainter& p = canvas.BeginPainter();
     p.translate(-control->x(), -control->y());
     // Only the parent's own drawing: its children, the control among them,
     // stay out.
     {
         const ParentImageScope scope;
-        parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
+        if (!PaintOwnImage(parent, windowLaidOut, p, area))
+            parent->render(&p, area.topLeft(), QRegion(area), QWidget::DrawWindowBackground);
     }
     canvas.EndPainter();
     if (invalidateParent)

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace tw::controls {
@@ -70,10 +72,31 @@ void AdjustTrapezoid(const TTrap& trap, const TRect& r, TDirection direction, TT
 void InflateTrapezoid(TTrap& trap, int amount);
 void DrawTrapezoidBorder(TFcCanvas& canvas, const TTrap& trap, TTrapBevelStyle style, int width);
 
+// A parent that paints part of its own image straight through a painter, so
+// that DrawParentImage need not go through QWidget::render, whose preparation
+// walks the window's widgets at every call (most of the cost of a small
+// transparent control's paint in a full window).
+class TFcParentImageSource {
+public:
+    // Paints area (the parent's coordinates) as its paint event would through
+    // painter, which maps those coordinates onto the child's canvas and clips
+    // to area. Returns false, having painted nothing, when only a paint event
+    // paints it as it is.
+    virtual bool PaintParentArea(QPainter& painter, const QRect& area) = 0;
+
+protected:
+    ~TFcParentImageSource() = default;
+};
+
 // Paints what the control's parent shows behind the control onto canvas
 // (whose origin is the control's top-left corner); with invalidateParent the
-// parent repaints too.
+// parent repaints too. A parent that is a TFcParentImageSource paints itself
+// when QWidget::render would add nothing to its paint event; any other goes
+// through render.
 void DrawParentImage(QWidget* control, TFcCanvas& canvas, bool invalidateParent);
+// Sends every parent through QWidget::render: for the tests and benchmarks
+// that set the two ways side by side.
+void SetParentImageThroughRender(bool throughRender);
 // True while DrawParentImage has a parent paint what lies behind a child: the
 // parent need paint only the rows its paint event asks for.
 bool PaintingParentImage();

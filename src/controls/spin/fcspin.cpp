@@ -293,9 +293,20 @@ void TFcSpinButtons::Paint(TFcCanvas& canvas)
             canvas.Draw(part->x(), part->y(), part->Picture());
 }
 
+bool TFcSpinButtons::PaintsThroughCanvas() const
+{
+    return Transparent() || !upRight_->DrawnByParent() || !downLeft_->DrawnByParent();
+}
+
+bool TFcSpinButtons::PaintParentArea(QPainter& painter, const QRect& area)
+{
+    // The pair's own paint below goes through its paint event.
+    return PaintsThroughCanvas() && TFcControl::PaintParentArea(painter, area);
+}
+
 void TFcSpinButtons::paintEvent(QPaintEvent* event)
 {
-    if (Transparent() || !upRight_->DrawnByParent() || !downLeft_->DrawnByParent()) {
+    if (PaintsThroughCanvas()) {
         TFcControl::paintEvent(event);
         return;
     }

@@ -137,7 +137,10 @@ protected:
     void BtnClickHandler(TFcControlButton* sender);
     void BtnMouseDownHandler(TFcControlButton* sender, Qt::MouseButton button);
     void Paint(TFcCanvas& canvas) override;
+    // Painted as every control is, not the parts' pictures put straight on the widget.
+    bool PaintsThroughCanvas() const;
     void paintEvent(QPaintEvent* event) override;
+    bool PaintParentArea(QPainter& painter, const QRect& area) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void EnabledChanged() override;
