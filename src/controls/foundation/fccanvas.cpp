@@ -1,6 +1,7 @@
 #include "controls/foundation/fccanvas.h"
 
 #include "controls/foundation/fctextmetrics.h"
+#include "platform/memory/picturememory.h"
 
 #include <QPainterPath>
 
@@ -37,8 +38,12 @@ constexpr std::size_t kKeptPictureLimit = 640 * 480;
 // Pixels of a band of a larger control's paint.
 constexpr std::size_t kBandPictureLimit = kKeptPictureLimit / 2;
 
+// A picture's pixels. A band's picture, or a parent's behind a child, is
+// taken anew for each paint and often from pages the heap has given back
+// (the heap is trimmed after the start): PictureMemory puts them in place at
+// once rather than one write fault at a time.
 struct PaintSlot {
-    std::unique_ptr<std::uint32_t[]> pixels;
+    memory::PictureMemory pixels;
     std::size_t capacity = 0;
     bool lent = false;
 };
@@ -84,12 +89,12 @@ TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle
     slot_ = *pick;
     PaintSlot& slot = pool[slot_];
     if (slot.capacity < need) {
-        slot.pixels.reset();
-        slot.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(need);
+        slot.pixels = memory::PictureMemory();
+        slot.pixels = memory::PictureMemory(need * sizeof(std::uint32_t));
         slot.capacity = need;
     }
     slot.lent = true;
-    image_ = QImage(reinterpret_cast<uchar*>(slot.pixels.get()), width, height, width * 4, QImage::Format_RGB32);
+    image_ = QImage(static_cast<uchar*>(slot.pixels.Data()), width, height, width * 4, QImage::Format_RGB32);
     image_.fill(ToRgb32(fill));
 }
 
@@ -102,7 +107,7 @@ TFcPaintBuffer::~TFcPaintBuffer()
     // at once: it is painted seldom, and kept it would stay beside the
     // window's own backing store.
     if (!keepIdle_ || pool[slot_].capacity > kKeptPictureLimit) {
-        pool[slot_].pixels.reset();
+        pool[slot_].pixels = memory::PictureMemory();
         pool[slot_].capacity = 0;
         return;
     }
@@ -113,7 +118,7 @@ TFcPaintBuffer::~TFcPaintBuffer()
             PaintSlot& mine = pool[slot_];
             PaintSlot& other = pool[i];
             PaintSlot& drop = mine.capacity <= other.capacity ? mine : other;
-            drop.pixels.reset();
+            drop.pixels = memory::PictureMemory();
             drop.capacity = 0;
             break;
         }
