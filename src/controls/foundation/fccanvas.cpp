@@ -66,10 +66,8 @@ int PaintBandRows(int width, int height)
 
 TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle) : keepIdle_(keepIdle)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
     std::vector<PaintSlot>& pool = PaintSlots();
+    const std::size_t need = std::max<std::size_t>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 1);
     // A free picture large enough, else a free one grown, else a new one.
     std::optional<std::size_t> pick;
     for (std::size_t i = 0; i < pool.size(); ++i) {
@@ -87,13 +85,28 @@ TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle
         pick = pool.size() - 1;
     }
     slot_ = *pick;
-    PaintSlot& slot = pool[slot_];
+    pool[slot_].lent = true;
+    Lend(width, height, fill);
+}
+
+void TFcPaintBuffer::NextBand(int height, TColor fill)
+{
+    const int width = image_.width();
+    image_ = QImage();
+    Lend(width, height, fill);
+}
+
+void TFcPaintBuffer::Lend(int width, int height, TColor fill)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
+    PaintSlot& slot = PaintSlots()[slot_];
     if (slot.capacity < need) {
         slot.pixels = memory::PictureMemory();
         slot.pixels = memory::PictureMemory(need * sizeof(std::uint32_t));
         slot.capacity = need;
     }
-    slot.lent = true;
     image_ = QImage(static_cast<uchar*>(slot.pixels.Data()), width, height, width * 4, QImage::Format_RGB32);
     image_.fill(ToRgb32(fill));
 }

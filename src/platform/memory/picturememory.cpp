@@ -18,6 +18,10 @@ namespace {
 #ifdef __linux__
 // From this size up a block is mapped on its own, as the heap maps it anyway.
 constexpr std::size_t kMappedFromBytes = 1024 * 1024;
+// From this size up a block from the heap has its pages looked at: a smaller
+// one costs few faults at worst, fewer than the look costs when its pages
+// are in place, as the heap's small blocks mostly are.
+constexpr std::size_t kCheckedFromBytes = 128 * 1024;
 
 std::size_t PageBytes()
 {
@@ -84,7 +88,8 @@ PictureMemory::PictureMemory(std::size_t bytes) : bytes_(bytes)
     if (!at_)
         throw std::bad_alloc();
 #ifdef __linux__
-    PopulateHeapPages(at_, bytes);
+    if (bytes >= kCheckedFromBytes)
+        PopulateHeapPages(at_, bytes);
 #endif
 }
 

@@ -11,8 +11,9 @@
 // A block of a megabyte or more is a mapping of its own, given back to the
 // system when freed (as the heap would map it: session/heaprelease). A
 // smaller one comes from the heap, whose free pages are mostly in place
-// already: only when some are not does it ask for them all at once, so a
-// paint that reuses the heap's pages costs what it did.
+// already: from 128 KB up it asks for them all at once only when some are
+// not (the look costs a few microseconds), so a paint that reuses the heap's
+// pages costs what it did; a smaller block is the heap's as it comes.
 
 #include <cstddef>
 

@@ -24,10 +24,11 @@ namespace {
 
 constexpr std::size_t kMegabyte = 1024 * 1024;
 
-// The sizes of pictures: a pixel, a page less a byte, a band of a large
-// control (an odd number of bytes), just under and at the size that is mapped
-// on its own, a window's back buffer.
-const std::size_t kSizes[] = {4, 4095, 600 * 1024 + 12, kMegabyte - 4, kMegabyte, 3 * kMegabyte + 20};
+// The sizes of pictures: a pixel, a page less a byte, the smallest whose
+// pages are put in place, a band of a large control (an odd number of
+// bytes), just under and at the size that is mapped on its own, a window's
+// back buffer.
+const std::size_t kSizes[] = {4, 4095, 128 * 1024, 600 * 1024 + 12, kMegabyte - 4, kMegabyte, 3 * kMegabyte + 20};
 
 long long MappedBytes()
 {
