@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -32,11 +33,47 @@ std::size_t PageBytes()
     return bytes;
 }
 
+// Heap blocks (address and size) found with their pages in place since the
+// heap's break last moved or its free pages were last given back. The paint
+// pictures come back at the same few addresses paint after paint, and asking
+// the system each time cost such a paint more than the look spares: a system
+// call, and on a virtual machine the cache misses after it. Pictures are
+// taken on the GUI thread; another thread keeps its own.
+struct InPlaceBlocks {
+    void* brk = nullptr;
+    std::pair<void*, std::size_t> blocks[8] = {};
+    std::size_t next = 0;
+};
+thread_local InPlaceBlocks t_inPlace;
+
+bool KnownInPlace(void* at, std::size_t bytes)
+{
+    // The C library keeps the break: no system call.
+    void* const brk = sbrk(0);
+    if (brk != t_inPlace.brk) {
+        t_inPlace = {};
+        t_inPlace.brk = brk;
+        return false;
+    }
+    for (const auto& [start, size] : t_inPlace.blocks)
+        if (start == at && size >= bytes)
+            return true;
+    return false;
+}
+
+void RememberInPlace(void* at, std::size_t bytes)
+{
+    t_inPlace.blocks[t_inPlace.next++ % std::size(t_inPlace.blocks)] = {at, bytes};
+}
+
 // The heap's whole pages of [at, at + bytes) put in place, when one of them is
 // not: the pages at either end share their memory with other blocks and are
 // in place already or cost one fault each.
 void PopulateHeapPages(void* at, std::size_t bytes)
 {
+    if (KnownInPlace(at, bytes))
+        return;
+    RememberInPlace(at, bytes);
 #ifdef MADV_POPULATE_WRITE
     const std::uintptr_t page = PageBytes();
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
@@ -69,6 +106,13 @@ void PopulateHeapPages(void* at, std::size_t bytes)
 #endif
 
 }  // namespace
+
+void HeapPagesGivenBack()
+{
+#ifdef __linux__
+    t_inPlace = {};
+#endif
+}
 
 PictureMemory::PictureMemory(std::size_t bytes) : bytes_(bytes)
 {

@@ -11,13 +11,18 @@
 // A block of a megabyte or more is a mapping of its own, given back to the
 // system when freed (as the heap would map it: session/heaprelease). A
 // smaller one comes from the heap, whose free pages are mostly in place
-// already: from 128 KB up it asks for them all at once only when some are
-// not (the look costs a few microseconds), so a paint that reuses the heap's
-// pages costs what it did; a smaller block is the heap's as it comes.
+// already: from 128 KB up it asks for them all at once when some are not. It
+// looks only at a block it has not seen in place since the heap last grew,
+// shrank or gave its free pages back, so a paint that reuses the heap's pages
+// costs what it did; a smaller block is the heap's as it comes.
 
 #include <cstddef>
 
 namespace tw::memory {
+
+// To be called after the heap's free pages are given back to the system
+// (malloc_trim): blocks seen in place before may lie on those pages.
+void HeapPagesGivenBack();
 
 class PictureMemory {
 public:

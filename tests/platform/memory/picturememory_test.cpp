@@ -64,11 +64,15 @@ std::size_t PagesNotInPlace(const void* at, std::size_t bytes)
 
 TEST(PictureMemory, EveryByteHoldsWhatIsWrittenAndEveryPageIsInPlaceBeforehand)
 {
-    for (const std::size_t bytes : kSizes) {
+    for (const std::size_t bytes : {kSizes[0], kSizes[1], kSizes[2], kSizes[2], kSizes[3], kSizes[3], kSizes[4], kSizes[5],
+                                    kSizes[6]}) {
         SCOPED_TRACE(bytes);
 #ifdef __linux__
-        // Free heap pages given back to the system, as after the program's start.
+        // Free heap pages given back to the system, as after the program's
+        // start, with the same block taken each round from where the last
+        // round's was given back.
         malloc_trim(0);
+        tw::memory::HeapPagesGivenBack();
 #endif
         PictureMemory memory(bytes);
         ASSERT_NE(memory.Data(), nullptr);
