@@ -225,7 +225,6 @@ BENCHMARK(BM_StyledGroupBoxRepaintAfterThemeChange)->Unit(benchmark::kMicrosecon
 struct LargeGroup {
     LargeGroup()
     {
-        App();
         box.resize(1280, 800);
         box.SetCaption(QStringLiteral("Task details"));
         label = new TFcLabel(&box);
@@ -236,6 +235,8 @@ struct LargeGroup {
         QImage first(box.size(), QImage::Format_RGB32);
         box.render(&first);
     }
+    // The application before the box.
+    bool started = (App(), true);
     TFcGroupBox box;
     TFcLabel* label = nullptr;
 };
