@@ -4,9 +4,10 @@
 // (its three choices, its status restriction, its framed sections) repainted
 // as a whole; and a group box in the visual style with transparent labels,
 // painted as a window, as one label's repaint, and as a window right after
-// a theme change; and the transparent items of a radio group repainted one
-// by one in a window of many other widgets, as an add repaints the task
-// editor's choices.
+// a theme change; the transparent items of a radio group repainted one by
+// one in a window of many other widgets, as an add repaints the task
+// editor's choices; a group box as large as a page, painted in bands, and
+// one transparent label on it repainted over the box's rows behind it.
 
 #include "benchapplication.h"
 
@@ -258,5 +259,51 @@ void BM_TransparentItemRepaintInLargeWindow(benchmark::State& state)
     SetParentImageThroughRender(false);
 }
 BENCHMARK(BM_TransparentItemRepaintInLargeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A group box the size of a page (1280 x 800), too large for one kept
+// picture: each paint draws it in bands, each band's picture taken from the
+// heap and given back after it, as a page's panels paint on the screen.
+struct LargeGroup {
+    LargeGroup()
+    {
+        box.resize(1280, 800);
+        box.SetCaption(QStringLiteral("Task details"));
+        label = new TFcLabel(&box);
+        label->SetAutoSize(false);
+        label->SetTransparent(true);
+        label->SetCaption(QStringLiteral("Field"));
+        label->setGeometry(20, 380, 1240, 60);
+        QImage first(box.size(), QImage::Format_RGB32);
+        box.render(&first);
+    }
+    // The application before the box.
+    bool started = (App(), true);
+    TFcGroupBox box;
+    TFcLabel* label = nullptr;
+};
+
+void BM_LargeGroupBoxPaint(benchmark::State& state)
+{
+    LargeGroup group;
+    QImage image(group.box.size(), QImage::Format_RGB32);
+    PaintLoop(state, [&] {
+        group.box.render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_LargeGroupBoxPaint)->Unit(benchmark::kMicrosecond);
+
+// The label repainted on its own: the box's rows behind it drawn into a
+// picture of the box's width.
+void BM_LargeGroupBoxLabelRepaint(benchmark::State& state)
+{
+    LargeGroup group;
+    QImage image(group.label->size(), QImage::Format_RGB32);
+    PaintLoop(state, [&] {
+        group.label->render(&image);
+        return image;
+    });
+}
+BENCHMARK(BM_LargeGroupBoxLabelRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

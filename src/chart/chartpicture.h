@@ -8,13 +8,12 @@
 
 namespace tw::chart {
 
-// A picture of Size in the chart's format, its pixels not yet drawn. A
-// picture of a megabyte or more is mapped with every page in place at once
-// (a smaller one comes from the heap as any image): the paint that follows
-// covers every pixel anyway, and taking the pages one write fault at a time
-// cost the first paint after a return to the page more than its drawing (on
-// a virtual machine, several times as much). Elsewhere than on Linux, or when
-// the system refuses the mapping, an ordinary image.
+// A picture of Size in the chart's format, its pixels not yet drawn, in
+// memory whose pages are put in place at once (memory/picturememory): the
+// paint that follows covers every pixel anyway, and taking the pages one
+// write fault at a time cost the first paint after a return to the page more
+// than its drawing (on a virtual machine, several times as much). A null
+// image when there is no memory for it, as QImage gives.
 QImage NewChartPicture(QSize Size);
 
 }  // namespace tw::chart

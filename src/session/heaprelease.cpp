@@ -1,5 +1,7 @@
 #include "session/heaprelease.h"
 
+#include "platform/memory/picturememory.h"
+
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 
 #if defined(__GLIBC__)
@@ -37,8 +39,10 @@ void KeepLargeBlocksApart()
 void ReleaseFreeHeap()
 {
 #if defined(__GLIBC__)
-    if (g_heapPolicy)
+    if (g_heapPolicy) {
         malloc_trim(0);
+        memory::HeapPagesGivenBack();
+    }
 #endif
 }
 

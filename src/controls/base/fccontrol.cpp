@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace tw::controls {
 
 TFcControl::TFcControl(QWidget* parent) : QWidget(parent)
@@ -114,8 +116,8 @@ void TFcControl::PaintBands(const QRect& area, Put put)
     if (width() <= 0 || height() <= 0)
         return;
     // A large control is painted in bands across its width, those the paint
-    // reaches, each in a picture of its own given back after it; a small one
-    // is one band.
+    // reaches, one after another in one picture of a band's size given back
+    // after the last; a small one is one band.
     const int rows = PaintBandRows(width(), height());
     const bool banded = rows < height();
     const QRect dirty = area.intersected(rect());
@@ -123,14 +125,18 @@ void TFcControl::PaintBands(const QRect& area, Put put)
     // whole for each of its buttons cost far more than the buttons.
     const bool behindChild = PaintingParentImage();
     const int first = behindChild ? dirty.top() : dirty.top() - dirty.top() % rows;
+    std::optional<TFcPaintBuffer> buffer;
     for (int top = first; top <= dirty.bottom(); top += rows) {
         const int bottom = std::min(top + rows, behindChild ? dirty.bottom() + 1 : height());
-        TFcPaintBuffer buffer(width(), bottom - top, color_, !banded);
+        if (buffer)
+            buffer->NextBand(bottom - top, color_);
+        else
+            buffer.emplace(width(), bottom - top, color_, !banded);
         {
-            TFcCanvas canvas(buffer.Image(), top, height());
+            TFcCanvas canvas(buffer->Image(), top, height());
             PaintTo(canvas);
         }
-        put(top, buffer.Image());
+        put(top, buffer->Image());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "controls/foundation/fccanvas.h"
 
 #include "controls/foundation/fctextmetrics.h"
+#include "platform/memory/picturememory.h"
 
 #include <QPainterPath>
 
@@ -37,8 +38,12 @@ constexpr std::size_t kKeptPictureLimit = 640 * 480;
 // Pixels of a band of a larger control's paint.
 constexpr std::size_t kBandPictureLimit = kKeptPictureLimit / 2;
 
+// A picture's pixels. A band's picture, or a parent's behind a child, is
+// taken anew for each paint and often from pages the heap has given back
+// (the heap is trimmed after the start): PictureMemory puts them in place at
+// once rather than one write fault at a time.
 struct PaintSlot {
-    std::unique_ptr<std::uint32_t[]> pixels;
+    memory::PictureMemory pixels;
     std::size_t capacity = 0;
     bool lent = false;
 };
@@ -61,10 +66,8 @@ int PaintBandRows(int width, int height)
 
 TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle) : keepIdle_(keepIdle)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
     std::vector<PaintSlot>& pool = PaintSlots();
+    const std::size_t need = std::max<std::size_t>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 1);
     // A free picture large enough, else a free one grown, else a new one.
     std::optional<std::size_t> pick;
     for (std::size_t i = 0; i < pool.size(); ++i) {
@@ -82,14 +85,29 @@ TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle
         pick = pool.size() - 1;
     }
     slot_ = *pick;
-    PaintSlot& slot = pool[slot_];
+    pool[slot_].lent = true;
+    Lend(width, height, fill);
+}
+
+void TFcPaintBuffer::NextBand(int height, TColor fill)
+{
+    const int width = image_.width();
+    image_ = QImage();
+    Lend(width, height, fill);
+}
+
+void TFcPaintBuffer::Lend(int width, int height, TColor fill)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
+    PaintSlot& slot = PaintSlots()[slot_];
     if (slot.capacity < need) {
-        slot.pixels.reset();
-        slot.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(need);
+        slot.pixels = memory::PictureMemory();
+        slot.pixels = memory::PictureMemory(need * sizeof(std::uint32_t));
         slot.capacity = need;
     }
-    slot.lent = true;
-    image_ = QImage(reinterpret_cast<uchar*>(slot.pixels.get()), width, height, width * 4, QImage::Format_RGB32);
+    image_ = QImage(static_cast<uchar*>(slot.pixels.Data()), width, height, width * 4, QImage::Format_RGB32);
     image_.fill(ToRgb32(fill));
 }
 
@@ -102,7 +120,7 @@ TFcPaintBuffer::~TFcPaintBuffer()
     // at once: it is painted seldom, and kept it would stay beside the
     // window's own backing store.
     if (!keepIdle_ || pool[slot_].capacity > kKeptPictureLimit) {
-        pool[slot_].pixels.reset();
+        pool[slot_].pixels = memory::PictureMemory();
         pool[slot_].capacity = 0;
         return;
     }
@@ -113,7 +131,7 @@ TFcPaintBuffer::~TFcPaintBuffer()
             PaintSlot& mine = pool[slot_];
             PaintSlot& other = pool[i];
             PaintSlot& drop = mine.capacity <= other.capacity ? mine : other;
-            drop.pixels.reset();
+            drop.pixels = memory::PictureMemory();
             drop.capacity = 0;
             break;
         }

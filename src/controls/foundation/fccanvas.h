@@ -196,8 +196,14 @@ public:
     TFcPaintBuffer& operator=(const TFcPaintBuffer&) = delete;
 
     QImage& Image() { return image_; }
+    // The same picture for the next band of the paint: Height rows of the
+    // same width, filled anew. The bands of one paint share one picture
+    // rather than each taking one from the heap and giving it back.
+    void NextBand(int height, TColor fill);
 
 private:
+    void Lend(int width, int height, TColor fill);
+
     std::size_t slot_ = 0;
     bool keepIdle_ = true;
     QImage image_;

@@ -5,10 +5,12 @@
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 #include "controls/foundation/fcplacement.h"
+#include "platform/memory/pictureimage.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -298,7 +300,14 @@ bool RowDiffersBetween(const QImage& image, int y, int left, int right, const st
 GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
                                         const GroupFrameShape& shape, int scale)
 {
-    QImage whole(size * scale, QImage::Format_ARGB32_Premultiplied);
+    // Its pages in place at once: a box as large as a page took some hundreds
+    // of page faults here on its page's first paint after the start.
+    QImage whole = memory::NewPictureImage(size * scale, QImage::Format_ARGB32_Premultiplied);
+    if (whole.isNull()) {
+        GroupFramePicture none;
+        none.bytes = std::numeric_limits<qsizetype>::max();
+        return none;
+    }
     whole.setDevicePixelRatio(scale);
     whole.fill(Qt::transparent);
     {

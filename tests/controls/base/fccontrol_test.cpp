@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,63 @@ TEST_F(ControlBase, ATransparentChildShowsItsParentWhileTheParentPaintsOnlyTheCh
             rows += band.height();
         }
         EXPECT_EQ(rows, inside.height());
+    }
+}
+
+long long MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+// Paint after paint takes its pictures anew (bands of a large control, a
+// parent's rows behind a transparent child, a kept picture of a megabyte or
+// more that is mapped on its own and grows with its control): each is given
+// back, and the last paint shows what one picture of the whole holds.
+TEST_F(ControlBase, PicturesOfPaintAfterPaintAreGivenBack)
+{
+    SetVisualStylesEnabled(false);
+    LargeDrawing large;
+    large.SetColor(RGB(230, 230, 240));
+    large.resize(1301, 777);
+    auto* child = new TFcControl(&large);
+    child->setGeometry(400, 390, 300, 60);
+    child->SetTransparent(true);
+    LargeDrawing kept;
+    kept.resize(560, 470);
+    ASSERT_EQ(PaintBandRows(560, 480), 480) << "one kept picture";
+    const auto paint = [&](int i) {
+        large.resize(1301 - i % 2, 777);
+        (void)large.grab();
+        (void)child->RenderImage();
+        kept.resize(560 + i % 2 * 40, 470 + i % 2 * 10);
+        (void)kept.grab();
+    };
+    // The first paints fill the font and style caches, kept for the run.
+    paint(0);
+    paint(1);
+    const long long before = MappedBytes();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 60; ++i)
+        paint(i);
+    const long long bandBytes = 4LL * 1301 * PaintBandRows(1301, 777);
+    EXPECT_LT(MappedBytes() - before, 10 * bandBytes) << "sixty paints' pictures are given back";
+
+    large.resize(1301, 777);
+    kept.resize(600, 480);
+    for (LargeDrawing* control : {&large, &kept}) {
+        const QImage whole = control->RenderImage();
+        const QImage shown = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                differing += (shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0) << control->width();
     }
 }
 

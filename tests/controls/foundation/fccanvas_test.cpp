@@ -445,6 +445,29 @@ TEST(PaintBufferTest, NestedPaintsGetPicturesOfTheirOwn)
 }
 
 
+// The bands of one paint share one picture: each next band has its own rows
+// and colour in the same pixels, and a taller one than the first still fits.
+TEST(PaintBufferTest, TheBandsOfAPaintShareOnePicture)
+{
+    constexpr TColor clRed = RGB(255, 0, 0), clBlue = RGB(0, 0, 255);
+    TFcPaintBuffer band(700, 120, clRed, false);
+    const uchar* bits = band.Image().constBits();
+    band.Image().setPixel(699, 119, qRgb(1, 2, 3));
+    band.NextBand(45, clBlue);
+    EXPECT_EQ(band.Image().size(), QSize(700, 45));
+    EXPECT_EQ(band.Image().constBits(), bits);
+    EXPECT_EQ(FromRgb32(band.Image().pixel(0, 0)), clBlue);
+    EXPECT_EQ(FromRgb32(band.Image().pixel(699, 44)), clBlue);
+    band.NextBand(300, clRed);
+    ASSERT_EQ(band.Image().size(), QSize(700, 300));
+    EXPECT_EQ(FromRgb32(band.Image().pixel(699, 299)), clRed);
+    {
+        TFcCanvas canvas(band.Image());
+        canvas.SetPixel(5, 250, clBlue);
+    }
+    EXPECT_EQ(FromRgb32(band.Image().pixel(5, 250)), clBlue);
+}
+
 // The painters' colours: TColor keeps red in its low byte, QColor high; a
 // system colour resolves through the table in use; what comes back is opaque
 // and loses nothing.
