@@ -13,9 +13,11 @@
 
 #include "chart/chartpicture.h"
 #include "chartfixture.h"
+#include "support/mappedbytes.h"
 
 using namespace tw::chart;
 using namespace charttest;
+using tw::testing::MappedBytes;
 
 namespace {
 
@@ -54,16 +56,6 @@ QImage Shown(QWidget& chart)
     QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
     chart.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return image;
-}
-
-long long MappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "support/mappedbytes.h"
 
 #include <QDialog>
 #include <QEnterEvent>
@@ -25,6 +26,7 @@ namespace tw::controls {
 namespace {
 
 using testing::ApplicationInUse;
+using tw::testing::MappedBytes;
 
 // Records every hook in the order it ran.
 class Probe : public TFcControl {
@@ -335,16 +337,6 @@ TEST_F(ControlBase, ATransparentChildShowsItsParentWhileTheParentPaintsOnlyTheCh
         }
         EXPECT_EQ(rows, inside.height());
     }
-}
-
-long long MappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
 }
 
 // Paint after paint takes its pictures anew (bands of a large control, a

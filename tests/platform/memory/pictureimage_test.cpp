@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/pictureimage.h"
+#include "support/mappedbytes.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -13,18 +14,9 @@
 #include <string>
 
 using tw::memory::NewPictureImage;
+using tw::testing::MappedBytes;
 
 namespace {
-
-long long MappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
-}
 
 // Text, curves, a gradient and a translucent fill over the whole picture.
 QImage Drawn(QImage picture)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/picturememory.h"
+#include "support/mappedbytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #endif
 
 using tw::memory::PictureMemory;
+using tw::testing::MappedBytes;
 
 namespace {
 
@@ -29,16 +31,6 @@ constexpr std::size_t kMegabyte = 1024 * 1024;
 // bytes), just under and at the size that is mapped on its own, a window's
 // back buffer.
 const std::size_t kSizes[] = {4, 4095, 128 * 1024, 600 * 1024 + 12, kMegabyte - 4, kMegabyte, 3 * kMegabyte + 20};
-
-long long MappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
-}
 
 #ifdef __linux__
 // Whole pages of [at, at + bytes) that are not in place: each would take a
