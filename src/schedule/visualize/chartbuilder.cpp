@@ -388,6 +388,7 @@ bool ChartBuilder::AddSavedTaskInPlace()
     if (!addedAt)
         return false;
     struct Neighbour {
+        const TResourceAllocation* Bar = nullptr;
         std::uint32_t RecNo = 0;
         std::int32_t Key = 0;
         std::size_t At = 0;
@@ -398,17 +399,17 @@ bool ChartBuilder::AddSavedTaskInPlace()
         if (!at)
             return false;
         if (*at < *addedAt && (!before || *at > before->At))
-            before = Neighbour{link.RecNo, link.ChartsId, *at};
+            before = Neighbour{bar, link.RecNo, link.ChartsId, *at};
         else if (*at > *addedAt && (!after || *at < after->At))
-            after = Neighbour{link.RecNo, link.ChartsId, *at};
+            after = Neighbour{bar, link.RecNo, link.ChartsId, *at};
     }
-    // The neighbour's key when it is a task of the new one's job, 0 when it
+    // The neighbour when it is a task of the new one's job, nullptr when it
     // is another job's or there is none; none when its record is not the
     // shown one its bar was made for.
-    const auto nearestShown = [&](bool forward) -> std::optional<std::int32_t> {
+    const auto nearestShown = [&](bool forward) -> std::optional<const Neighbour*> {
         const std::optional<Neighbour>& n = forward ? after : before;
         if (!n)
-            return 0;
+            return nullptr;
         try {
             t.goTo(n->RecNo);
         } catch (const db::DbError&) {
@@ -417,42 +418,33 @@ bool ChartBuilder::AddSavedTaskInPlace()
         if (!shown() || keyOf() != n->Key || !t.recordPassesFilter())
             return std::nullopt;
         if (static_cast<std::int32_t>(fields.JID.asFloat()) != addedJob)
-            return 0;
-        return n->Key;
+            return nullptr;
+        return &*n;
     };
-    const auto barOf = [&](std::int32_t key) -> TResourceAllocation* {
-        for (const auto& [bar, link] : chart.BarLinks)
-            if (link.ChartsId == key)
-                return const_cast<TResourceAllocation*>(bar);
-        return nullptr;
-    };
-    // A bar whose record made its row, and where the row and the bar stand.
+    // A neighbour whose record made its row, and where the row and its bar stand.
     int rowIndex = -1;
     std::ptrdiff_t barIndex = -1;
-    const auto placeOf = [&](std::int32_t key) {
-        TResourceAllocation* bar = barOf(key);
-        if (bar == nullptr)
-            return false;
-        const auto ownRow = chart.RowIds.find(bar->Resource());
-        rowIndex = ctx_.RAC.IndexOf(bar->Resource());
-        barIndex = std::find(chart.ChartBars.begin(), chart.ChartBars.end(), bar) - chart.ChartBars.begin();
-        return ownRow != chart.RowIds.end() && ownRow->second == static_cast<double>(key) && rowIndex >= 0
+    const auto placeOf = [&](const Neighbour& n) {
+        const auto ownRow = chart.RowIds.find(n.Bar->Resource());
+        rowIndex = ctx_.RAC.IndexOf(n.Bar->Resource());
+        barIndex = std::find(chart.ChartBars.begin(), chart.ChartBars.end(), n.Bar) - chart.ChartBars.begin();
+        return ownRow != chart.RowIds.end() && ownRow->second == static_cast<double>(n.Key) && rowIndex >= 0
             && barIndex != static_cast<std::ptrdiff_t>(chart.ChartBars.size());
     };
-    const std::optional<std::int32_t> previousKey = nearestShown(false);
-    if (!previousKey)
+    const std::optional<const Neighbour*> previous = nearestShown(false);
+    if (!previous)
         return false;
-    if (*previousKey != 0) {
+    if (*previous != nullptr) {
         // After a task of its job: its row right after that task's.
-        if (!placeOf(*previousKey))
+        if (!placeOf(**previous))
             return false;
         ++rowIndex;
         ++barIndex;
     } else {
         // The first of its job's rows: the next shown task is of its job and
         // comes right after the job's heading, which the new row goes under.
-        const std::optional<std::int32_t> nextKey = nearestShown(true);
-        if (!nextKey || *nextKey == 0 || !placeOf(*nextKey) || rowIndex == 0
+        const std::optional<const Neighbour*> next = nearestShown(true);
+        if (!next || *next == nullptr || !placeOf(**next) || rowIndex == 0
             || std::find(chart.HeadingRows.begin(), chart.HeadingRows.end(), ctx_.RAC.Resources(rowIndex - 1))
                 == chart.HeadingRows.end())
             return false;
