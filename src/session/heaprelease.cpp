@@ -12,9 +12,6 @@ namespace tw::app {
 
 namespace {
 
-// Blocks from this size up (a page's or the window's picture) are mapped on
-// their own and unmapped when freed.
-constexpr int kLargeBlockBytes = 1024 * 1024;
 // Free memory at the top of the heap is given back past this much only: the
 // smaller pictures of every paint would otherwise be given back and taken
 // again, a page fault for each of their pages each time.
@@ -30,7 +27,7 @@ bool g_heapPolicy = false;
 void KeepLargeBlocksApart()
 {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(memory::kMappedApartFromBytes));
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
     g_heapPolicy = true;
 #endif

@@ -103,6 +103,8 @@ void TFcPaintBuffer::Lend(int width, int height, TColor fill)
     const std::size_t need = std::max<std::size_t>(std::size_t(width) * std::size_t(height), 1);
     PaintSlot& slot = PaintSlots()[slot_];
     if (slot.capacity < need) {
+        // The old picture is given back before the new one is taken, so
+        // that the two are never held at once.
         slot.pixels = memory::PictureMemory();
         slot.pixels = memory::PictureMemory(need * sizeof(std::uint32_t));
         slot.capacity = need;

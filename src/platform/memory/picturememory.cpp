@@ -17,8 +17,6 @@ namespace tw::memory {
 namespace {
 
 #ifdef __linux__
-// From this size up a block is mapped on its own, as the heap maps it anyway.
-constexpr std::size_t kMappedFromBytes = 1024 * 1024;
 // From this size up a block from the heap has its pages looked at: a smaller
 // one costs few faults at worst, fewer than the look costs when its pages
 // are in place, as the heap's small blocks mostly are.
@@ -119,7 +117,7 @@ PictureMemory::PictureMemory(std::size_t bytes) : bytes_(bytes)
     if (bytes == 0)
         return;
 #ifdef __linux__
-    if (bytes >= kMappedFromBytes) {
+    if (bytes >= kMappedApartFromBytes) {
         void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (at != MAP_FAILED) {
             at_ = at;

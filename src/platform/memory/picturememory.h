@@ -20,6 +20,11 @@
 
 namespace tw::memory {
 
+// Blocks from this size up (a page's or the window's picture) are mappings of
+// their own, unmapped when freed: picture memory's, and the program's heap's
+// (session/heaprelease), so that the two give large blocks back alike.
+inline constexpr std::size_t kMappedApartFromBytes = 1024 * 1024;
+
 // To be called after the heap's free pages are given back to the system
 // (malloc_trim): blocks seen in place before may lie on those pages.
 void HeapPagesGivenBack();
