@@ -1,6 +1,7 @@
 // The Add / Edit / Query tab of a started main window at its default size,
-// on the sample schedule: one repaint of the whole page, its four grids and
-// the library's groups, choices, check boxes and buttons below them.
+// on the sample schedule: one repaint of the whole page, of its four grids
+// (what an add or a scroll repaints), and of the library's groups, choices,
+// check boxes and buttons below them.
 #include <benchmark/benchmark.h>
 
 #include "app/features/allfeatures.h"
@@ -17,7 +18,7 @@ namespace tw::app {
 namespace {
 
 // Which part of the page one iteration repaints.
-enum Part { WholePage, QueryGroups };
+enum Part { WholePage, Grids, QueryGroups };
 
 void QueryTabRepaint(benchmark::State& bench, Part part)
 {
@@ -39,7 +40,12 @@ void QueryTabRepaint(benchmark::State& bench, Part part)
     QRegion groups;
     for (const char* name : {"SelectOptionsPanel", "ChartSortBy2", "AccountingButtons"})
         groups += page->findChild<QWidget*>(QLatin1String(name))->geometry();
-    const QRegion region = part == WholePage ? QRegion(page->rect()) : groups;
+    QRegion grids;
+    for (const char* name : {"CustomerGrid", "JobsGrid", "TasksGrid", "CrewsGrid"}) {
+        const auto* grid = page->findChild<QWidget*>(QLatin1String(name));
+        grids += QRect(grid->mapTo(page, QPoint()), grid->size());
+    }
+    const QRegion region = part == WholePage ? QRegion(page->rect()) : part == Grids ? grids : groups;
     for (auto _ : bench) {
         page->render(&image, QPoint(), region);
         benchmark::DoNotOptimize(image.constBits());
@@ -47,6 +53,7 @@ void QueryTabRepaint(benchmark::State& bench, Part part)
     window.Session().Flags.NoAutoBackup = true;  // the shutdown is not what is measured
 }
 BENCHMARK_CAPTURE(QueryTabRepaint, WholePage, WholePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QueryTabRepaint, Grids, Grids)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QueryTabRepaint, QueryGroups, QueryGroups)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fctabledataset.h"
+#include "controls/data/fcgridtextdelegate.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "ui_importqmform.h"
@@ -129,6 +130,7 @@ TImportQM::TImportQM(quillmark::QuillmarkTables& tables, quillmark::ScheduleCurs
     ui_->CustomerGrid->setModel(companyModel_);
     ui_->BidGrid->setModel(bidModel_);
     for (QTableView* grid : {ui_->CustomerGrid, ui_->BidGrid}) {
+        grid->setItemDelegate(new controls::TFcGridTextDelegate(grid));
         grid->verticalHeader()->hide();
         grid->verticalHeader()->setDefaultSectionSize(18);
     }

@@ -7,6 +7,7 @@
 #include "controls/panels/fcgroupbox.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/data/fcgridtextdelegate.h"
 #include "controls/data/fctabledataset.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
@@ -505,6 +506,7 @@ void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
 void TQueryPage::ConnectGrid(QTableView* grid, TFcDBGridModel* model, Navigator which)
 {
     grid->setModel(model);
+    grid->setItemDelegate(new controls::TFcGridTextDelegate(grid));
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, model, which](const QModelIndex& current) {

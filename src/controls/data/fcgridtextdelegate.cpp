@@ -1,0 +1,118 @@
+#include "controls/data/fcgridtextdelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace tw::controls {
+
+namespace {
+
+// A text the style would not draw as a single line: a break of any kind.
+bool OneLine(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TFcGridTextDelegate::TFcGridTextDelegate(QWidget* grid) : QStyledItemDelegate(grid)
+{
+    if (grid)
+        grid->installEventFilter(this);
+}
+
+TFcGridTextDelegate::~TFcGridTextDelegate() = default;
+
+bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    // The base watches the cell editors (Return, Escape, Tab, leaving them):
+    // the grid's own events are not an editor's.
+    if (watched != parent())
+        return QStyledItemDelegate::eventFilter(watched, event);
+    // A hidden grid keeps nothing it can lay out again; a new font or style
+    // lays every text out anew.
+    if (event->type() == QEvent::Hide || event->type() == QEvent::FontChange
+        || event->type() == QEvent::StyleChange)
+        lines_.clear();
+    return false;
+}
+
+const TFcGridTextDelegate::Line& TFcGridTextDelegate::LineFor(const QStyleOptionViewItem& option,
+                                                              int width) const
+{
+    Key key{option.text, option.font.key(), width, static_cast<int>(option.displayAlignment),
+            static_cast<int>(option.direction)};
+    if (const auto found = lines_.constFind(key); found != lines_.cend())
+        return *found;
+    if (lines_.size() >= kKeptTexts)
+        lines_.clear();
+
+    // Laid out as the style lays it out: one line as wide as the text's
+    // rectangle, aligned in it as the cell says.
+    Line line;
+    auto layout = std::make_shared<QTextLayout>(option.text, option.font);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    layout->setTextOption(textOption);
+    layout->setCacheEnabled(true);  // keeps the glyphs past endLayout
+    layout->beginLayout();
+    QTextLine first = layout->createLine();
+    bool fits = first.isValid();
+    if (fits) {
+        first.setLineWidth(width);
+        first.setPosition(QPointF(0, 0));
+        fits = first.textLength() == option.text.size() && first.naturalTextWidth() <= width;
+        line.Height = qCeil(first.height());
+    }
+    fits = fits && !layout->createLine().isValid();
+    layout->endLayout();
+    if (fits)
+        line.Layout = std::move(layout);
+    return *lines_.insert(key, std::move(line));
+}
+
+void TFcGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    constexpr auto kPlain =
+        QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::WrapText | QStyleOptionViewItem::Alternate;
+    const bool plain = (cell.features & ~kPlain) == 0 && (cell.features & QStyleOptionViewItem::HasDisplay)
+        && !(cell.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+        && (cell.displayAlignment & Qt::AlignVertical_Mask) == Qt::AlignVCenter && !cell.text.isEmpty()
+        && OneLine(cell.text);
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+    const Line* line = plain && textRect.width() > 0 ? &LineFor(cell, textRect.width()) : nullptr;
+    if (!line || !line->Layout || line->Height > textRect.height()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+
+    painter->save();
+    painter->setClipRect(cell.rect, Qt::IntersectClip);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(cell.palette.color(
+        group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    line->Layout->draw(painter, QPointF(textRect.x(), textRect.y() + (textRect.height() - line->Height) / 2));
+    painter->restore();
+}
+
+}  // namespace tw::controls

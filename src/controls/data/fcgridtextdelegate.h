@@ -1,0 +1,69 @@
+#pragma once
+// A grid's cells painted as the style paints them, with each cell's text laid
+// out once. The style lays a cell's text out three times on every paint (its
+// size, its eliding, its drawing), and a grid repainted after an add or a
+// scroll spends most of its time shaping the same texts again. This delegate
+// keeps the laid-out line of a plain one-line text that fits its cell, keyed
+// by what decides its glyphs and place, and draws it as the style would: the
+// panel behind it (selection, alternate row), then the text in the style's
+// pen, vertically centred as the style centres it.
+//
+// Every other cell goes to the style as before: a text that must be elided
+// or wrapped, more than one line, a check box or icon, the cell with the
+// focus (the style draws its frame over the text) and the cell being edited.
+// The kept lines are few (a screenful of cells at most) and are let go when
+// the grid is hidden.
+//
+//   grid->setItemDelegate(new TFcGridTextDelegate(grid));
+
+#include <QHash>
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace tw::controls {
+
+class TFcGridTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // At most this many texts are kept; more lets them all go.
+    static constexpr int kKeptTexts = 512;
+
+    explicit TFcGridTextDelegate(QWidget* grid);
+    ~TFcGridTextDelegate() override;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    int KeptTexts() const { return static_cast<int>(lines_.size()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Key {
+        QString Text;
+        QString Font;
+        int Width = 0;
+        int Alignment = 0;
+        int Direction = 0;
+        bool operator==(const Key& other) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.Text, key.Font, key.Width, key.Alignment, key.Direction);
+    }
+    struct Line {
+        std::shared_ptr<const QTextLayout> Layout;  // null: the style paints the cell
+        int Height = 0;
+    };
+
+    const Line& LineFor(const QStyleOptionViewItem& option, int width) const;
+
+    mutable QHash<Key, Line> lines_;
+};
+
+}  // namespace tw::controls
