@@ -61,18 +61,28 @@ namespace {
 // Widths measured before on the GUI thread. Measuring shapes the whole text
 // again each time, and a paint measures the same captions over and over: a
 // button's caption at every repaint, a label's for each line it lays out.
-// Only fonts sized in pixels are kept, whose widths do not depend on the
-// screen's resolution; the fonts installed do not change while the program
-// runs.
+// A font sized in points is kept with the resolution it is measured at (the
+// screen's, or a printer's for a font made for one), which decides its size
+// in pixels; the fonts installed do not change while the program runs.
 struct MeasuredText {
     QFont font;
     QString text;
-    bool operator==(const MeasuredText& other) const { return text == other.text && font == other.font; }
+    int dpi = 0;
+    bool operator==(const MeasuredText& other) const
+    {
+        return dpi == other.dpi && text == other.text && font == other.font;
+    }
 };
 
 size_t qHash(const MeasuredText& key, size_t seed = 0) noexcept
 {
-    return qHashMulti(seed, key.font, key.text);
+    return qHashMulti(seed, key.font, key.text, key.dpi);
+}
+
+// The resolution the font is made for: the screen's, or a printer's.
+int DpiOf(const QFont& font)
+{
+    return QFontMetrics(font).fontDpi();
 }
 
 constexpr qsizetype kMostWidthsKept = 2048;
@@ -91,12 +101,11 @@ const Value& Kept(QHash<Key, Value>& store, qsizetype most, Key key, const Make&
     return *found;
 }
 
-// Kept texts are measured and shaped on the GUI thread only, for fonts sized
-// in pixels.
-bool KeepsTextOf(const QFont& font)
+// Kept texts are measured and shaped on the GUI thread only.
+bool KeepsTexts()
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    return font.pixelSize() > 0 && app != nullptr && QThread::currentThread() == app->thread();
+    return app != nullptr && QThread::currentThread() == app->thread();
 }
 
 // A line of text shaped: its glyphs placed from the line's top left corner.
@@ -136,11 +145,11 @@ ShapedLine ShapeLine(const QFont& font, const QString& text, Qt::LayoutDirection
 
 int TFcFontMeasure::TextWidth(const QFont& font, const QString& text) const
 {
-    if (!KeepsTextOf(font))
+    if (!KeepsTexts())
         return QFontMetrics(font).horizontalAdvance(text);
     // Never freed: its fonts would be released after the font cache at exit.
     static auto& widths = *new QHash<MeasuredText, int>;
-    return Kept(widths, kMostWidthsKept, MeasuredText{font, text},
+    return Kept(widths, kMostWidthsKept, MeasuredText{font, text, DpiOf(font)},
                 [&] { return QFontMetrics(font).horizontalAdvance(text); });
 }
 int TFcFontMeasure::TextHeight(const QFont& font) const
@@ -186,9 +195,13 @@ void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const
 {
     // Lines under, over or through the text are drawn to another length from
     // glyphs than from text: those fonts draw their text straight.
-    // Text turned or scaled by the painter is drawn straight too.
-    if (!KeepsTextOf(font) || font.underline() || font.strikeOut() || font.overline() || text.isEmpty()
-        || p.worldTransform().type() > QTransform::TxTranslate) {
+    // Text turned or scaled by the painter is drawn straight too, and text on
+    // a device of another resolution than the font's (a printer's), for which
+    // drawText makes the font anew.
+    const int dpi = DpiOf(font);
+    if (!KeepsTexts() || font.underline() || font.strikeOut() || font.overline() || text.isEmpty()
+        || p.worldTransform().type() > QTransform::TxTranslate || p.device()->logicalDpiX() != dpi
+        || p.device()->logicalDpiY() != dpi) {
         p.setFont(font);
         p.drawText(baseline, text);
         return;
@@ -198,7 +211,7 @@ void DrawTextLine(QPainter& p, const QPointF& baseline, const QFont& font, const
     // Never freed, as the widths above.
     static auto& lines = *new QHash<ShapedText, ShapedLine>;
     const Qt::LayoutDirection direction = p.layoutDirection();
-    const ShapedLine& shaped = Kept(lines, kMostLinesKept, ShapedText{{font, text}, direction},
+    const ShapedLine& shaped = Kept(lines, kMostLinesKept, ShapedText{{font, text, dpi}, direction},
                                     [&] { return ShapeLine(font, text, direction); });
     const QPointF topLeft(baseline.x(), baseline.y() - shaped.ascent);
     for (const QGlyphRun& run : shaped.runs)

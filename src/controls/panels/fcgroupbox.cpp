@@ -2,14 +2,11 @@
 
 #include "controls/base/fcaccessible.h"
 
-#include <QFontMetrics>
-
 #include "controls/foundation/fccommon.h"
 #include "controls/panels/fcpanelaccessible.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "controls/foundation/fcthemesrv.h"
-
 
 namespace tw::controls {
 
@@ -60,7 +57,7 @@ QSize TFcCustomGroupBox::minimumSizeHint() const
     if (Caption().isEmpty() || groupStyle_ == gsCustom)
         return size;
     const int margin = groupStyle_ == gsTopLine ? 0 : 8;
-    const int caption = QFontMetrics(font()).horizontalAdvance(StripAccelerator(Caption())) + 2 * margin;
+    const int caption = TextMeasure().TextWidth(font(), StripAccelerator(Caption())) + 2 * margin;
     return {std::max(size.width(), caption), std::max(size.height(), 0)};
 }
 

@@ -283,7 +283,8 @@ TEST_F(Canvas, ClassicFacesMapToInstalledOnesAndTextTurns)
 }
 
 // Widths are kept once measured: each font and text still gets its own, for
-// fonts that differ in anything that changes a width, asked in turns.
+// fonts that differ in anything that changes a width (fonts sized in points
+// among them, and one made for a printer's resolution), asked in turns.
 TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
 {
     testing::TestApplication();
@@ -294,6 +295,15 @@ TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
     smallCaps.setCapitalization(QFont::SmallCaps);
     QFont pointSized = plain;
     pointSized.setPointSize(14);
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(9);
+    QFont boldPoints = points;
+    boldPoints.setBold(true);
+    // The same font made for a printer's resolution: the same points, more pixels.
+    QImage printer(10, 10, QImage::Format_RGB32);
+    printer.setDotsPerMeterX(qRound(300 / 0.0254));
+    printer.setDotsPerMeterY(qRound(300 / 0.0254));
+    const QFont printed(points, &printer);
     const QFont fonts[] = {plain,
                            MakeFont(QStringLiteral("MS Sans Serif"), 8, true),
                            MakeFont(QStringLiteral("MS Sans Serif"), 10),
@@ -301,7 +311,10 @@ TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
                            MakeFont(QStringLiteral("Times New Roman"), 8),
                            spaced,
                            smallCaps,
-                           pointSized};
+                           pointSized,
+                           points,
+                           boldPoints,
+                           printed};
     const QString texts[] = {QStringLiteral("Done"), QStringLiteral("Done."), QStringLiteral("done"),
                              QStringLiteral("Wochentag größer"), QString()};
     const TFcTextMeasure& measure = TextMeasure();
@@ -321,8 +334,8 @@ TEST(TextMeasureTest, KeptWidthsAreEachFontsAndTextsOwn)
 
 // A line drawn from its kept glyphs has drawText's own pixels, drawn once
 // and again, in either layout direction, on pictures of either format and
-// scale, with a clip; fonts with lines through or under the text and turned
-// text are drawn straight.
+// scale or of a printer's resolution, with a clip; fonts with lines through
+// or under the text and turned text are drawn straight.
 TEST(TextMeasureTest, KeptLinesDrawTheSamePixelsAsDrawText)
 {
     testing::TestApplication();
@@ -344,16 +357,26 @@ TEST(TextMeasureTest, KeptLinesDrawTheSamePixelsAsDrawText)
     fonts.push_back(smooth);
     smooth.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     fonts.push_back(smooth);
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(9);
+    fonts.push_back(points);
     struct Picture {
         QImage::Format format;
         qreal scale;
+        int dpi;  // 0: the screen's
     };
-    const Picture pictures[] = {{QImage::Format_ARGB32_Premultiplied, 1}, {QImage::Format_RGB32, 1},
-                                {QImage::Format_ARGB32_Premultiplied, 2}};
+    const Picture pictures[] = {{QImage::Format_ARGB32_Premultiplied, 1, 0},
+                                {QImage::Format_RGB32, 1, 0},
+                                {QImage::Format_ARGB32_Premultiplied, 2, 0},
+                                {QImage::Format_RGB32, 1, 192}};
     const auto draw = [](const Picture& picture, Qt::LayoutDirection direction, const QFont& font,
                          const QString& text, bool kept) {
         QImage image(QSize(160, 30) * picture.scale, picture.format);
         image.setDevicePixelRatio(picture.scale);
+        if (picture.dpi != 0) {
+            image.setDotsPerMeterX(qRound(picture.dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(picture.dpi / 0.0254));
+        }
         image.fill(QColor(224, 224, 200));
         QPainter p(&image);
         p.setLayoutDirection(direction);
