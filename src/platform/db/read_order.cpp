@@ -91,6 +91,22 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+// Many at once, as PutU32 puts each: the order of a large table is written
+// at every add, and a byte at a time cost more than the rest of the write.
+void PutU32s(std::vector<std::uint8_t>& out, const std::vector<std::uint32_t>& values)
+{
+    const std::size_t at = out.size();
+    out.resize(at + 4 * values.size());
+    std::uint8_t* p = out.data() + at;
+    for (const std::uint32_t v : values) {
+        p[0] = static_cast<std::uint8_t>(v);
+        p[1] = static_cast<std::uint8_t>(v >> 8);
+        p[2] = static_cast<std::uint8_t>(v >> 16);
+        p[3] = static_cast<std::uint8_t>(v >> 24);
+        p += 4;
+    }
+}
+
 std::uint32_t GetU32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
@@ -137,8 +153,7 @@ void WriteReadOrderFile(const std::string& path, const std::vector<int>& fields,
     PutU32(bytes, static_cast<std::uint32_t>(fields.size()));
     for (int f : fields)
         PutU32(bytes, static_cast<std::uint32_t>(f));
-    for (std::uint32_t r : order)
-        PutU32(bytes, r);
+    PutU32s(bytes, order);
     const std::uint64_t sum = OrderChecksum(bytes.data(), bytes.size());
     PutU32(bytes, static_cast<std::uint32_t>(sum));
     PutU32(bytes, static_cast<std::uint32_t>(sum >> 32));

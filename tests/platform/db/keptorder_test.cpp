@@ -249,3 +249,46 @@ TEST(KeptOrder, ReadPositionsAreWhereTheStepsReadTheRecords)
         EXPECT_EQ(t.readPosition(8), std::nullopt);
     }
 }
+
+// The order file as it lies on disk, little-endian whatever the machine: the
+// tag, the table's change counter and record count, the sort's fields, every
+// record number in read order, and an FNV-1a sum of all that before it. A
+// file written by another build of the program reads the same.
+TEST(KeptOrder, TheOrderFileKeepsItsLayout)
+{
+    TempDir dir;
+    MakeNames(dir.path());
+    SortTableKeptInOrder(dir.path(), "names", {2, 0, 0, 0});
+    {
+        Table t;
+        OpenTable(t, dir.path(), "names");
+        Append(t, 6, "e");
+    }
+    const auto bytes = ReadBytes(dir.file("names.two"));
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16
+                                          | static_cast<std::uint32_t>(bytes.at(at + 3)) << 24);
+    };
+    ASSERT_GE(bytes.size(), 28u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "TWORDER1");
+    EXPECT_EQ(u32(12), 6u);  // records
+    const std::uint32_t fields = u32(16);
+    const std::size_t orderAt = 20 + 4 * fields;
+    ASSERT_EQ(bytes.size(), orderAt + 4 * 6 + 8);
+    // Record numbers in the order the records read.
+    const std::vector<int> inFile = IdsInFile(dir.file("names.dbf"));
+    std::vector<int> idsByOrder;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::uint32_t recno = u32(orderAt + 4 * i);
+        ASSERT_TRUE(recno >= 1 && recno <= inFile.size()) << recno;
+        idsByOrder.push_back(inFile[recno - 1]);
+    }
+    EXPECT_EQ(idsByOrder, IdsOf(dir.path()));
+    std::uint64_t sum = 1469598103934665603ULL;
+    for (std::size_t i = 0; i < orderAt + 4 * 6; ++i) {
+        sum ^= bytes[i];
+        sum *= 1099511628211ULL;
+    }
+    EXPECT_EQ(u32(orderAt + 24), static_cast<std::uint32_t>(sum));
+    EXPECT_EQ(u32(orderAt + 28), static_cast<std::uint32_t>(sum >> 32));
+}
