@@ -379,12 +379,14 @@ void TFcCanvas::FillSpan(int x0, int x1, int y)
         return;
     }
     // The parts of the span inside the clip: the clip's rectangles on this
-    // row never overlap.
-    for (const QRect& r : *clip_) {
-        if (y < r.top() || y > r.bottom())
-            continue;
-        const int from = std::max(x0, r.left());
-        const int to = std::min(x1, r.right() + 1);
+    // row never overlap. They lie in bands from top to bottom, so the row's
+    // band is found by halves: a tab's shape is a band for each row, and a
+    // walk over all of them for each row's span cost most of the tab's paint.
+    const QRect* r = std::lower_bound(clip_->begin(), clip_->end(), y,
+                                      [](const QRect& rect, int row) { return rect.bottom() < row; });
+    for (; r != clip_->end() && r->top() <= y; ++r) {
+        const int from = std::max(x0, r->left());
+        const int to = std::min(x1, r->right() + 1);
         if (from < to)
             fill(from, to);
     }

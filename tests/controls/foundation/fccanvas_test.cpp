@@ -115,14 +115,20 @@ TEST_F(Canvas, PixelsClipAndState)
 TEST_F(Canvas, WideSpansFillExactlyTheirPixels)
 {
     // Spans of every width up to past a control's row, from inside and from
-    // beyond either edge, plain and under a clip with holes: each pixel is
-    // filled exactly when it lies in the span, the image and the clip.
+    // beyond either edge, plain, under a clip with holes and under one of a
+    // band for each row (a tab's shape): each pixel is filled exactly when it
+    // lies in the span, the image and the clip.
     constexpr int kWidth = 150;
     const QRegion holes = QRegion(3, 0, 140, 4) - QRegion(17, 0, 5, 4) - QRegion(40, 1, 33, 2) - QRegion(100, 0, 1, 4);
+    QRegion stairs;
+    for (int row = 0; row < 4; ++row)
+        stairs += QRegion(2 + 3 * row, row, 120 - 7 * row, 1) + QRegion(130 + row, row, 5, 1);
     const struct { int left, right; } spans[] = {
         {0, 1}, {5, 6}, {0, 16}, {0, 17}, {3, 35}, {1, 64}, {7, 100}, {0, kWidth}, {-20, 40}, {120, 400}, {-5, 999},
     };
-    for (const bool clipped : {false, true}) {
+    const QRegion* const clips[] = {nullptr, &holes, &stairs};
+    for (const QRegion* clip : clips) {
+        const bool clipped = clip != nullptr;
         for (const TBrushStyle style : {TBrushStyle::Solid, TBrushStyle::Pattern}) {
             for (const auto& span : spans) {
                 Make(kWidth, 4);
@@ -132,11 +138,11 @@ TEST_F(Canvas, WideSpansFillExactlyTheirPixels)
                     canvas->Brush.Pattern[row] = static_cast<std::uint8_t>(0x5A >> (row & 1));
                 canvas->BkMode = TBkMode::Transparent;
                 if (clipped)
-                    canvas->SetClipRegion(holes);
+                    canvas->SetClipRegion(*clip);
                 canvas->FillRect({span.left, 0, span.right, 4});
                 for (int y = 0; y < 4; ++y) {
                     for (int x = 0; x < kWidth; ++x) {
-                        const bool inside = x >= span.left && x < span.right && (!clipped || holes.contains(QPoint(x, y)));
+                        const bool inside = x >= span.left && x < span.right && (!clipped || clip->contains(QPoint(x, y)));
                         const bool inked = style == TBrushStyle::Solid || (canvas->Brush.Pattern[y & 7] & (0x80 >> (x & 7)));
                         ASSERT_EQ(At(x, y), inside && inked ? clBlack : kBack)
                             << "span " << span.left << ".." << span.right << " at " << x << "," << y
