@@ -116,10 +116,9 @@ void TFcControl::PaintBands(const QRect& area, Put put)
     if (width() <= 0 || height() <= 0)
         return;
     // A large control is painted in bands across its width, those the paint
-    // reaches, one after another in one picture of a band's size given back
-    // after the last; a small one is one band.
+    // reaches, one after another in one picture of a band's size; a small one
+    // is one band.
     const int rows = PaintBandRows(width(), height());
-    const bool banded = rows < height();
     const QRect dirty = area.intersected(rect());
     // Behind a child only the child's rows are wanted: a group box drawn
     // whole for each of its buttons cost far more than the buttons.
@@ -131,7 +130,7 @@ void TFcControl::PaintBands(const QRect& area, Put put)
         if (buffer)
             buffer->NextBand(bottom - top, color_);
         else
-            buffer.emplace(width(), bottom - top, color_, !banded);
+            buffer.emplace(width(), bottom - top, color_);
         {
             TFcCanvas canvas(buffer->Image(), top, height());
             PaintTo(canvas);

@@ -64,7 +64,7 @@ int PaintBandRows(int width, int height)
     return std::max(static_cast<int>(kBandPictureLimit / static_cast<std::size_t>(width)), 1);
 }
 
-TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle) : keepIdle_(keepIdle)
+TFcPaintBuffer::TFcPaintBuffer(int width, int height, TColor fill)
 {
     std::vector<PaintSlot>& pool = PaintSlots();
     const std::size_t need = std::max<std::size_t>(std::size_t(std::max(width, 0)) * std::size_t(std::max(height, 0)), 1);
@@ -118,10 +118,13 @@ TFcPaintBuffer::~TFcPaintBuffer()
     image_ = QImage();
     std::vector<PaintSlot>& pool = PaintSlots();
     pool[slot_].lent = false;
-    // A picture of a whole page or window, or of a band of one, is given back
-    // at once: it is painted seldom, and kept it would stay beside the
-    // window's own backing store.
-    if (!keepIdle_ || pool[slot_].capacity > kKeptPictureLimit) {
+    // A picture larger than a band of a page is given back at once: kept it
+    // would stay beside the window's own backing store. A band's is kept
+    // like a small control's. Given back, it went to the heap's free pages,
+    // resident until the heap is next trimmed, and after the trim at the end
+    // of the start the first page painted took its pages anew (a fault each,
+    // 150 of them for a band: 1 ms on a virtual machine).
+    if (pool[slot_].capacity > kKeptPictureLimit) {
         pool[slot_].pixels = memory::PictureMemory();
         pool[slot_].capacity = 0;
         return;

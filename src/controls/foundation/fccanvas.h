@@ -186,11 +186,10 @@ int PaintBandRows(int width, int height);
 // each keeping one of its own size (on a full window that added up to tens
 // of megabytes). Paints may nest (a control drawing its parent behind it):
 // each borrower gets a picture of its own. The image is only good while
-// this lives; copy it to keep it. A band's picture (keepIdle false) is given
-// back when this goes, not kept for the next paint.
+// this lives; copy it to keep it.
 class TFcPaintBuffer {
 public:
-    TFcPaintBuffer(int width, int height, TColor fill, bool keepIdle = true);
+    TFcPaintBuffer(int width, int height, TColor fill);
     ~TFcPaintBuffer();
     TFcPaintBuffer(const TFcPaintBuffer&) = delete;
     TFcPaintBuffer& operator=(const TFcPaintBuffer&) = delete;
@@ -205,7 +204,6 @@ private:
     void Lend(int width, int height, TColor fill);
 
     std::size_t slot_ = 0;
-    bool keepIdle_ = true;
     QImage image_;
 };
 

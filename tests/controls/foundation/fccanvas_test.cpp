@@ -3,6 +3,13 @@
 #include "drawfixture.h"
 
 #include "controls/foundation/fctextmetrics.h"
+#include "support/mappedbytes.h"
+
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tw::controls {
 namespace {
@@ -474,12 +481,32 @@ TEST(PaintBufferTest, NestedPaintsGetPicturesOfTheirOwn)
 }
 
 
+// A band of a page's paint is kept for the next paint, as a small control's
+// picture is: the trim of the heap at the end of the start leaves its pages
+// in place, and the first page painted after it takes no fault for them.
+TEST(PaintBufferTest, APagesBandIsKeptForTheNextPaint)
+{
+    const int width = 911, rows = PaintBandRows(911, 707);
+    ASSERT_LT(rows, 707) << "painted in bands";
+    const uchar* bits = nullptr;
+    {
+        TFcPaintBuffer band(width, rows, clWhite);
+        bits = band.Image().constBits();
+    }
+#if defined(__GLIBC__) && defined(__linux__)
+    malloc_trim(0);
+    EXPECT_EQ(tw::testing::PagesNotInPlace(bits, std::size_t(width) * rows * 4), 0u);
+#endif
+    TFcPaintBuffer next(width, rows, clBlack);
+    EXPECT_EQ(next.Image().constBits(), bits);
+}
+
 // The bands of one paint share one picture: each next band has its own rows
 // and colour in the same pixels, and a taller one than the first still fits.
 TEST(PaintBufferTest, TheBandsOfAPaintShareOnePicture)
 {
     constexpr TColor clRed = RGB(255, 0, 0), clBlue = RGB(0, 0, 255);
-    TFcPaintBuffer band(700, 120, clRed, false);
+    TFcPaintBuffer band(700, 120, clRed);
     const uchar* bits = band.Image().constBits();
     band.Image().setPixel(699, 119, qRgb(1, 2, 3));
     band.NextBand(45, clBlue);

@@ -21,6 +21,9 @@
 
 using tw::memory::PictureMemory;
 using tw::testing::MappedBytes;
+#ifdef __linux__
+using tw::testing::PagesNotInPlace;
+#endif
 
 namespace {
 
@@ -31,26 +34,6 @@ constexpr std::size_t kMegabyte = 1024 * 1024;
 // bytes), just under and at the size that is mapped on its own, a window's
 // back buffer.
 const std::size_t kSizes[] = {4, 4095, 128 * 1024, 600 * 1024 + 12, kMegabyte - 4, kMegabyte, 3 * kMegabyte + 20};
-
-#ifdef __linux__
-// Whole pages of [at, at + bytes) that are not in place: each would take a
-// write fault of its own.
-std::size_t PagesNotInPlace(const void* at, std::size_t bytes)
-{
-    const std::uintptr_t page = sysconf(_SC_PAGESIZE);
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(at) + bytes) & ~(page - 1);
-    if (end <= first)
-        return 0;
-    std::vector<unsigned char> present((end - first) / page);
-    if (mincore(reinterpret_cast<void*>(first), end - first, present.data()) != 0)
-        return present.size();
-    std::size_t missing = 0;
-    for (const unsigned char p : present)
-        missing += !(p & 1);
-    return missing;
-}
-#endif
 
 }  // namespace
 
