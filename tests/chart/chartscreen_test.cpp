@@ -284,3 +284,35 @@ TEST_F(ChartOnScreen, HoldsAPictureOnlyWhileAGestureMovesAnOverlay)
     chart.hide();
     EXPECT_FALSE(chart.HoldsPicture()) << "hidden";
 }
+
+// A change lays the chart out at once, for hit-testing, without asking the
+// drawing handlers: they are asked by the paints alone, once each.
+TEST_F(ChartOnScreen, TheDrawingHandlersAreAskedOncePerPaint)
+{
+    AddRows(30);
+    QApplication::processEvents();
+    int paints = 0;
+    int drawn = 0;
+    int bars = 0;
+    chart.OnBeforePaint = [&](TCustomResourceAllocationChart*) { ++paints; };
+    chart.OnDrawProgress = [&](TChart*, QPainter*, const TRect&, TDrawProgress step) {
+        drawn += step == dpAllDone ? 1 : 0;
+    };
+    chart.OnAllocationDraw = [&](TChart*, TRACResource*, TResourceAllocation*, QPen&, QBrush&) { ++bars; };
+
+    TResourceAllocation* bar = chart.Resources(2)->Allocations(0);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, Middle(bar));
+    QTest::keyClick(&chart, Qt::Key_Down);
+    const QPoint at(300, 100);
+    QWheelEvent wheel(at, chart.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheel);
+    // The rows moved up at once: the bar under the mouse is found where it is now.
+    const TResourceAllocation* current = chart.CurrentAllocation();
+    EXPECT_EQ(chart.FindSlot(TPoint{Middle(current).x(), Middle(current).y()}), current);
+    QApplication::processEvents();
+
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(drawn, paints);
+    EXPECT_EQ(bars, paints * chart.DisplayedCount());
+}
