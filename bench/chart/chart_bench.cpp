@@ -66,9 +66,11 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The first paint after the chart's page was turned away: the picture given
-// back, then taken and drawn whole again (the first add after leaving the
-// Visualize page pays this while the user waits).
+// The first change after the chart's page was turned away: the picture (if
+// a gesture left one) given back, then the chart laid out again (the first
+// add after leaving the Visualize page pays this while the user waits). The
+// chart is not shown here, so neither this nor BM_FullPaint draws pixels:
+// the paint on screen is BM_ShownChange.
 void BM_PaintAfterReturn(benchmark::State& state)
 {
     auto chart = MakeChart(static_cast<int>(state.range(0)));

@@ -191,9 +191,9 @@ bool TResourceAllocationChart::WantsPicture() const
     //
     // A picture pays where the chart is repainted again and again without
     // changing, as copying it costs a fraction of drawing the rows, bars and
-    // labels again (chart_bench, a screenful of rows: a drag step 0.85 ms
-    // with a picture against 1.6 ms without; the scroll bar's repaint
-    // 0.57 ms against 1.36 ms):
+    // labels again (chart_bench, a screenful of rows: a drag step 0.8 ms
+    // with a picture against 1.7 ms without, the scroll bar's repaint
+    // 0.54 ms against 1.2 ms):
     // - a gesture that moves an overlay: the drag outline of a moved or
     //   stretched bar, the rubber band; every mouse move repaints the chart;
     // - the mouse over the scroll bar: the scroll bar is not opaque, so each
