@@ -205,6 +205,12 @@ bool TResourceAllocationChart::WantsPicture() const
     return !(moveRect_ == kUnsetRect) || rubberBand_ || overScrollBar_;
 }
 
+QSize TResourceAllocationChart::PictureSize() const
+{
+    const qreal ratio = devicePixelRatio();
+    return ratio == 1 ? size() : (QSizeF(size()) * ratio).toSize();
+}
+
 void TResourceAllocationChart::RedrawBitmap()
 {
     if (painting_ || Destroying())
@@ -213,8 +219,8 @@ void TResourceAllocationChart::RedrawBitmap()
     if (area.isEmpty())
         return;
     if (!WantsPicture()) {
-        // Drawn on nothing, for the rows' and bars' places; the paint draws
-        // the chart again, on screen.
+        // Laid out on nothing: the rows and bars placed for hit-testing. The
+        // paint draws the chart on screen.
         ReleasePicture();
         TChartLayoutDevice device(*this);
         QPainter p(&device);
@@ -224,7 +230,7 @@ void TResourceAllocationChart::RedrawBitmap()
     // Drawn as on the widget itself: its pixel ratio and resolution, so that
     // the picture of a drag shows the chart exactly as the paints around it.
     const qreal ratio = devicePixelRatio();
-    const QSize pixels = ratio == 1 ? area : (QSizeF(area) * ratio).toSize();
+    const QSize pixels = PictureSize();
     if (bitmap_.size() != pixels) {
         // The new picture's pages are in place as soon as it is made: the old
         // one goes first, so that a resize never holds both.
@@ -280,7 +286,7 @@ void TResourceAllocationChart::paintEvent(QPaintEvent*)
         OnBeforePaint(this);
     QPainter p(this);
     if (WantsPicture()) {
-        if (bitmap_.isNull() || bitmap_.deviceIndependentSize() != QSizeF(size()))
+        if (bitmap_.isNull() || bitmap_.size() != PictureSize())
             bitmapDirty_ = true;
         if (bitmapDirty_)
             RedrawBitmap();

@@ -208,6 +208,8 @@ private:
     void RedrawBitmap();
     // Whether the paints to come are better served by a picture of the chart.
     bool WantsPicture() const;
+    // The picture's size in pixels: the widget's at its pixel ratio.
+    QSize PictureSize() const;
     // Draws the chart from the scroll position onto p, with what goes with a
     // drawing on screen: the scroll bar back at the top when every row fits,
     // the plot's and the redraw's notifications.

@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 
 #include <functional>
-#include <string>
 
 #include "chartfixture.h"
 
@@ -43,8 +42,8 @@ protected:
                 brush = QBrush(Rgb(clLime));
         };
         // A desktop whose text is not black, and a handler that draws with the
-        // pen and font the painter comes with (a picture's painter starts
-        // from black, whatever the desktop).
+        // pen and font the painter comes with: the screen must show them as
+        // the picture did.
         QPalette palette = chart.palette();
         palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
         chart.setPalette(palette);
