@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <cmath>
 #include <memory>
@@ -64,9 +66,11 @@ void BM_FullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The first paint after the chart's page was turned away: the picture given
-// back, then taken and drawn whole again (the first add after leaving the
-// Visualize page pays this while the user waits).
+// The first change after the chart's page was turned away: the picture (if
+// a gesture left one) given back, then the chart laid out again (the first
+// add after leaving the Visualize page pays this while the user waits). The
+// chart is not shown here, so neither this nor BM_FullPaint draws pixels:
+// the paint on screen is BM_ShownChange.
 void BM_PaintAfterReturn(benchmark::State& state)
 {
     auto chart = MakeChart(static_cast<int>(state.range(0)));
@@ -100,6 +104,73 @@ void BM_PaintToPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintToPage)->Unit(benchmark::kMillisecond);
+
+// The chart as the user sees it: shown (on the offscreen platform), each
+// paint drawn into the window's back buffer as on a screen.
+std::unique_ptr<TResourceAllocationChart> ShowChart(int rows)
+{
+    auto chart = MakeChart(rows);
+    chart->show();
+    QApplication::processEvents();
+    chart->repaint();
+    return chart;
+}
+
+void Mouse(TResourceAllocationChart& chart, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, chart.mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &event);
+}
+
+// A change on the shown chart, to the repaint done.
+void BM_ShownChange(benchmark::State& state)
+{
+    auto chart = ShowChart(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        chart->RefreshBitmap();
+        chart->repaint();
+    }
+}
+BENCHMARK(BM_ShownChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One mouse move of a bar's drag, from the event to the repaint done: the
+// outline moves over a chart that does not change.
+void BM_DragStep(benchmark::State& state)
+{
+    auto chart = ShowChart(static_cast<int>(state.range(0)));
+    const TRect r = chart->Resources(chart->FirstDisplayedIndex() + 3)->Allocations(0)->DisplayRect();
+    const QPoint from((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Mouse(*chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    Mouse(*chart, QEvent::MouseMove, from + QPoint(40, 0), Qt::LeftButton);
+    chart->repaint();
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 2;
+        Mouse(*chart, QEvent::MouseMove, from + QPoint(40 + 40 * step, 0), Qt::LeftButton);
+        chart->repaint();
+    }
+    state.counters["picture held"] = chart->HoldsPicture();
+    Mouse(*chart, QEvent::MouseButtonRelease, from, Qt::NoButton);
+}
+BENCHMARK(BM_DragStep)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The scroll bar repainting itself with the mouse over it (its arrows and
+// handle lit), and the chart under it with it.
+void BM_ScrollBarRepaint(benchmark::State& state)
+{
+    auto chart = ShowChart(10000);
+    QScrollBar* bar = chart->VerticalScrollBar();
+    const QPointF at(bar->width() / 2, bar->height() / 2);
+    QEnterEvent enter(at, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &enter);
+    int chartPaints = 0;
+    chart->OnBeforePaint = [&](TCustomResourceAllocationChart*) { ++chartPaints; };
+    for (auto _ : state)
+        chart->VerticalScrollBar()->repaint();
+    state.counters["chart paints"] = benchmark::Counter(chartPaints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScrollBarRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTest(benchmark::State& state)
 {

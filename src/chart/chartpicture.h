@@ -1,10 +1,14 @@
 #pragma once
-// The chart's back buffer: a picture the size of the control, which the
-// chart gives back whenever its page is turned away and draws anew when it
-// shows again.
+// The chart's pictures: the back buffer it keeps while a gesture moves an
+// overlay over an unchanged chart, and the device it lays itself out on
+// when no picture is kept.
 
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QSize>
+
+class QWidget;
 
 namespace tw::chart {
 
@@ -15,5 +19,24 @@ namespace tw::chart {
 // than its drawing (on a virtual machine, several times as much). A null
 // image when there is no memory for it, as QImage gives.
 QImage NewChartPicture(QSize Size);
+
+// A device of a widget's size and resolution that keeps nothing drawn on it:
+// the chart draws itself here to place its rows and bars (what hit-testing
+// reads) between paints, measuring its fonts as on the widget itself.
+class TChartLayoutDevice final : public QPaintDevice {
+public:
+    explicit TChartLayoutDevice(const QWidget& Like);
+    ~TChartLayoutDevice() override;
+
+    QPaintEngine* paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override;
+
+private:
+    class Engine;
+    const QWidget& like_;
+    Engine* engine_;
+};
 
 }  // namespace tw::chart

@@ -24,6 +24,7 @@ TResourceAllocationChart::TResourceAllocationChart(QWidget* parent)
     scrollBar_->setEnabled(false);
     // Keyboard focus stays on the chart; the scroll bar is for the mouse.
     scrollBar_->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->installEventFilter(this);
     QObject::connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { Changed(); });
     resize(305, 155);
 }
@@ -125,7 +126,7 @@ void TResourceAllocationChart::Repaint()
 {
     bitmapDirty_ = true;
     // On a page of the shown window that is not itself shown (a task added
-    // from another page rebuilds the chart), the picture waits for the page's
+    // from another page rebuilds the chart), the layout waits for the page's
     // next paint: measuring every row's caption for nobody grows with the
     // schedule.
     if (!isVisible() && window() != this && window()->isVisible())
@@ -153,16 +154,61 @@ void TResourceAllocationChart::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // A page turned away from keeps no picture of the whole chart (megabytes
-    // on a large screen): the paint that shows it again draws a new one. A
-    // window minimised by the user keeps it, to be shown again as it was.
-    if (!event->spontaneous())
+    // on a large screen), not even one a gesture left. A window minimised by
+    // the user keeps it, to be shown again as it was.
+    if (!event->spontaneous()) {
+        overScrollBar_ = false;
         ReleasePicture();
+    }
+}
+
+bool TResourceAllocationChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollBar_) {
+        if (event->type() == QEvent::Enter) {
+            overScrollBar_ = true;
+        } else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide) {
+            overScrollBar_ = false;
+            ReleasePicture();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TResourceAllocationChart::RefreshBitmap()
 {
     // The drag outline is an overlay of the picture, so it survives the redraw.
     Repaint();
+}
+
+bool TResourceAllocationChart::WantsPicture() const
+{
+    // The chart is painted straight onto the widget: the window's own back
+    // buffer already keeps the screen whole, and a second picture of the
+    // chart costs its memory (some 4 MB on a large screen) for as long as the
+    // page shows, and fresh pages each time it is made (milliseconds on a
+    // virtual machine).
+    //
+    // A picture pays where the chart is repainted again and again without
+    // changing, as copying it costs a fraction of drawing the rows, bars and
+    // labels again (chart_bench, a screenful of rows: a drag step 0.8 ms
+    // with a picture against 1.7 ms without, the scroll bar's repaint
+    // 0.54 ms against 1.2 ms):
+    // - a gesture that moves an overlay: the drag outline of a moved or
+    //   stretched bar, the rubber band; every mouse move repaints the chart;
+    // - the mouse over the scroll bar: the scroll bar is not opaque, so each
+    //   of its own repaints (its parts lit under the mouse, pressed, faded in
+    //   by the style) repaints the chart under it.
+    // The keys, the wheel and the scroll bar's steps change the chart itself
+    // (the selection, the rows shown), focus changes it once, and hovering
+    // the chart repaints nothing, so none of them is worth a picture.
+    return !(moveRect_ == kUnsetRect) || rubberBand_ || overScrollBar_;
+}
+
+QSize TResourceAllocationChart::PictureSize() const
+{
+    const qreal ratio = devicePixelRatio();
+    return ratio == 1 ? size() : (QSizeF(size()) * ratio).toSize();
 }
 
 void TResourceAllocationChart::RedrawBitmap()
@@ -172,12 +218,41 @@ void TResourceAllocationChart::RedrawBitmap()
     const QSize area = size();
     if (area.isEmpty())
         return;
-    if (bitmap_.size() != area) {
+    if (!WantsPicture()) {
+        // Laid out on nothing: the rows and bars placed for hit-testing. The
+        // paint draws the chart on screen.
+        ReleasePicture();
+        TChartLayoutDevice device(*this);
+        QPainter p(&device);
+        DrawChart(p);
+        return;
+    }
+    // Drawn as on the widget itself: its pixel ratio and resolution, so that
+    // the picture of a drag shows the chart exactly as the paints around it.
+    const qreal ratio = devicePixelRatio();
+    const QSize pixels = PictureSize();
+    if (bitmap_.size() != pixels) {
         // The new picture's pages are in place as soon as it is made: the old
         // one goes first, so that a resize never holds both.
         bitmap_ = QImage();
-        bitmap_ = NewChartPicture(area);
+        bitmap_ = NewChartPicture(pixels);
+        if (ratio != 1)
+            bitmap_.setDevicePixelRatio(ratio);
     }
+    if (bitmap_.logicalDpiX() != logicalDpiX() || bitmap_.logicalDpiY() != logicalDpiY()) {
+        const auto perMetre = [](int dpi) { return qRound(dpi / 0.0254); };
+        bitmap_.setDotsPerMeterX(perMetre(logicalDpiX()));
+        bitmap_.setDotsPerMeterY(perMetre(logicalDpiY()));
+    }
+    QPainter p(&bitmap_);
+    DrawChart(p);
+}
+
+void TResourceAllocationChart::DrawChart(QPainter& p)
+{
+    if (painting_ || Destroying())
+        return;
+    const QRect area(QPoint(0, 0), size());
     const TRect oldPlot = PlotRect();
     if (Count() <= RowsThatFit()) {
         const QSignalBlocker block(scrollBar_);
@@ -185,14 +260,13 @@ void TResourceAllocationChart::RedrawBitmap()
     }
     painting_ = true;
     try {
-        QPainter p(&bitmap_);
-        DoPaintTo(p, QRect(QPoint(0, 0), area), ScrollPosition(), *appearance_, true);
+        DoPaintTo(p, area, ScrollPosition(), *appearance_, true);
         // Grown so that every row fits: start from the first row now rather
         // than at the next repaint.
         if (Count() <= RowsThatFit() && ScrollPosition() != 0) {
             const QSignalBlocker block(scrollBar_);
             scrollBar_->setValue(0);
-            DoPaintTo(p, QRect(QPoint(0, 0), area), 0, *appearance_, true);
+            DoPaintTo(p, area, 0, *appearance_, true);
         }
     } catch (...) {
         painting_ = false;
@@ -210,12 +284,18 @@ void TResourceAllocationChart::paintEvent(QPaintEvent*)
 {
     if (OnBeforePaint)
         OnBeforePaint(this);
-    if (bitmap_.size() != size())
-        bitmapDirty_ = true;
-    if (bitmapDirty_)
-        RedrawBitmap();
     QPainter p(this);
-    p.drawImage(0, 0, bitmap_);
+    if (WantsPicture()) {
+        if (bitmap_.isNull() || bitmap_.size() != PictureSize())
+            bitmapDirty_ = true;
+        if (bitmapDirty_)
+            RedrawBitmap();
+        p.drawImage(0, 0, bitmap_);
+    } else {
+        // A gesture's picture goes as soon as the chart is drawn without it.
+        ReleasePicture();
+        DrawChart(p);
+    }
     const QColor outline = ToQColor(clWindowText);
     if (!(moveRect_ == kUnsetRect)) {
         p.setPen(QPen(outline, 1, Qt::SolidLine));

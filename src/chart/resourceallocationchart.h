@@ -7,9 +7,12 @@
 // Every gesture is announced by callbacks that may veto it; a handler refuses
 // by setting its AllowDrag argument to false.
 //
-// A change redraws the back buffer at once, so that hit-testing always reads
-// the current picture; fill or rebuild the chart between BeginUpdate and
-// EndUpdate to pay for one redraw.
+// The chart paints itself straight onto the screen. A change lays it out at
+// once (on a device that keeps nothing), so that hit-testing always reads
+// the rows and bars about to be painted; fill or rebuild the chart between
+// BeginUpdate and EndUpdate to pay for one layout. A picture of the whole
+// chart (the back buffer) is kept only while a gesture moves an overlay
+// over it.
 
 #include <QCursor>
 #include <QPen>
@@ -105,14 +108,16 @@ public:
     int PaintTo(QPainter* Canvas, const QRect& Rect, int TopIndex);
     int PaintTo(QPainter* Canvas, const QRect& Rect, int TopIndex,
                 const TResourceAllocationChartAppearance& Appearance);
-    // Redraws the back buffer now, keeping a drag outline on screen.
+    // Lays the chart out (and redraws the back buffer, if one is kept) now,
+    // keeping a drag outline on screen.
     void RefreshBitmap();
-    // Marks the back buffer stale and schedules a paint.
+    // Marks the layout and the back buffer stale and schedules a paint.
     void Invalidate();
-    // Gives the back buffer's memory back without a paint; the next paint
-    // draws a new one.
+    // Gives the back buffer's memory back without a paint; a paint that
+    // needs one draws a new one.
     void ReleasePicture();
-    // Whether a back buffer is kept (none while the chart's page is turned away).
+    // Whether a back buffer is kept: only while a gesture's overlay moves
+    // over the chart (never while the chart's page is turned away).
     bool HoldsPicture() const { return !bitmap_.isNull(); }
     void AppearanceChanged() { Changed(); }
 
@@ -192,13 +197,23 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PaintContext;
 
-    // Draws the back buffer now, so that the geometry that hit-testing reads
-    // is current whether or not the control is on screen.
+    // Lays the chart out now (drawing it into the back buffer when one is
+    // wanted), so that the geometry that hit-testing reads is current
+    // whether or not the control is on screen.
     void RedrawBitmap();
+    // Whether the paints to come are better served by a picture of the chart.
+    bool WantsPicture() const;
+    // The picture's size in pixels: the widget's at its pixel ratio.
+    QSize PictureSize() const;
+    // Draws the chart from the scroll position onto p, with what goes with a
+    // drawing on screen: the scroll bar back at the top when every row fits,
+    // the plot's and the redraw's notifications.
+    void DrawChart(QPainter& p);
     QColor ToQColor(TColor Color) const;
     int WidestName(const QFont& Font, QPaintDevice* Device);
     void DrawFrame(QPainter& p, QRect& r);
@@ -234,6 +249,8 @@ private:
     QImage bitmap_;
     bool bitmapDirty_ = true;
     bool painting_ = false;
+    // The mouse is over the scroll bar, which repaints the chart under it.
+    bool overScrollBar_ = false;
     QCursor cursor_;
     bool showHint_ = true;
     QString hint_;

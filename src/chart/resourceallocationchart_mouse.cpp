@@ -44,6 +44,8 @@ void TResourceAllocationChart::ResetMouseState()
     pressedBar_ = nullptr;
     selRect_ = kUnsetRect;
     SetOutline(kUnsetRect);
+    // The gesture's picture goes with it.
+    ReleasePicture();
 }
 
 void TResourceAllocationChart::SetOutline(const TRect& Rect)

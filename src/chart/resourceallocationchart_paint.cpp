@@ -1,5 +1,6 @@
-// Drawing of the chart: one routine for the screen's back buffer, an image
-// in a test or a printer page.
+// Drawing of the chart: one routine for the screen, a picture of it, an
+// image in a test or a printer page, and the layout device, on which it
+// only places the rows and bars.
 
 #include <QFontMetrics>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chartpicture.h"
 #include "chart/charttime.h"
 #include "chart/resourceallocationchart.h"
 
@@ -51,6 +53,9 @@ struct TResourceAllocationChart::PaintContext {
     int axisHeight = 0;
     int topIndex = 0;
     bool onScreen = false;
+    // False on the layout device: the rows and bars are placed, nothing is
+    // drawn and no drawing handler is asked.
+    bool draw = true;
     bool scrollBarShown = false;
     int scrollBarWidth = 0;
     QPen pen;
@@ -146,10 +151,11 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
     c.rect = Rect;
     c.topIndex = TopIndex;
     c.onScreen = OnScreen;
+    c.draw = dynamic_cast<const TChartLayoutDevice*>(p.device()) == nullptr;
     c.pen = p.pen();
     c.brush = p.brush();
     const auto progress = [&](TDrawProgress step, const QRect& area) {
-        if (OnDrawProgress) {
+        if (OnDrawProgress && c.draw) {
             OnDrawProgress(
                 this, &p,
                 TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()}, step);
@@ -215,20 +221,22 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
     SetRowsThatFit(rowsThatFit(plot));
     progress(dpFrameDone, r);
 
-    // Background.
-    p.fillRect(r, ToQColor(ap.Color()));
-    if (Options().Contains(racShowFocusRect) && OnScreen && hasFocus()) {
-        p.setPen(QPen(ToQColor(clWindowText), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-    }
-    p.fillRect(ToQRect(plot), ToQColor(ap.PlotBackColor()));
-    DrawBands(p, c);
-    progress(dpBackgroundDone, r);
+    if (c.draw) {
+        // Background.
+        p.fillRect(r, ToQColor(ap.Color()));
+        if (Options().Contains(racShowFocusRect) && OnScreen && hasFocus()) {
+            p.setPen(QPen(ToQColor(clWindowText), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        p.fillRect(ToQRect(plot), ToQColor(ap.PlotBackColor()));
+        DrawBands(p, c);
+        progress(dpBackgroundDone, r);
 
-    DrawDateLines(p, c);
-    DrawDateLabels(p, c);
-    RestorePainter(p, c);
+        DrawDateLines(p, c);
+        DrawDateLabels(p, c);
+        RestorePainter(p, c);
+    }
 
     // Name column and row positions.
     const int limit = plot.Bottom - ap.ResourceBottomMarginRows() * c.pitch;
@@ -247,12 +255,12 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
             continue;
         }
         if (ownerDrawNames) {
-            if (OnOwnerDrawResourceName) {
+            if (OnOwnerDrawResourceName && c.draw) {
                 OnOwnerDrawResourceName(this, row, &p,
                                         TRect{textLeft, y - gap / 2, plot.Left, y - gap / 2 + c.rh + gap});
                 RestorePainter(p, c);
             }
-        } else {
+        } else if (c.draw) {
             TColor fore = ap.ResourceNameFontColor();
             TColor back = ap.Color();
             if (OnDrawResourceName)
@@ -280,7 +288,7 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
     // Row lines.
     const bool resourceLine = VisibleLine(ap.ResourceLineStyle(), ap.ResourceLineWidth());
     const bool separatorLine = VisibleLine(ap.ResourceSeparatorLineStyle(), ap.ResourceSeparatorLineWidth());
-    if (resourceLine || separatorLine) {
+    if (c.draw && (resourceLine || separatorLine)) {
         const QPen linePen(ToQColor(ap.ResourceLineColor()), ap.ResourceLineWidth(), ap.ResourceLineStyle());
         const QPen sepPen(ToQColor(ap.ResourceSeparatorLineColor()), ap.ResourceSeparatorLineWidth(),
                           ap.ResourceSeparatorLineStyle());
@@ -308,7 +316,7 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
         const bool shadow = pass == 0;
         // Without shadows the first pass draws nothing, but the progress step
         // between the passes still comes: applications draw under the bars there.
-        for (int i = first; i <= last && !(shadow && depth == 0); ++i) {
+        for (int i = first; i <= last && !(shadow && (depth == 0 || !c.draw)); ++i) {
             TRACResource* row = Resources(i);
             const int y = c.RowTop(i);
             for (int j = 0; j < row->Count(); ++j) {
@@ -321,6 +329,8 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
                 const int x2 = DateTimeToX(bar->EndAt());
                 bar->SetDisplayRect(TRect{x1, y, x2, y + c.rh});
                 const int d = shadow ? depth : 0;
+                if (!c.draw)
+                    continue;
                 if (ownerDrawBars) {
                     if (OnOwnerDrawAllocation) {
                         OnOwnerDrawAllocation(this, row, bar, &p, TRect{x1 + d, y + d, x2 + d, y + d + c.rh});
@@ -353,9 +363,11 @@ int TResourceAllocationChart::DoPaintTo(QPainter& p, const QRect& Rect, int TopI
     p.setClipping(false);
     progress(dpAllocationsDone, r);
 
-    p.setPen(QPen(ToQColor(ap.PlotBorderColor()), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(plot.Left, plot.Top, plot.Right - plot.Left - 1, plot.Bottom - plot.Top - 1));
+    if (c.draw) {
+        p.setPen(QPen(ToQColor(ap.PlotBorderColor()), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(plot.Left, plot.Top, plot.Right - plot.Left - 1, plot.Bottom - plot.Top - 1));
+    }
 
     if (OnScreen)
         PlaceScrollBar(c);

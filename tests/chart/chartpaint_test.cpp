@@ -310,7 +310,8 @@ TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
     pages->setCurrentWidget(chart);
     on.window.show();
     const QImage before = chart->grab().toImage();
-    ASSERT_TRUE(chart->HoldsPicture());
+    // Shown and idle, the chart is drawn straight on screen.
+    ASSERT_FALSE(chart->HoldsPicture());
 
     pages->setCurrentWidget(on.other);
     EXPECT_FALSE(chart->HoldsPicture());
@@ -322,7 +323,7 @@ TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
 
     pages->setCurrentWidget(chart);
     const QImage after = chart->grab().toImage();
-    EXPECT_TRUE(chart->HoldsPicture());
+    EXPECT_FALSE(chart->HoldsPicture());
     const QRect firstRows(kNameWidth, 0, kWidth - kNameWidth, kHeight / 3);
     EXPECT_EQ(after.copy(firstRows), before.copy(firstRows)) << "the rows that stayed are drawn as before";
     EXPECT_NE(after, before) << "the row added while the page was turned away is drawn";

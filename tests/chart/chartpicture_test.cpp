@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <fstream>
 #include <string>
@@ -95,9 +96,9 @@ TEST(ChartPicture, ACopyKeepsItsPixelsWhenThePictureIsDrawnAgainOrGone)
     EXPECT_EQ(copy.pixel(63, 31), qRgb(255, 0, 0));
 }
 
-// The page turned away from and back, and the window resized, again and
-// again: each picture given up goes back to the system, and the one drawn on
-// return is the chart as an ordinary image shows it.
+// A drag, the page turned away from and back, and the window resized, again
+// and again: each picture given up goes back to the system, and the chart
+// drawn on return is the chart as an ordinary image shows it.
 TEST(ChartPicture, PicturesGivenUpLeaveNothingBehindAndTheReturnDrawsTheSame)
 {
     WithApp app;
@@ -113,12 +114,24 @@ TEST(ChartPicture, PicturesGivenUpLeaveNothingBehindAndTheReturnDrawsTheSame)
     pages->resize(893, 519);
     window.show();
     const QImage first = Shown(*chart);
-    ASSERT_TRUE(chart->HoldsPicture());
+    // Shown and idle, the chart is drawn straight on screen.
+    ASSERT_FALSE(chart->HoldsPicture());
     const long long pictureBytes = 4LL * chart->width() * chart->height();
 
     const long long before = MappedBytes();
     ASSERT_GT(before, 0);
     for (int i = 0; i < 60; ++i) {
+        // A bar dragged away and back to its place holds a picture until the
+        // mouse comes up, and leaves the chart as it was.
+        const TRect& r = chart->Resources(0)->Allocations(0)->DisplayRect();
+        const QPoint from((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, from + QPoint(40, 0));
+        (void)Shown(*chart);
+        ASSERT_TRUE(chart->HoldsPicture());
+        QTest::mouseMove(chart, from);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, from);
+        ASSERT_FALSE(chart->HoldsPicture());
         pages->setCurrentWidget(other);
         ASSERT_FALSE(chart->HoldsPicture());
         pages->setCurrentWidget(chart);
