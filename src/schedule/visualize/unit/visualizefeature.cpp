@@ -228,8 +228,9 @@ void VisualizeFeature::SetResetDependenciesEnabled(bool enabled)
 
 void VisualizeFeature::ReleasePicture()
 {
-    // A paint still due is made now, from the picture as it is: one made
-    // later, while the backup runs, would draw the picture again.
+    // A paint still due is made now, before the backup's window and work
+    // come on top: made later, it would draw the chart again in the middle
+    // of them. A picture a gesture left goes too.
     chart::TResourceAllocationChart* chart = page_->RAC();
     if (chart->isVisible())
         chart->repaint();
