@@ -1186,6 +1186,11 @@ private:
                 add.drawn = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
                 add.drawn.fill(Qt::transparent);
             }
+            // The form as the user leaves it for Done: what the typing changed
+            // is drawn while the user moves to the button, not after the
+            // click. (Left waiting, the fields were drawn by the button's
+            // repaint as it took the focus, inside the timed click.)
+            RunWaitingEvents();
             busy_ = true;
             add.done = Clock::now();
             outside::StartWatch(add.done);
