@@ -49,7 +49,7 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
 const TFcGridTextDelegate::Line& TFcGridTextDelegate::LineFor(const QStyleOptionViewItem& option,
                                                               int width) const
 {
-    Key key{option.text, option.font.key(), width, static_cast<int>(option.displayAlignment),
+    Key key{option.text, option.font, width, static_cast<int>(option.displayAlignment),
             static_cast<int>(option.direction)};
     if (const auto found = lines_.constFind(key); found != lines_.cend())
         return *found;

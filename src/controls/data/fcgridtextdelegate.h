@@ -16,6 +16,7 @@
 //
 //   grid->setItemDelegate(new TFcGridTextDelegate(grid));
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -46,7 +47,7 @@ protected:
 private:
     struct Key {
         QString Text;
-        QString Font;
+        QFont Font;
         int Width = 0;
         int Alignment = 0;
         int Direction = 0;

@@ -38,10 +38,10 @@ constexpr std::size_t kKeptPictureLimit = 640 * 480;
 // Pixels of a band of a larger control's paint.
 constexpr std::size_t kBandPictureLimit = kKeptPictureLimit / 2;
 
-// A picture's pixels. A band's picture, or a parent's behind a child, is
-// taken anew for each paint and often from pages the heap has given back
-// (the heap is trimmed after the start): PictureMemory puts them in place at
-// once rather than one write fault at a time.
+// A picture's pixels. One not kept idle (a nested paint's, a parent's behind
+// a child) is taken anew for each paint, often from pages the heap has given
+// back (the heap is trimmed after the start): PictureMemory puts them in
+// place at once rather than one write fault at a time.
 struct PaintSlot {
     memory::PictureMemory pixels;
     std::size_t capacity = 0;
@@ -118,12 +118,13 @@ TFcPaintBuffer::~TFcPaintBuffer()
     image_ = QImage();
     std::vector<PaintSlot>& pool = PaintSlots();
     pool[slot_].lent = false;
-    // A picture larger than a band of a page is given back at once: kept it
-    // would stay beside the window's own backing store. A band's is kept
-    // like a small control's. Given back, it went to the heap's free pages,
-    // resident until the heap is next trimmed, and after the trim at the end
-    // of the start the first page painted took its pages anew (a fault each,
-    // 150 of them for a band: 1 ms on a virtual machine).
+    // A picture larger than any a paint's bands take (one of a window's
+    // size, made outside them) is given back at once: kept it would stay
+    // beside the window's own backing store. A band's is kept like a small
+    // control's: given back, it went to the heap's free pages, resident
+    // until the heap is next trimmed, and after the trim at the end of the
+    // start the first page painted took its pages anew (a fault each, 150 of
+    // them for a band: 1 ms on a virtual machine).
     if (pool[slot_].capacity > kKeptPictureLimit) {
         pool[slot_].pixels = memory::PictureMemory();
         pool[slot_].capacity = 0;
