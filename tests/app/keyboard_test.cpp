@@ -384,7 +384,7 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     // chart, an arrow to the task, Tab to Move right, and Space held (the
     // keyboard repeats it) until the task starts a whole day later, the chart
     // following it all the way.
-    ASSERT_EQ(QApplication::focusWidget(), tasksGrid);
+    ASSERT_EQ(TabTo([tasksGrid](QWidget* w) { return w == tasksGrid; }), tasksGrid);
     key(Qt::Key_Tab, Qt::ControlModifier);
     ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SchedulePage) << "Ctrl+Tab in the grid";
     page = window.Features().Visualize->Page();

@@ -500,6 +500,40 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     EXPECT_EQ(end->time(), typedEnd);
 }
 
+// An hour typed with its leading zero, key by key over the hour that Tab
+// selects, is the hour taken, and the end follows it.
+TEST_F(TaskEditorWindowTest, AnHourTypedWithItsLeadingZeroIsTaken)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    auto* start = Find<QTimeEdit>("TaskStartTime");
+    auto* end = Find<QTimeEdit>("TaskEndTime");
+    ASSERT_EQ(end->time(), QTime(12, 0));
+    const struct {
+        const char* Typed;
+        QTime Start, End;
+    } cases[] = {
+        {"08", QTime(8, 0), QTime(10, 0)},
+        {"09", QTime(9, 0), QTime(11, 0)},
+        {"11", QTime(11, 0), QTime(14, 0)},  // over the calendar's hour off at noon
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QWidget* date = Find<QDateEdit>("TaskStartDate");
+        QLineEdit* dateLine = date->findChild<QLineEdit*>();
+        QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(start->time(), c.Start) << start->findChild<QLineEdit*>()->text().toStdString();
+        EXPECT_EQ(end->time(), c.End);
+    }
+}
+
 // Ctrl+A selects a time field's whole text, so that what is typed next
 // replaces it and Enter takes it.
 TEST_F(TaskEditorWindowTest, CtrlASelectsTheTimeToTypeOver)

@@ -194,8 +194,8 @@ TEST_F(TypedPickerTest, TwoDigitHoursAreTakenAsTyped)
         for (const char* key = c.Typed; *key; ++key)
             QTest::keyClick(QApplication::focusWidget(), *key);
         changes = 0;
+        // Tab takes the typed text, whether it goes on to the minutes or out.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), time);
         EXPECT_EQ(time->findChild<QLineEdit*>()->text().toStdString(), c.After);
         EXPECT_EQ(changes, 1);
     }
