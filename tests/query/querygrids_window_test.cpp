@@ -140,15 +140,14 @@ TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
     window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
     const int row = RowOf(crews, "New resource");
     ASSERT_GE(row, 0);
-    TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Return);
-    TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
-    // The poll's query leaves the row as typed.
+    TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Tab);
+    // The poll's query leaves the row as typed while the user is still in it.
     const std::size_t boxes = recorder.Boxes.size();
     page->ApplyQueryFilters();
     EXPECT_EQ(recorder.Boxes.size(), boxes);
-    EXPECT_EQ(crews->model()->index(row, 1).data().toString(), "ten");
-    // Leaving the row posts it: the name goes in, the rate that is no number is refused.
-    SelectRow(crews, "Ann");
+    EXPECT_EQ(crews->model()->index(row, 0).data().toString(), "Hall Painters");
+    // Return posts the row: the name goes in, the rate that is no number is refused.
+    TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
     ASSERT_EQ(recorder.Boxes.size(), boxes + 1);
     EXPECT_EQ(recorder.Boxes.back().Text, "Enter resource hourly rate");
     EXPECT_EQ(RowOf(crews, "New resource"), row) << "a refused row writes nothing";
