@@ -149,6 +149,16 @@ void QueryPageLogic::TasksGridDblClick()
     host_.OpenTaskEditor(request);
 }
 
+void QueryPageLogic::TaskInsertRefused()
+{
+    if (state_.ReadOnlyCopy)
+        Status(0, "This copy may only view the schedule");
+    else if (!HasRecord(d_.JobsTable))
+        Status(0, "A task is added to a job: add a job first");
+    else
+        Status(0, "Clear the restrictions and searches to add a task");
+}
+
 void QueryPageLogic::CustomerGridExit()
 {
     if (customerQueryStale_) {

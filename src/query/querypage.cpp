@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -514,6 +515,18 @@ void TQueryPage::ConnectGrid(QTableView* grid, TFcDBGridModel* model, Navigator 
                     return;
                 Run([&] { logic_->MoveTo(which, model->RecNoOf(current.row())); });
             });
+    if (which != Navigator::Jobs && which != Navigator::Crews)
+        return;
+    // Return ends the typing of a row and posts it, and so does the focus
+    // leaving the grid; Tab and Escape leave the row typed, as it stands.
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this, grid, model](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                const QWidget* focus = QApplication::focusWidget();
+                const bool left = hint == QAbstractItemDelegate::NoHint && focus != grid
+                    && !grid->isAncestorOf(focus);
+                if (model->HasTyped() && (hint == QAbstractItemDelegate::SubmitModelCache || left))
+                    Run([] {});
+            });
 }
 
 void TQueryPage::ShowGrid(QTableView* grid, TFcDBGridModel* model)
@@ -756,6 +769,14 @@ bool TQueryPage::TabLeavesGrid(QObject* watched, QKeyEvent* key)
     return true;
 }
 
+bool TQueryPage::TaskInsertOffered() const
+{
+    const TFcDBNavigator* navigator = ui->TasksNavigator;
+    const QWidget* insert = navigator->Button(controls::nbInsert);
+    return navigator->isVisible() && navigator->isEnabled() && insert->isVisibleTo(navigator)
+        && insert->isEnabled();
+}
+
 bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->TasksGrid->viewport() && event->type() == QEvent::Resize)
@@ -764,6 +785,12 @@ bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (logic_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // The navigator takes Insert where it offers a new task; elsewhere the key says why not.
+        if (watched == ui->TasksGrid && key == Qt::Key_Insert
+            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && !TaskInsertOffered()) {
+            Run([this] { logic_->TaskInsertRefused(); });
+            return true;
+        }
         // Enter in a cell being typed in ends the typing; the grid's own Enter refreshes.
         const auto* grid = qobject_cast<QAbstractItemView*>(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(grid && Typing(grid))) {

@@ -93,6 +93,8 @@ protected:
 
 private:
     bool TabLeavesGrid(QObject* watched, QKeyEvent* key);
+    // The tasks navigator shows an Insert that can be pressed.
+    bool TaskInsertOffered() const;
     bool Confirm(const std::string& text, const std::string& caption) override;
     void ShowResourcesOfTask(std::int32_t chartsId) override;
     bool RestrictTasksToCrew() const override;

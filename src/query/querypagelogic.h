@@ -255,6 +255,8 @@ public:
     void CrewsGridCellClick();
     void TasksGridCellClick() { ResourceDisplayClick(); }
     void TasksGridDblClick();
+    // Insert in the tasks grid where the page offers no new task: says why.
+    void TaskInsertRefused();
     void CustomerGridEnter() { customerGridFocused_ = true; }
     void CustomerGridExit();
     void TasksGridEnter() { tasksGridFocused_ = true; }

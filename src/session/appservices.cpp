@@ -78,18 +78,36 @@ bool OpenHelpPage(const QString& programFolder, const QString& fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(programFolder).filePath(fileName)));
 }
 
+namespace {
+
+bool HelpPageThere(const QString& programFolder, const QString& fileName)
+{
+    return QFileInfo(QDir(programFolder).filePath(fileName)).isFile();
+}
+
+}  // namespace
+
+// Without a browser the page is still there to be read: the user is told the
+// file and how to open it, the file's path on a line of its own to be copied.
 QString HelpPageFailureText(const QString& programFolder, const QString& fileName)
 {
-    if (QFileInfo(QDir(programFolder).filePath(fileName)).isFile())
-        return QStringLiteral("No web browser was found to show the help page ") + fileName;
+    if (HelpPageThere(programFolder, fileName))
+        return QStringLiteral("No web browser was found to show the help page ") + fileName
+            + QStringLiteral(".\nThe page is the file\n")
+            + QDir::toNativeSeparators(QDir(programFolder).absoluteFilePath(fileName))
+            + QStringLiteral("\nOpen it in a web browser, or read it in any text viewer.");
     return QStringLiteral("The help page ") + fileName + QStringLiteral(" could not be opened");
 }
 
 void ShowHelpPage(QWidget* parent, const QString& programFolder, const QString& fileName)
 {
-    if (!OpenHelpPage(programFolder, fileName))
-        ShowMessageBox(parent, HelpPageFailureText(programFolder, fileName), QStringLiteral("Error"),
-                       MessageIcon::Stop, MessageModality::Window);
+    if (OpenHelpPage(programFolder, fileName))
+        return;
+    // A missing page is a fault of the installation; a missing browser is not.
+    const bool there = HelpPageThere(programFolder, fileName);
+    ShowMessageBox(parent, HelpPageFailureText(programFolder, fileName),
+                   there ? QStringLiteral("Help") : QStringLiteral("Error"),
+                   there ? MessageIcon::Information : MessageIcon::Stop, MessageModality::Window);
 }
 
 QStringList InstallHelpPages(const QString& programFolder)

@@ -63,10 +63,12 @@ TerminateHandler SetTerminateHandler(TerminateHandler handler);
 // Opens the help page fileName of the program folder in the desktop's browser.
 // False when the desktop could not open it.
 bool OpenHelpPage(const QString& programFolder, const QString& fileName);
-// What to tell the user when OpenHelpPage failed: that no browser was found
-// when the page is there, otherwise that the page could not be opened.
+// What to tell the user when OpenHelpPage failed: that no browser was found,
+// with the page's path and how to read it, when the page is there, otherwise
+// that the page could not be opened.
 QString HelpPageFailureText(const QString& programFolder, const QString& fileName);
-// Opens the help page and, when that fails, says why in an "Error" box owned by parent.
+// Opens the help page and, when that fails, says why in a box owned by parent:
+// "Help" when only the browser is missing, "Error" when the page is.
 void ShowHelpPage(QWidget* parent, const QString& programFolder, const QString& fileName);
 
 // Writes the program's help pages into the program folder, replacing those

@@ -12,6 +12,8 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QUrl>
 
 #include <cmath>
@@ -119,6 +121,10 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     on(ui->EraseNote, &controls::TFcControl::clicked, &TaskEditor::EraseNoteClick);
     on(ui->ResetRate, &controls::TFcControl::clicked, &TaskEditor::ResetRateClick);
     connect(ui->Help, &controls::TFcControl::clicked, this, [this] { OpenHelp(editor_->HelpPage()); });
+    // The key every desktop program answers with its help, from any field.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { ui->Help->Click(); });
     connect(ui->ReuseTaskButton, &controls::TFcControl::clicked, this, [this] {
         if (!reuseTasks_ || controls_->Showing)
             return;
@@ -130,6 +136,10 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
 
 void TAddTask::OpenHelp(const std::string& page)
 {
+    if (HelpOpener) {
+        HelpOpener(page);
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(context_.State.ProgramFolder) + "/"
                                                   + QString::fromStdString(page)));
 }

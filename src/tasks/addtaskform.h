@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,9 @@ public:
     // The task list that "Find a previous task" opens; the button stays
     // disabled without one.
     void SetReuseTasks(TReuseTasks* dialog) { reuseTasks_ = dialog; }
+    // Opens a help page of the program folder and says where it lies when no
+    // browser shows it; unset, the desktop is asked to open the page.
+    std::function<void(const std::string& page)> HelpOpener;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

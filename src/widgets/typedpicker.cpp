@@ -96,6 +96,11 @@ void TypedPicker::Type(const QString& text, int key)
         tracking_ = picker_->keyboardTracking();
         line_->setValidator(nullptr);
         picker_->setKeyboardTracking(false);
+        // The picker also reads its text whenever the cursor moves into
+        // another section: "0" typed over the hour of "10:00 AM" was read as
+        // no hour and put back as "12:00 AM" before the "8" came. The text
+        // field's signals are the picker's alone; they rest while the user types.
+        line_->blockSignals(true);
     }
     typing_ = true;
     line_->setText(shown);
@@ -105,6 +110,7 @@ void TypedPicker::Type(const QString& text, int key)
 void TypedPicker::StopTyping()
 {
     typing_ = false;
+    line_->blockSignals(false);
     line_->setValidator(validator_);
     picker_->setKeyboardTracking(tracking_);
 }
@@ -148,6 +154,7 @@ void TypedPicker::Finish()
 // off the value and back while the typing still keeps the changes unreported.
 void TypedPicker::Show(const QDateTime& value)
 {
+    line_->blockSignals(false);
     picker_->setDateTime(value.addSecs(value.time().second() > 0 ? -1 : 1));
     picker_->setDateTime(value);
 }

@@ -326,9 +326,29 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     ASSERT_TRUE(turnTo(TMainScreen::SelectPage));
     EXPECT_EQ(testing::DbfRecords(data.CustomersTable2.path(), {"NAME"}), "Ames, Dana\n");
 
-    // A resource and a job, each by Insert in its grid.
+    // No job yet: Insert in the tasks grid opens no editor and says why.
+    ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "TasksGrid"; }), nullptr);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(window.StatusText(0), "A task is added to a job: add a job first");
+    EXPECT_FALSE(window.Features().Editor->Editor()->isVisible());
+
+    // A resource and a job, each by Insert in its grid; the resource named and
+    // priced in the grid, each key to the focused cell, and kept by Return.
     ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "CrewsGrid"; }), nullptr);
     key(Qt::Key_Insert);
+    const auto typeKeys = [&](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    typeKeys("Hall Painters");
+    key(Qt::Key_Tab);
+    typeKeys("42.50");
+    key(Qt::Key_Return);
+    const std::string crews = data.CrewsTable.path();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testing::DbfRecords(crews, {"DESC", "RATE"}).find("Hall Painters|42.50") != std::string::npos; },
+        2000))
+        << "crews.dbf holds " << testing::DbfRecords(crews, {"DESC", "RATE"});
     ASSERT_NE(TabTo([](QWidget* w) { return w->objectName() == "JobsGrid"; }), nullptr);
     key(Qt::Key_Insert);
     EXPECT_EQ(testing::DbfRecords(data.JobsTable.path(), {"DESC"}), "Ames, Dana job 1\n");
@@ -360,9 +380,13 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     ASSERT_FALSE(editor->isVisible());
     ASSERT_TRUE(backToWindow());
 
-    // On the chart: Tab to it, an arrow to the task, Tab to Move right, and
-    // Space held (the keyboard repeats it) until the task starts a day later.
-    ASSERT_TRUE(turnTo(TMainScreen::SchedulePage));
+    // On the chart: Ctrl+Tab from the tasks grid turns to it, Tab to the
+    // chart, an arrow to the task, Tab to Move right, and Space held (the
+    // keyboard repeats it) until the task starts a whole day later, the chart
+    // following it all the way.
+    ASSERT_EQ(TabTo([tasksGrid](QWidget* w) { return w == tasksGrid; }), tasksGrid);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SchedulePage) << "Ctrl+Tab in the grid";
     page = window.Features().Visualize->Page();
     auto* rac = static_cast<chart::TResourceAllocationChart*>(
         TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
@@ -372,10 +396,14 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     const TDateTime start = rac->SelectedAllocations(0)->StartAt();
     QWidget* move = TabToNamed("MoveTaskRight");
     ASSERT_NE(move, nullptr);
-    for (int i = 0; i < 200 && int(rac->SelectedAllocations(0)->StartAt()) == int(start); ++i)
+    for (int i = 0; i < 400 && rac->SelectedAllocations(0)->StartAt() < start + 1 - 1e-6; ++i) {
         QTest::keyPress(move, Qt::Key_Space, {}, -1), QCoreApplication::processEvents();
+        const chart::TResourceAllocation* bar = rac->SelectedAllocations(0);
+        ASSERT_TRUE(bar->StartAt() >= rac->StartAt() && bar->EndAt() <= rac->EndAt())
+            << "the task left the chart after " << i + 1 << " steps";
+    }
     QTest::keyRelease(move, Qt::Key_Space);
-    EXPECT_EQ(int(rac->SelectedAllocations(0)->StartAt()), int(start) + 1);
+    EXPECT_NEAR(rac->SelectedAllocations(0)->StartAt(), start + 1, 1e-6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
     // The schedule's table holds the new day (SD is days since 30 December 1899).
     const std::string moved = testing::DbfRecords(charts, {"SD"});

@@ -4,6 +4,7 @@
 #include "app/mainscreen.h"
 #include "pressbutton.h"
 #include "testapplication.h"
+#include "support/nobrowser.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -38,33 +39,7 @@ TEST(MainScreenTabs, TheWorkCalendarAndUtilitiesTabsCarryTheirHints)
     }
 }
 
-// No program on the search path can open a page: the desktop has no browser.
-class NoBrowser {
-public:
-    NoBrowser()
-    {
-        const char* path = std::getenv("PATH");
-        saved_ = path ? path : "";
-        ::setenv("PATH", empty_.path().toLocal8Bit().constData(), 1);
-        for (const char* name : {"BROWSER", "DEFAULT_BROWSER"}) {
-            const char* value = std::getenv(name);
-            browsers_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            ::unsetenv(name);
-        }
-    }
-    ~NoBrowser()
-    {
-        ::setenv("PATH", saved_.c_str(), 1);
-        for (const auto& [name, value] : browsers_)
-            if (value)
-                ::setenv(name, value->c_str(), 1);
-    }
-
-private:
-    QTemporaryDir empty_;
-    std::string saved_;
-    std::vector<std::pair<const char*, std::optional<std::string>>> browsers_;
-};
+using tw::testing::NoBrowser;
 
 TEST(MainScreenTabs, ContentsWithoutABrowserSaysThatNoBrowserWasFound)
 {
@@ -77,11 +52,18 @@ TEST(MainScreenTabs, ContentsWithoutABrowserSaysThatNoBrowserWasFound)
     ASSERT_TRUE(QDir().mkpath(folder));
     struct Case {
         bool pageThere;
-        const char* text;
+        QString text;
+        const char* caption;
+        MessageIcon icon;
     };
+    // The page that is there is named by its path, to be opened without the program.
     const Case cases[] = {
-        {true, "No web browser was found to show the help page Table_of_contents.htm"},
-        {false, "The help page Table_of_contents.htm could not be opened"},
+        {true,
+         "No web browser was found to show the help page Table_of_contents.htm.\nThe page is the file\n"
+             + QDir::toNativeSeparators(QDir(folder).absoluteFilePath("Table_of_contents.htm"))
+             + "\nOpen it in a web browser, or read it in any text viewer.",
+         "Help", MessageIcon::Information},
+        {false, "The help page Table_of_contents.htm could not be opened", "Error", MessageIcon::Stop},
     };
     NoBrowser noBrowser;
     for (const Case& c : cases) {
@@ -94,9 +76,10 @@ TEST(MainScreenTabs, ContentsWithoutABrowserSaysThatNoBrowserWasFound)
         }
         recorder.Boxes.clear();
         testing::PressButton(window.findChild<controls::TFcBitBtn*>("Help"));
-        ASSERT_EQ(recorder.Boxes.size(), 1u) << c.text;
+        ASSERT_EQ(recorder.Boxes.size(), 1u) << c.text.toStdString();
         EXPECT_EQ(recorder.Boxes[0].Text, c.text);
-        EXPECT_EQ(recorder.Boxes[0].Caption, "Error");
+        EXPECT_EQ(recorder.Boxes[0].Caption, c.caption);
+        EXPECT_EQ(recorder.Boxes[0].Icon, c.icon);
     }
 }
 
@@ -112,7 +95,15 @@ TEST(MainScreenTabs, TutorialAndHelpWithoutABrowserSayWhy)
         recorder.Boxes.clear();
         testing::PressButton(window.findChild<controls::TFcBitBtn*>(button));
         ASSERT_EQ(recorder.Boxes.size(), 1u) << button;
-        EXPECT_EQ(recorder.Boxes[0].Caption, "Error") << button;
+        const MessageBoxRequest& box = recorder.Boxes[0];
+        // A page that is there is named by its path; a missing one is an error.
+        const QString folder = QDir(QString::fromStdString(window.Session().State.ProgramFolder)).absolutePath();
+        if (box.Text.startsWith("No web browser")) {
+            EXPECT_TRUE(box.Text.contains(folder)) << button << ": " << box.Text.toStdString();
+            EXPECT_EQ(box.Caption, "Help") << button;
+        } else {
+            EXPECT_EQ(box.Caption, "Error") << button;
+        }
     }
 }
 

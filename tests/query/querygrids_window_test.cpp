@@ -140,15 +140,14 @@ TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
     window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
     const int row = RowOf(crews, "New resource");
     ASSERT_GE(row, 0);
-    TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Return);
-    TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
-    // The poll's query leaves the row as typed.
+    TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Tab);
+    // The poll's query leaves the row as typed while the user is still in it.
     const std::size_t boxes = recorder.Boxes.size();
     page->ApplyQueryFilters();
     EXPECT_EQ(recorder.Boxes.size(), boxes);
-    EXPECT_EQ(crews->model()->index(row, 1).data().toString(), "ten");
-    // Leaving the row posts it: the name goes in, the rate that is no number is refused.
-    SelectRow(crews, "Ann");
+    EXPECT_EQ(crews->model()->index(row, 0).data().toString(), "Hall Painters");
+    // Return posts the row: the name goes in, the rate that is no number is refused.
+    TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
     ASSERT_EQ(recorder.Boxes.size(), boxes + 1);
     EXPECT_EQ(recorder.Boxes.back().Text, "Enter resource hourly rate");
     EXPECT_EQ(RowOf(crews, "New resource"), row) << "a refused row writes nothing";
@@ -265,6 +264,90 @@ TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
     ASSERT_TRUE(TabTo(customers));
     QTest::keyClick(customers, Qt::Key_Insert);
     EXPECT_EQ(Column(customers).size(), 1u);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Each key to whatever has the focus, as the keyboard sends it.
+void TypeKeys(const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+}
+
+// A resource named and priced key by key in its grid is written to crews.dbf
+// as soon as Return ends the typing of each cell, the rate as the locale
+// writes it: no move to another row or other action is needed.
+TEST_F(QueryPageTest, AResourceTypedInTheGridIsWrittenOnReturn)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::string crews = window.Session().Data().CrewsTable.path();
+    const QStringList fields{QStringLiteral("DESC"), QStringLiteral("RATE")};
+    const auto written = [&](const std::string& row) {
+        return QTest::qWaitFor([&] { return testing::DbfRecords(crews, fields).find(row) != std::string::npos; },
+                               2000);
+    };
+    struct Case {
+        const char* locale;
+        const char* name;
+        const char* rate;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"en_US", "Hall Painters", "42.50", "Hall Painters|42.50"},
+        {"de_DE", "Dach Decker", "38,75", "Dach Decker|38.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        QTableView* grid = page->CrewsGrid();
+        ASSERT_TRUE(TabTo(grid));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ASSERT_EQ(grid->currentIndex().data().toString(), "New resource");
+        TypeKeys(c.name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(written(std::string(c.name) + "|")) << "the name, after Return: "
+                                                         << testing::DbfRecords(crews, fields);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000))
+            << "the focus back on the grid";
+        QTest::keyClick(grid, Qt::Key_Right);
+        TypeKeys(c.rate);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(written(c.stored)) << "the rate, after Return: " << testing::DbfRecords(crews, fields);
+        QTest::keyClick(grid, Qt::Key_Left);
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Ctrl+Tab turns to the next tab from any grid, and from a cell being typed
+// in, whose row is then written as on leaving it; Ctrl+Shift+Tab turns back.
+TEST_F(QueryPageTest, CtrlTabTurnsThePageFromAGrid)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TMainPageControl* tabs = window.TabControl();
+    for (const char* name : {"CustomerGrid", "JobsGrid", "TasksGrid", "CrewsGrid"}) {
+        SCOPED_TRACE(name);
+        auto* grid = page->findChild<QTableView*>(QLatin1String(name));
+        ASSERT_TRUE(TabTo(grid));
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(tabs->currentIndex(), TMainScreen::SelectPage);
+    }
+
+    QTableView* crews = page->CrewsGrid();
+    ASSERT_TRUE(TabTo(crews));
+    while (crews->currentIndex().data().toString() != "Bob" && crews->currentIndex().row() < 5)
+        QTest::keyClick(crews, Qt::Key_Down);
+    TypeKeys("Bobby");
+    ASSERT_NE(QApplication::focusWidget(), crews) << "typing in the cell";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+    const std::string stored = testing::DbfRecords(window.Session().Data().CrewsTable.path(), {"DESC"});
+    EXPECT_NE(stored.find("Bobby"), std::string::npos) << stored;
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QLineEdit>
@@ -126,6 +128,34 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
     EXPECT_EQ(pending->Caption(), "Quoted");
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(recorder.TerminateRequests, 0);
+}
+
+// F1 opens the help of the page in front from wherever the focus is, as the
+// page's Help button does; Ctrl+Tab turns the pages.
+TEST_F(SetupWindowTest, F1OpensTheHelpOfThePageInFront)
+{
+    testing::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    OpenFromUtilities([&] {
+        Dialog().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog())) << "the setup dialog never became active";
+        ASSERT_EQ(Find<controls::TFcPageControl>("GeneralSetupTabs")->ActivePage(), Dialog().QuickBooksSetupTab());
+        for (int i = 0; i < 6; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ASSERT_EQ(focus->window(), &Dialog());
+            QTest::keyClick(focus, Qt::Key_F1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        }
+    });
+    QDesktopServices::unsetUrlHandler("file");
+    QStringList opened;
+    for (const QUrl& url : catcher.Opened)
+        opened << QFileInfo(url.toLocalFile()).fileName();
+    EXPECT_EQ(opened, QStringList({"Setting_up_for_QB.htm", "Job_status_defs.htm", "Security.htm",
+                                   "email_config.htm", "Backup_config.htm", "General_setup.htm"}));
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 // The dialog is made for each showing, but a search for company files is

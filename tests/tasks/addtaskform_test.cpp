@@ -30,6 +30,7 @@
 #include "platform/db/failing_fs.h"
 #include "platform/db/table.h"
 #include "support/framedfields.h"
+#include "support/nobrowser.h"
 #include "controls/entry/fcentrybeep.h"
 
 #include <QApplication>
@@ -499,6 +500,40 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     EXPECT_EQ(end->time(), typedEnd);
 }
 
+// An hour typed with its leading zero, key by key over the hour that Tab
+// selects, is the hour taken, and the end follows it.
+TEST_F(TaskEditorWindowTest, AnHourTypedWithItsLeadingZeroIsTaken)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    auto* start = Find<QTimeEdit>("TaskStartTime");
+    auto* end = Find<QTimeEdit>("TaskEndTime");
+    ASSERT_EQ(end->time(), QTime(12, 0));
+    const struct {
+        const char* Typed;
+        QTime Start, End;
+    } cases[] = {
+        {"08", QTime(8, 0), QTime(10, 0)},
+        {"09", QTime(9, 0), QTime(11, 0)},
+        {"11", QTime(11, 0), QTime(14, 0)},  // over the calendar's hour off at noon
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QWidget* date = Find<QDateEdit>("TaskStartDate");
+        QLineEdit* dateLine = date->findChild<QLineEdit*>();
+        QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(start->time(), c.Start) << start->findChild<QLineEdit*>()->text().toStdString();
+        EXPECT_EQ(end->time(), c.End);
+    }
+}
+
 // Ctrl+A selects a time field's whole text, so that what is typed next
 // replaces it and Enter takes it.
 TEST_F(TaskEditorWindowTest, CtrlASelectsTheTimeToTypeOver)
@@ -544,6 +579,45 @@ TEST_F(TaskEditorWindowTest, HelpOpensThePageOfTheModeAndTheHelpLevelSilencesHin
     window.Session().State.HelpLevel = 0;
     DoubleClick(fitUnits, Day(7, 11));
     EXPECT_FALSE(Find<QWidget>("TaskLength")->toolTip().isEmpty());
+}
+
+// F1 opens the editor's own page wherever the focus is in it, as its Help
+// does; without a browser both say where the page lies and how to read it.
+TEST_F(TaskEditorWindowTest, F1OpensTheEditorsPageAndWithoutABrowserSaysWhereItLies)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    auto* desc = Find<QLineEdit>("TaskDesc");
+    QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), desc);
+
+    app::testing::UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.Opened.size(), 2u);
+    for (const QUrl& url : catcher.Opened)
+        EXPECT_TRUE(url.toLocalFile().endsWith("/Edit_a_task.htm")) << url.toString().toStdString();
+
+    const QString page = QDir(QString::fromStdString(window.Session().State.ProgramFolder))
+                             .absoluteFilePath(QStringLiteral("Edit_a_task.htm"));
+    {
+        tw::testing::NoBrowser noBrowser;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        auto* help = Find<controls::TFcBitBtn>("Help");
+        QTest::mouseClick(help, Qt::LeftButton, {}, help->rect().center());
+    }
+    ASSERT_EQ(recorder.Boxes.size(), 2u);
+    for (const app::MessageBoxRequest& box : recorder.Boxes) {
+        EXPECT_TRUE(box.Text.contains(QDir::toNativeSeparators(page))) << box.Text.toStdString();
+        EXPECT_EQ(box.Caption, "Help");
+        EXPECT_EQ(box.Parent, editor) << "shown over the editor";
+    }
+    editor->close();
 }
 
 TEST_F(TaskEditorWindowTest, TheRepeatCountFollowsThePeriodChosen)

@@ -148,5 +148,58 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
     }
 }
 
+// An hour typed with its leading zero is the hour typed, in either locale and
+// in either form of the day: over the hour the Tab into the field selects,
+// or over the whole text. The picker once read the text between the keys
+// and put "0" back as midnight before the "8" came.
+TEST_F(TypedPickerTest, TwoDigitHoursAreTakenAsTyped)
+{
+    const struct {
+        const char* Locale;
+        bool WholeText;  // Ctrl+A first, else over the hour Tab selected
+        const char* Typed;
+        const char* After;
+    } cases[] = {
+        {"en_US", false, "08", "8:30 AM"},
+        {"en_US", false, "11", "11:30 AM"},
+        {"en_US", true, "08:15 AM", "8:15 AM"},
+        {"en_US", true, "08:15 pm", "8:15 PM"},
+        {"en_US", true, "08:15", "8:15 AM"},
+        {"en_US", true, "20:15", "8:15 PM"},
+        {"en_US", true, "00:45", "12:45 AM"},
+        {"de_DE", false, "08", "08:30"},
+        {"de_DE", false, "20", "20:30"},
+        {"de_DE", true, "08:15", "08:15"},
+        {"de_DE", true, "8:15", "08:15"},
+        {"de_DE", true, "20:05", "20:05"},
+        {"de_DE", true, "08:15 PM", "20:15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* time = new QTimeEdit(&window);
+        new QLineEdit(&window);  // where Tab goes
+        time->setTime(QTime(10, 30));
+        TypedPicker::Watch(time, [this] { ++changes; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), time);
+        if (c.WholeText)
+            QTest::keyClick(time, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        changes = 0;
+        // Tab takes the typed text, whether it goes on to the minutes or out.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(time->findChild<QLineEdit*>()->text().toStdString(), c.After);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
 }  // namespace
 }  // namespace tw::widgets

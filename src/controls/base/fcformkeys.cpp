@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -17,10 +18,20 @@ Qt::KeyboardModifiers ShiftState(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-// The application-wide half of the routing: Alt+character before the focused
-// widget sees it. A separate object, because an application filter is also
-// called for the window itself and the window's own filter must not see a key
-// twice.
+// The item view that holds widget (a grid, or a cell's editor in it), or null.
+QAbstractItemView* ViewHolding(QWidget* widget)
+{
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            return view;
+    }
+    return nullptr;
+}
+
+// The application-wide half of the routing: Alt+character, and Ctrl+Tab in a
+// grid, before the focused widget sees them. A separate object, because an
+// application filter is also called for the window itself and the window's
+// own filter must not see a key twice.
 class AltCharacterWatcher : public QObject {
 public:
     explicit AltCharacterWatcher(TFcFormKeys* routing) : QObject(routing), routing_(routing)
@@ -33,11 +44,23 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
             return false;
-        const auto* widget = static_cast<QWidget*>(watched);
+        auto* widget = static_cast<QWidget*>(watched);
         if (!routing_->Covers(widget))
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = ShiftState(key->modifiers());
+        // A grid takes Ctrl+Tab to its next cell, and a cell's editor ends
+        // the typing with it, so that from a grid no key turned the page. The
+        // key goes on from the grid's parent, as a key the grid left would.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
+            QAbstractItemView* view = ViewHolding(widget);
+            if (view && view->parentWidget()) {
+                QKeyEvent onward(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                                 key->count());
+                QCoreApplication::sendEvent(view->parentWidget(), &onward);
+                return true;
+            }
+        }
         if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty()
             && key->text().at(0).isPrint())
             return routing_->BroadcastDialogChar(key->text().at(0), modifiers);

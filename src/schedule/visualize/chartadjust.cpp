@@ -5,6 +5,8 @@
 #include "platform/datetime/datetime.h"
 #include "schedule/visualize/pagesupport.h"
 
+#include <algorithm>
+
 namespace tw::visualize {
 
 namespace {
@@ -73,11 +75,32 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
         return;
     }
     builder_.AlignLinkedBars(bar);
+    KeepInView(bar, nudge);
     status_.WriteTaskTimes(bar, hours);
     if (LocateBarRecord(ctx_, ctx_.Tables.ChartsTable2, bar))
         nudgedTask_ = IntField(ctx_.Tables.ChartsTable2, &data::ScheduleItemRecord::CHARTSID);
     ctx_.State.NudgePending = true;
     ctx_.View.StartMicroAdjust();
+}
+
+// A held button moves the bar on and on; the chart follows it as it follows
+// a bar dragged under the mouse. Once the bar's moving edge leaves the period
+// shown, the period moves with its length kept, the edge a tenth of the way
+// in from that side; a bar too long for that keeps its other end in sight,
+// and one longer than the period its moving edge.
+void ChartAdjuster::KeepInView(const TResourceAllocation* bar, Nudge nudge)
+{
+    const TDateTime shownStart = ctx_.RAC.StartAt();
+    const double span = ctx_.RAC.EndAt() - shownStart;
+    TDateTime start = shownStart;
+    if (nudge == Nudge::Left && bar->StartAt() < shownStart)
+        start = std::min(bar->StartAt(), std::max(bar->StartAt() - span / 10, bar->EndAt() - span));
+    else if ((nudge == Nudge::Right || nudge == Nudge::Lengthen) && bar->EndAt() > shownStart + span)
+        start = std::max(bar->EndAt() - span, std::min(bar->EndAt() + span / 10 - span, bar->StartAt()));
+    else
+        return;
+    dates_.SetChartDateRange(true, start, start + span);
+    dates_.SetChartPeriod(start, start + span);
 }
 
 void ChartAdjuster::MicroAdjustTimer()

@@ -48,6 +48,7 @@ public:
 private:
     enum class Nudge { Compress, Lengthen, Left, Right };
     void NudgeSelectedBar(Nudge nudge);
+    void KeepInView(const TResourceAllocation* bar, Nudge nudge);
     void StopMicroAdjust();
     void Zoom(TDateTime start, TDateTime end);
 

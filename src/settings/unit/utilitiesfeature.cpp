@@ -238,6 +238,13 @@ void UtilitiesFeature::CreateHelpButtons(MainTabs* tabs, QWidget* contents)
     row->addWidget(contents);
     tabs->setCornerWidget(corner, Qt::TopRightCorner);
     contents->show();  // the tab widget hid it as its former corner widget
+    // The buttons stand in the tab row: Tab reaches them right after the tab
+    // strip, before the page's own controls, whichever page is shown.
+    if (auto* strip = dynamic_cast<QWidget*>(tabs)) {
+        QWidget::setTabOrder(strip, tutorial);
+        QWidget::setTabOrder(tutorial, allHelp);
+        QWidget::setTabOrder(allHelp, contents);
+    }
     const data::SessionSettings& run = context_.Session.State;
     QObject::connect(tutorial, &controls::TFcControl::clicked, corner, [&run, &window] {
         ShowHelpPage(&window, QString::fromStdString(run.ProgramFolder),

@@ -56,6 +56,10 @@ tasks::TAddTask* TaskEditorFeature::Editor()
         ShowHelpPage(&context_.Window, QString::fromStdString(context_.Session.State.ProgramFolder),
                      QString::fromStdString(page));
     };
+    editor_->HelpOpener = [this](const std::string& page) {
+        ShowHelpPage(editor_.get(), QString::fromStdString(context_.Session.State.ProgramFolder),
+                     QString::fromStdString(page));
+    };
     editor_->SetReuseTasks(reuseTasks_.get());
     if (watchEditor_)
         watchEditor_(*editor_);

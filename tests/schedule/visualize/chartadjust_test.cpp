@@ -152,6 +152,67 @@ TEST_F(NudgeTest, ALinkedBarFollowsTheNudgedOne)
     EXPECT_NEAR(Read(2, "SD"), Day(8, 12, 15), 1e-6);
 }
 
+// A button held down nudges the bar on and on; the period shown follows the
+// bar's moving edge as soon as it would leave the chart, keeping its length,
+// and stands still while the bar moves inside it. A bar that fits is kept
+// whole in sight; of a longer one, the edge that moves.
+TEST_F(NudgeTest, AHeldNudgeKeepsTheBarInSight)
+{
+    struct Case {
+        const char* name;
+        void (ChartAdjuster::*handler)();
+        TDateTime shownStart;
+        double shownHours;
+        int presses;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"right past the end", &ChartAdjuster::MoveTaskRightClick, Day(8, 8), 4, 40, true},
+        {"lengthened past the end", &ChartAdjuster::IncreScheduleClick, Day(8, 8), 4, 6, true},
+        {"left past the start", &ChartAdjuster::MoveTaskLeftClick, Day(8, 8, 30), 4, 3, true},
+        {"right, as long as the period", &ChartAdjuster::MoveTaskRightClick, Day(8, 9), 2, 3, true},
+        {"right, longer than the period", &ChartAdjuster::MoveTaskRightClick, Day(8, 10), 1, 3, true},
+        {"left, longer than the period", &ChartAdjuster::MoveTaskLeftClick, Day(8, 9), 1, 3, true},
+        {"right inside", &ChartAdjuster::MoveTaskRightClick, Day(8, 8), 4, 3, false},
+        {"left inside", &ChartAdjuster::MoveTaskLeftClick, Day(8, 7), 4, 2, false},
+        {"compressed", &ChartAdjuster::DecreScheduleClick, Day(8, 8), 4, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.SaveAndClearAllocations(false);
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(1.0));
+        c5.edit();
+        WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
+        c5.fieldByName("HOURS").setAsFloat(2);
+        c5.post();
+        c5.locate("CHARTSID", db::Value(2.0));
+        c5.edit();
+        WriteTaskPeriod(c5, Day(20, 12), Day(20, 13));  // out of the way
+        c5.post();
+        builder.BuildChart(false);
+        chart.SelectedBar = BarOf(1);
+        const double span = c.shownHours / 24;
+        dates.SetChartDateRange(true, c.shownStart, c.shownStart + span);
+        const bool left = c.handler == &ChartAdjuster::MoveTaskLeftClick;
+        for (int i = 0; i < c.presses; ++i) {
+            (adjuster.*c.handler)();
+            const TResourceAllocation* bar = BarOf(1);
+            ASSERT_NE(bar, nullptr);
+            const bool fits = bar->EndAt() - bar->StartAt() <= span + 1e-9;
+            if (fits || !left)
+                ASSERT_LE(bar->EndAt(), RAC.EndAt() + 1e-9) << "after " << i + 1;
+            if (fits || left)
+                ASSERT_GE(bar->StartAt(), RAC.StartAt() - 1e-9) << "after " << i + 1;
+            EXPECT_NEAR(RAC.EndAt() - RAC.StartAt(), span, 1e-6);
+        }
+        EXPECT_EQ(std::abs(RAC.StartAt() - c.shownStart) > 1e-6, c.follows);
+        if (c.follows)
+            EXPECT_NEAR(display.ChartSpanDays, span, 1e-6) << "the period's captions follow";
+        adjuster.MicroAdjustTimer();
+    }
+}
+
 class ZoomTest : public PageFixture {
 protected:
     void SetUp() override
