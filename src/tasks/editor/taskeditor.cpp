@@ -667,7 +667,8 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     t.refresh();
     LocateScheduleItem(t, key_);
     ctx_.Host.ShowTaskStatusBar();
-    Form.StatusBar = twinFound ? input.Description + " updated" : "Cannot locate TasksTable3 record";
+    // The description saved, which may be the one another workstation gave it.
+    Form.StatusBar = twinFound ? saved.DESC + " updated" : "Cannot locate TasksTable3 record";
     return true;
 }
 
