@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 #include <QUrl>
 
@@ -166,6 +168,20 @@ int TAddTask::CustomRepeat(int code, TDateTime start)
         customRepeat_ = std::make_unique<TCustomRepeat>(context_.UI, this);
     customRepeat_->Open(code, start);
     return customRepeat_->ResultCode;
+}
+
+bool TAddTask::KeepOwnChanges(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Tarnwick"), QString::fromStdString(text), QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("SavedElsewhere"));
+    QPushButton* mine = box.addButton(tr("Keep mine"), QMessageBox::YesRole);
+    mine->setObjectName(QStringLiteral("KeepMine"));
+    // Escape keeps the other workstation's: what only this one changed is saved all the same.
+    box.addButton(tr("Keep theirs"), QMessageBox::NoRole)->setObjectName(QStringLiteral("KeepTheirs"));
+    box.setDefaultButton(mine);
+    box.exec();
+    return box.clickedButton() == mine;
 }
 
 bool TAddTask::Result() const

@@ -68,6 +68,7 @@ private:
     // The repeat dialogs of a series, made at their first use.
     bool AskRepeatMode() override;
     int CustomRepeat(int code, TDateTime start) override;
+    bool KeepOwnChanges(const std::string& text) override;
     // Reads the controls into the editor, runs the handler, shows the result
     // and closes when the editor asks.
     void Run(void (TaskEditor::*handler)());

@@ -1,6 +1,7 @@
 // The task editor window in the main window: opened by a double click on a
 // chart bar, it saves a new length that the chart shows and that another
 // workstation pulls.
+#include "support/commandoutput.h"
 #include "support/countedbeeps.h"
 #include "tasks/addtaskform.h"
 #include "support/retypepicker.h"
@@ -39,6 +40,8 @@
 #include <QDesktopServices>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -204,6 +207,104 @@ TEST_F(TaskEditorWindowTest, ADoubleClickedBarIsEditedAndEveryWorkstationSeesThe
     ASSERT_TRUE(other.ChartsTable5.locate("CHARTSID", db::Value(double(fitUnits))));
     EXPECT_NEAR(other.ChartsTable5.fieldByName("ED").asFloat(), newEnd, 1e-6);
     EXPECT_FLOAT_EQ(static_cast<float>(other.ChartsTable5.fieldByName("HOURS").asFloat()), 5.0f);
+}
+
+// Another workstation saves the description of the task open in the
+// editor here; the user types a description of their own and presses Done.
+// A box names the task and the part both changed, and the button the user
+// clicks decides which description the shared table, this copy and the
+// other workstation's copy after its next pull all hold.
+TEST_F(TaskEditorWindowTest, DoneOverADescriptionSavedElsewhereAsksWhichToKeep)
+{
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    const std::string sharedFolder = window.Session().State.ScheduleFolder;
+    schedule::test::Workstation other(otherProgram.path(), sharedFolder);
+    other.sync.PullChartUpdates(true);
+
+    struct Case {
+        std::int32_t key;
+        TDateTime clickAt;
+        const char* button;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {fitUnits, Day(7, 11), "KeepMine", "Fit wall units"},
+        {paintWalls, Day(8, 13, 30), "KeepTheirs", "Saved elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        DoubleClick(c.key, c.clickAt);
+        ASSERT_TRUE(editor->isVisible());
+        auto* desc = Find<QLineEdit>("TaskDesc");
+        const std::string opened = desc->text().toStdString();
+
+        // The other workstation's Done, as its editor writes it.
+        ASSERT_TRUE(data::LocateScheduleItem(other.ChartsTable5, c.key));
+        other.ChartsTable5.edit();
+        other.ChartsTable5.fieldByName("DESC").setAsString("Saved elsewhere");
+        other.ChartsTable5.fieldByName("UPDATE").setAsFloat(
+            other.ChartsTable5.fieldByName("UPDATE").asFloat() + 1);
+        other.ChartsTable5.post();
+        ASSERT_TRUE(other.sync.PushChartUpdates());
+
+        QTest::mouseClick(desc, Qt::LeftButton, Qt::NoModifier, desc->rect().center());
+        QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(desc, "Fit wall units");
+        QTest::keyClick(desc, Qt::Key_Tab);
+
+        // The question is answered once it is shown, whether or not it ever
+        // becomes the active window.
+        std::string asked;
+        bool answered = false;
+        QTimer watch;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box->objectName() != QLatin1String("SavedElsewhere"))
+                    continue;
+                watch.stop();
+                asked = box->text().toStdString();
+                if (c.key == fitUnits)
+                    SaveScreenshot(box, "taskeditor-saved-elsewhere.png");
+                auto* button = box->findChild<QPushButton*>(QLatin1String(c.button));
+                if (!button) {
+                    box->close();
+                    return;
+                }
+                QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+                answered = true;
+                return;
+            }
+            if (waited.elapsed() > 20000) {
+                watch.stop();
+                ADD_FAILURE() << "waited 20 s for the question about the task saved elsewhere";
+                if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != editor)
+                    modal->close();
+            }
+        });
+        watch.start(10);
+        auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+        watch.stop();
+        ASSERT_TRUE(answered) << "the box with its " << c.button << " button";
+        EXPECT_NE(asked.find("The task \"" + opened + "\" was saved on another workstation"), std::string::npos)
+            << asked;
+        EXPECT_NE(asked.find("Both of you changed its description."), std::string::npos) << asked;
+        EXPECT_FALSE(editor->isVisible());
+
+        const std::string key = std::to_string(c.key);
+        EXPECT_EQ(schedule::test::DescOf(other.IChartsTable, c.key), c.kept);
+        EXPECT_EQ(tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
+                                             "for r in DBF('" + sharedFolder + "/ICharts.DBF', load=False):\n"
+                                             "    if r['CHARTSID'] == " + key + ": print(r['DESC'])\" 2>&1"),
+                  std::string(c.kept) + "\n");
+        EXPECT_EQ(schedule::test::DescOf(window.Session().Data().ChartsTable5, c.key), c.kept);
+        EXPECT_TRUE(other.sync.PullChartUpdates(false));
+        EXPECT_EQ(schedule::test::DescOf(other.ChartsTable5, c.key), c.kept);
+    }
 }
 
 // A disk in front of every table the window opens, put there before the

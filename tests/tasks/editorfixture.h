@@ -54,6 +54,13 @@ public:
         customCodesShown.push_back(code);
         return customAnswer;
     }
+    bool KeepOwnChanges(const std::string& text) override
+    {
+        collisionQuestions.push_back(text);
+        return keepOwn;
+    }
+    bool keepOwn = true;  // the answer to a collision with another workstation's save
+    std::vector<std::string> collisionQuestions;
     std::int32_t CurrentResource() override { return state_.CurrentResourceId; }
     std::optional<PendingBlock> PendingInsert() override { return std::nullopt; }
     void BuildChart() override { ++chartBuilds; }
@@ -68,9 +75,7 @@ class EditorFixture : public schedule::test::OneWorkstation {
 public:
     EditorFixture()
     {
-        locale::PinLocale("en_US");
-        schedule::test::Workstation::Open(ChartsTable8, prog.path(), "Charts.DBF");
-        schedule::test::Workstation::Open(CrewsTable, shared.path(), "crews.dbf");
+        OpenEditorTables();
         schedule::CalendarRecord r;
         r.START1 = schedule::testing::Time(8, 0);
         r.END1 = schedule::testing::Time(16, 0);
@@ -90,6 +95,22 @@ public:
         ws->JobsTable.fieldByName("CUSTNAME").setAsString("Ames");
         ws->JobsTable.post();
         ws->state.StartupDone = true;
+    }
+    // Another workstation on the schedule folder of an editor fixture,
+    // started as the program starts: level with the shared tables.
+    explicit EditorFixture(const std::string& sharedFolder) : OneWorkstation(sharedFolder)
+    {
+        OpenEditorTables();
+        ws->sync.RemoveObsoleteTasks();
+        ws->sync.PullChartUpdates(true);
+        ws->state.StartupDone = true;
+    }
+
+    void OpenEditorTables()
+    {
+        locale::PinLocale("en_US");
+        schedule::test::Workstation::Open(ChartsTable8, prog.path(), "Charts.DBF");
+        schedule::test::Workstation::Open(CrewsTable, shared.path(), "crews.dbf");
     }
 
     void Resource(std::int32_t key, const std::string& name, double rate)

@@ -3,12 +3,16 @@
 // the assignment rows and the shared tables.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "data/updatecount.h"
 #include "editorfixture.h"
 
 namespace tw::tasks {
 namespace {
 
 using namespace testing;
+using Item = data::ScheduleItemRecord;
 
 class TaskEditorTest : public ::testing::Test, protected EditorFixture {
 protected:
@@ -424,6 +428,103 @@ TEST_F(TaskEditorTest, CancelClosesWithoutSaving)
     EXPECT_TRUE(editor.CloseRequested);
     EXPECT_FALSE(editor.Result());
     EXPECT_FLOAT_EQ(static_cast<float>(Working(fitUnits, "HOURS")), 12.0f);
+}
+
+// Another workstation saves the task while the editor is open on it here.
+// Done keeps what only one of them changed and asks about a part both
+// changed differently, naming the task and the part; the answer decides that
+// part. The shared table, this copy and the other's after its pull all end
+// with the same record.
+TEST_F(TaskEditorTest, DoneOverASaveElsewhereKeepsBothChangesOrAsksAboutTheOneThatCollides)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Item&)> onB;  // what the other workstation saves
+        std::function<void(TaskEditor&)> here;
+        bool keepOwn;
+        const char* question;  // the parts named, or none
+        const char* desc;
+        float hours;
+        const char* notes;
+    };
+    const auto describe = [](const char* text) { return [=](Item& r) { r.DESC = text; }; };
+    const auto threeHours = [](Item& r) {
+        r.HOURS = 3;
+        r.ED = r.EDD = DatePart(r.SD) + 11.0 / 24;
+    };
+    const auto type = [](const char* desc, const char* length, std::vector<std::string> notes = {}) {
+        return [=](TaskEditor& e) {
+            if (desc)
+                e.Form.TaskDesc = desc;
+            if (length) {
+                e.Form.TaskLength = length;
+                e.TaskLengthChange();
+            }
+            if (!notes.empty())
+                e.Form.Notes = notes;
+        };
+    };
+    const Case cases[] = {
+        {"other parts", describe("Fit new units"), type(nullptr, "5"), true, nullptr, "Fit new units", 5, ""},
+        {"the same change", describe("Fit new units"), type("Fit new units", "5"), true, nullptr,
+         "Fit new units", 5, ""},
+        {"one part collides, mine kept", describe("Fit new units"), type("Fit old units", "5", {"Ladder"}), true,
+         "description", "Fit old units", 5, "Ladder\n"},
+        {"one part collides, theirs kept", describe("Fit new units"), type("Fit old units", "5", {"Ladder"}),
+         false, "description", "Fit new units", 5, "Ladder\n"},
+        {"two parts collide, theirs kept", [&](Item& r) { describe("Fit new units")(r), threeHours(r); },
+         type("Fit old units", "5"), false, "description and its start, end and length", "Fit new units", 3, ""},
+        {"the times collide, mine kept", threeHours, type(nullptr, "5"), true, "start, end and length", "Fit units",
+         5, ""},
+    };
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), shared.path());
+    int day = 8;  // a day of its own for each case's task, after the fixture's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        day += day == 11 ? 3 : 1;
+        const std::int32_t key = AddTask(kAnn, "Fit units", Day(day, 8), 4);
+        other.sync.PullChartUpdates(false);
+        Edit(key);
+        // The other workstation's Done: the record and its twin, one above the counter.
+        for (db::Table* t : {&other.ChartsTable5, &other.TasksTable3}) {
+            ASSERT_TRUE(data::LocateScheduleItem(*t, key));
+            Item r = data::ReadScheduleItem(*t);
+            c.onB(r);
+            r.UPDATE = data::NextUpdateCount(static_cast<float>(r.UPDATE));
+            t->edit();
+            data::WriteScheduleItemFields(*t, r, &Item::DESC, &Item::HOURS, &Item::ED, &Item::EDD, &Item::UPDATE);
+            t->post();
+        }
+        ASSERT_TRUE(other.sync.PushChartUpdates());
+
+        window.collisionQuestions.clear();
+        window.keepOwn = c.keepOwn;
+        c.here(editor);
+        editor.AddTaskManualClick();
+        CloseEditor();
+        ASSERT_TRUE(editor.Result());
+        if (c.question) {
+            ASSERT_EQ(window.collisionQuestions.size(), 1u);
+            const std::string& asked = window.collisionQuestions[0];
+            EXPECT_NE(asked.find("\"Fit units\""), std::string::npos) << asked;
+            EXPECT_NE(asked.find(std::string("Both of you changed its ") + c.question + "."), std::string::npos)
+                << asked;
+        } else {
+            EXPECT_TRUE(window.collisionQuestions.empty());
+        }
+        other.sync.PullChartUpdates(false);
+        for (db::Table* t : {&ws->IChartsTable, &ws->ChartsTable5, &other.ChartsTable5, &ws->ITasksTable2,
+                             &ws->TasksTable3, &other.TasksTable3}) {
+            SCOPED_TRACE(t->filePath());
+            EXPECT_EQ(TextOf(*t, key, "DESC"), c.desc);
+            EXPECT_FLOAT_EQ(static_cast<float>(FieldOf(*t, key, "HOURS")), c.hours);
+            EXPECT_EQ(TextOf(*t, key, "NOTES"), c.notes);
+            EXPECT_DOUBLE_EQ(FieldOf(*t, key, "TCOST"), 40.0 * c.hours);
+        }
+        EXPECT_FALSE(other.sync.PullChartUpdates(false)) << "the other copy is level";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
+#include "data/updatecount.h"
 #include "schedule/sync/recordcopier.h"
 
 namespace tw::schedule {
@@ -36,6 +37,13 @@ bool LocateKey(db::Table& table, std::int32_t key)
 //  - the shared record changed since the two were last in step and the
 //    working one did not: the change made elsewhere is newer, and the next
 //    pull brings it here.
+//
+// A pull copies only a record whose counter differs, so a record rewritten
+// in the shared table must never carry a counter that another workstation
+// may already hold with other values: when the shared record changed since
+// the two were last in step (both changed it, this write wins), or when the
+// working counter is not above the shared one (a change that raised no
+// counter), the record is written with a counter above both, here too.
 class KeyedWriter {
 public:
     KeyedWriter(db::Table& source, db::Table& target, const RecordCopier& copier, SharedMemory& memory,
@@ -52,6 +60,7 @@ public:
     void Write(std::int32_t key)
     {
         const float ours = static_cast<float>(source_.field(sourceUpdate_).asFloat());
+        float written = ours;
         if (LocateKey(target_, key)) {
             memory_.See(key);
             if (copier_.Same(source_, target_)) {
@@ -60,8 +69,11 @@ public:
             }
             const float theirs = static_cast<float>(target_.field(targetUpdate_).asFloat());
             const auto inStep = memory_.inStep.find(key);
-            if (inStep != memory_.inStep.end() && ours == inStep->second && theirs != inStep->second)
+            const bool changedThere = inStep != memory_.inStep.end() && theirs != inStep->second;
+            if (changedThere && ours == inStep->second)
                 return;
+            if (changedThere || !(ours > theirs))
+                written = static_cast<float>(data::NextUpdateCount(std::max(ours, theirs)));
             target_.edit();
         } else {
             if (guardDeleted_ && memory_.seen.count(key) != 0)
@@ -69,9 +81,16 @@ public:
             target_.append();
         }
         copier_.Copy(source_, target_);
+        if (written != ours)
+            target_.field(targetUpdate_).setAsFloat(written);
         target_.post();
+        if (written != ours) {
+            source_.edit();
+            source_.field(sourceUpdate_).setAsFloat(written);
+            source_.post();
+        }
         memory_.See(key);
-        memory_.InStep(key, ours);
+        memory_.InStep(key, written);
     }
 
     void WriteAll()
@@ -412,45 +431,48 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
 {
     if (state_.ReadOnlyCopy)
         return false;
-    return RunShared([&] {
-        CursorForWork sharedCharts(t_.IChartsTable);
-        CursorForWork sharedTasks(t_.ITasksTable2);
-        {
-            data::BusyScope busy(state_);
-            t_.ChartsTable.refresh();
-            t_.ChartsTable5.refresh();
-            t_.TasksTable3.refresh();
-            // A pair that was level before the change, and that nothing
-            // else pushed since, differs by the changed records at most: the
-            // rest would compare the same.
-            const bool chartsFew = before.Charts && before.Charts == pushedCharts_;
-            const bool tasksFew = before.Tasks && before.Tasks == pushedTasks_;
-            const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
-            const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
-            const std::vector<data::HeldAssignment> held = Held().Rows();
-            try {
-                // Both shared tables take the push together or not at all, so
-                // another workstation never pulls items without their task-list
-                // twins (or the other way round), nor their assignment rows
-                // without them.
-                db::WriteBatch batch;
-                if (charts)
-                    PushChartItems(chartsFew ? &changed : nullptr, true);
-                if (tasks)
-                    PushTaskList(tasksFew ? &changed : nullptr);
-                WriteHeldAssignmentRows();
-                batch.commit();
-            } catch (...) {
-                Held().Rows() = held;
-                throw;
-            }
-            if (charts)
-                TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
-            if (tasks)
-                TakeLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
-        }
+    return RunShared([&] { PushLocked(before, changed); });
+}
+
+void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed)
+{
+    CursorForWork sharedCharts(t_.IChartsTable);
+    CursorForWork sharedTasks(t_.ITasksTable2);
+    {
+        data::BusyScope busy(state_);
         t_.ChartsTable.refresh();
-    });
+        t_.ChartsTable5.refresh();
+        t_.TasksTable3.refresh();
+        // A pair that was level before the change, and that nothing
+        // else pushed since, differs by the changed records at most: the
+        // rest would compare the same.
+        const bool chartsFew = before.Charts && before.Charts == pushedCharts_;
+        const bool tasksFew = before.Tasks && before.Tasks == pushedTasks_;
+        const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
+        const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
+        const std::vector<data::HeldAssignment> held = Held().Rows();
+        try {
+            // Both shared tables take the push together or not at all, so
+            // another workstation never pulls items without their task-list
+            // twins (or the other way round), nor their assignment rows
+            // without them.
+            db::WriteBatch batch;
+            if (charts)
+                PushChartItems(chartsFew ? &changed : nullptr, true);
+            if (tasks)
+                PushTaskList(tasksFew ? &changed : nullptr);
+            WriteHeldAssignmentRows();
+            batch.commit();
+        } catch (...) {
+            Held().Rows() = held;
+            throw;
+        }
+        if (charts)
+            TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
+        if (tasks)
+            TakeLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
+    }
+    t_.ChartsTable.refresh();
 }
 
 SharedTablesHeld ScheduleSync::HoldSharedTables()
@@ -510,20 +532,80 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
 {
     if (state_.ReadOnlyCopy)
         return false;
-    return RunShared([&] {
-        data::BusyScope busy(state_);
-        t_.ChartsTable2.refresh();
-        const std::vector<data::HeldAssignment> held = Held().Rows();
-        try {
-            db::WriteBatch batch;
-            PushChartItems(&keys);
-            WriteHeldAssignmentRows();
-            batch.commit();
-        } catch (...) {
-            Held().Rows() = held;
-            throw;
+    return RunShared([&] { PushRecordsLocked(keys); });
+}
+
+void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys)
+{
+    data::BusyScope busy(state_);
+    t_.ChartsTable2.refresh();
+    const std::vector<data::HeldAssignment> held = Held().Rows();
+    try {
+        db::WriteBatch batch;
+        PushChartItems(&keys);
+        WriteHeldAssignmentRows();
+        batch.commit();
+    } catch (...) {
+        Held().Rows() = held;
+        throw;
+    }
+}
+
+ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
+                                                  const std::function<bool(db::Table* shared)>& merge,
+                                                  const std::function<void()>& write)
+{
+    // The working record is ahead of the shared one while an inserted block
+    // of time waits for its timer: nothing to compare it with.
+    const bool pending = state_.InsertTimePending;
+    const PushLevel level = pending ? PushLevel{} : LevelBeforeChange();
+    bool wrote = false, held = false;
+    std::exception_ptr failedWrite;
+    const bool pushed = !state_.ReadOnlyCopy && RunShared([&] {
+        if (!pending) {
+            CursorForWork shared(t_.IChartsTable3);
+            t_.IChartsTable3.refresh();
+            t_.ChartsTable5.refresh();
+            const bool found = LocateKey(t_.IChartsTable3, key);
+            if (!merge(found ? &t_.IChartsTable3 : nullptr)) {
+                held = true;
+                return;
+            }
+            if (found && LocateKey(t_.ChartsTable5, key)
+                && SingleCounter(t_.IChartsTable3) != SingleCounter(t_.ChartsTable5)) {
+                // The bar and row of this workstation's chart stay the task's.
+                const db::Value ptr = t_.ChartsTable5.fieldByName("PTR").value();
+                const db::Value row = t_.ChartsTable5.fieldByName("RESOURCE").value();
+                t_.ChartsTable5.edit();
+                CopyChartRecordToLocal(t_.IChartsTable3);
+                t_.ChartsTable5.fieldByName("PTR").setValue(ptr);
+                t_.ChartsTable5.fieldByName("RESOURCE").setValue(row);
+                t_.ChartsTable5.post();
+                charts_.See(key);
+                charts_.InStep(key, SingleCounter(t_.IChartsTable3));
+            }
         }
+        try {
+            wrote = true;
+            write();
+        } catch (...) {
+            failedWrite = std::current_exception();
+            return;
+        }
+        if (pending)
+            PushRecordsLocked({key});
+        else
+            PushLocked(level, {key});
     });
+    if (failedWrite)
+        std::rethrow_exception(failedWrite);
+    if (held)
+        return EditSave::Held;
+    if (pushed)
+        return EditSave::Pushed;
+    if (!wrote)
+        write();
+    return EditSave::OnlyHere;
 }
 
 bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)

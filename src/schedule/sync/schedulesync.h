@@ -112,6 +112,27 @@ public:
     // written (read-only copy, lock broken, failure).
     bool PushChartRecords(const std::set<std::int32_t>& keys);
 
+    // An edit of the one schedule item with that key (and of its task-list
+    // twin), saved over the shared table in one take of the lock, so that no
+    // other workstation's push comes between what the edit is compared with
+    // and what it writes:
+    //  - merge is shown the shared record as it is now (none when the table
+    //    lacks it) and answers whether to write now;
+    //  - when that record's counter differs from the working one's, it is
+    //    copied into the working copy first (the bar and row numbers stay),
+    //    so that write puts the edit over what the other workstation saved;
+    //  - write writes the working record and its twin in one write batch;
+    //    both are pushed then (the record alone while an inserted block of
+    //    time waits for its timer, which pushes the rest, and without merge).
+    // An exception of write goes on to the caller, with nothing pushed.
+    enum class EditSave {
+        Pushed,
+        Held,     // merge said not now: nothing was written
+        OnlyHere  // the shared tables were not reached (read-only copy, broken lock, failure)
+    };
+    EditSave SaveItemEdit(std::int32_t key, const std::function<bool(db::Table* shared)>& merge,
+                          const std::function<void()>& write);
+
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
     // forced pull counts every shared item it covered). keepRowNumbers: while
@@ -164,6 +185,9 @@ private:
     // ChartsTable5) or ChartsTable2; none: every record of ChartsTable5.
     void PushChartItems(const std::set<std::int32_t>* keys, bool fromWorkingCopy = false);
     void PushTaskList(const std::set<std::int32_t>* keys = nullptr);
+    // The pushes' work, under the lock.
+    void PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed);
+    void PushRecordsLocked(const std::set<std::int32_t>& keys);
     // A working table and its shared twin as one operation last left them.
     using Level = std::optional<std::array<ChangeStamp, 2>>;
     // True when neither table changed since level was taken; otherwise the

@@ -245,6 +245,10 @@ void TaskEditor::OpenForEdit()
     keepStoredHours_ = true;
     AutoEndDateClick();
     keepStoredHours_ = false;
+    LocateScheduleItem(t, key_);
+    opened_ = data::ReadScheduleItem(t);
+    openedForm_ = Form;
+    openedHours_ = hours_;
 }
 
 void TaskEditor::OpenForAdd()
@@ -553,9 +557,6 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
 {
     db::Table& t = *args_.Table;
     LocateScheduleItem(t, key_);
-    std::string customFields[7];
-    for (int i = 0; i < 7; ++i)
-        customFields[i] = t.fieldByName("CFV" + std::to_string(i + 1)).asString();
     // The few fields the save reads, not the whole row with its notes.
     const bool root = ScheduleItemField(t, &Item::ROOT).asBoolean();
     const std::int32_t repeatCode = ScheduleItemField(t, &Item::CREPEATH).asInteger();
@@ -578,23 +579,20 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         ctx_.UI.SetStatusText(1, input.Description + " NOT updated");
         return false;
     }
-    const Currency total = TotalCost(input.HourlyRate, hours_);
-    const std::string notes = JoinLines(Form.Notes);
-    const float update =
-        data::NextUpdateCount(static_cast<float>(ScheduleItemField(t, &Item::UPDATE).asFloat()));
-    ctx_.State.UpdateCounter = update;
     // What the record and its task-list twin both take from the form.
-    Item saved;
-    saved.BIDID = Form.TaskStatus;
-    saved.DESC = input.Description;
-    saved.NOTES = notes;
-    saved.SD = saved.SDD = start;
-    saved.ED = saved.EDD = end;
-    saved.HOURS = hours_;
-    saved.COST = input.HourlyRate.ToDouble();
-    saved.TCOST = total.ToDouble();
-    saved.NEW = endSpecified_;
-    saved.PIN = Form.PeriodPanel + 1;
+    Item fromForm;
+    fromForm.BIDID = Form.TaskStatus;
+    fromForm.DESC = input.Description;
+    fromForm.NOTES = JoinLines(Form.Notes);
+    fromForm.SD = fromForm.SDD = start;
+    fromForm.ED = fromForm.EDD = end;
+    fromForm.HOURS = hours_;
+    fromForm.COST = input.HourlyRate.ToDouble();
+    fromForm.TCOST = TotalCost(input.HourlyRate, hours_).ToDouble();
+    fromForm.NEW = endSpecified_;
+    fromForm.PIN = Form.PeriodPanel + 1;
+    fromForm.SHOWIT = Form.IsActive;
+    Item saved = fromForm;
     const auto writeSaved = [&](db::Table& target, bool active, float change) {
         saved.SHOWIT = active;
         saved.UPDATE = change;
@@ -608,16 +606,23 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     // by its change counters but never a record with its twin: a push of
     // the record before the twin's write would leave the twin behind for
     // good if the program died in between.
-    const bool pushBoth = !ctx_.State.InsertTimePending;
-    const schedule::ScheduleSync::PushLevel level =
-        pushBoth ? ctx_.Sync.LevelBeforeChange() : schedule::ScheduleSync::PushLevel{};
     db::Table* twin = (reusedInEdit_ || root) ? nullptr : &ctx_.Tables.TasksTable3;
     bool twinFound = true;
-    {
+    const auto write = [&] {
+        // Read as the record stands now: another workstation's save may have
+        // been taken in under the edit.
+        t.refresh();
+        LocateScheduleItem(t, key_);
+        std::string customFields[7];
+        for (int i = 0; i < 7; ++i)
+            customFields[i] = t.fieldByName("CFV" + std::to_string(i + 1)).asString();
+        const float update =
+            data::NextUpdateCount(static_cast<float>(ScheduleItemField(t, &Item::UPDATE).asFloat()));
+        ctx_.State.UpdateCounter = update;
         db::WriteBatch batch;
         t.edit();
         data::WriteScheduleItemFields(t, saved, &Item::NEW, &Item::PIN);
-        writeSaved(t, Form.IsActive, update);
+        writeSaved(t, saved.SHOWIT, update);
         t.post();
         if (twin) {
             twin->refresh();
@@ -635,17 +640,141 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
             twin->post();
         }
         batch.commit();
+    };
+    // The shared record is looked at under the lock, and the edit written
+    // and pushed in the same take of it; a question about a collision is
+    // asked with the lock free, and the shared record looked at again.
+    std::optional<bool> keepOwn;
+    float askedAbout = 0;
+    for (;;) {
+        std::string question;
+        float theirStamp = 0;
+        const auto merge = [&](db::Table* shared) {
+            saved = fromForm;
+            if (!shared)
+                return true;
+            const Item theirs = data::ReadScheduleItem(*shared);
+            theirStamp = static_cast<float>(theirs.UPDATE);
+            return MergeSavedElsewhere(theirs, saved,
+                                       theirStamp == askedAbout ? keepOwn : std::optional<bool>{}, question);
+        };
+        if (ctx_.Sync.SaveItemEdit(key_, merge, write) != schedule::ScheduleSync::EditSave::Held)
+            break;
+        data::NormalCursor normal(ctx_.UI);
+        keepOwn = view_.KeepOwnChanges(question);
+        askedAbout = theirStamp;
     }
     t.refresh();
-    // A block of time waiting for its timer goes with the timer's push; the
-    // record goes now, as it always did.
-    if (pushBoth)
-        ctx_.Sync.PushChartUpdates(level, {key_});
-    else
-        ctx_.Sync.PushChartRecord(key_);
+    LocateScheduleItem(t, key_);
     ctx_.Host.ShowTaskStatusBar();
-    Form.StatusBar = twinFound ? input.Description + " updated" : "Cannot locate TasksTable3 record";
+    // The description saved, which may be the one another workstation gave it.
+    Form.StatusBar = twinFound ? saved.DESC + " updated" : "Cannot locate TasksTable3 record";
     return true;
+}
+
+namespace {
+
+// The parts of a task the editor writes. Each goes whole: a length taken
+// from one side and a start from the other would make an end neither chose.
+enum class Part { Description, Notes, Status, Active, Rate, Times };
+
+struct PartOfTask {
+    Part part;
+    const char* name;  // as the question names it
+};
+constexpr PartOfTask kParts[] = {
+    {Part::Description, "description"},  {Part::Notes, "notes"},       {Part::Status, "status"},
+    {Part::Active, "active flag"},       {Part::Rate, "hourly rate"}, {Part::Times, "start, end and length"},
+};
+
+std::string NotesOf(const Item& item)
+{
+    return item.NOTES.value_or(std::string());
+}
+
+// Whether two records hold the same part.
+bool SamePart(Part part, const Item& a, const Item& b)
+{
+    switch (part) {
+    case Part::Description: return a.DESC == b.DESC;
+    case Part::Notes: return NotesOf(a) == NotesOf(b);
+    case Part::Status: return a.BIDID == b.BIDID;
+    case Part::Active: return a.SHOWIT == b.SHOWIT;
+    case Part::Rate: return Currency::FromDouble(a.COST).ToDouble() == Currency::FromDouble(b.COST).ToDouble();
+    case Part::Times:
+        return a.SD == b.SD && a.ED == b.ED && static_cast<float>(a.HOURS) == static_cast<float>(b.HOURS)
+            && a.NEW == b.NEW && a.PIN == b.PIN;
+    }
+    return true;
+}
+
+void TakePart(Part part, const Item& from, Item& to)
+{
+    switch (part) {
+    case Part::Description: to.DESC = from.DESC; break;
+    case Part::Notes: to.NOTES = NotesOf(from); break;
+    case Part::Status: to.BIDID = from.BIDID; break;
+    case Part::Active: to.SHOWIT = from.SHOWIT; break;
+    case Part::Rate: to.COST = from.COST; break;
+    case Part::Times:
+        to.SD = to.SDD = from.SD;
+        to.ED = to.EDD = from.ED;
+        to.HOURS = from.HOURS;
+        to.NEW = from.NEW;
+        to.PIN = from.PIN;
+        break;
+    }
+}
+
+}  // namespace
+
+bool TaskEditor::MergeSavedElsewhere(const Item& theirs, Item& saved, std::optional<bool> keepOwn,
+                                     std::string& question) const
+{
+    if (static_cast<float>(theirs.UPDATE) == static_cast<float>(opened_.UPDATE))
+        return true;  // nobody saved it elsewhere since the editor opened
+    // What the user changed is read from the form, not from the record: the
+    // form shows the stored times on the quarter-hour grid and the rate to
+    // two places, and an untouched field must not read as a change.
+    const auto changedHere = [&](Part part) {
+        const TaskForm& was = openedForm_;
+        switch (part) {
+        case Part::Description: return Form.TaskDesc != was.TaskDesc;
+        case Part::Notes: return Form.Notes != was.Notes;
+        case Part::Status: return Form.TaskStatus != was.TaskStatus;
+        case Part::Active: return Form.IsActive != was.IsActive;
+        case Part::Rate: return Form.HourlyRate != was.HourlyRate;
+        case Part::Times:
+            return Start() != CombineDateTime(was.TaskStartDate, was.TaskStartTime)
+                || End() != CombineDateTime(was.TaskEndDate, was.TaskEndTime) || hours_ != openedHours_
+                || Form.PeriodPanel != was.PeriodPanel || Form.AutoEndDate != was.AutoEndDate;
+        }
+        return true;
+    };
+    std::vector<const char*> collided;
+    for (const PartOfTask& p : kParts) {
+        if (SamePart(p.part, theirs, opened_))
+            continue;  // not changed elsewhere
+        if (!changedHere(p.part)) {
+            TakePart(p.part, theirs, saved);
+            continue;
+        }
+        if (SamePart(p.part, theirs, saved))
+            continue;  // both made the same change
+        if (keepOwn == false)
+            TakePart(p.part, theirs, saved);
+        collided.push_back(p.name);
+    }
+    saved.TCOST = TotalCost(Currency::FromDouble(saved.COST), static_cast<float>(saved.HOURS)).ToDouble();
+    if (collided.empty() || keepOwn.has_value())
+        return true;
+    std::string parts;
+    for (std::size_t i = 0; i < collided.size(); ++i)
+        parts += std::string(i == 0 ? "its " : i + 1 < collided.size() ? ", its " : " and its ") + collided[i];
+    question = "The task \"" + opened_.DESC + "\" was saved on another workstation while you edited it here.\n\n"
+        + "Both of you changed " + parts + ". Keep your changes or the other workstation's?\n\n"
+        + "What only one of you changed is kept either way.";
+    return false;
 }
 
 bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)

@@ -19,6 +19,7 @@
 #include "tasks/editor/editorarguments.h"
 #include "tasks/editor/lengthrules.h"
 #include "data/jobstatus.h"
+#include "data/records/scheduleitemrecord.h"
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "platform/datetime/datetime.h"
@@ -63,6 +64,10 @@ public:
     // "Setup custom repeat period" shown on `code`; the dialog's result code
     // (an earlier OK's when cancelled).
     virtual int CustomRepeat(int code, TDateTime start) = 0;
+    // Another workstation saved the task while it was edited here, and both
+    // changed the same parts of it differently (the text says which task and
+    // which parts): true keeps the changes made here, false the other's.
+    virtual bool KeepOwnChanges(const std::string& text) = 0;
 };
 
 // What the editor reaches of the rest of the program: the page whose
@@ -220,6 +225,12 @@ private:
     // The resources of the item whose rows wait for its push.
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t key) const;
     bool SaveEdit(const TaskInput& input, TDateTime start, TDateTime end);
+    // What another workstation saved since the editor opened, put under the
+    // edit: the parts changed only there are taken into saved, and a part
+    // changed on both sides to different values is a collision, settled by
+    // keepOwn when given. False: a collision waits for the user's answer.
+    bool MergeSavedElsewhere(const data::ScheduleItemRecord& theirs, data::ScheduleItemRecord& saved,
+                             std::optional<bool> keepOwn, std::string& question) const;
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     schedule::RepeatCalendar RepeatRules();
@@ -245,6 +256,11 @@ private:
     std::int32_t key_ = 0;
     std::int32_t customerKey_ = 0;
     float hours_ = 1.0f;
+    // The edited record and the form as the editor opened on them: what
+    // changed since, here or on another workstation.
+    data::ScheduleItemRecord opened_;
+    TaskForm openedForm_;
+    float openedHours_ = 0;
 };
 
 }  // namespace tw::tasks

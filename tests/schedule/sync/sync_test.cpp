@@ -164,6 +164,59 @@ TEST_F(TwoWorkstations, APushKeepsANewerChangeMadeElsewhere)
     EXPECT_EQ(DescOf(a->ChartsTable5, 2), "changed on B");
 }
 
+// A pull copies only a record whose counter differs. Whatever a push writes
+// over a shared record, every workstation's next pull must end with what the
+// shared table holds: two workstations that raised one item's counter to the
+// same value (both edited it, the later push wins), or a write-back that
+// raised no counter, must not leave the other copy looking level.
+TEST_F(TwoWorkstations, AfterEveryPushEachWorkstationsPullEndsWithTheSharedRecord)
+{
+    struct Case {
+        const char* name;
+        float onB;  // B's counter for its change; 0: B changes nothing
+        float onA;
+        std::function<bool(Workstation&, std::int32_t key)> push;
+    };
+    const Case cases[] = {
+        {"both raised to one counter, push of everything", 3.0f, 3.0f,
+         [](Workstation& ws, std::int32_t) { return ws.sync.PushChartUpdates(); }},
+        {"both raised to one counter, push of the item", 3.0f, 3.0f,
+         [](Workstation& ws, std::int32_t key) { return ws.sync.PushChartRecords({key}); }},
+        {"this one raised less, push of everything", 5.0f, 3.0f,
+         [](Workstation& ws, std::int32_t) { return ws.sync.PushChartUpdates(); }},
+        {"written back without a raised counter", 0.0f, 2.0f,
+         [](Workstation& ws, std::int32_t key) { return ws.sync.PushChartRecords({key}); }},
+    };
+    std::int32_t key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float base = 2.0f;
+        AddOnA({++key, "as both had it", base});
+        ASSERT_TRUE(a->sync.PushChartUpdates());
+        ASSERT_TRUE(b->sync.PullChartUpdates(false));
+        ASSERT_TRUE(a->sync.PullChartUpdates(true));  // both in step at the same counter
+        if (c.onB > 0) {
+            PutItem(b->ChartsTable5, {key, "changed on B", c.onB});
+            PutItem(b->TasksTable3, {key, "changed on B", c.onB});
+            ASSERT_TRUE(b->sync.PushChartUpdates());
+        }
+        PutItem(a->ChartsTable5, {key, "changed on A", c.onA});
+        PutItem(a->TasksTable3, {key, "changed on A", c.onA});
+        ASSERT_TRUE(c.push(*a, key));
+        ASSERT_TRUE(a->sync.PushChartUpdates());  // the task list goes with a push of everything
+
+        const std::string sharedItem = DescOf(a->IChartsTable, key);
+        const std::string sharedTask = DescOf(a->ITasksTable2, key);
+        EXPECT_EQ(sharedItem, "changed on A") << "the later push wins";
+        for (Workstation* ws : {a.get(), b.get()}) {
+            ws->sync.PullChartUpdates(false);
+            EXPECT_EQ(DescOf(ws->ChartsTable5, key), sharedItem) << (ws == a.get() ? "on A" : "on B");
+            EXPECT_EQ(DescOf(ws->TasksTable3, key), sharedTask) << (ws == a.get() ? "on A" : "on B");
+            EXPECT_FALSE(ws->sync.PullChartUpdates(false)) << "and the copies stay level";
+        }
+    }
+}
+
 TEST_F(TwoWorkstations, PullTakesTheSharedItemWhenTheCountersDifferInSinglePrecision)
 {
     AddOnA({1, "shared", 5.0f});

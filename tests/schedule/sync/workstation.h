@@ -24,12 +24,19 @@ public:
         char tmpl[] = "/tmp/twsyncXXXXXX";
         path_ = ::mkdtemp(tmpl);
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    // A folder made elsewhere (another process's), left in place.
+    explicit TempFolder(std::string existing) : path_(std::move(existing)), owned_(false) {}
+    ~TempFolder()
+    {
+        if (owned_)
+            std::filesystem::remove_all(path_);
+    }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
 private:
     std::string path_;
+    bool owned_ = true;
 };
 
 inline void CreateLayout(const std::string& folder, const data::TableLayout& layout)
@@ -128,6 +135,12 @@ struct OneWorkstation {
     OneWorkstation()
     {
         CreateScheduleFolder(shared.path());
+        CreateProgramFolder(prog.path());
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+    }
+    // A workstation that joins a schedule folder already in use.
+    explicit OneWorkstation(const std::string& sharedFolder) : shared(sharedFolder)
+    {
         CreateProgramFolder(prog.path());
         ws = std::make_unique<Workstation>(prog.path(), shared.path());
     }

@@ -1,0 +1,145 @@
+// Two workstations, each in a process of its own with the task editor, edit
+// one task on one schedule folder: what each saved is in the shared table as
+// our reader and python3-dbfread read it, the user is asked where both
+// changed the same part, and the next poll brings both copies level with it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editorfixture.h"
+#include "support/childprocess.h"
+#include "support/commandoutput.h"
+
+namespace tw::tasks {
+namespace {
+
+using namespace testing;
+
+// A workstation in its own process, worked through its standard input.
+class Station {
+public:
+    explicit Station(const std::string& sharedFolder)
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+                ::close(fd);
+            ::execl(TW_EDITOR_TOOL, TW_EDITOR_TOOL, sharedFolder.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        in_ = ::fdopen(toChild[1], "w");
+        out_ = ::fdopen(fromChild[0], "r");
+    }
+    ~Station()
+    {
+        if (in_)
+            std::fclose(in_);  // the end of its input ends it
+        if (pid_ > 0)
+            tw::testing::WaitExitCode(pid_);
+        if (out_)
+            std::fclose(out_);
+    }
+
+    void Send(const std::string& command)
+    {
+        std::fprintf(in_, "%s\n", command.c_str());
+        std::fflush(in_);
+    }
+    // The answer to the command sent before, without its line end.
+    std::string Answer()
+    {
+        char line[1024] = {};
+        if (!out_ || !std::fgets(line, sizeof line, out_))
+            return "<no answer>";
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+    std::string Ask(const std::string& command)
+    {
+        Send(command);
+        return Answer();
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* in_ = nullptr;
+    FILE* out_ = nullptr;
+};
+
+class TwoStationsTest : public ::testing::Test, protected EditorFixture {};
+
+// A opens the task; B changes its description and presses Done; A changes
+// its length (and, where it collides, its description too) and presses Done
+// after B, or at the same moment.
+TEST_F(TwoStationsTest, BothChangesReachTheSharedTableOrTheUserChoosesAndBothCopiesFollowWithinAPoll)
+{
+    struct Case {
+        const char* name;
+        const char* descOnA;  // none: A leaves the description alone
+        const char* answerOnA;
+        bool atOnce;         // A's Done is sent before B's is answered
+        int questionsOnA;    // at once, the one that saves second may be asked
+        const char* desc;    // what the shared table holds then
+    };
+    const Case cases[] = {
+        {"other parts, B first", nullptr, "mine", false, 0, "Fit new units"},
+        {"the description collides, theirs kept", "Fit old units", "theirs", false, 1, "Fit new units"},
+        {"the description collides, mine kept", "Fit old units", "mine", false, 1, "Fit old units"},
+        {"other parts, both at once", nullptr, "mine", true, 0, "Fit new units"},
+    };
+    Station a(shared.path()), b(shared.path());
+    int day = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        day += day == 11 ? 3 : 1;
+        const std::int32_t key = AddTask(kAnn, "Fit units", Day(day, 8), 4);
+        for (Station* station : {&a, &b}) {
+            ASSERT_EQ(station->Ask("poll"), "poll");  // the new task comes over
+            ASSERT_EQ(station->Ask("open " + std::to_string(key)), "open");
+        }
+        ASSERT_EQ(b.Ask("desc Fit new units"), "desc");
+        if (c.descOnA) {
+            ASSERT_EQ(a.Ask(std::string("desc ") + c.descOnA), "desc");
+        }
+        ASSERT_EQ(a.Ask("length 5"), "length");
+        ASSERT_EQ(a.Ask(std::string("answer ") + c.answerOnA), "answer");
+        if (c.atOnce) {
+            b.Send("done");
+            a.Send("done");
+            EXPECT_EQ(b.Answer(), "done 0");
+            EXPECT_EQ(a.Answer(), "done 0");
+        } else {
+            ASSERT_EQ(b.Ask("done"), "done 0");
+            EXPECT_EQ(a.Ask("done"), "done " + std::to_string(c.questionsOnA));
+        }
+
+        const std::string expected = std::string(c.desc) + "|5.000000";
+        EXPECT_EQ(TextOf(ws->IChartsTable, key, "DESC") + "|" + std::to_string(Shared(key, "HOURS")), expected);
+        const std::string dbfread = tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "for r in DBF('" + shared.path() + "/ICharts.DBF', load=False):\n"
+            "    if r['CHARTSID'] == " + std::to_string(key) + ": print(r['DESC'] + '|%f' % r['HOURS'])\" 2>&1");
+        EXPECT_EQ(dbfread, expected + "\n");
+        // One poll each, and both copies hold what the shared table holds.
+        for (Station* station : {&a, &b}) {
+            EXPECT_EQ(station->Ask("poll"), "poll");
+            EXPECT_EQ(station->Ask("show " + std::to_string(key)), expected) << (station == &a ? "A" : "B");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tw::tasks
