@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/services/tableoperations.h"
 #include "app/tabs/tabhandlers.h"
 #include "app/tabs/updatepoll.h"
+#include "schedule/sync/changestamp.h"
 #include "session/units/queryunit.h"
 #include "session/units/visualizeunit.h"
 #include "workingcopy.h"
@@ -84,6 +86,13 @@ private:
         data::TableOperations::CloseTable(myCompany_, true);
         myCompany_.open();
     }
+    bool AnythingChanged() override
+    {
+        const auto stamp = schedule::ReadChangeStamp(myCompany_);
+        const bool settingsChanged = !stamp || stamp != myCompanySeen_;
+        myCompanySeen_ = stamp;
+        return settingsChanged || !ws_->sync.NothingToTakeIn();
+    }
     int ReadWorkCalendarMode() override
     {
         myCompany_.first();
@@ -121,6 +130,7 @@ private:
     schedule::test::TempFolder shared_;
     std::unique_ptr<Workstation> ws_;
     db::Table myCompany_, otherStation_;
+    std::optional<schedule::ChangeStamp> myCompanySeen_;
     int key_ = 0;
     float counter_ = 100;
 };
@@ -148,8 +158,8 @@ BENCHMARK(BM_PollTickOneSharedChange)
     ->Arg(SchedulePage)
     ->Unit(benchmark::kMillisecond);
 
-// Nothing changed elsewhere: mycomp.dbf reopened and read, a removal and a
-// pull that find nothing.
+// Nothing changed elsewhere: the headers of mycomp.dbf and of the shared
+// tables and working copies read, and nothing else done.
 void BM_PollTickNothingChanged(benchmark::State& bench)
 {
     PollingWorkstation ws(20000);

@@ -11,6 +11,7 @@
 #include "session/units/workcalendarunit.h"
 #include "session/startupsequence.h"
 #include "tasks/addtaskform.h"
+#include "schedule/sync/changestamp.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <optional>
 
 namespace tw::app {
 
@@ -63,8 +66,20 @@ public:
     void ReopenMyCompanyTable() override
     {
         db::Table& myCompany = session_.Data().MyCompanyTable;
-        data::TableOperations::CloseTable(myCompany, true);
-        myCompany.open();
+        try {
+            data::TableOperations::CloseTable(myCompany, true);
+            myCompany.open();
+        } catch (...) {
+            myCompanySeen_.reset();  // read again by the next tick
+            throw;
+        }
+    }
+    bool AnythingChanged() override
+    {
+        const auto stamp = schedule::ReadChangeStamp(session_.Data().MyCompanyTable);
+        const bool settingsChanged = !stamp || stamp != myCompanySeen_;
+        myCompanySeen_ = stamp;
+        return settingsChanged || !session_.Sync().NothingToTakeIn();
     }
     int ReadWorkCalendarMode() override { return session_.SettingsTables().ReadWorkCalendarMode(); }
     void RecomputeAllTaskEnds() override { session_.RecomputeAllTaskEnds(); }
@@ -79,6 +94,7 @@ public:
 
 private:
     AppSession& session_;
+    std::optional<schedule::ChangeStamp> myCompanySeen_;
 };
 
 }  // namespace

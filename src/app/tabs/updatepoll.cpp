@@ -23,6 +23,11 @@ void UpdatePoll::UpdatePollTimer()
 {
     if (StandsAside())
         return;
+    // Most ticks find nothing. Told apart before the lock is taken and the
+    // cursor and the Refresh button change, a workstation at rest writes,
+    // flushes and repaints nothing.
+    if (!schedule_.AnythingChanged())
+        return;
     view_.SetPollTimerEnabled(false);
     data::BusyScope hourglass(ui_);
     view_.SetRefreshChartEnabled(false);

@@ -2,9 +2,11 @@
 // The 15-second poll through which each workstation takes in the schedule
 // changes that the other workstations made. It stands aside while anything
 // else works on the schedule or the user is in the middle of an operation;
-// otherwise it notices a changed work-calendar mode, removes working items
-// deleted elsewhere, pulls changed items and, when anything changed, applies
-// the query again and rebuilds the chart on the Visualize page.
+// it also stops at once, touching neither the files nor the window, when
+// nothing changed since the last tick. Otherwise it notices a changed
+// work-calendar mode, removes working items deleted elsewhere, pulls changed
+// items and, when anything changed, applies the query again and rebuilds the
+// chart on the Visualize page.
 //
 //   UpdatePoll poll(state, session.Query, ui, schedule, {chart, filters}, view);
 //   // schedule: the session's; chart, filters: the Visualize and query units'; view: the window's
@@ -32,6 +34,10 @@ public:
     // Closes mycomp.dbf with refresh and opens it again, so that its record is
     // read as the other workstations left it.
     virtual void ReopenMyCompanyTable() = 0;
+    // False when neither the settings record nor the schedule tables changed
+    // since the last tick took them in: the tick would find nothing. Answered
+    // from the files' headers, without the lock.
+    virtual bool AnythingChanged() = 0;
     // PAPERO of the mycomp.dbf record as the view holds it.
     virtual int ReadWorkCalendarMode() = 0;
     virtual void RecomputeAllTaskEnds() = 0;

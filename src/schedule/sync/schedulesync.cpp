@@ -742,6 +742,13 @@ bool ScheduleSync::RemoveObsoleteTasks()
     return removed > 0;
 }
 
+bool ScheduleSync::NothingToTakeIn()
+{
+    return StillLevel(removed_, t_.ChartsTable5, t_.IChartsTable)
+        && StillLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable)
+        && StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);
+}
+
 void ScheduleSync::RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items)
 {
     db::Table& rows = t_.ICrewsTable3;

@@ -146,6 +146,11 @@ public:
     // Deletes working schedule items whose key is no longer shared. True when
     // one was deleted.
     bool RemoveObsoleteTasks();
+    // True when the last removal and pulls left the shared tables and the
+    // working copies level and none of them changed since: they would find
+    // nothing. Reads the tables' headers only and takes no lock, so that a
+    // workstation at rest writes and flushes nothing.
+    bool NothingToTakeIn();
     // Keeps the shared tables open while the result lives (they are opened
     // only for the work on them otherwise), so that the pushes of many
     // single adds in a row, an import's, find their keys without reading

@@ -5,7 +5,11 @@
 // be pulled over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "session/mainpage.h"
 #include "app/tabs/updatepoll.h"
@@ -45,6 +49,7 @@ protected:
     }
 
     int ActivePage() const override { return SchedulePage; }
+    bool AnythingChanged() override { return !here_->sync.NothingToTakeIn(); }
     bool RemoveObsoleteTasks() override { return here_->sync.RemoveObsoleteTasks(); }
     bool PullChartUpdates(bool force) override { return here_->sync.PullChartUpdates(force); }
     void SaveAndClearAllocations(bool recompute) override { builder.SaveAndClearAllocations(recompute); }
@@ -52,7 +57,7 @@ protected:
     void RefreshChartsTable() override { c1.refresh(); }
     int ReadWorkCalendarMode() override { return state.WorkCalendarMode; }
     void SetPollTimerEnabled(bool) override {}
-    void SetRefreshChartEnabled(bool) override {}
+    void SetRefreshChartEnabled(bool) override { ++refreshButtonChanges; }
     void ReopenMyCompanyTable() override {}
     void RecomputeAllTaskEnds() override {}
     void ApplyQueryFilters() override {}
@@ -72,6 +77,18 @@ protected:
         ASSERT_TRUE(other_->sync.PushChartRecord(id));
     }
 
+    // Size and time of last change of every file of both folders of this workstation.
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Files() const
+    {
+        std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+        for (const std::string& folder : {std::string(folder_), shared_.path()})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.is_regular_file())
+                    files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+        return files;
+    }
+
+    int refreshButtonChanges = 0;
     TempFolder shared_, otherFolder_;
     std::unique_ptr<Workstation> here_, other_;
     query::QueryState query;
@@ -98,6 +115,26 @@ TEST_F(PollStationsTest, ChangeAndDeletionElsewhereShowAfterTheNextTick)
     poll.UpdatePollTimer();
     EXPECT_EQ(BarOf(2), nullptr);
     EXPECT_NE(BarOf(1), nullptr);
+}
+
+// Once a tick took everything in, the ticks at rest write nothing (not even
+// the lock record of Access.dbf) and leave the Refresh button alone, and the
+// next change elsewhere still shows after one tick.
+TEST_F(PollStationsTest, TicksAtRestWriteNothingUntilSomethingChangesElsewhere)
+{
+    poll.UpdatePollTimer();
+    const auto before = Files();
+    refreshButtonChanges = 0;
+    poll.UpdatePollTimer();
+    poll.UpdatePollTimer();
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(refreshButtonChanges, 0);
+
+    MoveElsewhere(1, 7);
+    poll.UpdatePollTimer();
+    ASSERT_NE(BarOf(1), nullptr);
+    EXPECT_NEAR(BarOf(1)->StartAt(), Day(9, 8), 1e-6);
+    EXPECT_GT(refreshButtonChanges, 0);
 }
 
 TEST_F(PollStationsTest, PendingNudgeIsNotPulledOver)

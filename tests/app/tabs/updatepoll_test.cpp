@@ -64,6 +64,11 @@ protected:
     }
     int ActivePage() const override { return page; }
     void ReopenMyCompanyTable() override { log.push_back("reopen mycomp"); }
+    bool AnythingChanged() override
+    {
+        log.push_back("anything changed?");
+        return changed;
+    }
     int ReadWorkCalendarMode() override
     {
         log.push_back("read PAPERO");
@@ -108,6 +113,7 @@ protected:
     bool refreshEnabled = true;
     int page = SchedulePage;
     int papero = 0;
+    bool changed = true;
     bool removes = false;
     bool pulls = false;
     bool pullFails = false;
@@ -171,11 +177,41 @@ TEST_F(UpdatePollTest, NothingChangedReadsTheModeRemovesAndPullsButNeitherFilter
 {
     poll.UpdatePollTimer();
     EXPECT_EQ(log,
-              (Log{"timer off", "hourglass", "refresh button off", "reopen mycomp", "read PAPERO",
-                   "remove obsolete", "pull", "refresh ChartsTable", "refresh button on", "default cursor",
+              (Log{"anything changed?", "timer off", "hourglass", "refresh button off", "reopen mycomp",
+                   "read PAPERO", "remove obsolete", "pull", "refresh ChartsTable", "refresh button on", "default cursor",
                    "timer on"}));
     EXPECT_FALSE(state.ChartRefreshNeeded);
     EXPECT_TRUE(ui.StatusHistory.empty());
+}
+
+// At rest every tick finds nothing: it must neither take the lock nor read
+// the tables, and the window must not flicker its cursor and Refresh button
+// four times a minute, on whatever page is shown.
+TEST_F(UpdatePollTest, TickWithNothingChangedTouchesNeitherTablesNorWindow)
+{
+    changed = false;
+    papero = 1;  // what the settings record would say is not read
+    pulls = removes = true;
+    for (int p = CustomerTabPage; p <= UtilitiesPage; ++p) {
+        SCOPED_TRACE(p);
+        log.clear();
+        page = p;
+        poll.UpdatePollTimer();
+        EXPECT_EQ(log, Log{"anything changed?"});
+        EXPECT_TRUE(timerRunning);
+        EXPECT_TRUE(refreshEnabled);
+        EXPECT_FALSE(ui.Busy);
+        EXPECT_EQ(state.WorkCalendarMode, 0);
+        EXPECT_FALSE(state.ChartRefreshNeeded);
+        EXPECT_TRUE(ui.StatusHistory.empty());
+    }
+    // The first change is taken in whole by the next tick.
+    changed = true;
+    log.clear();
+    poll.UpdatePollTimer();
+    EXPECT_TRUE(Called("recompute task ends"));
+    EXPECT_TRUE(Called("apply filters"));
+    EXPECT_EQ(state.WorkCalendarMode, 1);
 }
 
 TEST_F(UpdatePollTest, ModeChangedElsewhereIsActedOnByOneTickOnly)
@@ -183,8 +219,8 @@ TEST_F(UpdatePollTest, ModeChangedElsewhereIsActedOnByOneTickOnly)
     papero = 1;
     poll.UpdatePollTimer();
     EXPECT_EQ(log,
-              (Log{"timer off", "hourglass", "refresh button off", "reopen mycomp", "read PAPERO",
-                   "recompute task ends", "remove obsolete", "pull", "clear chart", "apply filters", "build",
+              (Log{"anything changed?", "timer off", "hourglass", "refresh button off", "reopen mycomp",
+                   "read PAPERO", "recompute task ends", "remove obsolete", "pull", "clear chart", "apply filters", "build",
                    "refresh ChartsTable", "refresh button on", "default cursor", "timer on"}));
     EXPECT_EQ(state.WorkCalendarMode, 1);
     EXPECT_EQ(state.LastWorkCalendarMode, 1);
