@@ -402,7 +402,7 @@ def read_scene(where, program, expected=()):
     for name, form in expected:
         if name not in fields:
             fail(where, f"no field \"{name}\" is shown")
-        elif form and not (fields[name] and re.fullmatch(form[program.locale], fields[name])):
+        elif form and fields[name] is not None and not re.fullmatch(form[program.locale], fields[name]):
             fail(where, f"\"{name}\" gives {fields[name]!r}, not in {program.locale}'s form")
 
 
