@@ -13,6 +13,7 @@ PACKAGES=(
   python3 python3-dbfread python3-dbf xvfb
   fonts-dejavu-core fonts-liberation2 poppler-utils
   locales-all
+  dbus-daemon at-spi2-core python3-pyatspi
   libcurl4-openssl-dev python3-aiosmtpd openssl
   libarchive-dev zlib1g-dev
 )

@@ -44,11 +44,23 @@ QAccessibleInterface* Factory(const QString& key, QObject* object)
 
 // A combo box is named by its label, as every field: Qt's own says its
 // current text as its name on this desktop and leaves the label to a
-// relation that not every reader follows. The current text is its value.
+// relation that not every reader follows. The current text is its value and
+// its text, and the item of its list that it shows is the selected one.
 class TFcComboAccessible : public QAccessibleWidget {
 public:
-    explicit TFcComboAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+    explicit TFcComboAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::ComboBox),
+          shown_([combo = QPointer<QComboBox>(Combo())] { return combo ? combo->currentText() : QString(); },
+                 [combo = QPointer<QComboBox>(Combo())] { return combo ? combo->lineEdit() : nullptr; })
+    {}
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (void* text = shown_.Cast(t))
+            return text;
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     int childCount() const override { return Combo()->lineEdit() ? 2 : 1; }
     QAccessibleInterface* child(int index) const override
@@ -95,6 +107,9 @@ public:
         });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TFcShownText shown_;
 };
 
 // A date or time edit's value is the text it shows, in the form the user
@@ -103,16 +118,19 @@ public:
 // this one has none, so a reader takes the value and the text as shown.
 class TFcDateTimeEditAccessible : public QAccessibleWidget {
 public:
-    explicit TFcDateTimeEditAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::SpinBox) {}
+    explicit TFcDateTimeEditAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::SpinBox),
+          shown_({}, [edit = QPointer<QDateTimeEdit>(Edit())] {
+              return edit ? edit->findChild<QLineEdit*>() : nullptr;
+          })
+    {}
     QDateTimeEdit* Edit() const { return static_cast<QDateTimeEdit*>(widget()); }
 
+    // The text as typed, caret and all, is the line edit's.
     void* interface_cast(QAccessible::InterfaceType t) override
     {
-        // The text as typed, caret and all, is the line edit's.
-        if (t == QAccessible::TextInterface || t == QAccessible::EditableTextInterface)
-            if (auto* line = Edit()->findChild<QLineEdit*>())
-                if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(line))
-                    return face->interface_cast(t);
+        if (void* text = shown_.Cast(t))
+            return text;
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override
@@ -128,6 +146,9 @@ public:
         s.readOnly = Edit()->isReadOnly();
         return s;
     }
+
+private:
+    TFcShownText shown_;
 };
 
 // A grid, a list or a tree of Qt's as a reader should hear it. Qt's own
@@ -359,6 +380,16 @@ private:
     mutable std::map<std::tuple<int, int, Kind>, QAccessible::Id> cells_;
 };
 
+// The combo box whose list the view is: its item shown in the box is the
+// selected one, whether the list has been opened or not.
+const QComboBox* ComboOf(const QAbstractItemView* view)
+{
+    for (const QWidget* above = view ? view->parentWidget() : nullptr; above; above = above->parentWidget())
+        if (const auto* combo = qobject_cast<const QComboBox*>(above))
+            return combo->view() == view ? combo : nullptr;
+    return nullptr;
+}
+
 // A cell of a grid or an item of a list, or a header of a grid's column or row.
 class TFcItemCellAccessible : public QAccessibleInterface,
                               public QAccessibleTableCellInterface,
@@ -478,8 +509,14 @@ public:
             s.invalid = true;
             return s;
         }
-        const QRect shown(view_->mapToGlobal(QPoint(0, 0)), view_->size());
-        if (!shown.intersects(rect()))
+        // A view that is not shown (the other style of a list, a combo box's
+        // closed list) has nothing showing, and a cell scrolled away or
+        // under a header is not shown either: a reader that clicks where a
+        // cell says it is would hit another.
+        const QWidget* area = kind_ == Kind::Cell ? view_->viewport()
+            : Header()                            ? static_cast<QWidget*>(Header())
+                                                  : view_.data();
+        if (!view_->isVisible() || !QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).intersects(rect()))
             s.invisible = true;
         if (kind_ != Kind::Cell)
             return s;
@@ -488,7 +525,10 @@ public:
             s.selectable = true;
             s.focusable = true;
         }
-        s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index);
+        if (const QComboBox* combo = ComboOf(view_))
+            s.selected = index.row() == combo->currentIndex() && index.parent() == combo->rootModelIndex();
+        else
+            s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index);
         s.focused = view_->hasFocus() && view_->currentIndex() == index;
         s.editable = (flags & Qt::ItemIsEditable) != 0;
         if (auto* tree = qobject_cast<QTreeView*>(view_.data());
@@ -594,6 +634,27 @@ int TFcItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const
     return -1;
 }
 
+bool FocusProxied(const QWidget* w)
+{
+    return w->focusProxy() && w->focusProxy() != w;
+}
+
+// A part of a widget that hands its focus on (the page of a memo or of a
+// picture that scrolls, a message's panel): Qt says it has the focus
+// whenever the widget it hands it to has it, and a reader heard two focused
+// objects at once. The one that takes the keys says it.
+class TFcFocusProxiedAccessible : public QAccessibleWidget {
+public:
+    explicit TFcFocusProxiedAccessible(QWidget* w) : QAccessibleWidget(w) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (FocusProxied(widget()))
+            s.focused = false;
+        return s;
+    }
+};
+
 void RegisterQtWidgets()
 {
     Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
@@ -620,7 +681,7 @@ void EnsureAccessibleFactory()
         // its own, never a plain area; Qt's classes of window answer first.
         Creators().insert(QStringLiteral("QWidget"), [](QWidget* w) -> QAccessibleInterface* {
             if (!w->isWindow())
-                return nullptr;
+                return FocusProxied(w) ? new TFcFocusProxiedAccessible(w) : nullptr;
             return new QAccessibleWidget(w, w->parentWidget() ? QAccessible::Dialog : QAccessible::Window);
         });
         RegisterQtWidgets();
@@ -647,6 +708,142 @@ QString TFcControlAccessible::text(QAccessible::Text t) const
         return control->Hint();
     default: return QAccessibleWidget::text(t);
     }
+}
+
+// --- TFcShownText ------------------------------------------------------------------
+
+TFcShownText::TFcShownText(std::function<QString()> shown, std::function<QLineEdit*()> line)
+    : shown_(std::move(shown)),
+      line_(std::move(line))
+{}
+
+QString TFcShownText::Shown() const
+{
+    if (QLineEdit* line = Line())
+        return line->text();
+    return shown_ ? shown_() : QString();
+}
+
+bool TFcShownText::Editable() const
+{
+    QLineEdit* line = Line();
+    return line && !line->isReadOnly() && line->isEnabled();
+}
+
+void* TFcShownText::Cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (QLineEdit* line = Line(); t == QAccessible::EditableTextInterface && line && !line->isReadOnly())
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return nullptr;
+}
+
+void TFcShownText::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    QLineEdit* line = Line();
+    if (selectionIndex != 0 || !line || !line->hasSelectedText())
+        return;
+    *startOffset = line->selectionStart();
+    *endOffset = line->selectionEnd();
+}
+
+int TFcShownText::selectionCount() const
+{
+    QLineEdit* line = Line();
+    return line && line->hasSelectedText() ? 1 : 0;
+}
+
+void TFcShownText::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void TFcShownText::removeSelection(int selectionIndex)
+{
+    if (QLineEdit* line = Line(); line && selectionIndex == 0)
+        line->deselect();
+}
+
+void TFcShownText::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (QLineEdit* line = Line(); line && selectionIndex == 0)
+        line->setSelection(startOffset, endOffset - startOffset);
+}
+
+int TFcShownText::cursorPosition() const
+{
+    QLineEdit* line = Line();
+    return line ? line->cursorPosition() : 0;
+}
+
+void TFcShownText::setCursorPosition(int position)
+{
+    if (QLineEdit* line = Line())
+        line->setCursorPosition(position);
+}
+
+QString TFcShownText::text(int startOffset, int endOffset) const
+{
+    const QString shown = Shown();
+    if (endOffset < 0 || endOffset > shown.size())
+        endOffset = static_cast<int>(shown.size());
+    if (startOffset < 0 || startOffset >= endOffset)
+        return {};
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+int TFcShownText::characterCount() const
+{
+    return static_cast<int>(Shown().size());
+}
+
+QRect TFcShownText::characterRect(int offset) const
+{
+    QLineEdit* line = Line();
+    if (!line || offset < 0 || offset >= characterCount())
+        return {};
+    // Measured from the caret, where the line draws it.
+    const QString shown = Shown();
+    const QFontMetrics metrics(line->font());
+    const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int shift = metrics.horizontalAdvance(shown.left(line->cursorPosition()));
+    const int left = caret.center().x() - shift + metrics.horizontalAdvance(shown.left(offset));
+    const QRect r(left, caret.top(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
+    return QRect(line->mapToGlobal(r.topLeft()), r.size());
+}
+
+int TFcShownText::offsetAtPoint(const QPoint& point) const
+{
+    QLineEdit* line = Line();
+    return line ? line->cursorPositionAt(line->mapFromGlobal(point)) : -1;
+}
+
+QString TFcShownText::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = offset;
+    return {};
+}
+
+void TFcShownText::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, {});
+}
+
+void TFcShownText::insertText(int offset, const QString& text)
+{
+    replaceText(offset, offset, text);
+}
+
+// As typed: the line's validator and its signals see the change.
+void TFcShownText::replaceText(int startOffset, int endOffset, const QString& text)
+{
+    if (!Editable())
+        return;
+    QLineEdit* line = Line();
+    line->setSelection(startOffset, endOffset - startOffset);
+    line->insert(text);
 }
 
 QString SpokenName(const QString& caption)

@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <QWindow>
 
+class QLineEdit;
+
 #include <functional>
 
 namespace tw::controls {
@@ -56,6 +58,48 @@ public:
 
 protected:
     virtual QString ValueText() const = 0;
+};
+
+// The text a control shows, as a reader reads text: Qt's bridge to the
+// desktop offers an object's text only through this interface, whatever its
+// text(Value) says. Over a line edit (the field the user types into) it
+// follows the caret, the selection and the characters' places, and takes
+// edits as typing would; without one it reads what shown() gives.
+class TFcShownText : public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+public:
+    // line gives the line edit when there is one (a combo box gets one when
+    // it is made editable).
+    explicit TFcShownText(std::function<QString()> shown, std::function<QLineEdit*()> line = {});
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+    // The interfaces a control's interface_cast hands out for it: text, and
+    // editable text where the line takes typing; null for others.
+    void* Cast(QAccessible::InterfaceType t);
+
+private:
+    QString Shown() const;
+    QLineEdit* Line() const { return line_ ? line_() : nullptr; }
+    bool Editable() const;
+
+    std::function<QString()> shown_;
+    std::function<QLineEdit*()> line_;
 };
 
 // A part of a control that is no widget of its own (a cell, a caption, a

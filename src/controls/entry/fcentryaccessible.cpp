@@ -7,6 +7,7 @@
 #include "controls/foundation/fccolor.h"
 #include "platform/datetime/localetexts.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 #include <functional>
@@ -25,8 +26,20 @@ public:
         std::function<void()> increase, decrease;
         std::function<QString()> shown;
     };
-    TFcSpinAccessible(QWidget* w, Access access) : TFcValueAccessible(w, QAccessible::SpinBox), a_(std::move(access))
+    TFcSpinAccessible(QWidget* w, Access access)
+        : TFcValueAccessible(w, QAccessible::SpinBox),
+          a_(std::move(access)),
+          shown_(a_.shown, [line = QPointer<QLineEdit>(qobject_cast<QLineEdit*>(w))] { return line.data(); })
     {}
+
+    // The number as shown is its text too: the reader's only way to it on
+    // the desktop's bus besides the bare number.
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (void* text = shown_.Cast(t))
+            return text;
+        return TFcValueAccessible::interface_cast(t);
+    }
 
     QVariant currentValue() const override { return a_.value(); }
     void setCurrentValue(const QVariant& value) override { a_.setValue(value.toDouble()); }
@@ -49,6 +62,7 @@ private:
     QString ValueText() const override { return a_.shown(); }
 
     Access a_;
+    TFcShownText shown_;
 };
 
 // AM, PM or Set on the clock face.

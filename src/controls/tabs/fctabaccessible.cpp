@@ -204,6 +204,15 @@ public:
         return nullptr;
     }
 
+    // With a tab selected the focus is the tab's: one object says it has it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = TFcControlAccessible::state();
+        if (s.focused && Control()->TabIndex() >= 0)
+            s.focused = false;
+        return s;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         // The list is named after its selected tab, as a tab bar is.

@@ -20,6 +20,22 @@ public:
             s.focusable = s.focused = false;
         return s;
     }
+    // The view of the style shown is the list's one child: the other style's
+    // view lies hidden under it, its items where the shown ones are not.
+    int childCount() const override { return Shown() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && Shown() ? QAccessible::queryAccessibleInterface(Shown()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && Shown() && child->object() == Shown() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        QAccessibleInterface* view = child(0);
+        return view && view->rect().contains(x, y) ? view : nullptr;
+    }
     QStringList actionNames() const override
     {
         return QAccessibleWidget::actionNames() << showMenuAction();
@@ -32,6 +48,9 @@ public:
         else
             QAccessibleWidget::doAction(actionName);
     }
+
+private:
+    QWidget* Shown() const { return static_cast<TFcCustomListView*>(widget())->CurrentView(); }
 };
 
 }  // namespace

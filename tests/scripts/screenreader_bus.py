@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""What a screen reader reads of the real program over the desktop's
+accessibility bus.
+
+The program runs as users run it, on an X display of its own with a session
+bus and the accessibility bus beside it, once per locale (en_US, de_DE) on a
+fresh copy of the sample schedule. This script is the reader: it turns the
+pages and opens the windows through the bus (a tab's or button's own
+action, keys sent through the bus's device controller) and reads every
+control on them as AT-SPI gives them out.
+
+What must hold on every page and window:
+  - each date, time, number and combo box gives the text it shows through
+    the Text interface, and each number its number through Value; dates and
+    times in the locale's short form; a combo box has a selected item saying
+    the same;
+  - only what is shown says it is showing, and an item that is shown lies
+    inside its view (an assistive tool clicks where it says it is);
+  - at most one object says it has the focus.
+
+  screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
+
+Prints what failed, per locale, and exits 1 if anything did.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
+WORK = tempfile.mkdtemp(prefix="tw-bus-")
+FOLDER = os.path.join(WORK, "schedule")  # the database keeps its folder's full name
+DEADLINE = float(os.environ.get("TARNWICK_BUS_TIMEOUT", "30"))
+
+failures = []
+
+
+T0 = time.monotonic()
+
+
+def trace(what):
+    if os.environ.get("TW_BUS_TRACE"):
+        print(f"{time.monotonic() - T0:6.2f} {what}", file=sys.stderr)
+
+
+def fail(where, what):
+    failures.append(f"{where}: {what}")
+
+
+# --- the desktop: X display, session bus ----------------------------------------
+
+def start_display():
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise SystemExit("Xvfb named no display")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
+
+
+def start_session_bus(env):
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise SystemExit("dbus-daemon gave no address")
+    return bus, address
+
+
+def descendants(pid):
+    """The processes started under pid (the bus starts the accessibility bus
+    and its registry on demand)."""
+    found, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if ppid == parent:
+                found.append(int(entry))
+                todo.append(int(entry))
+    return found
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def make_schedule():
+    """The sample schedule, made offscreen while the display and the buses
+    start; await_schedule keeps a copy of it as made."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TZ="UTC", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8",
+               XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"))
+    env.pop("DISPLAY", None)
+    return subprocess.Popen([SAMPLE], env=env, stdout=subprocess.DEVNULL)
+
+
+def await_schedule(making):
+    if making.wait() != 0:
+        raise SystemExit("sampleschedule failed")
+    shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
+
+
+making = make_schedule()
+xvfb, display = start_display()
+desktop = dict(os.environ, DISPLAY=display)
+bus, bus_address = start_session_bus(desktop)
+desktop["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus_address)
+# The reader's library finds the accessibility bus through the session bus.
+os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+import gi  # noqa: E402
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+# Action names are read by their old name, the one Debian's library has had longest.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+Atspi.init()
+State = Atspi.StateType
+
+
+def pump(seconds=0.0):
+    """Runs the reader's event loop: events from the bus arrive through it."""
+    context = GLib.MainContext.default()
+    until = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= until:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, test, timeout=DEADLINE):
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        pump()
+        found = test()
+        if found:
+            return found
+        time.sleep(0.05)
+    raise TimeoutError(f"waited {timeout:.0f} s for {what}")
+
+
+# --- reading the tree ----------------------------------------------------------
+
+def states(node):
+    try:
+        return node.get_state_set()
+    except GLib.Error:
+        return None
+
+
+def showing(node):
+    s = states(node)
+    return bool(s) and s.contains(State.SHOWING)
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:
+        return []
+
+
+def extents(node):
+    e = node.get_extents(Atspi.CoordType.SCREEN)
+    return (e.x, e.y, e.width, e.height)
+
+
+def label(node):
+    try:
+        return f"{node.get_role_name()} \"{node.get_name()}\""
+    except GLib.Error:
+        return "(gone)"
+
+
+# Views with many items: the first ones stand for the rest.
+MANY = {Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.LIST, Atspi.Role.TREE, Atspi.Role.LIST_BOX}
+ITEMS_READ = 12
+
+
+def walk(node, parent_showing=True, path=()):
+    """Every object under node with the path to it, as a reader walks the
+    tree: children of a view only as far as ITEMS_READ."""
+    yield node, parent_showing, path
+    role = node.get_role()
+    shown = showing(node)
+    kids = children(node)
+    if role in MANY:
+        kids = kids[:ITEMS_READ]
+    for child in kids:
+        if child is not None:
+            yield from walk(child, parent_showing and shown, path + (node,))
+
+
+def text_of(node):
+    if "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def inside(inner, outer, slack=1):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return (x >= ox - slack and y >= oy - slack and x + w <= ox + ow + slack
+            and y + h <= oy + oh + slack)
+
+
+# --- the program --------------------------------------------------------------
+
+class Program:
+    """The real program on a fresh copy of the sample schedule, in a locale;
+    the outside hook gives the keyboard to its windows as a window manager
+    does and says when the start-up is over."""
+
+    def __init__(self, locale):
+        self.locale = locale
+        shutil.rmtree(FOLDER, ignore_errors=True)
+        shutil.copytree(FOLDER + ".made", FOLDER, symlinks=True)
+        self.log = os.path.join(WORK, f"steps-{locale}")
+        env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
+                   LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
+                   XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"),
+                   LD_PRELOAD=HOOK, TARNWICK_OUTSIDE_STEPS=f"rest:{int(DEADLINE * 4)}|quit")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_for(f"the program's start-up in {locale}", self.resting)
+        self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
+
+    def resting(self):
+        if self.process.poll() is not None:
+            raise SystemExit(f"tarnwick ended at its start in {self.locale}:\n" + open(self.log).read())
+        return "resting" in open(self.log).read()
+
+    def on_bus(self):
+        top = Atspi.get_desktop(0)
+        for i in range(top.get_child_count()):
+            app = top.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def close(self):
+        stop(self.process)
+
+    def frames(self):
+        return [f for f in children(self.app) if f is not None and showing(f)]
+
+    def frame(self, role, name=None):
+        for f in self.frames():
+            if f.get_role() == role and (name is None or f.get_name() == name):
+                return f
+        return None
+
+    def main(self):
+        return next(f for f in children(self.app) if f is not None and f.get_role() == Atspi.Role.FRAME)
+
+
+# --- acting as the reader's user -------------------------------------------------
+
+def find(root, test, hidden=False):
+    """The first object under root that test accepts; shown ones only unless
+    hidden."""
+    for node, shown, _ in walk(root):
+        if (hidden or (shown and showing(node))) and test(node):
+            return node
+    return None
+
+
+def named(role, name):
+    return lambda node: node.get_role() == role and node.get_name() == name
+
+
+def press(node):
+    """The object's own action, as a reader's user presses it."""
+    names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
+    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
+        if wanted in names:
+            Atspi.Action.do_action(node, names.index(wanted))
+            return
+    raise AssertionError(f"{label(node)} has no press action: {names}")
+
+
+KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50}
+
+
+def key(name):
+    Atspi.generate_keyboard_event(KEYS[name], None, Atspi.KeySynthType.SYM)
+    pump(0.05)
+
+
+def turn_to(program, caption):
+    tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
+    press(tab)
+    wait_for(f"the page \"{caption}\"",
+             lambda: states(tab).contains(State.SELECTED) and find(program.main(), named(Atspi.Role.FILLER, caption)))
+    pump(0.05)
+
+
+# --- what must hold -------------------------------------------------------------
+
+FIELDS = {Atspi.Role.SPIN_BUTTON, Atspi.Role.COMBO_BOX, Atspi.Role.DATE_EDITOR}
+CELLS = {Atspi.Role.TABLE_CELL, Atspi.Role.LIST_ITEM, Atspi.Role.TREE_ITEM}
+# The locale's short date and time, as the program shows them.
+DATE = {"en_US": r"\d{1,2}/\d{1,2}/\d{4}", "de_DE": r"\d{2}\.\d{2}\.\d{4}"}
+TIME = {"en_US": r"\d{1,2}:\d{2} (AM|PM)", "de_DE": r"\d{2}:\d{2}"}
+NUMBER = {"en_US": r"-?[\d,]*\.?\d+", "de_DE": r"-?[\d.]*,?\d+"}
+
+
+def number(text, locale):
+    if locale == "de_DE":
+        text = text.replace(".", "").replace(",", ".")
+    return float(text.replace(",", ""))
+
+
+def read_field(where, node, locale):
+    """What a reader says of a field: its text, and its number or selected
+    item; returns the text."""
+    name = node.get_name()
+    text = text_of(node)
+    if text is None:
+        fail(where, f"{label(node)} offers no text: the reader says its label and nothing else")
+        return None
+    if node.get_role() == Atspi.Role.COMBO_BOX:
+        items = [c for c in children(node) if c is not None]
+        chosen = [i.get_name() for view in items for i in children(view)
+                  if i is not None and states(i).contains(State.SELECTED)]
+        if text and chosen != [text]:
+            fail(where, f"{label(node)} shows \"{text}\" but its selected item is {chosen}")
+        return text
+    if re.fullmatch(DATE[locale], text) or re.fullmatch(TIME[locale], text):
+        return text
+    if re.fullmatch(NUMBER[locale], text):
+        if "Value" not in node.get_interfaces():
+            fail(where, f"{label(node)} shows {text} but offers no value")
+        elif Atspi.Value.get_current_value(node) != number(text, locale):
+            fail(where, f"{label(node)} shows {text} but its value is {Atspi.Value.get_current_value(node)}")
+        return text
+    fail(where, f"{label(node)} shows \"{text}\": no date, time or number in {locale}'s form")
+    return text
+
+
+def read_scene(where, program, expected=()):
+    """Reads every shown window as a reader walks it; expected names the
+    fields that must be there, each with the form of its text (DATE, TIME,
+    None for any)."""
+    focused, fields = [], {}
+    for frame in program.frames():
+        for node, parent_shown, path in walk(frame):
+            s = states(node)
+            if s is None:
+                continue
+            if s.contains(State.FOCUSED):
+                focused.append(label(node))
+            if not s.contains(State.SHOWING):
+                continue
+            role = node.get_role()
+            if not parent_shown:
+                hidden = next(p for p in path if not showing(p))
+                fail(where, f"{label(node)} says it is showing inside the hidden {label(hidden)}")
+            elif role in CELLS and path and path[-1].get_role() in MANY:
+                view = path[-1]
+                x, y, w, h = extents(node)
+                vx, vy, vw, vh = extents(view)
+                if not (x < vx + vw and vx < x + w and y < vy + vh and vy < y + h):
+                    fail(where, f"{label(node)} says it is shown at {(x, y, w, h)}, "
+                                f"outside its {label(view)} at {(vx, vy, vw, vh)}")
+            if role in FIELDS and parent_shown:
+                fields[node.get_name()] = read_field(where, node, program.locale)
+    if len(focused) > 1:
+        fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
+    for name, form in expected:
+        if name not in fields:
+            fail(where, f"no field \"{name}\" is shown")
+        elif form and fields[name] is not None and not re.fullmatch(form[program.locale], fields[name]):
+            fail(where, f"\"{name}\" gives {fields[name]!r}, not in {program.locale}'s form")
+
+
+def other_windows(program):
+    main = program.main()
+    return [f for f in program.frames() if f.get_role() != Atspi.Role.FRAME or f != main]
+
+
+def reader_run(locale):
+    trace("start")
+    program = Program(locale)
+    trace("started")
+    heard = []
+
+    def on_focus(event):
+        if event.detail1:
+            heard.append(label(event.source))
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    try:
+        for page, expected in [
+                ("Customer details", []),
+                ("Add / Edit / Query", [("Start", DATE), ("End", DATE)]),
+                ("Work calendar", [("Start working day at", TIME), ("End working day at", TIME),
+                                   ("Start daily down time 1", TIME), ("Select resource", None)]),
+                ("My company", []),
+                ("Utilities", [("Backup drive", None)]),
+                ("Visualize", [])]:
+            turn_to(program, page)
+            trace(page)
+            read_scene(f"{locale}, {page}", program, expected)
+            trace("read")
+
+        where = f"{locale}, Insert time"
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
+        dialog = wait_for("the Insert time dialog", lambda: other_windows(program))[0]
+        read_scene(where, program, [("Start", DATE), ("Start time", TIME), ("Length steps", None)])
+        press(find(dialog, named(Atspi.Role.PUSH_BUTTON, "Cancel")))
+        wait_for("the Insert time dialog to close", lambda: not other_windows(program))
+
+        # The task editor, opened from its bar on the chart by keys.
+        where = f"{locale}, task editor"
+        chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
+        Atspi.Component.grab_focus(chart)
+        pump(0.2)
+        key("Home")
+        wait_for("a current bar on the chart", lambda: heard and heard[-1] != label(chart))
+        key("Return")
+        wait_for("the task editor", lambda: other_windows(program))
+        read_scene(where, program, [("Start date:", DATE), ("Start time:", TIME),
+                                    ("Calculated end date:", DATE), ("Calculated end time:", TIME)])
+        key("Escape")
+        wait_for("the task editor to close", lambda: not other_windows(program))
+    finally:
+        listener.deregister("object:state-changed:focused")
+        program.close()
+
+
+# --- main ---
+
+def main():
+    started = time.monotonic()
+    try:
+        await_schedule(making)
+        trace("made")
+        for locale in ("en_US", "de_DE"):
+            try:
+                reader_run(locale)
+            except (TimeoutError, AssertionError, GLib.Error) as e:
+                fail(locale, str(e))
+    finally:
+        leftovers = descendants(bus.pid)
+        stop(bus)
+        for pid in leftovers:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        stop(xvfb)
+        shutil.rmtree(WORK, ignore_errors=True)
+    for line in failures:
+        print("FAIL", line)
+    print(f"screenreader_bus: {len(failures)} faults, {time.monotonic() - started:.1f} s")
+    return 1 if failures else 0
+
+
+sys.exit(main())
