@@ -7,6 +7,7 @@
 #include <map>
 
 #include "data/services/busyscopes.h"
+#include "platform/db/failing_fs.h"
 #include "schedule/sync/recordcopier.h"
 #include "workstation.h"
 
@@ -430,7 +431,10 @@ TEST_F(TwoWorkstations, EveryOperationWaitsForTheLockAndReleasesIt)
     }
 }
 
-TEST_F(TwoWorkstations, AHolderThatIsGoneIsBrokenOnTheTenthRefusal)
+// Where the file system keeps no byte locks, nothing tells a holder that is
+// gone from a slow one (elsewhere its lock is taken over at once:
+// networklock_test.cpp).
+TEST_F(TwoWorkstations, WithoutByteLocksAHolderThatIsGoneIsBrokenOnTheTenthRefusal)
 {
     AddOnA({1, "one", 2.0f});
     PutItem(b->IChartsTable, {2, "two", 2.0f});
@@ -439,8 +443,14 @@ TEST_F(TwoWorkstations, AHolderThatIsGoneIsBrokenOnTheTenthRefusal)
         data::NetworkLock gone(b->AccessTable, b->state, b->ui);
         ASSERT_TRUE(gone.UpdateAccessRecord(true));
     }
-
+    db::test::FailingFs noByteLocks;
+    // The holder's mark needs a file of its own on the lock table.
+    noByteLocks.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Open && path.ends_with("Access.dbf");
+    };
+    db::SetFileSystem(&noByteLocks);
     EXPECT_FALSE(a->sync.PushChartUpdates());
+    db::SetFileSystem(nullptr);
     EXPECT_EQ(a->ui.Sleeps.size(), 9u);
     EXPECT_EQ(a->ui.Messages.size(), 1u);
     EXPECT_FALSE(a->state.SharedTablesUsable);
