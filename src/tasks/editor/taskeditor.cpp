@@ -639,10 +639,12 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     t.refresh();
     // A block of time waiting for its timer goes with the timer's push; the
     // record goes now, as it always did.
-    if (pushBoth)
+    if (pushBoth) {
         ctx_.Sync.PushChartUpdates(level, {key_});
-    else
+    } else {
         ctx_.Sync.PushChartRecord(key_);
+        ctx_.Sync.KeepUnsentChanges();  // the twin waits
+    }
     ctx_.Host.ShowTaskStatusBar();
     Form.StatusBar = twinFound ? input.Description + " updated" : "Cannot locate TasksTable3 record";
     return true;
