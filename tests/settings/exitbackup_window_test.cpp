@@ -142,8 +142,7 @@ TEST_F(ExitBackupTest, SkipLeavesNoArchiveAndTheProgramStillEnds)
 // the wait, and the other copy's lock is neither taken nor broken.
 TEST_F(ExitBackupTest, SkipWhileAnotherCopyHoldsTheLockLeavesItsLock)
 {
-    db::Table& access = window->Session().Data().AccessTable;
-    data::OtherCopyLock other(access.folder());
+    data::OtherCopyLock other(window->Session().State.ScheduleFolder);
     ASSERT_TRUE(other.Take());
     ASSERT_FALSE(window->Session().State.LockHeld);
 

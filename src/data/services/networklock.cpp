@@ -27,6 +27,11 @@ NetworkLock::Mark NetworkLock::TakeMark()
     if (marked_)
         return Mark::Held;
     try {
+        // A lock table rebuilt since (the start's check, a restore) is
+        // another file: a mark on the old one would tell nobody anything,
+        // nor show this copy the marks of the others.
+        if (mark_ && mark_->identity() != db::Fs().identity(access_.path()))
+            mark_.reset();
         if (!mark_)
             mark_ = db::Fs().open(access_.path(), db::OpenMode::ReadWrite);
         marked_ = mark_->lock(db::detail::kLockHolder, 1, db::LockKind::Exclusive, false);

@@ -134,6 +134,29 @@ TEST_F(NetworkLockTest, ALockWhoseHolderIsGoneIsTakenAtOnce)
     }
 }
 
+// A lock table rebuilt while a copy runs (the start's table check, a
+// restore) is another file: the copy marks its holding on the new one, or a
+// running holder's mark would be taken for a gone one.
+TEST_F(NetworkLockTest, ALockTableRebuiltMeanwhileKeepsARunningHoldersLock)
+{
+    Workstation early(folder_);
+    ASSERT_TRUE(early.lock.UpdateAccessRecord(true));
+    ASSERT_TRUE(early.lock.UpdateAccessRecord(false));
+    fs::copy_file(folder_ + "/Access.dbf", folder_ + "/Access.new");
+    fs::rename(folder_ + "/Access.new", folder_ + "/Access.dbf");
+    early.access.close();
+    early.access.open();
+
+    Workstation holder(folder_);
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_FALSE(early.lock.UpdateAccessRecord(true)) << "try " << i;
+    EXPECT_FALSE(early.state.LockHeld);
+    EXPECT_TRUE(early.state.SharedTablesUsable);
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(false));
+    EXPECT_TRUE(early.lock.UpdateAccessRecord(true));
+}
+
 // Where the file system keeps no byte locks, nothing tells a gone holder
 // from a slow one: the tenth refusal breaks the lock.
 TEST_F(NetworkLockTest, WithoutByteLocksTheTenthRefusalBreaksALockLeftByACopyThatIsGone)
