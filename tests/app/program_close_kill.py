@@ -52,7 +52,12 @@ class Run:
         self.log = os.path.join(self.work, "steps")
         self.out = open(self.log, "w")
         env = dict(self.env, TARNWICK_OUTSIDE_STEPS=steps)
-        self.process = subprocess.Popen([self.program], env=env, stdout=subprocess.DEVNULL, stderr=self.out)
+        # Each start from another folder, as from a launcher one day and a terminal the next.
+        self.starts = getattr(self, "starts", 0) + 1
+        cwd = os.path.join(self.work, f"started-from-{self.starts}")
+        os.makedirs(cwd)
+        self.process = subprocess.Popen([self.program], env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                        stderr=self.out)
 
     def lines(self):
         with open(self.log, errors="replace") as f:
@@ -201,4 +206,4 @@ if __name__ == "__main__":
     if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    main(*sys.argv[1:])
+    main(*(os.path.abspath(a) for a in sys.argv[1:]))

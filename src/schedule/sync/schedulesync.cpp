@@ -460,7 +460,8 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
 
 std::string ScheduleSync::UnsentNotePath() const
 {
-    return schedule::UnsentNotePath(t_.ChartsTable5.folder());
+    // The working copy is opened by its database's name, not its folder.
+    return schedule::UnsentNotePath(db::FolderOf(t_.ChartsTable5.filePath()));
 }
 
 void ScheduleSync::KeepUnsentChanges()
