@@ -9,6 +9,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/status/fcstatusbar.h"
 #include "platform/db/aliases.h"
+#include "schedule/visualize/visualizepage.h"
 #include "ui_mainscreen.h"
 
 #include <QCloseEvent>
@@ -205,6 +206,11 @@ void TMainScreen::FormDestroy()
         return;
     updatePoll_->stop();
     Features().Pages->CloseDialogs();
+    // What waits for a timer goes to the shared tables before they close:
+    // the next start pulls the shared state over the working copy.
+    if (session_.State.NudgePending && Features().Visualize->Page())
+        Features().Visualize->Page()->MicroAdjustTimer();
+    Features().TimeBlocks->SendPendingInsert();
     Features().Startup->Shutdown(ui->TabControl->currentIndex(), *Features().Utilities);
 }
 

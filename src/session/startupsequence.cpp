@@ -290,6 +290,9 @@ bool StartupSequence::SynchroniseSchedule()
     if (converted)
         return false;
     Guarded([this] {
+        // What the last run could not send goes first, or the pull would
+        // take it back.
+        s_.Sync().SendUnsentChanges();
         s_.Sync().PullChartUpdates(true, true);  // level with the shared tables; no chart drawn yet
         s_.Sync().RemoveObsoleteTasks();
     });

@@ -19,6 +19,7 @@
 #include "platform/db/tableops.h"
 #include "platform/registry/registry.h"
 #include "sampleschedule.h"
+#include "support/othercopylock.h"
 #include "testapplication.h"
 
 #include <QCoreApplication>
@@ -116,12 +117,18 @@ public:
             t.fieldByName("CREWID").setAsInteger(0);
         });
     }
-    // The lock record's flag as another workstation sets or clears it.
+    // The lock as another running workstation takes it or lets go of it.
     void SetLockFlag(bool used) const
     {
-        EditRecord(ScheduleFolder(), "Access.dbf",
-                   [used](db::Table& t) { t.fieldByName("USE").setAsBoolean(used); });
+        if (used) {
+            otherCopy_ = std::make_unique<data::OtherCopyLock>(ScheduleFolder());
+            EXPECT_TRUE(otherCopy_->Take());
+        } else if (otherCopy_) {
+            otherCopy_->Release();
+            otherCopy_.reset();
+        }
     }
+    mutable std::unique_ptr<data::OtherCopyLock> otherCopy_;
     bool LockFlag() const
     {
         return ReadField<bool>(ScheduleFolder(), "Access.dbf",

@@ -10,6 +10,7 @@
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
 #include "sampleschedule.h"
+#include "support/othercopylock.h"
 #include "testapplication.h"
 
 #include <QDir>
@@ -141,11 +142,8 @@ TEST_F(ExitBackupTest, SkipLeavesNoArchiveAndTheProgramStillEnds)
 // the wait, and the other copy's lock is neither taken nor broken.
 TEST_F(ExitBackupTest, SkipWhileAnotherCopyHoldsTheLockLeavesItsLock)
 {
-    db::Table& access = window->Session().Data().AccessTable;
-    access.first();
-    access.edit();
-    access.fieldByName("USE").setAsBoolean(true);
-    access.post();
+    data::OtherCopyLock other(window->Session().State.ScheduleFolder);
+    ASSERT_TRUE(other.Take());
     ASSERT_FALSE(window->Session().State.LockHeld);
 
     QTimer skipper;

@@ -22,21 +22,25 @@ NetworkLock::NetworkLock(db::Table& access, MainScreenState& state, UserInterfac
       ui_(ui)
 {}
 
-bool NetworkLock::Mark()
+NetworkLock::Mark NetworkLock::TakeMark()
 {
     if (marked_)
-        return true;
-    if (!mark_) {
-        try {
+        return Mark::Held;
+    try {
+        // A lock table rebuilt since (the start's check, a restore) is
+        // another file: a mark on the old one would tell nobody anything,
+        // nor show this copy the marks of the others.
+        if (mark_ && mark_->identity() != db::Fs().identity(access_.path()))
+            mark_.reset();
+        if (!mark_)
             mark_ = db::Fs().open(access_.path(), db::OpenMode::ReadWrite);
-        } catch (const std::exception&) {
-            // Without the mark the lock works as it always did: the flag
-            // alone, broken on the tenth refusal.
-            return true;
-        }
+        marked_ = mark_->lock(db::detail::kLockHolder, 1, db::LockKind::Exclusive, false);
+    } catch (const std::exception&) {
+        // A file system without byte locks: the lock works as it always did,
+        // the flag alone, broken on the tenth refusal.
+        return Mark::Unknown;
     }
-    marked_ = mark_->lock(db::detail::kLockHolder, 1, db::LockKind::Exclusive, false);
-    return marked_;
+    return marked_ ? Mark::Held : Mark::Refused;
 }
 
 void NetworkLock::Unmark()
@@ -83,7 +87,8 @@ bool NetworkLock::UpdateAccessRecord(bool take)
         return true;
     }
 
-    if (take && !Mark()) {
+    const Mark mark = take ? TakeMark() : Mark::Unknown;
+    if (mark == Mark::Refused) {
         // A running copy holds the lock, or is taking it this moment: wait
         // for it however long it takes, it lets go when its work is done.
         state_.LockRefusals = 0;
@@ -112,7 +117,18 @@ bool NetworkLock::UpdateAccessRecord(bool take)
             state_.LockHeld = true;
             return true;
         }
-        // The flag is set, but no running copy marks it.
+        if (mark == Mark::Held) {
+            // The flag is set, but no running copy marks it: its holder was
+            // killed or lost its machine in the middle of its work (this
+            // workstation's own last run as often as another's). The byte
+            // lock went with it, so nobody can be working on the shared
+            // tables; waiting would only shut this copy out of them. The
+            // lock is taken over as it stands; the table engine finishes or
+            // undoes what the holder's writes left half done.
+            state_.LockRefusals = 0;
+            state_.LockHeld = true;
+            return true;
+        }
         Unmark();
         if (++state_.LockRefusals < kRefusalsBeforeBreak)
             return false;

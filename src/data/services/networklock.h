@@ -2,8 +2,11 @@
 // The network lock: the one record of Access.dbf in the shared schedule
 // database. A copy of the program sets its USE flag before it writes to or
 // reads from the shared schedule tables and clears it when done; a copy that
-// finds the lock held through ten tries in a row breaks it and from then on
-// leaves the shared tables alone until it is restarted.
+// finds the flag set while no running copy holds the byte lock that marks
+// its holder takes the lock over at once: the holder is gone. Where the file
+// system keeps no byte locks, a copy that finds the lock held through ten
+// tries in a row breaks it and from then on leaves the shared tables alone
+// until it is restarted.
 //
 // The flag is taken with the engine's test-and-set (record lock, re-read from
 // disk, set, durable write, unlock), so two copies can never both hold it, and
@@ -42,9 +45,12 @@ public:
 
 private:
     bool CreateRecord(bool take);
-    // Takes this copy's mark of holding the lock; false while another running
-    // copy holds (or is taking) the lock.
-    bool Mark();
+    // This copy's mark of holding the lock, a byte lock that the system lets
+    // go with the process however it ends. Refused while another running
+    // copy holds (or is taking) the lock; Unknown where the file system
+    // keeps no byte locks.
+    enum class Mark { Held, Refused, Unknown };
+    Mark TakeMark();
     void Unmark();
 
     db::Table& access_;

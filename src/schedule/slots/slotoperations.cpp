@@ -34,9 +34,17 @@ void SlotOperations::RemoveSpaceClick()
 void SlotOperations::RemoveSpaceTimerTimer()
 {
     view_.StopRemoveSpaceTimer();
-    sync_.PushChartUpdates();
+    // Cleared first: a push that finds nothing held back any more drops the
+    // note of unsent changes once the shared tables have taken them.
     state_.InsertTimePending = false;
     Pending.PendingInsert = false;
+    sync_.PushChartUpdates();
+}
+
+void SlotOperations::SendPendingInsert()
+{
+    if (state_.InsertTimePending)
+        RemoveSpaceTimerTimer();
 }
 
 void SlotOperations::InsertCancelClick()
@@ -51,6 +59,8 @@ void SlotOperations::InsertCancelClick()
 void SlotOperations::InsertDialogClosed()
 {
     view_.SetRemoveSpaceEnabled(true);
+    if (Pending.PendingInsert && state_.InsertTimePending)
+        sync_.KeepUnsentChanges();
 }
 
 void SlotOperations::RemoveCancelClick()
@@ -73,6 +83,7 @@ void SlotOperations::DiscardPendingInsertedSlot()
 {
     if (!Pending.PendingInsert)
         return;
+    sync_.ForgetUnsentChanges();
     sync_.RemoveObsoleteTasks();
     sync_.PullChartUpdates(true);
     Pending.PendingInsert = false;

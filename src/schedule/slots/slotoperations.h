@@ -40,6 +40,9 @@ public:
     void InsertSpaceClick();
     void RemoveSpaceClick();
     void RemoveSpaceTimerTimer();
+    // The close: what the timer would push goes now, or the next start would
+    // pull the shared state back over it.
+    void SendPendingInsert();
 
     // The insert dialog's Cancel: back to idle unless an earlier block is
     // still pending, which must survive until it is pushed or discarded.

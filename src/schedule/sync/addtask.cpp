@@ -304,6 +304,8 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         // along with this item; the timer pushes both.
         if (!state_.InsertTimePending)
             sync_.PushChartUpdates(level, {item.Key});
+        else
+            sync_.KeepUnsentChanges();
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;

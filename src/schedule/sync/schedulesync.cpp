@@ -12,6 +12,7 @@
 #include "data/services/recordservices.h"
 #include "data/updatecount.h"
 #include "schedule/sync/recordcopier.h"
+#include "schedule/sync/unsentnote.h"
 
 namespace tw::schedule {
 
@@ -431,7 +432,11 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
 {
     if (state_.ReadOnlyCopy)
         return false;
-    return RunShared([&] { PushLocked(before, changed); });
+    const bool pushed = RunShared([&] { PushLocked(before, changed); });
+    // The whole working copy went, and nothing holds changes back any more.
+    if (pushed && unsentNoted_ && !state_.InsertTimePending)
+        ForgetUnsentChanges();
+    return pushed;
 }
 
 void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed)
@@ -475,6 +480,75 @@ void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32
     t_.ChartsTable.refresh();
 }
 
+std::string ScheduleSync::UnsentNotePath() const
+{
+    // The working copy is opened by its database's name, not its folder.
+    return schedule::UnsentNotePath(db::FolderOf(t_.ChartsTable5.filePath()));
+}
+
+void ScheduleSync::KeepUnsentChanges()
+{
+    if (state_.ReadOnlyCopy)
+        return;
+    try {
+        WriteUnsentNote(UnsentNotePath(), UnsentNote{charts_, tasks_, Held().Rows()});
+        unsentNoted_ = true;
+    } catch (const std::exception& e) {
+        ui_.ShowMessage(std::string(e.what())
+                            + "\n\nYour changes are kept on this workstation until they are sent to the shared "
+                              "schedule, but they cannot be noted for a restart: should Tarnwick stop before "
+                              "then, they are lost. Close Tarnwick normally to send them.",
+                        "Error", data::MessageIcon::Stop);
+    }
+}
+
+void ScheduleSync::ForgetUnsentChanges()
+{
+    try {
+        RemoveUnsentNote(UnsentNotePath());
+        unsentNoted_ = false;
+    } catch (const std::exception&) {
+        // Sent again at the next start: a push of what the shared tables
+        // already hold writes nothing.
+    }
+}
+
+void ScheduleSync::SendUnsentChanges()
+{
+    if (state_.ReadOnlyCopy)
+        return;
+    const char* const title = "Unsent changes";
+    std::optional<UnsentNote> note;
+    try {
+        note = ReadUnsentNote(UnsentNotePath());
+    } catch (const std::exception& e) {
+        ui_.ShowMessage(std::string(e.what())
+                            + "\n\nThe changes this workstation had not sent to the shared schedule when "
+                              "Tarnwick last stopped are dropped: the shared schedule is shown as it stands.",
+                        title, data::MessageIcon::Warning);
+        ForgetUnsentChanges();
+        return;
+    }
+    if (!note)
+        return;
+    unsentNoted_ = true;
+    charts_.seen = std::move(note->Charts.seen);
+    charts_.inStep = std::move(note->Charts.inStep);
+    tasks_.seen = std::move(note->Tasks.seen);
+    tasks_.inStep = std::move(note->Tasks.inStep);
+    Held().Rows() = std::move(note->Rows);
+    if (PushChartUpdates()) {
+        ShowStatus("Changes not yet sent when Tarnwick last stopped were sent to the shared schedule");
+        return;
+    }
+    if (!state_.SharedTablesUsable)
+        return;  // nothing is pulled over them either; the next start sends them
+    ui_.ShowMessage("The changes this workstation had not sent to the shared schedule when Tarnwick last "
+                    "stopped could not be sent, and are dropped: the shared schedule is shown as it stands.",
+                    title, data::MessageIcon::Warning);
+    ForgetUnsentChanges();
+}
+
 SharedTablesHeld ScheduleSync::HoldSharedTables()
 {
     SharedTablesHeld held;
@@ -499,7 +573,11 @@ void ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& ad
         batch.commit();
     }
     // An inserted block of time waiting for its timer is pushed with these by the timer.
-    if (!added.empty() && !state_.InsertTimePending)
+    if (added.empty())
+        return;
+    if (state_.InsertTimePending)
+        KeepUnsentChanges();
+    else
         PushChartUpdates(level, added);
 }
 

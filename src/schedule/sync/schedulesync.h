@@ -156,6 +156,19 @@ public:
     // single adds in a row, an import's, find their keys without reading
     // every shared record again each time.
     SharedTablesHeld HoldSharedTables();
+    // Changes that a push leaves for later (while an inserted block of time
+    // waits for its timer, with whatever is added or saved meanwhile) are
+    // noted beside the working copy, so that they outlive a run that ends
+    // before that push (see unsentnote.h). A failure to note is reported.
+    void KeepUnsentChanges();
+    // The start's first work with the shared tables, before the working copy
+    // is brought level with them: what the last run left unsent is pushed,
+    // and the status bar says so. What cannot be sent is said in a box, and
+    // then dropped unless the shared tables cannot be reached in this run.
+    void SendUnsentChanges();
+    // The shared tables took what waited, or the user discarded it.
+    void ForgetUnsentChanges();
+
     // Puts text into the middle panel of the status bar, empties the other two and paints it at once.
     void ShowStatus(const std::string& text);
 
@@ -213,6 +226,8 @@ private:
     data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     const data::HeldAssignments& Held() const { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     data::HeldAssignments ownHeldRows_;
+    std::string UnsentNotePath() const;
+    bool unsentNoted_ = false;  // a note of unsent changes lies beside the working copy
 };
 
 // Opens a cursor for the length of one operation when it is closed, and on

@@ -666,6 +666,10 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     }
     t.refresh();
     LocateScheduleItem(t, key_);
+    // A block of time waiting for its timer goes with the timer's push, and
+    // the twin with it: noted, so that a stop before the timer loses neither.
+    if (ctx_.State.InsertTimePending)
+        ctx_.Sync.KeepUnsentChanges();
     ctx_.Host.ShowTaskStatusBar();
     // The description saved, which may be the one another workstation gave it.
     Form.StatusBar = twinFound ? saved.DESC + " updated" : "Cannot locate TasksTable3 record";

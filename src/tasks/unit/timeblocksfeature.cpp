@@ -177,6 +177,14 @@ void TimeBlocksFeature::RemoveSpaceTimerTimer()
     ShowingErrors(context_.UI, [this] { operations_->RemoveSpaceTimerTimer(); });
 }
 
+void TimeBlocksFeature::SendPendingInsert()
+{
+    const data::MainScreenState& state = context_.Session.State;
+    if (state.ReadOnlyCopy || !state.TablesOpen)
+        return;
+    ShowingErrors(context_.UI, [this] { operations_->SendPendingInsert(); });
+}
+
 void TimeBlocksFeature::EndPendingInsert()
 {
     operations_->Pending.PendingInsert = false;

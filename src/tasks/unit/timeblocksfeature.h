@@ -37,6 +37,8 @@ public:
     void InsertSpaceClick();
     void RemoveSpaceClick();
     void RemoveSpaceTimerTimer();
+    // The close sends what the timer waits to send.
+    void SendPendingInsert();
     // A refresh ends whatever insert was going on; the buttons work again.
     void EndPendingInsert() override;
     std::optional<tasks::PendingBlock> PendingBlock() const override;

@@ -7,6 +7,7 @@
 
 #include "platform/datetime/datetime.h"
 #include "servicesfixture.h"
+#include "support/othercopylock.h"
 
 namespace tw::data::testing {
 namespace {
@@ -89,20 +90,11 @@ TEST_F(MaintenanceTest, ReindexPacksEveryTableAndBringsJobsUpToDate)
 
 TEST_F(MaintenanceTest, ReindexWaitsForTheLockBeforeThePackOfTheSharedTables)
 {
-    db::Table other;  // another workstation holds the lock for two tries
-    other.setFolder(schedule_);
-    other.setTableName("Access.dbf");
-    other.open();
-    other.first();
-    other.edit();
-    other.fieldByName("USE").setAsBoolean(true);
-    other.post();
+    OtherCopyLock other(schedule_);  // another workstation holds the lock for two tries
+    ASSERT_TRUE(other.Take());
     ui_.OnSleep = [&] {
-        if (ui_.Sleeps.size() == 2) {
-            other.edit();
-            other.fieldByName("USE").setAsBoolean(false);
-            other.post();
-        }
+        if (ui_.Sleeps.size() == 2)
+            other.Release();
     };
     ops_->ReindexDatabase();
     EXPECT_EQ(ui_.Sleeps.size(), 2u);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "data/layouts/layouts.h"
 #include "data/services/recordservices.h"
+#include "platform/db/failing_fs.h"
 #include "platform/db/tableops.h"
 #include "support/recordinguserinterface.h"
 
@@ -76,7 +79,87 @@ TEST_F(NetworkLockTest, AnEmptyLockTableGetsItsRecordTakenOrFree)
     }
 }
 
-TEST_F(NetworkLockTest, TheTenthRefusalBreaksALockLeftByACopyThatIsGone)
+// A copy killed while it holds the lock (sending changes, backing up,
+// closing) leaves the flag set; the byte lock that marked it went with the
+// process. The next copy to come, this workstation started again above all,
+// takes the lock at once and goes on with the shared tables, without a wait
+// and without a word.
+TEST_F(NetworkLockTest, ALockWhoseHolderIsGoneIsTakenAtOnce)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a cursor of this process let go",
+         [&] {
+             Workstation holder(folder_);
+             ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+         }},
+        {"a process killed while holding it",
+         [&] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 Workstation holder(folder_);
+                 holder.lock.UpdateAccessRecord(true);
+                 ::kill(::getpid(), SIGKILL);
+             }
+             int status = 0;
+             ::waitpid(child, &status, 0);
+             ASSERT_TRUE(WIFSIGNALED(status));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        Workstation next(folder_);
+        ASSERT_TRUE(next.Use()) << "the holder's flag stays set";
+        bool worked = false;
+        EXPECT_TRUE(next.lock.WithSharedTables([&] {
+            worked = true;
+            EXPECT_TRUE(next.Use());
+            EXPECT_TRUE(next.state.LockHeld);
+        }));
+        EXPECT_TRUE(worked);
+        EXPECT_TRUE(next.state.SharedTablesUsable);
+        EXPECT_TRUE(next.ui.Sleeps.empty());
+        EXPECT_TRUE(next.ui.Messages.empty());
+        EXPECT_FALSE(next.Use()) << "given back when done";
+        // and a running copy waits for it as for any other holder.
+        ASSERT_TRUE(next.lock.UpdateAccessRecord(true));
+        Workstation other(folder_);
+        for (int i = 1; i <= 12; ++i)
+            EXPECT_FALSE(other.lock.UpdateAccessRecord(true)) << "try " << i;
+        EXPECT_TRUE(other.state.SharedTablesUsable);
+        ASSERT_TRUE(next.lock.UpdateAccessRecord(false));
+    }
+}
+
+// A lock table rebuilt while a copy runs (the start's table check, a
+// restore) is another file: the copy marks its holding on the new one, or a
+// running holder's mark would be taken for a gone one.
+TEST_F(NetworkLockTest, ALockTableRebuiltMeanwhileKeepsARunningHoldersLock)
+{
+    Workstation early(folder_);
+    ASSERT_TRUE(early.lock.UpdateAccessRecord(true));
+    ASSERT_TRUE(early.lock.UpdateAccessRecord(false));
+    fs::copy_file(folder_ + "/Access.dbf", folder_ + "/Access.new");
+    fs::rename(folder_ + "/Access.new", folder_ + "/Access.dbf");
+    early.access.close();
+    early.access.open();
+
+    Workstation holder(folder_);
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_FALSE(early.lock.UpdateAccessRecord(true)) << "try " << i;
+    EXPECT_FALSE(early.state.LockHeld);
+    EXPECT_TRUE(early.state.SharedTablesUsable);
+    ASSERT_TRUE(holder.lock.UpdateAccessRecord(false));
+    EXPECT_TRUE(early.lock.UpdateAccessRecord(true));
+}
+
+// Where the file system keeps no byte locks, nothing tells a gone holder
+// from a slow one: the tenth refusal breaks the lock.
+TEST_F(NetworkLockTest, WithoutByteLocksTheTenthRefusalBreaksALockLeftByACopyThatIsGone)
 {
     {
         // The holder ends without letting go, as a killed or crashed copy does.
@@ -84,6 +167,16 @@ TEST_F(NetworkLockTest, TheTenthRefusalBreaksALockLeftByACopyThatIsGone)
         ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
     }
     Workstation waiter(folder_);
+    db::test::FailingFs noByteLocks;
+    // The engine's own record locks go through the table's open file; the
+    // holder's mark needs a file of its own, which this file system refuses.
+    noByteLocks.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Open && path.ends_with("Access.dbf");
+    };
+    db::SetFileSystem(&noByteLocks);
+    struct Restore {
+        ~Restore() { db::SetFileSystem(nullptr); }
+    } restore;
     for (int i = 1; i <= 9; ++i)
         EXPECT_FALSE(waiter.lock.UpdateAccessRecord(true)) << "try " << i;
     EXPECT_EQ(waiter.state.LockRefusals, 9);

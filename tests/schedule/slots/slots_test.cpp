@@ -3,6 +3,7 @@
 // re-dated by their rule, and the removal that moves tasks up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "schedule/slots/insertslot.h"
 #include "schedule/slots/removeslot.h"
 #include "schedule/slots/slotoperations.h"
+#include "schedule/sync/changestamp.h"
 #include "schedule/workingtime.h"
 #include "workstation.h"
 
@@ -490,6 +492,45 @@ TEST_F(SlotStates, APendingInsertReachesTheOtherWorkstationOnlyWhenTheTimerFires
     EXPECT_FALSE(ops.Pending.PendingInsert);
     EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
     EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+}
+
+// While an insert waits for its timer a note of it lies beside the working
+// copy, for a start after a kill to send; a close sends it as the timer
+// would, and a discarded insert leaves no note either.
+TEST_F(SlotStates, APendingInsertIsNotedUntilTheCloseSendsOrRemoveTimeDiscardsIt)
+{
+    const std::string note = ws->ChartsTable5.folder() + "/Unsent.txt";
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "close" : "Remove time");
+        InsertTwoHours();
+        EXPECT_TRUE(std::filesystem::exists(note));
+        EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
+        if (close) {
+            ops.SendPendingInsert();
+            EXPECT_FALSE(timerRunning);
+            EXPECT_FALSE(ws->state.InsertTimePending);
+            EXPECT_FALSE(ops.Pending.PendingInsert);
+            EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+            // Put back for the next case, as another workstation would.
+            ws->ChartsTable5.refresh();
+            ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(1.0)));
+            ws->ChartsTable5.edit();
+            ws->ChartsTable5.fieldByName("SD").setAsFloat(At(8, 9));
+            ws->ChartsTable5.fieldByName("ED").setAsFloat(At(8, 11));
+            ws->ChartsTable5.fieldByName("UPDATE").setAsFloat(9.0);
+            ws->ChartsTable5.post();
+            ASSERT_TRUE(ws->sync.PushChartUpdates());
+        } else {
+            dialog = nullptr;
+            ops.RemoveSpaceClick();
+            EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
+        }
+        EXPECT_FALSE(std::filesystem::exists(note));
+    }
+    // With nothing waiting the close sends nothing.
+    const auto before = schedule::ReadChangeStamp(ws->IChartsTable);
+    ops.SendPendingInsert();
+    EXPECT_EQ(schedule::ReadChangeStamp(ws->IChartsTable), before);
 }
 
 TEST_F(SlotStates, CancelWithNothingPendingReturnsToIdle)

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/failing_fs.h"
 #include "schedule/sync/chartsconversion.h"
 #include "workstation.h"
 #include "support/recordinguserinterface.h"
@@ -111,8 +112,9 @@ TEST_F(Conversion, OnlyARealOldTableOutsideTheProgramFolderIsConverted)
 TEST_F(Conversion, OldFilesStayWhenThePushCannotBeDone)
 {
     CreateOldTable(shared.path(), 2);
-    // Another workstation took the lock and died holding it: this copy
-    // breaks it and leaves the shared tables alone.
+    // Another workstation took the lock and died holding it, on a file
+    // system without byte locks: this copy breaks it and leaves the shared
+    // tables alone.
     data::MainScreenState otherState;
     data::RecordingUserInterface otherUi;
     db::Table otherAccess;
@@ -121,8 +123,13 @@ TEST_F(Conversion, OldFilesStayWhenThePushCannotBeDone)
         data::NetworkLock other(otherAccess, otherState, otherUi);
         ASSERT_TRUE(other.UpdateAccessRecord(true));
     }
-
+    db::test::FailingFs noByteLocks;
+    noByteLocks.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Open && path.ends_with("Access.dbf");
+    };
+    db::SetFileSystem(&noByteLocks);
     EXPECT_TRUE(Convert(shared.path()));
+    db::SetFileSystem(nullptr);
     EXPECT_FALSE(ws->state.SharedTablesUsable);
     EXPECT_EQ(DescOf(ws->ChartsTable5, 2), "old 2");
     EXPECT_EQ(DescOf(ws->IChartsTable, 2), "<missing>");

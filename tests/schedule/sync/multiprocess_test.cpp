@@ -194,7 +194,7 @@ TEST(MultiProcess, EightBusyWorkstationsShareEveryChange)
     EXPECT_FALSE(LockInUse(check.AccessTable));
 }
 
-TEST(MultiProcess, AWorkstationKilledInAPushLeavesWholeRecordsAndABreakableLock)
+TEST(MultiProcess, AWorkstationKilledInAPushLeavesWholeRecordsAndALockTakenAtOnce)
 {
     TempFolder shared, prog, other;
     CreateScheduleFolder(shared.path());
@@ -231,16 +231,15 @@ TEST(MultiProcess, AWorkstationKilledInAPushLeavesWholeRecordsAndABreakableLock)
         EXPECT_EQ(keys.size(), static_cast<std::size_t>(items));
 
         // Whether the pusher died holding the lock or not, another
-        // workstation gets past it: at once, or by breaking it.
+        // workstation gets past it at once: a dead holder's byte lock went
+        // with it, so its flag alone tells nothing, and the shared tables
+        // stay in use.
         Workstation ws(other.path(), shared.path());
-        const bool diedHoldingTheLock = LockInUse(ws.AccessTable);
         ws.sync.PullChartUpdates(false);
-        // A dead holder never answers: broken on the tenth refusal.
-        EXPECT_EQ(ws.ui.Sleeps.size(), diedHoldingTheLock ? 9u : 0u);
-        EXPECT_EQ(ws.state.SharedTablesUsable, !diedHoldingTheLock);
+        EXPECT_TRUE(ws.ui.Sleeps.empty());
+        EXPECT_TRUE(ws.state.SharedTablesUsable);
         EXPECT_FALSE(LockInUse(ws.AccessTable));
-        // Breaking it is told: from then on the changes stay on this workstation.
-        EXPECT_EQ(ws.ui.Messages.size(), diedHoldingTheLock ? 1u : 0u);
+        EXPECT_TRUE(ws.ui.Messages.empty());
     }
 }
 

@@ -3,10 +3,13 @@
 // usable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "data/services/busyscopes.h"
+#include "platform/db/failing_fs.h"
 #include "schedule/sync/recordcopier.h"
 #include "workstation.h"
 
@@ -483,7 +486,10 @@ TEST_F(TwoWorkstations, EveryOperationWaitsForTheLockAndReleasesIt)
     }
 }
 
-TEST_F(TwoWorkstations, AHolderThatIsGoneIsBrokenOnTheTenthRefusal)
+// Where the file system keeps no byte locks, nothing tells a holder that is
+// gone from a slow one (elsewhere its lock is taken over at once:
+// networklock_test.cpp).
+TEST_F(TwoWorkstations, WithoutByteLocksAHolderThatIsGoneIsBrokenOnTheTenthRefusal)
 {
     AddOnA({1, "one", 2.0f});
     PutItem(b->IChartsTable, {2, "two", 2.0f});
@@ -492,8 +498,14 @@ TEST_F(TwoWorkstations, AHolderThatIsGoneIsBrokenOnTheTenthRefusal)
         data::NetworkLock gone(b->AccessTable, b->state, b->ui);
         ASSERT_TRUE(gone.UpdateAccessRecord(true));
     }
-
+    db::test::FailingFs noByteLocks;
+    // The holder's mark needs a file of its own on the lock table.
+    noByteLocks.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        return op == db::test::FailingFs::Op::Open && path.ends_with("Access.dbf");
+    };
+    db::SetFileSystem(&noByteLocks);
     EXPECT_FALSE(a->sync.PushChartUpdates());
+    db::SetFileSystem(nullptr);
     EXPECT_EQ(a->ui.Sleeps.size(), 9u);
     EXPECT_EQ(a->ui.Messages.size(), 1u);
     EXPECT_FALSE(a->state.SharedTablesUsable);
@@ -843,6 +855,70 @@ TEST_F(TwoWorkstations, APushThatFailsHalfWayReachesNeitherSharedTable)
     b->sync.PullChartUpdates(true);
     EXPECT_EQ(DescOf(b->ChartsTable5, 102), "Tile kitchen");
     EXPECT_EQ(DescOf(b->TasksTable3, 102), "Tile kitchen");
+}
+
+// A run that ends while changes wait in its working copy (an inserted block
+// of time waiting for its timer) leaves a note of them, and the next start
+// sends them before its pull, as that run's push would have: the assignment
+// rows go with their items, and another workstation's newer change and
+// deletion of items not changed here still stand.
+TEST_F(TwoWorkstations, AStartSendsWhatTheLastRunLeftUnsent)
+{
+    for (std::int32_t k : {1, 2, 3})
+        AddOnA({k, "as shared", 2.0f});
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    ASSERT_TRUE(b->sync.PullChartUpdates(false));
+
+    a->state.InsertTimePending = true;
+    PutItem(a->ChartsTable5, {1, "moved by the insert", 3.0f});
+    PutItem(a->ChartsTable5, {4, "split off", 3.0f});
+    a->sync.HoldAssignmentRow(4, 77, 0);
+    a->sync.KeepUnsentChanges();
+
+    PutItem(b->ChartsTable5, {2, "changed on B", 4.0f});
+    ASSERT_TRUE(b->sync.PushChartRecord(2));
+    ASSERT_TRUE(b->IChartsTable.locate("CHARTSID", db::Value(3.0)));
+    b->IChartsTable.deleteRecord();
+
+    // A killed before its timer, and started again.
+    a = std::make_unique<Workstation>(progA.path(), shared.path());
+    a->sync.SendUnsentChanges();
+    EXPECT_EQ(DescOf(a->IChartsTable, 1), "moved by the insert");
+    EXPECT_EQ(DescOf(a->IChartsTable, 4), "split off");
+    EXPECT_EQ(DescOf(a->IChartsTable, 2), "changed on B");
+    EXPECT_EQ(DescOf(a->IChartsTable, 3), "<missing>");
+    a->ICrewsTable.refresh();
+    EXPECT_TRUE(a->ICrewsTable.locate("CHARTSID;CREWID", {db::Value(4.0), db::Value(77.0)}));
+    EXPECT_NE(a->ui.Status[1].find("were sent to the shared schedule"), std::string::npos) << a->ui.Status[1];
+    EXPECT_TRUE(a->ui.Messages.empty());
+
+    a->sync.PullChartUpdates(true);
+    a->sync.RemoveObsoleteTasks();
+    EXPECT_EQ(Items(a->ChartsTable5), (std::map<std::int32_t, std::string>{
+                                          {1, "moved by the insert"}, {2, "changed on B"}, {4, "split off"}}));
+    // Sent once: the next start finds nothing left to send.
+    a = std::make_unique<Workstation>(progA.path(), shared.path());
+    a->sync.SendUnsentChanges();
+    EXPECT_TRUE(a->ui.Status[1].empty());
+}
+
+// A note that does not read whole cannot be sent: the start says so and
+// goes on with the shared schedule; the note is not read again.
+TEST_F(TwoWorkstations, AStartSaysWhatItCannotSend)
+{
+    AddOnA({1, "as shared", 2.0f});
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    const std::string note = progA.file("Unsent.txt");
+    for (const char* text : {"tarnwick unsent changes 1\ncharts 1 12\n", "charts 1 -\nend\n", ""}) {
+        SCOPED_TRACE(text);
+        std::ofstream(note) << text;
+        a = std::make_unique<Workstation>(progA.path(), shared.path());
+        a->sync.SendUnsentChanges();
+        ASSERT_EQ(a->ui.Messages.size(), 1u);
+        EXPECT_NE(a->ui.Messages[0].text.find("are dropped"), std::string::npos) << a->ui.Messages[0].text;
+        EXPECT_FALSE(std::filesystem::exists(note));
+        EXPECT_EQ(DescOf(a->IChartsTable, 1), "as shared");
+    }
 }
 
 }  // namespace
