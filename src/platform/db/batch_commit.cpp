@@ -344,9 +344,12 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
         journal_ = ForTable(path, [&] { return Fs().open(journalPath_, OpenMode::OpenOrCreate); });
     // A journal just made is found after a power cut only once its folder
     // is flushed; without it a write that touched the table would leave no
-    // trace. One of no bytes may be new: its name is flushed first.
-    if (journal_->size() == 0)
-        ForTable(path, [&] { Fs().syncFolder(FolderOf(journalPath_)); });
+    // trace. One of no bytes may be new: its name is flushed first, or with
+    // the batch journal's when that lies beside it (before any table is
+    // touched).
+    const std::string folder = FolderOf(journalPath_);
+    if (journal_->size() == 0 && (batch.path.empty() || FolderOf(batch.path) != folder))
+        ForTable(path, [&] { Fs().syncFolder(folder); });
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
                            writes_, batch, &undo_);
