@@ -473,6 +473,11 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
     // The header shows whether the write had begun: it raises the counter
     // before it touches any record, and only once its journal is whole.
     const bool begun = CountOf(cur) != CountOf(h.oldHeader) || CounterOf(cur) != CounterOf(h.oldHeader);
+    // The head's headers as read: the journal is read again whole below,
+    // into a buffer that may move.
+    std::uint8_t oldHeader[32], newHeader[32];
+    std::memcpy(oldHeader, h.oldHeader, 32);
+    std::memcpy(newHeader, h.newHeader, 32);
 
     bool whole = h.length >= h.size + 8 && h.length <= size;
     if (whole) {
@@ -491,9 +496,9 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         // The next write's journal, cut off while it was written over this
         // one, whose clearing had not reached the disk: this write was whole
         // on disk before the next began, and the table holds its header.
-        if (begun && std::memcmp(cur, h.newHeader, 32) == 0)
+        if (begun && std::memcmp(cur, newHeader, 32) == 0)
             return JournalState::Discarded;
-        if (begun && SameFixedHeaderBytes(cur, h.oldHeader))
+        if (begun && SameFixedHeaderBytes(cur, oldHeader))
             refuse("its journal is damaged although the write had begun; the records it was writing may be "
                    "damaged");
         return JournalState::Discarded;  // cut off while it was written: the table was not touched
