@@ -10,23 +10,32 @@
 //      off before its flush fails its checksum beside a table whose header
 //      has not moved, and is dropped (only a head past the first sector, or
 //      a journal file shorter than the head, is armed after a first flush).
+//      A journal file of no bytes (just made) has its folder flushed before
+//      it is written: a power cut could lose its name and keep the table's
+//      writes.
 //  C3. A batch over several tables writes its batch journal (.twb, a new
-//      file listing each table's journal by checksum), flushes it and then
-//      its folder. That flush is the instant the batch happens: a kill
-//      before it leaves journals that name a missing or unfinished batch
-//      journal, which every opener drops; a kill after it leaves journals
-//      that every opener applies, on its own table and on the others.
+//      file listing each table's journal by checksum, a table of its own
+//      folder by name alone), flushes it and then its folder. That flush
+//      is the instant the batch happens: a kill before it leaves journals
+//      that name a missing or unfinished batch journal, which every opener
+//      drops; a kill after it leaves journals that every opener applies, on
+//      its own table and on the others.
 //  C4. Each .dbf: the header with the counter raised, the records, the
 //      header with the new count; then the .dbf is flushed (a table nobody
 //      sees yet, MarkUnseenTable, is flushed once when it is put in place).
 //  C5. Each journal's magic is cleared, not flushed: a journal found armed
-//      after a power cut writes the same bytes again.
+//      after a power cut writes the same bytes again. Nor is the next
+//      write's journal waited for: one cut off over this one, beside the
+//      header this write left, is dropped.
 //  C6. The batch journal is removed, after every journal is cleared: a batch
 //      journal seen by the holder of one of its tables' header locks was
-//      left by a writer that died. When a journal could not be cleared the
-//      batch journal stays: that table's next opener applies the journal
-//      again (the same bytes), which it does only for a batch whose journal
-//      lists it, and then removes the batch journal.
+//      left by a writer that died. A power cut may keep the removal and
+//      lose the clearings: a journal naming a batch journal that is gone,
+//      beside a table that holds every byte it writes, is dropped. When a
+//      journal could not be cleared the batch journal stays: that table's
+//      next opener applies the journal again (the same bytes), which it does
+//      only for a batch whose journal lists it, and then removes the batch
+//      journal.
 //  C7. Each kept order (.two) is written anew: a new temporary file renamed
 //      over it, neither flushed (every opener checks it against the header
 //      and falls back on the file order).
@@ -333,6 +342,14 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
     // planted link would have the journal overwrite whatever it points at.
     if (!journal_)
         journal_ = ForTable(path, [&] { return Fs().open(journalPath_, OpenMode::OpenOrCreate); });
+    // A journal just made is found after a power cut only once its folder
+    // is flushed; without it a write that touched the table would leave no
+    // trace. One of no bytes may be new: its name is flushed first, or with
+    // the batch journal's when that lies beside it (before any table is
+    // touched).
+    const std::string folder = FolderOf(journalPath_);
+    if (journal_->size() == 0 && (batch.path.empty() || FolderOf(batch.path) != folder))
+        ForTable(path, [&] { Fs().syncFolder(folder); });
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
                            writes_, batch, &undo_);

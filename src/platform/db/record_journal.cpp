@@ -138,6 +138,19 @@ std::uint16_t RecordLengthOf(const std::uint8_t* h)
     return static_cast<std::uint16_t>(h[10] | (h[11] << 8));
 }
 
+// A file as a journal names it: by its name alone when it lies in the
+// journal's own folder, so that a workstation that reaches the folder by
+// another path finds it; by its whole path otherwise (and earlier versions
+// named every file so).
+std::string NameFrom(const std::string& folder, const std::string& path)
+{
+    return FolderOf(path) == folder ? FileNameOf(path) : path;
+}
+std::string PathFrom(const std::string& folder, const std::string& named)
+{
+    return named.empty() || named.find('/') != std::string::npos ? named : JoinPath(folder, named);
+}
+
 struct Head {
     std::uint64_t length = 0, oldSize = 0, descriptors = 0, lastRecord = 0;
     std::uint32_t writes = 0;
@@ -269,18 +282,19 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     // Written in segments: small ones gathered, large record runs written
     // straight from where they are (a push writes tens of megabytes). The
     // checksum is the hash of the segments' hashes.
+    const std::string batchName = NameFrom(FolderOf(journal.path()), batch.path);
     std::vector<std::uint8_t> head;
     head.insert(head.end(), kMagic, kMagic + 8);
     Add64(head, 0);  // the length, below
     Add64(head, oldSize);
     Add32(head, static_cast<std::uint32_t>(writes.size()));
-    Add32(head, static_cast<std::uint32_t>(batch.path.size()));
+    Add32(head, static_cast<std::uint32_t>(batchName.size()));
     head.insert(head.end(), oldHeader, oldHeader + 32);
     head.insert(head.end(), newHeader, newHeader + 32);
     Add64(head, DescriptorHash(table, headerLength));
     Add64(head, batch.id);
     Add64(head, LastRecordHash(table, headerLength, oldHeader));
-    head.insert(head.end(), batch.path.begin(), batch.path.end());
+    head.insert(head.end(), batchName.begin(), batchName.end());
     std::uint64_t length = head.size() + 8 + 8;
     for (const auto& w : writes) {
         std::uint64_t pieces = 0;
@@ -420,6 +434,7 @@ BatchRef JournalBatch(File& journal)
     Head h;
     if (!ParseHead(j.data(), j.size(), h))
         return {};
+    h.batch.path = PathFrom(FolderOf(journal.path()), h.batch.path);
     return h.batch;
 }
 
@@ -451,12 +466,18 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
     if (!ParseHead(j.data(), j.size(), h))
         refuse("its journal's first bytes are damaged, so whether the write had begun cannot be told; the "
                "records it was writing may be damaged");
+    h.batch.path = PathFrom(FolderOf(journal.path()), h.batch.path);
     std::uint8_t cur[32] = {};
     if (table.readAt(0, cur, 32) != 32)
         refuse("the table's header is cut short");
     // The header shows whether the write had begun: it raises the counter
     // before it touches any record, and only once its journal is whole.
     const bool begun = CountOf(cur) != CountOf(h.oldHeader) || CounterOf(cur) != CounterOf(h.oldHeader);
+    // The head's headers as read: the journal is read again whole below,
+    // into a buffer that may move.
+    std::uint8_t oldHeader[32], newHeader[32];
+    std::memcpy(oldHeader, h.oldHeader, 32);
+    std::memcpy(newHeader, h.newHeader, 32);
 
     bool whole = h.length >= h.size + 8 && h.length <= size;
     if (whole) {
@@ -465,18 +486,25 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         Head again;
         whole = whole && ParseHead(j.data(), j.size(), again) && again.size == h.size;
         if (whole) {
+            again.batch.path = h.batch.path;
             h = again;
             const auto checksum = SegmentsChecksum(j, h);
             whole = checksum && *checksum == Get64(j.data() + j.size() - 8);
         }
     }
     if (!whole) {
-        if (begun && SameFixedHeaderBytes(cur, h.oldHeader))
+        // The next write's journal, cut off while it was written over this
+        // one, whose clearing had not reached the disk: this write was whole
+        // on disk before the next began, and the table holds its header.
+        if (begun && std::memcmp(cur, newHeader, 32) == 0)
+            return JournalState::Discarded;
+        if (begun && SameFixedHeaderBytes(cur, oldHeader))
             refuse("its journal is damaged although the write had begun; the records it was writing may be "
                    "damaged");
         return JournalState::Discarded;  // cut off while it was written: the table was not touched
     }
     const std::uint64_t checksum = Get64(j.data() + j.size() - 8);
+    bool finished = false;
     if (!h.batch.path.empty()) {
         // Part of a batch over several tables: it happened only if the batch
         // journal reached the disk whole and lists this very journal.
@@ -488,11 +516,12 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
                 if (p.checksum == checksum && Fs().identity(p.table) == self)
                     listed = true;
         }
-        if (!listed) {
-            if (begun)
-                refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
+        // A batch journal goes only once the batch is whole on every table,
+        // but its removal may reach the disk before the clearing of this
+        // journal: then the table holds every byte this journal writes.
+        if (!listed && !begun)
             return JournalState::Discarded;
-        }
+        finished = !listed;
     }
 
     // Every field is bounded by the table's own header and size before any
@@ -562,6 +591,8 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         });
         if (foreign)
             refuse("another program has changed its records since");
+        if (finished && (now.size() != len || std::memcmp(now.data(), bytes, len) != 0))
+            refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
         out.writes.push_back({off, bytes, len});
         covered.emplace_back(off, off + len);
     }
@@ -583,6 +614,11 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
                                          [&](const auto& c) { return c.first < oldEnd && c.second > a; });
         if (!written && LastRecordHash(table, hl, h.oldHeader) != h.lastRecord)
             refuse("it belongs to another table");
+    }
+    if (finished) {
+        if (std::memcmp(cur, h.newHeader, 32) != 0)
+            refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
+        return JournalState::Discarded;  // done: nothing left to write
     }
     // The writes point into the journal's bytes: keep them together.
     const std::uint8_t* base = j.data();
@@ -640,8 +676,9 @@ void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vec
     Add32(b, static_cast<std::uint32_t>(parts.size()));
     Add32(b, 0);
     for (const auto& p : parts) {
-        Add32(b, static_cast<std::uint32_t>(p.table.size()));
-        b.insert(b.end(), p.table.begin(), p.table.end());
+        const std::string table = NameFrom(FolderOf(path), p.table);
+        Add32(b, static_cast<std::uint32_t>(table.size()));
+        b.insert(b.end(), table.begin(), table.end());
         Add64(b, p.checksum);
     }
     Add64(b, Hash64(b.data(), b.size()));
@@ -676,7 +713,8 @@ bool ReadBatchJournal(const std::string& path, std::uint64_t id, std::vector<Bat
         if (len > end - pos || end - pos - len < 8)
             return false;
         BatchPart p;
-        p.table.assign(reinterpret_cast<const char*>(b.data() + pos), len);
+        p.table = PathFrom(FolderOf(path),
+                           std::string(reinterpret_cast<const char*>(b.data() + pos), len));
         p.checksum = Get64(b.data() + pos + len);
         pos += len + 8;
         parts.push_back(std::move(p));

@@ -15,8 +15,12 @@
 // the write had begun (it raises the counter before it touches any record):
 // a journal whose checksum fails beside a header still the one its head
 // holds was cut off while it was written, its table never touched, and is
-// dropped; beside a header the write has moved it was damaged after it was
-// whole, the record it was writing may be torn, and that is reported. A
+// dropped; beside the new header its head holds, its write was whole on disk
+// and the next write's journal was cut off over it before its clearing
+// reached the disk (a power cut keeps no order between the two), and it is
+// dropped too; beside a header the write has moved part way it was damaged
+// after it was whole, the record it was writing may be torn, and that is
+// reported. A
 // journal whose first bytes are zero was cleared, or never written as far
 // as its first sector. One whose first bytes are not zero but whose head
 // does not hold together was damaged after it was written: whether its write
@@ -46,8 +50,16 @@
 // table's journal by its checksum: the batch journal reaching the disk whole
 // is the instant the batch happens. A table's journal that names a batch
 // journal that is missing, damaged or does not list it was never committed
-// and is dropped. A table's journal in a batch is written and flushed as a
-// journal of one table is, before the batch journal.
+// and is dropped, unless its table's header shows the write had begun: then
+// the batch journal was removed once the batch was whole, and that removal
+// reached the disk before this journal's clearing did; the table holds every
+// byte the journal writes (else it is reported), and the journal is dropped.
+// A table's journal in a batch is written and flushed as a journal of one
+// table is, before the batch journal. Each names the files of its own folder
+// by name alone (the batch journal its tables, a table's journal its batch
+// journal), so that a workstation that reaches the folder by another path
+// finishes the batch too; a file of another folder by its whole path, as
+// earlier versions named every file.
 //
 // Other dBase programs know nothing of the journal. So that a journal is
 // never applied over their later writes, it also holds a hash of every

@@ -23,7 +23,11 @@
 //     header as it was, lies in the first 512-byte sector, so a journal
 //     whose checksum fails beside that header unchanged (3) was cut off
 //     while it was written and never began (in a batch, the batch journal,
-//     10, decides besides). A journal of no bytes at all is never this
+//     10, decides besides); one whose checksum fails beside the new header
+//     it holds, or whose batch journal is gone beside a table holding all
+//     it writes, was done, its clearing lost to a power cut. A journal just
+//     made has its folder flushed before it is written. A journal of no
+//     bytes at all is never this
 //     program's doing once it has been written (it is cleared, never cut to
 //     nothing): beside a table whose counter is odd (3), that it is not
 //     older than and whose kept order (11) was not written for, it stands
@@ -42,7 +46,8 @@
 //     place of one is reported as damage of the table (ForTable).
 // 10. A batch journal (NAME.DBF.<pid>.<n>.twb, record_journal.h) is a new
 //     file per batch over several tables, in the folder of the batch's first
-//     table. It is whole on disk, and its folder flushed, before any table of
+//     table; it and the tables' journals name the files of their own folder
+//     by name alone. It is whole on disk, and its folder flushed, before any table of
 //     the batch is touched: that is the instant the batch happens. It is
 //     removed once no table's journal names it any more (batch_commit.cpp).
 // 11. The kept order (.two, read_order.cpp) is believed only when it was

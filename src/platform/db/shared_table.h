@@ -383,6 +383,8 @@ private:
 
     // The steps of a commit (CommitTables runs them over every table of a batch).
     void prepareWrite(bool alone);
+    // The batch journal's folder flush, when batch names one, makes a new
+    // journal's name durable in that folder too.
     std::uint64_t writeJournal(const BatchRef& batch);
     void writeTable();
     bool undoWrite();  // false when the table could not be restored

@@ -68,6 +68,9 @@ public:
     }
     // A read-only mount: every file opens read-only, nothing can be created.
     bool readOnly = false;
+    // Flushes of files and folders return at once, done: for tests that
+    // open thousands of rebuilt tables and need no durability.
+    bool skipFlushes = false;
     // Names the folder listing leaves out (a file that appears only after
     // someone looked), and what happens right after a rename (another
     // process acting in between).
@@ -123,7 +126,8 @@ public:
     void syncFolder(const std::string& f) override
     {
         maybeFail(Op::SyncFolder, f);
-        RealFileSystem().syncFolder(f);
+        if (!skipFlushes)
+            RealFileSystem().syncFolder(f);
     }
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
     {
@@ -253,7 +257,8 @@ private:
             if (fs_.dead)
                 throw DbError(ErrorCode::IoError, "the process died", path());
             fs_.maybeFail(Op::Sync, path());
-            inner_->sync();
+            if (!fs_.skipFlushes)
+                inner_->sync();
         }
         bool lock(std::uint64_t o, std::uint64_t l, LockKind k, bool w) override
         {

@@ -109,11 +109,14 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
         std::function<void(const TempDir&)> before;
         bool append;
         int journalFlushes;
+        // A journal made anew is found after a power cut only once its
+        // folder is flushed.
+        int folderFlushes = 0;
     } posts[] = {
         {"an edit across sectors", [](const TempDir&) {}, false, 1},
         {"an append", [](const TempDir&) {}, true, 1},
         {"the first post, its journal made anew", [](const TempDir& d) { fs::remove(d.file("big.twr")); },
-         false, 1},
+         false, 1, 1},
         {"after a write of more than a megabyte",
          [&](const TempDir& d) {
              Table t;
@@ -155,9 +158,12 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
                 syncs = counting.Counted().Syncs;
                 listing = counting.Counted().Listing();
             }
+            const int folderFlushes = first ? p.folderFlushes : 0;
+            EXPECT_EQ(syncs.size(), 2u + static_cast<unsigned>(folderFlushes)) << listing;
             EXPECT_EQ(syncs[dir.file("big.twr")], first ? p.journalFlushes : 1) << listing;
             EXPECT_EQ(syncs[dir.file("big.dbf")], 1) << listing;
-            EXPECT_EQ(syncs.size(), 2u) << listing;
+            if (folderFlushes > 0)
+                EXPECT_EQ(syncs[dir.path() + "/"], folderFlushes) << listing;
         }
         Table t;
         OpenTable(t, dir.path(), "big");
@@ -493,7 +499,9 @@ TEST(WriteBatches, EachTablesJournalInABatchIsFlushedOnce)
     fs::create_directories(deep);
     for (const std::string& folder : {dir.path(), deep}) {
         SCOPED_TRACE(folder.size());
-        const int journalFlushes = folder == deep ? 2 : 1;
+        // The journals name the batch journal beside them by its name alone:
+        // however deep the folder, their heads fit the first sector.
+        const int journalFlushes = 1;
         MakeBigPair(folder);
         std::map<std::string, int> syncs;
         std::string listing;
@@ -607,5 +615,64 @@ TEST(WriteBatches, ABatchCutOffBeforeItsBatchJournalIsWholeNeverHappened)
     } catch (const DbError& err) {
         EXPECT_EQ(err.code(), ErrorCode::CorruptFile);
         EXPECT_NE(std::string(err.what()).find("big.dbf"), std::string::npos) << err.what();
+    }
+}
+
+// A batch cut off after its batch journal was whole is finished by whoever
+// opens one of its tables, whatever path leads to the folder: another
+// workstation reaches the shared folder by its own mount path. A batch over
+// tables in two folders names them by their whole paths (as earlier
+// versions named every table) and is finished too.
+TEST(WriteBatches, ABatchCutOffAfterItsBatchJournalIsFinishedByWayOfAnyPath)
+{
+    for (const bool twoFolders : {false, true}) {
+        SCOPED_TRACE(twoFolders ? "two folders" : "one folder, reached by another path");
+        TempDir root;
+        const std::string first = root.path() + "/share";
+        const std::string second = twoFolders ? root.path() + "/other" : first;
+        fs::create_directories(first);
+        fs::create_directories(second);
+        for (const auto& [folder, name] : {std::pair{first, "big"}, std::pair{second, "big2"}}) {
+            CreateTable(folder, name, BigFields());
+            Table t;
+            OpenTable(t, folder, name);
+            FillBig(t, 3);
+        }
+        {
+            // big is whole on disk, big2 cut off after the header that says its write began.
+            FailingFs failing;
+            int writes = 0;
+            failing.dieAt = [&](const std::string& p) { return EndsWith(p, "/big2.dbf") && ++writes == 2; };
+            SetFileSystem(&failing);
+            Table a, b;
+            OpenTable(a, first, "big");
+            OpenTable(b, second, "big2");
+            try {
+                WriteBatch batch;
+                EditToVersion1(a, 2);
+                EditToVersion1(b, 2);
+                batch.commit();
+                ADD_FAILURE() << "the cut went unreported";
+            } catch (const DbError&) {
+            }
+            SetFileSystem(nullptr);
+        }
+        std::string at = first, atSecond = second;
+        if (!twoFolders) {
+            at = atSecond = root.path() + "/mounted elsewhere";
+            fs::rename(first, at);
+        }
+        {
+            Table b;
+            ASSERT_NO_THROW(OpenTable(b, atSecond, "big2"));
+            EXPECT_EQ(VersionOf(b, 2), 1);
+            Table a;
+            ASSERT_NO_THROW(OpenTable(a, at, "big"));
+            EXPECT_EQ(VersionOf(a, 2), 1);
+        }
+        EXPECT_EQ(DbfRead(atSecond + "/big2.dbf"), "3\n1 0\n2 1\n3 0\n");
+        EXPECT_EQ(DbfRead(at + "/big.dbf"), "3\n1 0\n2 1\n3 0\n");
+        for (const auto& f : fs::directory_iterator(at))
+            EXPECT_NE(f.path().extension(), ".twb") << "the batch journal stays behind";
     }
 }
