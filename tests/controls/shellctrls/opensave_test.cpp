@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +83,22 @@ protected:
         form.FileNameEdt()->setText(text);
         QTest::keyClick(form.FileNameEdt(), Qt::Key_Return);
     }
+    // The centre of a list item, clicked with a button as the user does; the point.
+    static QPoint ClickItem(TFcShellOpenSaveForm& form, const QString& caption, Qt::MouseButton button)
+    {
+        TFcShellList* list = form.ShellListView();
+        QAbstractItemView* view = list->CurrentView();
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Items().Item(i)->Caption == caption) {
+                const QPoint at = view->visualRect(view->model()->index(i, 0)).center();
+                EXPECT_TRUE(view->viewport()->rect().contains(at)) << caption.toStdString();
+                QTest::mouseClick(view->viewport(), button, {}, at);
+                return at;
+            }
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return {};
+    }
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     TFcOpenDialog open_;
     QStringList warnings_;
@@ -237,6 +254,33 @@ TEST_F(OpenSaveWindow, DoubleClickingAFileIsOk)
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(open_.Files(), QStringList{base_ + "/data.dat"});
+}
+
+// The name box follows the clicks in the list at once, in the list and the
+// details style alike: the name shown is the file Open takes.
+TEST_F(OpenSaveWindow, TheNameShownIsTheFileClickedLastAndTheOneOpenTakes)
+{
+    File(QStringLiteral("base/b.jpg"));
+    File(QStringLiteral("base/d.jpg"));
+    const struct {
+        const char* style;
+        TFcSpeedButton* (TFcShellOpenSaveForm::*button)() const;
+    } styles[] = {{"list", &TFcShellOpenSaveForm::ListBtn}, {"details", &TFcShellOpenSaveForm::DetailsBtn}};
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.style);
+        const bool accepted = Run(open_, [&](TFcShellOpenSaveForm& form) {
+            Click((form.*c.button)());
+            ClickItem(form, QStringLiteral("b.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "b.jpg");
+            ClickItem(form, QStringLiteral("d.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "d.jpg");
+            ClickItem(form, QStringLiteral("b.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "b.jpg");
+            Click(form.OpenBtn());
+        });
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(open_.Files(), QStringList{base_ + "/b.jpg"});
+    }
 }
 
 TEST_F(OpenSaveWindow, TheFunctionKeysAndTheViewButtons)
