@@ -13,6 +13,7 @@
 #include "controls/toolbar/fcspeedbutton.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QImage>
 #include <QApplication>
@@ -281,6 +282,36 @@ TEST_F(OpenSaveWindow, TheNameShownIsTheFileClickedLastAndTheOneOpenTakes)
         EXPECT_TRUE(accepted);
         EXPECT_EQ(open_.Files(), QStringList{base_ + "/b.jpg"});
     }
+}
+
+// With a file highlighted, a right click on the list's empty space lets go of
+// the file and offers the list's own menu where the pointer is: no menu of
+// the file (whose Delete would remove it) comes up.
+TEST_F(OpenSaveWindow, ARightClickOnEmptySpaceOffersTheListsMenuAndNotTheHighlightedFiles)
+{
+    Run(open_, [&](TFcShellOpenSaveForm& form) {
+        TFcShellList* list = form.ShellListView();
+        QStringList fileMenus;
+        list->Commands.TrackMenu = [&](QMenu* menu, QPoint) {
+            for (QAction* a : menu->actions())
+                fileMenus << a->text();
+            return 0;
+        };
+        Click(form.DetailsBtn());
+        ClickItem(form, QStringLiteral("notes.txt"), Qt::LeftButton);
+        ASSERT_EQ(list->SelectedItems().size(), 1u);
+        QWidget* viewport = list->CurrentView()->viewport();
+        const QPoint empty = viewport->rect().bottomRight() - QPoint(20, 20);
+        ASSERT_FALSE(list->CurrentView()->indexAt(empty).isValid());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, empty);
+        EXPECT_TRUE(fileMenus.isEmpty()) << fileMenus.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(list->SelectedItems().empty());
+        QMenu* menu = form.LvPopup();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), viewport->mapToGlobal(empty));
+        menu->close();
+        EXPECT_TRUE(QFile::exists(base_ + "/notes.txt"));
+    });
 }
 
 TEST_F(OpenSaveWindow, TheFunctionKeysAndTheViewButtons)
