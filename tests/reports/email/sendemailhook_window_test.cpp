@@ -176,8 +176,9 @@ TEST_F(SendEmailHookTest, OpenedFromThePrintDialogItStandsAboveThatDialog)
     QWidget* under = QApplication::widgetAt(at);
     ASSERT_NE(under, nullptr) << "nothing at the check box";
     EXPECT_EQ(under->window(), mail) << under->window()->objectName().toStdString();
+    // The click lands on whatever stands at that point.
     const bool checked = second->Checked();
-    testing::ClickInItsWindow(under, under->mapFromGlobal(at));
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
     EXPECT_NE(second->Checked(), checked);
 
     // The print dialog closes the e-mail window with it.
