@@ -336,7 +336,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES"))
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains("\"Notes\""))
         << recorder.Boxes.front().Text.toStdString();
     EXPECT_TRUE(notes->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -445,13 +445,18 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
     QLineEdit* city = page->Edit("DBEdit8");
     // A click makes its window the active one first, as on a desktop.
     const auto click = [](QWidget* w) { testing::ClickInItsWindow(w, w->rect().center()); };
-    // Typed where the focus is, as a keyboard types.
-    const auto typed = [](const char* text) {
+    // Typed where the focus is, as a keyboard types, once the desktop has
+    // given the window back from a box that closed.
+    const auto typed = [this](const char* text) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
+            << "waited 2 s for the main window to be active again";
         QWidget* to = QApplication::focusWidget();
         ASSERT_NE(to, nullptr);
         Type(to, QString::fromUtf8(text));
-        if (auto* edit = qobject_cast<QLineEdit*>(to))
+        if (auto* edit = qobject_cast<QLineEdit*>(to)) {
             EXPECT_TRUE(edit->text().contains(QString::fromUtf8(text))) << "the letters arrived as typed";
+        }
     };
     const struct {
         const char* step;
@@ -489,7 +494,7 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
         EXPECT_EQ(boxes.Deepest, 1) << "a box opened behind another";
     }
     // The typing is still there to mend, in the field in front of the user.
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = window.focusWidget();
     ASSERT_TRUE(focus == last || focus == city);
     EXPECT_TRUE(static_cast<QLineEdit*>(focus)->text().contains(QString::fromUtf8("Ж")));
     EXPECT_EQ(QString::fromStdString(Stored("LAST")).trimmed(), "Ames");

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -73,10 +74,16 @@ public:
     Refusing& operator=(const Refusing&) = delete;
 };
 
-// The name a reader says for the control bound to a field in form: the label
-// the user sees beside it.
+// The name of the control bound to a field in form as the user knows it: the
+// label beside it, or else what a reader says for it (a group's caption).
 QString FieldLabel(const QWidget* form, const QString& field)
 {
+    const auto spoken = [](QString name) {
+        name = name.simplified();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return name;
+    };
     const QList<QWidget*> controls = form->findChildren<QWidget*>();
     for (QWidget* control : controls) {
         const auto* edit = dynamic_cast<const TDBEditControl*>(control);
@@ -84,13 +91,14 @@ QString FieldLabel(const QWidget* form, const QString& field)
         const QString bound = edit ? edit->DataField() : text ? text->DataField() : QString();
         if (bound.isEmpty() || bound.compare(field, Qt::CaseInsensitive) != 0)
             continue;
-        if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control)) {
-            QString name = reader->text(QAccessible::Name).simplified();
-            if (name.endsWith(QLatin1Char(':')))
-                name.chop(1);
-            if (!name.isEmpty())
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->buddy() == control)
+                if (const QString name = spoken(QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+                    !name.isEmpty())
+                    return name;
+        if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control))
+            if (const QString name = spoken(reader->text(QAccessible::Name)); !name.isEmpty())
                 return name;
-        }
     }
     return {};
 }
@@ -158,6 +166,11 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
         if (!showing_)
             link_.Modified();
+    });
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] { editedSinceFinished_ = true; });
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+        editedSinceFinished_ = false;
+        finishOwed_ = false;
     });
 }
 
@@ -300,6 +313,9 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
     // finished, a listener would post the record behind the box, and a
     // refused text would open a second box behind the first.
     if (!ToAnotherControl(event)) {
+        // The edit would say so only once for what was typed: it owes the
+        // user's real leave the word it keeps back now.
+        finishOwed_ = finishOwed_ || editedSinceFinished_;
         const QSignalBlocker notLeft(edit_);
         baseFocusOut();
         return;
@@ -330,7 +346,10 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
             return;
         }
     }
+    const bool owed = finishOwed_;
     baseFocusOut();
+    if (owed && finishOwed_)
+        emit edit_->editingFinished();
     SetFocused(false);
 }
 

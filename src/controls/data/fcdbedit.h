@@ -95,6 +95,8 @@ private:
     bool focused_ = false;
     TAlignment fieldAlignment_ = taLeftJustify;
     bool showing_ = false;
+    bool editedSinceFinished_ = false;  // typed into since the edit last said its editing finished
+    bool finishOwed_ = false;           // it kept that back while another window had the focus
 };
 
 // A framed edit of any kind made data-aware: the plain edit's own behaviour
