@@ -27,7 +27,7 @@ TMyCompanyPage::TMyCompanyPage(db::Table& myCompany, const data::MainScreenState
         edit->SetDataSource(source_.get());
         edit->SetDataField(QLatin1String(spec.Column));
         edit->OnError = [this](QWidget*, const std::exception& e) {
-            userInterface_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error",
+            userInterface_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error",
                                        data::MessageIcon::Stop);
         };
         connect(edit, &QLineEdit::editingFinished, this, [this, field = spec.Field] {
@@ -67,7 +67,7 @@ void TMyCompanyPage::Guarded(Work&& work)
     try {
         work();
     } catch (const std::exception& e) {
-        userInterface_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error",
+        userInterface_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error",
                                    data::MessageIcon::Stop);
     }
 }

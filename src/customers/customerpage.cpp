@@ -103,7 +103,7 @@ void TCustomerPage::BindControls()
     customerSource_->SetDataSet(customers_.get());
     const auto showError = [this](QWidget*, const std::exception& e) {
         refusalShown_ = true;
-        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error", data::MessageIcon::Stop);
     };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
         auto* edit = findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit));
@@ -149,7 +149,7 @@ void TCustomerPage::BindControls()
         }
     };
     nav->OnActionError = [this](const std::exception& e) {
-        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error", data::MessageIcon::Stop);
     };
 }
 
@@ -188,7 +188,7 @@ void TCustomerPage::Guarded(Work&& work)
     try {
         work();
     } catch (const std::exception& e) {
-        ui_.ShowMessage(controls::DataErrorText(e).toStdString(), "Error", data::MessageIcon::Stop);
+        ui_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error", data::MessageIcon::Stop);
     }
 }
 
@@ -423,12 +423,19 @@ bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
     // do: a refusal is then reported once, by the notes, which keep the focus.
     // (The page watches the application too, so the event comes here twice.)
     if (watched == ui->Notes && event->type() == QEvent::FocusOut) {
+        // Another window taking the focus for a while (a box) leaves the notes
+        // as they are, as it leaves the edits.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
         if (leavingNotes_)
             return false;
         leavingNotes_ = true;
         QCoreApplication::sendEvent(ui->Notes, event);
         leavingNotes_ = false;
-        if (!ui->Notes->hasFocus())
+        // An edit refusing its text takes the focus back through the notes:
+        // the user left nothing, and the refusal is said once, by the edit.
+        if (!ui->Notes->hasFocus() && !controls::RefusalBeingReported())
             FlushEdits();
         return true;
     }

@@ -27,6 +27,9 @@
 #include "testapplication.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QDeadlineTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -48,7 +51,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace tw::app {
 namespace {
@@ -127,6 +133,19 @@ protected:
         page->CustomFieldsLogic().Rules.DefineCustomField(customers::kTaskFields, "", "PERMIT");
         window.Session().Data().ChartsTable.refresh();
         return task;
+    }
+
+    // One key a letter, as a keyboard of that language gives it: each key
+    // carries its letter as its text, whatever the letter (QTest::keyClicks
+    // gives a letter outside Latin-1 no text).
+    static void Type(QWidget* to, const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, to,
+                                ch.isLetterOrNumber() && ch.unicode() < 0x80
+                                    ? static_cast<Qt::Key>(ch.toUpper().unicode())
+                                    : Qt::Key_unknown,
+                                QString(ch), Qt::NoModifier);
     }
 
     void Key(QWidget* to, int key)
@@ -263,15 +282,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     // The edits take the focus from a click, and give it up to Tab, only in the active window.
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    // One key a letter, as a keyboard of that language gives it.
-    const auto type = [](QWidget* to, const QString& text) {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, to,
-                                ch.isLetterOrNumber() && ch.unicode() < 0x80
-                                    ? static_cast<Qt::Key>(ch.toUpper().unicode())
-                                    : Qt::Key_unknown,
-                                QString(ch), Qt::NoModifier);
-    };
+    const auto type = [](QWidget* to, const QString& text) { Type(to, text); };
     QLineEdit* city = page->Edit("DBEdit8");
     QLineEdit* address = page->Edit("DBEdit4");
     for (const Case& c : cases) {
@@ -284,7 +295,8 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
         if (*c.named) {
             ASSERT_EQ(recorder.Boxes.size(), 1u);
             for (const auto& box : recorder.Boxes) {
-                EXPECT_TRUE(box.Text.contains("field CITY")) << box.Text.toStdString();
+                EXPECT_TRUE(box.Text.contains("\"City\"")) << "the label: " << box.Text.toStdString();
+                EXPECT_FALSE(box.Text.contains("CITY")) << "not the table's name: " << box.Text.toStdString();
                 EXPECT_FALSE(box.Text.contains("customers.dbf")) << "no file path: " << box.Text.toStdString();
                 EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
                     << box.Text.toStdString();
@@ -324,7 +336,7 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains("field NOTES"))
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains("\"Notes\""))
         << recorder.Boxes.front().Text.toStdString();
     EXPECT_TRUE(notes->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -355,6 +367,138 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
     EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
+}
+
+// The program's own boxes, shown as the program shows them (modal, taking
+// the focus from the window), each answered by a click on its OK: the boxes
+// are found among the shown windows, not by waiting for one to become the
+// active window, which a busy desktop may never make it. The texts are kept
+// in the order the boxes came; a box that has no OK to click is closed after
+// a deadline, and the test is told what was waited for.
+class OkToEveryBox {
+public:
+    OkToEveryBox() : previous_(SetMessageBoxHandler({}))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start(10);
+    }
+    ~OkToEveryBox() { SetMessageBoxHandler(previous_); }
+    OkToEveryBox(const OkToEveryBox&) = delete;
+    OkToEveryBox& operator=(const OkToEveryBox&) = delete;
+
+    QStringList Texts;
+    // The boxes that were open at once, at most.
+    int Deepest = 0;
+
+private:
+    void Answer()
+    {
+        QList<QMessageBox*> open;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                open << box;
+        Deepest = std::max(Deepest, static_cast<int>(open.size()));
+        if (open.isEmpty()) {
+            waiting_.reset();
+            return;
+        }
+        // The box shown last is the one in front, which the user answers first.
+        QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !open.contains(box))
+            box = open.back();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        if (ok && ok->isVisible() && ok->isEnabled()) {
+            Texts << box->text();
+            waiting_.reset();
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            return;
+        }
+        if (!waiting_)
+            waiting_.emplace(5000);
+        if (waiting_->hasExpired()) {
+            ADD_FAILURE() << "waited 5 s for the OK of the box \"" << box->text().toStdString() << "\"";
+            waiting_.reset();
+            box->reject();
+        }
+    }
+
+    MessageBoxHandler previous_;
+    QTimer timer_;
+    std::optional<QDeadlineTimer> waiting_;
+};
+
+// Letters the table cannot hold typed into Last name and into City in turn,
+// Next pressed and the fields clicked between, each step as a user takes it
+// with the real boxes: every leave and every press says at most one thing,
+// in one box at a time (a box that opens is no user leaving the field, and
+// must not post the record and refuse again behind it), naming the field by
+// the label beside it. The program stays, the typing stays in front of the
+// user, and nothing reaches the table.
+TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOnItself)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    QLineEdit* last = page->Edit("DBEdit1");
+    QLineEdit* city = page->Edit("DBEdit8");
+    // A click makes its window the active one first, as on a desktop.
+    const auto click = [](QWidget* w) { testing::ClickInItsWindow(w, w->rect().center()); };
+    // Typed where the focus is, as a keyboard types, once the desktop has
+    // given the window back from a box that closed.
+    const auto typed = [this](const char* text) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
+            << "waited 2 s for the main window to be active again";
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        Type(to, QString::fromUtf8(text));
+        if (auto* edit = qobject_cast<QLineEdit*>(to)) {
+            EXPECT_TRUE(edit->text().contains(QString::fromUtf8(text))) << "the letters arrived as typed";
+        }
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+    } steps[] = {
+        {"click Last name", [&] { click(last); }},
+        {"select its text", [&] { QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier); }},
+        {"type into Last name", [&] { typed("Wałęsa Жуков 中山"); }},
+        {"click Next", [&] { click(next); }},
+        {"click City", [&] { click(city); }},
+        {"type", [&] { typed("Łódź Ж 中"); }},
+        {"click Next", [&] { click(next); }},
+        {"click City", [&] { click(city); }},
+        {"type more", [&] { typed("Ąę Жж 中中"); }},
+        {"click Next", [&] { click(next); }},
+        {"click Last name", [&] { click(last); }},
+        {"type into it", [&] { typed("Ż"); }},
+        {"click City", [&] { click(city); }},
+    };
+    {
+        OkToEveryBox boxes;
+        int said = 0;
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.step);
+            s.act();
+            EXPECT_LE(boxes.Texts.size() - said, 1) << boxes.Texts.mid(said).join(" | ").toStdString();
+            for (const QString& text : boxes.Texts.mid(said)) {
+                EXPECT_TRUE(text.contains("\"Last name\"") || text.contains("\"City\"")) << text.toStdString();
+                EXPECT_FALSE(text.contains("LAST") || text.contains("CITY")) << text.toStdString();
+            }
+            said = static_cast<int>(boxes.Texts.size());
+            EXPECT_EQ(CurrentLast(), "Ames");
+        }
+        EXPECT_GE(boxes.Texts.size(), 1);
+        EXPECT_EQ(boxes.Deepest, 1) << "a box opened behind another";
+    }
+    // The typing is still there to mend, in the field in front of the user.
+    QWidget* focus = window.focusWidget();
+    ASSERT_TRUE(focus == last || focus == city);
+    EXPECT_TRUE(static_cast<QLineEdit*>(focus)->text().contains(QString::fromUtf8("Ж")));
+    EXPECT_EQ(QString::fromStdString(Stored("LAST")).trimmed(), "Ames");
+    EXPECT_EQ(QString::fromStdString(Stored("CITY")).trimmed(), "Millbrook");
 }
 
 // The restriction to active customers is kept for the next run, and lifted

@@ -2,9 +2,12 @@
 
 #include "platform/db/types.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
@@ -55,6 +58,51 @@ bool ToAnotherControl(const QFocusEvent* event)
     return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
+// A refusal takes the focus back and says why while the focus is on its way
+// elsewhere: the control it was passing to is told it lost a focus it never
+// had, and a box that opens moves the focus again. Neither is the user
+// leaving a control, and none of it may write or refuse once more (two
+// controls holding refused texts would hand the focus back and forth until
+// the stack ran out).
+int refusing = 0;
+
+class Refusing {
+public:
+    Refusing() { ++refusing; }
+    ~Refusing() { --refusing; }
+    Refusing(const Refusing&) = delete;
+    Refusing& operator=(const Refusing&) = delete;
+};
+
+// The name of the control bound to a field in form as the user knows it: the
+// label beside it, or else what a reader says for it (a group's caption).
+QString FieldLabel(const QWidget* form, const QString& field)
+{
+    const auto spoken = [](QString name) {
+        name = name.simplified();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return name;
+    };
+    const QList<QWidget*> controls = form->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        const auto* edit = dynamic_cast<const TDBEditControl*>(control);
+        const auto* text = dynamic_cast<const TDBTextControl*>(control);
+        const QString bound = edit ? edit->DataField() : text ? text->DataField() : QString();
+        if (bound.isEmpty() || bound.compare(field, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QLabel* label : form->findChildren<QLabel*>())
+            if (label->buddy() == control)
+                if (const QString name = spoken(QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+                    !name.isEmpty())
+                    return name;
+        if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control))
+            if (const QString name = spoken(reader->text(QAccessible::Name)); !name.isEmpty())
+                return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 void SetDataErrorHandler(TDataErrorEvent handler)
@@ -62,18 +110,36 @@ void SetDataErrorHandler(TDataErrorEvent handler)
     ApplicationHandler() = std::move(handler);
 }
 
+bool RefusalBeingReported()
+{
+    return refusing > 0;
+}
+
 // A refused value is the user's to mend in the field in front of them: the
 // box names the field and what it cannot keep; the file is no concern of theirs.
-QString DataErrorText(const std::exception& error)
+QString DataErrorText(const std::exception& error, const QWidget* form)
 {
     std::string text = error.what();
-    if (const auto* refused = dynamic_cast<const db::DbError*>(&error);
-        refused && refused->code() == db::ErrorCode::ValueDoesNotFit && !refused->file().empty()) {
+    const auto* refused = dynamic_cast<const db::DbError*>(&error);
+    if (!refused || refused->code() != db::ErrorCode::ValueDoesNotFit)
+        return QString::fromUtf8(text);
+    if (!refused->file().empty()) {
         const std::string of = " of " + refused->file();
         if (const std::size_t at = text.find(of); at != std::string::npos)
             text.erase(at, of.size());
     }
-    return QString::fromUtf8(text);
+    QString shown = QString::fromUtf8(text);
+    if (!form)
+        return shown;
+    // The field as the user knows it: by the label beside its control.
+    static const QRegularExpression named(QStringLiteral("\\bfield ([A-Za-z_][A-Za-z0-9_]*)"));
+    const QRegularExpressionMatch match = named.match(shown);
+    if (!match.hasMatch())
+        return shown;
+    const QString label = FieldLabel(form, match.captured(1));
+    if (!label.isEmpty())
+        shown.replace(match.capturedStart(), match.capturedLength(), QLatin1Char('"') + label + QLatin1Char('"'));
+    return shown;
 }
 
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own)
@@ -84,7 +150,7 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
         ApplicationHandler()(sender, error);
     else {
         QWidget* window = sender ? sender->window() : nullptr;
-        QMessageBox::warning(window, window ? window->windowTitle() : QString(), DataErrorText(error));
+        QMessageBox::warning(window, window ? window->windowTitle() : QString(), DataErrorText(error, window));
     }
 }
 
@@ -100,6 +166,11 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
         if (!showing_)
             link_.Modified();
+    });
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] { editedSinceFinished_ = true; });
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+        editedSinceFinished_ = false;
+        finishOwed_ = false;
     });
 }
 
@@ -237,7 +308,23 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
 
 void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& baseFocusOut)
 {
+    // Another window taking the focus for a while (a box the program opens,
+    // another program) does not end the entry either: told that editing
+    // finished, a listener would post the record behind the box, and a
+    // refused text would open a second box behind the first.
     if (!ToAnotherControl(event)) {
+        // The edit would say so only once for what was typed: it owes the
+        // user's real leave the word it keeps back now.
+        finishOwed_ = finishOwed_ || editedSinceFinished_;
+        const QSignalBlocker notLeft(edit_);
+        baseFocusOut();
+        return;
+    }
+    // An edit never entered (the focus taken back from it on its way in) or
+    // losing the focus to a refusal was not left: it writes nothing and tells
+    // no one.
+    if (!focused_ || refusing > 0) {
+        const QSignalBlocker notLeft(edit_);
         baseFocusOut();
         return;
     }
@@ -248,6 +335,7 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
         try {
             link_.UpdateRecord();
         } catch (const std::exception& e) {
+            const Refusing once;
             {
                 const QSignalBlocker notLeft(edit_);
                 baseFocusOut();
@@ -258,11 +346,10 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
             return;
         }
     }
-    // Taking the focus back from the control it was passing to gives that
-    // control a focus-out without a focus-in; an edit never entered was
-    // not left either.
-    const QSignalBlocker neverEntered(focused_ ? nullptr : edit_);
+    const bool owed = finishOwed_;
     baseFocusOut();
+    if (owed && finishOwed_)
+        emit edit_->editingFinished();
     SetFocused(false);
 }
 
@@ -325,11 +412,12 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
 
 bool TDBTextBinding::FocusOut()
 {
-    if (!Link.Editing())
+    if (!Link.Editing() || refusing > 0)
         return true;
     try {
         Link.UpdateRecord();
     } catch (const std::exception& e) {
+        const Refusing once;
         control_->setFocus();
         ReportDataError(control_, e, onError_);
         return false;

@@ -14,7 +14,8 @@
 // the edit while the data set edits; a failure there keeps the focus in the
 // edit with its text selected and goes to OnError, and the edit does not
 // signal editingFinished (it was not left). editingFinished at focus exit
-// follows the write, so a handler that posts the record finds it done.
+// follows the write, so a handler that posts the record finds it done; a
+// focus that goes to another window or a menu neither writes nor signals it.
 
 #include "controls/data/fcdataset.h"
 #include "controls/edits/fcedit.h"
@@ -33,8 +34,13 @@ using TDataErrorEvent = std::function<void(QWidget* sender, const std::exception
 void SetDataErrorHandler(TDataErrorEvent handler);
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own);
 // The error's text for a box: a value the field refuses is named by its
-// field, without the table file's path.
-QString DataErrorText(const std::exception& error);
+// field, without the table file's path; by the label the user sees beside
+// the field's control when form holds one.
+QString DataErrorText(const std::exception& error, const QWidget* form = nullptr);
+// Whether a data-aware control is reporting a refused value: the focus it
+// takes back meanwhile is no user leaving a control, and nothing is to be
+// posted for it.
+bool RefusalBeingReported();
 
 // What makes a framed line edit data-aware: the link and its settings, the
 // key rules, the focus exit and the field's alignment, over the edit it is
@@ -89,6 +95,8 @@ private:
     bool focused_ = false;
     TAlignment fieldAlignment_ = taLeftJustify;
     bool showing_ = false;
+    bool editedSinceFinished_ = false;  // typed into since the edit last said its editing finished
+    bool finishOwed_ = false;           // it kept that back while another window had the focus
 };
 
 // A framed edit of any kind made data-aware: the plain edit's own behaviour

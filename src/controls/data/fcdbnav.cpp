@@ -173,7 +173,7 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
                 if (OnActionError)
                     OnActionError(e);
                 else
-                    QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e));
+                    QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e, window()));
             }
         };
         UpdateImage(i, -1);

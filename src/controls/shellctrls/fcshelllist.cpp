@@ -70,11 +70,22 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
             if (OnClick)
                 OnClick(this);
         });
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-            if (OnChange)
-                OnChange(this);
-        });
     }
+    // A click moves the focused item before the selection follows it: told
+    // then, a listener would read the selection the click is leaving. The
+    // change is told once the selection has moved, and a move of the focus
+    // alone only where the selection agrees with it.
+    QItemSelectionModel* selection = ReportView()->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+    connect(selection, &QItemSelectionModel::currentChanged, this, [this, selection](const QModelIndex& current) {
+        if (!selection->isSelected(current) && selection->hasSelection())
+            return;
+        if (OnChange)
+            OnChange(this);
+    });
     OpenDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ShowError = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
     deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {

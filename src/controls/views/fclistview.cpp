@@ -716,12 +716,17 @@ bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched != view->viewport() || mouse->button() != Qt::RightButton)
             return false;
-        // The view selects the item under the pointer first, as a click does.
+        // The view selects the item under the pointer first, as a click does;
+        // a press on empty space lets go of the selection, so that the menu
+        // offered there is the list's own and not that of an item the
+        // pointer is not on.
         itemMenuShown_ = false;
         const QModelIndex index = view->indexAt(mouse->position().toPoint());
         if (index.isValid())
             view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                                | QItemSelectionModel::Rows);
+        else
+            view->selectionModel()->clearSelection();
         view->setFocus(Qt::MouseFocusReason);
         DoPreItemContextMenu(mouse->position().toPoint());
         itemMenuShown_ = true;

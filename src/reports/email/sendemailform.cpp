@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 namespace tw::email {
 
@@ -212,17 +213,35 @@ void TSendEmail::SetBusy(bool busy)
         unsetCursor();
 }
 
-void TSendEmail::ShowWindow()
+// A window manager keeps a window over the one it belongs to, in that one's
+// layer: opened from the print dialog, which stays on top, the e-mail window
+// belonging to the main window would come up under the dialog. It belongs to
+// the window it is opened from for as long as it shows. That is told to the
+// desktop as the window appears, so a window already showing for another
+// appears again.
+void TSendEmail::ShowAboveOpener()
 {
+    QWidget* opener = opener_ ? opener_->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    QWindow* owner = opener ? opener->windowHandle() : nullptr;
+    winId();
+    if (owner && windowHandle()->transientParent() != owner) {
+        if (isVisible())
+            hide();
+        windowHandle()->setTransientParent(owner);
+    }
     show();
     raise();
+}
+
+void TSendEmail::ShowWindow()
+{
+    ShowAboveOpener();
 }
 
 void TSendEmail::RestoreWindow()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
+    ShowAboveOpener();
 }
 
 void TSendEmail::HideWindow()

@@ -4,6 +4,7 @@
 // handed to the user's mail program. Modeless, above the main window, one
 // for the whole run; its widgets only carry values to and from email::SendEmailLogic.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
 
     void Open(int helpLevel, SendEmailLogic::Mode mode, double spanDays, double gridInterval,
               double gridCount, double chartStart, double chartEnd, const QString& messageText);
+    // The window the next opening is made from (the print dialog), which the
+    // e-mail window then stands above; null: the window it was made for.
+    void SetOpener(QWidget* opener) { opener_ = opener; }
     SendEmailLogic& Logic() { return *logic_; }
 
     // SendEmailControls
@@ -89,6 +93,10 @@ private:
     std::unique_ptr<controls::TDataSource> customerSource_;
     std::function<void()> help_;
     std::function<void(int, int)> keepPosition_;
+    // Shows the window above the window it is opened from.
+    void ShowAboveOpener();
+
+    QPointer<QWidget> opener_;
     int left_ = 400, top_ = 300;
     bool hidingFromLogic_ = false;
 };

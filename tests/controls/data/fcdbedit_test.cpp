@@ -5,9 +5,11 @@
 #include "datafixture.h"
 
 #include "controls/data/fcdbedit.h"
+#include "platform/db/types.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QLabel>
 
 #include <functional>
 #include <string>
@@ -152,6 +154,47 @@ TEST_F(DBEdits, AFailingWriteKeepsTheFocusAndTheText)
     Leave();
     data->Post();
     EXPECT_EQ(Stored(1, "QTY"), "7");
+}
+
+// Another window taking the focus for a while (a box, another program) is
+// no leave: the edit neither writes nor says its editing finished, so that a
+// page posting the record then cannot refuse the text a second time behind
+// the box. The focus comes back to the typing; leaving for another control
+// then writes and says so once.
+TEST_F(DBEdits, AnotherWindowTakingTheFocusIsNoLeave)
+{
+    int finished = 0;
+    QObject::connect(qty, &QLineEdit::editingFinished, [&] { ++finished; });
+    FocusOn(qty);
+    qty->selectAll();
+    QTest::keyClicks(qty, "7");
+    QWidget box;
+    box.resize(120, 60);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(errors.empty());
+    box.close();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    EXPECT_EQ(QApplication::focusWidget(), qty);
+    EXPECT_EQ(qty->text(), "7");
+    Leave();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(data->FieldByName("QTY").AsString(), "7");
+}
+
+// A refused value's box names the field by the label the user sees beside
+// its control, where the form has one; without it, by the field's name.
+TEST_F(DBEdits, TheRefusalNamesTheFieldByItsLabel)
+{
+    const db::DbError refused(db::ErrorCode::ValueDoesNotFit,
+                              "Value does not fit field QTY of /x/people.dbf: 9 characters", "/x/people.dbf");
+    EXPECT_EQ(DataErrorText(refused).toStdString(), "Value does not fit field QTY: 9 characters");
+    auto* label = new QLabel(QStringLiteral("&Quantity:"), &host);
+    label->setBuddy(qty);
+    EXPECT_EQ(DataErrorText(refused, &host).toStdString(), "Value does not fit \"Quantity\": 9 characters");
 }
 
 TEST_F(DBEdits, ShowEditTextWhileFocusedAndDisplayTextOtherwise)

@@ -13,12 +13,14 @@
 #include "controls/toolbar/fcspeedbutton.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QImage>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +84,22 @@ protected:
         form.FileNameEdt()->setText(text);
         QTest::keyClick(form.FileNameEdt(), Qt::Key_Return);
     }
+    // The centre of a list item, clicked with a button as the user does; the point.
+    static QPoint ClickItem(TFcShellOpenSaveForm& form, const QString& caption, Qt::MouseButton button)
+    {
+        TFcShellList* list = form.ShellListView();
+        QAbstractItemView* view = list->CurrentView();
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Items().Item(i)->Caption == caption) {
+                const QPoint at = view->visualRect(view->model()->index(i, 0)).center();
+                EXPECT_TRUE(view->viewport()->rect().contains(at)) << caption.toStdString();
+                QTest::mouseClick(view->viewport(), button, {}, at);
+                return at;
+            }
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return {};
+    }
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     TFcOpenDialog open_;
     QStringList warnings_;
@@ -237,6 +255,63 @@ TEST_F(OpenSaveWindow, DoubleClickingAFileIsOk)
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(open_.Files(), QStringList{base_ + "/data.dat"});
+}
+
+// The name box follows the clicks in the list at once, in the list and the
+// details style alike: the name shown is the file Open takes.
+TEST_F(OpenSaveWindow, TheNameShownIsTheFileClickedLastAndTheOneOpenTakes)
+{
+    File(QStringLiteral("base/b.jpg"));
+    File(QStringLiteral("base/d.jpg"));
+    const struct {
+        const char* style;
+        TFcSpeedButton* (TFcShellOpenSaveForm::*button)() const;
+    } styles[] = {{"list", &TFcShellOpenSaveForm::ListBtn}, {"details", &TFcShellOpenSaveForm::DetailsBtn}};
+    for (const auto& c : styles) {
+        SCOPED_TRACE(c.style);
+        const bool accepted = Run(open_, [&](TFcShellOpenSaveForm& form) {
+            Click((form.*c.button)());
+            ClickItem(form, QStringLiteral("b.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "b.jpg");
+            ClickItem(form, QStringLiteral("d.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "d.jpg");
+            ClickItem(form, QStringLiteral("b.jpg"), Qt::LeftButton);
+            EXPECT_EQ(form.FileNameEdt()->text(), "b.jpg");
+            Click(form.OpenBtn());
+        });
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(open_.Files(), QStringList{base_ + "/b.jpg"});
+    }
+}
+
+// With a file highlighted, a right click on the list's empty space lets go of
+// the file and offers the list's own menu where the pointer is: no menu of
+// the file (whose Delete would remove it) comes up.
+TEST_F(OpenSaveWindow, ARightClickOnEmptySpaceOffersTheListsMenuAndNotTheHighlightedFiles)
+{
+    Run(open_, [&](TFcShellOpenSaveForm& form) {
+        TFcShellList* list = form.ShellListView();
+        QStringList fileMenus;
+        list->Commands.TrackMenu = [&](QMenu* menu, QPoint) {
+            for (QAction* a : menu->actions())
+                fileMenus << a->text();
+            return 0;
+        };
+        Click(form.DetailsBtn());
+        ClickItem(form, QStringLiteral("notes.txt"), Qt::LeftButton);
+        ASSERT_EQ(list->SelectedItems().size(), 1u);
+        QWidget* viewport = list->CurrentView()->viewport();
+        const QPoint empty = viewport->rect().bottomRight() - QPoint(20, 20);
+        ASSERT_FALSE(list->CurrentView()->indexAt(empty).isValid());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, empty);
+        EXPECT_TRUE(fileMenus.isEmpty()) << fileMenus.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(list->SelectedItems().empty());
+        QMenu* menu = form.LvPopup();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), viewport->mapToGlobal(empty));
+        menu->close();
+        EXPECT_TRUE(QFile::exists(base_ + "/notes.txt"));
+    });
 }
 
 TEST_F(OpenSaveWindow, TheFunctionKeysAndTheViewButtons)

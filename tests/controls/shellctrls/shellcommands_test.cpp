@@ -186,6 +186,41 @@ TEST_F(ShellListCommands, RightClickMenusFollowTheSelection)
     EXPECT_EQ(shapes_.size(), 3);
 }
 
+// With a file highlighted, a right click on empty space, in every view style,
+// lets go of the file and offers the folder's menu at the pointer: Delete is
+// not on it, and the file stays.
+TEST_F(ShellListCommands, ARightClickOnEmptySpaceOffersTheFoldersMenuAtThePointer)
+{
+    const TFcViewStyle styles[] = {vsIcon, vsSmallIcon, vsList, vsReport};
+    for (const TFcViewStyle style : styles) {
+        SCOPED_TRACE(static_cast<int>(style));
+        auto list = MakeList(base_);
+        list->SetViewStyle(style);
+        QPoint shownAt;
+        list->Commands.TrackMenu = [&](QMenu* menu, QPoint global) {
+            shapes_ << MenuShape(menu).join(QLatin1Char('|'));
+            shownAt = global;
+            QAction* a = FindAction(menu, QStringLiteral("&Delete"));
+            return a ? a->data().toInt() : 0;
+        };
+        shapes_.clear();
+        QAbstractItemView* view = list->CurrentView();
+        const QModelIndex notes = view->model()->index(list->Items().IndexOf(Find(*list, "notes.txt")), 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(notes).center());
+        ASSERT_EQ(list->SelectedItems(), std::vector<TFcListItem*>{Find(*list, "notes.txt")});
+        const QPoint empty = view->viewport()->rect().bottomRight() - QPoint(20, 20);
+        ASSERT_FALSE(view->indexAt(empty).isValid());
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, empty);
+        ASSERT_EQ(shapes_.size(), 1);
+        EXPECT_TRUE(shapes_[0].startsWith("&Paste")) << shapes_[0].toStdString();
+        EXPECT_FALSE(shapes_[0].contains("&Delete")) << shapes_[0].toStdString();
+        EXPECT_EQ(shownAt, view->viewport()->mapToGlobal(empty));
+        EXPECT_TRUE(list->SelectedItems().empty());
+        EXPECT_TRUE(QFile::exists(base_ + QStringLiteral("/notes.txt")));
+        EXPECT_TRUE(trash_.trashed.isEmpty());
+    }
+}
+
 // What the user clicked is what the keys, the menu and a drag work on, in
 // every view style: the Utilities tab shows its backups in the list style.
 TEST_F(ShellListCommands, AClickedFileIsWhatTheCommandsWorkOnInEveryViewStyle)

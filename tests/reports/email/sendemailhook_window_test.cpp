@@ -5,13 +5,16 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/email/sendemailform.h"
 #include "reports/printpreview.h"
+#include "schedule/visualize/visualizepage.h"
 #include "sampleschedule.h"
 #include "standinmailprogram.h"
 #include "samplewindow.h"
 #include "utilitieswidgets.h"
+#include "pressbutton.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +145,47 @@ TEST_F(SendEmailHookTest, EscapeClosesTheWindow)
         EXPECT_EQ(window.Layout().EmailLeft, 140);
         EXPECT_EQ(window.Layout().EmailTop, 90);
     }
+}
+
+// Print, then E-Mail in the print dialog, each clicked: the e-mail window
+// belongs to the print dialog while it shows, so that a window manager keeps
+// it above that dialog (which stays on top); a click on "Second recipient"
+// lands on that check box, not on the dialog. Opened from the customer tab
+// again, it belongs to the main window once more.
+TEST_F(SendEmailHookTest, OpenedFromThePrintDialogItStandsAboveThatDialog)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ShowOn(TMainScreen::SchedulePage);
+    window.Features().Visualize->BuildChart(true);
+    controls::TFcBitBtn* print = window.Features().Visualize->Page()->PrintPreviewButton();
+    testing::ClickInItsWindow(print, print->rect().center());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    auto* send = dialog->findChild<controls::TFcBitBtn*>(QStringLiteral("CallSendEMail"));
+    testing::ClickInItsWindow(send, send->rect().center());
+
+    email::TSendEmail* mail = window.Features().Email->Window();
+    ASSERT_TRUE(mail->isVisible());
+    ASSERT_NE(mail->windowHandle(), nullptr);
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(mail->windowHandle()->transientParent(), dialog->windowHandle());
+    auto* second = mail->findChild<controls::TFcCheckBox*>(QStringLiteral("SecondRecipient"));
+    ASSERT_NE(second, nullptr);
+    const QPoint at = second->mapToGlobal(second->rect().center());
+    QWidget* under = QApplication::widgetAt(at);
+    ASSERT_NE(under, nullptr) << "nothing at the check box";
+    EXPECT_EQ(under->window(), mail) << under->window()->objectName().toStdString();
+    // The click lands on whatever stands at that point.
+    const bool checked = second->Checked();
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+    EXPECT_NE(second->Checked(), checked);
+
+    // The print dialog closes the e-mail window with it.
+    dialog->close();
+    EXPECT_FALSE(mail->isVisible());
+    mail = OpenFromCustomerTab(window);
+    EXPECT_EQ(mail->windowHandle()->transientParent(), window.windowHandle());
 }
 
 // A window opened after the e-mail window is never hidden behind it: the

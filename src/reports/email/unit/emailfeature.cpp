@@ -48,6 +48,7 @@ void EmailFeature::SendEmailToClientClick()
     const QString message =
         email::CustomerMessageText(customer, s.Chart.TasksFound, s.Chart.CurrentTaskStart);
     sendEmail_->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
+    sendEmail_->SetOpener(nullptr);
     sendEmail_->Open(s.State.HelpLevel, email::SendEmailLogic::CustomerMessage, 0, 0, 0, 0, 0, message);
     context_.UI.SetStatusText(0, std::string());
 }
@@ -64,6 +65,7 @@ void EmailFeature::OpenScheduleEmail(reports::TPrintPreview* dialog, int helpLev
     // The e-mail window goes when the print dialog closes.
     QObject::connect(dialog, &QDialog::finished, sendEmail_, &QWidget::close, Qt::UniqueConnection);
     sendEmail_->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);
+    sendEmail_->SetOpener(dialog);
     sendEmail_->Open(helpLevel, email::SendEmailLogic::ScheduleReport, period.SpanDays, period.GridInterval,
                      period.GridCount, period.Start, period.End, message);
 }
