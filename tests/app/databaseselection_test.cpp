@@ -595,29 +595,18 @@ TEST_F(DatabaseFolderRenameTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders
     const QString homeRefused = "\"%1\" is or holds your home folder and keeps its name.";
     const QString tablesRefused = "\"%1\" holds the schedule's tables and keeps its name.";
     const std::string all = "Branch, Plain, Schedule, User";
-    const struct {
-        const char* name;
-        QString folder;
-        bool yes;
-        bool editor;
-        QString box;
-        std::string after;
-    } cases[] = {
-        {"the home folder", user, true, false, homeRefused.arg(native(user)), all},
-        {"the folder above it", databases, true, false, homeRefused.arg(native(databases)), all},
-        {"the schedule's folder", schedule, true, false, tablesRefused.arg(native(schedule)), all},
-        {"a database name's folder", branch, true, false, tablesRefused.arg(native(branch)), all},
-        {"a folder answered No", plain, false, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?", all},
-        {"a folder answered Yes", plain, true, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?",
-         "Branch, Plain2, Schedule, User"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::BoxAnswers boxes(c.yes);
-        EXPECT_EQ(testing::RenameWithF2(Tree(), c.folder, "2", boxes), c.editor);
-        EXPECT_EQ(boxes.Texts.join(" | ").toStdString(), c.box.toStdString());
-        EXPECT_EQ(Folders(), c.after);
-    }
+    testing::RunRenameCases(
+        Tree(),
+        {
+            {"the home folder", user, true, false, homeRefused.arg(native(user)), all},
+            {"the folder above it", databases, true, false, homeRefused.arg(native(databases)), all},
+            {"the schedule's folder", schedule, true, false, tablesRefused.arg(native(schedule)), all},
+            {"a database name's folder", branch, true, false, tablesRefused.arg(native(branch)), all},
+            {"a folder answered No", plain, false, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?", all},
+            {"a folder answered Yes", plain, true, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?",
+             "Branch, Plain2, Schedule, User"},
+        },
+        [&] { return Folders(); });
     ASSERT_NE(testing::FolderItem(Tree(), databases + "/Plain2"), nullptr);
     EXPECT_EQ(testing::FolderItem(Tree(), databases + "/Plain2")->text(0), "Plain2");
     EXPECT_TRUE(recorder_.Boxes.empty());

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace tw::app::testing {
 
 // Answers every message box while it lives, whether or not its window was
@@ -124,6 +128,30 @@ inline bool RenameWithF2(controls::shell::TFcShellTree* tree, const QString& pat
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tree->IsEditing(); }, 5000)) << "the name editor stayed open";
     QCoreApplication::processEvents();
     return true;
+}
+
+// One F2 on a folder with "2" typed after its name: whether the name editor
+// opens, the box that comes (why not, or the question, answered as yes
+// says) and the folders on disk after it, as folders() names them.
+struct RenameCase {
+    const char* name;
+    QString folder;
+    bool yes;
+    bool editor;
+    QString box;
+    std::string after;
+};
+
+inline void RunRenameCases(controls::shell::TFcShellTree* tree, const std::vector<RenameCase>& cases,
+                           const std::function<std::string()>& folders)
+{
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxAnswers boxes(c.yes);
+        EXPECT_EQ(RenameWithF2(tree, c.folder, "2", boxes), c.editor);
+        EXPECT_EQ(boxes.Texts.join(" | ").toStdString(), c.box.toStdString());
+        EXPECT_EQ(folders(), c.after);
+    }
 }
 
 }  // namespace tw::app::testing

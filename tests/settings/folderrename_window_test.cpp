@@ -146,14 +146,7 @@ TEST_F(FolderRenameWindowTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
         const std::string before = Folders();
         std::string renamed = before;
         renamed.replace(renamed.find("Plain"), 5, "Plain2");
-        const struct {
-            const char* name;
-            QString folder;
-            bool yes;
-            bool editor;
-            QString box;
-            std::string after;
-        } cases[] = {
+        const std::vector<testing::RenameCase> cases{
             {"the home folder", top + "/User", true, false,
              "\"" + native(top + "/User") + "\" is or holds your home folder and keeps its name.", before},
             {"the schedule's folder", schedule, true, false,
@@ -162,13 +155,7 @@ TEST_F(FolderRenameWindowTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
             {"a folder answered Yes", plain, true, true, question, renamed},
         };
         InPicker(setup, [&](controls::shell::TFcShellTree* tree, controls::shell::TFcShellList*) {
-            for (const auto& c : cases) {
-                SCOPED_TRACE(c.name);
-                testing::BoxAnswers boxes(c.yes);
-                EXPECT_EQ(testing::RenameWithF2(tree, c.folder, "2", boxes), c.editor);
-                EXPECT_EQ(boxes.Texts.join(" | ").toStdString(), c.box.toStdString());
-                EXPECT_EQ(Folders(), c.after);
-            }
+            testing::RunRenameCases(tree, cases, [&] { return Folders(); });
         });
         // The next window finds the folder under its first name again.
         ASSERT_TRUE(QDir(top).rename("Plain2", "Plain"));
