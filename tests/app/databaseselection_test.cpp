@@ -1,6 +1,8 @@
 #include "app/databaseselection.h"
 
+#include "folderpickers.h"
 #include "pressbutton.h"
+#include "support/scopedhome.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "session/mainpage.h"
 #include "app/mainscreen.h"
@@ -30,6 +32,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -520,6 +523,93 @@ TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
     EXPECT_EQ(tw_.StatusText(), "Database name Branch created");
     EXPECT_EQ(db::AliasFolder(db::AliasConfig(), "Branch"), renamed.toStdString());
     EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
+}
+
+// The dialog opens on the Create page with the home folder chosen in its
+// tree: a click on it, a key and a click into "Choose database name:" once
+// renamed the home folder. Nothing is renamed by a click; F2 asks first and
+// never touches the home folder, the schedule's folder, a database name's
+// folder or a folder above them.
+struct HomeOfTheTest {
+    HomeOfTheTest() { QDir().mkpath(user); }
+    QTemporaryDir root;
+    const QString databases = root.path() + "/databases";
+    const QString user = databases + "/User";
+    tw::testing::ScopedHome scopedHome{user};  // before the dialog is made: it opens on the home folder
+};
+
+class DatabaseFolderRenameTest : protected HomeOfTheTest, public DatabaseSelectionTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseSelectionTest::SetUp();
+        QDir().mkpath(plain);
+        QDir().mkpath(branch);
+        AddAlias("Branch", branch);
+        QDir().mkpath(schedule);
+        ASSERT_TRUE(data::CreateScheduleDatabase(schedule.toStdString()));
+        window_.Session().State.ScheduleFolder = schedule.toStdString();
+        QApplication::setDoubleClickInterval(100);
+        tw_.Fill(0);
+        Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+        tw_.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->currentItem() != nullptr; }, 5000))
+            << "the tree never showed the home folder";
+    }
+    void TearDown() override { QApplication::setDoubleClickInterval(doubleClick_); }
+    controls::shell::TFcShellTree* Tree() { return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox"); }
+    // The folders beside the home folder, by name.
+    std::string Folders() const
+    {
+        return QDir(databases).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(", ").toStdString();
+    }
+
+    const int doubleClick_ = QApplication::doubleClickInterval();
+    const QString plain = databases + "/Plain";
+    const QString branch = databases + "/Branch";
+    const QString schedule = databases + "/Schedule";
+};
+
+TEST_F(DatabaseFolderRenameTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
+{
+    const std::string before = Folders();
+    ASSERT_EQ(Tree()->SelectedPathName(), user);
+    auto* name = Child<QLineEdit>(tw_, "NewAliasName");
+    testing::ClickChosenTypeAndMoveOn(Tree(), name);
+    EXPECT_FALSE(Tree()->IsEditing());
+    EXPECT_EQ(Folders(), before);
+    EXPECT_TRUE(QFileInfo(user).isDir());
+    EXPECT_EQ(name->text(), "") << "the key went to the tree, not to the field clicked after it";
+    // A name typed there points at the home folder, under its own name.
+    QTest::keyClicks(name, "Kept");
+    testing::PressButton(Child<controls::TFcBitBtn>(tw_, "CreateNewAlias"));
+    ReportSave(tw_);
+    EXPECT_EQ(tw_.StatusText(), "Database name Kept created");
+    EXPECT_EQ(db::AliasFolder(db::AliasConfig(), "Kept"), user.toStdString());
+    EXPECT_EQ(Folders(), before);
+}
+
+TEST_F(DatabaseFolderRenameTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const QString homeRefused = "\"%1\" is or holds your home folder and keeps its name.";
+    const QString tablesRefused = "\"%1\" holds the schedule's tables and keeps its name.";
+    const std::string all = "Branch, Plain, Schedule, User";
+    testing::RunRenameCases(
+        Tree(),
+        {
+            {"the home folder", user, true, false, homeRefused.arg(native(user)), all},
+            {"the folder above it", databases, true, false, homeRefused.arg(native(databases)), all},
+            {"the schedule's folder", schedule, true, false, tablesRefused.arg(native(schedule)), all},
+            {"a database name's folder", branch, true, false, tablesRefused.arg(native(branch)), all},
+            {"a folder answered No", plain, false, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?", all},
+            {"a folder answered Yes", plain, true, true, "Rename \"" + native(plain) + "\" to \"Plain2\"?",
+             "Branch, Plain2, Schedule, User"},
+        },
+        [&] { return Folders(); });
+    ASSERT_NE(testing::FolderItem(Tree(), databases + "/Plain2"), nullptr);
+    EXPECT_EQ(testing::FolderItem(Tree(), databases + "/Plain2")->text(0), "Plain2");
+    EXPECT_TRUE(recorder_.Boxes.empty());
 }
 
 // Drives without labels, serials or removable media: only the mount table counts.

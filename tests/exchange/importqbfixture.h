@@ -182,8 +182,14 @@ public:
     }
     bool AddTaskToSchedule(const schedule::NewScheduleItem& item) override
     {
-        return adder_.AddTaskToSchedule(item);
+        const bool added = adder_.AddTaskToSchedule(item);
+        if (betweenWrites)
+            betweenWrites();
+        return added;
     }
+    // Called where the import has written something and goes on to write
+    // more: after an add, and while the editor waits on the user.
+    std::function<void()> betweenWrites;
     void AddThenPush(const std::function<std::set<std::int32_t>()>& adds) override
     {
         ++addThenPushCalls;
@@ -193,6 +199,8 @@ public:
     bool TaskEditorOpen() const override { return editorOpen; }
     bool ShowTaskEditor(const tasks::EditorArguments& args) override
     {
+        if (betweenWrites)
+            betweenWrites();
         editorCalls.push_back(args);
         sharedOpenAtEditor.push_back(d_.IChartsTable.active() || d_.ITasksTable2.active());
         return editorSaves;

@@ -9,9 +9,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 #include "importqbfixture.h"
 #include "platform/datetime/datetime.h"
+#include "support/qbfaults.h"
 
 namespace tw::exchange {
 namespace {
@@ -463,6 +469,151 @@ TEST(ImportQBJobsBatch, AStopAnywhereLeavesEveryTableWhole)
                     EXPECT_EQ(std::string(magic, 8), std::string(8, '\0')) << entry.path() << " armed";
                 }
             }
+    }
+}
+
+// The schedule folder's files as kills would leave them, copied as they are,
+// and the live customers each copy holds as "LISTID|NAME|PHONE1|CITY|S3".
+class KilledCopies {
+public:
+    // Read by our engine, whose open finishes or drops what a kill cut off,
+    // as a restart does; a second copy is kept for python3-dbfread.
+    QStringList Take(const std::string& folder)
+    {
+        const std::filesystem::path ours = Copy(folder), theirs = Copy(folder);
+        dbfread_ += " '" + (theirs / "Customers.DBF").string() + "'";
+        QStringList records;
+        db::Table t;
+        t.setFolder(ours.string());
+        t.setTableName("Customers.DBF");
+        t.open();
+        const auto text = [&t](const char* field) {
+            return QString::fromStdString(t.fieldByName(field).asString()).trimmed();
+        };
+        for (t.first(); !t.eof(); t.next())
+            records << QStringList{text("LISTID"), text("NAME"), text("PHONE1"), text("CITY"),
+                                   t.fieldByName("S3").asBoolean() ? "True" : "False"}
+                           .join(u'|');
+        read_ << records.join(u'\n');
+        return records;
+    }
+    // What python3-dbfread reads in each copy, and what our engine read, in the order taken.
+    std::pair<QStringList, QStringList> Compare() const
+    {
+        std::string out;
+        const std::string command =
+            std::string("/usr/bin/python3 ") + TW_EXCHANGE_TEST_DIR + "/customers_dump.py" + dbfread_ + " 2>&1";
+        if (FILE* p = ::popen(command.c_str(), "r")) {
+            char buf[512];
+            while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+                out.append(buf, n);
+            ::pclose(p);
+        }
+        QStringList theirs = QString::fromStdString(out).split(QStringLiteral("--\n"));
+        if (!theirs.isEmpty() && theirs.last().isEmpty())
+            theirs.removeLast();
+        for (QString& table : theirs)
+            table = table.trimmed();
+        return {theirs, read_};
+    }
+
+private:
+    std::filesystem::path Copy(const std::string& folder)
+    {
+        const std::filesystem::path to = copies_.emplace_back(std::make_unique<QTemporaryDir>())->path().toStdString();
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+        return to;
+    }
+
+    std::vector<std::unique_ptr<QTemporaryDir>> copies_;
+    std::string dbfread_;
+    QStringList read_;
+};
+
+// The job import writes a customer, a job and a task, and refreshes the
+// customer from QuickBooks; a kill may land between any two of its writes
+// (each write is whole by itself: the journal sees to that). Wherever it
+// lands, a customer QuickBooks lists is on disk whole, never with its name
+// alone; and a QuickBooks that cannot give the customers gets nothing written.
+TEST(ImportQBJobsKill, ACustomerIsWrittenWholeOrNotAtAll)
+{
+    qb::CompanyData company = JobsCompany();
+    for (qb::CustomerRet& c : company.customers)
+        if (c.ListID == Id(5)) {
+            c.Phone = QStringLiteral("555-0105");
+            c.BillAddress = qb::Address{};
+            c.BillAddress->City = QStringLiteral("Eastfield");
+        }
+    // What QuickBooks holds for its active customers; Cole & Sons is
+    // inactive and is written as its job names it.
+    const std::map<QString, QString> whole{
+        {Id(1), Id(1) + "|Ashdown Farms|555-0101|Northby|True"},
+        {Id(5), Id(5) + "|brook lane|555-0105|Eastfield|True"},
+    };
+    const std::vector<const char*> all{"Ashdown Farms:Barn roof:Gutters", "Ashdown Farms:Barn roof",
+                                       "brook lane:Porch", "brook lane:Same day", "Cole & Sons:Yard"};
+    struct Step {
+        const char* name;
+        std::vector<const char*> jobs;  // one: "Import selected job"; more: "Import all"
+        bool quickBooksRefuses;
+        int customers;  // on disk after the step
+    };
+    // Each run on an installation of its own.
+    const std::vector<std::vector<Step>> runs{
+        {{"a dated job", {"brook lane:Same day"}, false, 1},
+         {"an undated job", {"Ashdown Farms:Barn roof:Gutters"}, false, 2}},
+        {{"QuickBooks refuses the customers", all, true, 0}, {"Import all", all, false, 3}},
+    };
+    for (const std::vector<Step>& run : runs) {
+        test::ImportQBFixture f(company);
+        f.logic->Open(0);
+        f.logic->ShowQBCustomersClick();
+        for (const Step& step : run) {
+            SCOPED_TRACE(step.name);
+            std::vector<int> order;
+            for (const char* job : step.jobs)
+                for (const QBJobRow& r : f.logic->Rows())
+                    if (r.FullName == QString::fromUtf8(job))
+                        order.push_back(r.Index);
+            ASSERT_EQ(order.size(), step.jobs.size());
+            int kills = 0;
+            KilledCopies copies;
+            const auto check = [&] {
+                ++kills;
+                const QStringList ours = copies.Take(f.schedule_);
+                for (const QString& record : ours) {
+                    const QString id = record.section(u'|', 0, 0);
+                    if (whole.count(id)) {
+                        EXPECT_EQ(record.toStdString(), whole.at(id).toStdString()) << "at kill " << kills;
+                    }
+                }
+                return ours.size();
+            };
+            f.host->betweenWrites = check;
+            f.host->recorder.boxes.clear();
+            if (step.quickBooksRefuses)
+                f.host->faults = tw::test::QbFaults().Status("CustomerQueryRq", 500, "The list is locked").Build();
+            if (order.size() == 1) {
+                f.view.selected = order.front();
+                f.logic->ImportQBJobClick();
+            } else {
+                f.view.shownOrder = order;
+                f.logic->ImportAllQBJobsClick();
+            }
+            f.host->betweenWrites = nullptr;
+            EXPECT_EQ(kills > 0, !step.quickBooksRefuses);
+            EXPECT_EQ(check(), step.customers);
+            const auto [theirs, ours] = copies.Compare();
+            EXPECT_EQ(theirs.join(" / ").toStdString(), ours.join(" / ").toStdString()) << "dbfread reads otherwise";
+            if (step.quickBooksRefuses) {
+                EXPECT_EQ(f.Count(f.D().JobsTable2), 0);
+                EXPECT_EQ(f.Count(f.D().ChartsTable2), 0);
+                EXPECT_EQ(f.view.status.last(), "");
+                EXPECT_EQ(f.host->recorder.boxes.size(), 1) << f.host->recorder.boxes.join(" | ").toStdString();
+            }
+        }
+        f.logic->FormClose();
     }
 }
 

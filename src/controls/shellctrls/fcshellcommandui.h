@@ -39,6 +39,13 @@ struct ShellCommandHooks {
     // Told after a rename, delete, paste, drop or new folder changed the
     // files.
     std::function<void()> FilesChanged;
+    // Asked before the name of the item at path is opened for editing by a
+    // key or a menu: why it must keep its name (told through ShowError, and
+    // no editor opens), empty when it may be renamed. Unset: any item may.
+    std::function<QString(const QString& path)> RenameRefusal;
+    // Asked before a typed name renames the item at path on disk; false
+    // keeps the old name. Unset: no question.
+    std::function<bool(const QString& path, const QString& newName)> ConfirmRename;
 };
 
 // The library's own type for the items on the clipboard or in a drag.

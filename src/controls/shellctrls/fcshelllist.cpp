@@ -42,8 +42,21 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
     folder_.OnChange = [this](TFcShellLocator*) { HandleOnFolderChanged(); };
     Items().CaptionEdited = [this](TFcListItem& item, const QString& text) {
         renamedCaption_.reset();
-        if (text == item.Caption)
+        if (text == item.Caption || askingRename_)
             return;
+        TFcShellListData* data = DataOf(&item);
+        if (data && Commands.ConfirmRename) {
+            // The question takes the focus from the editor, which commits
+            // the typed text again meanwhile; the old caption goes back.
+            const QString old = item.Caption;
+            askingRename_ = true;
+            const bool yes = Commands.ConfirmRename(data->GetPathName(), text);
+            askingRename_ = false;
+            if (!yes) {
+                renamedCaption_ = std::make_pair(&item, old);
+                return;
+            }
+        }
         RenameItem(&item, text);
         renamedCaption_ = std::make_pair(&item, item.Caption);
     };
@@ -694,7 +707,7 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
         case ShellKeyAction::Paste: DoCommandForFolder(QStringLiteral("paste")); break;
         case ShellKeyAction::Edit:
             if (TFcListItem* item = ItemFocused())
-                EditItemCaption(item);
+                EditName(item);
             break;
         case ShellKeyAction::Delete: DoCommandForAllSelected(QStringLiteral("delete")); break;
         }
@@ -752,7 +765,7 @@ bool TFcCustomShellList::RunCommand(ShellCommand command, const std::vector<TFcL
     case ShellCommand::Rename:
         if (forFolder || items.empty() || ReadOnly())
             return false;
-        return EditItemCaption(items.front());
+        return EditName(items.front());
     case ShellCommand::NewFolder: return CreateNewFolder();
     case ShellCommand::Paste: {
         // Into a chosen folder item, else into the folder shown.
@@ -840,7 +853,7 @@ void TFcCustomShellList::RunMenu(const std::vector<TFcListItem*>& items, bool fo
         const ShellCommand command = CommandFromId(id);
         if (command == ShellCommand::Rename) {
             if (TFcListItem* item = ItemFocused())
-                EditItemCaption(item);
+                EditName(item);
         } else {
             RunCommand(command, items, forFolder);
         }
@@ -893,6 +906,18 @@ bool TFcCustomShellList::CreateNewFolder()
         Commands.FilesChanged();
     EditNamed(name);
     return true;
+}
+
+bool TFcCustomShellList::EditName(TFcListItem* item)
+{
+    if (TFcShellListData* data = DataOf(item); data && Commands.RenameRefusal) {
+        if (const QString why = Commands.RenameRefusal(data->GetPathName()); !why.isEmpty()) {
+            CompleteHooks(Commands, this);
+            Commands.ShowError(why);
+            return false;
+        }
+    }
+    return EditItemCaption(item);
 }
 
 void TFcCustomShellList::EditNamed(const QString& name)

@@ -188,6 +188,9 @@ private:
     void RunMenu(const std::vector<TFcListItem*>& items, bool forFolder, QPoint pos);
     bool RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder);
     void EditNamed(const QString& name);
+    // The name editor of a key's or a menu's Rename: not on an item whose
+    // name RenameRefusal keeps.
+    bool EditName(TFcListItem* item);
 
     TFcShellLocator folder_;
     TFcShellListOptions options_ = kDefaultShellListOptions;
@@ -211,6 +214,7 @@ private:
     int deviceSubscription_ = 0;
     std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
     bool menuActive_ = false;
+    bool askingRename_ = false;  // ConfirmRename's question is open
     bool dragActive_ = false;
     QPoint dragStart_;
     // The button a press on an item may start a drag with.

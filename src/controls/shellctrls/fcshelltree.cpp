@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
 
 #include <algorithm>
 
@@ -758,6 +759,15 @@ bool TFcCustomShellTree::edit(const QModelIndex& index, EditTrigger trigger, QEv
         TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(itemFromIndex(index)));
         if (data && (ReadOnly() || !data->GetEditable() || data->GetPathName().isEmpty()))
             return false;
+        // Every key and click comes here; only one that opens an editor is refused.
+        const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
+        if (data && opens && !IsEditing() && Commands.RenameRefusal) {
+            if (const QString why = Commands.RenameRefusal(data->GetPathName()); !why.isEmpty()) {
+                CompleteHooks(Commands, this);
+                Commands.ShowError(why);
+                return false;
+            }
+        }
     }
     const bool editing = TFcCustomTreeView::edit(index, trigger, event);
     if (editing && trigger != NoEditTriggers && trigger != CurrentChanged)
@@ -769,11 +779,26 @@ void TFcCustomShellTree::commitData(QWidget* editor)
 {
     auto* line = qobject_cast<QLineEdit*>(editor);
     TFcTreeNode node(editedItem_);
-    if (!line || !GetDataFromNode(node)) {
+    TFcShellTreeData* data = GetDataFromNode(node);
+    if (!line || !data) {
         TFcCustomTreeView::commitData(editor);
         return;
     }
-    RenameNode(node, line->text().trimmed());
+    const QString text = line->text().trimmed();
+    if (text == node.Text() || askingRename_)
+        return;
+    if (Commands.ConfirmRename) {
+        // The question takes the focus from the editor, which commits again
+        // and closes; the node may be read anew meanwhile.
+        const QPersistentModelIndex index(indexFromItem(node.Item()));
+        askingRename_ = true;
+        const bool yes = Commands.ConfirmRename(data->GetPathName(), text);
+        askingRename_ = false;
+        if (!yes || !index.isValid())
+            return;
+        node = TFcTreeNode(itemFromIndex(index));
+    }
+    RenameNode(node, text);
 }
 
 bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)

@@ -217,6 +217,7 @@ private:
     bool deleting_ = false;
     bool menuActive_ = false;
     QTreeWidgetItem* editedItem_ = nullptr;
+    bool askingRename_ = false;  // ConfirmRename's question is open
     bool dragActive_ = false;
     QTimer scrollTimer_;
     QTimer hoverTimer_;

@@ -300,12 +300,17 @@ void ImportQBLogic::ImportQBJobClick()
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
     if (const std::optional<int> index = view_.SelectedIndex()) {
-        QString customerListId;
-        ImportQBJob(*index, shownTask, customerListId);
-        stopAll_ = false;
-        // Without its customer's ListID the refresh would take every customer.
-        if (!customerListId.isEmpty())
-            OpenQBSessionForCustomers(customerListId);
+        // The customer is read before anything is written: one the job makes
+        // is written whole, never first with its name alone.
+        if (ReadJobCustomers()) {
+            QString customerListId;
+            ImportQBJob(*index, shownTask, customerListId);
+            stopAll_ = false;
+            // Without its customer's ListID the refresh would take every customer.
+            if (!customerListId.isEmpty())
+                OpenQBSessionForCustomers(customerListId);
+        }
+        jobCustomers_.reset();
     } else {
         hosts_.Exchange.Messages().ShowStopMessage(QStringLiteral("Please select a client"), kTarnwick);
     }
@@ -327,6 +332,17 @@ void ImportQBLogic::ImportAllQBJobsClick()
     const std::vector<int> indexes = view_.ShownIndexes();
     int imported = 0;
     QStringList refreshed;
+    // The customers are read once, before anything is written: one a job
+    // makes is written whole, never first with its name alone. Unread, no
+    // job is imported; the box has said why.
+    if (!indexes.empty() && !ReadJobCustomers()) {
+        view_.ShowStatus(QString());
+        return;
+    }
+    struct ForgetCustomers {
+        std::optional<ReadCustomers>& read;
+        ~ForgetCustomers() { read.reset(); }
+    } forget{jobCustomers_};
     data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
     stopAll_ = false;
     view_.BeginProgress(static_cast<int>(indexes.size()));
@@ -498,6 +514,7 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
     item.SingleAdd = !gathering_;
     item.FindOrCreate = true;
     item.AddToTaskList = true;
+    item.CompleteCustomer = [this, &row](db::Table& customer) { CompleteCustomer(customer, row.ParentListID); };
     const QString name = row.Customer + u':' + row.Job;
     if (!hosts_.Schedule.AddTaskToSchedule(item)) {
         view_.ShowStatus(name + QStringLiteral(" has already been imported"));
@@ -547,6 +564,7 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
             customers.append();
             customers.fieldByName("PHOTO").setAsBoolean(false);
         }
+        const bool made = customers.state() == db::Table::State::Insert;
         customers.fieldByName("CID").setAsInteger(customerKey);
         customers.fieldByName("S1").setAsBoolean(false);
         customers.fieldByName("S3").setAsBoolean(true);
@@ -556,6 +574,10 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         SetFieldText(customers.fieldByName("FIRST"), Q(first));
         SetFieldText(customers.fieldByName("LAST"), Q(last));
         SetFieldText(customers.fieldByName("FULLNAME"), row.FullName);
+        // The editor waits on the user before the refresh: a customer made
+        // here is written whole now.
+        if (made)
+            CompleteCustomer(customers, row.ParentListID);
         customers.post();
         customers.refresh();
         d_.CustomersTable.refresh();

@@ -12,11 +12,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/recordkeys.h"
 #include "data/services/estimatedata.h"
 #include "exchange/importqb/importqbview.h"
+#include "exchange/qb/responses.h"
 #include "exchange/qbsessionframe.h"
 
 namespace tw::exchange {
@@ -99,6 +102,16 @@ private:
     void FollowEdition();
     void ListQBCustomerJobs(QbSession& session);
     int ImportQBCustomers(QbSession& session, bool isUS, const QStringList& onlyListIds);
+    int WriteQBCustomers(const std::vector<qb::CustomerRet>& customers, bool isUS, const QStringList& onlyListIds);
+    // The CFVn columns of the definitions named, with their values.
+    std::vector<std::pair<std::string, QString>> CustomFieldColumns(int kind, const QStringList& names,
+                                                                    const QStringList& values);
+    // Reads QuickBooks' customers for a job import before it writes
+    // anything; false (a box has said why) when they could not be read.
+    bool ReadJobCustomers();
+    // Gives the customer record being made for a job, of that ListID, what
+    // QuickBooks holds for it, so that it is written whole in its one write.
+    void CompleteCustomer(db::Table& table, const QString& listId);
     void ImportEmployees(QbSession& session, int& added, int& updated);
     int ImportQBFieldDefs(QbSession& session, int kind);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
@@ -122,6 +135,14 @@ private:
     QStringList refused_;
     // The last customer session ended on a failure that a box has told of.
     bool customersFailed_ = false;
+    // QuickBooks' customers as a job import read them before its writes: the
+    // customers it makes are written whole from them, and the customers of
+    // its jobs refreshed from them without a session of their own.
+    struct ReadCustomers {
+        std::vector<qb::CustomerRet> list;
+        bool isUS = false;
+    };
+    std::optional<ReadCustomers> jobCustomers_;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
 };

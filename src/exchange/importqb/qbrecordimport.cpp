@@ -84,6 +84,53 @@ void PostIfChanged(db::Table& table, const std::string& before)
         table.post();
 }
 
+// The texts a QuickBooks customer gives its record under name and listId,
+// field by field: every text field the import writes.
+std::vector<std::pair<const char*, QString>> CustomerTexts(const qb::CustomerRet& c, bool isUS, const QString& name,
+                                                           const QString& listId)
+{
+    const qb::Address bill = c.BillAddress.value_or(qb::Address{});
+    const qb::Address ship = c.ShipAddress.value_or(qb::Address{});
+    std::string first, last;
+    data::SplitPersonName(S(name), first, last);
+    const auto v = [](const std::optional<QString>& value) { return value.value_or(QString()); };
+    return {
+        {"FIRST", Q(first)},
+        {"LAST", Q(last)},
+        {"NAME", name},
+        {"LISTID", listId},
+        {"FULLNAME", v(c.FullName)},
+        {"CONTACT1", v(c.Contact)},
+        {"CONTACT2", v(c.AltContact)},
+        {"FAX", v(c.Fax)},
+        {"PHONE1", v(c.Phone)},
+        {"PHONE2", v(c.AltPhone)},
+        {"EMAIL1", v(c.Email)},
+        {"EMAIL2", QString()},
+        {"ADDR1", v(bill.Addr2)},
+        {"ADDR2", v(bill.Addr3)},
+        {"ADDR3", v(ship.Addr2)},
+        {"ADDR4", v(ship.Addr3)},
+        {"CITY", v(bill.City)},
+        {"STATE", v(isUS ? bill.State : bill.Province)},
+        {"POSTAL", v(bill.PostalCode)},
+        {"COUNTRY", v(bill.Country)},
+        {"COUNTRY2", v(ship.Country)},
+        {"CITY2", v(ship.City)},
+        {"STATE2", v(isUS ? ship.State : ship.Province)},
+        {"POSTAL2", v(ship.PostalCode)},
+    };
+}
+
+// The flags of a customer that QuickBooks keeps.
+void SetImportedCustomerFlags(db::Table& table)
+{
+    table.fieldByName("S1").setAsBoolean(false);
+    table.fieldByName("S2").setAsBoolean(false);
+    table.fieldByName("S3").setAsBoolean(true);
+    table.fieldByName("USEALT").setAsBoolean(false);
+}
+
 // Leaves a cursor that a stopped or failed run left editing back in browse
 // mode, on what the files hold.
 void Settle(db::Table& table)
@@ -95,19 +142,85 @@ void Settle(db::Table& table)
 
 }  // namespace
 
+std::vector<std::pair<std::string, QString>> ImportQBLogic::CustomFieldColumns(int kind, const QStringList& names,
+                                                                                 const QStringList& values)
+{
+    std::vector<std::pair<std::string, QString>> columns;
+    db::Table& definitions = d_.CustomFieldsTable2;
+    for (int i = 0; i < names.size() && i < values.size(); ++i) {
+        if (!definitions.locateIgnoringCase("TYPE;NAME", {db::Value(double(kind)), db::Value(S(names[i]))}))
+            continue;  // no definition of that name: the value has no column
+        columns.emplace_back(data::TrimBlanks(definitions.fieldByName("FNAME").asString()), values[i]);
+    }
+    return columns;
+}
+
 void ImportQBLogic::MapCustomField(int kind, const QStringList& names, const QStringList& values,
                                    QStringList* lost)
 {
     db::Table* owner = kind == kCustomerFieldKind ? &d_.CustomersTable2
         : kind == kResourceFieldKind              ? &d_.CrewsTable2
                                                   : nullptr;
-    db::Table& definitions = d_.CustomFieldsTable2;
-    for (int i = 0; i < names.size() && i < values.size(); ++i) {
-        if (!definitions.locateIgnoringCase("TYPE;NAME", {db::Value(double(kind)), db::Value(S(names[i]))}))
-            continue;  // no definition of that name: the value has no column
-        const std::string column = data::TrimBlanks(definitions.fieldByName("FNAME").asString());
-        if (owner)
-            SetFieldText(owner->fieldByName(column), values[i], lost);
+    if (!owner)
+        return;
+    for (const auto& [column, value] : CustomFieldColumns(kind, names, values))
+        SetFieldText(owner->fieldByName(column), value, lost);
+}
+
+bool ImportQBLogic::ReadJobCustomers()
+{
+    jobCustomers_.reset();
+    ExchangeServices services = Services();
+    QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
+    customersFailed_ = false;
+    const bool ran = frame.Run(QbOperation::Customers, [&](QbSession& session) {
+        const QbSession::Sent sent =
+            session.Send(ActiveEntriesQuery(&qb::MsgSetRequest::AppendCustomerQueryRq),
+                         {.onError = 1, .nothingFoundText = QStringLiteral("No QuickBooks customers found")});
+        customersFailed_ = sent.outcome == QbSession::Outcome::Error;
+        if (customersFailed_)
+            return;
+        ReadCustomers read;
+        read.isUS = session.Country() == u"US";
+        if (sent.outcome == QbSession::Outcome::Found)
+            if (const auto* customers = sent.response->DetailAs<qb::CustomerRet>())
+                read.list = *customers;
+        jobCustomers_ = std::move(read);
+    });
+    customersFailed_ = customersFailed_ || !ran;
+    FollowEdition();
+    if (customersFailed_)
+        jobCustomers_.reset();
+    return jobCustomers_.has_value();
+}
+
+void ImportQBLogic::CompleteCustomer(db::Table& table, const QString& listId)
+{
+    if (!jobCustomers_ || listId.trimmed().isEmpty())
+        return;
+    for (const qb::CustomerRet& c : jobCustomers_->list) {
+        if (c.ListID.value_or(QString()).trimmed() != listId.trimmed())
+            continue;
+        // Named as the refresh after the job names it.
+        if (c.Name.value_or(QString()).trimmed().isEmpty())
+            return;
+        const QString name = Q(data::FullNameFirstPart(S(c.FullName.value_or(QString()))));
+        QStringList names, values;
+        CollectCustomValues(c.DataExtRet, names, values);
+        std::vector<std::pair<std::string, QString>> texts;
+        for (const auto& [field, text] : CustomerTexts(c, jobCustomers_->isUS, name, listId.trimmed()))
+            texts.emplace_back(field, text);
+        for (auto& column : CustomFieldColumns(kCustomerFieldKind, names, values))
+            texts.push_back(std::move(column));
+        // A text the tables cannot keep leaves the record as the job made
+        // it; the refresh after the job names the customer.
+        for (const auto& [field, text] : texts)
+            if (!CharactersTheTablesCannotKeep({text}).isEmpty())
+                return;
+        for (const auto& [field, text] : texts)
+            SetFieldText(table.fieldByName(field), text);
+        SetImportedCustomerFlags(table);
+        return;
     }
 }
 
@@ -143,6 +256,12 @@ int ImportQBLogic::OpenQBSessionForCustomers(const QStringList& onlyListIds)
 {
     int appended = 0;
     refused_.clear();
+    if (jobCustomers_ && !onlyListIds.isEmpty()) {
+        // A job import read them before its writes.
+        appended = WriteQBCustomers(jobCustomers_->list, jobCustomers_->isUS, onlyListIds);
+        ShowRefused(QStringLiteral("customers"));
+        return appended;
+    }
     ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
     customersFailed_ = false;
@@ -166,6 +285,12 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
     const auto* customers = sent.response->DetailAs<qb::CustomerRet>();
     if (!customers)
         return 0;
+    return WriteQBCustomers(*customers, isUS, onlyListIds);
+}
+
+int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customers, bool isUS,
+                                    const QStringList& onlyListIds)
+{
     const bool restricted = !onlyListIds.isEmpty();
     const QSet<QString> wanted(onlyListIds.begin(), onlyListIds.end());
     db::Table& table = d_.CustomersTable2;
@@ -173,12 +298,12 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
     bool stopped = false;
     data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
     if (!restricted)
-        view_.BeginProgress(static_cast<int>(customers->size()));
+        view_.BeginProgress(static_cast<int>(customers.size()));
     try {
         db::WriteBatch batch;
         QStringList names, values;
         int done = 0;
-        for (const qb::CustomerRet& c : *customers) {
+        for (const qb::CustomerRet& c : customers) {
             if (!restricted && !view_.StepProgress(done++))
                 throw Stopped{};
             CollectCustomValues(c.DataExtRet, names, values);
@@ -193,10 +318,6 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
                 continue;
             if (restricted)
                 name = Q(data::FullNameFirstPart(S(fullName)));
-            const qb::Address bill = c.BillAddress.value_or(qb::Address{});
-            const qb::Address ship = c.ShipAddress.value_or(qb::Address{});
-            std::string first, last;
-            data::SplitPersonName(S(name), first, last);
 
             std::int32_t key = 0;
             std::string before;
@@ -212,38 +333,10 @@ int ImportQBLogic::ImportQBCustomers(QbSession& session, bool isUS, const QStrin
                 ++appended;
             }
             QStringList lost;
-            const auto text = [&table, &lost](const char* field, const std::optional<QString>& value) {
-                SetFieldText(table.fieldByName(field), value.value_or(QString()), &lost);
-            };
-            text("FIRST", Q(first));
-            text("LAST", Q(last));
-            text("NAME", name);
-            text("LISTID", listId);
+            for (const auto& [field, text] : CustomerTexts(c, isUS, name, listId))
+                SetFieldText(table.fieldByName(field), text, &lost);
             table.fieldByName("CID").setAsInteger(key);
-            table.fieldByName("S1").setAsBoolean(false);
-            table.fieldByName("S2").setAsBoolean(false);
-            table.fieldByName("S3").setAsBoolean(true);
-            table.fieldByName("USEALT").setAsBoolean(false);
-            text("FULLNAME", fullName);
-            text("CONTACT1", c.Contact);
-            text("CONTACT2", c.AltContact);
-            text("FAX", c.Fax);
-            text("PHONE1", c.Phone);
-            text("PHONE2", c.AltPhone);
-            text("EMAIL1", c.Email);
-            text("EMAIL2", QString());
-            text("ADDR1", bill.Addr2);
-            text("ADDR2", bill.Addr3);
-            text("ADDR3", ship.Addr2);
-            text("ADDR4", ship.Addr3);
-            text("CITY", bill.City);
-            text("STATE", isUS ? bill.State : bill.Province);
-            text("POSTAL", bill.PostalCode);
-            text("COUNTRY", bill.Country);
-            text("COUNTRY2", ship.Country);
-            text("CITY2", ship.City);
-            text("STATE2", isUS ? ship.State : ship.Province);
-            text("POSTAL2", ship.PostalCode);
+            SetImportedCustomerFlags(table);
             MapCustomField(kCustomerFieldKind, names, values, &lost);
             if (!lost.isEmpty()) {
                 // Refused whole: a record kept with a part of its letters is one the user cannot trust.

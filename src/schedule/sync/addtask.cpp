@@ -123,6 +123,8 @@ void ScheduleAdder::FindOrCreateCustomer(const NewScheduleItem& item)
     customers.fieldByName("NAME").setAsString(item.CustomerName);
     customers.fieldByName("FULLNAME").setAsString(item.FullName);
     customers.fieldByName("PHOTO").setAsBoolean(false);
+    if (item.CompleteCustomer)
+        item.CompleteCustomer(customers);
     customers.post();
     t_.CustomersTable.refresh();
     t_.CustomersTable2.refresh();

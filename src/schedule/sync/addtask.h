@@ -67,6 +67,9 @@ struct NewScheduleItem {
     // off another item keeps that item's resource); its TDESC goes with it.
     std::optional<std::int32_t> ResourceId;
     std::string ResourceName;
+    // A customer made for the item (FindOrCreate) is given the rest of its
+    // fields here, before its one write: a record is never written in part.
+    std::function<void(db::Table& customer)> CompleteCustomer;
 };
 
 // What adding needs of the windows, until they exist.

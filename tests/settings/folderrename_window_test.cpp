@@ -1,0 +1,167 @@
+// The backup folder pickers of the Utilities tab and the setup dialog, in the
+// real main window over the sample schedule: a click on the chosen folder, a
+// key and a click into the file list beside it rename nothing; F2 asks before
+// a rename and never renames the home folder or the schedule's folder.
+#include "app/features/allfeatures.h"
+#include "app/mainscreen.h"
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
+#include "controls/tabs/fcpagecontrol.h"
+#include "folderpickers.h"
+#include "platform/datetime/localetexts.h"
+#include "sampleschedule.h"
+#include "samplewindow.h"
+#include "settings/fixedvolumes.h"
+#include "settings/setupdialog.h"
+#include "settings/utilitiespage.h"
+#include "support/scopedhome.h"
+#include "testapplication.h"
+#include "utilitieswidgets.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace tw::app {
+namespace {
+
+using Picker = std::function<void(controls::shell::TFcShellTree* tree, controls::shell::TFcShellList* list)>;
+
+class FolderRenameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        locale::PinLocale("en_US");
+        window.StartTimer();
+        ASSERT_TRUE(window.Session().State.TablesOpen);
+        examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+        schedule = QString::fromStdString(window.Session().State.ScheduleFolder);
+        top = QFileInfo(schedule).absolutePath();
+        home.emplace(top + "/User");
+        for (const QString& folder : {top + "/User", top + "/Plain"})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        // The tree of either window shows the folder above the schedule's, and what it holds.
+        window.Session().State.BackupFolder = top.toStdString();
+        constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
+        volumes.list = {{"/", "root", 64 * kGiB, 20 * kGiB}, {top.toStdString(), "Data", 8 * kGiB, 3 * kGiB}};
+        window.Features().Utilities->Page()->UseVolumes(volumes);
+        window.TabControl()->setCurrentIndex(UtilitiesPage);
+        window.show();
+        window.StartClock()->stop();
+        QCoreApplication::processEvents();
+        QApplication::setDoubleClickInterval(100);
+    }
+    void TearDown() override { QApplication::setDoubleClickInterval(doubleClick); }
+
+    // The folders under the top one, by name.
+    std::string Folders() const
+    {
+        return QDir(top).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(", ").toStdString();
+    }
+
+    // Works the picker of the Utilities tab, or of the setup dialog's Auto
+    // backup page while the dialog is shown; the folders under the top one
+    // shown.
+    void InPicker(bool setup, const Picker& work)
+    {
+        const auto run = [&](controls::shell::TFcShellTree* tree, controls::shell::TFcShellList* list) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0; }, 5000))
+                << "the tree never showed its folders";
+            QTreeWidgetItem* root = testing::FolderItem(tree, top);
+            ASSERT_NE(root, nullptr) << "the tree does not show " << top.toStdString();
+            if (!root->isExpanded()) {
+                testing::ClickNode(tree, root);
+                QTest::keyClick(tree, Qt::Key_Right);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(tree, top + "/Plain") != nullptr; }, 5000))
+                << "the tree never showed the folders under " << top.toStdString();
+            work(tree, list);
+        };
+        if (!setup) {
+            run(testing::UtilitiesWidget<controls::shell::TFcShellTree>(window, "DirectoryListBox"),
+                testing::UtilitiesWidget<controls::shell::TFcShellList>(window, "FileListBox"));
+            return;
+        }
+        // The Utilities tab took the folder last clicked there as the backup folder.
+        window.Session().State.BackupFolder = top.toStdString();
+        bool ran = false;
+        QTimer::singleShot(0, &window, [&] {
+            settings::TQMSetup* dialog = window.Features().Utilities->ShownSetupDialog();
+            if (!dialog)
+                return;
+            ran = true;
+            dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->SetActivePage(dialog->AutoBackupTab());
+            run(dialog->findChild<controls::shell::TFcShellTree*>("DirectoryListBox2"),
+                dialog->findChild<controls::shell::TFcShellList*>("FileListBox2"));
+            dialog->reject();
+        });
+        window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
+        EXPECT_TRUE(ran) << "the setup dialog was not shown";
+    }
+
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+    settings::test::FixedVolumes volumes;
+    TMainScreen window;
+    QString schedule, top;
+    std::optional<tw::testing::ScopedHome> home;
+    const int doubleClick = QApplication::doubleClickInterval();
+};
+
+TEST_F(FolderRenameWindowTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
+{
+    for (const bool setup : {false, true}) {
+        SCOPED_TRACE(setup ? "setup dialog" : "Utilities tab");
+        const std::string before = Folders();
+        InPicker(setup, [&](controls::shell::TFcShellTree* tree, controls::shell::TFcShellList* list) {
+            QTreeWidgetItem* plain = testing::FolderItem(tree, top + "/Plain");
+            testing::ClickNode(tree, plain);
+            ASSERT_EQ(tree->currentItem(), plain);
+            testing::ClickChosenTypeAndMoveOn(tree, list->CurrentView()->viewport());
+            EXPECT_FALSE(tree->IsEditing());
+            EXPECT_EQ(Folders(), before);
+            EXPECT_EQ(plain->text(0), "Plain");
+        });
+        EXPECT_EQ(Folders(), before);
+    }
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+TEST_F(FolderRenameWindowTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const QString plain = top + "/Plain";
+    const QString question = "Rename \"" + native(plain) + "\" to \"Plain2\"?";
+    for (const bool setup : {false, true}) {
+        SCOPED_TRACE(setup ? "setup dialog" : "Utilities tab");
+        const std::string before = Folders();
+        std::string renamed = before;
+        renamed.replace(renamed.find("Plain"), 5, "Plain2");
+        const std::vector<testing::RenameCase> cases{
+            {"the home folder", top + "/User", true, false,
+             "\"" + native(top + "/User") + "\" is or holds your home folder and keeps its name.", before},
+            {"the schedule's folder", schedule, true, false,
+             "\"" + native(schedule) + "\" holds the schedule's tables and keeps its name.", before},
+            {"a folder answered No", plain, false, true, question, before},
+            {"a folder answered Yes", plain, true, true, question, renamed},
+        };
+        InPicker(setup, [&](controls::shell::TFcShellTree* tree, controls::shell::TFcShellList*) {
+            testing::RunRenameCases(tree, cases, [&] { return Folders(); });
+        });
+        // The next window finds the folder under its first name again.
+        ASSERT_TRUE(QDir(top).rename("Plain2", "Plain"));
+    }
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+}  // namespace
+}  // namespace tw::app
