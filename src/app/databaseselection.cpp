@@ -141,7 +141,12 @@ void DatabaseSelection::Fill(int helpLevel)
     FillAliasList();
     StartFolder = QString::fromStdString(mainScreen_->Session().State.ProgramFolder);
     SetStatusText({});
-    if (const QScreen* desktop = screen())
+    // Over the window it was opened from, where the user looks; on the
+    // screen's middle only when that window is not shown (at start-up).
+    const QWidget* over = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(mainScreen_);
+    if (over && over->isVisible())
+        move(over->frameGeometry().center() - rect().center());
+    else if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
 }
 

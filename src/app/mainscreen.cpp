@@ -8,14 +8,17 @@
 #include "chart/colourvalue.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/status/fcstatusbar.h"
+#include "data/datetimetext.h"
 #include "platform/db/aliases.h"
 #include "schedule/visualize/visualizepage.h"
 #include "ui_mainscreen.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace tw::app {
@@ -73,7 +76,13 @@ TMainScreen::TMainScreen(AppSession& session, QWidget* parent)
 void TMainScreen::CreateStatusBar()
 {
     // Panel 0 the action, 1 the table or mode, 2 a length or a second text.
-    const int widths[3] = {320, 260, 0};
+    // Panel 1 also shows where a dragged task runs, two dates with their
+    // times: it is wide enough for the longest of them, or "12:00 PM" is cut
+    // to "12:00 PI".
+    const std::string latest = data::DateTimeText(EncodeDate(2026, 12, 31) + EncodeTime(12, 45, 0, 0));
+    const QString range = QString::fromStdString(latest + "  to  " + latest);
+    const int rangeWidth = QFontMetrics(ui->StatusBar->font()).horizontalAdvance(range) + 16;
+    const int widths[3] = {320, std::max(260, rangeWidth), 0};
     for (int i = 0; i < 3; ++i)
         ui->StatusBar->AddPane(widths[i])->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
 }

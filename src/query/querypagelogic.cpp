@@ -722,7 +722,11 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
         insertBusy_.reset();
         ApplyCustomerQuery();
         controls_.Title = "Enter new job description";
-        controls_.TasksLabel = "No tasks";
+        // The query has just said "No tasks" if the grid lists none; under a
+        // restriction such as "Show all" it lists tasks of other jobs, and
+        // "No tasks" above them would be untrue.
+        if (d_.ChartsTable.isEmpty())
+            controls_.TasksLabel = "No tasks";
     } else if (button == NavigateButton::Delete && navActionRefused_) {
         navActionRefused_ = false;
         ui_.ShowMessage("Cannot delete a job with a related task", kTarnwick, data::MessageIcon::Stop);

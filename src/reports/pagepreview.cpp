@@ -106,6 +106,27 @@ TPagePreview::TPagePreview(QPrinter* printer, QWidget* parent) : QDialog(parent)
         QMetaObject::invokeMethod(
             this, [this] { Print(); }, Qt::QueuedConnection);
     });
+    // A tool button for each, in the Tab order, with a name a reader says.
+    const auto add = [this, bar](const QString& text, QKeySequence keys, auto slot) {
+        QAction* action = bar->addAction(text);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        if (QWidget* button = bar->widgetForAction(action)) {
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setAccessibleName(text);
+        }
+        return action;
+    };
+    bar->addSeparator();
+    add(QStringLiteral("Zoom in"), QKeySequence::ZoomIn, [this] { Zoom(dpi_ * 5 / 4); });
+    add(QStringLiteral("Zoom out"), QKeySequence::ZoomOut, [this] { Zoom(dpi_ * 4 / 5); });
+    bar->addSeparator();
+    // Page Up and Page Down stay the view's own, a screen at a time.
+    add(QStringLiteral("Previous page"), QKeySequence(), [this] { ShowPage(CurrentPage() - 1); });
+    add(QStringLiteral("Next page"), QKeySequence(), [this] { ShowPage(CurrentPage() + 1); });
+    bar->addSeparator();
+    add(QStringLiteral("Close"), QKeySequence(), [this] { reject(); });
     outer->addWidget(bar);
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -129,17 +150,62 @@ void TPagePreview::SetPages(std::vector<ReportPage> pages, const PageSetup& setu
     pages_ = std::move(pages);
     setup_ = setup;
     // The pages fit the width the window opens with; the scroll bar shows
-    // the rest.
-    const int width = std::max(scroll_->viewport()->width(), 400) - 2 * kGap
-        - scroll_->verticalScrollBar()->sizeHint().width();
-    const int dpi = std::clamp(static_cast<int>(width * kDesignDpi / setup_.Width()), 24, 96);
-    const QSize size(static_cast<int>(setup_.Width() * dpi / kDesignDpi),
-                     static_cast<int>(setup_.Height() * dpi / kDesignDpi));
-    for (const ReportPage& page : pages_) {
-        auto* view = new PageView(page, column_);
-        view->SetDpi(dpi, size);
-        layout_->addWidget(view);
-    }
+    // the rest. The window is not shown yet: its layout is settled first,
+    // or the view's width is that of a widget never laid out.
+    layout()->activate();
+    const int width = std::max({scroll_->viewport()->width(), this->width() - 2 * scroll_->frameWidth(), 400})
+        - 2 * kGap - scroll_->verticalScrollBar()->sizeHint().width();
+    dpi_ = std::clamp(static_cast<int>(width * kDesignDpi / setup_.Width()), 24, 96);
+    for (const ReportPage& page : pages_)
+        layout_->addWidget(new PageView(page, column_));
+    Zoom(dpi_);
+}
+
+std::vector<TPagePreview::PageView*> TPagePreview::Views() const
+{
+    std::vector<PageView*> views;
+    for (int i = 0; i < layout_->count(); ++i)
+        if (auto* view = dynamic_cast<PageView*>(layout_->itemAt(i)->widget()))
+            views.push_back(view);
+    return views;
+}
+
+void TPagePreview::Zoom(int dpi)
+{
+    const int page = CurrentPage();
+    // From a page too small to read to one larger than most screens.
+    dpi_ = std::clamp(dpi, 24, 300);
+    const QSize size(static_cast<int>(setup_.Width() * dpi_ / kDesignDpi),
+                     static_cast<int>(setup_.Height() * dpi_ / kDesignDpi));
+    for (PageView* view : Views())
+        view->SetDpi(dpi_, size);
+    column_->adjustSize();
+    ShowPage(page);
+}
+
+int TPagePreview::CurrentPage() const
+{
+    const std::vector<PageView*> views = Views();
+    const int top = scroll_->verticalScrollBar()->value();
+    int current = 0;
+    for (int i = 0; i < static_cast<int>(views.size()); ++i)
+        if (views[i]->y() <= top + kGap)
+            current = i;
+    return current;
+}
+
+void TPagePreview::ShowPage(int index)
+{
+    const std::vector<PageView*> views = Views();
+    if (views.empty())
+        return;
+    index = std::clamp(index, 0, static_cast<int>(views.size()) - 1);
+    // The column takes its new size now, and the scroll bar its range with
+    // it, not once the event loop comes round to it: a zoom and a step at
+    // once would step within the old range.
+    column_->layout()->activate();
+    column_->resize(column_->sizeHint().expandedTo(scroll_->viewport()->size()));
+    scroll_->verticalScrollBar()->setValue(views[index]->y() - kGap);
 }
 
 void TPagePreview::Print()

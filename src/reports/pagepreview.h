@@ -4,6 +4,8 @@
 // same pages onto a printer or a PDF file without laying the report out
 // again. A Gantt report of thousands of rows has a hundred pages and more;
 // drawing them all before the first showed kept the user waiting seconds.
+// Its tool bar zooms, steps from page to page and closes it, for a page
+// that opened too small to read.
 
 #include <vector>
 
@@ -30,6 +32,10 @@ public:
     void SetPages(std::vector<ReportPage> pages, const PageSetup& setup);
     int PageCount() const { return static_cast<int>(pages_.size()); }
     QAction* PrintAction() const { return print_; }
+    // The pages' scale, in dots per inch of the screen.
+    int Dpi() const { return dpi_; }
+    // The page at the top of the view, from 0.
+    int CurrentPage() const;
 
     // Asks where to print (a printer or a PDF file), paints every page
     // there and closes the preview.
@@ -38,11 +44,15 @@ public:
 private:
     class PageView;
     void PrintTo(QPrinter& target);
+    void Zoom(int dpi);
+    void ShowPage(int index);
+    std::vector<PageView*> Views() const;
 
     QPrinter* printer_;
     std::vector<ReportPage> pages_;
     PageSetup setup_;
     QAction* print_ = nullptr;
+    int dpi_ = 48;
     QScrollArea* scroll_ = nullptr;
     QWidget* column_ = nullptr;
     QVBoxLayout* layout_ = nullptr;

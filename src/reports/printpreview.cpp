@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QPrinterInfo>
 
 #include "controls/base/fcformkeys.h"
@@ -244,6 +246,10 @@ void TPrintPreview::PreviewEstimateClick()
     // Not a child of this dialog, which stays minimised meanwhile.
     TPagePreview preview(&printer, parentWidget());
     preview.setWindowTitle(QString::fromLatin1(ReportTitle(static_cast<ChartType>(request.Type))));
+    // Maximised where a window manager does it; without one the window keeps
+    // its own size, which is then the screen's rather than a dialog's least.
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(Qt::WindowMaximized);
     preview.SetPages(std::move(pages.Pages), report->Page);
     ShowPreview(preview);

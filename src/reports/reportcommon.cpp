@@ -109,12 +109,30 @@ void AddTitleBlock(Band& band, const TextMeasure& m, double width, const QString
 {
     band.Label(m, QStringLiteral("ProjectDesc"), 0, 0, width, 20, title, {10, true, true}, Qt::AlignHCenter,
                true);
-    band.Label(m, QStringLiteral("CustomerAddr1"), 0, 24, width, 17, a.Contact, {}, Qt::AlignHCenter);
-    band.Label(m, QStringLiteral("CustomerAddr2"), 0, 42, width, 17, a.Street, {10, true}, Qt::AlignHCenter);
-    // The city line's parts keep their blanks; only its ends are trimmed.
-    band.Label(m, QStringLiteral("CustomerAddr3"), 0, 60, width, 17, a.City.trimmed(), {10, true},
+    // A contact line wider than the page, centred, would lose both its ends
+    // ("ntact: ... example.co"): it is broken between its parts instead, and
+    // the lines below move down by what it grew.
+    QStringList lines;
+    for (const QString& part : a.Contact.split(QStringLiteral("   "), Qt::SkipEmptyParts)) {
+        const QString longer = lines.isEmpty() ? part : lines.back() + QStringLiteral("   ") + part;
+        if (!lines.isEmpty() && m.Width(longer, {}) <= width)
+            lines.back() = longer;
+        else
+            lines << part;
+    }
+    const bool broken = lines.size() > 1;
+    // The block's lines stand 18 apart; a broken contact line keeps that pitch.
+    const double height = 17 + 18.0 * (lines.size() > 1 ? lines.size() - 1 : 0);
+    const PageItem& contact = band.Label(m, QStringLiteral("CustomerAddr1"), 0, 24, width, height,
+                                         broken ? lines.join(QLatin1Char('\n')) : a.Contact, {}, Qt::AlignHCenter,
+                                         broken);
+    const double grown = std::max(0.0, contact.Rect.height() - 17);
+    band.Label(m, QStringLiteral("CustomerAddr2"), 0, 42 + grown, width, 17, a.Street, {10, true},
                Qt::AlignHCenter);
-    band.Line(QStringLiteral("TopLine1"), 0, 94, width, 2);
+    // The city line's parts keep their blanks; only its ends are trimmed.
+    band.Label(m, QStringLiteral("CustomerAddr3"), 0, 60 + grown, width, 17, a.City.trimmed(), {10, true},
+               Qt::AlignHCenter);
+    band.Line(QStringLiteral("TopLine1"), 0, 94 + grown, width, 2);
 }
 
 Band PageFooterBand(const TextMeasure& m, double width, const QString& company, int pageNumber,

@@ -2,6 +2,7 @@
 
 #include "folderpickers.h"
 #include "pressbutton.h"
+#include "support/modalanswers.h"
 #include "support/scopedhome.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "session/mainpage.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -702,6 +705,10 @@ TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)
 
 TEST_F(DatabaseSelectionTest, TheUtilitiesPageOpensBothDialogs)
 {
+    // The main window narrower than the screen and off its middle, as a user leaves it.
+    window_.resize(window_.minimumSize().expandedTo(QSize(925, 700)));
+    window_.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(30, 20));
+    window_.show();
     const struct {
         const char* button;
         const char* text;
@@ -717,12 +724,18 @@ TEST_F(DatabaseSelectionTest, TheUtilitiesPageOpensBothDialogs)
         EXPECT_EQ(button->Caption(), c.text);
         EXPECT_EQ(button->toolTip(), c.hint);
         bool shownModally = false;
-        QTimer::singleShot(0, c.dialog, [&] {
-            shownModally = c.dialog->isModal() && c.dialog->isVisible();
+        QPoint offCentre;
+        tw::testing::ModalAnswers answer(c.text, [&](QWidget* modal) {
+            shownModally = modal == c.dialog && c.dialog->isModal();
+            offCentre = modal->frameGeometry().center() - window_.frameGeometry().center();
             c.dialog->reject();
         });
         testing::PressButton(button);
         EXPECT_TRUE(shownModally) << c.button;
+        // Over the window it was opened from, not in the screen's middle; by
+        // the dialog's own frame, which is not known before it shows.
+        EXPECT_LE(std::abs(offCentre.x()), 4) << c.button << " " << offCentre.x();
+        EXPECT_LE(std::abs(offCentre.y()), 4) << c.button << " " << offCentre.y();
     }
 }
 

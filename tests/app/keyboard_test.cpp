@@ -15,6 +15,7 @@
 #include "samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "tasks/addtaskform.h"
+#include "support/modalanswers.h"
 #include "workstation.h"
 
 #include <QAbstractButton>
@@ -38,13 +39,17 @@
 namespace tw::app {
 namespace {
 
+// How long a window may take to become the active one; a busy machine is slow
+// at it, and a window that never does fails the test here instead of later.
+constexpr int kActivation = 10000;
+
 class KeyboardTest : public testing::SampleWindowTest {
 protected:
     void ShowActive(int page)
     {
         ShowOn(page);
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 500));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kActivation)) << "the main window made active";
     }
     // Presses Tab, one key at a time, until the focus is on a widget that
     // `wanted` accepts; answers that widget, or null after a full round.
@@ -194,7 +199,8 @@ TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysCh
         EXPECT_NEAR(BarOf(kitchen.ClearSite)->StartAt(), c.start, 1e-6);
         EXPECT_NEAR(BarOf(kitchen.ClearSite)->EndAt(), c.end, 1e-6);
         // The nudge goes to the shared tables once the button rests.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, kActivation))
+            << "the nudge at rest";
         EXPECT_TRUE(other.sync.PullChartUpdates(false));
         other.ChartsTable5.refresh();
         ASSERT_TRUE(other.ChartsTable5.locate("CHARTSID", db::Value(double(kitchen.ClearSite))));
@@ -313,7 +319,7 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     // closes; the offscreen platform leaves that to the program.
     const auto backTo = [](QWidget* w) {
         w->activateWindow();
-        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000);
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, kActivation);
     };
     const auto backToWindow = [&] { return backTo(&window); };
 
@@ -359,13 +365,13 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     key(Qt::Key_Insert);
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(editor->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, kActivation)) << "the task editor made active";
     ASSERT_NE(TabToNamed("TaskDesc"), nullptr);
     key(Qt::Key_A, Qt::ControlModifier);
     type("Fit units");
     key(Qt::Key_Return);
     ASSERT_FALSE(editor->isVisible());
-    ASSERT_TRUE(backToWindow());
+    ASSERT_TRUE(backToWindow()) << "the main window active again";
     const std::string charts = data.ChartsTable5.path();
     const QStringList fields{"DESC", "CUSTNAME", "JOBNAME"};
     EXPECT_EQ(testing::DbfRecords(charts, fields), "Fit units|Ames, Dana|Ames, Dana job 1\n");
@@ -375,10 +381,10 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     key(Qt::Key_Return);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Fit units");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 1000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, kActivation)) << "the task editor made active";
     key(Qt::Key_Escape);
     ASSERT_FALSE(editor->isVisible());
-    ASSERT_TRUE(backToWindow());
+    ASSERT_TRUE(backToWindow()) << "the main window active again";
 
     // On the chart: Ctrl+Tab from the tasks grid turns to it, Tab to the
     // chart, an arrow to the task, Tab to Move right, and Space held (the
@@ -404,7 +410,8 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     }
     QTest::keyRelease(move, Qt::Key_Space);
     EXPECT_NEAR(rac->SelectedAllocations(0)->StartAt(), start + 1, 1e-6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, kActivation))
+        << "the nudge at rest";
     // The schedule's table holds the new day (SD is days since 30 December 1899).
     const std::string moved = testing::DbfRecords(charts, {"SD"});
     EXPECT_EQ(moved.substr(0, moved.find('.')), std::to_string(int(start) + 1)) << moved;
@@ -417,69 +424,48 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
 
     // Printed: Print on the page, Preview in the print window, the preview's
     // Print, and the file's name typed where the printer is asked for. The
-    // dialogs run modally; what the user does in each is answered as it opens.
+    // dialogs run modally; what the user does in each is answered as it
+    // opens, into the window's own focused control: the answer does not wait
+    // for the window to be made active, which a busy machine may never do.
     const QString pdf = QDir(prints.path()).filePath("schedule.pdf");
-    // Each answer is a key pressed once the timer's call returns: a key that
-    // opens the next modal window then runs it from the event loop, where the
-    // timer goes on answering.
-    bool pending = false;
-    const auto later = [&](QWidget* modal, std::function<void()> keys) {
-        pending = true;
-        QTimer::singleShot(0, modal, [&pending, keys] {
-            pending = false;
-            keys();
-        });
+    using tw::testing::ModalAnswers;
+    const auto keyIn = [](QWidget* modal, Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(ModalAnswers::KeyTarget(modal), k, mods);
     };
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (pending || !modal || !modal->isVisible() || QApplication::activeWindow() != modal)
-            return;
+    const auto typeIn = [](QWidget* modal, const QString& text) {
+        QTest::keyClicks(ModalAnswers::KeyTarget(modal), text);
+    };
+    ModalAnswers answers("the preview, the print dialog and its file name", [&](QWidget* modal) {
         if (qobject_cast<reports::TPagePreview*>(modal)) {
-            if (QFile::exists(pdf)) {
-                later(modal, [&] { key(Qt::Key_Escape); });
-                return;
-            }
-            auto* focus = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            if (QFile::exists(pdf))
+                return keyIn(modal, Qt::Key_Escape);
+            auto* focus = qobject_cast<QToolButton*>(modal->focusWidget());
             const bool onPrint = focus && focus->defaultAction() && focus->defaultAction()->text() == "Print";
-            later(modal, [&, onPrint] { key(onPrint ? Qt::Key_Space : Qt::Key_Tab); });
-            return;
+            return keyIn(modal, onPrint ? Qt::Key_Space : Qt::Key_Tab);
         }
         if (qobject_cast<QFileDialog*>(modal)) {
-            later(modal, [&] {
-                key(Qt::Key_A, Qt::ControlModifier);
-                type(pdf);
-                key(Qt::Key_Return);
-            });
-            return;
+            keyIn(modal, Qt::Key_A, Qt::ControlModifier);
+            typeIn(modal, pdf);
+            return keyIn(modal, Qt::Key_Return);
         }
         if (qobject_cast<QPrintDialog*>(modal)) {
             // Printed to a file: its name typed into the dialog's output file.
             auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
             if (!file || !file->isVisible() || !file->isEnabled()) {
-                later(modal, [&] { key(Qt::Key_Escape); });
                 ADD_FAILURE() << "the print dialog offers no file to print to";
-                return;
+                return keyIn(modal, Qt::Key_Escape);
             }
-            if (QApplication::focusWidget() != file) {
-                later(modal, [&] { key(Qt::Key_Tab); });
-                return;
-            }
-            later(modal, [&] {
-                key(Qt::Key_A, Qt::ControlModifier);
-                type(pdf);
-                key(Qt::Key_Return);
-            });
-            return;
+            if (modal->focusWidget() != file)
+                return keyIn(modal, Qt::Key_Tab);
+            keyIn(modal, Qt::Key_A, Qt::ControlModifier);
+            typeIn(modal, pdf);
+            return keyIn(modal, Qt::Key_Return);
         }
         auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " "
                       << modal->windowTitle().toStdString() << ": " << (box ? box->text().toStdString() : "");
-        answer.stop();
-        later(modal, [&] { key(Qt::Key_Escape); });
+        keyIn(modal, Qt::Key_Escape);
     });
-    answer.start();
     QWidget* printButton = TabToNamed("PrintPreviewButton");
     ASSERT_NE(printButton, nullptr);
     key(Qt::Key_Space);
@@ -487,10 +473,11 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     ASSERT_NE(printWindow, nullptr);
     ASSERT_TRUE(printWindow->isVisible());
     // The keys go to the window once the application has taken its activation.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == printWindow; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == printWindow; }, kActivation))
+        << "the print window made active";
     ASSERT_NE(TabToNamed("PreviewEstimate"), nullptr);
     key(Qt::Key_Space);
-    answer.stop();
+    answers.Stop();
     ASSERT_TRUE(QFile::exists(pdf)) << "nothing was printed";
     {
         QFile file(pdf);
@@ -500,17 +487,24 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
         EXPECT_TRUE(facts.Text.contains("Fit units")) << facts.Text.toStdString();
     }
     // The print window closes with Escape once it has the keys again.
-    ASSERT_TRUE(backTo(printWindow));
+    ASSERT_TRUE(backTo(printWindow)) << "the print window active again";
     key(Qt::Key_Escape);
     ASSERT_FALSE(printWindow->isVisible());
-    ASSERT_TRUE(backToWindow());
+    ASSERT_TRUE(backToWindow()) << "the main window active again";
 
     // The backup: Backup all data on the Utilities page.
     ASSERT_TRUE(turnTo(TMainScreen::UtilitiesPage));
     ASSERT_NE(TabToNamed("BackupAll"), nullptr);
     key(Qt::Key_Space);
     const QStringList written = QDir(backups.path()).entryList(QDir::Files);
-    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    const auto boxes = [&] {
+        std::string all;
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            all += " [" + box.Text.toStdString() + "]";
+        return all;
+    };
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString() << "; status \""
+                                 << window.StatusText(0).toStdString() << "\"" << boxes();
     EXPECT_TRUE(written[0].endsWith(".zip"));
     EXPECT_EQ(window.StatusText(0), "Backup completed");
     for (const MessageBoxRequest& box : recorder.Boxes)

@@ -1,9 +1,14 @@
 #pragma once
 // Presses a bitmap button with the mouse as a user does. The button takes a
 // press only when it can take the focus, and an offscreen window gets the
-// focus only once it is active, so the window is made active first. A button
-// of a window that is not shown or cannot become active (a dialog driven
-// without opening it) can take no press at all and is clicked directly.
+// focus only once it is active. A user's click makes its window the active
+// one at once; so does the press here, without waiting for the window
+// system to deliver that activation: a wait would run the answers a test
+// armed for the window the press opens before that window is there (the
+// window then waits for an answer for ever), and on a busy machine the
+// activation may come late or never. A button of a window that is not shown
+// (a dialog driven without opening it) or that cannot become active can take
+// no press and is clicked directly.
 
 #include "controls/buttons/fcbitbtn.h"
 
@@ -17,10 +22,15 @@ namespace tw::app::testing {
 inline void PressButton(controls::TFcBitBtn* button)
 {
     QWidget* window = button->window();
-    if (window->isVisible() && !window->isActiveWindow()) {
-        window->activateWindow();
-        QTest::qWaitForWindowActive(window, 200);
+    if (!window->isVisible()) {
+        button->Click();
+        return;
     }
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+    // A window behind a modal one takes no click; the press reaches it as before.
     if (window->isActiveWindow())
         QTest::mouseClick(button, Qt::LeftButton);
     else

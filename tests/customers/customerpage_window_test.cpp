@@ -229,6 +229,41 @@ TEST_F(CustomerPageTest, ShowsTheCustomerAndWritesAnEditBack)
     EXPECT_EQ(page->Logic().FieldText("POSTAL"), "K1A");
 }
 
+// An address longer than its field shows from its start when its customer
+// comes up, as a user reads it ("diane.hale@..."), not its end
+// ("...example.com") as the caret at the end of a new text would show it.
+TEST_F(CustomerPageTest, AnAddressLongerThanItsFieldShowsItsStart)
+{
+    const std::string address = "diane.hale.accounts@hale-construction.example.com";
+    db::Table& t = window.Session().Data().CustomersTable2;
+    for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.fieldByName("EMAIL1").setAsString(address);
+        t.fieldByName("EMAIL2").setAsString(address);
+        t.post();
+    }
+    window.Session().Data().CustomersTable.refresh();
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    const auto press = [navigator](controls::TNavigateBtn which) {
+        QWidget* b = navigator->Button(which);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    for (controls::TNavigateBtn which : {controls::nbNext, controls::nbPrior}) {
+        press(which);
+        for (const char* name : {"DBEdit13", "DBEdit14"}) {
+            SCOPED_TRACE(name);
+            QLineEdit* edit = page->Edit(name);
+            ASSERT_EQ(edit->text().toStdString(), address);
+            ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width())
+                << "longer than the field";
+            (void)edit->grab();  // laid out as painted
+            const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_LT(caret.left(), 8) << "the field is scrolled to its end";
+        }
+    }
+}
+
 // Typed into an edit, a customer's field reaches the file when the user
 // moves to another customer; Escape before that brings the stored text back.
 TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)

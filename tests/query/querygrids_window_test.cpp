@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -443,6 +444,40 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
         EXPECT_EQ(shown, c.Tasks);
         for (const MessageBoxRequest& box : recorder.Boxes)
             ADD_FAILURE() << box.Text.toStdString();
+    }
+}
+
+// A new job has no task yet, but the tasks grid goes on listing what the
+// checked restrictions select: the caption above it names those tasks, and
+// says "No tasks" only above an empty grid.
+TEST_F(QueryPageTest, ANewJobLeavesTheTasksCaptionTrueToTheGrid)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    auto* grid = Find<QTableView>("TasksGrid");
+    auto* label = Find<QLabel>("TasksLabel");
+    auto* navigator = Find<controls::TFcDBNavigator>("JobsNavigator");
+    ASSERT_TRUE(grid && label && navigator);
+    struct Case {
+        const char* what;
+        bool showAll;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"the new job's own tasks", false, "No tasks"},
+        {"every active task", true, "All active tasks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* showAll = Find<controls::TFcCheckBox>("RestrictToActive");
+        if (showAll->Checked() != c.showAll)
+            QTest::mouseClick(showAll, Qt::LeftButton, {}, showAll->rect().center());
+        ASSERT_EQ(showAll->Checked(), c.showAll);
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        EXPECT_EQ(label->text().toStdString(), c.caption);
+        EXPECT_EQ(grid->model()->rowCount() == 0, std::string(c.caption) == "No tasks")
+            << grid->model()->rowCount() << " rows under \"" << label->text().toStdString() << "\"";
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "reportfixture.h"
 #include "reports/barchartreport.h"
 #include "reports/reportcommon.h"
@@ -64,6 +67,53 @@ TEST_F(BarChartReport, ColumnsAndBarsFollowThePrintableWidth)
         const PageItem* end = pages[0].Find("TE");
         ASSERT_NE(end, nullptr);
         EXPECT_DOUBLE_EQ(end->Rect.left() - margin, c.barLeft + c.barWidth);
+    }
+}
+
+// A contact line wider than the page is broken between its parts, each line
+// whole on the page, and the address lines move down below it; a short one
+// stays one line where it always stood.
+TEST_F(BarChartReport, AContactLineWiderThanThePageIsBrokenNotCut)
+{
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> fields;
+        int lines;
+    } cases[] = {
+        {"short", {{"CONTACT1", "Ann Baker"}, {"PHONE1", "555-0101"}, {"ADDR1", "1 Main St"}}, 1},
+        {"longer than the page",
+         {{"CONTACT1", "Diane Hale, accounts and the site office"},
+          {"PHONE1", "(802) 555-0142 x2201"},
+          {"FAX", "(802) 555-0143"},
+          {"EMAIL1", "diane.hale.accounts@hale-builders.example.com"},
+          {"ADDR1", "1 Main St"}},
+         2},
+    };
+    const TextMeasure m;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        customers.first();
+        while (!customers.isEmpty()) {
+            customers.deleteRecord();
+            customers.first();
+        }
+        AddCustomer(c.fields);
+        customers.first();
+        TPrintAltChartReport report = Report();
+        const auto pages = Pages(report);
+        ASSERT_FALSE(pages.empty());
+        const PageItem* contact = pages[0].Find("CustomerAddr1");
+        const PageItem* street = pages[0].Find("CustomerAddr2");
+        ASSERT_TRUE(contact && street);
+        const QStringList lines = contact->Text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.lines) << contact->Text.toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(m.Width(line, contact->Style), contact->Rect.width()) << line.toStdString();
+        for (const auto& [field, value] : c.fields)
+            if (field != "ADDR1")
+                EXPECT_TRUE(contact->Text.contains(QString::fromStdString(value))) << value;
+        EXPECT_GE(street->Rect.top() + 1, contact->Rect.bottom()) << "the street below the contact";
     }
 }
 

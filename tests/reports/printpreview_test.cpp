@@ -9,11 +9,14 @@
 #include <functional>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -495,6 +498,60 @@ TEST_F(PrintDialogs, TheGanttPreviewDrawsPagesAsTheyAreShownAndPrintsThemOnce)
     EXPECT_EQ(facts.Pages, mailed.Pages);
     EXPECT_EQ(facts.PageSize, mailed.PageSize);
     EXPECT_EQ(facts.Text, mailed.Text);
+}
+
+// The preview opens as large as the screen, its page wide enough to read,
+// and its tool bar's buttons, clicked, zoom, step from page to page and
+// close it.
+TEST_F(PrintDialogs, ThePreviewOpensReadableAndItsButtonsZoomTurnPagesAndClose)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    CountingChart chart(12, 4);
+    host.chart = &chart;
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
+    QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
+    const auto button = [](TPagePreview& preview, const char* text) -> QToolButton* {
+        for (auto* b : preview.findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->text() == QLatin1String(text))
+                return b;
+        ADD_FAILURE() << "no button " << text;
+        return nullptr;
+    };
+    const auto click = [](QToolButton* b) {
+        if (b)
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    bool checked = false;
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(preview.size(), area.size()) << "without a window manager to maximise it";
+        ASSERT_EQ(preview.PageCount(), 3);
+        EXPECT_GE(preview.Dpi(), 48) << "a page too small to read";
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        const int opened = preview.Dpi();
+        click(button(preview, "Zoom in"));
+        EXPECT_GT(preview.Dpi(), opened);
+        click(button(preview, "Zoom out"));
+        click(button(preview, "Zoom out"));
+        EXPECT_LT(preview.Dpi(), opened);
+        EXPECT_EQ(preview.CurrentPage(), 0);
+        click(button(preview, "Next page"));
+        EXPECT_EQ(preview.CurrentPage(), 1);
+        click(button(preview, "Next page"));
+        click(button(preview, "Next page"));
+        EXPECT_EQ(preview.CurrentPage(), 2) << "the last page stays";
+        click(button(preview, "Previous page"));
+        EXPECT_EQ(preview.CurrentPage(), 1);
+        click(button(preview, "Close"));
+        EXPECT_FALSE(preview.isVisible());
+        checked = true;
+    };
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -1035,6 +1035,30 @@ TEST_F(TaskListOnTheSampleTest, OpensCentredOnTheMainWindowWithItsTextWhole)
     list->findChild<controls::TFcBitBtn*>("Done")->Click();
 }
 
+// Names that need more room widen the list as far as the window it opens
+// over and the screen allow, never beyond the window: a list of 1,366 px
+// over a main window of 925 stood out on both sides and hid the screen.
+TEST(TaskListWidth, WidenedNoFurtherThanItsWindowAndTheScreen)
+{
+    const QRect screen(0, 0, 1366, 768);
+    const struct {
+        const char* what;
+        int kept, needed;
+        QRect over, area;
+        int expected;
+    } cases[] = {
+        {"names that fit keep the kept width", 900, 850, {100, 50, 925, 700}, screen, 900},
+        {"the least width stays", 500, 700, {100, 50, 925, 700}, screen, 800},
+        {"widened up to the window", 800, 1366, {100, 50, 925, 700}, screen, 925},
+        {"a window wider than the screen", 800, 2000, {0, 0, 1600, 900}, screen, 1366},
+        {"never below the least width", 800, 1200, {0, 0, 640, 480}, screen, 800},
+        {"no window to open over", 800, 1200, {}, screen, 1200},
+        {"no screen known", 800, 1200, {}, {}, 1200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TEditChart::OpeningWidth(c.kept, c.needed, c.over, c.area), c.expected) << c.what;
+}
+
 // A kept place off the screen (another monitor's, a smaller screen's) opens
 // the window whole on the screen instead.
 TEST_F(TaskEditorWindowTest, AKeptTaskListPlaceOffTheScreenOpensWhollyOnIt)

@@ -226,8 +226,13 @@ void TDBEditControl::DataChanged()
             SetMaxLength(f->Size());
         // The same text again keeps the caret and the selection.
         const QString shown = focused_ && link_.CanModify() ? f->Text() : f->DisplayText();
-        if (shown != edit_->text())
+        if (shown != edit_->text()) {
             edit_->setText(shown);
+            // A field the user is not in shows the start of a text too long
+            // for it ("diane.hale@..."), not its end.
+            if (!focused_)
+                edit_->setCursorPosition(0);
+        }
         if (!(focused_ && link_.CanModify())) {
             if (link_.Editing())
                 edit_->setModified(true);

@@ -36,12 +36,26 @@ std::string InsertSlotStatusText(bool allResources, const std::string& resourceN
     return allResources ? std::string("Push back all resources") : "Push back the tasks of " + resourceName;
 }
 
-std::string InsertSlotNothingMovedText(bool allResources, const std::string& resourceName, TDateTime start)
+std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, const std::string& resourceName,
+                                       TDateTime start, TDateTime end)
 {
     const locale::LocaleFormats& f = locale::Formats();
-    const std::string when = locale::FormatDateTime(f.shortDateFormat + ' ' + f.shortTimeFormat, start);
-    return "Nothing was pushed back: no task " + (allResources ? std::string() : "of " + resourceName + " ")
-        + "runs at or after " + when;
+    const auto text = [&f](TDateTime t) {
+        return locale::FormatDateTime(f.shortDateFormat + ' ' + f.shortTimeFormat, t);
+    };
+    const std::string whose = allResources ? std::string() : "of " + resourceName + " ";
+    switch (why) {
+    case NothingPushed::Moved: break;
+    case NothingPushed::NoTaskLater:
+        return "Nothing was pushed back: no task " + whose + "runs at or after " + text(start);
+    case NothingPushed::NoTaskInBlock:
+        // The later tasks move by the time a task in the block loses; with
+        // none there, "no task runs after" would be plainly untrue.
+        return "Nothing was pushed back: no task " + whose + "runs from " + text(start) + " to " + text(end);
+    case NothingPushed::NoWorkingTime:
+        return "Nothing was pushed back: " + text(start) + " to " + text(end) + " holds no working time";
+    }
+    return {};
 }
 
 SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e)
@@ -112,6 +126,9 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     std::vector<std::pair<TDateTime, TDateTime>> ends;  // old end, new end of each changed record
     const TDateTime S = block.Start;
     const TDateTime E = block.End;
+    bool later = false;  // a task of the chosen resources ends after the block's start
+    pushedHours_ = 0;
+    Pushed = NothingPushed::Moved;
     // The whole insert reaches the files with one flush per table.
     db::WriteBatch batch;
 
@@ -135,6 +152,7 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
             Protect(key);
             continue;
         }
+        later = true;
         if (std::find(ChangedResources.begin(), ChangedResources.end(), crew) != ChangedResources.end())
             continue;
         const float h = static_cast<float>(Real(charts_, &ScheduleItemRecord::HOURS));
@@ -173,10 +191,16 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
         }
     }
 
-    if (ends.empty())
+    if (ends.empty()) {
+        Pushed = later ? NothingPushed::NoTaskInBlock : NothingPushed::NoTaskLater;
         return false;
+    }
+    const std::size_t before = ProtectedTasks.size();
     for (const auto& [oldEnd, newEnd] : ends)
         PushBackDependants(oldEnd, newEnd);
+    // Tasks after the block that keep their starts: the block cost them no working time.
+    if (ProtectedTasks.size() > before && pushedHours_ <= 0)
+        Pushed = NothingPushed::NoWorkingTime;
     batch.commit();
     for (db::Table* t : {&charts_, &other_, &s_.Tables.ChartsTable, &s_.Tables.ChartsTable2})
         t->refresh();
@@ -291,6 +315,7 @@ void InsertSlot::PushBackDependants(TDateTime oldEnd, TDateTime newEnd)
         const std::int32_t crepeath = Int(charts_, &ScheduleItemRecord::CREPEATH);
         std::int32_t link = Int(charts_, &ScheduleItemRecord::LINK);
         const float d = s_.Time.WorkingHoursBetween(crew, oldEnd, newEnd);
+        pushedHours_ = std::max(pushedHours_, d);
         Protect(key);
 
         const float h = static_cast<float>(Real(charts_, &ScheduleItemRecord::HOURS));

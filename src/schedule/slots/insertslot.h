@@ -25,8 +25,15 @@ SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e
 
 // The status text of the insert dialog: whose tasks will be pushed back.
 std::string InsertSlotStatusText(bool allResources, const std::string& resourceName);
-// What the main window says when an insert at start moved no task.
-std::string InsertSlotNothingMovedText(bool allResources, const std::string& resourceName, TDateTime start);
+// Why an insert pushed nothing back, as the main window's status bar says it.
+enum class NothingPushed {
+    Moved,            // tasks were pushed back: nothing to explain
+    NoTaskLater,      // no task runs at or after the block's start
+    NoTaskInBlock,    // tasks run later, but none meets the block; only one that does moves them
+    NoWorkingTime,    // tasks met the block, but it holds no working time for the later ones
+};
+std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, const std::string& resourceName,
+                                       TDateTime start, TDateTime end);
 
 // An inserted block that lives in the working copy only, until the timer
 // pushes it or "Remove time" discards it. While an insert is under way
@@ -61,6 +68,8 @@ public:
     std::vector<std::int32_t> ProtectedTasks;
     std::vector<std::int32_t> ChangedResources;
     std::int32_t SelectedResourceId = 0;
+    // What the last InsertBlock pushed back, for the words when it was nothing.
+    NothingPushed Pushed = NothingPushed::Moved;
 
 private:
     bool IsProtected(std::int32_t key) const;
@@ -69,6 +78,7 @@ private:
     std::string NoteLine(const std::string& text) const;
 
     std::unordered_set<std::int32_t> protectedSet_;
+    float pushedHours_ = 0;  // the most any task after the block was pushed back
     SlotServices s_;
     PendingInsertState& pending_;
     db::Table& charts_;  // the pass cursor

@@ -76,6 +76,17 @@ QPoint TEditChart::OnScreen(QPoint at, QSize size)
     return {x, y};
 }
 
+int TEditChart::OpeningWidth(int kept, int needed, QRect over, QRect area)
+{
+    const int wide = std::max(kept, 800);
+    if (needed <= wide)
+        return wide;
+    int room = area.isValid() ? area.width() : needed;
+    if (over.isValid())
+        room = std::max(800, std::min(room, over.width()));
+    return std::min(needed, room);
+}
+
 void TEditChart::Open(int helpLevel)
 {
     if (!logic_.Open(helpLevel)) {
@@ -85,15 +96,14 @@ void TEditChart::Open(int helpLevel)
     }
     // The kept place is the frame's (x(), y() on closing); placing the client
     // area there would open the window one title bar higher each time.
-    // Wide enough for the customers' and tasks' names as far as the screen
-    // allows: a cut "Irwin, M..." reads as a fault.
-    const QScreen* screen = QApplication::activeWindow() ? QApplication::activeWindow()->screen()
-                                                         : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() : 0;
-    int wide = std::max(*place_.Width, 800);
-    if (const int needed = NeededWidth(); needed > wide)
-        wide = room > 0 ? std::min(needed, room) : needed;
-    resize(wide, std::max(*place_.Height, 450));
+    // Wide enough for the customers' and tasks' names as far as the window
+    // it opens over allows (a cut "Irwin, M..." reads as a fault); wider, it
+    // would stand out on both sides of that window and hide the screen.
+    const QWidget* over = QApplication::activeWindow();
+    const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    resize(OpeningWidth(*place_.Width, NeededWidth(), over ? over->frameGeometry() : QRect(),
+                        screen ? screen->availableGeometry() : QRect()),
+           std::max(*place_.Height, 450));
     QPoint at(*place_.Left, *place_.Top);
     // The first time it opens over the window the user works in, not in the
     // screen's corner.

@@ -30,6 +30,10 @@ public:
     // Where a window of size whose frame's top-left corner is at lies whole
     // on the screen that holds at (or the primary one).
     static QPoint OnScreen(QPoint at, QSize size);
+    // The width it opens with: the kept one (at least 800), widened for
+    // names that need it as far as the window it opens over (over, empty
+    // when none) and the screen's area allow.
+    static int OpeningWidth(int kept, int needed, QRect over, QRect area);
 
     // place: where the window opens and where closing keeps its place.
     TEditChart(db::Table& view, db::Table& lookup, data::MainScreenState& state,

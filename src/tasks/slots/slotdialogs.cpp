@@ -225,13 +225,14 @@ void TInsertSlot::OkClick()
         data::BusyScope busy(c_.UI);
         changed = pass_->InsertBlock(Controls.Block(), SelectedResourceId);
     }
-    if (changed) {
+    if (changed)
         c_.Host.AfterInsert();
-    } else {
-        // The dialog closes either way; without a word the user cannot tell
-        // an insert that had nothing to move from one that failed.
-        c_.UI.SetStatusText(0, timeblocks::InsertSlotNothingMovedText(SelectedResourceId == 0, resourceName_,
-                                                                      Controls.Block().Start));
+    // The dialog closes either way; without a word the user cannot tell an
+    // insert that had nothing to push back from one that failed.
+    if (pass_->Pushed != timeblocks::NothingPushed::Moved) {
+        const timeblocks::SlotBlock block = Controls.Block();
+        c_.UI.SetStatusText(0, timeblocks::InsertSlotNothingMovedText(pass_->Pushed, SelectedResourceId == 0,
+                                                                      resourceName_, block.Start, block.End));
         c_.UI.RepaintStatus();
     }
     close();

@@ -23,6 +23,7 @@
 
 #include "controls/spin/fcspin.h"
 #include "controls/choices/fcchoicegroup.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/status/fcstatuspane.h"
 #include "captionsfit.h"
 #include "pressbutton.h"
@@ -284,6 +285,24 @@ TEST_F(VisualizePageTest, AtTheDefaultSizeNoCaptionIsCut)
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(window.grab().save(folder + "/visualize.png"));
+    }
+}
+
+// Where a task clicked on the chart runs stands whole on the main window's
+// status bar, the AM and PM of both times with it ("12:00 PI" read as
+// nonsense).
+TEST_F(VisualizePageTest, TheTimesOfAClickedTaskStandWholeOnTheStatusBar)
+{
+    Mouse(QEvent::MouseButtonPress, At(fitUnits, Day(7, 10, 30)), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, At(fitUnits, Day(7, 10, 30)), Qt::NoButton);
+    ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(fitUnits));
+    controls::TFcCustomStatusPane* pane = window.StatusBar()->Pane(1);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->Caption().toStdString(), "12/7/2026 10:00 AM  to  12/7/2026 11:00 AM");
+    EXPECT_FALSE(pane->CaptionCut()) << pane->width() << " px";
+    const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(folder + "/visualize-task-times.png"));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "support/december.h"
+#include "support/modalanswers.h"
 #include "tasks/addtaskform.h"
 #include "tasks/slots/slotdialogs.h"
 
@@ -653,6 +654,40 @@ protected:
         QTest::keyClick(field, Qt::Key_Tab);
     }
 
+    // "Insert time" pressed on the page, one day from the typed start, every
+    // resource; what the main window's status bar says afterwards.
+    std::string InsertTypedAt(const char* date, const char* time)
+    {
+        tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+        tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
+            if (modal != dialog)
+                return;
+            Click(Child<controls::TFcRadioButton>(dialog, "PeriodDays"));
+            TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
+            TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), date);
+            TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), time);
+            Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
+            auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        testing::PressButton(Page()->InsertSpace());
+        EXPECT_EQ(answer.Answers(), 1);
+        EXPECT_FALSE(dialog->isVisible());
+        return window.StatusText(0).toStdString();
+    }
+    // The starts of the working copy's tasks, by key.
+    std::map<std::int32_t, double> Starts()
+    {
+        std::map<std::int32_t, double> starts;
+        ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
+            if (!t.fieldByName("JOB").asBoolean())
+                starts[t.fieldByName("CHARTSID").asInteger()] = t.fieldByName("SD").asFloat();
+        });
+        return starts;
+    }
+
     // "Insert time" pressed on the page, one day from the typed start, every resource.
     void InsertTyped(const TypedInsert& typed)
     {
@@ -777,6 +812,51 @@ TEST_P(TimeBlocksTypedTest, AnInsertThatMovesNothingSaysWhy)
     const std::string when = german ? "30.12.2030 08:00" : "12/30/2030 8:00 AM";
     EXPECT_EQ(window.StatusText(0).toStdString(),
               "Nothing was pushed back: no task of Ann's crew runs at or after " + when);
+}
+
+// An insert that pushes nothing back says why, truly: a block that no task
+// meets moves nothing after it, however many tasks follow; a block without
+// working time, such as a Sunday, costs the later tasks nothing.
+TEST_P(TimeBlocksTypedTest, AnInsertThatPushesNothingBackSaysTheTrueReason)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    struct Case {
+        const char* what;
+        const char* date;
+        const char* time;
+        std::string status;  // the main window's status afterwards
+        bool laterMove;      // the tasks after the block start later
+    };
+    const std::string sunday = german ? "13.12.2026 08:00 to 14.12.2026 08:00"
+                                      : "12/13/2026 8:00 AM to 12/14/2026 8:00 AM";
+    const std::string saturday = german ? "12.12.2026 08:00 to 13.12.2026 08:00"
+                                        : "12/12/2026 8:00 AM to 12/13/2026 8:00 AM";
+    const Case cases[] = {
+        {"a Sunday the weekend's tasks run over", german ? "13.12.2026" : "12/13/2026", GetParam().Time,
+         "Nothing was pushed back: " + sunday + " holds no working time", false},
+        {"the same Sunday again: no task meets it", german ? "13.12.2026" : "12/13/2026", GetParam().Time,
+         "Nothing was pushed back: no task runs from " + sunday, false},
+        {"the Saturday before: the weekend's first pieces split again", german ? "12.12.2026" : "12/12/2026",
+         GetParam().Time, "Nothing was pushed back: " + saturday + " holds no working time", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::int32_t, double> before = Starts();
+        const double blockEnd = Day(14, 8);
+        window.SetStatusText(0, QString());
+        EXPECT_EQ(InsertTypedAt(c.date, c.time), c.status);
+        const std::map<std::int32_t, double> after = Starts();
+        int later = 0, moved = 0;
+        for (const auto& [key, start] : before) {
+            if (start < blockEnd || !after.count(key))
+                continue;
+            ++later;
+            moved += after.at(key) > start + 1e-6 ? 1 : 0;
+        }
+        EXPECT_GT(later, 0) << "tasks follow the block";
+        EXPECT_EQ(moved > 0, c.laterMove) << moved << " of " << later << " later tasks moved";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TimeBlocksTypedTest,
