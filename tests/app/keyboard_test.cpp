@@ -405,8 +405,10 @@ TEST_F(KeyboardTest, ADaysWorkWithoutAMouse)
     for (int i = 0; i < 400 && rac->SelectedAllocations(0)->StartAt() < start + 1 - 1e-6; ++i) {
         QTest::keyPress(move, Qt::Key_Space, {}, -1), QCoreApplication::processEvents();
         const chart::TResourceAllocation* bar = rac->SelectedAllocations(0);
-        ASSERT_TRUE(bar->StartAt() >= rac->StartAt() && bar->EndAt() <= rac->EndAt())
-            << "the task left the chart after " << i + 1 << " steps";
+        // The moving edge stays in sight (a bar longer than the chart cannot
+        // stand whole in it).
+        ASSERT_TRUE(bar->EndAt() > rac->StartAt() && bar->EndAt() <= rac->EndAt())
+            << "the task's end left the chart after " << i + 1 << " steps";
     }
     QTest::keyRelease(move, Qt::Key_Space);
     EXPECT_NEAR(rac->SelectedAllocations(0)->StartAt(), start + 1, 1e-6);

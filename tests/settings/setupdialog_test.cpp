@@ -688,7 +688,9 @@ TEST_F(SetupDialogTest, ABackupFolderRenamedOrABackupDeletedThroughTheMenusShows
             QTest::mousePress(list->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
             QTest::mouseRelease(list->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
             EXPECT_EQ(trash.trashed, QStringList{older + "/tarnwick-2026-11-30.zip"});
-            EXPECT_EQ(asked.size(), 1);
+            // The rename asked before it touched the disk, the delete now.
+            ASSERT_EQ(asked.size(), 2);
+            EXPECT_TRUE(asked[0].startsWith("Rename ")) << asked[0].toStdString();
             EXPECT_EQ(list->Items().Count(), 0);
             EXPECT_EQ(status->PanelText(0), "Backup files go to:  " + older);
         },
