@@ -15,6 +15,19 @@ protected:
         builder.BuildChart(true);
         chart.SelectedBar = BarOf(1);
     }
+
+    // Each case starts from task 1 as it was laid: 9 to 11 on the 8th, two
+    // hours, with the chart's bars let go so that the next build reads it.
+    void PutTaskBack()
+    {
+        builder.SaveAndClearAllocations(false);
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(1.0));
+        c5.edit();
+        WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
+        c5.fieldByName("HOURS").setAsFloat(2);
+        c5.post();
+    }
 };
 
 struct NudgeCase {
@@ -35,14 +48,7 @@ TEST_F(NudgeTest, EachNudgeMovesOrStretchesTheTaskByAQuarterHourAndWritesItOnceT
     };
     for (const NudgeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // Back to where the task started.
-        builder.SaveAndClearAllocations(false);
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(1.0));
-        c5.edit();
-        WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
-        c5.fieldByName("HOURS").setAsFloat(2);
-        c5.post();
+        PutTaskBack();
         builder.BuildChart(false);
         chart.SelectedBar = BarOf(1);
         pushedRecords.clear();
@@ -179,13 +185,7 @@ TEST_F(NudgeTest, AHeldNudgeKeepsTheBarInSight)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        builder.SaveAndClearAllocations(false);
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(1.0));
-        c5.edit();
-        WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
-        c5.fieldByName("HOURS").setAsFloat(2);
-        c5.post();
+        PutTaskBack();
         c5.locate("CHARTSID", db::Value(2.0));
         c5.edit();
         WriteTaskPeriod(c5, Day(20, 12), Day(20, 13));  // out of the way
