@@ -8,6 +8,9 @@ public:
     virtual ~PageTurns() = default;
     // Prepares the page shown, as a change of page does.
     virtual void TabControlChange() = 0;
+    // The settings record is about to be read as it stands: the poll need
+    // not take it in again until another workstation changes it.
+    virtual void NoteSettingsRead() = 0;
 };
 
 }  // namespace tw::app

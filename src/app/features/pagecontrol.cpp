@@ -74,6 +74,7 @@ public:
             throw;
         }
     }
+    void NoteSettingsRead() { myCompanySeen_ = schedule::ReadChangeStamp(session_.Data().MyCompanyTable); }
     bool AnythingChanged() override
     {
         const auto stamp = schedule::ReadChangeStamp(session_.Data().MyCompanyTable);
@@ -130,6 +131,11 @@ void PageControl::WatchTaskEditor()
 {
     bool& open = context_.Session.Query.TaskEditorOpen;
     units_.Editor.WatchEditorWindow([&open](QWidget& window) { new ShownFlag(&window, open); });
+}
+
+void PageControl::NoteSettingsRead()
+{
+    static_cast<SessionPollSchedule&>(*pollSchedule_).NoteSettingsRead();
 }
 
 void PageControl::TabControlChange()

@@ -49,6 +49,7 @@ public:
     PageControl& operator=(const PageControl&) = delete;
 
     void TabControlChange() override;
+    void NoteSettingsRead() override;
     void RefreshChartClick();
     void ChartSortByClick();
     // The poll timer's handler: takes in the other workstations' changes.

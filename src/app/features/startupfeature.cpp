@@ -348,6 +348,7 @@ void StartupFeature::ShowResourceCaptionMode(int mode)
 
 void StartupFeature::RefreshWorkCalendar()
 {
+    units_.Pages.NoteSettingsRead();
     sequence_.ReadWorkCalendarMode();
     units_.Calendar.Refresh();
 }

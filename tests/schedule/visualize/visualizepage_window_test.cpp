@@ -28,6 +28,9 @@
 #include "captionsfit.h"
 #include "pressbutton.h"
 
+#include <filesystem>
+#include <map>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDateEdit>
@@ -727,6 +730,46 @@ TEST_F(ChartPeriodSavedTest, AfterAZoomOrADragAndThePrintDialogTheChartsPeriodIs
     const auto [savedStart, savedEnd] = SavedPeriod();
     EXPECT_NEAR(savedStart, start, 1e-8);
     EXPECT_NEAR(savedEnd, end, 1e-8);
+}
+
+// The first tick after the start finds what the start read: with nothing
+// changed anywhere it takes no lock, writes no file and leaves Refresh alone.
+class FirstTickTest : public testing::SampleWindowTest {};
+
+TEST_F(FirstTickTest, AfterTheStartWithNothingChangedItWritesNothing)
+{
+    ShowOn(TMainScreen::SchedulePage);
+    TVisualizePage* page = window.Features().Visualize->Page();
+    namespace fs = std::filesystem;
+    const auto files = [&] {
+        std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> seen;
+        for (const std::string& folder : {window.Session().State.ScheduleFolder, window.Session().State.ProgramFolder})
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file())
+                    seen[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+        return seen;
+    };
+    window.Session().State.StartupDone = true;
+    const auto before = files();
+    int refreshChanges = 0;
+    struct EnabledWatch : QObject {
+        int* changes;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::EnabledChange)
+                ++*changes;
+            return false;
+        }
+    } watch;
+    watch.changes = &refreshChanges;
+    page->RefreshChart()->installEventFilter(&watch);
+
+    window.Features().Pages->UpdatePollTimer();
+    window.Features().Pages->UpdatePollTimer();
+    for (const auto& [name, stamp] : files())
+        EXPECT_TRUE(before.count(name) != 0 && before.at(name) == stamp) << "a tick at rest wrote " << name;
+    EXPECT_EQ(refreshChanges, 0) << "a tick at rest turned Refresh off and on";
+    page->RefreshChart()->removeEventFilter(&watch);
 }
 
 }  // namespace
