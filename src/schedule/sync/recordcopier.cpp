@@ -68,7 +68,7 @@ void AddIfBoth(std::vector<RecordCopier::FieldCopy>& out, db::Table& source, db:
 RecordCopier RecordCopier::ChartToShared(db::Table& working, db::Table& shared)
 {
     RecordCopier copier;
-    AddIfBoth(copier.fields_, working, shared, "UPDATE", Kind::Float);
+    AddIfBoth(copier.fields_, working, shared, "UPDATE", Kind::Counter);
     for (const auto& [name, kind] : ScheduleItemFields())
         AddIfBoth(copier.fields_, working, shared, name, kind);
     copier.CompareBytesWherePossible(working, shared);
@@ -117,6 +117,7 @@ void RecordCopier::CompareBytesWherePossible(db::Table& source, db::Table& targe
             continue;
         switch (c.kind) {
         case Kind::Float:
+        case Kind::Counter:
         case Kind::Date:
         case Kind::Logical:
         case Kind::Text:
@@ -176,6 +177,7 @@ bool DefiniteBytes(Kind kind, std::string_view bytes)
     case Kind::Whole: return KeptByRounding(bytes, 0);
     case Kind::Currency: return KeptByRounding(bytes, 4);
     case Kind::Float:
+    case Kind::Counter:
         return bytes.find_first_of("0123456789") != std::string_view::npos
             && bytes.find_first_not_of(" 0123456789.+-eE") == std::string_view::npos;
     case Kind::Logical: return bytes.size() == 1 && std::string_view("TtYyFfNn").find(bytes[0]) != bytes.npos;
@@ -207,7 +209,8 @@ bool ValueSame(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& t
     // field keeps eight decimals, so a single-precision value read back is not
     // the float it was written from, and an exact comparison would find every
     // record changed at every forced pull.
-    case Kind::Single: return !to.isNull() && AsSingle(to.asFloat()) == AsSingle(from.asFloat());
+    case Kind::Single:
+    case Kind::Counter: return !to.isNull() && AsSingle(to.asFloat()) == AsSingle(from.asFloat());
     case Kind::Currency: return !to.isNull() && to.asFloat() == RoundCurrency(from.asFloat());
     case Kind::Date: return to.asDate() == from.asDate();
     case Kind::Logical: return !to.isNull() && to.asBoolean() == from.asBoolean();
@@ -225,7 +228,8 @@ void SetField(const RecordCopier::FieldCopy& c, db::Table& source, db::Table& ta
     switch (c.kind) {
     case Kind::Zero: to.setAsFloat(0); break;
     case Kind::Whole: to.setAsInteger(source.field(c.from).asInteger()); break;
-    case Kind::Float: to.setAsFloat(source.field(c.from).asFloat()); break;
+    case Kind::Float:
+    case Kind::Counter: to.setAsFloat(source.field(c.from).asFloat()); break;
     case Kind::Single: to.setAsFloat(AsSingle(source.field(c.from).asFloat())); break;
     case Kind::Currency: to.setAsFloat(RoundCurrency(source.field(c.from).asFloat())); break;
     case Kind::Date: to.setAsDate(source.field(c.from).asDate()); break;

@@ -20,6 +20,7 @@ public:
         Whole,  // a whole number; fractions are lost
         Float,
         Single,    // the change counter: rounded to single precision
+        Counter,   // the change counter: written as it is, compared in single precision
         Currency,  // four decimal places
         Date,
         Logical,
@@ -41,7 +42,9 @@ public:
     };
 
     // A schedule item from Charts.DBF into ICharts.DBF: RESOURCE is left as
-    // the shared record has it, UPDATE goes over as it is.
+    // the shared record has it, UPDATE goes over as it is. A counter that
+    // differs only beyond single precision counts as the same: a pull
+    // rounds it so, and every pull compares it so.
     static RecordCopier ChartToShared(db::Table& working, db::Table& shared);
     // A schedule item from ICharts.DBF into Charts.DBF: PTR and RESOURCE
     // become 0 (they name this workstation's bar and row), UPDATE is written

@@ -122,10 +122,12 @@ private:
 // a push the other way), it also finds out whether the two tables end up
 // holding the same keys, each once, with every working record already what
 // that push would write: *level is true then, and a push of the whole
-// working copy straight after would change nothing.
+// working copy straight after would change nothing. *levelOnceRemoved is true
+// when that holds but for working keys the shared table lacks, which the
+// removal of obsolete items takes away.
 bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& copier, bool force,
                    SharedMemory& memory, bool keepRowNumbers = false, const RecordCopier* back = nullptr,
-                   bool* level = nullptr)
+                   bool* level = nullptr, bool* levelOnceRemoved = nullptr)
 {
     db::WriteBatch batch;  // one journal and flush for the whole pull
     const int workingKey = working.fieldIndex("CHARTSID");
@@ -180,6 +182,8 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         checkBack(k);
         copied = true;
     }
+    if (levelOnceRemoved)
+        *levelOnceRemoved = even;
     if (level) {
         for (auto it = counters.begin(); even && it != counters.end(); ++it)
             even = it->second.shared;  // else a working key the shared table lacks
@@ -325,7 +329,7 @@ void ScheduleSync::TakeLevel(Level& level, const db::Table& working, const db::T
 
 void ScheduleSync::RecoverFromFailure()
 {
-    for (Level* level : {&pushedCharts_, &pushedTasks_, &pulledCharts_, &pulledTasks_, &removed_})
+    for (Level* level : {&pushedCharts_, &pushedTasks_, &pulledCharts_, &pulledTasks_, &removed_, &levelOnceRemoved_})
         level->reset();
     for (db::Table* table :
          {&t_.ChartsTable, &t_.ChartsTable2, &t_.ChartsTable3, &t_.ChartsTable5, &t_.TasksTable,
@@ -700,18 +704,23 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             t_.ChartsTable5.refresh();
             const RecordCopier copier = RecordCopier::ChartToLocal(t_.IChartsTable, t_.ChartsTable5);
             const RecordCopier back = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
-            bool level = false;
+            bool level = false, levelOnceRemoved = false;
             copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers,
-                                   &back, &level);
+                                   &back, &level, &levelOnceRemoved);
             t_.ChartsTable5.refresh();
             t_.ChartsTable.refresh();
             TakeLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable);
             // The working copy now is what the shared table holds, under the
             // lock: the first push (the start's first add) compares only the
-            // records its change wrote, and there is nothing to remove.
+            // records its change wrote, and there is nothing to remove. Items
+            // deleted elsewhere leave it so once the removal that follows
+            // has taken them away here too.
+            levelOnceRemoved_.reset();
             if (level) {
                 pushedCharts_ = pulledCharts_;
                 removed_ = pulledCharts_;
+            } else if (levelOnceRemoved) {
+                levelOnceRemoved_ = pulledCharts_;
             }
         }
         if (force || !StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2)) {
@@ -776,6 +785,10 @@ bool ScheduleSync::RemoveObsoleteTasks()
         CursorForWork shared(t_.IChartsTable);
         if (StillLevel(removed_, t_.ChartsTable5, t_.IChartsTable))
             return;
+        // Nothing was written to either table since the pull that found the
+        // copy level but for the keys this removes.
+        const bool levelOnceRemoved = StillLevel(levelOnceRemoved_, t_.ChartsTable5, t_.IChartsTable);
+        levelOnceRemoved_.reset();
         t_.IChartsTable.refresh();
         t_.ChartsTable5.refresh();
         // One pass over the shared keys: far cheaper than a locate per
@@ -814,6 +827,10 @@ bool ScheduleSync::RemoveObsoleteTasks()
         if (!removedKeys.empty() && !state_.ReadOnlyCopy)
             RemoveAssignmentRows(removedKeys);
         TakeLevel(removed_, t_.ChartsTable5, t_.IChartsTable);
+        if (levelOnceRemoved) {
+            pushedCharts_ = removed_;
+            pulledCharts_ = removed_;
+        }
     });
     if (removed > 0)
         ShowStatus(std::to_string(removed) + " obsolete tasks removed");

@@ -221,6 +221,9 @@ private:
     // them: while neither table of a pair has changed since, doing it again
     // would change nothing.
     Level pushedCharts_, pushedTasks_, pulledCharts_, pulledTasks_, removed_;
+    // The forced pull's level, for the removal of obsolete items to take up
+    // when the working keys it removes are all that kept the pair apart.
+    Level levelOnceRemoved_;
     SharedMemory charts_, tasks_;
     int running_ = 0;  // operations under way (one may run inside another)
     data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }

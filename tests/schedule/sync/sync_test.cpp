@@ -9,6 +9,7 @@
 #include <map>
 
 #include "data/services/busyscopes.h"
+#include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "schedule/sync/recordcopier.h"
 #include "workstation.h"
@@ -702,6 +703,36 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
          [](Workstation& b) {
              EXPECT_EQ(DescOf(b.IChartsTable, 2), "renamed on A");
              EXPECT_EQ(DescOf(b.ITasksTable2, 2), "renamed on A");
+         }},
+        // What a real start finds after another workstation's work: the pull
+        // brings an edit whose counter an edit raised (wider than a single),
+        // and the removal takes away an item deleted there. Both leave the
+        // copy level; the pulled record is not written back.
+        {"edited elsewhere before the start",
+         [](Workstation& a, Workstation&) {
+             PutItem(a.ChartsTable5, {2, "edited on A", 1.1f});
+             ASSERT_TRUE(a.ChartsTable5.locate("CHARTSID", db::Value(2.0)));
+             a.ChartsTable5.edit();
+             a.ChartsTable5.fieldByName("UPDATE").setAsFloat(data::NextUpdateCount(1.1f));
+             a.ChartsTable5.post();
+             ASSERT_TRUE(a.sync.PushChartUpdates());
+         },
+         nothing, true, true,
+         [](Workstation& b) {
+             EXPECT_EQ(DescOf(b.ChartsTable5, 2), "edited on A");
+             ASSERT_EQ(DescOf(b.IChartsTable, 2), "edited on A");
+             EXPECT_EQ(b.IChartsTable.fieldByName("UPDATE").asString(), "2.10000002") << "written again";
+         }},
+        {"deleted elsewhere before the start",
+         [](Workstation& a, Workstation&) {
+             CursorForWork open(a.IChartsTable);
+             ASSERT_TRUE(a.IChartsTable.locate("CHARTSID", db::Value(3.0)));
+             a.IChartsTable.deleteRecord();
+         },
+         nothing, true, true,
+         [](Workstation& b) {
+             EXPECT_EQ(DescOf(b.ChartsTable5, 3), "<missing>");
+             EXPECT_EQ(DescOf(b.IChartsTable, 3), "<missing>");
          }},
     };
     for (const Case& c : cases) {
