@@ -689,8 +689,8 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
             texts << box->itemText(i);
         return texts;
     };
-    // The boxes show the letters and labels (no labels here: the mount points).
-    const QStringList entries{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"};
+    // The boxes name the drives as the system does (no labels here: the mount points).
+    const QStringList entries{"/", "/home", "/media/office/STICK", "/tmp"};
     TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
     EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), entries);
     // The tab fills its box the first time it is turned to.
