@@ -70,7 +70,8 @@ Band TPrintAltChartReport::Header() const
 {
     const TextMeasure& m = *Measure;
     Band band;
-    AddTitleBlock(band, m, width_, options_.Title, address_);
+    const double grown = AddTitleBlock(band, m, width_, options_.Title, address_);
+    const std::size_t below = band.Items.size();
     band.Label(m, QStringLiteral("CustomerJobLabel"), 0, 106, labelWidth_, 17,
                QStringLiteral("Customer : Job"), {10, true});
     band.Label(m, QStringLiteral("DescLabel"), 0, 128, labelWidth_, 17,
@@ -122,6 +123,7 @@ Band TPrintAltChartReport::Header() const
     band.Label(m, QStringLiteral("StatusHeader"), width_ - statusWidth, 128, statusWidth, 17, status, {},
                Qt::AlignRight | Qt::AlignTop);
     band.Height = 177;
+    MoveDownFrom(band, below, grown);
     return band;
 }
 

@@ -146,8 +146,7 @@ void TPrintChartReport::ReclaimImageSpace()
 Band TPrintChartReport::Header() const
 {
     Band band;
-    AddTitleBlock(band, *Measure, width_, options_.Title, address_);
-    band.Height = kHeaderHeight;
+    band.Height = kHeaderHeight + AddTitleBlock(band, *Measure, width_, options_.Title, address_);
     return band;
 }
 

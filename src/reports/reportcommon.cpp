@@ -104,7 +104,7 @@ AddressBlock CustomerAddress(db::Table& customers, const SelectionState& selecti
     return block;
 }
 
-void AddTitleBlock(Band& band, const TextMeasure& m, double width, const QString& title,
+double AddTitleBlock(Band& band, const TextMeasure& m, double width, const QString& title,
                    const AddressBlock& a)
 {
     band.Label(m, QStringLiteral("ProjectDesc"), 0, 0, width, 20, title, {10, true, true}, Qt::AlignHCenter,
@@ -133,6 +133,16 @@ void AddTitleBlock(Band& band, const TextMeasure& m, double width, const QString
     band.Label(m, QStringLiteral("CustomerAddr3"), 0, 60 + grown, width, 17, a.City.trimmed(), {10, true},
                Qt::AlignHCenter);
     band.Line(QStringLiteral("TopLine1"), 0, 94 + grown, width, 2);
+    return grown;
+}
+
+void MoveDownFrom(Band& band, std::size_t first, double by)
+{
+    if (by <= 0)
+        return;
+    for (std::size_t i = first; i < band.Items.size(); ++i)
+        band.Items[i].Rect.translate(0, by);
+    band.Height += by;
 }
 
 Band PageFooterBand(const TextMeasure& m, double width, const QString& company, int pageNumber,

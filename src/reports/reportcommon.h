@@ -44,8 +44,12 @@ struct AddressBlock {
 AddressBlock CustomerAddress(db::Table& customers, const SelectionState& selection);
 
 // The header's title, address lines and first rule, shared by every report.
-void AddTitleBlock(Band& band, const TextMeasure& measure, double width, const QString& title,
-                   const AddressBlock& address);
+// What the block grew by (a contact line broken in two): the header's items
+// below it move down by as much (MoveDownFrom).
+double AddTitleBlock(Band& band, const TextMeasure& measure, double width, const QString& title,
+                     const AddressBlock& address);
+// Moves the band's items from index first on down by by, the band with them.
+void MoveDownFrom(Band& band, std::size_t first, double by);
 // The page footer: a rule, the company line, "Page n" five units before the
 // right-aligned "of  N".
 Band PageFooterBand(const TextMeasure& measure, double width, const QString& company, int pageNumber,

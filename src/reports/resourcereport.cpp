@@ -42,7 +42,8 @@ Band TPrintResourceReport::Header() const
 {
     const TextMeasure& m = *Measure;
     Band band;
-    AddTitleBlock(band, m, width_, options_.Title, address_);
+    const double grown = AddTitleBlock(band, m, width_, options_.Title, address_);
+    const std::size_t below = band.Items.size();
     band.Label(m, QStringLiteral("ResourceHeaderLabel"), 0, 104, 200, 17, QStringLiteral("Resource"), kBold);
     band.Label(m, QStringLiteral("ClientHeaderLabel"), 16, 128, clientWidth_, 17, QStringLiteral("Customers"),
                kItalic);
@@ -57,6 +58,7 @@ Band TPrintResourceReport::Header() const
                Qt::AlignRight | Qt::AlignTop);
     band.Line(QStringLiteral("TopLine2"), 8, 155, width_);
     band.Height = 177;
+    MoveDownFrom(band, below, grown);
     return band;
 }
 

@@ -52,7 +52,8 @@ Band TPrintScheduleReport::Header() const
     const TextMeasure& m = *Measure;
     const bool totals = options_.IncludeTotals, original = options_.IncludeOriginal;
     Band band;
-    AddTitleBlock(band, m, width_, options_.Title, address_);
+    const double grown = AddTitleBlock(band, m, width_, options_.Title, address_);
+    const std::size_t below = band.Items.size();
     band.Label(m, QStringLiteral("CustomerJobLabel"), 0, 98, c_.CustomerJobWidth, 17,
                QStringLiteral("Customer : Job"), kBold);
     if (original) {
@@ -91,6 +92,7 @@ Band TPrintScheduleReport::Header() const
                options_.IncludeResources ? QStringLiteral("Assigned resource") : QString(), kItalic);
     band.Line(QStringLiteral("TopLine2"), 0, 155, width_);
     band.Height = 177;
+    MoveDownFrom(band, below, grown);
     return band;
 }
 

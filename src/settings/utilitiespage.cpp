@@ -13,6 +13,7 @@
 #include "widgets/folderpickers.h"
 #include "widgets/keptfolders.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -149,7 +150,7 @@ TUtilitiesPage::~TUtilitiesPage() = default;
 void TUtilitiesPage::UseVolumes(const settings::VolumeList& volumes)
 {
     logic_ = std::make_unique<settings::UtilitiesTab>(static_cast<settings::UtilitiesView&>(*this), volumes,
-                                                      state_, ui_);
+                                                      state_, ui_, QDir::homePath().toStdString());
 }
 
 controls::TFcBitBtn* TUtilitiesPage::Button(const char* name, const char* caption, const char* hint,
@@ -219,11 +220,11 @@ void TUtilitiesPage::SetChosenDrive(const std::string& root)
     showing_ = false;
 }
 
-void TUtilitiesPage::ShowFolder(const std::string& root, const std::string& folder)
+void TUtilitiesPage::ShowFolder(const std::string& top, const std::string& folder)
 {
     showing_ = true;
-    if (folders_->BaseFolder()->GetPathName() != Q(root))
-        folders_->BaseFolder()->SetPathName(Q(root));
+    if (folders_->BaseFolder()->GetPathName() != Q(top))
+        folders_->BaseFolder()->SetPathName(Q(top));
     folders_->SetSelectedPathName(Q(folder));
     folders_->Synchronize(true);
     // The tree hands its folder to the list once it is read; until then the list is pointed there itself.

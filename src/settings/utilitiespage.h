@@ -63,7 +63,7 @@ private:
     void SetDrives(const std::vector<settings::Volume>& volumes) override;
     std::string ChosenDrive() const override;
     void SetChosenDrive(const std::string& root) override;
-    void ShowFolder(const std::string& root, const std::string& folder) override;
+    void ShowFolder(const std::string& top, const std::string& folder) override;
     std::string ShownFolder() const override;
     void RefreshFiles() override;
     void ShowSpace(const settings::DriveSpace& space, const std::string& text) override;

@@ -20,10 +20,47 @@ std::string HelpPageOf(int pageIndex)
     return pages[static_cast<std::size_t>(pageIndex)];
 }
 
-UtilitiesTab::UtilitiesTab(UtilitiesView& view, const VolumeList& volumes, data::MainScreenState& state,
-                           data::UserInterface& ui)
-    : view_(view), volumes_(volumes), state_(state), ui_(ui)
+namespace {
+
+// path without its trailing separators ("/" stays).
+std::string Trimmed(std::string path)
 {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool Within(const std::string& path, const std::string& folder)
+{
+    return !folder.empty()
+        && (path == folder
+            || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+                && (folder.back() == '/' || path[folder.size()] == '/')));
+}
+
+}  // namespace
+
+std::string FolderTreeTop(const std::string& root, const std::string& folder, const std::string& home)
+{
+    const std::string shown = Trimmed(folder);
+    const std::string user = Trimmed(home);
+    if (user != "/" && Within(shown, user))
+        return user;
+    const std::string volume = Trimmed(root);
+    if (volume != "/" && Within(shown, volume))
+        return volume;
+    return shown;
+}
+
+UtilitiesTab::UtilitiesTab(UtilitiesView& view, const VolumeList& volumes, data::MainScreenState& state,
+                           data::UserInterface& ui, std::string home)
+    : view_(view), volumes_(volumes), state_(state), ui_(ui), home_(std::move(home))
+{
+}
+
+void UtilitiesTab::ShowFolder(const std::string& folder)
+{
+    view_.ShowFolder(FolderTreeTop(root_, folder, home_), folder);
 }
 
 void UtilitiesTab::Start(const std::string& startDrive)
@@ -37,7 +74,7 @@ void UtilitiesTab::Start(const std::string& startDrive)
     const std::optional<Volume> volume = volumes_.VolumeOf(folder);
     root_ = volume ? volume->rootPath : startDrive;
     view_.SetChosenDrive(root_);
-    view_.ShowFolder(root_, folder);
+    ShowFolder(folder);
     state_.BackupFolder = view_.ShownFolder();
     view_.SetBackupStatus(state_.BackupFolder);
     ShowDriveSpace();
@@ -52,14 +89,14 @@ void UtilitiesTab::DriveComboBoxChange()
     if (choice.fellBack) {
         view_.SetChosenDrive(startDrive_);
         root_ = startDrive_;
-        view_.ShowFolder(root_, choice.folder);
+        ShowFolder(choice.folder);
         state_.BackupFolder = choice.folder;
         view_.SetBackupStatus(choice.statusText);
         ShowDriveSpace();
         return;
     }
     root_ = view_.ChosenDrive();
-    view_.ShowFolder(root_, choice.folder);
+    ShowFolder(choice.folder);
     // The space shown is that of the folder now chosen, so the folder comes first.
     state_.BackupFolder = view_.ShownFolder();
     ShowDriveSpace();
@@ -84,7 +121,7 @@ void UtilitiesTab::UpClick()
     // Above the volume's root the tree stays at the root.
     if (shown.string() == root_ || parent.size() < root_.size() || parent.rfind(root_, 0) != 0)
         parent = root_;
-    view_.ShowFolder(root_, parent);
+    ShowFolder(parent);
     FolderChange();
 }
 

@@ -25,8 +25,8 @@ public:
     virtual std::string ChosenDrive() const = 0;
     // Selects a volume in the drive box without reporting a change.
     virtual void SetChosenDrive(const std::string& root) = 0;
-    // Roots the folder tree at root and shows folder in it and in the file list.
-    virtual void ShowFolder(const std::string& root, const std::string& folder) = 0;
+    // Roots the folder tree at top and shows folder in it and in the file list.
+    virtual void ShowFolder(const std::string& top, const std::string& folder) = 0;
     // The folder the file list shows.
     virtual std::string ShownFolder() const = 0;
     // The full path of the file selected in the file list; empty when none.
@@ -36,6 +36,12 @@ public:
     virtual void SetBackupStatus(const std::string& text) = 0;
 };
 
+// The folder the backup tree opens at to show folder on the volume mounted at
+// root: the user's home when folder lies in it; else the volume, unless that
+// is the file system's root, whose tree would open on the system's and every
+// user's folders; else folder itself. The Up button widens it.
+std::string FolderTreeTop(const std::string& root, const std::string& folder, const std::string& home);
+
 // The help page of the main window's page at pageIndex (customer, select,
 // visualize, calendar, company, utilities); empty when it has none.
 std::string HelpPageOf(int pageIndex);
@@ -44,8 +50,9 @@ inline constexpr const char* kTutorialPage = "TW_tutorial.htm";
 
 class UtilitiesTab {
 public:
+    // home: the user's home folder, where the tree opens on a folder inside it.
     UtilitiesTab(UtilitiesView& view, const VolumeList& volumes, data::MainScreenState& state,
-                 data::UserInterface& ui);
+                 data::UserInterface& ui, std::string home = {});
 
     // Fills the drive box and shows the backup folder (the start drive when
     // the setting names none or a folder that is gone).
@@ -66,11 +73,13 @@ public:
 
 private:
     bool Guarded() const { return !state_.TablesBusy; }
+    void ShowFolder(const std::string& folder);
 
     UtilitiesView& view_;
     const VolumeList& volumes_;
     data::MainScreenState& state_;
     data::UserInterface& ui_;
+    std::string home_;
     std::string startDrive_;
     std::string root_;
 };

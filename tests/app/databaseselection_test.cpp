@@ -7,6 +7,7 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "session/mainpage.h"
 #include "app/mainscreen.h"
+#include "controls/shell/fcshellnamespace.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshellcommandui.h"
@@ -539,6 +540,13 @@ struct HomeOfTheTest {
     const QString databases = root.path() + "/databases";
     const QString user = databases + "/User";
     tw::testing::ScopedHome scopedHome{user};  // before the dialog is made: it opens on the home folder
+    // The folder trees take it for the user's home as a program just started
+    // does, whichever test ran in this process before.
+    struct ShellHome {
+        ShellHome() { controls::shell::SetNamespaceEnvironment(controls::shell::SystemNamespaceEnvironment()); }
+        ~ShellHome() { controls::shell::SetNamespaceEnvironment(saved); }
+        const controls::shell::NamespaceEnvironment saved = controls::shell::CurrentNamespaceEnvironment();
+    } shellHome;
 };
 
 class DatabaseFolderRenameTest : protected HomeOfTheTest, public DatabaseSelectionTest {
@@ -592,9 +600,9 @@ TEST_F(DatabaseFolderRenameTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
     EXPECT_EQ(Folders(), before);
 }
 
-// Off: in the database dialog F2 on the chosen folder opens neither an editor
-// nor a box yet; the Utilities page and the setup dialog pass the same cases.
-TEST_F(DatabaseFolderRenameTest, DISABLED_F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
+// The home folder here is the one the process started with, the shell's own
+// home that it renames in no case: F2 on it still says why.
+TEST_F(DatabaseFolderRenameTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
 {
     const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
     const QString homeRefused = "\"%1\" is or holds your home folder and keeps its name.";
@@ -681,8 +689,8 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
             texts << box->itemText(i);
         return texts;
     };
-    // The boxes show the letters and labels (no labels here: the mount points).
-    const QStringList entries{"C: /", "D: /home", "E: /media/office/STICK", "F: /tmp"};
+    // The boxes name the drives as the system does (no labels here: the mount points).
+    const QStringList entries{"/", "/home", "/media/office/STICK", "/tmp"};
     TTWDatabaseSelection names(&window_, *window_.Features().Startup, session_, scheduler_);
     EXPECT_EQ(items(Child<QComboBox>(names, "DriveComboBox")), entries);
     // The tab fills its box the first time it is turned to.

@@ -249,8 +249,20 @@ TEST_F(CustomerPageTest, AnAddressLongerThanItsFieldShowsItsStart)
         QWidget* b = navigator->Button(which);
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     };
-    for (controls::TNavigateBtn which : {controls::nbNext, controls::nbPrior}) {
-        press(which);
+    // "Restrict to active customers" opens the table anew: the fields take
+    // their limits again, which once moved the caret to the text's end.
+    auto* restrict = page->findChild<QWidget*>("RestrictCustomer");
+    ASSERT_NE(restrict, nullptr);
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Next", [&] { press(controls::nbNext); }},
+        {"Prior", [&] { press(controls::nbPrior); }},
+        {"restricted", [&] { click(restrict); }},
+        {"restricted no more", [&] { click(restrict); }},
+    };
+    for (const auto& [step, act] : steps) {
+        SCOPED_TRACE(step);
+        act();
         for (const char* name : {"DBEdit13", "DBEdit14"}) {
             SCOPED_TRACE(name);
             QLineEdit* edit = page->Edit(name);

@@ -114,6 +114,12 @@ TEST_F(BarChartReport, AContactLineWiderThanThePageIsBrokenNotCut)
             if (field != "ADDR1")
                 EXPECT_TRUE(contact->Text.contains(QString::fromStdString(value))) << value;
         EXPECT_GE(street->Rect.top() + 1, contact->Rect.bottom()) << "the street below the contact";
+        // The rule moved down with the lines above it; the column headings
+        // below it move with it, not struck through.
+        const PageItem* rule = pages[0].Find("TopLine1");
+        const PageItem* heading = pages[0].Find("CustomerJobLabel");
+        ASSERT_TRUE(rule && heading);
+        EXPECT_GE(heading->Rect.top(), rule->Rect.bottom()) << "the column headings below the rule";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
+#include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
@@ -138,6 +139,51 @@ TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpa
     EXPECT_TRUE(window.Session().State.SharedTablesUsable);
     EXPECT_FALSE(window.Session().State.LockHeld);
     EXPECT_EQ(recorder.TerminateRequests, 0);
+}
+
+// The folder tree opens on the backup folder, not on the file system's root
+// with the system's and other users' temporary folders, and the drive box
+// names the drives as the system does (here their labels), with no letters;
+// Up widens the tree, and a drive chosen with the keys opens it at its root.
+TEST_F(UtilitiesPageTest, TheTreeOpensOnTheBackupFolderAndTheDrivesGoByTheirNames)
+{
+    auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
+    // The tree's top folders, as "name: path".
+    const auto tops = [tree] {
+        QStringList shown;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            controls::shell::TFcShellTreeData* data = tree->GetDataFromNode(controls::TFcTreeNode(item));
+            shown << item->text(0) + ": " + (data ? data->GetPathName() : QString());
+        }
+        return shown;
+    };
+    const QString folder = QDir::cleanPath(backups.path());
+    const QString above = QFileInfo(folder).absolutePath();
+    EXPECT_EQ(tops(), QStringList{QFileInfo(folder).fileName() + ": " + folder});
+    EXPECT_EQ(tree->SelectedPathName(), folder);
+    QStringList entries;
+    for (int i = 0; i < drives->count(); ++i)
+        entries << drives->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"root", "Data"}));
+    EXPECT_EQ(drives->currentText(), "root");
+
+    Click("Up");
+    EXPECT_EQ(tops(), QStringList{QFileInfo(above).fileName() + ": " + above});
+    EXPECT_EQ(window.Session().State.BackupFolder, above.toStdString());
+
+    // The box opened with a click, the data volume chosen with Down and Return.
+    QTest::mouseClick(drives, Qt::LeftButton, {}, drives->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([drives] { return drives->view()->isVisible(); }, 5000)) << "the drive list never opened";
+    QTest::keyClick(drives->view(), Qt::Key_Down);
+    QTest::keyClick(drives->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([drives] { return !drives->view()->isVisible(); }, 5000)) << "the drive list stayed open";
+    EXPECT_EQ(drives->currentText(), "Data");
+    const QString data = QString::fromStdString(dataVolume);
+    EXPECT_EQ(tops(), QStringList{QFileInfo(data).fileName() + ": " + data});
+    EXPECT_EQ(window.Session().State.BackupFolder, dataVolume);
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)

@@ -116,9 +116,9 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
 {
     auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
     ASSERT_EQ(drives->count(), 2);
-    // The volumes lettered in their order, with their labels.
-    EXPECT_EQ(drives->itemText(0), "C: Usb stick");
-    EXPECT_EQ(drives->itemText(1), "D: Backup disk");
+    // The volumes in their order, by their labels.
+    EXPECT_EQ(drives->itemText(0), "USB stick");
+    EXPECT_EQ(drives->itemText(1), "Backup disk");
     EXPECT_EQ(drives->currentIndex(), 0);
     EXPECT_EQ(drives->MountPoint(), stick);
     EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "9472 free MBs");

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class PlainView : public UtilitiesView {
 public:
     std::vector<Volume> drives;
-    std::string chosen, root, folder, selected, status, spaceText;
+    std::string chosen, top, folder, selected, status, spaceText;
     int refreshes = 0;
 
     void SetDrives(const std::vector<Volume>& volumes) override { drives = volumes; }
@@ -29,7 +29,7 @@ public:
     void SetChosenDrive(const std::string& r) override { chosen = r; }
     void ShowFolder(const std::string& r, const std::string& f) override
     {
-        root = r;
+        top = r;
         folder = f;
     }
     std::string ShownFolder() const override { return folder; }
@@ -65,7 +65,7 @@ TEST_F(UtilitiesTabTest, StartsOnTheBackupFolderWithItsDrivesFreeSpace)
 {
     EXPECT_EQ(view.drives.size(), 2u);
     EXPECT_EQ(view.chosen, stickRoot);
-    EXPECT_EQ(view.root, stickRoot);
+    EXPECT_EQ(view.top, stickRoot);
     EXPECT_EQ(view.folder, stickRoot + "/backups");
     EXPECT_EQ(view.status, stickRoot + "/backups");
     EXPECT_EQ(view.spaceText, "3 free MBs");
@@ -101,7 +101,7 @@ TEST_F(UtilitiesTabTest, UpClimbsToTheRootAndStaysThere)
     EXPECT_EQ(state.BackupFolder, stickRoot);
     tab.UpClick();
     EXPECT_EQ(state.BackupFolder, stickRoot);
-    EXPECT_EQ(view.root, stickRoot);
+    EXPECT_EQ(view.top, stickRoot);
 }
 
 TEST_F(UtilitiesTabTest, WhileTheTablesAreBusyTheFolderHandlersKeepStill)
@@ -121,6 +121,27 @@ TEST_F(UtilitiesTabTest, DeletingRepaintsTheListAndTheFreeSpaceAlsoWithoutASelec
     ASSERT_EQ(ui.Messages.size(), 1u);
     EXPECT_EQ(ui.Messages[0].text, "Please select the backup file");
     EXPECT_EQ(view.refreshes, 1);
+}
+
+// The backup tree opens where the user's own folders are, never on the file
+// system's root with the system's and other users' folders.
+TEST(FolderTreeTop, TheHomeTheVolumeOrTheFolderItself)
+{
+    const struct {
+        const char *root, *folder, *home, *top;
+    } cases[] = {
+        {"/", "/home/ann/Backups", "/home/ann", "/home/ann"},
+        {"/", "/home/ann", "/home/ann", "/home/ann"},
+        {"/home", "/home/ann/Backups/", "/home/ann/", "/home/ann"},  // home on a volume of its own
+        {"/", "/home/annex/Backups", "/home/ann", "/home/annex/Backups"},  // a name that only starts alike
+        {"/", "/tmp/tarnwick", "/home/ann", "/tmp/tarnwick"},
+        {"/media/ann/STICK", "/media/ann/STICK/Backups", "/home/ann", "/media/ann/STICK"},
+        {"/", "/", "/home/ann", "/"},  // the root drive chosen in the box
+        {"/", "/srv/backups", "/", "/srv/backups"},  // a user whose home is the root has none to open at
+        {"/", "/srv/backups", "", "/srv/backups"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderTreeTop(c.root, c.folder, c.home), c.top) << c.folder << " with home " << c.home;
 }
 
 TEST(HelpPageOf, EachTabHasItsPageAndNoneOutsideThem)

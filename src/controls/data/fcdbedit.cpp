@@ -1,5 +1,7 @@
 #include "controls/data/fcdbedit.h"
 
+#include <algorithm>
+
 #include "platform/db/types.h"
 
 #include <QAccessible>
@@ -195,7 +197,18 @@ int TDBEditControl::MaxLength() const
 
 void TDBEditControl::SetMaxLength(int value)
 {
+    // The line edit sets its text again for a new limit, the caret at the
+    // end: a field the table was opened anew under (a restriction) showed
+    // the end of a long address. A limit is no edit: caret and selection stay.
+    const int caret = edit_->cursorPosition();
+    const int selectionStart = edit_->selectionStart();
+    const int selectionLength = edit_->selectionLength();
     edit_->setMaxLength(value <= 0 ? 32767 : value);
+    const int length = static_cast<int>(edit_->text().size());
+    if (selectionStart >= 0 && selectionStart + selectionLength <= length)
+        edit_->setSelection(selectionStart, selectionLength);
+    else
+        edit_->setCursorPosition(std::min(caret, length));
 }
 
 void TDBEditControl::ResetMaxLength()

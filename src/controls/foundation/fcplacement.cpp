@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tw::controls {
 
 TRect ToTRect(const QRect& r)
@@ -56,6 +58,19 @@ void Centre(const QWidget* control, const TRect& reference, const TRect& work, i
 }
 
 }  // namespace
+
+QPoint OnWorkArea(QPoint at, QSize size)
+{
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return at;
+    const QRect area = screen->availableGeometry();
+    const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    return {x, y};
+}
 
 TRect GetMonitorWorkArea(const QScreen* monitor)
 {

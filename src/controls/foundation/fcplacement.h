@@ -9,7 +9,9 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QScreen;
@@ -29,6 +31,12 @@ int GetActiveWorkAreaWidth(const QWidget* control);
 int GetActiveWorkAreaHeight(const QWidget* control);
 TRect GetMonitorWorkArea(const QScreen* monitor);
 TRect GetMonitorBoundsRect(const QScreen* monitor);
+
+// Where a window of size placed at at goes to stand whole on the work area
+// of the monitor at that point (the primary one when none is there): a place
+// kept on a larger screen, or a designed one on a small screen, would leave
+// part of it, its buttons perhaps, off the screen.
+QPoint OnWorkArea(QPoint at, QSize size);
 
 // Where control goes to be centred over window (a child widget: its bounds
 // on the screen) and stay on that monitor's work area.

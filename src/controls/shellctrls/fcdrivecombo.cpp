@@ -29,17 +29,17 @@ QIcon DriveIcon(TDriveType type)
 
 }  // namespace
 
-QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TTextCase textCase, TDriveTypes types)
+QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TDriveTypes types)
 {
     const TDriveType type = DriveTypeOf(table, drive.letter);
     if (type == dtUnknown || type == dtNoDrive || !(types & DriveTypeBit(type)))
         return {};
-    const QChar letter = textCase == tcUpperCase ? drive.letter.toUpper() : drive.letter.toLower();
-    const QString head = QString(letter) + QLatin1Char(':');
-    if (type == dtFloppy)
-        return head;
-    const QString volume = type == dtNetwork ? NetworkVolume(table, letter) : VolumeID(table, letter);
-    return head + QLatin1Char(' ') + volume;
+    // The letter stays the drive's key but is no name a user of this system
+    // knows: the entry is the volume's label as the system spells it, a
+    // network mount's source, else the mount point.
+    if (type == dtNetwork && !drive.networkName.isEmpty())
+        return drive.networkName;
+    return drive.label.isEmpty() ? drive.mountPoint : drive.label;
 }
 
 TFcDriveComboBox::TFcDriveComboBox(QWidget* parent) : QComboBox(parent), TFcFramed(this)
@@ -92,12 +92,13 @@ void TFcDriveComboBox::BuildList()
     if (!table)
         return;
     for (const DriveInfo& drive : table->Drives()) {
-        const QString text = DriveEntryText(*table, drive, textCase_, driveTypes_);
+        const QString text = DriveEntryText(*table, drive, driveTypes_);
         if (text.isEmpty())
             continue;
         addItem(DriveIcon(DriveTypeOf(*table, drive.letter)), text);
         setItemData(count() - 1, QVariant(drive.letter.toUpper()), kLetterRole);
         setItemData(count() - 1, drive.mountPoint, kMountPointRole);
+        setItemData(count() - 1, drive.mountPoint, Qt::ToolTipRole);
     }
     if (drive_.isNull() && count() > 0)
         drive_ = itemData(0, kLetterRole).toChar();  // the first drive, as the box starts

@@ -1,9 +1,9 @@
 #pragma once
 // TFcDriveComboBox: a drop-down list of the machine's drives, framed and
 // coloured like the library's other framed controls. A drive is a mounted
-// volume with its pseudo letter (fcdrivetable.h); an entry reads "C: Label"
-// with the theme's icon of its kind, and the box rebuilds itself when a
-// volume is mounted or unmounted.
+// volume with its pseudo letter (fcdrivetable.h); an entry reads the
+// volume's label or mount point with the theme's icon of its kind, and the
+// box rebuilds itself when a volume is mounted or unmounted.
 //
 //   auto* drives = new TFcDriveComboBox(parent);
 //   drives->SetTextCase(tcUpperCase);
@@ -26,10 +26,10 @@ class TFcDirectoryListBox;
 
 enum TTextCase { tcLowerCase, tcUpperCase };
 
-// The entry text of a drive: letter, colon and the volume text; a removable
-// drive is its letter and colon alone. Empty for a drive type not listed
-// (unknown and no-root drives never are).
-QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TTextCase textCase, TDriveTypes types);
+// The entry text of a drive: its label, a network mount's source, else its
+// mount point. Empty for a drive type not listed (unknown and no-root drives
+// never are).
+QString DriveEntryText(const DriveTable& table, const DriveInfo& drive, TDriveTypes types);
 
 class TFcDriveComboBox : public QComboBox, public TFcFramed {
     Q_OBJECT

@@ -757,9 +757,12 @@ bool TFcCustomShellTree::edit(const QModelIndex& index, EditTrigger trigger, QEv
 {
     if (trigger != NoEditTriggers && trigger != CurrentChanged) {
         TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(itemFromIndex(index)));
-        if (data && (ReadOnly() || !data->GetEditable() || data->GetPathName().isEmpty()))
+        if (data && (ReadOnly() || data->GetPathName().isEmpty()))
             return false;
-        // Every key and click comes here; only one that opens an editor is refused.
+        // Every key and click comes here; only one that opens an editor is
+        // refused. The reason is said before the shell is asked whether the
+        // folder can be renamed at all: it says no for the user's home folder,
+        // and F2 there must not pass in silence.
         const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
         if (data && opens && !IsEditing() && Commands.RenameRefusal) {
             if (const QString why = Commands.RenameRefusal(data->GetPathName()); !why.isEmpty()) {
@@ -768,6 +771,8 @@ bool TFcCustomShellTree::edit(const QModelIndex& index, EditTrigger trigger, QEv
                 return false;
             }
         }
+        if (data && !data->GetEditable())
+            return false;
     }
     const bool editing = TFcCustomTreeView::edit(index, trigger, event);
     if (editing && trigger != NoEditTriggers && trigger != CurrentChanged)

@@ -4,6 +4,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fctabledataset.h"
+#include "controls/foundation/fcplacement.h"
 #include "ui_sendemailform.h"
 
 #include <QCloseEvent>
@@ -230,6 +231,9 @@ void TSendEmail::ShowAboveOpener()
         windowHandle()->setTransientParent(owner);
     }
     show();
+    // Where it was left, but whole on the screen, at the size it is shown
+    // at: from (400, 300) a laptop's screen cut off its Send E-Mail button.
+    move(controls::OnWorkArea(pos(), frameGeometry().size()));
     raise();
 }
 

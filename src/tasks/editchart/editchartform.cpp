@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/foundation/fcplacement.h"
 #include "tasks/formvalues.h"
 #include "ui_editchartform.h"
 
@@ -65,15 +66,7 @@ TEditChart::~TEditChart() = default;
 
 QPoint TEditChart::OnScreen(QPoint at, QSize size)
 {
-    const QScreen* screen = QGuiApplication::screenAt(at);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return at;
-    const QRect area = screen->availableGeometry();
-    const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    return {x, y};
+    return controls::OnWorkArea(at, size);
 }
 
 int TEditChart::OpeningWidth(int kept, int needed, QRect over, QRect area)

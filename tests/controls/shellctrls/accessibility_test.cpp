@@ -233,7 +233,7 @@ TEST_F(ShellAccessibility, TheDriveBoxIsAComboBoxWhoseValueIsTheEntry)
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ComboBox);
-    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("D: /data"));
+    EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("/data"));
 }
 
 TEST_F(ShellAccessibility, TheLookInBoxTellsTheCurrentFolderAsItsValue)

@@ -42,24 +42,37 @@ protected:
     std::unique_ptr<TFcDriveComboBox> box_;
 };
 
-TEST_F(DriveComboTest, EntriesFollowTypesAndLetterCase)
+// The letters are the box's keys, not names: an entry is the volume as the
+// system names it, in either letter case.
+TEST_F(DriveComboTest, EntriesFollowTypesAndNameVolumesAsTheSystemDoes)
 {
     const struct {
         TDriveTypes types;
         TTextCase textCase;
         QStringList expected;
     } cases[] = {
-        {kDefaultDriveTypes, tcLowerCase, {"c: /", "d: /media/cd", "e: //server/share"}},
-        {kDefaultDriveTypes, tcUpperCase, {"C: /", "D: /media/cd", "E: //SERVER/SHARE"}},
-        {DriveTypeBit(dtFixed), tcUpperCase, {"C: /"}},
+        {kDefaultDriveTypes, tcLowerCase, {"/", "/media/cd", "//server/share"}},
+        {kDefaultDriveTypes, tcUpperCase, {"/", "/media/cd", "//server/share"}},
+        {DriveTypeBit(dtFixed), tcUpperCase, {"/"}},
         // Unknown and no-root drives are never listed.
-        {DriveTypeBit(dtUnknown) | DriveTypeBit(dtNoDrive) | DriveTypeBit(dtCDROM), tcUpperCase, {"D: /media/cd"}},
+        {DriveTypeBit(dtUnknown) | DriveTypeBit(dtNoDrive) | DriveTypeBit(dtCDROM), tcUpperCase, {"/media/cd"}},
     };
     for (const auto& c : cases) {
         box_->SetDriveTypes(c.types);
         box_->SetTextCase(c.textCase);
         EXPECT_EQ(Texts(), c.expected);
     }
+    // A labelled volume by its label as it stands; the mount point is its hint.
+    DriveInfo stick;
+    stick.letter = QLatin1Char('D');
+    stick.mountPoint = QStringLiteral("/media/ann/STICK");
+    stick.label = QStringLiteral("Ann's STICK");
+    stick.type = DriveType::Removable;
+    box_->SetDriveTypes(kDefaultDriveTypes);
+    box_->DriveSource = [stick] { return std::make_shared<const DriveTable>(DriveTable::FromDrives({stick})); };
+    box_->BuildList();
+    EXPECT_EQ(Texts(), QStringList{"Ann's STICK"});
+    EXPECT_EQ(box_->itemData(0, Qt::ToolTipRole).toString(), "/media/ann/STICK");
 }
 
 TEST_F(DriveComboTest, ChoosingADriveGivesItsLetterAndMountPoint)
@@ -85,7 +98,7 @@ TEST_F(DriveComboTest, AMountAppearingAndVanishingRebuildsTheBox)
     mounts_ += QStringLiteral("tmpfs /tmp/ram tmpfs rw 0 0\n");
     DeviceChangeMessage arrival{DeviceChangeMessage::DeviceArrival, QLatin1Char('F'), QStringLiteral("/tmp/ram")};
     FcDeviceChangeHandler().BroadcastToList(arrival);
-    EXPECT_EQ(Texts(), (QStringList{"C: /", "D: /media/cd", "E: //SERVER/SHARE", "F: /tmp/ram"}));
+    EXPECT_EQ(Texts(), (QStringList{"/", "/media/cd", "//server/share", "/tmp/ram"}));
     EXPECT_EQ(box_->Drive(), QLatin1Char('E'));
 
     int changes = 0;

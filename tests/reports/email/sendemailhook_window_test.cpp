@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,11 @@ TEST_F(SendEmailHookTest, OpenedFromThePrintDialogItStandsAboveThatDialog)
     ASSERT_NE(mail->windowHandle(), nullptr);
     ASSERT_NE(dialog->windowHandle(), nullptr);
     EXPECT_EQ(mail->windowHandle()->transientParent(), dialog->windowHandle());
+    // Whole on the screen, its Send E-Mail button too, where a laptop's
+    // screen once cut it off.
+    const QRect area = mail->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(mail->frameGeometry()))
+        << mail->frameGeometry().bottom() << " below " << area.bottom();
     auto* second = mail->findChild<controls::TFcCheckBox*>(QStringLiteral("SecondRecipient"));
     ASSERT_NE(second, nullptr);
     const QPoint at = second->mapToGlobal(second->rect().center());
