@@ -20,12 +20,14 @@
 #include "largeschedule.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
+#include "programrun.h"
 #include "support/synccountingfs.h"
 #include "tasks/addtaskform.h"
 #include "testapplication.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -172,34 +175,102 @@ void BM_AddATask(benchmark::State& state)
 }
 BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The first add after a start: each round closes the window and starts a
-// new one on the schedule (not timed), then times Done on its first task.
-// What the window builds lazily on the first write of a session shows here;
-// BM_AddATask shows the adds after it.
-void BM_FirstAddAfterOpen(benchmark::State& state)
+// The first add after a start, as a user makes it: each round starts the
+// real program in a process of its own on the schedule as its last session
+// left it (the first window shown and the start-up over), clicks the Add /
+// Edit / Query tab, opens the task editor with the tasks navigator's Insert,
+// fills in a four-hour task on a Monday beyond the schedule and clicks Done.
+// Timed from the click on Done to the last write to a file and the window
+// repainted with the Visualize page drawn, as bench/app/add-outside.sh times
+// it (the hook's figure is the benchmark's time). What a start leaves to be
+// built on the first write of a session shows here, and no window of the
+// benchmark's own process has warmed it; BM_AddATask shows the adds after
+// it. Args: tasks; items another workstation renamed (and one it deleted)
+// before each start, which the start pulls (0: none, the start finds the
+// schedule as it was left). "start_ms" is the program's start to its first
+// painted window, "flush_ms" the add's time in flushes to disk (the disk's
+// share of it).
+// The schedule of BM_FirstAddAfterStart, made in a process of its own (see
+// bench::MakeInOwnProcess) on the user's folders the environment names.
+const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
+    testing::ApplicationInUse application;
+    TMainScreen maker;
+    maker.StartTimer();
+    if (!maker.Session().State.TablesOpen)
+        return false;
+    bench::MakeLargeSchedule(maker, std::stoi(what));
+    maker.Session().Flags.NoAutoBackup = true;
+    maker.FormDestroy();
+    return true;
+});
+
+struct StartedSchedule {
+    explicit StartedSchedule(int tasks)
+    {
+        // The program's own first start draws every task and closes, as a
+        // user's earlier sessions have left the schedule.
+        made = bench::MakeInOwnProcess(QString::number(tasks), user.ConfigFolder(), user.DataFolder())
+               && (first = Run("page:Add / Edit / Query|tick:RestrictToActive|page:Visualize")).ok;
+    }
+    bench::ProgramRun Run(const QString& steps) const
+    {
+        return bench::RunProgram(user.ConfigFolder(), user.DataFolder(), steps);
+    }
+    testing::FreshUser user;
+    bool made = false;
+    bench::ProgramRun first;
+};
+
+void BM_FirstAddAfterStart(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     locale::PinLocale("en_US");
-    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
-    static int round = 0;
+    const int tasks = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<StartedSchedule>> schedules;
+    auto& schedule = schedules[tasks];
+    if (!schedule)
+        schedule = std::make_unique<StartedSchedule>(tasks);
+    if (!schedule->made) {
+        static std::string why;
+        why = "the schedule was not made, or the program's first start failed: " + schedule->first.Tail();
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    // Mondays beyond the schedule, a week apart, so that the overlap check passes.
+    static QDate monday(2090, 1, 2);
+    while (monday.dayOfWeek() != Qt::Monday)
+        monday = monday.addDays(1);
+    double start = 0, flushes = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        s.Close();
-        s.Open();
-        const TDateTime monday = EncodeDate(2080, 1, 2) + 7 * round++;
-        tasks::TAddTask* editor = OpenEditorOnNewTask(*s.window, "Trim hedges", monday + 8.0 / 24);
-        state.ResumeTiming();
-        PressDone(*s.window, editor);
-        state.PauseTiming();
-        if (!editor->Result() || editor->isVisible()) {
-            state.SkipWithError("the task was not added");
+        if (state.range(1) > 0)
+            bench::ChangeElsewhere((schedule->user.ProgramFolder() + QStringLiteral("/Database")).toStdString(),
+                                   static_cast<int>(state.range(1)), 1);
+        const QString add = QStringLiteral("add:") + monday.toString(Qt::ISODate);
+        monday = monday.addDays(7);
+        const bench::ProgramRun run = schedule->Run(QStringLiteral("tab:Add / Edit / Query|") + add);
+        const double waited = run.Value(add, QStringLiteral("waited"));
+        if (!run.ok || waited < 0) {
+            static std::string why;
+            why = "the task was not added: " + run.Tail();
+            state.SkipWithError(why.c_str());
             break;
         }
-        state.ResumeTiming();
+        state.SetIterationTime(waited / 1000.0);
+        start += run.Value(QStringLiteral("started"), QStringLiteral("at"));
+        flushes += run.Value(add, QStringLiteral("to disk"));
     }
-    state.counters["records"] = static_cast<double>(s.window->Session().Data().ChartsTable5.recordCount());
+    const auto rounds = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["start_ms"] = start / rounds;
+    state.counters["flush_ms"] = flushes / rounds;
 }
-BENCHMARK(BM_FirstAddAfterOpen)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstAddAfterStart)
+    ->ArgNames({"tasks", "edited_elsewhere"})
+    ->Args({20000, 0})
+    ->Args({20000, 20})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Answers the repeat question when it comes up: one series, not reoccurring.
 void AnswerRepeatQuestion()

@@ -10,9 +10,12 @@
 #include "app/mainscreen.h"
 #include "session/appsession.h"
 #include "data/services/estimatedata.h"
+#include "data/updatecount.h"
 #include "platform/db/table.h"
 #include "sampleschedule.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,45 @@ inline void MakeLargeSchedule(TMainScreen& window, int tasks, int resources = 20
             batch.commit();
         }
     }
+}
+
+// What another workstation's work leaves in the shared schedule for this
+// one's next start: `edits` items renamed there, spread over the schedule
+// from its first item on, their change counters raised as an edit raises
+// them (the first item's, which the adder wrote, comes out wider than a
+// single), and `deletes` items deleted there after them. Written into ICharts.DBF of the schedule
+// folder as that workstation's push writes it, while this workstation's
+// program is not running.
+inline void ChangeElsewhere(const std::string& databaseFolder, int edits, int deletes)
+{
+    db::Table shared;
+    shared.setFolder(databaseFolder);
+    shared.setTableName("ICharts.DBF");
+    shared.open();
+    const std::int64_t records = shared.recordCount();
+    if (records == 0)
+        return;
+    const std::int64_t step = std::max<std::int64_t>(1, records / std::max(1, edits + deletes + 1));
+    db::WriteBatch batch;
+    shared.first();
+    for (int i = 0; i < edits + deletes && !shared.eof(); ++i) {
+        for (std::int64_t s = 1; i > 0 && s < step && !shared.eof(); ++s)
+            shared.next();
+        if (shared.eof())
+            break;
+        if (i >= edits) {
+            shared.deleteRecord();
+            continue;
+        }
+        shared.edit();
+        shared.fieldByName("DESC").setAsString(shared.fieldByName("DESC").asString() + " (edited)");
+        const float counter = static_cast<float>(shared.fieldByName("UPDATE").asFloat());
+        shared.fieldByName("UPDATE").setAsFloat(data::NextUpdateCount(counter));
+        shared.post();
+        shared.next();
+    }
+    batch.commit();
+    shared.close();
 }
 
 }  // namespace tw::app::bench

@@ -1,40 +1,35 @@
-// The start-up sequence of the main window, from its construction to an idle
-// window on the Visualize page with the chart built, on a generated schedule
-// of 5,000 tasks on 20 resources (jobs of 10 tasks, 40 tasks a customer) in a
-// scratch user's folders. The first start shows what the last session
-// selected: one job, 11 rows. The second is the start of a user who wants
-// every task on the chart: the same start, "Show all" ticked on the Add /
-// Edit / Query page, "Individual tasks" under the chart, the Visualize page
-// painted: 10,000 rows in the chart's "Resource" order (every task, each
-// under a heading row of its customer and job, since neighbours in that order
-// belong to other jobs). The same start is timed on 50,000 tasks too, made as
+// The start of the program a user starts, to an idle window on the Visualize
+// page with the chart built, on a generated schedule of 5,000 tasks on 20
+// resources (jobs of 10 tasks, 40 tasks a customer) in a scratch user's
+// folders; each round starts the real program in a fresh process, as a user
+// does. The first start shows what the last session selected: one job, 11
+// rows. The second is the start of a user who wants every task on the chart:
+// the same start, "Show all" ticked on the Add / Edit / Query page,
+// "Individual tasks" under the chart, the Visualize page painted: 10,000 rows
+// in the chart's "Resource" order (every task, each under a heading row of
+// its customer and job, since neighbours in that order belong to other
+// jobs). The same start is timed on 50,000 tasks too, made as
 // bench/app/largeschedule.h makes them (one customer and job per resource:
 // 50,020 rows); its first start is the first open of that schedule, whose
-// build writes every row and whose closing writes every bar back. The "rows"
-// counter says what was drawn; "start_peak_MB" the most memory resident
-// during one start (the schedule's making left out), "peak_MB" the process's
-// peak. The steps that take the time are measured one
-// by one after a start, as the breakdown.
+// build writes every row and whose closing writes every bar back.
+// "start_peak_MB" is the most memory a start's process held. The steps that
+// take the time are measured one by one after a start, as the breakdown (in
+// the benchmark's own process, on a started window).
 #include <benchmark/benchmark.h>
 
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
-#include "schedule/visualize/visualizepage.h"
-#include "chart/resourceallocationchart.h"
-#include "controls/choices/fcglyphbutton.h"
 #include "largeschedule.h"
 #include "platform/db/table.h"
+#include "programrun.h"
 #include "sampleschedule.h"
 #include "testapplication.h"
 
-#include <QImage>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,100 +99,85 @@ Installation& Schedule(int tasks = kTasks)
     return *installation;
 }
 
-double PeakMegabytes()
+// The program a user starts, each round in a process of its own (a window
+// made again in the benchmark's process would start warm: the tables' kept
+// look-ups, the toolkit's fonts and styles, the allocator's pages of the
+// rounds before), on the user's folders; the figure is the hook's, from the
+// process's start (to the system clock's tick, 10 ms), so the program's own
+// loading and the toolkit's are in it. The shutdown is not timed.
+bench::ProgramRun StartProgram(const Installation& installation, const QString& steps)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return bench::RunProgram(installation.user->ConfigFolder(), installation.user->DataFolder(), steps);
 }
 
-// The peak resident size of one start, apart from what making the schedule
-// took: the kernel's high-water mark is set back to the present size before
-// the start. Where that cannot be done, the process's peak.
-void ResetPeak()
+void SkipWith(benchmark::State& bench, const std::string& what, const bench::ProgramRun& run)
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    static std::string why;
+    why = what + ": " + run.Tail();
+    bench.SkipWithError(why.c_str());
 }
 
-double PeakSinceResetMegabytes()
+// The peak resident set of the program's run, as the hook's last line says it.
+double RunPeakMegabytes(const bench::ProgramRun& run)
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return PeakMegabytes();
+    return run.Value(QStringLiteral("quit"), QStringLiteral("peak")) / 1024.0;
 }
 
-// Construction, the whole start-up and the first chart; the shutdown is not timed.
+// The start to its window painted on the Visualize page with the chart built.
 void BM_StartupToVisualizePage(benchmark::State& bench)
 {
-    Schedule();
-    long long rows = 0;
-    for (auto _ : bench) {
-        auto window = std::make_unique<TMainScreen>();
-        window->StartTimer();
-        bench.PauseTiming();
-        rows = window->Features().Visualize->Page()->RAC()->Count();
-        if (window->TabControl()->currentIndex() != TMainScreen::SchedulePage)
-            bench.SkipWithError("the start did not open on the Visualize page");
-        window->close();
-        window.reset();
-        bench.ResumeTiming();
-    }
-    bench.counters["rows"] = static_cast<double>(rows);
-    bench.counters["peak_MB"] = PeakMegabytes();
-}
-BENCHMARK(BM_StartupToVisualizePage)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Ticks a box or radio button of the control library as a user's click does.
-bool Tick(QObject& window, const char* name)
-{
-    auto* box = window.findChild<controls::TFcCustomGlyphButton*>(name);
-    if (!box)
-        return false;
-    if (!box->Checked())
-        box->ChangeState();
-    return true;
-}
-
-// Construction, the whole start-up, "Show all" and "Individual tasks" ticked
-// and the Visualize page painted with every task a row; the shutdown is not
-// timed. Each start finds the schedule as the previous one's closing left it.
-// Arg: tasks.
-void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
-{
-    Schedule(static_cast<int>(bench.range(0)));
-    long long rows = 0;
+    const Installation& installation = Schedule();
     double peak = 0;
     for (auto _ : bench) {
-        bench.PauseTiming();
-        ResetPeak();
-        bench.ResumeTiming();
-        auto window = std::make_unique<TMainScreen>();
-        window->resize(1100, 760);
-        window->StartTimer();
-        // As a user does it: "Show all" on the Add / Edit / Query page,
-        // "Individual tasks" under the chart, then the Visualize page.
-        window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
-        if (!Tick(*window, "RestrictToActive") || !Tick(*window, "ShowJobsOnlyTasks")) {
-            bench.SkipWithError("no \"Show all\" or \"Individual tasks\" to tick");
+        const bench::ProgramRun run = StartProgram(installation, QString());
+        const double started = run.Value(QStringLiteral("started"), QStringLiteral("at"));
+        if (!run.ok || started < 0) {
+            SkipWith(bench, "the program did not start", run);
             break;
         }
-        window->TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
-        QImage drawn(window->size(), QImage::Format_ARGB32_Premultiplied);
-        window->render(&drawn);
-        bench.PauseTiming();
-        peak = std::max(peak, PeakSinceResetMegabytes());
-        rows = window->Features().Visualize->Page()->RAC()->Count();
-        window->close();
-        window.reset();
-        bench.ResumeTiming();
+        bench.SetIterationTime(started / 1000.0);
+        peak = std::max(peak, RunPeakMegabytes(run));
     }
-    bench.counters["rows"] = static_cast<double>(rows);
     bench.counters["start_peak_MB"] = peak;
-    bench.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_StartupToEveryTaskDrawn)->Arg(kTasks)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToVisualizePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The start, then as a user does it: the Add / Edit / Query tab clicked,
+// "Show all" ticked there and "Individual tasks" under the chart, the
+// Visualize tab clicked and its page painted with every task a row. Timed
+// from the process's start to the page painted, the pauses between the
+// steps left out; each start finds the schedule as the previous one's
+// closing left it. Arg: tasks.
+void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
+{
+    const Installation& installation = Schedule(static_cast<int>(bench.range(0)));
+    const QStringList steps{QStringLiteral("tab:Add / Edit / Query"), QStringLiteral("tick:RestrictToActive"),
+                            QStringLiteral("tick:ShowJobsOnlyTasks"), QStringLiteral("tab:Visualize")};
+    double peak = 0;
+    for (auto _ : bench) {
+        const bench::ProgramRun run = StartProgram(installation, steps.join(QLatin1Char('|')));
+        double busy = run.Value(QStringLiteral("started"), QStringLiteral("at"));
+        bool timed = run.ok && busy >= 0;
+        for (const QString& step : steps) {
+            const double took = run.Value(step, QStringLiteral("took"));
+            timed = timed && took >= 0;
+            busy += took;
+        }
+        if (!timed) {
+            SkipWith(bench, "the start or a step failed", run);
+            break;
+        }
+        bench.SetIterationTime(busy / 1000.0);
+        peak = std::max(peak, RunPeakMegabytes(run));
+    }
+    bench.counters["start_peak_MB"] = peak;
+}
+BENCHMARK(BM_StartupToEveryTaskDrawn)
+    ->Arg(kTasks)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The breakdown: each heavy step of the start-up again, on a started window.
 enum Step { OpenTables, Synchronise, Recompute, ChartBuild, WorkCalendar };

@@ -10,6 +10,11 @@
 //     written straight into the tables (new keys, names and times), because
 //     adding tens of thousands of tasks one by one through the adder would
 //     take hours.
+//   ganttprint_tool elsewhere <user folder> <edits> <deletes>
+//     What another workstation's work leaves for that user's next start:
+//     <edits> items of the shared schedule renamed there (their change
+//     counters raised) and <deletes> items deleted there
+//     (bench/app/add-outside.sh -e).
 //   ganttprint_tool show <user folder>
 //     Starts the main window on that user's folders, ticks "Show all" and
 //     "Individual tasks" and paints the Visualize page once.
@@ -200,15 +205,23 @@ int Run(const QString& folder, const QString& pdfFile)
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3 || (argc < 4 && std::string(argv[1]) != "show")) {
+    if (argc < 3 || (argc < 4 && std::string(argv[1]) != "show")
+        || (argc < 5 && std::string(argv[1]) == "elsewhere")) {
         std::fprintf(stderr,
                      "usage: ganttprint_tool make <user folder> <tasks>\n"
+                     "       ganttprint_tool elsewhere <user folder> <edits> <deletes>\n"
                      "       ganttprint_tool print <user folder> <pdf file>\n"
                      "       ganttprint_tool show <user folder>\n");
         return 2;
     }
     const std::string command = argv[1];
     const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (command == "elsewhere") {
+        // The shared schedule where make put it; no window, no display.
+        app::bench::ChangeElsewhere(std::string(argv[2]) + "/data/tarnwick/Database", std::atoi(argv[3]),
+                                    std::atoi(argv[4]));
+        return 0;
+    }
     UseFolder(folder);
     QApplication application(argc, argv);
     locale::PinLocale("en_US");
