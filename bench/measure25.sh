@@ -72,7 +72,7 @@ CASES = [
     ("keep", "bench/query/tw_query_bench", "ResourceRestriction/",
      "resource restriction, 20,000 records, without / with the chart"),
     ("keep", "bench/app/tw_startup_bench", "StartupToVisualizePage/",
-     "start-up to Visualize, 5,000 tasks (in process)"),
+     "start-up to Visualize, 5,000 tasks (the real program, a fresh process)"),
     ("keep", "bench/visualize/tw_visualize_bench", "FullChartBuild/20000",
      "chart build, 20,000 records"),
     ("keep", "bench/tasks/tw_taskeditor_bench", "DoneOnAnEditedTask",

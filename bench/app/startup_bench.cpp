@@ -42,15 +42,26 @@ constexpr int kTasks = 5000;
 
 // A scratch user with the schedule, made once for every benchmark: the
 // generated 5,000 tasks through the adder, or a large schedule of the given
-// size copied straight into the tables.
+// size copied straight into the tables. It is made in a process of its own
+// (see bench::MakeInOwnProcess), so that the programs started on it find no
+// other copy holding the program folder.
 struct Installation {
     explicit Installation(int tasks)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         testing::TestApplication();
         user = std::make_unique<testing::FreshUser>();
+        made = bench::MakeInOwnProcess(QString::number(tasks), user->ConfigFolder(), user->DataFolder());
+    }
+    // In the making process, on the folders its environment names.
+    static bool Make(int tasks)
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        testing::TestApplication();
         TMainScreen window;
         window.StartTimer();
+        if (!window.Session().State.TablesOpen)
+            return false;
         if (tasks == kTasks)
             AddTasks(window);
         else
@@ -58,6 +69,7 @@ struct Installation {
         // The next start opens on the Visualize page.
         window.TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
         window.close();
+        return true;
     }
     static void AddTasks(TMainScreen& window)
     {
@@ -87,7 +99,12 @@ struct Installation {
         ::setenv("XDG_DATA_HOME", user->DataFolder().toLocal8Bit().constData(), 1);
     }
     std::unique_ptr<testing::FreshUser> user;
+    bool made = false;
 };
+
+const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
+    return Installation::Make(std::stoi(what));
+});
 
 Installation& Schedule(int tasks = kTasks)
 {
@@ -127,6 +144,10 @@ double RunPeakMegabytes(const bench::ProgramRun& run)
 void BM_StartupToVisualizePage(benchmark::State& bench)
 {
     const Installation& installation = Schedule();
+    if (!installation.made) {
+        bench.SkipWithError("the schedule was not made");
+        return;
+    }
     double peak = 0;
     for (auto _ : bench) {
         const bench::ProgramRun run = StartProgram(installation, QString());
@@ -151,6 +172,10 @@ BENCHMARK(BM_StartupToVisualizePage)->UseManualTime()->Unit(benchmark::kMillisec
 void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
 {
     const Installation& installation = Schedule(static_cast<int>(bench.range(0)));
+    if (!installation.made) {
+        bench.SkipWithError("the schedule was not made");
+        return;
+    }
     const QStringList steps{QStringLiteral("tab:Add / Edit / Query"), QStringLiteral("tick:RestrictToActive"),
                             QStringLiteral("tick:ShowJobsOnlyTasks"), QStringLiteral("tab:Visualize")};
     double peak = 0;
