@@ -543,6 +543,72 @@ TEST_F(TaskEditorWindowTest, APickedEndLetsTheLengthFollow)
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "5.00");
 }
 
+// Ticking Auto end again keeps the end the length stands for. A length in
+// days is shown to a tenth: the end was once worked out again from "3.8"
+// days read back from the field, and moved. By the mouse on the box and by
+// Space; the task is saved with the end picked and its hours.
+TEST_F(TaskEditorWindowTest, TickingAutoEndAgainKeepsTheEndOfTheLength)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    auto* autoEnd = Find<controls::TFcCheckBox>("AutoEndDate");
+    auto* days = Find<controls::TFcRadioButton>("PeriodPanel1");
+    auto* length = Find<QLineEdit>("TaskLength");
+    auto* endDate = Find<QDateEdit>("TaskEndDate");
+    auto* endTime = Find<QTimeEdit>("TaskEndTime");
+    const auto endText = [&] { return (endDate->text() + " " + endTime->text()).toStdString(); };
+    QTest::mouseClick(days, Qt::LeftButton, {}, days->rect().center());
+    ASSERT_TRUE(days->Checked());
+
+    const struct {
+        bool BySpace;
+        const char* Field;  // retyped while Auto end is off
+        const char* Typed;
+        const char* End;
+    } cases[] = {
+        {false, "TaskEndDate", "12/8/2026", "12/8/2026 12:00 PM"},
+        {true, "TaskEndTime", "10:15 AM", "12/8/2026 10:15 AM"},
+        {false, "TaskEndTime", "11:45 AM", "12/8/2026 11:45 AM"},
+    };
+    const auto toggle = [&](bool bySpace) {
+        if (!bySpace) {
+            QTest::mouseClick(autoEnd, Qt::LeftButton, {}, autoEnd->rect().center());
+            return;
+        }
+        for (int tabs = 0; QApplication::focusWidget() != autoEnd && tabs < 12; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), autoEnd) << "Tab never reached Auto end";
+        QTest::keyClick(autoEnd, Qt::Key_Space);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        toggle(c.BySpace);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(autoEnd->Checked());
+        tw::testing::RetypePicker(Find<QDateTimeEdit>(c.Field), c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(endText(), c.End);
+        const QString picked = length->text();
+        toggle(c.BySpace);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(autoEnd->Checked());
+        EXPECT_EQ(endText(), c.End) << "the end moved when Auto end was ticked again";
+        EXPECT_EQ(length->text(), picked);
+    }
+    const float hours = window.Session().Calendars().WorkingHoursBetween(
+        window.Session().State.CurrentResourceId, Day(7, 10), Day(8, 11, 45));
+    auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    EXPECT_FALSE(editor->isVisible());
+    db::Table& charts = window.Session().Data().ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(fitUnits))));
+    EXPECT_NEAR(charts.fieldByName("ED").asFloat(), Day(8, 11, 45), 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(charts.fieldByName("HOURS").asFloat()), hours);
+}
+
 // The length's spin pair steps the length and, pressed, puts the focus in it.
 TEST_F(TaskEditorWindowTest, TheLengthsSpinPairStepsItAndFocusesIt)
 {
