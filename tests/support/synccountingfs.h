@@ -14,10 +14,12 @@
 namespace tw::testing {
 
 // The real file system with every flush to disk counted, file by file: a
-// File::sync is one fdatasync, a folder sync one fsync of the folder.
+// File::sync is one fdatasync, a folder sync one fsync of the folder. The
+// reads are counted too, each call that reads one (readAt or readAtParts).
 class SyncCountingFs final : public db::FileSystem {
 public:
     std::map<std::string, int> Syncs;
+    std::map<std::string, int> Reads;
     int Total() const
     {
         int total = 0;
@@ -72,7 +74,13 @@ private:
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
+            ++fs_.Reads[path()];
             return inner_->readAt(o, b, n);
+        }
+        std::size_t readAtParts(std::uint64_t o, const db::ReadPart* parts, std::size_t count) override
+        {
+            ++fs_.Reads[path()];
+            return inner_->readAtParts(o, parts, count);
         }
         void writeAt(std::uint64_t o, const void* b, std::size_t n) override { inner_->writeAt(o, b, n); }
         std::uint64_t size() override { return inner_->size(); }
@@ -105,6 +113,7 @@ public:
     CountSyncs(const CountSyncs&) = delete;
     CountSyncs& operator=(const CountSyncs&) = delete;
     const SyncCountingFs& Counted() const { return fs_; }
+    SyncCountingFs& Counted() { return fs_; }
 
 private:
     SyncCountingFs fs_;

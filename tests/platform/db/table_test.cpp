@@ -12,6 +12,7 @@
 #include "platform/db/keyhashindex.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
+#include "support/synccountingfs.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
@@ -1197,6 +1198,54 @@ TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
         for (b.last(); !b.bof(); b.prior())
             check(b, id--);
         EXPECT_EQ(id, 0);
+    }
+}
+
+// A walk over a table of 4 MB, started afresh, reads its records a
+// megabyte at a time once it is under way, with one look at the header for
+// each read (not 128 KB and a look each time: some thirty reads and thirty
+// looks), and sees every record in order; so does the walk that builds a
+// locate's key map, through its smaller spare buffer. The rule that a walk's
+// first run is read alone keeps a look-up that ends early from reading on.
+TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "walk", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                    {"MORE", FieldType::Char, 140, 0}});
+    const int records = 10000;  // 401 bytes each
+    {
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        WriteBatch batch;
+        for (int id = 1; id <= records; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
+            t.post();
+        }
+        batch.commit();
+    }
+    const std::string dbf = dir.file("walk.dbf");
+    struct Case {
+        const char* walk;
+        int mostReads;
+    };
+    for (const Case& c : {Case{"step", 12}, Case{"locate", 20}}) {
+        SCOPED_TRACE(c.walk);
+        tw::testing::CountSyncs counting;
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        const int atOpen = counting.Counted().Reads[dbf];
+        if (std::string(c.walk) == "step") {
+            int id = 0;
+            for (t.first(); !t.eof(); t.next())
+                ASSERT_EQ(t.fieldByName("ID").asInteger(), ++id);
+            EXPECT_EQ(id, records);
+        } else {
+            ASSERT_TRUE(t.locate("ID", Value(static_cast<double>(records))));
+            EXPECT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(records));
+        }
+        EXPECT_LE(counting.Counted().Reads[dbf] - atOpen, c.mostReads);
     }
 }
 
