@@ -122,12 +122,12 @@ namespace {
 constexpr std::size_t kCachedRunBytes = std::size_t{32} << 20;
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
 // A walk that goes on from one run into the next reads this many runs at
-// once while they are kept, and this many into the spare buffer beyond the
-// budget: one call to the system and one look at the header for each
-// megabyte rather than for every 128 KB (a start walks its schedule's tables
-// several times, and a system call costs far more on some machines).
+// once, kept or into the spare buffer beyond the budget (which stays under
+// a megabyte, the heap's): one call to the system and one look at the header
+// for each megabyte rather than for every 128 KB (a start walks its
+// schedule's tables several times, and a system call costs far more on
+// some machines).
 constexpr std::uint32_t kReadAheadRuns = 8;
-constexpr std::uint32_t kSpareRuns = 4;
 // A table nobody sees yet (MarkUnseenTable) is written in runs of this many
 // gathered blocks (about a megabyte) rather than held whole until its batch ends.
 constexpr std::size_t kRunBlocks = 16;
@@ -631,17 +631,34 @@ void SharedTable::load(const TableFiles& files)
     if (size < kHeaderPrefix)
         throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the file is shorter than a header",
                       path);
-    std::vector<std::uint8_t> head(kHeaderPrefix);
-    readBytes(0, head.data(), head.size());
+    // Some seventy tables are opened at a start, most of them small: a
+    // small table is read whole with its header, in one read, and its
+    // records are kept as its first run (read under the header lock, they
+    // are what the header counts); of a larger one the header is read
+    // whole in one read but for a table of very many fields.
+    constexpr std::uint64_t kWholeTableBytes = 136 * 1024, kHeaderRead = 8192;
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(size <= kWholeTableBytes ? size : std::min<std::uint64_t>(size, kHeaderRead)));
+    const std::size_t got = readBytes(0, head.data(), head.size());
+    if (got < kHeaderPrefix)
+        throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
     std::uint16_t hlen = HeaderLengthOf(head.data());
     if (hlen > size || hlen < kHeaderPrefix + 1)
         throw DbError(ErrorCode::CorruptFile,
                       "Corrupt table " + path + ": header length " + std::to_string(hlen)
                           + " does not fit the file",
                       path);
-    head.resize(hlen);
-    if (readBytes(0, head.data(), hlen) != hlen)
-        throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
+    if (hlen > got) {
+        head.resize(hlen);
+        if (readBytes(0, head.data(), hlen) != hlen)
+            throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
+    }
+    const std::size_t read = std::max<std::size_t>(got, hlen);
+    std::vector<std::uint8_t> records;
+    if (read > hlen) {
+        records.assign(head.begin() + hlen, head.begin() + static_cast<std::ptrdiff_t>(read));
+        head.resize(hlen);
+    }
     layout = ParseLayout(head, size, path);
     std::memcpy(prefix_.data(), head.data(), kHeaderPrefix);
     hdr = ParseHeaderState(head.data());
@@ -649,6 +666,9 @@ void SharedTable::load(const TableFiles& files)
         fieldDefs.push_back(f.def);
     chunkRecords_ = std::max<std::uint32_t>(1, 131072u / layout.recordLength);
     pending_.setRecordLength(layout.recordLength);
+    const std::size_t recordBytes = static_cast<std::size_t>(hdr.recordCount) * layout.recordLength;
+    if (hdr.recordCount > 0 && hdr.recordCount <= chunkRecords_ && recordBytes <= records.size())
+        cache_.emplace(0, RunBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
 
     if (layout.hasMemoFields()) {
         if (files.memo.empty())
@@ -843,7 +863,7 @@ std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
     std::uint32_t runs = 1;
     if (prev != 0 && recno == prev + 1 && (prev - 1) / chunkRecords_ + 1 == chunk) {
         runs = keep ? static_cast<std::uint32_t>(std::min<std::size_t>(kReadAheadRuns, mostKept - cache_.size()))
-                    : kSpareRuns;
+                    : kReadAheadRuns;
         runs = std::min(runs, (hdr.recordCount - 1) / chunkRecords_ - chunk + 1);
         // A run held already stays the one copy of its records.
         for (std::uint32_t i = 1; i < runs; ++i)

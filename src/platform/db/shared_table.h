@@ -337,7 +337,7 @@ private:
     std::uint32_t spareRuns_ = 0;
     // While set, runs read from the file go to the spare buffer and are not
     // kept: a walk that looks at each record once (a key map's build) reads
-    // through 128 KB instead of taking the table's size in fresh memory.
+    // through a megabyte instead of taking the table's size in fresh memory.
     bool passingThrough_ = false;
     void dropRuns();
     std::uint32_t lastRecno_ = 0;

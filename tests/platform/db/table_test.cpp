@@ -1205,8 +1205,7 @@ TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
 // megabyte at a time once it is under way, with one look at the header for
 // each read (not 128 KB and a look each time: some thirty reads and thirty
 // looks), and sees every record in order; so does the walk that builds a
-// locate's key map, through its smaller spare buffer. The rule that a walk's
-// first run is read alone keeps a look-up that ends early from reading on.
+// locate's key map through the spare buffer, keeping none of them.
 TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
 {
     TempDir dir;
@@ -1230,7 +1229,7 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         const char* walk;
         int mostReads;
     };
-    for (const Case& c : {Case{"step", 12}, Case{"locate", 20}}) {
+    for (const Case& c : {Case{"step", 12}, Case{"locate", 12}}) {
         SCOPED_TRACE(c.walk);
         tw::testing::CountSyncs counting;
         Table t;
@@ -1247,6 +1246,46 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         }
         EXPECT_LE(counting.Counted().Reads[dbf] - atOpen, c.mostReads);
     }
+}
+
+// A small table (a settings table, a list of crews) is read whole with its
+// header by one read at its open: a walk over it and a look-up read nothing
+// more, and a write through another cursor is seen in what was read.
+TEST(TableCache, ASmallTableIsReadWholeAtItsOpen)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "small", {{"ID", FieldType::Float, 10, 0}, {"NAME", FieldType::Char, 40, 0}});
+    {
+        Table t;
+        OpenTable(t, dir.path(), "small");
+        WriteBatch batch;
+        for (int id = 1; id <= 200; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("NAME").setAsString("crew " + std::to_string(id));
+            t.post();
+        }
+    }
+    const std::string dbf = dir.file("small.dbf");
+    tw::testing::CountSyncs counting;
+    Table t;
+    OpenTable(t, dir.path(), "small");
+    int id = 0;
+    for (t.first(); !t.eof(); t.next())
+        ASSERT_EQ(t.fieldByName("NAME").asString(), "crew " + std::to_string(++id));
+    EXPECT_EQ(id, 200);
+    ASSERT_TRUE(t.locate("ID", Value(150.0)));
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "crew 150");
+    EXPECT_EQ(counting.Counted().Reads[dbf], 1);
+
+    Table other;
+    OpenTable(other, dir.path(), "small");
+    ASSERT_TRUE(other.locate("ID", Value(7.0)));
+    other.edit();
+    other.fieldByName("NAME").setAsString("renamed");
+    other.post();
+    ASSERT_TRUE(t.locate("ID", Value(7.0)));
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "renamed");
 }
 
 // The letters a text loses to Windows ANSI, as a writer names them to the
