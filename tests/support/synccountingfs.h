@@ -19,7 +19,12 @@ namespace tw::testing {
 class SyncCountingFs final : public db::FileSystem {
 public:
     std::map<std::string, int> Syncs;
-    std::map<std::string, int> Reads;
+    // Calls that read the file at path so far.
+    int ReadsOf(const std::string& path) const
+    {
+        const auto found = reads_->find(path);
+        return found == reads_->end() ? 0 : found->second;
+    }
     int Total() const
     {
         int total = 0;
@@ -37,7 +42,7 @@ public:
 
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_);
     }
     bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
     bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
@@ -67,19 +72,21 @@ public:
 private:
     class CountingFile final : public db::File {
     public:
-        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs)
+        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs,
+                     std::shared_ptr<std::map<std::string, int>> reads)
             : File(inner->path()),
               inner_(std::move(inner)),
-              fs_(fs)
+              fs_(fs),
+              reads_(std::move(reads))
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
-            ++fs_.Reads[path()];
+            ++(*reads_)[path()];
             return inner_->readAt(o, b, n);
         }
         std::size_t readAtParts(std::uint64_t o, const db::ReadPart* parts, std::size_t count) override
         {
-            ++fs_.Reads[path()];
+            ++(*reads_)[path()];
             return inner_->readAtParts(o, parts, count);
         }
         void writeAt(std::uint64_t o, const void* b, std::size_t n) override { inner_->writeAt(o, b, n); }
@@ -101,7 +108,12 @@ private:
     private:
         std::unique_ptr<db::File> inner_;
         SyncCountingFs& fs_;
+        // Shared: a file opened while the counting lasted may be read after
+        // its end (a table kept open by the test's fixture).
+        std::shared_ptr<std::map<std::string, int>> reads_;
     };
+
+    std::shared_ptr<std::map<std::string, int>> reads_ = std::make_shared<std::map<std::string, int>>();
 };
 
 // Counts the flushes while it lives: the engine goes back to the real file
@@ -113,7 +125,6 @@ public:
     CountSyncs(const CountSyncs&) = delete;
     CountSyncs& operator=(const CountSyncs&) = delete;
     const SyncCountingFs& Counted() const { return fs_; }
-    SyncCountingFs& Counted() { return fs_; }
 
 private:
     SyncCountingFs fs_;

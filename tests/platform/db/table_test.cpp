@@ -1234,7 +1234,7 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         tw::testing::CountSyncs counting;
         Table t;
         OpenTable(t, dir.path(), "walk");
-        const int atOpen = counting.Counted().Reads[dbf];
+        const int atOpen = counting.Counted().ReadsOf(dbf);
         if (std::string(c.walk) == "step") {
             int id = 0;
             for (t.first(); !t.eof(); t.next())
@@ -1244,7 +1244,7 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
             ASSERT_TRUE(t.locate("ID", Value(static_cast<double>(records))));
             EXPECT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(records));
         }
-        EXPECT_LE(counting.Counted().Reads[dbf] - atOpen, c.mostReads);
+        EXPECT_LE(counting.Counted().ReadsOf(dbf) - atOpen, c.mostReads);
     }
 }
 
@@ -1276,7 +1276,7 @@ TEST(TableCache, ASmallTableIsReadWholeAtItsOpen)
     EXPECT_EQ(id, 200);
     ASSERT_TRUE(t.locate("ID", Value(150.0)));
     EXPECT_EQ(t.fieldByName("NAME").asString(), "crew 150");
-    EXPECT_EQ(counting.Counted().Reads[dbf], 1);
+    EXPECT_EQ(counting.Counted().ReadsOf(dbf), 1);
 
     Table other;
     OpenTable(other, dir.path(), "small");
