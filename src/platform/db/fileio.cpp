@@ -40,6 +40,11 @@ public:
     {}
     ~PosixFile() override { ::close(fd_); }
 
+    [[noreturn]] void ReadFailed(int error) const
+    {
+        throw DbError(ErrorCode::IoError, "Cannot read " + path() + ": " + SysText(error), path());
+    }
+
     std::size_t readAt(std::uint64_t off, void* buf, std::size_t n) override
     {
         std::size_t done = 0;
@@ -49,7 +54,7 @@ public:
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
-                throw DbError(ErrorCode::IoError, "Cannot read " + path() + ": " + SysText(errno), path());
+                ReadFailed(errno);
             }
             if (r == 0)
                 break;
@@ -75,7 +80,7 @@ public:
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
-                throw DbError(ErrorCode::IoError, "Cannot read " + path() + ": " + SysText(errno), path());
+                ReadFailed(errno);
             }
             if (r == 0)
                 break;
