@@ -170,8 +170,14 @@ double SinceProcessStart()
 
 void Report(const QString& step, double tookMs)
 {
-    std::fprintf(stderr, "outside: %s: took %.1f ms, at %.0f ms, peak %s, now %s\n", qPrintable(step), tookMs,
-                 SinceProcessStart(), qPrintable(ProcessStatus("VmHWM")), qPrintable(ProcessStatus("VmRSS")));
+    // The CPU time so far, the kernel's share apart: a start that waits on
+    // system calls shows there.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    std::fprintf(stderr, "outside: %s: took %.1f ms, at %.0f ms, peak %s, now %s, user %.0f ms, system %.0f ms\n",
+                 qPrintable(step), tookMs, SinceProcessStart(), qPrintable(ProcessStatus("VmHWM")),
+                 qPrintable(ProcessStatus("VmRSS")), ms(usage.ru_utime), ms(usage.ru_stime));
     std::fflush(stderr);
 }
 

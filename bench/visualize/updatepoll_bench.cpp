@@ -118,6 +118,7 @@ private:
     void RebuildFromRecords() override {}
     void SaveAllocationsKeepingChart() override {}
     void KeepChartPeriod() override {}
+    void ReturnToEditedBar() override {}
     void ShowTaskStatusBar() override {}
     void SetResetDependenciesEnabled(bool) override {}
     void ReleasePicture() override {}

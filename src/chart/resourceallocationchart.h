@@ -86,6 +86,10 @@ public:
     explicit TResourceAllocationChart(QWidget* parent = nullptr);
     ~TResourceAllocationChart() override;
 
+    // The keys' selection: the bar becomes the only selected one and the
+    // current one, scrolled into view.
+    void MakeCurrent(TResourceAllocation* Bar);
+
     TResourceAllocationChartAppearance& ChartAppearance() { return *appearance_; }
     const TResourceAllocationChartAppearance& ChartAppearance() const { return *appearance_; }
     void SetChartAppearance(const TResourceAllocationChartAppearance& Appearance);
@@ -238,9 +242,6 @@ private:
                      const TAllocationDragQueryEvent& Query, const TAllocationEvent& Done,
                      const TAllocationEvent& Cancel);
     void ResetMouseState();
-    // The keys' selection: the bar becomes the only selected one and the
-    // current one, scrolled into view.
-    void MakeCurrent(TResourceAllocation* Bar);
     void ScrollIntoView(const TResourceAllocation* Bar);
     void SetOutline(const TRect& Rect);
     void ShowAutoHint(const QString& Text, QPoint At);

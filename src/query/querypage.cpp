@@ -540,8 +540,24 @@ void TQueryPage::ShowGrid(QTableView* grid, TFcDBGridModel* model)
     if (row >= 0) {
         // The current cell keeps its column: a click on a rate stays on the rate.
         const QModelIndex cell = model->index(row, std::max(grid->currentIndex().column(), 0));
-        if (cell != grid->currentIndex())
-            grid->setCurrentIndex(cell);
+        if (cell != grid->currentIndex()) {
+            if (grid->isVisible()) {
+                grid->setCurrentIndex(cell);
+            } else {
+                // Qt's view says each new current cell is focused, focus or
+                // not: a grid of a page nobody sees, following its record
+                // while the task editor saves, would be the first thing a
+                // screen reader hears when the editor closes. It moves
+                // without a word; it is drawn afresh when shown.
+                const QSignalBlocker quiet(grid->selectionModel());
+                const QItemSelectionModel::SelectionFlags rows =
+                    grid->selectionBehavior() == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
+                                                                               : QItemSelectionModel::NoUpdate;
+                grid->selectionModel()->setCurrentIndex(cell, grid->selectionMode() == QAbstractItemView::NoSelection
+                                                                  ? QItemSelectionModel::NoUpdate
+                                                                  : QItemSelectionModel::ClearAndSelect | rows);
+            }
+        }
         grid->scrollTo(cell);
     } else {
         grid->clearSelection();

@@ -121,6 +121,8 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(media, 1);
     layout->addLayout(maintenance);
+    // Up sits beside the drive box and is tabbed to with it, before the folders.
+    setTabOrder(drives_, up);
 
     UseVolumes(volumes);
     drives_->OnChange = [this](QWidget*) {

@@ -345,7 +345,8 @@ void TAddTask::ShowForm()
 
 void TAddTask::closeEvent(QCloseEvent* event)
 {
-    if (editor_->IsOpen() && top_ && left_) {
+    const bool wasOpen = editor_->IsOpen();
+    if (wasOpen && top_ && left_) {
         *top_ = y();
         *left_ = x();
     }
@@ -353,6 +354,8 @@ void TAddTask::closeEvent(QCloseEvent* event)
     // closes all the same.
     Guarded([this] { editor_->FormClose(); });
     QDialog::closeEvent(event);
+    if (wasOpen && !isVisible() && Closed)
+        Closed();
 }
 
 void TAddTask::reject()

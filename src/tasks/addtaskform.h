@@ -58,6 +58,9 @@ public:
     // Opens a help page of the program folder and says where it lies when no
     // browser shows it; unset, the desktop is asked to open the page.
     std::function<void(const std::string& page)> HelpOpener;
+    // Runs when an open editor has closed, after the chart behind it was
+    // built again.
+    std::function<void()> Closed;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

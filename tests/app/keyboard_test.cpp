@@ -5,6 +5,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "chart/resourceallocationchart.h"
+#include "chart/resourceallocationchartaccessible.h"
 #include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "platform/datetime/localetexts.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +37,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -166,6 +169,48 @@ TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)
     EXPECT_EQ(editor->windowTitle(), "Edit task");
     EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
     editor->close();
+}
+
+// The editor opened from the chart by Return gives the focus back to the bar
+// it was opened from when it closes, by Escape or by Done: the bar is the
+// current one, framed, and a screen reader hears it (and no cell of a grid
+// behind another page); Return opens the same task again.
+TEST_F(KeyboardTest, ClosingTheEditorGivesTheFocusBackToItsBar)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    static std::vector<QString> heard;
+    heard.clear();
+    chart::SetAnnouncementSink([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus && event->accessibleInterface())
+            heard.push_back(event->accessibleInterface()->text(QAccessible::Name));
+    });
+    const auto unsink = qScopeGuard([] { chart::SetAnnouncementSink(nullptr); });
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closing == Qt::Key_Escape ? "Escape" : "Return (Done)");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(editor->isVisible()) << "Return did not open the editor";
+        EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, kActivation))
+            << "the editor made active";
+        heard.clear();
+        QTest::keyClick(QApplication::focusWidget(), closing);
+        ASSERT_FALSE(editor->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kActivation))
+            << "the main window active again";
+        EXPECT_EQ(QApplication::focusWidget(), rac)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "no focus");
+        EXPECT_EQ(rac->CurrentAllocation(), BarOf(kitchen.PaintWalls));
+        ASSERT_EQ(rac->SelectedAllocationCount(), 1);
+        EXPECT_EQ(rac->SelectedAllocations(0), BarOf(kitchen.PaintWalls));
+        EXPECT_EQ(heard,
+                  std::vector<QString>{"Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM"})
+            << "the bar, once";
+    }
 }
 
 TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysChose)

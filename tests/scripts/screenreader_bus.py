@@ -16,7 +16,10 @@ What must hold on every page and window:
     the same;
   - only what is shown says it is showing, and an item that is shown lies
     inside its view (an assistive tool clicks where it says it is);
-  - at most one object says it has the focus.
+  - at most one object says it has the focus;
+  - the task editor, opened from a bar of the chart by Return and closed
+    by Escape, gives the focus back to that bar: the reader hears it first,
+    and Return opens the editor again.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -451,12 +454,29 @@ def reader_run(locale):
         pump(0.2)
         key("Home")
         wait_for("a current bar on the chart", lambda: heard and heard[-1] != label(chart))
+        # Closed, it gives the focus back to the bar it was opened from: the
+        # reader hears that bar first, and Return opens it again.
+        bar = heard[-1]
         key("Return")
         wait_for("the task editor", lambda: other_windows(program))
+        trace("editor open")
         read_scene(where, program, [("Start date:", DATE), ("Start time:", TIME),
                                     ("Calculated end date:", DATE), ("Calculated end time:", TIME)])
+        trace("editor read")
+        mark = len(heard)
         key("Escape")
         wait_for("the task editor to close", lambda: not other_windows(program))
+        wait_for("the focus back on the chart", lambda: len(heard) > mark)
+        trace("editor closed")
+        pump(0.3)
+        after = [h for h in heard[mark:] if h != label(chart)]
+        if not after or after[0] != bar:
+            fail(where, f"after the editor closed the reader heard {after[:3]} before the bar {bar!r}")
+        key("Return")
+        wait_for("the task editor opened again by Return", lambda: other_windows(program))
+        key("Escape")
+        wait_for("the task editor to close", lambda: not other_windows(program))
+        trace("editor again")
     finally:
         listener.deregister("object:state-changed:focused")
         program.close()

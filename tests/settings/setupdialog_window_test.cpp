@@ -131,21 +131,28 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
 }
 
 // F1 opens the help of the page in front from wherever the focus is, as the
-// page's Help button does; Ctrl+Tab turns the pages.
-// Off: F1 in the setup dialog does not yet reach the page in front.
-TEST_F(SetupWindowTest, DISABLED_F1OpensTheHelpOfThePageInFront)
+// page's Help button does: from the page control and from the first fields
+// Tab reaches on the page. Ctrl+Tab turns the pages. A dialog over the main
+// window says it is active while its owner still is (Qt counts the owner's
+// activation for it): the keys go to the dialog once it is the active window.
+TEST_F(SetupWindowTest, F1OpensTheHelpOfThePageInFront)
 {
     testing::UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    constexpr int kStopsPerPage = 3;
     OpenFromUtilities([&] {
         Dialog().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog())) << "the setup dialog never became active";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Dialog(); }, 2000))
+            << "the setup dialog never became the active window";
         ASSERT_EQ(Find<controls::TFcPageControl>("GeneralSetupTabs")->ActivePage(), Dialog().QuickBooksSetupTab());
-        for (int i = 0; i < 6; ++i) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(focus, nullptr);
-            ASSERT_EQ(focus->window(), &Dialog());
-            QTest::keyClick(focus, Qt::Key_F1);
+        for (int page = 0; page < 6; ++page) {
+            for (int stop = 0; stop < kStopsPerPage; ++stop) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                ASSERT_EQ(focus->window(), &Dialog());
+                QTest::keyClick(focus, Qt::Key_F1);
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
         }
     });
@@ -153,8 +160,12 @@ TEST_F(SetupWindowTest, DISABLED_F1OpensTheHelpOfThePageInFront)
     QStringList opened;
     for (const QUrl& url : catcher.Opened)
         opened << QFileInfo(url.toLocalFile()).fileName();
-    EXPECT_EQ(opened, QStringList({"Setting_up_for_QB.htm", "Job_status_defs.htm", "Security.htm",
-                                   "email_config.htm", "Backup_config.htm", "General_setup.htm"}));
+    QStringList expected;
+    for (const char* page : {"Setting_up_for_QB.htm", "Job_status_defs.htm", "Security.htm",
+                             "email_config.htm", "Backup_config.htm", "General_setup.htm"})
+        for (int stop = 0; stop < kStopsPerPage; ++stop)
+            expected << QString::fromLatin1(page);
+    EXPECT_EQ(opened.join(' ').toStdString(), expected.join(' ').toStdString());
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

@@ -3,6 +3,7 @@
 // deleted from there, and "Empty database" answered No leaves every record.
 // Its picture is taken on volumes of the test's own (utilitiesscreens_test.cpp).
 #include "app/features/allfeatures.h"
+#include "app/mainpagecontrol.h"
 #include "app/mainscreen.h"
 #include "app/messagebox.h"
 #include "settings/utilitiespage.h"
@@ -421,6 +422,51 @@ TEST_F(UtilitiesPageTest, SmartRestoreIsDoneWithKeysAlone)
     window.Session().Data().CustomersTable.refresh();
     EXPECT_EQ(window.Session().Data().CustomersTable.recordCount(), customers);
     EXPECT_EQ(window.StatusText(1), "Completed database update");
+}
+
+// Tab goes through the page in its reading order, from the tab strip and its
+// help buttons down to the databases in use at the bottom, and Shift+Tab
+// back; it once went to the bottom rows first. Each key to the focused control.
+TEST_F(UtilitiesPageTest, TabFollowsTheReadingOrder)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    TMainPageControl* tabs = window.TabControl();
+    const controls::TRect tab = tabs->TabRect(UtilitiesPage);
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    ASSERT_EQ(QApplication::focusWidget(), tabs);
+    const QStringList reading = {"TabControl",       "Tutorial",
+                                 "AllHelp",          "Help",
+                                 "DriveComboBox",    "Up",
+                                 "DirectoryListBox", "FileListBox",
+                                 "BackupAll",        "Restore",
+                                 "RemoveFile",       "ReIndexDb",
+                                 "EmptyDatabase",    "SetupQM",
+                                 "TWDbManagement",   "TWDatabaseInUse",
+                                 "QMDbManagement",   "QMDatabaseInUse",
+                                 "TabControl"};
+    // The file list takes the focus in the view inside it.
+    const auto focused = [] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QString();
+        return focus->objectName().isEmpty() && focus->parentWidget() ? focus->parentWidget()->objectName()
+                                                                      : focus->objectName();
+    };
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        QStringList order = {focused()};
+        for (qsizetype i = 1; i < reading.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            order << focused();
+        }
+        QStringList expected = reading;
+        if (back)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(order.join(", ").toStdString(), expected.join(", ").toStdString());
+    }
 }
 
 // The calendars of the schedule folder as (WORKID, CREWID), in file order.

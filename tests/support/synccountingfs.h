@@ -14,10 +14,17 @@
 namespace tw::testing {
 
 // The real file system with every flush to disk counted, file by file: a
-// File::sync is one fdatasync, a folder sync one fsync of the folder.
+// File::sync is one fdatasync, a folder sync one fsync of the folder. The
+// reads are counted too, each call that reads one (readAt or readAtParts).
 class SyncCountingFs final : public db::FileSystem {
 public:
     std::map<std::string, int> Syncs;
+    // Calls that read the file at path so far.
+    int ReadsOf(const std::string& path) const
+    {
+        const auto found = reads_->find(path);
+        return found == reads_->end() ? 0 : found->second;
+    }
     int Total() const
     {
         int total = 0;
@@ -35,7 +42,7 @@ public:
 
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_);
     }
     bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
     bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
@@ -65,14 +72,22 @@ public:
 private:
     class CountingFile final : public db::File {
     public:
-        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs)
+        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs,
+                     std::shared_ptr<std::map<std::string, int>> reads)
             : File(inner->path()),
               inner_(std::move(inner)),
-              fs_(fs)
+              fs_(fs),
+              reads_(std::move(reads))
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
+            ++(*reads_)[path()];
             return inner_->readAt(o, b, n);
+        }
+        std::size_t readAtParts(std::uint64_t o, const db::ReadPart* parts, std::size_t count) override
+        {
+            ++(*reads_)[path()];
+            return inner_->readAtParts(o, parts, count);
         }
         void writeAt(std::uint64_t o, const void* b, std::size_t n) override { inner_->writeAt(o, b, n); }
         std::uint64_t size() override { return inner_->size(); }
@@ -93,7 +108,12 @@ private:
     private:
         std::unique_ptr<db::File> inner_;
         SyncCountingFs& fs_;
+        // Shared: a file opened while the counting lasted may be read after
+        // its end (a table kept open by the test's fixture).
+        std::shared_ptr<std::map<std::string, int>> reads_;
     };
+
+    std::shared_ptr<std::map<std::string, int>> reads_ = std::make_shared<std::map<std::string, int>>();
 };
 
 // Counts the flushes while it lives: the engine goes back to the real file

@@ -59,6 +59,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace tw::tasks {
 namespace {
 
@@ -540,6 +543,72 @@ TEST_F(TaskEditorWindowTest, APickedEndLetsTheLengthFollow)
     EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), "5.00");
 }
 
+// Ticking Auto end again keeps the end the length stands for. A length in
+// days is shown to a tenth: the end was once worked out again from "3.8"
+// days read back from the field, and moved. By the mouse on the box and by
+// Space; the task is saved with the end picked and its hours.
+TEST_F(TaskEditorWindowTest, TickingAutoEndAgainKeepsTheEndOfTheLength)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    auto* autoEnd = Find<controls::TFcCheckBox>("AutoEndDate");
+    auto* days = Find<controls::TFcRadioButton>("PeriodPanel1");
+    auto* length = Find<QLineEdit>("TaskLength");
+    auto* endDate = Find<QDateEdit>("TaskEndDate");
+    auto* endTime = Find<QTimeEdit>("TaskEndTime");
+    const auto endText = [&] { return (endDate->text() + " " + endTime->text()).toStdString(); };
+    QTest::mouseClick(days, Qt::LeftButton, {}, days->rect().center());
+    ASSERT_TRUE(days->Checked());
+
+    const struct {
+        bool BySpace;
+        const char* Field;  // retyped while Auto end is off
+        const char* Typed;
+        const char* End;
+    } cases[] = {
+        {false, "TaskEndDate", "12/8/2026", "12/8/2026 12:00 PM"},
+        {true, "TaskEndTime", "10:15 AM", "12/8/2026 10:15 AM"},
+        {false, "TaskEndTime", "11:45 AM", "12/8/2026 11:45 AM"},
+    };
+    const auto toggle = [&](bool bySpace) {
+        if (!bySpace) {
+            QTest::mouseClick(autoEnd, Qt::LeftButton, {}, autoEnd->rect().center());
+            return;
+        }
+        for (int tabs = 0; QApplication::focusWidget() != autoEnd && tabs < 12; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), autoEnd) << "Tab never reached Auto end";
+        QTest::keyClick(autoEnd, Qt::Key_Space);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        toggle(c.BySpace);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(autoEnd->Checked());
+        tw::testing::RetypePicker(Find<QDateTimeEdit>(c.Field), c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(endText(), c.End);
+        const QString picked = length->text();
+        toggle(c.BySpace);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(autoEnd->Checked());
+        EXPECT_EQ(endText(), c.End) << "the end moved when Auto end was ticked again";
+        EXPECT_EQ(length->text(), picked);
+    }
+    const float hours = window.Session().Calendars().WorkingHoursBetween(
+        window.Session().State.CurrentResourceId, Day(7, 10), Day(8, 11, 45));
+    auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    EXPECT_FALSE(editor->isVisible());
+    db::Table& charts = window.Session().Data().ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(fitUnits))));
+    EXPECT_NEAR(charts.fieldByName("ED").asFloat(), Day(8, 11, 45), 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(charts.fieldByName("HOURS").asFloat()), hours);
+}
+
 // The length's spin pair steps the length and, pressed, puts the focus in it.
 TEST_F(TaskEditorWindowTest, TheLengthsSpinPairStepsItAndFocusesIt)
 {
@@ -599,42 +668,6 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     EXPECT_EQ(end->time(), QTime(12, 0));
     start->setTime(QTime(14, 0));
     EXPECT_EQ(end->time(), typedEnd);
-}
-
-// An hour typed with its leading zero, key by key over the hour that Tab
-// selects, is the hour taken, and the end follows it.
-// Off: the editor still turns a typed "08" into another hour; the picker alone
-// takes it (TypedPickerTest.TwoDigitHoursAreTakenAsTyped).
-TEST_F(TaskEditorWindowTest, DISABLED_AnHourTypedWithItsLeadingZeroIsTaken)
-{
-    DoubleClick(fitUnits, Day(7, 11));
-    ASSERT_TRUE(editor->isVisible());
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
-    auto* start = Find<QTimeEdit>("TaskStartTime");
-    auto* end = Find<QTimeEdit>("TaskEndTime");
-    ASSERT_EQ(end->time(), QTime(12, 0));
-    const struct {
-        const char* Typed;
-        QTime Start, End;
-    } cases[] = {
-        {"08", QTime(8, 0), QTime(10, 0)},
-        {"09", QTime(9, 0), QTime(11, 0)},
-        {"11", QTime(11, 0), QTime(14, 0)},  // over the calendar's hour off at noon
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Typed);
-        QWidget* date = Find<QDateEdit>("TaskStartDate");
-        QLineEdit* dateLine = date->findChild<QLineEdit*>();
-        QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), start);
-        for (const char* key = c.Typed; *key; ++key)
-            QTest::keyClick(QApplication::focusWidget(), *key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(start->time(), c.Start) << start->findChild<QLineEdit*>()->text().toStdString();
-        EXPECT_EQ(end->time(), c.End);
-    }
 }
 
 // Ctrl+A selects a time field's whole text, so that what is typed next
@@ -1180,6 +1213,57 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
     EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0u);
 }
 
+// The main window made after the locale is chosen, as a user's program is,
+// with Ann's "Fit units" (the 7th, 10:00, two hours) opened in the editor by
+// a double click on its bar.
+class EditorInLocale {
+public:
+    explicit EditorInLocale(const char* localeName) { locale::PinLocale(localeName); }
+
+    void Open()
+    {
+        window.StartTimer();
+        ASSERT_TRUE(window.Session().State.TablesOpen);
+        const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+        task = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
+        window.TabControl()->setCurrentIndex(app::TMainScreen::SchedulePage);
+        window.resize(1100, 760);
+        window.show();
+        window.StartClock()->stop();
+        auto* page = window.Features().Visualize->Page();
+        page->BuildChart(true);
+        editor = window.Features().Editor->Editor();
+        DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, task), Day(7, 11));
+        ASSERT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
+    }
+    // Done, and the task's start and end as the schedule holds them.
+    std::pair<TDateTime, TDateTime> Save()
+    {
+        auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        EXPECT_FALSE(editor->isVisible());
+        db::Table& charts = window.Session().Data().ChartsTable5;
+        charts.refresh();
+        EXPECT_TRUE(charts.locate("CHARTSID", db::Value(double(task))));
+        return {charts.fieldByName("SD").asFloat(), charts.fieldByName("ED").asFloat()};
+    }
+    ~EditorInLocale()
+    {
+        for (const app::MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+        if (editor && editor->isVisible())
+            editor->close();
+    }
+
+    app::testing::FreshUser user;
+    app::testing::Recorder recorder;
+    app::TMainScreen window;
+    std::int32_t task = 0;
+    TAddTask* editor = nullptr;
+};
+
 // Dates and times are typed in the form the locale shows them, key by key
 // over the whole text, and Tab takes them: the start the task is saved with
 // is the one typed. A date that does not exist is refused with a beep and
@@ -1206,28 +1290,10 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
-        locale::PinLocale(c.Locale);
-        app::testing::FreshUser user;
-        app::testing::Recorder recorder;
-        app::TMainScreen window;
-        window.StartTimer();
-        ASSERT_TRUE(window.Session().State.TablesOpen);
-        const std::int32_t ann = examples::AddSampleResource(window, "Ann");
-        const std::int32_t task =
-            examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 2});
-        window.TabControl()->setCurrentIndex(app::TMainScreen::SchedulePage);
-        window.resize(1100, 760);
-        window.show();
-        window.StartClock()->stop();
-        auto* page = window.Features().Visualize->Page();
-        page->BuildChart(true);
-        TAddTask* editor = window.Features().Editor->Editor();
-
-        // A double click on the task's bar opens it.
-        DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, task), Day(7, 11));
-        ASSERT_TRUE(editor->isVisible());
-        editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        TAddTask* editor = opened.editor;
 
         auto* date = editor->findChild<QDateEdit*>("TaskStartDate");
         auto* time = editor->findChild<QTimeEdit*>("TaskStartTime");
@@ -1243,21 +1309,94 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(date->date(), c.Taken);
         EXPECT_EQ(beeps.count > 0, c.Beep);
 
-        auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
-        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
-        EXPECT_FALSE(editor->isVisible());
-        db::Table& charts = window.Session().Data().ChartsTable5;
-        charts.refresh();
-        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(task))));
-        const TDateTime start = charts.fieldByName("SD").asFloat();
+        const TDateTime start = opened.Save().first;
         EXPECT_EQ(DecodeDate(start).year, c.Taken.year());
         EXPECT_EQ(DecodeDate(start).month, c.Taken.month());
         EXPECT_EQ(DecodeDate(start).day, c.Taken.day());
         EXPECT_EQ(DecodeTime(start).hour, 10);
-        for (const app::MessageBoxRequest& box : recorder.Boxes)
-            ADD_FAILURE() << box.Text.toStdString();
-        if (editor->isVisible())
-            editor->close();
+    }
+}
+
+// An hour typed with its leading zero is the hour taken in each of the
+// editor's time fields, in the locale's 12- or 24-hour form and in the other
+// one, typed over the hour that Tab selects or over the whole text. The end
+// worked out from a typed start steps over the calendar's half hours off at
+// 9:00, 12:00 and 14:00; an end picked by hand is saved as typed.
+TEST(TaskEditorTypedDates, AnHourTypedWithItsLeadingZeroIsTaken)
+{
+    app::testing::ApplicationInUse application;
+    struct Typing {
+        const char* Field;
+        bool WholeText;  // Ctrl+A first, else Tab in from the date beside it
+        const char* Typed;
+        QTime Start, End;
+    };
+    const struct {
+        const char* Locale;
+        std::vector<Typing> Steps;
+    } cases[] = {
+        {"en_US",
+         {{"TaskStartTime", false, "08", QTime(8, 0), QTime(10, 30)},
+          {"TaskStartTime", false, "11", QTime(11, 0), QTime(13, 30)},
+          {"TaskStartTime", true, "08:15 AM", QTime(8, 15), QTime(10, 45)},
+          {"TaskEndTime", true, "04:30 PM", QTime(8, 15), QTime(16, 30)},
+          {"TaskEndTime", false, "03", QTime(8, 15), QTime(15, 30)},
+          {"TaskEndTime", true, "13:45", QTime(8, 15), QTime(13, 45)}}},
+        {"de_DE",
+         {{"TaskStartTime", false, "08", QTime(8, 0), QTime(10, 30)},
+          {"TaskStartTime", true, "09:30", QTime(9, 30), QTime(11, 30)},
+          {"TaskStartTime", true, "08:15 AM", QTime(8, 15), QTime(10, 45)},
+          {"TaskEndTime", false, "09", QTime(8, 15), QTime(9, 45)},
+          {"TaskEndTime", true, "04:30 PM", QTime(8, 15), QTime(16, 30)},
+          {"TaskEndTime", true, "07:45 PM", QTime(8, 15), QTime(19, 45)},
+          {"TaskEndTime", true, "14:45", QTime(8, 15), QTime(14, 45)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        TAddTask* editor = opened.editor;
+        auto* start = editor->findChild<QTimeEdit*>("TaskStartTime");
+        auto* end = editor->findChild<QTimeEdit*>("TaskEndTime");
+        ASSERT_EQ(end->time(), QTime(12, 0));
+        for (const Typing& step : c.Steps) {
+            SCOPED_TRACE(std::string(step.Field) + " " + step.Typed);
+            auto* field = editor->findChild<QTimeEdit*>(step.Field);
+            if (field == end && !end->isEnabled()) {
+                // The end is picked by hand once Auto end is off.
+                auto* autoEnd = editor->findChild<controls::TFcCheckBox*>("AutoEndDate");
+                QTest::mouseClick(autoEnd, Qt::LeftButton, {}, autoEnd->rect().center());
+                ASSERT_TRUE(end->isEnabled());
+            }
+            if (step.WholeText) {
+                QLineEdit* line = field->findChild<QLineEdit*>();
+                QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            } else {
+                auto* date = editor->findChild<QDateEdit*>(field == start ? "TaskStartDate" : "TaskEndDate");
+                QLineEdit* line = date->findChild<QLineEdit*>();
+                QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            for (const char* key = step.Typed; *key; ++key)
+                QTest::keyClick(QApplication::focusWidget(), *key);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(start->time().toString("HH:mm").toStdString(),
+                      step.Start.toString("HH:mm").toStdString());
+            EXPECT_EQ(end->time().toString("HH:mm").toStdString(), step.End.toString("HH:mm").toStdString());
+            EXPECT_EQ(field->text().toStdString(),
+                      locale::FormatDateTime(locale::Formats().shortTimeFormat,
+                                             EncodeTime(field->time().hour(), field->time().minute(), 0, 0)))
+                << "shown again in the locale's form";
+        }
+        const auto [savedStart, savedEnd] = opened.Save();
+        const Typing& last = c.Steps.back();
+        EXPECT_EQ(DecodeTime(savedStart).hour, last.Start.hour());
+        EXPECT_EQ(DecodeTime(savedStart).minute, last.Start.minute());
+        EXPECT_EQ(DecodeTime(savedEnd).hour, last.End.hour());
+        EXPECT_EQ(DecodeTime(savedEnd).minute, last.End.minute());
     }
 }
 

@@ -124,6 +124,18 @@ TEST_F(TaskEditorTest, TheEndFollowsTheLengthAndTheLengthFollowsAPickedEnd)
              editor.PeriodPanelClick();
          },
          Day(14, 8), Day(15, 10), "1.2"},
+        {"ticking Auto end again keeps the end of the hours, not of \"1.2\" days",
+         [&] {
+             f.AutoEndDate = true;
+             editor.AutoEndDateClick();
+         },
+         Day(14, 8), Day(15, 10), "1.2"},
+        {"and unticking it keeps them",
+         [&] {
+             f.AutoEndDate = false;
+             editor.AutoEndDateClick();
+         },
+         Day(14, 8), Day(15, 10), "1.2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,6 +40,11 @@ public:
     {}
     ~PosixFile() override { ::close(fd_); }
 
+    [[noreturn]] void ReadFailed(int error) const
+    {
+        throw DbError(ErrorCode::IoError, "Cannot read " + path() + ": " + SysText(error), path());
+    }
+
     std::size_t readAt(std::uint64_t off, void* buf, std::size_t n) override
     {
         std::size_t done = 0;
@@ -48,11 +54,46 @@ public:
             if (r < 0) {
                 if (errno == EINTR)
                     continue;
-                throw DbError(ErrorCode::IoError, "Cannot read " + path() + ": " + SysText(errno), path());
+                ReadFailed(errno);
             }
             if (r == 0)
                 break;
             done += static_cast<std::size_t>(r);
+        }
+        return done;
+    }
+
+    std::size_t readAtParts(std::uint64_t off, const ReadPart* parts, std::size_t count) override
+    {
+        constexpr std::size_t kMostParts = 16;
+        if (count > kMostParts)
+            return File::readAtParts(off, parts, count);
+        iovec vec[kMostParts];
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            vec[i] = {parts[i].at, parts[i].bytes};
+            total += parts[i].bytes;
+        }
+        std::size_t done = 0, first = 0;
+        while (done < total) {
+            ssize_t r = ::preadv(fd_, vec + first, static_cast<int>(count - first), static_cast<off_t>(off + done));
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                ReadFailed(errno);
+            }
+            if (r == 0)
+                break;
+            done += static_cast<std::size_t>(r);
+            // A short read goes on where it stopped.
+            for (std::size_t left = static_cast<std::size_t>(r); left > 0 && first < count;) {
+                const std::size_t took = std::min(left, vec[first].iov_len);
+                vec[first].iov_base = static_cast<char*>(vec[first].iov_base) + took;
+                vec[first].iov_len -= took;
+                left -= took;
+                if (vec[first].iov_len == 0)
+                    ++first;
+            }
         }
         return done;
     }
@@ -581,6 +622,18 @@ std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode)
             return nullptr;
         throw;
     }
+}
+
+std::size_t File::readAtParts(std::uint64_t off, const ReadPart* parts, std::size_t count)
+{
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t got = readAt(off + done, parts[i].at, parts[i].bytes);
+        done += got;
+        if (got < parts[i].bytes)
+            break;
+    }
+    return done;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name)

@@ -14,6 +14,12 @@ namespace tw::db {
 
 enum class LockKind { Shared, Exclusive };
 
+// One of the buffers a read fills in turn (File::readAtParts).
+struct ReadPart {
+    void* at;
+    std::size_t bytes;
+};
+
 class File {
 public:
     explicit File(std::string path) : path_(std::move(path)) {}
@@ -23,6 +29,11 @@ public:
 
     // Reads up to n bytes at off; fewer only at the end of the file.
     virtual std::size_t readAt(std::uint64_t off, void* buf, std::size_t n) = 0;
+    // Reads the bytes from off into the parts one after another, as one
+    // readAt over their sum would (fewer only at the end of the file), in
+    // one call to the system where the file can: a walk over a table reads
+    // several runs of records at once, each into a buffer of its own.
+    virtual std::size_t readAtParts(std::uint64_t off, const ReadPart* parts, std::size_t count);
     // Writes all n bytes at off or throws DbError(IoError) naming the file.
     virtual void writeAt(std::uint64_t off, const void* buf, std::size_t n) = 0;
     virtual std::uint64_t size() = 0;

@@ -121,6 +121,13 @@ namespace {
 // cost more memory than it saved reads.
 constexpr std::size_t kCachedRunBytes = std::size_t{32} << 20;
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
+// A walk that goes on from one run into the next reads this many runs at
+// once, kept or into the spare buffer beyond the budget (which stays under
+// a megabyte, the heap's): one call to the system and one look at the header
+// for each megabyte rather than for every 128 KB (a start walks its
+// schedule's tables several times, and a system call costs far more on
+// some machines).
+constexpr std::uint32_t kReadAheadRuns = 8;
 // A table nobody sees yet (MarkUnseenTable) is written in runs of this many
 // gathered blocks (about a megabyte) rather than held whole until its batch ends.
 constexpr std::size_t kRunBlocks = 16;
@@ -624,17 +631,34 @@ void SharedTable::load(const TableFiles& files)
     if (size < kHeaderPrefix)
         throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the file is shorter than a header",
                       path);
-    std::vector<std::uint8_t> head(kHeaderPrefix);
-    readBytes(0, head.data(), head.size());
+    // Some seventy tables are opened at a start, most of them small: a
+    // small table is read whole with its header, in one read, and its
+    // records are kept as its first run (read under the header lock, they
+    // are what the header counts); of a larger one the header is read
+    // whole in one read but for a table of very many fields.
+    constexpr std::uint64_t kWholeTableBytes = 136 * 1024, kHeaderRead = 8192;
+    std::vector<std::uint8_t> head(
+        static_cast<std::size_t>(size <= kWholeTableBytes ? size : std::min<std::uint64_t>(size, kHeaderRead)));
+    const std::size_t got = readBytes(0, head.data(), head.size());
+    if (got < kHeaderPrefix)
+        throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
     std::uint16_t hlen = HeaderLengthOf(head.data());
     if (hlen > size || hlen < kHeaderPrefix + 1)
         throw DbError(ErrorCode::CorruptFile,
                       "Corrupt table " + path + ": header length " + std::to_string(hlen)
                           + " does not fit the file",
                       path);
-    head.resize(hlen);
-    if (readBytes(0, head.data(), hlen) != hlen)
-        throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
+    if (hlen > got) {
+        head.resize(hlen);
+        if (readBytes(0, head.data(), hlen) != hlen)
+            throw DbError(ErrorCode::CorruptFile, "Corrupt table " + path + ": the header is cut short", path);
+    }
+    const std::size_t read = std::max<std::size_t>(got, hlen);
+    std::vector<std::uint8_t> records;
+    if (read > hlen) {
+        records.assign(head.begin() + hlen, head.begin() + static_cast<std::ptrdiff_t>(read));
+        head.resize(hlen);
+    }
     layout = ParseLayout(head, size, path);
     std::memcpy(prefix_.data(), head.data(), kHeaderPrefix);
     hdr = ParseHeaderState(head.data());
@@ -642,6 +666,9 @@ void SharedTable::load(const TableFiles& files)
         fieldDefs.push_back(f.def);
     chunkRecords_ = std::max<std::uint32_t>(1, 131072u / layout.recordLength);
     pending_.setRecordLength(layout.recordLength);
+    const std::size_t recordBytes = static_cast<std::size_t>(hdr.recordCount) * layout.recordLength;
+    if (hdr.recordCount > 0 && hdr.recordCount <= chunkRecords_ && recordBytes <= records.size())
+        cache_.emplace(0, RunBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
 
     if (layout.hasMemoFields()) {
         if (files.memo.empty())
@@ -710,8 +737,25 @@ void SharedTable::dropRuns()
         if (pool_.size() < 8)
             pool_.push_back(std::move(v));
     cache_.clear();
+    spareRuns_ = 0;
     lastChunk_ = UINT32_MAX;
     lastChunkData_ = nullptr;
+}
+
+void SharedTable::forgetRun(std::uint32_t chunk)
+{
+    auto it = cache_.find(chunk);
+    if (it != cache_.end()) {
+        if (pool_.size() < 8)
+            pool_.push_back(std::move(it->second));
+        cache_.erase(it);
+    }
+    if (spareRuns_ > 0 && chunk >= spareFirst_ && chunk - spareFirst_ < spareRuns_)
+        spareRuns_ = 0;
+    if (chunk == lastChunk_) {
+        lastChunk_ = UINT32_MAX;
+        lastChunkData_ = nullptr;
+    }
 }
 
 void SharedTable::invalidate()
@@ -764,6 +808,9 @@ std::uint8_t* SharedTable::cachedRecord(std::uint32_t recno)
     auto it = cache_.find(chunk);
     if (it != cache_.end())
         return it->second.data() + at;
+    if (spareRuns_ > 0 && chunk >= spareFirst_ && chunk - spareFirst_ < spareRuns_)
+        return spareRun_.data() + static_cast<std::size_t>(chunk - spareFirst_) * chunkRecords_ * layout.recordLength
+            + at;
     if (recno == lastSingle_ && lastSingleData_)
         return lastSingleData_;
     auto s = singles_.find(recno);
@@ -798,45 +845,91 @@ const std::uint8_t* SharedTable::record(std::uint32_t recno)
         lastSingleData_ = singles_.insert_or_assign(recno, std::move(buf)).first->second.data();
         return lastSingleData_;
     }
+    return readRuns(recno, prev);
+}
+
+std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
+{
     const std::uint32_t chunk = (recno - 1) / chunkRecords_;
+    const std::size_t runBytes = static_cast<std::size_t>(chunkRecords_) * layout.recordLength;
     // Within the budget a run is kept. Beyond it the runs already kept stay
-    // and this one is read into the one spare buffer: a walk over a larger
+    // and this one is read into the spare buffer: a walk over a larger
     // table then reads again only what lies beyond the budget, not the whole
     // table (which dropping the kept runs to make room would cost).
-    const bool keep = !passingThrough_
-        && cache_.size() < std::max<std::size_t>(
-                           2, kCachedRunBytes / (static_cast<std::size_t>(chunkRecords_) * layout.recordLength));
-    const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
-    const std::uint32_t n = std::min(chunkRecords_, hdr.recordCount - firstRec + 1);
-    RunBytes kept;
-    if (keep && !pool_.empty()) {
-        kept = std::move(pool_.back());
-        pool_.pop_back();
+    const std::size_t mostKept = std::max<std::size_t>(2, kCachedRunBytes / runBytes);
+    const bool keep = !passingThrough_ && cache_.size() < mostKept;
+    // A walk that has just crossed into this run goes on into the next ones;
+    // a look-up or a walk that is only starting reads this run alone.
+    std::uint32_t runs = 1;
+    if (prev != 0 && recno == prev + 1 && (prev - 1) / chunkRecords_ + 1 == chunk) {
+        runs = keep ? static_cast<std::uint32_t>(std::min<std::size_t>(kReadAheadRuns, mostKept - cache_.size()))
+                    : kReadAheadRuns;
+        runs = std::min(runs, (hdr.recordCount - 1) / chunkRecords_ - chunk + 1);
+        // A run held already stays the one copy of its records.
+        for (std::uint32_t i = 1; i < runs; ++i)
+            if (cache_.count(chunk + i)) {
+                runs = i;
+                break;
+            }
     }
-    RunBytes& buf = keep ? kept : spareRun_;
-    buf.resize(static_cast<std::size_t>(n) * layout.recordLength);  // not zeroed: filled below
+    const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
+    const std::uint32_t n = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{runs} * chunkRecords_, hdr.recordCount - firstRec + 1));
+    std::array<RunBytes, kReadAheadRuns> kept;
+    std::array<std::uint8_t*, kReadAheadRuns> data{};
+    if (keep) {
+        for (std::uint32_t i = 0; i < runs; ++i) {
+            if (!pool_.empty()) {
+                kept[i] = std::move(pool_.back());
+                pool_.pop_back();
+            }
+            const std::uint32_t inRun = std::min(chunkRecords_, n - i * chunkRecords_);
+            kept[i].resize(static_cast<std::size_t>(inRun) * layout.recordLength);  // not zeroed: filled below
+            data[i] = kept[i].data();
+        }
+    } else {
+        spareRuns_ = 0;
+        spareRun_.resize(static_cast<std::size_t>(n) * layout.recordLength);  // not zeroed: filled below
+        for (std::uint32_t i = 0; i < runs; ++i)
+            data[i] = spareRun_.data() + i * runBytes;
+    }
+    auto at = [&](std::uint32_t r) {
+        const std::uint32_t i = r - firstRec;
+        return data[i / chunkRecords_] + static_cast<std::size_t>(i % chunkRecords_) * layout.recordLength;
+    };
     const std::uint64_t off =
         layout.headerLength + static_cast<std::uint64_t>(firstRec - 1) * layout.recordLength;
     // Records a batch of this process gathered are not on disk yet.
     const std::uint32_t onDisk = writing_ ? base_.recordCount : hdr.recordCount;
     const std::uint32_t fromDisk = firstRec > onDisk ? 0 : std::min(n, onDisk - firstRec + 1);
-    if (fromDisk > 0)
-        readChecked(off, buf.data(), static_cast<std::size_t>(fromDisk) * layout.recordLength, 0);
-    if (fromDisk < n)  // gathered records only, laid over zeros as before
-        std::memset(buf.data() + static_cast<std::size_t>(fromDisk) * layout.recordLength, 0,
-                    static_cast<std::size_t>(n - fromDisk) * layout.recordLength);
+    if (fromDisk > 0) {
+        std::array<ReadPart, kReadAheadRuns> parts;
+        std::size_t count = 0;
+        for (std::uint32_t done = 0; done < fromDisk; done += chunkRecords_, ++count)
+            parts[count] = {data[count], static_cast<std::size_t>(std::min(chunkRecords_, fromDisk - done))
+                                             * layout.recordLength};
+        readChecked(off, parts.data(), count, 0);
+    }
+    for (std::uint32_t r = firstRec + fromDisk; r < firstRec + n; ++r)  // gathered records only, laid over zeros
+        std::memset(at(r), 0, layout.recordLength);
     if (writing_)
         pending_.forRange(firstRec, firstRec + n, [&](std::uint32_t r, const std::uint8_t* bytes) {
-            std::memcpy(buf.data() + static_cast<std::size_t>(r - firstRec) * layout.recordLength, bytes,
-                        layout.recordLength);
+            std::memcpy(at(r), bytes, layout.recordLength);
         });
-    // Single copies of records in this run are superseded by the run.
+    // Single copies of records in these runs are superseded by the runs.
     for (std::uint32_t r = firstRec; r < firstRec + n; ++r)
         singles_.erase(r);
     if (lastSingle_ >= firstRec && lastSingle_ < firstRec + n)
         lastSingleData_ = nullptr;
+    if (keep)
+        for (std::uint32_t i = 0; i < runs; ++i)
+            cache_.emplace(chunk + i, std::move(kept[i]));
+    else {
+        spareFirst_ = chunk;
+        spareRuns_ = runs;
+    }
     lastChunk_ = chunk;
-    lastChunkData_ = keep ? cache_.emplace(chunk, std::move(kept)).first->second.data() : spareRun_.data();
+    lastChunkData_ = data[0];
     return lastChunkData_ + static_cast<std::size_t>((recno - 1) % chunkRecords_) * layout.recordLength;
 }
 
@@ -855,6 +948,15 @@ void SharedTable::readRecordFromDisk(std::uint32_t recno, std::uint8_t* out)
 
 void SharedTable::readChecked(std::uint64_t off, std::uint8_t* out, std::size_t n, std::uint32_t recno)
 {
+    ReadPart part{out, n};
+    readChecked(off, &part, 1, recno);
+}
+
+void SharedTable::readChecked(std::uint64_t off, const ReadPart* parts, std::size_t count, std::uint32_t recno)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        n += parts[i].bytes;
     auto cutShort = [&] {
         throw DbError(ErrorCode::CorruptFile,
                       "Corrupt table " + path + ": "
@@ -862,7 +964,7 @@ void SharedTable::readChecked(std::uint64_t off, std::uint8_t* out, std::size_t 
                                    : std::string("records are cut short")),
                       path);
     };
-    if (readBytes(off, out, n) != n)
+    if (readBytes(off, parts, count) != n)
         cutShort();
     if (writing_)
         return;  // this process holds the header lock: nobody writes
@@ -878,7 +980,7 @@ void SharedTable::readChecked(std::uint64_t off, std::uint8_t* out, std::size_t 
     }
     HeaderLock hl(*file, LockKind::Shared);
     refreshOverlay();
-    if (readBytes(off, out, n) != n)
+    if (readBytes(off, parts, count) != n)
         cutShort();
 }
 
@@ -929,19 +1031,31 @@ void SharedTable::refreshOverlay()
 
 std::size_t SharedTable::readBytes(std::uint64_t off, std::uint8_t* out, std::size_t n)
 {
-    std::size_t got = file->readAt(off, out, n);
+    ReadPart part{out, n};
+    return readBytes(off, &part, 1);
+}
+
+std::size_t SharedTable::readBytes(std::uint64_t off, const ReadPart* parts, std::size_t count)
+{
+    std::size_t got = count == 1 ? file->readAt(off, parts[0].at, parts[0].bytes)
+                                 : file->readAtParts(off, parts, count);
     if (!overlay_)
         return got;
-    for (const auto& w : overlay_->writes) {
-        const std::uint64_t a = std::max(off, w.offset), b = std::min(off + n, w.offset + w.length);
-        if (a >= b)
-            continue;
-        std::memcpy(out + (a - off), w.bytes + (a - w.offset), static_cast<std::size_t>(b - a));
-        got = std::max(got, static_cast<std::size_t>(b - off));
+    std::uint64_t partOff = off;
+    for (std::size_t i = 0; i < count; partOff += parts[i].bytes, ++i) {
+        auto* out = static_cast<std::uint8_t*>(parts[i].at);
+        const std::size_t n = parts[i].bytes;
+        for (const auto& w : overlay_->writes) {
+            const std::uint64_t a = std::max(partOff, w.offset), b = std::min(partOff + n, w.offset + w.length);
+            if (a >= b)
+                continue;
+            std::memcpy(out + (a - partOff), w.bytes + (a - w.offset), static_cast<std::size_t>(b - a));
+            got = std::max(got, static_cast<std::size_t>(b - off));
+        }
+        if (partOff < 32)
+            std::memcpy(out, overlay_->newHeader.data() + partOff,
+                        static_cast<std::size_t>(std::min<std::uint64_t>(32 - partOff, n)));
     }
-    if (off < 32)
-        std::memcpy(out, overlay_->newHeader.data() + off,
-                    static_cast<std::size_t>(std::min<std::uint64_t>(32 - off, n)));
     return got;
 }
 
@@ -1077,17 +1191,7 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
         commitWrites();
     try {
         if (isAppend) {
-            const std::uint32_t chunk = (recno - 1) / chunkRecords_;
-            auto it = cache_.find(chunk);
-            if (it != cache_.end()) {
-                if (pool_.size() < 8)
-                    pool_.push_back(std::move(it->second));
-                cache_.erase(it);
-            }
-            if (chunk == lastChunk_) {
-                lastChunk_ = UINT32_MAX;
-                lastChunkData_ = nullptr;
-            }
+            forgetRun((recno - 1) / chunkRecords_);
             recordChanged(recno, nullptr, rec);
         } else {
             if (std::uint8_t* p = cachedRecord(recno))

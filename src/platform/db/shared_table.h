@@ -330,16 +330,25 @@ private:
     std::uint32_t lastSingle_ = 0;
     std::uint8_t* lastSingleData_ = nullptr;
     std::vector<RunBytes> pool_;  // run buffers to reuse (no fresh pages per run)
-    RunBytes spareRun_;           // the run read last beyond the budget
+    // The runs read last beyond the budget, one after another: from
+    // spareFirst_ on, spareRuns_ of them (none when 0).
+    RunBytes spareRun_;
+    std::uint32_t spareFirst_ = 0;
+    std::uint32_t spareRuns_ = 0;
     // While set, runs read from the file go to the spare buffer and are not
     // kept: a walk that looks at each record once (a key map's build) reads
-    // through 128 KB instead of taking the table's size in fresh memory.
+    // through a megabyte instead of taking the table's size in fresh memory.
     bool passingThrough_ = false;
     void dropRuns();
     std::uint32_t lastRecno_ = 0;
     std::uint32_t lastChunk_ = UINT32_MAX;
     std::uint8_t* lastChunkData_ = nullptr;
     std::uint8_t* cachedRecord(std::uint32_t recno);
+    // Reads the run that holds recno, and with it the runs after it when a
+    // walk goes on into them; keeps them or puts them in the spare buffer.
+    std::uint8_t* readRuns(std::uint32_t recno, std::uint32_t prev);
+    // Forgets a run kept or in the spare buffer (a record appended to it).
+    void forgetRun(std::uint32_t chunk);
     std::map<std::string, Order> orders_;
     struct KeyMap {
         std::vector<int> fields;
@@ -372,9 +381,11 @@ private:
     void recoverJournal();  // the header lock is held exclusively
     void trimUncounted();
     void readChecked(std::uint64_t off, std::uint8_t* out, std::size_t n, std::uint32_t recno);
+    void readChecked(std::uint64_t off, const ReadPart* parts, std::size_t count, std::uint32_t recno);
     // Reads through a journal that a cut-off write left and this process may
     // not apply (see refreshOverlay).
     std::size_t readBytes(std::uint64_t off, std::uint8_t* out, std::size_t n);
+    std::size_t readBytes(std::uint64_t off, const ReadPart* parts, std::size_t count);
     std::uint64_t fileSize();
     // With the header lock held (shared is enough): notes the journal a dead
     // writer left, so that reads show its bytes.

@@ -2,6 +2,7 @@
 #include "data/records/scheduleitemrecord.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
@@ -155,6 +156,11 @@ void ChartHandlers::RACAllocationDblClick(TResourceAllocation* bar)
 {
     if (ctx_.State.DependencySetupMode || ctx_.State.ReadOnlyCopy)
         return;
+    // Opening the editor clears the chart; the bar is known again by its record.
+    const auto link = ctx_.Chart.BarLinks.find(bar);
+    editedBar_.reset();
+    if (link != ctx_.Chart.BarLinks.end())
+        editedBar_ = link->second;
     db::Table& third = ctx_.Tables.ChartsTable3;
     if (LocateBarRecord(ctx_, third, bar)) {
         EditTask();
@@ -185,6 +191,26 @@ void ChartHandlers::EditTask()
     data::LocateScheduleItem(t, chartsId);
     ctx_.UI.SetStatusText(0, "Edit " + desc);
     ctx_.Pages.ShowTaskEditor(status);
+}
+
+TResourceAllocation* ChartHandlers::TakeEditedBar()
+{
+    const std::optional<ChartState::BarLink> edited = std::exchange(editedBar_, std::nullopt);
+    if (!edited)
+        return nullptr;
+    // A task of several resources has a bar on each of their rows: the one
+    // opened, else another of the task's.
+    TResourceAllocation* sameTask = nullptr;
+    for (TResourceAllocation* bar : ctx_.Chart.ChartBars) {
+        const auto link = ctx_.Chart.BarLinks.find(bar);
+        if (link == ctx_.Chart.BarLinks.end() || link->second.ChartsId != edited->ChartsId)
+            continue;
+        if (link->second.Ptr == edited->Ptr)
+            return bar;
+        if (!sameTask)
+            sameTask = bar;
+    }
+    return sameTask;
 }
 
 bool ChartHandlers::RACAllocationDragStart(TResourceAllocation* bar)

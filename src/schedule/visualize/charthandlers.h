@@ -6,6 +6,7 @@
 // switch between job and task display.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "schedule/visualize/chartbuilder.h"
@@ -47,6 +48,10 @@ public:
     void EditChartButtonClick();
     // Opens the task editor for the current record of ChartsTable3.
     void EditTask();
+    // The bar the editor was last opened from by a double click or Return,
+    // found again on the chart built since (the build makes new bars), or
+    // null; asked once when the editor closes.
+    TResourceAllocation* TakeEditedBar();
 
     // The heading caption of a row, nullptr when the row is no heading row.
     const std::string* HeadingCaption(const TRACResource* row) const;
@@ -60,6 +65,7 @@ private:
     TaskStatusBar& status_;
     DependencySetup& dependencies_;
     std::int64_t dragStartTime_ = 0;
+    std::optional<ChartState::BarLink> editedBar_;
 };
 
 }  // namespace tw::visualize

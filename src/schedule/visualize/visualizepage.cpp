@@ -415,6 +415,18 @@ void TVisualizePage::BuildChartAfterTasksSaved()
     Run([&] { page_->Builder.BuildChartAfterTasksSaved(); });
 }
 
+void TVisualizePage::ReturnToEditedBar()
+{
+    chart::TResourceAllocation* bar = page_ ? page_->Handlers.TakeEditedBar() : nullptr;
+    if (!bar || !isVisible())
+        return;
+    RAC()->MakeCurrent(bar);
+    // The editor is a window of its own: the main window is not always
+    // given the activation back when it closes.
+    window()->activateWindow();
+    RAC()->setFocus(Qt::OtherFocusReason);
+}
+
 void TVisualizePage::SaveAndClearAllocations(bool recompute)
 {
     Run([&] { page_->Builder.SaveAndClearAllocations(recompute); });

@@ -78,6 +78,9 @@ public:
     // new task's row put in place when that is all that changed, otherwise
     // the chart cleared and built again.
     void BuildChartAfterTasksSaved();
+    // The editor opened from a bar closed: the focus goes back to the chart
+    // on that bar, current and framed, so that Return opens it again.
+    void ReturnToEditedBar();
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();

@@ -37,6 +37,8 @@ public:
     virtual void RebuildFromRecords() = 0;
     // The period the chart shows, set on it again after a reload.
     virtual void KeepChartPeriod() = 0;
+    // The task editor opened from a bar closed: the focus back on that bar.
+    virtual void ReturnToEditedBar() = 0;
     virtual void ShowTaskStatusBar() = 0;
     virtual void SetResetDependenciesEnabled(bool enabled) = 0;
     // Gives back the chart's picture, kept only to repaint faster, before the

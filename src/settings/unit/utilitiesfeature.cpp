@@ -30,6 +30,31 @@ namespace tw::app {
 
 namespace {
 
+// The controls in `container` that Tab stops at, in the window's order.
+QList<QWidget*> TabStops(QWidget* container)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain()) {
+        if (container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            stops.append(w);
+    }
+    return stops;
+}
+
+// Tab reaches `later`'s controls right after `earlier`'s: a page placed
+// above controls made before it is read, and tabbed through, first.
+void TabAfter(QWidget* earlier, QWidget* later)
+{
+    const QList<QWidget*> before = TabStops(earlier);
+    if (before.isEmpty())
+        return;
+    QWidget* previous = before.last();
+    for (QWidget* stop : TabStops(later)) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
 // Drawn as "Contents" beside them is.
 controls::TFcBitBtn* HelpButton(QWidget* parent, const char* name, const char* caption, const char* hint)
 {
@@ -81,6 +106,7 @@ UtilitiesFeature::UtilitiesFeature(const FeatureContext& context, const Utilitie
                                static_cast<UtilitiesPageActions&>(*this), places.Tab);
     places.TabLayout->insertWidget(0, page_, 1);
     places.Area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    TabAfter(page_, places.Area);
 
     // The page shows the backup folder the start-up read, the first time it is turned to.
     tabTurned_ = places.Tabs->OnPageChanged(page_, [this](int index) {

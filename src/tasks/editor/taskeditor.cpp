@@ -239,12 +239,7 @@ void TaskEditor::OpenForEdit()
     Form.Notes = data::SplitLines(ScheduleItemField(t, &Item::NOTES).asString());
 
     open_ = true;
-    // The stored hours stand: the length text shows them rounded (10 hours
-    // read "1.2" days), and reading them back from it would change a task
-    // that the user only looked at.
-    keepStoredHours_ = true;
     AutoEndDateClick();
-    keepStoredHours_ = false;
     LocateScheduleItem(t, key_);
     opened_ = data::ReadScheduleItem(t);
     openedForm_ = Form;
@@ -426,7 +421,11 @@ void TaskEditor::AutoEndDateClick()
         Form.EndPickersEnabled = false;
         Form.EndDateHint = "Calculated task end date";
         Form.EndTimeHint = "Calculated task end time";
-        RecalcEndDate(true, !keepStoredHours_, false);
+        // The hours stand, stored or picked: the length text shows them
+        // rounded (10 hours read "1.2" days), and reading them back from it
+        // would move the end of a task the user only looked at, or the end
+        // just picked.
+        RecalcEndDate(true, false, false);
         Form.Label6 = "Calculated end date:";
         Form.Label7 = "Calculated end time:";
     } else {

@@ -9,6 +9,8 @@
 #include "query/querypagelogic.h"
 #include "tasks/editor/editorarguments.h"
 
+#include <utility>
+
 namespace tw::app {
 
 TaskEditorFeature::TaskEditorFeature(const FeatureContext& context, QuerySelection& query,
@@ -60,6 +62,11 @@ tasks::TAddTask* TaskEditorFeature::Editor()
         ShowHelpPage(editor_.get(), QString::fromStdString(context_.Session.State.ProgramFolder),
                      QString::fromStdString(page));
     };
+    // Closed over the chart it was opened from, the focus goes back to the bar.
+    editor_->Closed = [this] {
+        if (std::exchange(returnToChart_, false))
+            chart_.ReturnToEditedBar();
+    };
     editor_->SetReuseTasks(reuseTasks_.get());
     if (watchEditor_)
         watchEditor_(*editor_);
@@ -77,6 +84,7 @@ void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
 {
     db::Table& jobs = context_.Session.Data().JobsTable;
     openedWithoutJob_ = jobs.active() && jobs.isEmpty();
+    returnToChart_ = false;
     Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
                              false, "", "", "", "", "", true, r.Status, false, false);
 }
@@ -149,6 +157,7 @@ void TaskEditorFeature::CloseWindows()
 
 void TaskEditorFeature::EditTask(int jobStatus)
 {
+    returnToChart_ = true;
     Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable3, false, true, context_.Session.State.HelpLevel,
                              "", std::nullopt, false, "", "", "", "", "", true, jobStatus, false, false);
 }

@@ -74,6 +74,8 @@ private:
     // looked up by name, and the editor has a Help button too.
     std::unique_ptr<tasks::TAddTask> editor_;
     std::function<void(QWidget&)> watchEditor_;
+    // The editor in front was opened from a bar of the chart.
+    bool returnToChart_ = false;
     std::unique_ptr<tasks::ReuseTasksContext> reuseTasksContext_;
     std::unique_ptr<tasks::TReuseTasks> reuseTasks_;
     std::unique_ptr<tasks::TEditChart> editChart_;

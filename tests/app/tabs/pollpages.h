@@ -23,6 +23,7 @@ public:
     void RebuildFromRecords() override { Unasked("RebuildFromRecords"); }
     void SaveAllocationsKeepingChart() override { Unasked("SaveAllocationsKeepingChart"); }
     void KeepChartPeriod() override { Unasked("KeepChartPeriod"); }
+    void ReturnToEditedBar() override { Unasked("ReturnToEditedBar"); }
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
     void SetResetDependenciesEnabled(bool) override { Unasked("SetResetDependenciesEnabled"); }
     void ReleasePicture() override { Unasked("ReleasePicture"); }

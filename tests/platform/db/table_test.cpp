@@ -12,6 +12,7 @@
 #include "platform/db/keyhashindex.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
+#include "support/synccountingfs.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
@@ -1198,6 +1199,93 @@ TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
             check(b, id--);
         EXPECT_EQ(id, 0);
     }
+}
+
+// A walk over a table of 4 MB, started afresh, reads its records a
+// megabyte at a time once it is under way, with one look at the header for
+// each read (not 128 KB and a look each time: some thirty reads and thirty
+// looks), and sees every record in order; so does the walk that builds a
+// locate's key map through the spare buffer, keeping none of them.
+TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "walk", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                    {"MORE", FieldType::Char, 140, 0}});
+    const int records = 10000;  // 401 bytes each
+    {
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        WriteBatch batch;
+        for (int id = 1; id <= records; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
+            t.post();
+        }
+        batch.commit();
+    }
+    const std::string dbf = dir.file("walk.dbf");
+    struct Case {
+        const char* walk;
+        int mostReads;
+    };
+    for (const Case& c : {Case{"step", 12}, Case{"locate", 12}}) {
+        SCOPED_TRACE(c.walk);
+        tw::testing::CountSyncs counting;
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        const int atOpen = counting.Counted().ReadsOf(dbf);
+        if (std::string(c.walk) == "step") {
+            int id = 0;
+            for (t.first(); !t.eof(); t.next())
+                ASSERT_EQ(t.fieldByName("ID").asInteger(), ++id);
+            EXPECT_EQ(id, records);
+        } else {
+            ASSERT_TRUE(t.locate("ID", Value(static_cast<double>(records))));
+            EXPECT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(records));
+        }
+        EXPECT_LE(counting.Counted().ReadsOf(dbf) - atOpen, c.mostReads);
+    }
+}
+
+// A small table (a settings table, a list of crews) is read whole with its
+// header by one read at its open: a walk over it and a look-up read nothing
+// more, and a write through another cursor is seen in what was read.
+TEST(TableCache, ASmallTableIsReadWholeAtItsOpen)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "small", {{"ID", FieldType::Float, 10, 0}, {"NAME", FieldType::Char, 40, 0}});
+    {
+        Table t;
+        OpenTable(t, dir.path(), "small");
+        WriteBatch batch;
+        for (int id = 1; id <= 200; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("NAME").setAsString("crew " + std::to_string(id));
+            t.post();
+        }
+    }
+    const std::string dbf = dir.file("small.dbf");
+    tw::testing::CountSyncs counting;
+    Table t;
+    OpenTable(t, dir.path(), "small");
+    int id = 0;
+    for (t.first(); !t.eof(); t.next())
+        ASSERT_EQ(t.fieldByName("NAME").asString(), "crew " + std::to_string(++id));
+    EXPECT_EQ(id, 200);
+    ASSERT_TRUE(t.locate("ID", Value(150.0)));
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "crew 150");
+    EXPECT_EQ(counting.Counted().ReadsOf(dbf), 1);
+
+    Table other;
+    OpenTable(other, dir.path(), "small");
+    ASSERT_TRUE(other.locate("ID", Value(7.0)));
+    other.edit();
+    other.fieldByName("NAME").setAsString("renamed");
+    other.post();
+    ASSERT_TRUE(t.locate("ID", Value(7.0)));
+    EXPECT_EQ(t.fieldByName("NAME").asString(), "renamed");
 }
 
 // The letters a text loses to Windows ANSI, as a writer names them to the

@@ -142,6 +142,11 @@ void VisualizeFeature::SaveAllocationsKeepingChart()
     page_->SaveAllocationsKeepingChart();
 }
 
+void VisualizeFeature::ReturnToEditedBar()
+{
+    page_->ReturnToEditedBar();
+}
+
 void VisualizeFeature::RebuildFromRecords()
 {
     page_->SaveAndClearAllocations(false);

@@ -51,6 +51,7 @@ public:
     void SaveAllocationsKeepingChart() override;
     void RebuildFromRecords() override;
     void KeepChartPeriod() override;
+    void ReturnToEditedBar() override;
     void ShowTaskStatusBar() override;
     void SetResetDependenciesEnabled(bool enabled) override;
     void ReleasePicture() override;
