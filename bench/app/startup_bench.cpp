@@ -148,7 +148,7 @@ void BM_StartupToVisualizePage(benchmark::State& bench)
         bench.SkipWithError("the schedule was not made");
         return;
     }
-    double peak = 0;
+    double peak = 0, user = 0, system = 0;
     for (auto _ : bench) {
         const bench::ProgramRun run = StartProgram(installation, QString());
         const double started = run.Value(QStringLiteral("started"), QStringLiteral("at"));
@@ -158,8 +158,14 @@ void BM_StartupToVisualizePage(benchmark::State& bench)
         }
         bench.SetIterationTime(started / 1000.0);
         peak = std::max(peak, RunPeakMegabytes(run));
+        user += run.Value(QStringLiteral("started"), QStringLiteral("user"));
+        system += run.Value(QStringLiteral("started"), QStringLiteral("system"));
     }
+    const auto rounds = static_cast<double>(std::max<benchmark::IterationCount>(1, bench.iterations()));
     bench.counters["start_peak_MB"] = peak;
+    // The start's CPU time, the kernel's share apart.
+    bench.counters["user_ms"] = user / rounds;
+    bench.counters["system_ms"] = system / rounds;
 }
 BENCHMARK(BM_StartupToVisualizePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
