@@ -135,6 +135,17 @@ bool AskYesNo(QWidget* parent, const std::string& text, const std::string& capti
         == QMessageBox::Yes;
 }
 
+// Qt's view says each new current cell is focused, focus or not: a grid of a
+// page nobody sees, following its record while the task editor saves, would
+// be the first thing a screen reader hears when the editor closes. A hidden
+// grid's row (the grids select whole single rows) moves without a word; the
+// grid is drawn afresh when shown.
+void MoveQuietly(QTableView* grid, const QModelIndex& cell)
+{
+    const QSignalBlocker quiet(grid->selectionModel());
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 }  // namespace
 
 TQueryPage::TQueryPage(QueryPageHost& host, QWidget* parent)
@@ -541,22 +552,10 @@ void TQueryPage::ShowGrid(QTableView* grid, TFcDBGridModel* model)
         // The current cell keeps its column: a click on a rate stays on the rate.
         const QModelIndex cell = model->index(row, std::max(grid->currentIndex().column(), 0));
         if (cell != grid->currentIndex()) {
-            if (grid->isVisible()) {
+            if (grid->isVisible())
                 grid->setCurrentIndex(cell);
-            } else {
-                // Qt's view says each new current cell is focused, focus or
-                // not: a grid of a page nobody sees, following its record
-                // while the task editor saves, would be the first thing a
-                // screen reader hears when the editor closes. It moves
-                // without a word; it is drawn afresh when shown.
-                const QSignalBlocker quiet(grid->selectionModel());
-                const QItemSelectionModel::SelectionFlags rows =
-                    grid->selectionBehavior() == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
-                                                                               : QItemSelectionModel::NoUpdate;
-                grid->selectionModel()->setCurrentIndex(cell, grid->selectionMode() == QAbstractItemView::NoSelection
-                                                                  ? QItemSelectionModel::NoUpdate
-                                                                  : QItemSelectionModel::ClearAndSelect | rows);
-            }
+            else
+                MoveQuietly(grid, cell);
         }
         grid->scrollTo(cell);
     } else {

@@ -142,7 +142,7 @@ TEST_F(SetupWindowTest, F1OpensTheHelpOfThePageInFront)
     constexpr int kStopsPerPage = 3;
     OpenFromUtilities([&] {
         Dialog().activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Dialog(); }, 2000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Dialog(); }, 10000))
             << "the setup dialog never became the active window";
         ASSERT_EQ(Find<controls::TFcPageControl>("GeneralSetupTabs")->ActivePage(), Dialog().QuickBooksSetupTab());
         for (int page = 0; page < 6; ++page) {

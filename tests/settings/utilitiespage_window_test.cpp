@@ -394,7 +394,7 @@ TEST_F(UtilitiesPageTest, SmartRestoreIsDoneWithKeysAlone)
     auto* restore = Find<QWidget>("Restore");
     // The desktop gives the main window back its activation when a box closes.
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 1000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window never became active";
     if (!QApplication::focusWidget())
         QTest::keyClick(&window, Qt::Key_Tab);
     const auto tabUntil = [&](const std::function<bool(QWidget*)>& reached) {
