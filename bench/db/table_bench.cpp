@@ -85,7 +85,7 @@ std::vector<FieldDef> ChartsFields()
 struct Fixture {
     std::string folder;
     std::string dbf;
-    Fixture()
+    explicit Fixture(int records = kRecords)
     {
         char tmpl[] = "/tmp/twbenchXXXXXX";
         folder = ::mkdtemp(tmpl);
@@ -106,7 +106,7 @@ struct Fixture {
         Field id = t.fieldByName("CHARTSID"), sd = t.fieldByName("SD"), ed = t.fieldByName("ED"),
               desc = t.fieldByName("DESC"), cust = t.fieldByName("CUSTNAME"), hours = t.fieldByName("HOURS");
         auto batch = std::make_unique<WriteBatch>();
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < records; ++i) {
             if (i % 5000 == 0)
                 batch = std::make_unique<WriteBatch>();  // commits the one before
             t.append();
@@ -490,5 +490,20 @@ void BM_ScanReadOnlyThroughPendingJournal(benchmark::State& s)
     ScanSmall(s, true);
 }
 BENCHMARK(BM_ScanReadOnlyThroughPendingJournal)->Unit(benchmark::kMicrosecond);
+
+// The first chart drawn on a working copy a start filled from the shared
+// table sorts it (20,000 items): the whole table read, sorted on four fields,
+// written anew and flushed. Each round sorts by the other of two orders, so
+// that every round moves every record.
+void BM_SortKeptInOrder20000(benchmark::State& s)
+{
+    static Fixture d(20000);
+    const std::vector<std::vector<int>> orders{{24, 3, 2, 25}, {3, 2, 24, 25}};  // CUSTNAME, SD, HOURS, JOBNAME
+    std::size_t round = 0;
+    for (auto _ : s)
+        SortTableKeptInOrder(d.folder, "Charts.DBF", orders[round++ % orders.size()]);
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * std::filesystem::file_size(d.dbf)));
+}
+BENCHMARK(BM_SortKeptInOrder20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

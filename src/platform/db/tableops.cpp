@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cassert>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
@@ -369,7 +373,9 @@ bool SameSmallFile(const std::string& a, const std::string& b, bool memo = false
 struct Loaded {
     TableLayout layout;
     std::vector<std::uint8_t> header;
-    std::vector<std::uint8_t> records;
+    // Filled by the read that follows its allocation: zeroing it first would
+    // only touch every page of a large table once more.
+    std::unique_ptr<std::uint8_t[]> records;
     std::uint32_t count = 0;
     std::uint32_t counter = 0;
 };
@@ -403,8 +409,9 @@ Loaded LoadHeader(File& f)
 Loaded LoadAll(File& f)
 {
     Loaded l = LoadHeader(f);
-    l.records.resize(static_cast<std::size_t>(l.count) * l.layout.recordLength);
-    if (f.readAt(l.header.size(), l.records.data(), l.records.size()) != l.records.size())
+    const std::size_t bytes = static_cast<std::size_t>(l.count) * l.layout.recordLength;
+    l.records = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    if (f.readAt(l.header.size(), l.records.get(), bytes) != bytes)
         throw DbError(ErrorCode::CorruptFile, "Corrupt table " + f.path() + ": records are cut short",
                       f.path());
     return l;
@@ -826,6 +833,97 @@ void NewTable::commit()
 
 namespace {
 
+// One sort field of every record, read once: a sort compares each record
+// with others about twenty times, and reading a number out of its stored
+// digits each time cost more than the sort itself.
+struct SortColumn {
+    const FieldLayout* field;
+    bool text;                  // compared in place by its bytes
+    std::vector<double> value;  // of a number, a date or a logical
+    std::vector<std::uint8_t> has;
+};
+
+// The same order as comparing the records with CompareForSort field by
+// field, stable.
+void SortRecords(std::vector<std::uint32_t>& order, const std::uint8_t* records, std::size_t rl,
+                 const std::vector<const FieldLayout*>& keys)
+{
+    std::vector<SortColumn> columns;
+    for (const FieldLayout* f : keys) {
+        SortColumn c{f, true, {}, {}};
+        const FieldType type = f->def.type;
+        if (type == FieldType::Float || type == FieldType::Smallint || type == FieldType::Date
+            || type == FieldType::Logical) {
+            c.text = false;
+            // Indexed by record number: order holds each at most once.
+            std::uint32_t count = 0;
+            for (const std::uint32_t r : order)
+                count = std::max(count, r + 1);
+            c.value.resize(count);
+            c.has.resize(count);
+            for (const std::uint32_t r : order) {
+                const std::uint8_t* rec = &records[r * rl];
+                if (type == FieldType::Float || type == FieldType::Smallint) {
+                    c.has[r] = DecodeNumber(*f, rec, c.value[r]) ? 1 : 0;
+                    continue;
+                }
+                // Dates and logicals rank as CompareForSort ranks them:
+                // a blank below every value, all blanks equal.
+                const Value v = DecodeValue(*f, rec);
+                double rank = -HUGE_VAL;
+                if (const auto* d = std::get_if<DateValue>(&v))
+                    rank = d->days;
+                else if (const auto* b = std::get_if<bool>(&v))
+                    rank = *b ? 1 : 0;
+                c.value[r] = rank;
+                c.has[r] = 1;
+            }
+        }
+        columns.push_back(std::move(c));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (const SortColumn& c : columns) {
+            int cmp = 0;
+            if (c.text) {
+                cmp = CompareForSort(*c.field, &records[a * rl], &records[b * rl]);
+            } else if (!c.has[a] || !c.has[b]) {
+                cmp = c.has[a] == c.has[b] ? 0 : (c.has[a] ? 1 : -1);
+            } else {
+                const double x = c.value[a], y = c.value[b];
+                cmp = x < y ? -1 : (x > y ? 1 : 0);
+            }
+            if (cmp != 0)
+                return cmp < 0;
+        }
+        return false;
+    });
+}
+
+// WriteTableFile of the records at records (rl bytes each) in the order
+// given, through one buffer of about a megabyte used again and again: a
+// sorted copy of a large table is never held in memory beside the table.
+void WriteTableFileInOrder(const std::string& path, std::vector<std::uint8_t> header, const HeaderState& st,
+                           const std::uint8_t* records, std::size_t rl, const std::vector<std::uint32_t>& order)
+{
+    StoreHeaderState(header.data(), st);
+    auto f = Fs().open(path, OpenMode::CreateNew);
+    f->writeAt(0, header.data(), header.size());
+    const std::size_t perWrite = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(rl, 1));
+    std::vector<std::uint8_t> buffer(std::min(order.size(), perWrite) * rl);
+    std::uint64_t at = header.size();
+    for (std::size_t i = 0; i < order.size();) {
+        const std::size_t n = std::min(perWrite, order.size() - i);
+        for (std::size_t k = 0; k < n; ++k)
+            std::memcpy(&buffer[k * rl], &records[order[i + k] * rl], rl);
+        f->writeAt(at, buffer.data(), n * rl);
+        at += n * rl;
+        i += n;
+    }
+    const std::uint8_t eof = 0x1A;
+    f->writeAt(at, &eof, 1);
+    f->sync();
+}
+
 // Rewrites a table from a chosen list of records (pack and sort).
 void Rewrite(const std::string& folder, const std::string& name, bool pack,
              const std::vector<int>& sortFields, bool keepInOrder = false)
@@ -852,27 +950,15 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
                           "Sort field number " + std::to_string(n) + " not in " + files.dbf, files.dbf);
         keys.push_back(&l.layout.fields[static_cast<std::size_t>(n - 1)]);
     }
+    const std::uint8_t* const records = l.records.get();
     std::vector<std::uint32_t> order;
     for (std::uint32_t r = 0; r < l.count; ++r) {
-        if (pack && l.records[r * rl] == '*')
+        if (pack && records[r * rl] == '*')
             continue;
         order.push_back(r);
     }
-    if (!keys.empty()) {
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const std::uint8_t* ra = &l.records[a * rl];
-            const std::uint8_t* rb = &l.records[b * rl];
-            for (const FieldLayout* f : keys) {
-                int c = CompareForSort(*f, ra, rb);
-                if (c != 0)
-                    return c < 0;
-            }
-            return false;
-        });
-    }
-    std::vector<std::uint8_t> out(order.size() * rl);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        std::memcpy(&out[i * rl], &l.records[order[i] * rl], rl);
+    if (!keys.empty())
+        SortRecords(order, records, rl, keys);
 
     // By two, as a whole write: an odd counter is a write stopped half way.
     const HeaderState st{static_cast<std::uint32_t>(order.size()), l.counter + 2};
@@ -888,8 +974,8 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
                              files.base);
             MemoFile newMemo(Fs().open(mtmp, OpenMode::ReadWrite),
                              l.layout.memo == MemoKind::Db3 ? MemoKind::Db3 : MemoKind::Db4);
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                std::uint8_t* rec = &out[i * rl];
+            for (const std::uint32_t r : order) {
+                std::uint8_t* rec = &l.records[r * rl];
                 for (const auto& f : l.layout.fields) {
                     if (f.def.type != FieldType::Memo && f.def.type != FieldType::Binary)
                         continue;
@@ -910,7 +996,7 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
         }
         const std::string dtmp = TmpName(files.dbf);
         temps.push_back(dtmp);
-        WriteTableFile(dtmp, l.header, st, out.data(), out.size());
+        WriteTableFileInOrder(dtmp, l.header, st, records, rl, order);
         moves.push_back({dtmp, files.dbf});
     } catch (const DbError& e) {
         RemoveQuietly(temps);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "db_test_util.h"
@@ -125,6 +126,96 @@ TEST(TableOps, SortOfEmptyTableAndOnSeveralFields)
     for (t.first(); !t.eof(); t.next())
         got.emplace_back(t.fieldByName("QTY").asInteger(), t.fieldByName("ID").asInteger());
     EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+}
+
+// Numbers, dates and logicals sort by value with blanks first and equal
+// records in their order; each record keeps its own bytes (a wide text) on a
+// table larger than one of the sort's writes; a pack after the sorts takes
+// the deleted records out and keeps the others' order.
+TEST(TableOps, SortsByNumbersDatesAndLogicalsWithBlanksFirstAndKeepsEachRecordWhole)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "mixed",
+                {{"ID", FieldType::Float, 0, 0},
+                 {"AMT", FieldType::Float, 0, 0},
+                 {"DAY", FieldType::Date, 0, 0},
+                 {"OK", FieldType::Logical, 0, 0},
+                 {"QTY", FieldType::Smallint, 0, 0},
+                 {"PAD", FieldType::Char, 250, 0}});
+    struct Row {
+        std::optional<double> amt, day, ok;  // none: blank
+        int qty = 0;
+    };
+    const int count = 6000;  // 1.5 MB of records
+    std::vector<Row> rows(count);
+    const auto pad = [](int id) { return "record " + std::to_string(id) + std::string(200, static_cast<char>('a' + id % 26)); };
+    std::mt19937 rng(11);
+    {
+        Table t;
+        OpenTable(t, dir.path(), "mixed");
+        WriteBatch batch;
+        for (int id = 0; id < count; ++id) {
+            Row& r = rows[static_cast<std::size_t>(id)];
+            r.qty = static_cast<int>(rng() % 5) - 2;
+            t.append();
+            t.fieldByName("ID").setAsFloat(id);
+            if (rng() % 7 != 0) {
+                r.amt = static_cast<int>(rng() % 41) / 4.0 - 5;
+                t.fieldByName("AMT").setAsFloat(*r.amt);
+            }
+            if (rng() % 5 != 0) {
+                r.day = 46000 + static_cast<int>(rng() % 30);
+                t.fieldByName("DAY").setAsDate(*r.day);
+            }
+            if (rng() % 4 != 0) {
+                r.ok = rng() % 2;
+                t.fieldByName("OK").setAsBoolean(*r.ok != 0);
+            }
+            t.fieldByName("QTY").setAsInteger(r.qty);
+            t.fieldByName("PAD").setAsString(pad(id));
+            t.post();
+        }
+        batch.commit();
+    }
+    const auto readBack = [&] {
+        Table t;
+        OpenTable(t, dir.path(), "mixed");
+        std::vector<int> ids;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            EXPECT_EQ(t.fieldByName("PAD").asString(), pad(id));
+            ids.push_back(id);
+        }
+        return ids;
+    };
+    // std::optional orders none (a blank) before every value.
+    using Key = std::function<std::vector<std::optional<double>>(const Row&)>;
+    const std::vector<std::pair<std::vector<int>, Key>> sorts{
+        {{4, 3, 2}, [](const Row& r) { return std::vector{r.ok, r.day, r.amt}; }},
+        {{2, 5}, [](const Row& r) { return std::vector<std::optional<double>>{r.amt, r.qty}; }},
+        {{5, 3}, [](const Row& r) { return std::vector<std::optional<double>>{r.qty, r.day}; }},
+    };
+    std::vector<int> order = readBack();
+    for (const auto& [fields, key] : sorts) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return key(rows[static_cast<std::size_t>(a)]) < key(rows[static_cast<std::size_t>(b)]);
+        });
+        SortTable(dir.path(), "mixed", fields);
+        ASSERT_EQ(readBack(), order) << "sorted on " << fields.front();
+    }
+    {
+        Table t;
+        OpenTable(t, dir.path(), "mixed");
+        for (t.first(); !t.eof();) {
+            if (t.fieldByName("ID").asInteger() % 3 == 0)
+                t.deleteRecord();
+            else
+                t.next();
+        }
+    }
+    std::erase_if(order, [](int id) { return id % 3 == 0; });
+    PackTable(dir.path(), "mixed");
+    EXPECT_EQ(readBack(), order);
 }
 
 TEST(TableOps, CopyOverReplacesAllFiles)
