@@ -776,6 +776,7 @@ void SharedTable::invalidate()
         m.valid = false;
         m.map.clear();
     }
+    alongWalk_.reset();
     live_ = -1;
     orderState_ = OrderState::Unknown;
     readOrder_ = ReadOrder{};
@@ -822,6 +823,14 @@ std::uint8_t* SharedTable::cachedRecord(std::uint32_t recno)
 }
 
 const std::uint8_t* SharedTable::record(std::uint32_t recno)
+{
+    const std::uint8_t* rec = readRecord(recno);
+    if (alongWalk_ && recno == alongWalk_->next)
+        feedAlongWalk(recno, rec);
+    return rec;
+}
+
+const std::uint8_t* SharedTable::readRecord(std::uint32_t recno)
 {
     if (recno == 0 || recno > hdr.recordCount)
         throw DbError(ErrorCode::NoCurrentRecord,
@@ -1491,10 +1500,49 @@ bool SharedTable::candidatesReady(const std::vector<int>& fields, bool foldCase)
     return it != keyMaps_.end() && it->second.valid;
 }
 
+void SharedTable::prepareCandidatesAlongWalk(const std::vector<int>& fields, bool foldCase)
+{
+    std::string id = KeyMapId(fields, foldCase);
+    KeyMap& m = keyMaps_[id];
+    if (m.valid)
+        return;
+    m.fields = fields;
+    m.foldCase = foldCase;
+    m.map.clear();
+    if (hdr.recordCount == 0) {
+        m.valid = true;
+        return;
+    }
+    m.map.reserve(hdr.recordCount);
+    alongWalk_ = AlongWalk{std::move(id), 1, 0};
+}
+
+void SharedTable::feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec)
+{
+    KeyMap& m = keyMaps_[alongWalk_->id];
+    if (m.valid) {  // built meanwhile by a look-up that could not wait
+        alongWalk_.reset();
+        return;
+    }
+    if (!Deleted(rec))
+        ++alongWalk_->live;
+    keyOf(m.fields, rec, m.foldCase, keyScratch_);
+    m.map.insert(KeyHashIndex::Hash(keyScratch_), recno);
+    if (++alongWalk_->next <= hdr.recordCount)
+        return;
+    m.valid = true;
+    if (live_ < 0)
+        live_ = alongWalk_->live;
+    alongWalk_.reset();
+}
+
 SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool foldCase)
 {
     KeyMap& m = keyMaps_[KeyMapId(fields, foldCase)];
     if (!m.valid) {
+        // A walk that was to build it has not come (or not read it whole).
+        if (alongWalk_ && &keyMaps_[alongWalk_->id] == &m)
+            alongWalk_.reset();
         m.fields = fields;
         m.foldCase = foldCase;
         m.map.clear();
@@ -1538,6 +1586,11 @@ const std::vector<std::uint32_t>* SharedTable::candidates(const std::vector<int>
 void SharedTable::recordChanged(std::uint32_t recno, const std::vector<std::uint8_t>* oldRec,
                                 const std::uint8_t* newRec)
 {
+    // A map half built would miss the change (or know the record's old key).
+    if (alongWalk_) {
+        keyMaps_[alongWalk_->id].map.clear();
+        alongWalk_.reset();
+    }
     // A reader that missed this many writes reads the table whole anyway.
     constexpr std::size_t kWriteLogLimit = 16384;
     if (writeLog.size() >= kWriteLogLimit)

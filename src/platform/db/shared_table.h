@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -264,6 +265,11 @@ public:
     // The map candidates() looks in, built now when it is not yet: a walk
     // over every record that a later look-up then skips.
     void prepareCandidates(const std::vector<int>& fields, bool foldCase = false) { keyMap(fields, foldCase); }
+    // The same map without a walk of its own: built from the records that
+    // the next walk over the whole table reads anyway, when that walk reads
+    // every record from the first in file order with nothing written or
+    // changed meanwhile. Otherwise it is built when first asked for, as ever.
+    void prepareCandidatesAlongWalk(const std::vector<int>& fields, bool foldCase = false);
     bool candidatesReady(const std::vector<int>& fields, bool foldCase = false) const;
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;
     // The same into key (emptied first), so that a walk reuses one string.
@@ -361,6 +367,16 @@ private:
     std::vector<std::uint32_t> found_;  // what candidates() found last
     std::string keyScratch_;
     std::map<std::string, KeyMap> keyMaps_;
+    // The map a walk is building (prepareCandidatesAlongWalk): the record it
+    // waits for next, and the live records it has met.
+    struct AlongWalk {
+        std::string id;
+        std::uint32_t next = 1;
+        std::int64_t live = 0;
+    };
+    std::optional<AlongWalk> alongWalk_;
+    void feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec);
+    const std::uint8_t* readRecord(std::uint32_t recno);
     // The key maps outlive the table's last cursor for a while, with what
     // the file looked like when it closed: the shared tables are opened for
     // each push and closed after it, and one opened again unchanged takes

@@ -700,6 +700,12 @@ void Table::prepareLocate(std::string_view fields, bool ignoringCase)
     shared_->prepareCandidates(locateFields(fields), ignoringCase);
 }
 
+void Table::prepareLocateAlongWalk(std::string_view fields, bool ignoringCase)
+{
+    requireActive();
+    shared_->prepareCandidatesAlongWalk(locateFields(fields), ignoringCase);
+}
+
 bool Table::locateReady(std::string_view fields, bool ignoringCase) const
 {
     return active() && shared_->candidatesReady(locateFields(fields), ignoringCase);

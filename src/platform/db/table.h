@@ -312,6 +312,11 @@ public:
     // stays ready while the table stays open (or closes and opens again
     // unchanged); the cursor does not move.
     void prepareLocate(std::string_view fields, bool ignoringCase = false);
+    // The same look-up built from the records the next walk over the whole
+    // table reads anyway (first to eof in file order, nothing written
+    // meanwhile), without a walk of its own; if that walk does not come, a
+    // locate or prepareLocate builds it as before.
+    void prepareLocateAlongWalk(std::string_view fields, bool ignoringCase = false);
     bool locateReady(std::string_view fields, bool ignoringCase = false) const;
 
     // The watchers, told in the order they were added. A listener removes

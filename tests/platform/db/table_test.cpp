@@ -692,6 +692,81 @@ TEST(TableLocate, PreparedAheadCountsTheLiveRecords)
     EXPECT_TRUE(t.locate("ID", Value(41.0)));
 }
 
+// A look-up asked for along a walk is built from what a walk over every
+// record reads anyway, and only from such a walk: one cut short, one that
+// goes backwards, one that another cursor writes in the middle of, leave
+// it to the first locate, and every locate finds what the table holds.
+TEST(TableLocate, AskedAlongAWalkIsBuiltOnlyByAWalkOverEveryRecord)
+{
+    struct Case {
+        const char* walk;
+        bool ready;
+    };
+    for (const Case& c : {Case{"whole", true}, Case{"half", false}, Case{"backwards", false},
+                          Case{"edited behind it", false}, Case{"appended ahead of it", false},
+                          Case{"deleted ahead of it", false}}) {
+        SCOPED_TRACE(c.walk);
+        const std::string walk = c.walk;
+        TempDir dir;
+        CreateTable(dir.path(), "people", PeopleFields());
+        Table t, other;
+        OpenTable(t, dir.path(), "people");
+        OpenTable(other, dir.path(), "people");
+        for (int i = 1; i <= 60; ++i)
+            AddPerson(t, i, "N" + std::to_string(i));
+        // A deleted record is walked over but not counted.
+        for (t.first(); t.fieldByName("ID").asInteger() != 20; t.next()) {
+        }
+        t.deleteRecord();
+        t.prepareLocateAlongWalk("ID");
+        EXPECT_FALSE(t.locateReady("ID"));
+        std::set<int> expected;
+        for (int i = 1; i <= 60; ++i)
+            if (i != 20)
+                expected.insert(i);
+        int seen = 0;
+        if (walk == "backwards") {
+            for (t.last(); !t.bof(); t.prior())
+                ++seen;
+        } else {
+            for (t.first(); !t.eof() && !(walk == "half" && seen == 30); t.next()) {
+                ++seen;
+                if (seen != 40)
+                    continue;
+                // The other cursor finds its record without a locate, which
+                // would build the look-up itself.
+                const auto moveTo = [&](int id) {
+                    for (other.first(); other.fieldByName("ID").asInteger() != id; other.next()) {
+                    }
+                };
+                if (walk == "edited behind it") {
+                    moveTo(10);
+                    other.edit();
+                    other.fieldByName("ID").setAsInteger(110);
+                    other.post();
+                    expected.erase(10);
+                    expected.insert(110);
+                } else if (walk == "appended ahead of it") {
+                    AddPerson(other, 61, "late");
+                    expected.insert(61);
+                } else if (walk == "deleted ahead of it") {
+                    moveTo(50);
+                    other.deleteRecord();
+                    expected.erase(50);
+                }
+            }
+        }
+        EXPECT_EQ(t.locateReady("ID"), c.ready);
+        for (int id = 1; id <= 111; ++id)
+            EXPECT_EQ(t.locate("ID", Value(static_cast<double>(id))), expected.count(id) == 1) << id;
+        EXPECT_TRUE(t.locateReady("ID"));
+        EXPECT_EQ(t.recordCount(), static_cast<std::int64_t>(expected.size()));
+        AddPerson(other, 200, "after");
+        t.refresh();
+        EXPECT_TRUE(t.locate("ID", Value(200.0)));
+    }
+}
+
 // The look-up keys of a table outlive its last cursor; an open takes them
 // back only when the file is as the close left it, whoever changed it since.
 TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
