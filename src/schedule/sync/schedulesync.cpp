@@ -137,13 +137,14 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         bool shared;  // the key was met in the shared table
     };
     std::unordered_map<std::int32_t, Known> counters;
-    const int workingRecords = working.recordCount();
-    counters.reserve(static_cast<std::size_t>(workingRecords) + 1);
-    for (working.first(); !working.eof(); working.next())
+    // Counted on the walk: asking the table for its count first would read
+    // every record of it once more (a table of 20,000 items is 25 MB).
+    std::size_t workingRecords = 0;
+    for (working.first(); !working.eof(); working.next(), ++workingRecords)
         counters.emplace(working.field(workingKey).asInteger(),
                          Known{static_cast<float>(working.field(workingUpdate).asFloat()), false});
 
-    bool even = force && back != nullptr && counters.size() == static_cast<std::size_t>(workingRecords);
+    bool even = force && back != nullptr && counters.size() == workingRecords;
     // Whether the working cursor, on the record with key k, holds what a push would write.
     const auto checkBack = [&](std::int32_t k) {
         if (even)
@@ -702,6 +703,9 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
         if (force || !StillLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable)) {
             t_.IChartsTable.refresh();
             t_.ChartsTable5.refresh();
+            // The push finds its items by key; the walk below reads every
+            // key anyway, and the look-up need not read them again.
+            t_.IChartsTable.prepareLocateAlongWalk("CHARTSID");
             const RecordCopier copier = RecordCopier::ChartToLocal(t_.IChartsTable, t_.ChartsTable5);
             const RecordCopier back = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
             bool level = false, levelOnceRemoved = false;
@@ -726,6 +730,7 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
         if (force || !StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2)) {
             t_.ITasksTable2.refresh();
             t_.TasksTable3.refresh();
+            t_.ITasksTable2.prepareLocateAlongWalk("CHARTSID");
             const RecordCopier back = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
             bool level = false;
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
@@ -794,8 +799,9 @@ bool ScheduleSync::RemoveObsoleteTasks()
         // One pass over the shared keys: far cheaper than a locate per
         // working record once another workstation's write made the shared
         // table read afresh.
+        // Not sized by the table's count, which would read every record once more.
         std::unordered_set<std::int32_t> sharedKeys;
-        sharedKeys.reserve(static_cast<std::size_t>(t_.IChartsTable.recordCount()) + 1);
+        t_.IChartsTable.prepareLocateAlongWalk("CHARTSID");
         const int sharedKey = t_.IChartsTable.fieldIndex("CHARTSID");
         for (t_.IChartsTable.first(); !t_.IChartsTable.eof(); t_.IChartsTable.next())
             sharedKeys.insert(t_.IChartsTable.field(sharedKey).asInteger());
