@@ -26,8 +26,13 @@
 # second; Planner maps it once the file is read), and "load" is the
 # time from its start to the last growth of its CPU time (what it did to load
 # the file, lay out its Gantt view and paint it; the idle second after it is
-# not counted) and its CPU time then. Planner scrolls its chart and list to
-# the first rows; Tarnwick's page holds every task a row. Before the runs,
+# not counted) and its CPU time then. Its window alone is no sign: Planner
+# maps it once the file is read and scheduled, black; its first picture of
+# the tasks comes half a second later with the chart's rows not yet in line
+# with the list's, and the final picture when its CPU time stops growing (at
+# 20,000 tasks: mapped at 19.0 s, first picture 19.7 s, final 22.6 s, the
+# screen unchanged after it). Planner shows the first rows of its list and
+# chart; Tarnwick's page holds every task a row. Before the runs,
 # Planner is given a broken copy of the smallest schedule once, and the
 # script stops unless the watch refuses it: a file Planner cannot read shows
 # a box and an empty project, which would otherwise look like a fast load.
@@ -75,11 +80,8 @@ for tool in planner xwininfo xprop xwd python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: apt-get install planner x11-utils x11-apps python3" >&2; exit 1; }
 done
 
-results=$(mktemp)
-trap 'rm -f "$results"; outside_stop_display' EXIT
-outside_use_builds "$@"
-outside_start_display
-outside_prepare $sizes
+outside_begin "$sizes" "$@"
+results=$outside_results
 outside_use_display xvfb
 
 # Planner's file of $1 tasks, made once.
