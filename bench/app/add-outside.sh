@@ -59,11 +59,8 @@ for n in $sizes; do
   [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
 done
 
-results=$(mktemp)
-trap 'rm -f "$results"; outside_stop_display' EXIT
-outside_use_builds "$@"
-outside_start_display
-outside_prepare $sizes
+outside_begin "$sizes" "$@"
+results=$outside_results
 
 # The adds' steps on a schedule of $1 tasks: its 20 resources' tasks run
 # from 1 March 2027, two a day each.

@@ -70,11 +70,8 @@ if [[ " $cases " == *" rest "* ]]; then
   command -v strace > /dev/null || { echo "the rest case needs strace: apt-get install strace" >&2; exit 1; }
 fi
 
-results=$(mktemp)
-trap 'rm -f "$results"; outside_stop_display' EXIT
-outside_use_builds "$@"
-outside_start_display
-outside_prepare $sizes
+outside_begin "$sizes" "$@"
+results=$outside_results
 
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do

@@ -232,6 +232,21 @@ outside_prepare() {
   done
 }
 
+# What each script does before its runs: a file for its results,
+# outside_results (removed at the script's exit, when its display is
+# stopped), the build folders $2 ... checked, the display started and the
+# schedules of the sizes in $1 made.
+outside_begin() {
+  local sizes=$1
+  shift
+  outside_results=$(mktemp)
+  trap 'rm -f "$outside_results"; outside_stop_display' EXIT
+  outside_use_builds "$@"
+  outside_start_display
+  # shellcheck disable=SC2086 # the sizes are words
+  outside_prepare $sizes
+}
+
 # A fresh copy of schedule $2 for build $1: as the build's program left it,
 # or with $3 = first, as made (never opened). The copy is on disk before the
 # program starts: a user's schedule was not unpacked a moment ago, and

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The real program's start (src/app/tarnwick) beside GNOME Planner's load of
+# the same schedule, both on the script's own Xvfb, measured from outside:
+#   first   Tarnwick started on the schedule as ganttprint_tool made it,
+#           never opened (the first open, which writes every row);
+#   reopen  Tarnwick started on the same schedule as its last run left it;
+#           both then take the steps that draw every task (outside_drawn in
+#           outside-common.sh: "Show all" ticked on Add / Edit / Query, then
+#           the Visualize page, painted) and close;
+#   planner `planner <file>` on the same schedule in Planner's own file
+#           format (planner-outside.py make: N tasks on 20 resources named
+#           as ganttprint_tool names them, two four-hour tasks a day each
+#           from 1 March 2027, each allocated to its resource), watched from
+#           outside until its load is done (planner-outside.py load): its
+#           main window mapped and the process idle, its CPU time not grown
+#           for a second (-i); then killed.
+# The schedules and the hook: see outside-common.sh.
+#
+# For Tarnwick, "drawn" is the time from the process's start to the Visualize
+# page painted with every task on it, without the pauses the hook leaves
+# between its steps (outside_busy_ms), and its CPU time the user and system
+# time the hook read when that step was done; "window" is the time to the
+# first painted window (the hook's "started ... at": the main window shown,
+# its start-up over and painted), for the record. For Planner, "window" is
+# when its main window was first seen mapped (looked for every quarter
+# second; Planner maps it once the file is read), and "load" is the
+# time from its start to the last growth of its CPU time (what it did to load
+# the file, lay out its Gantt view and paint it; the idle second after it is
+# not counted) and its CPU time then. Its window alone is no sign: Planner
+# maps it once the file is read and scheduled, black; its first picture of
+# the tasks comes half a second later with the chart's rows not yet in line
+# with the list's, and the final picture when its CPU time stops growing (at
+# 20,000 tasks: mapped at 19.0 s, first picture 19.7 s, final 22.6 s, the
+# screen unchanged after it). Planner shows the first rows of its list and
+# chart; Tarnwick's page holds every task a row. Before the runs,
+# Planner is given a broken copy of the smallest schedule once, and the
+# script stops unless the watch refuses it: a file Planner cannot read shows
+# a box and an empty project, which would otherwise look like a fast load.
+#
+# Each size takes turns round by round: each build's first open and reopen,
+# then Planner's load. A Planner load still busy after -t seconds (600) is
+# stopped there and shown with ">". The first round's screen of Planner's
+# load is kept as build-compare/outside/planner-N.png to look at.
+#
+# The table gives each run, then per size the medians (least-most) and the
+# goals' ratios: first open of 5,000 at most half of Planner's load, of
+# 20,000 at most a tenth, the reopen of 20,000 at most a twentieth, and the
+# system time under a quarter of the start's CPU time.
+#
+#   bench/app/planner-outside.sh [-r rounds] [-n "5000 20000 50000"] [-t seconds] [-i seconds] build [build ...]
+#
+# Runs on Xvfb only (Planner needs an X display). Needs planner, xwininfo,
+# xprop and xwd (apt-get install planner x11-utils x11-apps: measuring tools,
+# installed by hand, never by the tests). Each build folder needs the target
+# tarnwick, the first one sampleschedule and ganttprint_tool too; the hook
+# (tw_outside_hook) is the first folder's unless OUTSIDE_HOOK names one.
+set -euo pipefail
+
+rounds=3
+sizes="5000 20000 50000"
+cap=600
+idle=1
+source "$(dirname "$0")/outside-common.sh"
+planner_tool=$(cd "$(dirname "$0")" && pwd)/planner-outside.py
+while getopts "r:n:t:i:" option; do
+  case $option in
+    r) rounds=$OPTARG ;;
+    n) sizes=$OPTARG ;;
+    t) cap=$OPTARG ;;
+    i) idle=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-t seconds] [-i seconds] build-folder..." >&2; exit 2; }
+for n in $sizes; do
+  [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
+done
+for tool in planner xwininfo xprop xwd python3; do
+  command -v "$tool" > /dev/null || { echo "$tool is missing: apt-get install planner x11-utils x11-apps python3" >&2; exit 1; }
+done
+
+outside_begin "$sizes" "$@"
+results=$outside_results
+outside_use_display xvfb
+
+# Planner's file of $1 tasks, made once.
+planner_file() {
+  local file=$outside_work/planner-$1.planner
+  if [ ! -f "$file" ] || [ "$planner_tool" -nt "$file" ]; then
+    python3 "$planner_tool" make "$1" "$file.new"
+    mv "$file.new" "$file"
+  fi
+  echo "$file"
+}
+
+# Planner's load of $1, a fresh user's (no settings, no recent files kept):
+# "<load ms> <user ms> <system ms> <mapped ms>", with "capped" after them
+# when it was stopped still busy; $2 names a screenshot to take.
+planner_load() {
+  local status=0 line
+  rm -rf "$outside_work/planner-user"
+  mkdir -p "$outside_work/planner-user"
+  line=$(TZ=UTC XDG_CONFIG_HOME=$outside_work/planner-user/config XDG_DATA_HOME=$outside_work/planner-user/data \
+    python3 "$planner_tool" load "$outside_x_display" "$cap" "$idle" "$1" ${2:+"$2"}) || status=$?
+  case $status in
+    0) awk '{ print $1, $2, $3, $4 }' <<< "$line" ;;
+    3) awk '{ print $1, $2, $3, $4, "capped" }' <<< "$line" ;;
+    *) return 1 ;;
+  esac
+}
+
+# The watch must refuse a file Planner cannot read: a broken copy of the
+# smallest schedule, cut in the middle of its tasks.
+smallest=$(tr ' ' '\n' <<< "$sizes" | sort -n | head -1)
+head -c 4000 "$(planner_file "$smallest")" > "$outside_work/planner-broken.planner"
+if planner_load "$outside_work/planner-broken.planner" > /dev/null 2> "$outside_work/planner-broken.log"; then
+  echo "the watch took a broken file for a load: $(cat "$outside_work/planner-broken.log")" >&2
+  exit 1
+fi
+echo "a broken file is refused: $(cat "$outside_work/planner-broken.log")"
+echo
+
+# One Tarnwick start of build $1 on schedule $2 (first: as made, never
+# opened): "<window ms> <drawn ms> <user ms> <system ms>".
+tarnwick_start() {
+  outside_fresh "$1" "$2" "$3"
+  outside_run "$1" "$outside_work/schedule-$2" "$outside_drawn|quit" > /dev/null || return 1
+  echo "$(outside_step_value started at) $(outside_busy_ms)" \
+    "$(outside_step_value page:Visualize user) $(outside_step_value page:Visualize system)"
+}
+
+printf '%-24s %7s %5s %-7s %10s %10s %9s %9s %8s\n' program tasks round case "window ms" "drawn ms" "user ms" "sys ms" "sys %"
+row() {
+  # program tasks round case window drawn user system [capped]
+  awk -v p="$1" -v n="$2" -v r="$3" -v c="$4" -v w="$5" -v d="$6" -v u="$7" -v s="$8" -v x="${9:-}" 'BEGIN {
+    printf "%-24s %7s %5s %-7s %10s %10s %9.0f %9.0f %8.1f\n", p, n, r, c, w, (x == "" ? "" : ">") d, u, s,
+      (u + s > 0 ? 100 * s / (u + s) : 0) }'
+}
+for n in $sizes; do
+  file=$(planner_file "$n")
+  for round in $(seq "$rounds"); do
+    for build in "${outside_builds[@]}"; do
+      label=$(outside_label "$build")
+      for what in first reopen; do
+        start=$(tarnwick_start "$build" "$n" "$([ "$what" = first ] && echo first)") || exit 1
+        read -r window drawn user system <<< "$start"
+        row "$label" "$n" "$round" "$what" "$window" "$drawn" "$user" "$system"
+        echo "$label $n $what $drawn $user $system $window" >> "$results"
+      done
+    done
+    shot=
+    [ "$round" != 1 ] || shot=$outside_work/planner-$n.png
+    planner=$(planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }
+    read -r load user system mapped capped <<< "$planner"
+    row planner "$n" "$round" load "$mapped" "$load" "$user" "$system" "$capped"
+    echo "planner $n load $load $user $system $mapped ${capped:-}" >> "$results"
+  done
+done
+
+echo
+echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, Planner to its load done;"
+echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
+echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %):"
+printf '%-24s %7s %-7s %22s %22s %20s %16s %8s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" ratio
+for n in $sizes; do
+  planner_drawn=$(awk -v n="$n" '$1 == "planner" && $2 == n { print $4 }' "$results" | outside_spread)
+  planner_capped=$(awk -v n="$n" '$1 == "planner" && $2 == n && $8 == "capped"' "$results")
+  for label in $(for build in "${outside_builds[@]}"; do outside_label "$build"; done) planner; do
+    for what in first reopen load; do
+      rows=$(awk -v p="$label" -v n="$n" -v c="$what" '$1 == p && $2 == n && $3 == c' "$results")
+      [ -n "$rows" ] || continue
+      drawn=$(awk '{ print $4 }' <<< "$rows" | outside_spread)
+      cpu=$(awk '{ print $5 + $6 }' <<< "$rows" | outside_spread)
+      share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$rows" | outside_spread)
+      window=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
+      # Planner's median load stands for it; capped loads make it a floor.
+      awk -v p="$label" -v n="$n" -v c="$what" -v d="$drawn" -v u="$cpu" -v s="$share" -v w="$window" \
+        -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" 'BEGIN {
+        split(d, D, " "); split(u, U, " "); split(s, S, " "); split(w, W, " "); split(pl, P, " ")
+        cell = sprintf("%.0f (%.0f-%.0f)", D[1], D[2], D[3])
+        if (c == "load" && capped) cell = ">" cell
+        ratio = (c == "load" || P[1] <= 0) ? "" : sprintf("%s%.3f", capped ? "<" : "", D[1] / P[1])
+        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s\n", p, n, c, cell,
+          sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]),
+          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio }'
+    done
+  done
+done
+rm -rf "$outside_work"/schedule-*/ "$outside_work/planner-user"
