@@ -15,6 +15,7 @@
 #include "chart/chartpicture.h"
 #include "chart/charttime.h"
 #include "chart/resourceallocationchart.h"
+#include "chart/widesttext.h"
 
 namespace tw::chart {
 
@@ -93,14 +94,14 @@ int TResourceAllocationChart::WidestName(const QFont& Font, QPaintDevice* Device
         measuredDpi = dpi;
     }
     const QFontMetrics fm(font, Device);
-    int widest = 0;
-    for (int i = 0; i < Count(); ++i) {
-        const QString& text = Resources(i)->Name();
-        auto at = measured.constFind(text);
-        if (at == measured.constEnd())
-            at = measured.insert(text, fm.horizontalAdvance(text));
-        widest = std::max(widest, *at);
-    }
+    const int widest = WidestText(font, Device).Widest(
+        Count(), [this](int i) -> const QString& { return Resources(i)->Name(); },
+        [&](const QString& text) {
+            auto at = measured.constFind(text);
+            if (at == measured.constEnd())
+                at = measured.insert(text, fm.horizontalAdvance(text));
+            return *at;
+        });
     nameWidthFont_ = font;
     nameWidthGeneration_ = NamesGeneration();
     nameWidth_ = widest;

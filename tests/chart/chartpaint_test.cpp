@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QStackedWidget>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
+#include "chart/widesttext.h"
 #include "chartfixture.h"
 
 using namespace tw::chart;
@@ -327,4 +330,70 @@ TEST(ChartOnAHiddenPage, KeepsNoPictureWhileTurnedAwayAndDrawsItAgainWhenShown)
     const QRect firstRows(kNameWidth, 0, kWidth - kNameWidth, kHeight / 3);
     EXPECT_EQ(after.copy(firstRows), before.copy(firstRows)) << "the rows that stayed are drawn as before";
     EXPECT_NE(after, before) << "the row added while the page was turned away is drawn";
+}
+
+// The name column's width is the widest name's as the font measures it whole,
+// though only the names that could be the widest are measured whole: names
+// with kerned pairs, ligatures, accents, other scripts and marks, in two
+// fonts and sizes, against every name measured; and of a long list of
+// like names, a few are measured.
+TEST(WidestNameTest, IsTheWidestOfEveryNameMeasuredWhole)
+{
+    App();
+    const std::vector<QString> sample{
+        QStringLiteral("Crew 12 task 3456"), QStringLiteral("AVAVAVAV WAVE"), QStringLiteral("To Yo Ty Wo"),
+        QStringLiteral("office fit-out, fiffl"), QStringLiteral("Straße Müller Ærø"), QStringLiteral("Ωμέγα Жёлтый"),
+        QStringLiteral("مرحبا بالعالم"), QStringLiteral("東京の仕事"), QStringLiteral("Cafe\u0301 e\u0301e\u0301"),
+        QStringLiteral("Roof 🏠 repair"), QStringLiteral("LT.AV,Y.P."), QStringLiteral("iiiiiiiiiiiiiiiiiiii"),
+        QStringLiteral("WWWWWWWWW"), QStringLiteral("Kitchen\ttiles"), QString()};
+    std::mt19937 rng(5);
+    const QString letters = QStringLiteral("AVTWYLoaey.,fil PrÄ-1234");
+    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+        for (int points : {8, 11}) {
+            QFont font{QString::fromLatin1(family), points};
+            QImage device(10, 10, QImage::Format_RGB32);
+            const QFontMetrics whole(font, &device);
+            for (int round = 0; round < 40; ++round) {
+                SCOPED_TRACE(testing::Message() << family << " " << points << "pt, round " << round);
+                // Each round a few of the sample and many random names of
+                // letters that kern and join, some as wide as the widest.
+                std::vector<QString> names;
+                for (const QString& s : sample)
+                    if (rng() % 3 == 0)
+                        names.push_back(s);
+                for (int n = 0; n < 60; ++n) {
+                    QString name;
+                    const int length = 1 + static_cast<int>(rng() % 22);
+                    for (int i = 0; i < length; ++i)
+                        name += letters[static_cast<int>(rng() % letters.size())];
+                    names.push_back(name);
+                }
+                int expected = 0;
+                for (const QString& s : names)
+                    expected = std::max(expected, whole.horizontalAdvance(s));
+                const int got = WidestText(font, &device).Widest(
+                    static_cast<int>(names.size()), [&](int i) -> const QString& { return names[static_cast<std::size_t>(i)]; },
+                    [&](const QString& s) { return whole.horizontalAdvance(s); });
+                ASSERT_EQ(got, expected);
+            }
+        }
+    }
+    // 20,000 names as a schedule's rows are named: a handful measured whole.
+    std::vector<QString> rows;
+    for (int crew = 1; crew <= 20; ++crew)
+        for (int task = 1; task <= 1000; ++task)
+            rows.push_back(QStringLiteral("Crew %1 task %2").arg(crew).arg(task));
+    const QFont font(QStringLiteral("DejaVu Sans"), 9);
+    const QFontMetrics whole(font);
+    int measured = 0, expected = 0;
+    for (const QString& s : rows)
+        expected = std::max(expected, whole.horizontalAdvance(s));
+    const int got = WidestText(font, nullptr).Widest(
+        static_cast<int>(rows.size()), [&](int i) -> const QString& { return rows[static_cast<std::size_t>(i)]; },
+        [&](const QString& s) {
+            ++measured;
+            return whole.horizontalAdvance(s);
+        });
+    EXPECT_EQ(got, expected);
+    EXPECT_LT(measured, 20) << "names made of letters as wide as a measured one's are not measured again";
 }
