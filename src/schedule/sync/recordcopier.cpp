@@ -177,9 +177,18 @@ bool DefiniteBytes(Kind kind, std::string_view bytes)
     case Kind::Whole: return KeptByRounding(bytes, 0);
     case Kind::Currency: return KeptByRounding(bytes, 4);
     case Kind::Float:
-    case Kind::Counter:
-        return bytes.find_first_of("0123456789") != std::string_view::npos
-            && bytes.find_first_not_of(" 0123456789.+-eE") == std::string_view::npos;
+    case Kind::Counter: {
+        // A digit, and nothing but what a number is written with: one pass,
+        // as every field of every record of a forced pull comes here twice.
+        bool digit = false;
+        for (const char ch : bytes) {
+            if (ch >= '0' && ch <= '9')
+                digit = true;
+            else if (ch != ' ' && ch != '.' && ch != '+' && ch != '-' && ch != 'e' && ch != 'E')
+                return false;
+        }
+        return digit;
+    }
     case Kind::Logical: return bytes.size() == 1 && std::string_view("TtYyFfNn").find(bytes[0]) != bytes.npos;
     default: return true;
     }
