@@ -19,7 +19,15 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
     calendar_.refresh();
     if (!calendar_.locate("CREWID", db::Value(static_cast<double>(id))))
         return std::nullopt;
-    return ReadCalendarRecord(calendar_);
+    const db::Table::ChangeMark mark = calendar_.changeMark();
+    if (mark.epoch != readAt_.epoch || mark.written != readAt_.written) {
+        read_.clear();
+        readAt_ = mark;
+    }
+    auto at = read_.find(calendar_.recNo());
+    if (at == read_.end())
+        at = read_.emplace(calendar_.recNo(), ReadCalendarRecord(calendar_)).first;
+    return at->second;
 }
 
 void CalendarTables::LoadWorkCalendar(bool locate, std::int32_t resourceId)

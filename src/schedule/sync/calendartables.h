@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "data/services/mainstate.h"
 #include "platform/db/table.h"
@@ -45,6 +46,11 @@ private:
     const HolidayList& holidays_;
     const data::MainScreenState& state_;
     WorkCalendar loaded_;
+    // The records read since the calendar table last changed (here or
+    // anywhere else), by record number: a pass over every task asks for the
+    // same few calendars thousands of times, and reading one is costly.
+    db::Table::ChangeMark readAt_{};
+    std::unordered_map<std::uint32_t, CalendarRecord> read_;
 };
 
 }  // namespace tw::schedule

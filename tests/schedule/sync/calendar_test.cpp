@@ -128,6 +128,40 @@ TEST_F(CalendarFromTables, RecomputingLaysEveryTaskOntoItsResourcesCalendarAndHo
     ExpectInstant(EndOf(10), Day(kTuesday, 16));
 }
 
+// A calendar changed between two tasks is the one the second is laid onto,
+// whether it was saved here or by another workstation: the records read for
+// earlier tasks are not taken for it.
+TEST_F(CalendarFromTables, ACalendarChangedBetweenTwoTasksIsTheOneTheSecondIsLaidOnto)
+{
+    ws->state.WorkCalendarMode = 1;
+    AppendCalendar(ws->CalendarTable, 1, EightToFive());
+    AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "saved by another workstation" : "saved here");
+        TDateTime start = 0;
+        ExpectInstant(calendars->ComputeTaskEnd(1, start, Day(kMonday, 8), 1), Day(kMonday, 9));
+        ExpectInstant(calendars->ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+        {
+            // The resource's day ends at noon now.
+            db::Table other;
+            db::Table& calendar = elsewhere ? other : ws->CalendarTable;
+            if (elsewhere) {
+                other.setFolder(ws->CalendarTable.folder());
+                other.setTableName(ws->CalendarTable.tableName());
+                other.open();
+            }
+            ASSERT_TRUE(calendar.locate("CREWID", db::Value(1.0)));
+            calendar.edit();
+            calendar.fieldByName("END1").setAsFloat(elsewhere ? EncodeTime(13, 0, 0, 0) : EncodeTime(12, 0, 0, 0));
+            calendar.post();
+        }
+        const int dayEnds = elsewhere ? 13 : 12;
+        ExpectInstant(calendars->ComputeTaskEnd(1, start, Day(kMonday, 8), 4 + dayEnds - 8),
+                      Day(kTuesday, 12));
+        ExpectInstant(calendars->ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+    }
+}
+
 TEST_F(CalendarFromTables, WorkingHoursComeFromTheResourcesCalendar)
 {
     ws->state.WorkCalendarMode = 1;
