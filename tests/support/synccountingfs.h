@@ -15,10 +15,12 @@ namespace tw::testing {
 
 // The real file system with every flush to disk counted, file by file: a
 // File::sync is one fdatasync, a folder sync one fsync of the folder. The
-// reads are counted too, each call that reads one (readAt or readAtParts).
+// reads are counted too, each call that reads one (readAt or readAtParts),
+// and so are the opens of files and the listings of folders.
 class SyncCountingFs final : public db::FileSystem {
 public:
     std::map<std::string, int> Syncs;
+    std::map<std::string, int> Opens, Listings;
     // Calls that read the file at path so far.
     int ReadsOf(const std::string& path) const
     {
@@ -42,11 +44,16 @@ public:
 
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
+        ++Opens[p];
         return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_);
     }
     bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
     bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
-    std::vector<std::string> list(const std::string& f) override { return db::RealFileSystem().list(f); }
+    std::vector<std::string> list(const std::string& f) override
+    {
+        ++Listings[f];
+        return db::RealFileSystem().list(f);
+    }
     void rename(const std::string& a, const std::string& b) override { db::RealFileSystem().rename(a, b); }
     void remove(const std::string& p) override { db::RealFileSystem().remove(p); }
     void syncFolder(const std::string& f) override

@@ -251,6 +251,15 @@ std::string Table::filePath() const
         return {};
     try {
         const std::string folder = folder_.empty() ? ResolveDatabase(databaseName_) : folder_;
+        // A plain file of exactly the table's name is what the listing would
+        // find, since an exact name wins over one that differs in case: the
+        // poll asks for the files of closed tables every few seconds, and a
+        // look at one name is much cheaper than reading the whole folder.
+        if (const std::string exact = detail::NormalizeTableName(tableName_); exact == tableName_) {
+            const std::string path = JoinPath(folder, exact);
+            if (Fs().status(path).kind == FileStatus::Kind::PlainFile)
+                return path;
+        }
         return detail::FindTableFiles(folder, tableName_).dbf;
     } catch (const std::exception&) {
         return {};

@@ -317,7 +317,12 @@ bool ScheduleSync::RunShared(const std::function<void()>& work)
 
 bool ScheduleSync::StillLevel(Level& level, const db::Table& working, const db::Table& shared)
 {
-    if (level && level == ReadChangeStamps<2>({&working, &shared}))
+    return level && StillLevel(level, ReadChangeStamps<2>({&working, &shared}));
+}
+
+bool ScheduleSync::StillLevel(Level& level, const Level& now)
+{
+    if (level && level == now)
         return true;
     level.reset();
     return false;
@@ -845,8 +850,9 @@ bool ScheduleSync::RemoveObsoleteTasks()
 
 bool ScheduleSync::NothingToTakeIn()
 {
-    return StillLevel(removed_, t_.ChartsTable5, t_.IChartsTable)
-        && StillLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable)
+    // The removal and the pull watch the same pair: its headers are read once.
+    const Level charts = ReadChangeStamps<2>({&t_.ChartsTable5, &t_.IChartsTable});
+    return StillLevel(removed_, charts) && StillLevel(pulledCharts_, charts)
         && StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);
 }
 

@@ -211,6 +211,8 @@ private:
     // True when neither table changed since level was taken; otherwise the
     // level is forgotten until the caller takes it again (TakeLevel).
     static bool StillLevel(Level& level, const db::Table& working, const db::Table& shared);
+    // The same with the pair's stamps read already.
+    static bool StillLevel(Level& level, const Level& now);
     static void TakeLevel(Level& level, const db::Table& working, const db::Table& shared);
 
     ScheduleTables& t_;

@@ -266,6 +266,50 @@ TEST(TableNames, CaseAndExtensionDoNotMatter)
     }
 }
 
+// A closed table's file (what the poll reads the header of) is the one its
+// open opens; a file of exactly the table's name is found without reading
+// the whole folder.
+TEST(TableNames, AClosedTablesFileIsTheOneItsOpenOpens)
+{
+    struct Case {
+        std::vector<std::string> files;
+        std::string name;
+        std::string found;
+        bool listed;
+    };
+    const Case cases[] = {
+        {{"ICharts.DBF"}, "ICharts.DBF", "ICharts.DBF", false},
+        {{"icharts.dbf"}, "ICharts.DBF", "icharts.dbf", true},
+        {{"ICharts.DBF", "icharts.dbf"}, "icharts.dbf", "icharts.dbf", false},
+        {{"ICharts.DBF"}, "Icharts.dbf", "ICharts.DBF", true},
+        // Without an extension, a file of the bare name comes first.
+        {{"wo1.dbf", "wo1"}, "wo1", "wo1", true},
+        {{"wo1.dbf"}, "wo1", "wo1.dbf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " among " + c.files.front());
+        TempDir dir;
+        CreateTable(dir.path(), "made", {{"A", FieldType::Float, 0, 0}});
+        for (const std::string& file : c.files)
+            std::filesystem::copy_file(dir.file("made.dbf"), dir.file(file));
+        Table t;
+        t.setFolder(dir.path());
+        t.setTableName(c.name);
+        std::string closed;
+        int listings = 0;
+        {
+            tw::testing::CountSyncs counting;
+            closed = t.filePath();
+            for (const auto& [folder, count] : counting.Counted().Listings)
+                listings += count;
+        }
+        EXPECT_EQ(closed, dir.file(c.found));
+        EXPECT_EQ(listings > 0, c.listed);
+        t.open();
+        EXPECT_EQ(t.path(), closed);
+    }
+}
+
 TEST(TableNames, RepeatedFieldNameFindsTheFirst)
 {
     TempDir dir;

@@ -20,6 +20,7 @@
 #include "tasks/slots/slotdialogs.h"
 #include "samplewindow.h"
 #include "support/december.h"
+#include "support/synccountingfs.h"
 
 #include "controls/spin/fcspin.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -770,6 +771,28 @@ TEST_F(FirstTickTest, AfterTheStartWithNothingChangedItWritesNothing)
         EXPECT_TRUE(before.count(name) != 0 && before.at(name) == stamp) << "a tick at rest wrote " << name;
     EXPECT_EQ(refreshChanges, 0) << "a tick at rest turned Refresh off and on";
     page->RefreshChart()->removeEventFilter(&watch);
+}
+
+// Every fifteen seconds of a workstation at rest: the tables' headers are
+// read, and nothing else. The shared tables are closed between the work on
+// them, yet finding their files reads no folder, and no table is opened.
+TEST_F(FirstTickTest, WithNothingChangedItReadsTheHeadersAlone)
+{
+    ShowOn(TMainScreen::SchedulePage);
+    window.Session().State.StartupDone = true;
+    ASSERT_FALSE(window.Session().Data().IChartsTable.active());
+    std::map<std::string, int> listings, opens;
+    {
+        tw::testing::CountSyncs counting;
+        window.Features().Pages->UpdatePollTimer();
+        window.Features().Pages->UpdatePollTimer();
+        listings = counting.Counted().Listings;
+        opens = counting.Counted().Opens;
+    }
+    for (const auto& [folder, count] : listings)
+        ADD_FAILURE() << "two ticks at rest read the folder " << folder << " " << count << " times";
+    for (const auto& [file, count] : opens)
+        ADD_FAILURE() << "two ticks at rest opened " << file << " " << count << " times";
 }
 
 }  // namespace
