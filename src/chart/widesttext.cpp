@@ -67,17 +67,17 @@ int WidestText::Widest(int count, const std::function<const QString&(int)>& text
     };
     std::vector<Candidate> texts;
     texts.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
+    qreal most = 0;
+    for (int i = 0; i < count; ++i) {
         texts.push_back({Estimate(text(i)), i});
+        most = std::max(most, texts.back().estimate);
+    }
     // Those always measured whole first, then the widest estimates.
     std::sort(texts.begin(), texts.end(), [](const Candidate& a, const Candidate& b) {
         if ((a.estimate < 0) != (b.estimate < 0))
             return a.estimate < 0;
         return a.estimate > b.estimate;
     });
-    qreal most = 0;
-    for (const Candidate& c : texts)
-        most = std::max(most, c.estimate);
     // A pair's width leaves out what three letters in a row may change (a
     // ligature of three, the rounding of each part): far less than this.
     const qreal margin = 4 + most / 50;

@@ -32,11 +32,10 @@ public:
     int Widest(int count, const std::function<const QString&(int)>& text,
                const std::function<int(const QString&)>& measure);
 
+private:
     // The estimate of one text, or a negative number when the text is always
     // measured whole.
     qreal Estimate(const QString& text);
-
-private:
     qreal Letter(char16_t c);
     qreal Pair(char16_t a, char16_t b);
 

@@ -24,29 +24,43 @@
 
 namespace tw::db::detail {
 
+bool SortsByValue(FieldType type)
+{
+    return type == FieldType::Float || type == FieldType::Smallint || type == FieldType::Date
+        || type == FieldType::Logical;
+}
+
+bool SortValue(const FieldLayout& f, const std::uint8_t* rec, double& value)
+{
+    if (f.def.type == FieldType::Float || f.def.type == FieldType::Smallint)
+        return DecodeNumber(f, rec, value);
+    // A blank date or logical ranks below every value, level with another.
+    const Value v = DecodeValue(f, rec);
+    value = -HUGE_VAL;
+    if (const auto* d = std::get_if<DateValue>(&v))
+        value = d->days;
+    else if (const auto* l = std::get_if<bool>(&v))
+        value = *l ? 1 : 0;
+    return true;
+}
+
+int CompareSortValues(bool hasA, double a, bool hasB, double b)
+{
+    if (!hasA || !hasB)
+        return hasA == hasB ? 0 : (hasA ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8_t* b)
 {
     switch (f.def.type) {
     case FieldType::Float:
-    case FieldType::Smallint: {
-        double x, y;
-        bool hx = DecodeNumber(f, a, x), hy = DecodeNumber(f, b, y);
-        if (!hx || !hy)
-            return hx == hy ? 0 : (hx ? 1 : -1);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    case FieldType::Smallint:
     case FieldType::Date:
     case FieldType::Logical: {
-        Value x = DecodeValue(f, a), y = DecodeValue(f, b);
-        auto rank = [](const Value& v) -> double {
-            if (auto* d = std::get_if<DateValue>(&v))
-                return d->days;
-            if (auto* l = std::get_if<bool>(&v))
-                return *l ? 1 : 0;
-            return -HUGE_VAL;
-        };
-        double rx = rank(x), ry = rank(y);
-        return rx < ry ? -1 : (rx > ry ? 1 : 0);
+        double x = 0, y = 0;
+        const bool hx = SortValue(f, a, x), hy = SortValue(f, b, y);
+        return CompareSortValues(hx, x, hy, y);
     }
     default: {
         const std::uint8_t* p = a + f.offset;

@@ -1520,7 +1520,7 @@ void SharedTable::prepareCandidatesAlongWalk(const std::vector<int>& fields, boo
 void SharedTable::feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec)
 {
     KeyMap& m = keyMaps_[alongWalk_->id];
-    if (m.valid) {  // built meanwhile by a look-up that could not wait
+    if (m.valid) {  // already whole: nothing to add
         alongWalk_.reset();
         return;
     }
@@ -1540,33 +1540,18 @@ SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool fo
 {
     KeyMap& m = keyMaps_[KeyMapId(fields, foldCase)];
     if (!m.valid) {
-        // A walk that was to build it has not come (or not read it whole).
-        if (alongWalk_ && &keyMaps_[alongWalk_->id] == &m)
-            alongWalk_.reset();
-        m.fields = fields;
-        m.foldCase = foldCase;
-        m.map.clear();
-        m.map.reserve(hdr.recordCount);
-        // Each record is looked at once: read through, not kept.
+        // A walk of its own builds it as a walk asked to would (one that was
+        // asked has not come, or not read it whole): each record looked at
+        // once, read through, not kept, the live records counted on the way.
+        prepareCandidatesAlongWalk(fields, foldCase);
         struct PassThrough {
             bool& flag;
             const bool was;
             explicit PassThrough(bool& f) : flag(f), was(f) { flag = true; }
             ~PassThrough() { flag = was; }
         } pass(passingThrough_);
-        // The walk counts the live records too: the first count would
-        // otherwise walk the table once more (liveCount).
-        std::int64_t live = 0;
-        for (std::uint32_t r = 1; r <= hdr.recordCount; ++r) {
-            const std::uint8_t* rec = record(r);
-            if (!Deleted(rec))
-                ++live;
-            keyOf(fields, rec, foldCase, keyScratch_);
-            m.map.insert(KeyHashIndex::Hash(keyScratch_), r);
-        }
-        if (live_ < 0)
-            live_ = live;
-        m.valid = true;
+        for (std::uint32_t r = 1; r <= hdr.recordCount; ++r)
+            record(r);
     }
     return m;
 }

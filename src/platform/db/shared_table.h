@@ -128,6 +128,12 @@ std::vector<IndexDef> ReadIndexDefs(const std::string& path);
 // How a sort compares one field of two records: ascending, texts without
 // regard to letter case, blanks first.
 int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8_t* b);
+// Numbers, dates and logicals sort by a value (texts by their bytes): the
+// value of the field in rec, false for a blank number, which sorts first.
+bool SortsByValue(FieldType type);
+bool SortValue(const FieldLayout& f, const std::uint8_t* rec, double& value);
+// -1, 0, 1 for two values as SortValue gave them.
+int CompareSortValues(bool hasA, double a, bool hasB, double b);
 
 // The read order of a table kept in sort order (NAME.two): the order in which
 // cursors without an index read the records, when it differs from the
@@ -269,6 +275,7 @@ public:
     // the next walk over the whole table reads anyway, when that walk reads
     // every record from the first in file order with nothing written or
     // changed meanwhile. Otherwise it is built when first asked for, as ever.
+    // One such map waits at a time: asking for another one drops it.
     void prepareCandidatesAlongWalk(const std::vector<int>& fields, bool foldCase = false);
     bool candidatesReady(const std::vector<int>& fields, bool foldCase = false) const;
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/db/dbf_format.h"
@@ -417,16 +416,30 @@ Loaded LoadAll(File& f)
     return l;
 }
 
+// A new table file: the header with st, then the records at records (rl
+// bytes each) in the order given (record numbers from 0), written through
+// one buffer of about a megabyte used again and again, so that a sorted copy
+// of a large table is never held in memory beside the table.
 void WriteTableFile(const std::string& path, std::vector<std::uint8_t> header, const HeaderState& st,
-                    const std::uint8_t* records, std::size_t bytes, bool flush = true)
+                    const std::uint8_t* records, std::size_t rl, const std::vector<std::uint32_t>& order,
+                    bool flush = true)
 {
     StoreHeaderState(header.data(), st);
     auto f = Fs().open(path, OpenMode::CreateNew);
     f->writeAt(0, header.data(), header.size());
-    if (bytes)
-        f->writeAt(header.size(), records, bytes);
+    const std::size_t perWrite = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(rl, 1));
+    std::vector<std::uint8_t> buffer(std::min(order.size(), perWrite) * rl);
+    std::uint64_t at = header.size();
+    for (std::size_t i = 0; i < order.size();) {
+        const std::size_t n = std::min(perWrite, order.size() - i);
+        for (std::size_t k = 0; k < n; ++k)
+            std::memcpy(&buffer[k * rl], &records[order[i + k] * rl], rl);
+        f->writeAt(at, buffer.data(), n * rl);
+        at += n * rl;
+        i += n;
+    }
     const std::uint8_t eof = 0x1A;
-    f->writeAt(header.size() + bytes, &eof, 1);
+    f->writeAt(at, &eof, 1);
     if (flush)
         f->sync();
 }
@@ -530,7 +543,7 @@ void CreateTableFiles(const std::string& folder, const std::string& name, const 
     try {
         const std::string dtmp = TmpName(dbf);
         temps.push_back(dtmp);
-        WriteTableFile(dtmp, BuildHeader(layout, {}), {}, nullptr, 0);
+        WriteTableFile(dtmp, BuildHeader(layout, {}), {}, nullptr, 0, {});
         moves.push_back({dtmp, dbf});
         const std::string memoPath = FamilyPath(files, files.memo, ".dbt");
         if (layout.memo != MemoKind::None) {
@@ -716,7 +729,7 @@ NewTable::NewTable(const std::string& folder, const std::string& name, const std
         dbf_ = stem + ".twtmp";
         try {
             files_.push_back(dbf_);
-            WriteTableFile(dbf_, BuildHeader(layout, {}), {}, nullptr, 0, false);
+            WriteTableFile(dbf_, BuildHeader(layout, {}), {}, nullptr, 0, {}, false);
             if (layout.memo != MemoKind::None) {
                 files_.push_back(stem + ".dbt");
                 MemoFile::Create(files_.back(), layout.memo, files.base);
@@ -848,80 +861,30 @@ struct SortColumn {
 void SortRecords(std::vector<std::uint32_t>& order, const std::uint8_t* records, std::size_t rl,
                  const std::vector<const FieldLayout*>& keys)
 {
+    // Indexed by record number: order holds each at most once.
+    std::uint32_t count = 0;
+    for (const std::uint32_t r : order)
+        count = std::max(count, r + 1);
     std::vector<SortColumn> columns;
     for (const FieldLayout* f : keys) {
-        SortColumn c{f, true, {}, {}};
-        const FieldType type = f->def.type;
-        if (type == FieldType::Float || type == FieldType::Smallint || type == FieldType::Date
-            || type == FieldType::Logical) {
-            c.text = false;
-            // Indexed by record number: order holds each at most once.
-            std::uint32_t count = 0;
-            for (const std::uint32_t r : order)
-                count = std::max(count, r + 1);
+        SortColumn c{f, !SortsByValue(f->def.type), {}, {}};
+        if (!c.text) {
             c.value.resize(count);
             c.has.resize(count);
-            for (const std::uint32_t r : order) {
-                const std::uint8_t* rec = &records[r * rl];
-                if (type == FieldType::Float || type == FieldType::Smallint) {
-                    c.has[r] = DecodeNumber(*f, rec, c.value[r]) ? 1 : 0;
-                    continue;
-                }
-                // Dates and logicals rank as CompareForSort ranks them:
-                // a blank below every value, all blanks equal.
-                const Value v = DecodeValue(*f, rec);
-                double rank = -HUGE_VAL;
-                if (const auto* d = std::get_if<DateValue>(&v))
-                    rank = d->days;
-                else if (const auto* b = std::get_if<bool>(&v))
-                    rank = *b ? 1 : 0;
-                c.value[r] = rank;
-                c.has[r] = 1;
-            }
+            for (const std::uint32_t r : order)
+                c.has[r] = SortValue(*f, &records[r * rl], c.value[r]) ? 1 : 0;
         }
         columns.push_back(std::move(c));
     }
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         for (const SortColumn& c : columns) {
-            int cmp = 0;
-            if (c.text) {
-                cmp = CompareForSort(*c.field, &records[a * rl], &records[b * rl]);
-            } else if (!c.has[a] || !c.has[b]) {
-                cmp = c.has[a] == c.has[b] ? 0 : (c.has[a] ? 1 : -1);
-            } else {
-                const double x = c.value[a], y = c.value[b];
-                cmp = x < y ? -1 : (x > y ? 1 : 0);
-            }
+            const int cmp = c.text ? CompareForSort(*c.field, &records[a * rl], &records[b * rl])
+                                   : CompareSortValues(c.has[a] != 0, c.value[a], c.has[b] != 0, c.value[b]);
             if (cmp != 0)
                 return cmp < 0;
         }
         return false;
     });
-}
-
-// WriteTableFile of the records at records (rl bytes each) in the order
-// given, through one buffer of about a megabyte used again and again: a
-// sorted copy of a large table is never held in memory beside the table.
-void WriteTableFileInOrder(const std::string& path, std::vector<std::uint8_t> header, const HeaderState& st,
-                           const std::uint8_t* records, std::size_t rl, const std::vector<std::uint32_t>& order)
-{
-    StoreHeaderState(header.data(), st);
-    auto f = Fs().open(path, OpenMode::CreateNew);
-    f->writeAt(0, header.data(), header.size());
-    const std::size_t perWrite = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(rl, 1));
-    std::vector<std::uint8_t> buffer(std::min(order.size(), perWrite) * rl);
-    std::uint64_t at = header.size();
-    for (std::size_t i = 0; i < order.size();) {
-        const std::size_t n = std::min(perWrite, order.size() - i);
-        for (std::size_t k = 0; k < n; ++k)
-            std::memcpy(&buffer[k * rl], &records[order[i + k] * rl], rl);
-        f->writeAt(at, buffer.data(), n * rl);
-        at += n * rl;
-        i += n;
-    }
-    const std::uint8_t eof = 0x1A;
-    f->writeAt(at, &eof, 1);
-    f->sync();
 }
 
 // Rewrites a table from a chosen list of records (pack and sort).
@@ -996,7 +959,7 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
         }
         const std::string dtmp = TmpName(files.dbf);
         temps.push_back(dtmp);
-        WriteTableFileInOrder(dtmp, l.header, st, records, rl, order);
+        WriteTableFile(dtmp, l.header, st, records, rl, order);
         moves.push_back({dtmp, files.dbf});
     } catch (const DbError& e) {
         RemoveQuietly(temps);
