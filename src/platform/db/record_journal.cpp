@@ -343,7 +343,8 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     const bool armLater = head.size() > kJournalPiece || (sizeBefore > 0 && sizeBefore < head.size());
     if (armLater)
         std::fill(staged.begin(), staged.begin() + 8, 0);
-    std::vector<std::uint8_t> meta, scratch;
+    std::vector<std::uint8_t> meta;
+    RecordBytes scratch;
     std::size_t undone = 0;
     for (const auto& w : writes) {
         meta.clear();
@@ -355,7 +356,7 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         // one write to the next: a push rewrites tens of megabytes).
         const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
         const std::size_t oldLength = oldEnd > w.offset ? static_cast<std::size_t>(oldEnd - w.offset) : 0;
-        std::vector<std::uint8_t>* old = &scratch;
+        RecordBytes* old = &scratch;
         if (undo && oldLength > 0) {
             if (undone == undo->size())
                 undo->emplace_back();

@@ -76,6 +76,7 @@
 #include <vector>
 
 #include "platform/db/fileio.h"
+#include "platform/db/run_memory.h"
 
 namespace tw::db::detail {
 
@@ -83,7 +84,7 @@ inline constexpr std::size_t kJournalPiece = 512;
 
 struct RecordWrite {
     std::uint64_t offset = 0;
-    std::vector<std::uint8_t> bytes;
+    detail::RecordBytes bytes;
 };
 
 // Hash of a byte range (several lanes of multiply-rotate rounds; fast enough

@@ -351,7 +351,7 @@ void PendingRecords::setRecordLength(std::size_t n)
     if (std::max<std::size_t>(1, n) != length_)
         spare_.clear();
     length_ = std::max<std::size_t>(1, n);
-    perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, (std::size_t{64} << 10) / length_));
+    perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, ((std::size_t{128} << 10) - 1) / length_));
 }
 
 const std::uint8_t* PendingRecords::find(std::uint32_t recno) const

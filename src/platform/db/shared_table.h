@@ -18,12 +18,13 @@
 #include "platform/db/fileio.h"
 #include "platform/db/keyhashindex.h"
 #include "platform/db/record_journal.h"
+#include "platform/db/run_memory.h"
 #include "platform/db/types.h"
 
 namespace tw::db::detail {
 
 // The records a write gathers until it commits, by record number. They live
-// in blocks of about 64 KB rather than one allocation each: a push or an
+// in blocks of about 128 KB rather than one allocation each: a push or an
 // upgrade gathers tens of thousands. A record keeps its place (and its
 // pointer) until the whole set is cleared; gathering it again overwrites it.
 class PendingRecords {
@@ -55,7 +56,7 @@ public:
         for (const auto& [recno, slot] : slots_) {
             f(recno, at(slot));
             if (--left[slot / perBlock_] == 0)
-                std::vector<std::uint8_t>().swap(blocks_[slot / perBlock_]);
+                RecordBytes().swap(blocks_[slot / perBlock_]);
         }
         clear();
     }
@@ -77,8 +78,8 @@ private:
     std::size_t length_ = 1;
     std::uint32_t perBlock_ = 1;
     std::map<std::uint32_t, std::uint32_t> slots_;
-    std::vector<std::vector<std::uint8_t>> blocks_;
-    std::vector<std::vector<std::uint8_t>> spare_;
+    std::vector<RecordBytes> blocks_;
+    std::vector<RecordBytes> spare_;
 };
 
 // Lock bytes far beyond any real file size (see docs/table-files.md).
@@ -313,28 +314,7 @@ private:
     std::array<std::uint8_t, 32> prefix_{};
     HeaderState hdr;
     std::uint32_t chunkRecords_ = 1;
-    // A run's buffer is filled by the read that follows its sizing: bytes
-    // that the vector zeroed first would only be written twice (an eighth
-    // of a first open of a large schedule went into that zeroing).
-    template <class T>
-    struct UnzeroedAllocator : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = UnzeroedAllocator<U>;
-        };
-        using std::allocator<T>::allocator;
-        template <class U>
-        void construct(U* p) noexcept
-        {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args)
-        {
-            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-        }
-    };
-    using RunBytes = std::vector<std::uint8_t, UnzeroedAllocator<std::uint8_t>>;
+    using RunBytes = RecordBytes;
     std::unordered_map<std::uint32_t, RunBytes> cache_;  // runs of records, for scans
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>>
         singles_;  // single records, for random access

@@ -15,6 +15,7 @@
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
 #include "platform/db/record_journal.h"
+#include "platform/db/run_memory.h"
 #include "platform/db/shared_table.h"
 #include "platform/db/table.h"
 
@@ -372,9 +373,8 @@ bool SameSmallFile(const std::string& a, const std::string& b, bool memo = false
 struct Loaded {
     TableLayout layout;
     std::vector<std::uint8_t> header;
-    // Filled by the read that follows its allocation: zeroing it first would
-    // only touch every page of a large table once more.
-    std::unique_ptr<std::uint8_t[]> records;
+    // Filled by the read that follows its sizing (not zeroed first).
+    std::vector<std::uint8_t, RunAllocator<std::uint8_t>> records;
     std::uint32_t count = 0;
     std::uint32_t counter = 0;
 };
@@ -409,8 +409,8 @@ Loaded LoadAll(File& f)
 {
     Loaded l = LoadHeader(f);
     const std::size_t bytes = static_cast<std::size_t>(l.count) * l.layout.recordLength;
-    l.records = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    if (f.readAt(l.header.size(), l.records.get(), bytes) != bytes)
+    l.records.resize(bytes);
+    if (f.readAt(l.header.size(), l.records.data(), bytes) != bytes)
         throw DbError(ErrorCode::CorruptFile, "Corrupt table " + f.path() + ": records are cut short",
                       f.path());
     return l;
@@ -913,7 +913,7 @@ void Rewrite(const std::string& folder, const std::string& name, bool pack,
                           "Sort field number " + std::to_string(n) + " not in " + files.dbf, files.dbf);
         keys.push_back(&l.layout.fields[static_cast<std::size_t>(n - 1)]);
     }
-    const std::uint8_t* const records = l.records.get();
+    const std::uint8_t* const records = l.records.data();
     std::vector<std::uint32_t> order;
     for (std::uint32_t r = 0; r < l.count; ++r) {
         if (pack && records[r * rl] == '*')

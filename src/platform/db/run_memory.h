@@ -1,0 +1,56 @@
+#pragma once
+// Internal: memory for records read from table files in bulk (the runs a
+// table keeps for its walks, a table loaded whole to be sorted or packed).
+//
+// A start reads tens of megabytes of records. Read into memory the process
+// never touched, every 4 KB page of it is one fault taken inside the read,
+// and on some machines (virtual ones above all) those faults were most of
+// the start's system time. This memory comes in 2 MB pieces that the kernel
+// may back with large pages (one fault per piece), and what is given back
+// is kept for the next table's runs rather than returned page by page.
+// Buffers under 64 KB come from the ordinary heap.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace tw::db::detail {
+
+void* TakeRunMemory(std::size_t bytes);
+void GiveRunMemory(void* p, std::size_t bytes) noexcept;
+
+// Bytes not zeroed when a container sizes itself: what a read fills at once
+// would otherwise be written twice.
+template <class T>
+struct RunAllocator {
+    using value_type = T;
+    RunAllocator() = default;
+    template <class U>
+    RunAllocator(const RunAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeRunMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveRunMemory(p, n * sizeof(T)); }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    friend bool operator==(const RunAllocator&, const RunAllocator<U>&) noexcept
+    {
+        return true;
+    }
+};
+
+// Records in bulk: a run read, a write's bytes, their undo.
+using RecordBytes = std::vector<std::uint8_t, RunAllocator<std::uint8_t>>;
+
+}  // namespace tw::db::detail
