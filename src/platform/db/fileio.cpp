@@ -201,6 +201,7 @@ FileStatus StatusOf(const struct stat& st)
     out.size = static_cast<std::uint64_t>(st.st_size);
     out.links = static_cast<std::uint64_t>(st.st_nlink);
     out.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return out;
 }
 

@@ -80,6 +80,9 @@ struct FileStatus {
     Kind kind = Kind::Missing;
     std::uint64_t device = 0, inode = 0, size = 0, links = 0;
     std::int64_t modifiedNs = 0;  // time of last change of the contents
+    // Time of last change of the contents or of the file's own details; no
+    // program can set it back, as a restore may set the time above.
+    std::int64_t changedNs = 0;
 };
 
 // An advisory run lock (flock) on a work file or folder, held while the

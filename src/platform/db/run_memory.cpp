@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace tw::db::detail {
 
@@ -18,12 +20,18 @@ constexpr std::size_t kSmallest = std::size_t{64} << 10;
 // The first pieces stay in small pages: a small schedule's runs fill a few
 // hundred kilobytes, and a large page would hold two megabytes for them.
 constexpr std::size_t kSmallPagePieces = 2;
+// Emptied pieces kept for the next runs: closing and opening the tables
+// again (a refresh of the chart) reads the same tables into them rather
+// than into fresh pieces, each of which the kernel zeroes first.
+constexpr std::size_t kSparePieces = 16;
 
 struct Pieces {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, std::uint32_t> used;  // piece → its blocks in use, a bit each
-    std::uintptr_t spare = 0;  // one emptied piece kept for the next runs
+    std::size_t spare = 0;  // emptied pieces kept (their mask 0)
 };
+
+std::atomic<bool (*)()> g_reclaim{nullptr};
 
 Pieces& AllPieces()
 {
@@ -57,11 +65,6 @@ void AskLargePages(void* p, std::size_t bytes)
 #endif
 }
 
-std::size_t PageRounded(std::size_t bytes)
-{
-    return (bytes + 4095) & ~std::size_t{4095};
-}
-
 // count free blocks side by side in mask, or -1
 int FindFree(std::uint32_t mask, unsigned count)
 {
@@ -72,29 +75,114 @@ int FindFree(std::uint32_t mask, unsigned count)
     return -1;
 }
 
+// Pieces to make up a buffer of more than one piece.
+std::size_t PiecesFor(std::size_t bytes)
+{
+    return (bytes + kPiece - 1) / kPiece;
+}
+
+// Gives back kept runs until pred() holds (under the lock) or nothing is
+// left to give; pred() is tried first.
+template <class Pred>
+void ReclaimUntil(Pieces& all, Pred pred)
+{
+    for (;;) {
+        {
+            std::lock_guard lock(all.mutex);
+            if (pred())
+                return;
+        }
+        auto reclaim = g_reclaim.load();
+        if (!reclaim || !reclaim())
+            return;
+    }
+}
+
+// A buffer of several pieces: a contiguous range whose pieces are the
+// emptied ones moved into place (their pages with them) where there are
+// any, fresh ones otherwise.
+void* TakeLarge(std::size_t bytes)
+{
+    const std::size_t pieces = PiecesFor(bytes);
+    Pieces& all = AllPieces();
+    ReclaimUntil(all, [&] { return all.spare >= pieces; });
+    void* region = MapAligned(pieces * kPiece);
+    AskLargePages(region, pieces * kPiece);
+    std::vector<std::uintptr_t> moving;
+    {
+        std::lock_guard lock(all.mutex);
+        for (auto it = all.used.begin(); it != all.used.end() && moving.size() < pieces;) {
+            if (it->second != 0) {
+                ++it;
+                continue;
+            }
+            moving.push_back(it->first);
+            it = all.used.erase(it);
+            --all.spare;
+        }
+    }
+    for (std::size_t i = 0; i < moving.size(); ++i) {
+        void* to = static_cast<char*>(region) + i * kPiece;
+        if (::mremap(reinterpret_cast<void*>(moving[i]), kPiece, kPiece, MREMAP_MAYMOVE | MREMAP_FIXED, to)
+            == MAP_FAILED)
+            ::munmap(reinterpret_cast<void*>(moving[i]), kPiece);  // that part stays fresh
+    }
+    return region;
+}
+
+// Its pieces become emptied pieces kept for the next runs, as many as are kept.
+void GiveLarge(void* p, std::size_t bytes) noexcept
+{
+    const std::size_t pieces = PiecesFor(bytes);
+    const auto base = reinterpret_cast<std::uintptr_t>(p);
+    Pieces& all = AllPieces();
+    std::size_t kept = 0;
+    {
+        std::lock_guard lock(all.mutex);
+        try {
+            for (; kept < pieces && all.spare < kSparePieces; ++kept) {
+                all.used.emplace(base + kept * kPiece, 0u);
+                ++all.spare;
+            }
+        } catch (...) {
+        }
+    }
+    if (kept < pieces)
+        ::munmap(reinterpret_cast<void*>(base + kept * kPiece), (pieces - kept) * kPiece);
+}
+
 }  // namespace
+
+void SetRunMemoryReclaimer(bool (*reclaim)())
+{
+    g_reclaim = reclaim;
+}
 
 void* TakeRunMemory(std::size_t bytes)
 {
     if (bytes < kSmallest)
         return ::operator new(bytes);
-    if (bytes > kPiece) {
-        void* p = MapAligned(PageRounded(bytes));
-        AskLargePages(p, PageRounded(bytes));
-        return p;
-    }
+    if (bytes > kPiece)
+        return TakeLarge(bytes);
     const auto count = static_cast<unsigned>((bytes + kBlock - 1) / kBlock);
     const std::uint32_t want = ((count == 32 ? 0u : (1u << count)) - 1);
     Pieces& all = AllPieces();
-    std::lock_guard lock(all.mutex);
-    for (auto& [base, mask] : all.used)
-        if (const int at = FindFree(mask, count); at >= 0) {
-            if (mask == 0 && base == all.spare)
-                all.spare = 0;
-            mask |= want << at;
-            return reinterpret_cast<void*>(base + static_cast<std::size_t>(at) * kBlock);
-        }
+    void* found = nullptr;
+    ReclaimUntil(all, [&] {
+        for (auto& [base, mask] : all.used)
+            if (const int at = FindFree(mask, count); at >= 0) {
+                if (mask == 0)
+                    --all.spare;
+                mask |= want << at;
+                found = reinterpret_cast<void*>(base + static_cast<std::size_t>(at) * kBlock);
+                return true;
+            }
+        return false;
+    });
+    if (found)
+        return found;
     void* p = MapAligned(kPiece);
+    std::lock_guard lock(all.mutex);
     if (all.used.size() >= kSmallPagePieces)
         AskLargePages(p, kPiece);
     try {
@@ -113,7 +201,7 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
         return;
     }
     if (bytes > kPiece) {
-        ::munmap(p, PageRounded(bytes));
+        GiveLarge(p, bytes);
         return;
     }
     const auto at = reinterpret_cast<std::uintptr_t>(p);
@@ -128,8 +216,8 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
     it->second &= ~want;
     if (it->second != 0)
         return;
-    if (all.spare == 0) {
-        all.spare = base;
+    if (all.spare < kSparePieces) {
+        ++all.spare;
         return;
     }
     all.used.erase(it);

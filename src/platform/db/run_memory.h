@@ -21,6 +21,12 @@ namespace tw::db::detail {
 void* TakeRunMemory(std::size_t bytes);
 void GiveRunMemory(void* p, std::size_t bytes) noexcept;
 
+// Called before memory the process never touched is taken (and with no
+// lock of this memory's held): gives back runs kept only in case they are
+// asked for again (of tables closed), so that their memory serves first.
+// Returns whether it gave anything back.
+void SetRunMemoryReclaimer(bool (*reclaim)());
+
 // Bytes not zeroed when a container sizes itself: what a read fills at once
 // would otherwise be written twice.
 template <class T>

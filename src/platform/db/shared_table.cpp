@@ -146,9 +146,17 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<SharedTable>>& R
 // What a file looks like from outside when its table closes, beside the
 // record count and change counter of its header (which every write of this
 // program raises): a program that knows nothing of the counter still moves
-// the time of last change. False when the file cannot be read.
-bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity, std::uint64_t& size,
-               std::int64_t& modifiedNs)
+// the time of last change, and no program sets back the time its details
+// changed (a file removed and made again may even have the same number).
+// False when the file cannot be read.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity, FileStamp& stamp)
 {
     FileStatus st;
     try {
@@ -158,8 +166,7 @@ bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> 
     }
     if (st.kind != FileStatus::Kind::PlainFile || std::pair(st.device, st.inode) != identity)
         return false;
-    size = st.size;
-    modifiedNs = st.modifiedNs;
+    stamp = {st.size, st.modifiedNs, st.changedNs};
     return true;
 }
 
@@ -492,7 +499,7 @@ std::shared_ptr<SharedTable> SharedTable::Acquire(const TableFiles& files, bool 
         t->unseen_ = UnseenTables().count(t->identity_) != 0
             || (!UnseenFolders().empty() && UnseenFolders().count(Fs().identity(files.folder)) != 0);
         ForTable(path, [&] { t->load(files); });
-        t->takeKeptKeyMaps();
+        t->takeWhatWasKept();
         Registry()[t->identity_] = t;
         return t;
     }
@@ -507,66 +514,104 @@ bool SharedTable::OpenInProcess(const std::string& path)
     return it != Registry().end() && !it->second.expired();
 }
 
-struct SharedTable::KeptKeyMaps {
+struct SharedTable::KeptOfTable {
     std::pair<std::uint64_t, std::uint64_t> identity;
     std::array<std::uint8_t, 32> prefix{};
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    FileStamp stamp;
     std::map<std::string, KeyMap> maps;
+    std::unordered_map<std::uint32_t, RunBytes> runs;
+    std::size_t runBytes = 0;
 };
 
 namespace {
-// The tables closed last that had keys to keep: a start opens and closes
-// many before its first push.
-constexpr std::size_t kKeptKeyMapTables = 16;
+// The tables closed last that had keys or runs to keep: a start opens and
+// closes many before its first push.
+constexpr std::size_t kKeptTables = 16;
+// The runs kept of closed tables, all together: the memory a refresh of
+// the chart reads its largest table into.
+constexpr std::size_t kKeptRunBytes = kCachedRunBytes;
 }  // namespace
 
-std::vector<SharedTable::KeptKeyMaps>& SharedTable::KeptOfClosedTables()
+std::vector<SharedTable::KeptOfTable>& SharedTable::KeptOfClosedTables()
 {
     // Never destroyed: a table may close while the program's statics go.
-    static auto* kept = new std::vector<KeptKeyMaps>;
+    static auto* kept = new std::vector<KeptOfTable>;
     return *kept;
 }
 
-void SharedTable::keepKeyMaps()
+bool SharedTable::GiveBackKeptRuns()
 {
-    std::vector<KeptKeyMaps>& kept = KeptOfClosedTables();
+    // Never waits: whoever holds the registry may be the one asking.
+    std::unique_lock lock(g_registryMutex, std::try_to_lock);
+    if (!lock)
+        return false;
+    for (KeptOfTable& k : KeptOfClosedTables())
+        if (!k.runs.empty()) {
+            k.runs.clear();
+            k.runBytes = 0;
+            return true;
+        }
+    return false;
+}
+
+void SharedTable::keepWhatWasRead()
+{
+    std::vector<KeptOfTable>& kept = KeptOfClosedTables();
     for (auto it = kept.begin(); it != kept.end(); ++it)
         if (it->identity == identity_) {
             kept.erase(it);
             break;
         }
-    // Only maps that tell the truth of the file as it is now: none while a
+    // Only what tells the truth of the file as it is now: nothing while a
     // dead writer's journal is read through, or of a table nobody sees.
     if (unseen_ || overlay_ || writing_ || identity_.second == 0)
         return;
-    KeptKeyMaps k;
+    KeptOfTable k;
     for (auto& [id, m] : keyMaps_)
         if (m.valid)
             k.maps.emplace(id, std::move(m));
-    if (k.maps.empty() || !FileLooks(path, identity_, k.size, k.modifiedNs))
+    for (const auto& [chunk, run] : cache_)
+        k.runBytes += run.size();
+    if (k.runBytes > kKeptRunBytes)
+        k.runBytes = 0;
+    else
+        k.runs = std::move(cache_);
+    if ((k.maps.empty() && k.runs.empty()) || !FileLooks(path, identity_, k.stamp))
         return;
     k.identity = identity_;
     k.prefix = prefix_;
+    if (!k.runs.empty())
+        SetRunMemoryReclaimer(&SharedTable::GiveBackKeptRuns);  // memory for new runs comes first
+    // The newest runs stay within the budget; older tables keep their maps.
+    std::size_t runBytes = k.runBytes;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (runBytes + it->runBytes > kKeptRunBytes) {
+            it->runs.clear();
+            it->runBytes = 0;
+        }
+        runBytes += it->runBytes;
+    }
     kept.push_back(std::move(k));
-    if (kept.size() > kKeptKeyMapTables)
+    if (kept.size() > kKeptTables)
         kept.erase(kept.begin());
 }
 
-void SharedTable::takeKeptKeyMaps()
+void SharedTable::takeWhatWasKept()
 {
-    std::vector<KeptKeyMaps>& kept = KeptOfClosedTables();
+    std::vector<KeptOfTable>& kept = KeptOfClosedTables();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->identity != identity_)
             continue;
-        KeptKeyMaps k = std::move(*it);
+        KeptOfTable k = std::move(*it);
         kept.erase(it);
-        std::uint64_t size = 0;
-        std::int64_t modifiedNs = 0;
-        if (unseen_ || overlay_ || k.prefix != prefix_ || !FileLooks(path, identity_, size, modifiedNs)
-            || size != k.size || modifiedNs != k.modifiedNs)
+        FileStamp now;
+        if (unseen_ || overlay_ || k.prefix != prefix_ || !FileLooks(path, identity_, now) || now != k.stamp)
             return;
         keyMaps_ = std::move(k.maps);
+        if (!k.runs.empty()) {
+            dropRuns();
+            cache_ = std::move(k.runs);
+        }
         return;
     }
 }
@@ -583,7 +628,7 @@ SharedTable::~SharedTable()
     }
     std::lock_guard<std::recursive_mutex> guard(g_registryMutex);
     try {
-        keepKeyMaps();
+        keepWhatWasRead();
     } catch (...) {
     }
     auto it = Registry().find(identity_);

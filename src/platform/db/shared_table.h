@@ -364,14 +364,16 @@ private:
     std::optional<AlongWalk> alongWalk_;
     void feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec);
     const std::uint8_t* readRecord(std::uint32_t recno);
-    // The key maps outlive the table's last cursor for a while, with what
-    // the file looked like when it closed: the shared tables are opened for
-    // each push and closed after it, and one opened again unchanged takes
-    // its maps back instead of reading every record to build them again.
-    struct KeptKeyMaps;
-    static std::vector<KeptKeyMaps>& KeptOfClosedTables();  // under the registry's lock
-    void keepKeyMaps();
-    void takeKeptKeyMaps();
+    // The key maps and the runs read outlive the table's last cursor for a
+    // while, with what the file looked like when it closed: the shared
+    // tables are opened for each push and closed after it, a refresh closes
+    // and opens every table, and one opened again unchanged takes them back
+    // instead of reading every record again.
+    struct KeptOfTable;
+    static std::vector<KeptOfTable>& KeptOfClosedTables();  // under the registry's lock
+    void keepWhatWasRead();
+    void takeWhatWasKept();
+    static bool GiveBackKeptRuns();
     std::int64_t live_ = -1;
     std::pair<std::uint64_t, std::uint64_t> identity_{};
 

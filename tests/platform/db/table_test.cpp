@@ -883,6 +883,108 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
     }
 }
 
+// The records read of a table outlive its last cursor too (a refresh closes
+// and opens every table): a walk after the open reads what the file holds,
+// whoever changed it meanwhile, in a table of several runs of records.
+TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
+{
+    namespace fs = std::filesystem;
+    constexpr int kRecords = 6000;
+    const auto name = [](int id) { return "p" + std::to_string(id); };
+    struct Case {
+        const char* meanwhile;
+        std::function<void(const std::string& folder)> change;
+        std::map<int, std::string> changed;  // record number: its name now
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const std::string&) {}, {}},
+        {"another cursor renamed one far into the table",
+         [](const std::string& folder) {
+             Table other;
+             OpenTable(other, folder, "people");
+             other.goTo(5000);
+             other.edit();
+             other.fieldByName("NAME").setAsString("renamed");
+             other.post();
+         },
+         {{5000, "renamed"}}},
+        {"another program rewrote a name in place, counter and size unchanged",
+         [&](const std::string& folder) {
+             const std::string file = folder + "/people.dbf";
+             std::vector<std::uint8_t> bytes = ReadBytes(file);
+             const std::string from = name(4321) + " ", to = "q4321 ";
+             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+             ASSERT_NE(at, bytes.end());
+             std::copy(to.begin(), to.end(), at);
+             const auto written = fs::last_write_time(file);
+             WriteBytes(file, bytes);
+             fs::last_write_time(file, written + std::chrono::seconds(2));
+         },
+         {{4321, "q4321"}}},
+        {"another program rewrote a name in place and set the old time back",
+         [&](const std::string& folder) {
+             const std::string file = folder + "/people.dbf";
+             std::vector<std::uint8_t> bytes = ReadBytes(file);
+             const std::string from = name(2222) + " ", to = "r2222 ";
+             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+             ASSERT_NE(at, bytes.end());
+             std::copy(to.begin(), to.end(), at);
+             const auto written = fs::last_write_time(file);
+             WriteBytes(file, bytes);
+             fs::last_write_time(file, written);
+         },
+         {{2222, "r2222"}}},
+        {"the file was replaced by a copy with one record changed",
+         [](const std::string& folder) {
+             fs::copy_file(folder + "/people.dbf", folder + "/other.dbf");
+             fs::copy_file(folder + "/people.dbt", folder + "/other.dbt");
+             {
+                 Table other;
+                 OpenTable(other, folder, "other");
+                 other.goTo(3);
+                 other.edit();
+                 other.fieldByName("NAME").setAsString("copied");
+                 other.post();
+             }
+             fs::rename(folder + "/other.dbf", folder + "/people.dbf");
+             fs::rename(folder + "/other.dbt", folder + "/people.dbt");
+         },
+         {{3, "copied"}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        CreateTable(dir.path(), "people", PeopleFields());
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            {
+                WriteBatch batch;
+                for (int id = 1; id <= kRecords; ++id)
+                    AddPerson(t, id, name(id));
+                batch.commit();
+            }
+            int walked = 0;
+            for (t.first(); !t.eof(); t.next())  // every run is read
+                ++walked;
+            ASSERT_EQ(walked, kRecords);
+        }
+        c.change(dir.path());
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        int recno = 0, wrong = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            ++recno;
+            const auto it = c.changed.find(recno);
+            const std::string expected = it == c.changed.end() ? name(recno) : it->second;
+            if (t.fieldByName("NAME").asString() != expected && ++wrong < 4)
+                ADD_FAILURE() << c.meanwhile << ": record " << recno << " reads "
+                              << t.fieldByName("NAME").asString() << ", the file holds " << expected;
+        }
+        EXPECT_EQ(recno, kRecords) << c.meanwhile;
+        EXPECT_EQ(wrong, 0) << c.meanwhile;
+    }
+}
+
 TEST(TableIndex, AscendingDescendingUpper)
 {
     TempDir dir;
