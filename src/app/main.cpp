@@ -21,9 +21,19 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// With TZ unset, the C library looks at /etc/localtime again for every
+// local time it converts (a start converted some hundreds); named once,
+// it reads the file once. Qt takes this value for the system's own zone.
+void ReadTheSystemTimeZoneOnce()
+{
+    if (!std::getenv("TZ"))
+        setenv("TZ", ":/etc/localtime", 0);
+}
 
 void ShowFatal(const QString& text)
 {
@@ -36,6 +46,7 @@ void ShowFatal(const QString& text)
 int main(int argc, char* argv[])
 {
     tw::app::KeepLargeBlocksApart();
+    ReadTheSystemTimeZoneOnce();
     tw::app::TApplication application(argc, argv);
     tw::widgets::CaretRest caretRest;
     tw::widgets::HiddenWindowRelease windowRelease;
