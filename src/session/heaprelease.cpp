@@ -1,5 +1,6 @@
 #include "session/heaprelease.h"
 
+#include "platform/db/run_memory.h"
 #include "platform/memory/picturememory.h"
 
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
@@ -39,6 +40,7 @@ void ReleaseFreeHeap()
     if (g_heapPolicy) {
         malloc_trim(0);
         memory::HeapPagesGivenBack();
+        db::GiveBackSpareRecordMemory();
     }
 #endif
 }

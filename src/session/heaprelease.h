@@ -13,8 +13,9 @@ namespace tw::app {
 // Once, before anything is allocated in earnest.
 void KeepLargeBlocksApart();
 
-// Gives the heap's free pages back to the system (once the program's own
-// start has set the policy above).
+// Gives the heap's free pages, and the emptied pieces of the table engine's
+// record memory, back to the system (once the program's own start has set
+// the policy above).
 void ReleaseFreeHeap();
 
 }  // namespace tw::app

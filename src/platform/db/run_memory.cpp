@@ -225,3 +225,29 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
 }
 
 }  // namespace tw::db::detail
+
+namespace tw::db {
+
+void GiveBackSpareRecordMemory()
+{
+    using namespace detail;
+    constexpr std::size_t kStaying = 2;  // the next few runs or gathered writes
+    Pieces& all = AllPieces();
+    std::vector<std::uintptr_t> going;
+    {
+        std::lock_guard lock(all.mutex);
+        for (auto it = all.used.begin(); it != all.used.end() && all.spare > kStaying;) {
+            if (it->second != 0) {
+                ++it;
+                continue;
+            }
+            going.push_back(it->first);
+            it = all.used.erase(it);
+            --all.spare;
+        }
+    }
+    for (std::uintptr_t base : going)
+        ::munmap(reinterpret_cast<void*>(base), kPiece);
+}
+
+}  // namespace tw::db

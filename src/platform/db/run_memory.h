@@ -60,3 +60,12 @@ struct RunAllocator {
 using RecordBytes = std::vector<std::uint8_t, RunAllocator<std::uint8_t>>;
 
 }  // namespace tw::db::detail
+
+namespace tw::db {
+
+// Returns the emptied pieces kept for the next runs to the system, all but
+// a couple: for when a burst of reading is over (a start), so that the
+// program at rest does not hold them.
+void GiveBackSpareRecordMemory();
+
+}  // namespace tw::db

@@ -811,6 +811,22 @@ TEST(TableLocate, AskedAlongAWalkIsBuiltOnlyByAWalkOverEveryRecord)
     }
 }
 
+// Another program's edit: from replaced by to where it first stands in the
+// file, written over the file in place, the time of last change then moved
+// by moved from what it was before (0: set back to it).
+static void RewriteInPlace(const std::string& file, const std::string& from, const std::string& to,
+                           std::chrono::seconds moved)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::uint8_t> bytes = ReadBytes(file);
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(at, bytes.end());
+    std::copy(to.begin(), to.end(), at);
+    const auto written = fs::last_write_time(file);
+    WriteBytes(file, bytes);
+    fs::last_write_time(file, written + moved);
+}
+
 // The look-up keys of a table outlive its last cursor; an open takes them
 // back only when the file is as the close left it, whoever changed it since.
 TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
@@ -836,15 +852,7 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
          {{"alice", 1}, {"bobby", 0}, {"erica", 2}, {"frank", 4}, {"carol", 3}}},
         {"another program rewrote a name in place, counter and size unchanged",
          [](const std::string& folder) {
-             const std::string file = folder + "/people.dbf";
-             std::vector<std::uint8_t> bytes = ReadBytes(file);
-             const std::string from = "carol", to = "erica";
-             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-             ASSERT_NE(at, bytes.end());
-             std::copy(to.begin(), to.end(), at);
-             const auto written = fs::last_write_time(file);
-             WriteBytes(file, bytes);
-             fs::last_write_time(file, written + std::chrono::seconds(2));
+             RewriteInPlace(folder + "/people.dbf", "carol", "erica", std::chrono::seconds(2));
          },
          {{"alice", 1}, {"carol", 0}, {"erica", 3}}},
         {"the file was replaced by another",
@@ -910,28 +918,12 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
          {{5000, "renamed"}}},
         {"another program rewrote a name in place, counter and size unchanged",
          [&](const std::string& folder) {
-             const std::string file = folder + "/people.dbf";
-             std::vector<std::uint8_t> bytes = ReadBytes(file);
-             const std::string from = name(4321) + " ", to = "q4321 ";
-             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-             ASSERT_NE(at, bytes.end());
-             std::copy(to.begin(), to.end(), at);
-             const auto written = fs::last_write_time(file);
-             WriteBytes(file, bytes);
-             fs::last_write_time(file, written + std::chrono::seconds(2));
+             RewriteInPlace(folder + "/people.dbf", name(4321) + " ", "q4321 ", std::chrono::seconds(2));
          },
          {{4321, "q4321"}}},
         {"another program rewrote a name in place and set the old time back",
          [&](const std::string& folder) {
-             const std::string file = folder + "/people.dbf";
-             std::vector<std::uint8_t> bytes = ReadBytes(file);
-             const std::string from = name(2222) + " ", to = "r2222 ";
-             auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
-             ASSERT_NE(at, bytes.end());
-             std::copy(to.begin(), to.end(), at);
-             const auto written = fs::last_write_time(file);
-             WriteBytes(file, bytes);
-             fs::last_write_time(file, written);
+             RewriteInPlace(folder + "/people.dbf", name(2222) + " ", "r2222 ", std::chrono::seconds(0));
          },
          {{2222, "r2222"}}},
         {"the file was replaced by a copy with one record changed",
