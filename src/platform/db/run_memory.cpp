@@ -98,6 +98,23 @@ void ReclaimUntil(Pieces& all, Pred pred)
     }
 }
 
+// Up to most emptied pieces, out of the pool (leaving that many in it).
+std::vector<std::uintptr_t> TakeEmptied(Pieces& all, std::size_t most, std::size_t leaving)
+{
+    std::vector<std::uintptr_t> taken;
+    std::lock_guard lock(all.mutex);
+    for (auto it = all.used.begin(); it != all.used.end() && taken.size() < most && all.spare > leaving;) {
+        if (it->second != 0) {
+            ++it;
+            continue;
+        }
+        taken.push_back(it->first);
+        it = all.used.erase(it);
+        --all.spare;
+    }
+    return taken;
+}
+
 // A buffer of several pieces: a contiguous range whose pieces are the
 // emptied ones moved into place (their pages with them) where there are
 // any, fresh ones otherwise.
@@ -108,19 +125,7 @@ void* TakeLarge(std::size_t bytes)
     ReclaimUntil(all, [&] { return all.spare >= pieces; });
     void* region = MapAligned(pieces * kPiece);
     AskLargePages(region, pieces * kPiece);
-    std::vector<std::uintptr_t> moving;
-    {
-        std::lock_guard lock(all.mutex);
-        for (auto it = all.used.begin(); it != all.used.end() && moving.size() < pieces;) {
-            if (it->second != 0) {
-                ++it;
-                continue;
-            }
-            moving.push_back(it->first);
-            it = all.used.erase(it);
-            --all.spare;
-        }
-    }
+    const std::vector<std::uintptr_t> moving = TakeEmptied(all, pieces, 0);
     for (std::size_t i = 0; i < moving.size(); ++i) {
         void* to = static_cast<char*>(region) + i * kPiece;
         if (::mremap(reinterpret_cast<void*>(moving[i]), kPiece, kPiece, MREMAP_MAYMOVE | MREMAP_FIXED, to)
@@ -232,21 +237,7 @@ void GiveBackSpareRecordMemory()
 {
     using namespace detail;
     constexpr std::size_t kStaying = 2;  // the next few runs or gathered writes
-    Pieces& all = AllPieces();
-    std::vector<std::uintptr_t> going;
-    {
-        std::lock_guard lock(all.mutex);
-        for (auto it = all.used.begin(); it != all.used.end() && all.spare > kStaying;) {
-            if (it->second != 0) {
-                ++it;
-                continue;
-            }
-            going.push_back(it->first);
-            it = all.used.erase(it);
-            --all.spare;
-        }
-    }
-    for (std::uintptr_t base : going)
+    for (std::uintptr_t base : TakeEmptied(AllPieces(), SIZE_MAX, kStaying))
         ::munmap(reinterpret_cast<void*>(base), kPiece);
 }
 

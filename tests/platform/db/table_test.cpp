@@ -899,6 +899,15 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
     namespace fs = std::filesystem;
     constexpr int kRecords = 6000;
     const auto name = [](int id) { return "p" + std::to_string(id); };
+    const auto rename = [](const std::string& folder, const std::string& table, std::uint32_t recno,
+                           const std::string& to) {
+        Table other;
+        OpenTable(other, folder, table);
+        other.goTo(recno);
+        other.edit();
+        other.fieldByName("NAME").setAsString(to);
+        other.post();
+    };
     struct Case {
         const char* meanwhile;
         std::function<void(const std::string& folder)> change;
@@ -907,14 +916,7 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
     const std::vector<Case> cases = {
         {"nothing", [](const std::string&) {}, {}},
         {"another cursor renamed one far into the table",
-         [](const std::string& folder) {
-             Table other;
-             OpenTable(other, folder, "people");
-             other.goTo(5000);
-             other.edit();
-             other.fieldByName("NAME").setAsString("renamed");
-             other.post();
-         },
+         [&](const std::string& folder) { rename(folder, "people", 5000, "renamed"); },
          {{5000, "renamed"}}},
         {"another program rewrote a name in place, counter and size unchanged",
          [&](const std::string& folder) {
@@ -927,17 +929,10 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
          },
          {{2222, "r2222"}}},
         {"the file was replaced by a copy with one record changed",
-         [](const std::string& folder) {
+         [&](const std::string& folder) {
              fs::copy_file(folder + "/people.dbf", folder + "/other.dbf");
              fs::copy_file(folder + "/people.dbt", folder + "/other.dbt");
-             {
-                 Table other;
-                 OpenTable(other, folder, "other");
-                 other.goTo(3);
-                 other.edit();
-                 other.fieldByName("NAME").setAsString("copied");
-                 other.post();
-             }
+             rename(folder, "other", 3, "copied");
              fs::rename(folder + "/other.dbf", folder + "/people.dbf");
              fs::rename(folder + "/other.dbt", folder + "/people.dbt");
          },
