@@ -31,8 +31,7 @@ namespace {
 // it reads the file once. Qt takes this value for the system's own zone.
 void ReadTheSystemTimeZoneOnce()
 {
-    if (!std::getenv("TZ"))
-        setenv("TZ", ":/etc/localtime", 0);
+    setenv("TZ", ":/etc/localtime", 0);  // not over the user's own
 }
 
 void ShowFatal(const QString& text)

@@ -65,10 +65,22 @@ void AskLargePages(void* p, std::size_t bytes)
 #endif
 }
 
+// The blocks a buffer of bytes (at most a piece) takes.
+unsigned BlocksFor(std::size_t bytes)
+{
+    return static_cast<unsigned>((bytes + kBlock - 1) / kBlock);
+}
+
+// count blocks side by side from the first, a bit each.
+std::uint32_t BlockMask(unsigned count)
+{
+    return count >= 32 ? ~0u : (1u << count) - 1;
+}
+
 // count free blocks side by side in mask, or -1
 int FindFree(std::uint32_t mask, unsigned count)
 {
-    const std::uint32_t want = count == 32 ? ~0u : ((1u << count) - 1);
+    const std::uint32_t want = BlockMask(count);
     for (unsigned at = 0; at + count <= kBlocks; ++at)
         if ((mask & (want << at)) == 0)
             return static_cast<int>(at);
@@ -169,8 +181,8 @@ void* TakeRunMemory(std::size_t bytes)
         return ::operator new(bytes);
     if (bytes > kPiece)
         return TakeLarge(bytes);
-    const auto count = static_cast<unsigned>((bytes + kBlock - 1) / kBlock);
-    const std::uint32_t want = ((count == 32 ? 0u : (1u << count)) - 1);
+    const unsigned count = BlocksFor(bytes);
+    const std::uint32_t want = BlockMask(count);
     Pieces& all = AllPieces();
     void* found = nullptr;
     ReclaimUntil(all, [&] {
@@ -211,8 +223,7 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
     }
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t base = at & ~(kPiece - 1);
-    const auto count = static_cast<unsigned>((bytes + kBlock - 1) / kBlock);
-    const std::uint32_t want = ((count == 32 ? 0u : (1u << count)) - 1) << ((at - base) / kBlock);
+    const std::uint32_t want = BlockMask(BlocksFor(bytes)) << ((at - base) / kBlock);
     Pieces& all = AllPieces();
     std::lock_guard lock(all.mutex);
     auto it = all.used.find(base);

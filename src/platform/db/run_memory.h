@@ -1,6 +1,7 @@
 #pragma once
-// Internal: memory for records read from table files in bulk (the runs a
-// table keeps for its walks, a table loaded whole to be sorted or packed).
+// Internal: memory for records in bulk: the runs a table reads and keeps
+// for its walks, the records a write gathers and the bytes it overwrites,
+// a table loaded whole to be sorted or packed.
 //
 // A start reads tens of megabytes of records. Read into memory the process
 // never touched, every 4 KB page of it is one fault taken inside the read,

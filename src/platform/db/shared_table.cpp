@@ -519,7 +519,7 @@ struct SharedTable::KeptOfTable {
     std::array<std::uint8_t, 32> prefix{};
     FileStamp stamp;
     std::map<std::string, KeyMap> maps;
-    std::unordered_map<std::uint32_t, RunBytes> runs;
+    std::unordered_map<std::uint32_t, RecordBytes> runs;
     std::size_t runBytes = 0;
 };
 
@@ -713,7 +713,7 @@ void SharedTable::load(const TableFiles& files)
     pending_.setRecordLength(layout.recordLength);
     const std::size_t recordBytes = static_cast<std::size_t>(hdr.recordCount) * layout.recordLength;
     if (hdr.recordCount > 0 && hdr.recordCount <= chunkRecords_ && recordBytes <= records.size())
-        cache_.emplace(0, RunBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
+        cache_.emplace(0, RecordBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
 
     if (layout.hasMemoFields()) {
         if (files.memo.empty())
@@ -929,7 +929,7 @@ std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
     const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
     const std::uint32_t n = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{runs} * chunkRecords_, hdr.recordCount - firstRec + 1));
-    std::array<RunBytes, kReadAheadRuns> kept;
+    std::array<RecordBytes, kReadAheadRuns> kept;
     std::array<std::uint8_t*, kReadAheadRuns> data{};
     if (keep) {
         for (std::uint32_t i = 0; i < runs; ++i) {

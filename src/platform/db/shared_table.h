@@ -314,18 +314,17 @@ private:
     std::array<std::uint8_t, 32> prefix_{};
     HeaderState hdr;
     std::uint32_t chunkRecords_ = 1;
-    using RunBytes = RecordBytes;
-    std::unordered_map<std::uint32_t, RunBytes> cache_;  // runs of records, for scans
+    std::unordered_map<std::uint32_t, RecordBytes> cache_;  // runs of records, for scans
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>>
         singles_;  // single records, for random access
     // The single record read or found last: a record compared field by
     // field is looked for once, not once per field.
     std::uint32_t lastSingle_ = 0;
     std::uint8_t* lastSingleData_ = nullptr;
-    std::vector<RunBytes> pool_;  // run buffers to reuse (no fresh pages per run)
+    std::vector<RecordBytes> pool_;  // run buffers to reuse (no fresh pages per run)
     // The runs read last beyond the budget, one after another: from
     // spareFirst_ on, spareRuns_ of them (none when 0).
-    RunBytes spareRun_;
+    RecordBytes spareRun_;
     std::uint32_t spareFirst_ = 0;
     std::uint32_t spareRuns_ = 0;
     // While set, runs read from the file go to the spare buffer and are not

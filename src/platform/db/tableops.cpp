@@ -374,7 +374,7 @@ struct Loaded {
     TableLayout layout;
     std::vector<std::uint8_t> header;
     // Filled by the read that follows its sizing (not zeroed first).
-    std::vector<std::uint8_t, RunAllocator<std::uint8_t>> records;
+    RecordBytes records;
     std::uint32_t count = 0;
     std::uint32_t counter = 0;
 };
@@ -428,7 +428,7 @@ void WriteTableFile(const std::string& path, std::vector<std::uint8_t> header, c
     auto f = Fs().open(path, OpenMode::CreateNew);
     f->writeAt(0, header.data(), header.size());
     const std::size_t perWrite = std::max<std::size_t>(1, (std::size_t{1} << 20) / std::max<std::size_t>(rl, 1));
-    std::vector<std::uint8_t> buffer(std::min(order.size(), perWrite) * rl);
+    RecordBytes buffer(std::min(order.size(), perWrite) * rl);  // filled before each write
     std::uint64_t at = header.size();
     for (std::size_t i = 0; i < order.size();) {
         const std::size_t n = std::min(perWrite, order.size() - i);

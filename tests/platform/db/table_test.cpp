@@ -10,6 +10,7 @@
 #include "db_test_util.h"
 #include "platform/db/dbf_format.h"
 #include "platform/db/keyhashindex.h"
+#include "process_util.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 #include "support/synccountingfs.h"
@@ -918,6 +919,11 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
         {"another cursor renamed one far into the table",
          [&](const std::string& folder) { rename(folder, "people", 5000, "renamed"); },
          {{5000, "renamed"}}},
+        {"another workstation renamed one",
+         [](const std::string& folder) {
+             ASSERT_EQ(Wait(Spawn({"rename", folder, "people", "3500", "elsewhere"})), 0);
+         },
+         {{3500, "elsewhere"}}},
         {"another program rewrote a name in place, counter and size unchanged",
          [&](const std::string& folder) {
              RewriteInPlace(folder + "/people.dbf", name(4321) + " ", "q4321 ", std::chrono::seconds(2));

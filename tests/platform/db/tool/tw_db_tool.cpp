@@ -449,6 +449,20 @@ int Churn(const std::string& folder, const std::string& table, long millis)
     return 0;
 }
 
+// Another workstation's edit: the NAME of record recno set to name.
+int Rename(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& name)
+{
+    Table t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    t.open();
+    t.goTo(recno);
+    t.edit();
+    t.fieldByName("NAME").setAsString(name);
+    t.post();
+    return 0;
+}
+
 // Every record of the big tables to the next version, in one write: what
 // "batch" and "batch2" do; "edit" moves record 2 alone, "append" adds one.
 int StepKill(const std::string& folder, const std::string& what, int step, bool tear)
@@ -537,7 +551,9 @@ int main(int argc, char** argv)
             return StepKill(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "tear");
         if (mode == "churn" && argc == 5)
             return Churn(argv[2], argv[3], std::atol(argv[4]));
-        std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill ...\n";
+        if (mode == "rename" && argc == 6)
+            return Rename(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5]);
+        std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename ...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "tw_db_tool: " << e.what() << "\n";
