@@ -171,13 +171,16 @@ double SinceProcessStart()
 void Report(const QString& step, double tookMs)
 {
     // The CPU time so far, the kernel's share apart: a start that waits on
-    // system calls shows there.
+    // system calls shows there. The page faults so far: on a virtual machine
+    // each costs several microseconds of that share, and their count, unlike
+    // a time, is the same from one run to the next.
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
-    std::fprintf(stderr, "outside: %s: took %.1f ms, at %.0f ms, peak %s, now %s, user %.0f ms, system %.0f ms\n",
+    std::fprintf(stderr, "outside: %s: took %.1f ms, at %.0f ms, peak %s, now %s, user %.0f ms, system %.0f ms, faults %ld\n",
                  qPrintable(step), tookMs, SinceProcessStart(), qPrintable(ProcessStatus("VmHWM")),
-                 qPrintable(ProcessStatus("VmRSS")), ms(usage.ru_utime), ms(usage.ru_stime));
+                 qPrintable(ProcessStatus("VmRSS")), ms(usage.ru_utime), ms(usage.ru_stime),
+                 usage.ru_minflt + usage.ru_majflt);
     std::fflush(stderr);
 }
 
