@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/run_memory.h"
+
 namespace tw::db::detail {
 
 class KeyHashIndex {
@@ -148,7 +150,7 @@ private:
 
     void rehash(std::size_t count)
     {
-        std::vector<Slot> old(count);
+        decltype(slots_) old(count);
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
@@ -183,8 +185,10 @@ private:
         slots_[i] = Slot{};
     }
 
-    std::vector<Slot> slots_;       // a power of two, at most half full
-    std::vector<Entry> entries_;    // the lists' links, freed ones chained from free_
+    // Beside the runs: a large table's look-ups are arrays of megabytes,
+    // which on the heap would cost a fault for each of their pages.
+    std::vector<Slot, RunAllocator<Slot>> slots_;     // a power of two, at most half full
+    std::vector<Entry, RunAllocator<Entry>> entries_;  // the lists' links, freed ones chained from free_
     std::uint32_t free_ = 0;
     std::size_t used_ = 0;          // records
     std::size_t hashes_ = 0;        // slots in use

@@ -2,8 +2,10 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,9 @@ static_assert(kBlocks <= 32);
 constexpr std::size_t kSmallest = std::size_t{64} << 10;
 // The first pieces stay in small pages: a small schedule's runs fill a few
 // hundred kilobytes, and a large page would hold two megabytes for them.
+// Once a table larger than these pieces is read (ExpectRunBytes), every
+// piece is asked for in large pages: its runs would otherwise take a fault
+// for each 4 KB of the first pieces.
 constexpr std::size_t kSmallPagePieces = 2;
 // Emptied pieces kept for the next runs: closing and opening the tables
 // again (a refresh of the chart) reads the same tables into them rather
@@ -29,9 +34,19 @@ struct Pieces {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, std::uint32_t> used;  // piece → its blocks in use, a bit each
     std::size_t spare = 0;  // emptied pieces kept (their mask 0)
+    // The pieces mapped in small pages, which a large table's runs pass by.
+    std::array<std::uintptr_t, kSmallPagePieces> small{};
+    bool isSmall(std::uintptr_t base) const { return std::find(small.begin(), small.end(), base) != small.end(); }
+    // The piece leaves (its address may be mapped again, in large pages).
+    void erase(std::unordered_map<std::uintptr_t, std::uint32_t>::iterator it)
+    {
+        std::replace(small.begin(), small.end(), it->first, std::uintptr_t{0});
+        used.erase(it);
+    }
 };
 
 std::atomic<bool (*)()> g_reclaim{nullptr};
+std::atomic<bool> g_largeTables{false};
 
 Pieces& AllPieces()
 {
@@ -121,7 +136,7 @@ std::vector<std::uintptr_t> TakeEmptied(Pieces& all, std::size_t most, std::size
             continue;
         }
         taken.push_back(it->first);
-        it = all.used.erase(it);
+        all.erase(it++);
         --all.spare;
     }
     return taken;
@@ -175,6 +190,15 @@ void SetRunMemoryReclaimer(bool (*reclaim)())
     g_reclaim = reclaim;
 }
 
+void ExpectRunBytes(std::size_t bytes)
+{
+    // From now on the small pieces serve no new runs (those of small tables
+    // fill a few hundred kilobytes of them): a piece of them touched already
+    // would take a fault for each 4 KB of a run laid into the rest.
+    if (bytes > kSmallPagePieces * kPiece)
+        g_largeTables.store(true, std::memory_order_relaxed);
+}
+
 void* TakeRunMemory(std::size_t bytes)
 {
     if (bytes < kSmallest)
@@ -185,9 +209,12 @@ void* TakeRunMemory(std::size_t bytes)
     const std::uint32_t want = BlockMask(count);
     Pieces& all = AllPieces();
     void* found = nullptr;
+    const bool large = g_largeTables.load(std::memory_order_relaxed);
     ReclaimUntil(all, [&] {
         for (auto& [base, mask] : all.used)
-            if (const int at = FindFree(mask, count); at >= 0) {
+            if (large && all.isSmall(base))
+                continue;
+            else if (const int at = FindFree(mask, count); at >= 0) {
                 if (mask == 0)
                     --all.spare;
                 mask |= want << at;
@@ -200,7 +227,8 @@ void* TakeRunMemory(std::size_t bytes)
         return found;
     void* p = MapAligned(kPiece);
     std::lock_guard lock(all.mutex);
-    if (all.used.size() >= kSmallPagePieces)
+    const bool small = all.used.size() < kSmallPagePieces && !large;
+    if (!small)
         AskLargePages(p, kPiece);
     try {
         all.used.emplace(reinterpret_cast<std::uintptr_t>(p), want);
@@ -208,6 +236,9 @@ void* TakeRunMemory(std::size_t bytes)
         ::munmap(p, kPiece);
         throw;
     }
+    if (small)
+        if (auto free = std::find(all.small.begin(), all.small.end(), std::uintptr_t{0}); free != all.small.end())
+            *free = reinterpret_cast<std::uintptr_t>(p);
     return p;
 }
 
@@ -236,7 +267,7 @@ void GiveRunMemory(void* p, std::size_t bytes) noexcept
         ++all.spare;
         return;
     }
-    all.used.erase(it);
+    all.erase(it);
     ::munmap(reinterpret_cast<void*>(base), kPiece);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Internal: memory for records in bulk: the runs a table reads and keeps
 // for its walks, the records a write gathers and the bytes it overwrites,
-// a table loaded whole to be sorted or packed.
+// a table loaded whole to be sorted or packed, and the look-ups by key
+// built over a table's records.
 //
 // A start reads tens of megabytes of records. Read into memory the process
 // never touched, every 4 KB page of it is one fault taken inside the read,
@@ -20,6 +21,9 @@
 namespace tw::db::detail {
 
 void* TakeRunMemory(std::size_t bytes);
+// A table of that many record bytes is being read: runs of a large one are
+// laid into large pages from the first.
+void ExpectRunBytes(std::size_t bytes);
 void GiveRunMemory(void* p, std::size_t bytes) noexcept;
 
 // Called before memory the process never touched is taken (and with no

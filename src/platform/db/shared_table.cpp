@@ -912,6 +912,7 @@ std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
     // table (which dropping the kept runs to make room would cost).
     const std::size_t mostKept = std::max<std::size_t>(2, kCachedRunBytes / runBytes);
     const bool keep = !passingThrough_ && cache_.size() < mostKept;
+    ExpectRunBytes(static_cast<std::size_t>(hdr.recordCount) * layout.recordLength);
     // A walk that has just crossed into this run goes on into the next ones;
     // a look-up or a walk that is only starting reads this run alone.
     std::uint32_t runs = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -39,6 +40,10 @@ TEST(RunMemory, WhatIsHeldIsNobodyElsesWhateverTheSizesAndThreads)
         std::mt19937 random(seed);
         std::vector<Held> held;
         for (int step = 0; step < 1000; ++step) {
+            // Half way a large table is read: from then on the first
+            // pieces, in small pages, serve no new buffers.
+            if (seed == 17 && step == 500)
+                ExpectRunBytes(std::size_t{64} << 20);
             if (!held.empty() && (held.size() > 40 || random() % 2)) {
                 const std::size_t i = random() % held.size();
                 if (!Intact(held[i]))
@@ -87,6 +92,39 @@ TEST(RunMemory, AGrownRunKeepsItsBytesAndARunGivenBackIsTakenAgain)
     auto* again = static_cast<std::uint8_t*>(TakeRunMemory(128 << 10));
     EXPECT_EQ(again, first);
     GiveRunMemory(again, 128 << 10);
+}
+
+// The first pieces are laid in small pages, so that a small schedule's few
+// runs hold no large page. Once a large table is read, its runs go to
+// pieces of their own: laid into what the small tables left of a first
+// piece, each 4 KB of them would be a fault of its own.
+void LargeTableRunsPassTheFirstPieces()
+{
+    constexpr std::uintptr_t kPiece = std::uintptr_t{2} << 20;
+    const auto pieceOf = [&](const void* p) { return reinterpret_cast<std::uintptr_t>(p) & ~(kPiece - 1); };
+    void* smallTable = TakeRunMemory(128 << 10);
+    const std::uintptr_t first = pieceOf(smallTable);
+    ExpectRunBytes(std::size_t{25} << 20);
+    std::vector<void*> runs;
+    for (int i = 0; i < 40; ++i) {  // more than the first piece has left
+        runs.push_back(TakeRunMemory(128 << 10));
+        if (pieceOf(runs.back()) == first)
+            std::exit(1);
+    }
+    for (void* run : runs)
+        GiveRunMemory(run, 128 << 10);
+    // What the small table holds stays where it is, and is its own.
+    std::memset(smallTable, 's', 128 << 10);
+    GiveRunMemory(smallTable, 128 << 10);
+    std::exit(0);
+}
+
+TEST(RunMemory, ALargeTablesRunsPassThePiecesInSmallPages)
+{
+    // A process of its own: the pieces and the mode are the process's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LargeTableRunsPassTheFirstPieces(), ::testing::ExitedWithCode(0), "")
+        << "a large table's run was laid into a piece in small pages";
 }
 
 }  // namespace
