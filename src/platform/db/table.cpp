@@ -715,6 +715,12 @@ void Table::prepareLocateAlongWalk(std::string_view fields, bool ignoringCase)
     shared_->prepareCandidatesAlongWalk(locateFields(fields), ignoringCase);
 }
 
+void Table::setReadingThrough(bool on)
+{
+    requireActive();
+    shared_->setPassingThrough(on);
+}
+
 bool Table::locateReady(std::string_view fields, bool ignoringCase) const
 {
     return active() && shared_->candidatesReady(locateFields(fields), ignoringCase);

@@ -318,6 +318,12 @@ public:
     // locate or prepareLocate builds it as before.
     void prepareLocateAlongWalk(std::string_view fields, bool ignoringCase = false);
     bool locateReady(std::string_view fields, bool ignoringCase = false) const;
+    // While on, the table's records are read through one buffer used again
+    // for each run rather than kept: for a walk that looks at each record
+    // once and needs none of them afterwards, so that a table of 25 MB does
+    // not take 25 MB of memory the process never touched. Records kept
+    // already still serve; a record read again later is read from the file.
+    void setReadingThrough(bool on);
 
     // The watchers, told in the order they were added. A listener removes
     // itself before it goes; the table never owns one.

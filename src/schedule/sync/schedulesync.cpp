@@ -111,6 +111,26 @@ private:
     int targetUpdate_;
 };
 
+// A walk over a shared table that looks at each record once: its records are
+// read through, not kept (the look-ups by key built along it stay).
+class ReadingThrough {
+public:
+    explicit ReadingThrough(db::Table& table) : table_(table) { table_.setReadingThrough(true); }
+    ~ReadingThrough()
+    {
+        try {
+            if (table_.active())
+                table_.setReadingThrough(false);
+        } catch (const db::DbError&) {
+        }
+    }
+    ReadingThrough(const ReadingThrough&) = delete;
+    ReadingThrough& operator=(const ReadingThrough&) = delete;
+
+private:
+    db::Table& table_;
+};
+
 // The shared records into the working copy: those whose counters differ in
 // single precision, or every one when forced. True when one was written.
 //
@@ -153,6 +173,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     bool copied = false;
     const int key = shared.fieldIndex("CHARTSID");
     const int sharedUpdate = shared.fieldIndex("UPDATE");
+    const ReadingThrough once(shared);
     for (shared.first(); !shared.eof(); shared.next()) {
         const std::int32_t k = shared.field(key).asInteger();
         const float theirs = static_cast<float>(shared.field(sharedUpdate).asFloat());
@@ -808,8 +829,11 @@ bool ScheduleSync::RemoveObsoleteTasks()
         std::unordered_set<std::int32_t> sharedKeys;
         t_.IChartsTable.prepareLocateAlongWalk("CHARTSID");
         const int sharedKey = t_.IChartsTable.fieldIndex("CHARTSID");
-        for (t_.IChartsTable.first(); !t_.IChartsTable.eof(); t_.IChartsTable.next())
-            sharedKeys.insert(t_.IChartsTable.field(sharedKey).asInteger());
+        {
+            const ReadingThrough once(t_.IChartsTable);
+            for (t_.IChartsTable.first(); !t_.IChartsTable.eof(); t_.IChartsTable.next())
+                sharedKeys.insert(t_.IChartsTable.field(sharedKey).asInteger());
+        }
         const int key = t_.ChartsTable5.fieldIndex("CHARTSID");
         std::unordered_set<std::int32_t> removedKeys;
         t_.ChartsTable5.first();

@@ -1419,7 +1419,10 @@ TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
 // megabyte at a time once it is under way, with one look at the header for
 // each read (not 128 KB and a look each time: some thirty reads and thirty
 // looks), and sees every record in order; so does the walk that builds a
-// locate's key map through the spare buffer, keeping none of them.
+// locate's key map through the spare buffer, keeping none of them, and a
+// walk of the caller's that reads through (a pull's pass over a shared
+// table): it keeps none of the records, so that the next walk reads them
+// again, but the look-up asked for along it serves a locate at once.
 TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
 {
     TempDir dir;
@@ -1443,22 +1446,43 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         const char* walk;
         int mostReads;
     };
-    for (const Case& c : {Case{"step", 12}, Case{"locate", 12}}) {
+    // Reading through first: the walks after it take back what their
+    // forerunners' cursors kept over their close.
+    for (const Case& c : {Case{"through", 12}, Case{"step", 12}, Case{"locate", 12}}) {
         SCOPED_TRACE(c.walk);
+        const std::string walk = c.walk;
         tw::testing::CountSyncs counting;
+        const auto reads = [&] { return counting.Counted().ReadsOf(dbf); };
         Table t;
         OpenTable(t, dir.path(), "walk");
-        const int atOpen = counting.Counted().ReadsOf(dbf);
-        if (std::string(c.walk) == "step") {
+        const int atOpen = reads();
+        const auto walkAll = [&] {
             int id = 0;
             for (t.first(); !t.eof(); t.next())
-                ASSERT_EQ(t.fieldByName("ID").asInteger(), ++id);
+                EXPECT_EQ(t.fieldByName("ID").asInteger(), ++id);
             EXPECT_EQ(id, records);
+        };
+        if (walk == "step") {
+            walkAll();
+        } else if (walk == "through") {
+            t.prepareLocateAlongWalk("ID");
+            t.setReadingThrough(true);
+            walkAll();
+            t.setReadingThrough(false);
         } else {
             ASSERT_TRUE(t.locate("ID", Value(static_cast<double>(records))));
             EXPECT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(records));
         }
-        EXPECT_LE(counting.Counted().ReadsOf(dbf) - atOpen, c.mostReads);
+        EXPECT_LE(reads() - atOpen, c.mostReads);
+        if (walk != "through")
+            continue;
+        const int walked = reads();
+        ASSERT_TRUE(t.locate("ID", Value(4321.0)));
+        EXPECT_EQ(t.fieldByName("TEXT").asString(), "record 4321");
+        EXPECT_LE(reads() - walked, 2) << "the locate walked the table again";
+        const int located = reads();
+        walkAll();
+        EXPECT_GE(reads() - located, 4) << "the walk that read through kept the records";
     }
 }
 
