@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cutoff_util.h"
+#include "failing_fs.h"
 #include "support/synccountingfs.h"
 
 using namespace tw::db;
@@ -414,6 +415,97 @@ TEST(WriteBatches, GatherEveryTablesWritesAndCommitThemAsOne)
     EXPECT_EQ(fresh.recordCount(), 30);
     fresh.first();
     EXPECT_EQ(fresh.fieldByName("NOTES").asString(), "a memo in a batch");
+}
+
+// A write that fails once its table was touched puts back every byte it
+// changed: a write of 3 MB that changes one field of every record (a chart's
+// first build writing back) leaves each record as it was, whether the
+// table's own write failed half way or another table's in the same batch did
+// after it, and the failure says that nothing was written.
+TEST(WriteBatches, AWriteThatFailsPutsBackEveryByteItChanged)
+{
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "the table's own write failed" : "the next table's write in the batch failed");
+        TempDir dir;
+        CreateTable(dir.path(), "big",
+                    {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                     {"MORE", FieldType::Char, 240, 0}});
+        CreateTable(dir.path(), "other", {{"ID", FieldType::Float, 10, 0}});
+        constexpr int kRecords = 6000;  // 501 bytes each
+        {
+            Table t, o;
+            OpenTable(t, dir.path(), "big");
+            OpenTable(o, dir.path(), "other");
+            WriteBatch batch;
+            for (int id = 1; id <= kRecords; ++id) {
+                t.append();
+                t.fieldByName("ID").setAsInteger(id);
+                t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
+                t.fieldByName("MORE").setAsString("more of " + std::to_string(id));
+                t.post();
+            }
+            o.append();
+            o.fieldByName("ID").setAsInteger(1);
+            o.post();
+            batch.commit();
+        }
+        const auto before = ReadBytes(dir.file("big.dbf"));
+        const std::size_t headerLength = before[8] | (before[9] << 8);
+
+        FailingFs fs;
+        int writes = 0;
+        // Alone: the header raised, then the records written, then the
+        // header's final write fails (once: the undo's writes go through).
+        // In a batch: the other table's first write (once), after the big
+        // table's were done.
+        fs.diskFullFor = [&](const std::string& p) {
+            if (alone)
+                return FileNameOf(p) == "big.dbf" && ++writes == 3;
+            return FileNameOf(p) == "other.dbf" && ++writes == 1;
+        };
+        SetFileSystem(&fs);
+        bool failed = false;
+        {
+            Table t, o;
+            OpenTable(t, dir.path(), "big");
+            OpenTable(o, dir.path(), "other");
+            try {
+                WriteBatch batch;
+                for (t.first(); !t.eof(); t.next()) {
+                    t.edit();
+                    t.fieldByName("TEXT").setAsString("changed " + t.fieldByName("ID").asString());
+                    t.post();
+                }
+                if (!alone) {
+                    o.first();
+                    o.edit();
+                    o.fieldByName("ID").setAsInteger(99);
+                    o.post();
+                }
+                batch.commit();
+            } catch (const DbError& e) {
+                failed = true;
+                EXPECT_NE(std::string(e.what()).find("Nothing of the change was written"), std::string::npos)
+                    << e.what();
+            }
+        }
+        SetFileSystem(nullptr);
+        ASSERT_TRUE(failed) << "the injected failure was never met";
+        const auto after = ReadBytes(dir.file("big.dbf"));
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(headerLength), before.end(),
+                               after.begin() + static_cast<std::ptrdiff_t>(headerLength)))
+            << "a record was not put back as it was";
+        Table t;
+        OpenTable(t, dir.path(), "big");
+        int id = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            ++id;
+            ASSERT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(id));
+            ASSERT_EQ(t.fieldByName("MORE").asString(), "more of " + std::to_string(id));
+        }
+        EXPECT_EQ(id, kRecords);
+    }
 }
 
 TEST(WriteBatches, EveryOrderOfGatheringWritesWhatOnePostAtATimeWrites)
