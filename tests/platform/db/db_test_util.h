@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,22 @@ inline void OpenTable(Table& t, const std::string& folder, const std::string& na
     t.setFolder(folder);
     t.setTableName(name);
     t.open();
+}
+
+// Appends records 1 to count in one write batch: ID the number, TEXT
+// "record N", and whatever more sets besides.
+inline void AppendNumbered(Table& t, int count, const std::function<void(Table&, int)>& more = nullptr)
+{
+    WriteBatch batch;
+    for (int id = 1; id <= count; ++id) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
+        if (more)
+            more(t, id);
+        t.post();
+    }
+    batch.commit();
 }
 
 inline void AddPerson(Table& t, double id, const std::string& name, int qty = 0)

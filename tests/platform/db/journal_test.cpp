@@ -436,18 +436,12 @@ TEST(WriteBatches, AWriteThatFailsPutsBackEveryByteItChanged)
             Table t, o;
             OpenTable(t, dir.path(), "big");
             OpenTable(o, dir.path(), "other");
-            WriteBatch batch;
-            for (int id = 1; id <= kRecords; ++id) {
-                t.append();
-                t.fieldByName("ID").setAsInteger(id);
-                t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
-                t.fieldByName("MORE").setAsString("more of " + std::to_string(id));
-                t.post();
-            }
+            AppendNumbered(t, kRecords, [](Table& r, int id) {
+                r.fieldByName("MORE").setAsString("more of " + std::to_string(id));
+            });
             o.append();
             o.fieldByName("ID").setAsInteger(1);
             o.post();
-            batch.commit();
         }
         const auto before = ReadBytes(dir.file("big.dbf"));
         const std::size_t headerLength = before[8] | (before[9] << 8);

@@ -1432,14 +1432,7 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
     {
         Table t;
         OpenTable(t, dir.path(), "walk");
-        WriteBatch batch;
-        for (int id = 1; id <= records; ++id) {
-            t.append();
-            t.fieldByName("ID").setAsInteger(id);
-            t.fieldByName("TEXT").setAsString("record " + std::to_string(id));
-            t.post();
-        }
-        batch.commit();
+        AppendNumbered(t, records);
     }
     const std::string dbf = dir.file("walk.dbf");
     struct Case {
