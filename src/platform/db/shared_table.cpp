@@ -1591,11 +1591,11 @@ SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool fo
         // once, read through, not kept, the live records counted on the way.
         prepareCandidatesAlongWalk(fields, foldCase);
         struct PassThrough {
-            bool& flag;
+            SharedTable& table;
             const bool was;
-            explicit PassThrough(bool& f) : flag(f), was(f) { flag = true; }
-            ~PassThrough() { flag = was; }
-        } pass(passingThrough_);
+            explicit PassThrough(SharedTable& t) : table(t), was(t.exchangePassingThrough(true)) {}
+            ~PassThrough() { table.exchangePassingThrough(was); }
+        } pass(*this);
         for (std::uint32_t r = 1; r <= hdr.recordCount; ++r)
             record(r);
     }

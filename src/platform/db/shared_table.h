@@ -279,8 +279,8 @@ public:
     // One such map waits at a time: asking for another one drops it.
     void prepareCandidatesAlongWalk(const std::vector<int>& fields, bool foldCase = false);
     bool candidatesReady(const std::vector<int>& fields, bool foldCase = false) const;
-    // Reading through (see passingThrough_) for a walk of the caller's.
-    void setPassingThrough(bool on) { passingThrough_ = on; }
+    // Reading through (see passingThrough_) on or off; what it was.
+    bool exchangePassingThrough(bool on) { return std::exchange(passingThrough_, on); }
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;
     // The same into key (emptied first), so that a walk reuses one string.
     void keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase, std::string& key) const;

@@ -715,12 +715,6 @@ void Table::prepareLocateAlongWalk(std::string_view fields, bool ignoringCase)
     shared_->prepareCandidatesAlongWalk(locateFields(fields), ignoringCase);
 }
 
-void Table::setReadingThrough(bool on)
-{
-    requireActive();
-    shared_->setPassingThrough(on);
-}
-
 bool Table::locateReady(std::string_view fields, bool ignoringCase) const
 {
     return active() && shared_->candidatesReady(locateFields(fields), ignoringCase);
@@ -1485,6 +1479,16 @@ void Field::setAsBytes(const Bytes& v)
         table_->writeMemo(index_, v);
     else
         setAsString(std::string(v.begin(), v.end()));
+}
+
+ReadingThrough::ReadingThrough(Table& table)
+    : table_((table.requireActive(), table.shared_)), was_(table_->exchangePassingThrough(true))
+{
+}
+
+ReadingThrough::~ReadingThrough()
+{
+    table_->exchangePassingThrough(was_);
 }
 
 }  // namespace tw::db

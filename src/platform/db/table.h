@@ -318,12 +318,6 @@ public:
     // locate or prepareLocate builds it as before.
     void prepareLocateAlongWalk(std::string_view fields, bool ignoringCase = false);
     bool locateReady(std::string_view fields, bool ignoringCase = false) const;
-    // While on, the table's records are read through one buffer used again
-    // for each run rather than kept: for a walk that looks at each record
-    // once and needs none of them afterwards, so that a table of 25 MB does
-    // not take 25 MB of memory the process never touched. Records kept
-    // already still serve; a record read again later is read from the file.
-    void setReadingThrough(bool on);
 
     // The watchers, told in the order they were added. A listener removes
     // itself before it goes; the table never owns one.
@@ -334,6 +328,7 @@ public:
 
 private:
     friend class Field;
+    friend class ReadingThrough;
     friend class detail::SharedTable;
     struct Impl;
 
@@ -392,6 +387,25 @@ private:
         ChangeMark mark;
     };
     Told told_;
+};
+
+// While one lives, the records of the table open in that cursor are read
+// through one buffer used again for each run rather than kept: for a walk
+// that looks at each record once and needs none of them afterwards, so that
+// a table of 25 MB does not take 25 MB of memory the process never touched.
+// Records kept already still serve; a record read again later is read from
+// the file. What was in force before comes back at its end, even when the
+// cursor was closed meanwhile.
+class ReadingThrough {
+public:
+    explicit ReadingThrough(Table& table);  // the cursor is open
+    ~ReadingThrough();
+    ReadingThrough(const ReadingThrough&) = delete;
+    ReadingThrough& operator=(const ReadingThrough&) = delete;
+
+private:
+    std::shared_ptr<detail::SharedTable> table_;
+    bool was_;
 };
 
 }  // namespace tw::db

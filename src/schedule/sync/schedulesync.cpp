@@ -111,26 +111,6 @@ private:
     int targetUpdate_;
 };
 
-// A walk over a shared table that looks at each record once: its records are
-// read through, not kept (the look-ups by key built along it stay).
-class ReadingThrough {
-public:
-    explicit ReadingThrough(db::Table& table) : table_(table) { table_.setReadingThrough(true); }
-    ~ReadingThrough()
-    {
-        try {
-            if (table_.active())
-                table_.setReadingThrough(false);
-        } catch (const db::DbError&) {
-        }
-    }
-    ReadingThrough(const ReadingThrough&) = delete;
-    ReadingThrough& operator=(const ReadingThrough&) = delete;
-
-private:
-    db::Table& table_;
-};
-
 // The shared records into the working copy: those whose counters differ in
 // single precision, or every one when forced. True when one was written.
 //
@@ -173,7 +153,9 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     bool copied = false;
     const int key = shared.fieldIndex("CHARTSID");
     const int sharedUpdate = shared.fieldIndex("UPDATE");
-    const ReadingThrough once(shared);
+    // Each shared record is looked at once: read through, not kept (the
+    // look-ups by key built along the walk stay).
+    const db::ReadingThrough once(shared);
     for (shared.first(); !shared.eof(); shared.next()) {
         const std::int32_t k = shared.field(key).asInteger();
         const float theirs = static_cast<float>(shared.field(sharedUpdate).asFloat());
@@ -830,7 +812,7 @@ bool ScheduleSync::RemoveObsoleteTasks()
         t_.IChartsTable.prepareLocateAlongWalk("CHARTSID");
         const int sharedKey = t_.IChartsTable.fieldIndex("CHARTSID");
         {
-            const ReadingThrough once(t_.IChartsTable);
+            const db::ReadingThrough once(t_.IChartsTable);
             for (t_.IChartsTable.first(); !t_.IChartsTable.eof(); t_.IChartsTable.next())
                 sharedKeys.insert(t_.IChartsTable.field(sharedKey).asInteger());
         }

@@ -1459,9 +1459,8 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
             walkAll();
         } else if (walk == "through") {
             t.prepareLocateAlongWalk("ID");
-            t.setReadingThrough(true);
+            const ReadingThrough once(t);
             walkAll();
-            t.setReadingThrough(false);
         } else {
             ASSERT_TRUE(t.locate("ID", Value(static_cast<double>(records))));
             EXPECT_EQ(t.fieldByName("TEXT").asString(), "record " + std::to_string(records));
