@@ -16,7 +16,10 @@ CalendarTables::CalendarTables(db::Table& calendarTable, const HolidayList& holi
 std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resourceId)
 {
     const std::int32_t id = state_.WorkCalendarMode == 0 ? 0 : resourceId;
-    calendar_.refresh();
+    if (passes_ == 0 || !lookedInPass_) {
+        calendar_.refresh();
+        lookedInPass_ = passes_ > 0;
+    }
     if (!calendar_.locate("CREWID", db::Value(static_cast<double>(id))))
         return std::nullopt;
     const db::Table::ChangeMark mark = calendar_.changeMark();
@@ -28,6 +31,18 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
     if (at == read_.end())
         at = read_.emplace(calendar_.recNo(), ReadCalendarRecord(calendar_)).first;
     return at->second;
+}
+
+void CalendarTables::BeginPass()
+{
+    if (passes_++ == 0)
+        lookedInPass_ = false;
+}
+
+void CalendarTables::EndPass()
+{
+    if (passes_ > 0)
+        --passes_;
 }
 
 void CalendarTables::LoadWorkCalendar(bool locate, std::int32_t resourceId)
@@ -63,6 +78,7 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
     const int crew = chartsTable5.fieldIndex("CREWID");
     const int hours = chartsTable5.fieldIndex("HOURS");
     const int sd = chartsTable5.fieldIndex("SD");
+    WorkingTimePass pass(*this);
     for (chartsTable5.first(); !chartsTable5.eof(); chartsTable5.next()) {
         TDateTime start = 0;
         const TDateTime end =

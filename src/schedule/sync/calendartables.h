@@ -14,6 +14,7 @@
 #include "data/services/mainstate.h"
 #include "platform/db/table.h"
 #include "schedule/holidaylist.h"
+#include "schedule/resourceworkingtime.h"
 #include "schedule/workcalendar.h"
 
 namespace tw::schedule {
@@ -38,6 +39,10 @@ public:
 
     const WorkCalendar& Loaded() const { return loaded_; }
 
+    // See WorkingTimePass.
+    void BeginPass();
+    void EndPass();
+
 private:
     // The resource's record, CalendarTable positioned on it; none when absent.
     std::optional<CalendarRecord> LocateCalendar(std::int32_t resourceId);
@@ -51,6 +56,8 @@ private:
     // same few calendars thousands of times, and reading one is costly.
     db::Table::ChangeMark readAt_{};
     std::unordered_map<std::uint32_t, CalendarRecord> read_;
+    int passes_ = 0;              // passes begun and not ended
+    bool lookedInPass_ = false;  // the calendar table looked at since the outermost began
 };
 
 }  // namespace tw::schedule

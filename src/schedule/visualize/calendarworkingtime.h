@@ -15,6 +15,8 @@ public:
     TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& startOut, TDateTime start, float hours) override;
     float WorkingHoursBetween(std::int32_t crewId, TDateTime start, TDateTime end) override;
     const schedule::WorkCalendar& LoadWorkCalendar(std::int32_t crewId) override;
+    void BeginPass() override { calendars_.BeginPass(); }
+    void EndPass() override { calendars_.EndPass(); }
 
 private:
     schedule::CalendarTables& calendars_;

@@ -528,6 +528,7 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         for (const auto& [bar, link] : chart.BarLinks)
             barOf.emplace(link.Ptr, bar);
         db::WriteBatch batch;  // the moved bars' records in one write
+        schedule::WorkingTimePass pass(ctx_.Time);
         db::Field hoursField = ScheduleItemField(t, &Item::HOURS), crew = ScheduleItemField(t, &Item::CREWID),
                   job = ScheduleItemField(t, &Item::JOB), offset = ScheduleItemField(t, &Item::OFFSET),
                   sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED),

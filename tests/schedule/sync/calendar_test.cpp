@@ -5,6 +5,7 @@
 #include "../calendars.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/sync/calendartables.h"
+#include "support/synccountingfs.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -159,6 +160,45 @@ TEST_F(CalendarFromTables, ACalendarChangedBetweenTwoTasksIsTheOneTheSecondIsLai
         ExpectInstant(calendars->ComputeTaskEnd(1, start, Day(kMonday, 8), 4 + dayEnds - 8),
                       Day(kTuesday, 12));
         ExpectInstant(calendars->ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+    }
+}
+
+TEST_F(CalendarFromTables, APassLooksAtTheCalendarTableOnceAndSeesWhatWasSavedBeforeIt)
+{
+    ws->state.WorkCalendarMode = 1;
+    AppendCalendar(ws->CalendarTable, 1, EightToFive());
+    AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    ws->CalendarTable.close();  // the one file this process reads it through is then the counted one
+    tw::testing::CountSyncs counting;
+    db::Table calendar;
+    calendar.setFolder(ws->CalendarTable.folder());
+    calendar.setTableName(ws->CalendarTable.tableName());
+    calendar.open();
+    const std::string dbf = calendar.folder() + "/" + calendar.tableName();
+    CalendarTables counted(calendar, holidays, ws->state);
+    for (const int dayEnds : {17, 13}) {
+        SCOPED_TRACE("resource 1's day ends at " + std::to_string(dayEnds));
+        const int before = counting.Counted().ReadsOf(dbf);
+        {
+            WorkingTimePass pass(counted);
+            for (int task = 0; task < 200; ++task) {
+                TDateTime start = 0;
+                ExpectInstant(counted.ComputeTaskEnd(1, start, Day(kMonday, 8), 4 + dayEnds - 8),
+                              Day(kTuesday, 12));
+                ExpectInstant(counted.ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
+            }
+        }
+        // The header once, and each calendar's record at most once.
+        EXPECT_LE(counting.Counted().ReadsOf(dbf) - before, 3);
+        // Another workstation ends resource 1's day at 13:00: the next pass lays its tasks onto that.
+        db::Table other;
+        other.setFolder(ws->CalendarTable.folder());
+        other.setTableName(ws->CalendarTable.tableName());
+        other.open();
+        ASSERT_TRUE(other.locate("CREWID", db::Value(1.0)));
+        other.edit();
+        other.fieldByName("END1").setAsFloat(EncodeTime(13, 0, 0, 0));
+        other.post();
     }
 }
 
