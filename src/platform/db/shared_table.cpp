@@ -113,13 +113,16 @@ namespace {
 
 // How much of a table one process keeps in memory: runs of 128 KB for scans
 // and single records for random access, each within a budget of bytes. A
-// working copy of 20,000 schedule records (about 25 MB) fits whole, so a
-// restriction or a chart build walks it without going back to the file; a
-// walk over a larger table reads what lies beyond the budget again from the
-// file, which the system keeps cached. Single records are read once each by
-// the look-ups of a push or a restriction: keeping tens of thousands of them
-// cost more memory than it saved reads.
-constexpr std::size_t kCachedRunBytes = std::size_t{32} << 20;
+// working copy of 100,000 schedule records (about 125 MB) fits whole, so a
+// restriction or a chart build walks it without going back to the file: a
+// start walks it a dozen times, and with the budget at a quarter of that,
+// each walk over 50,000 records copied 30 MB from the system's cache again
+// (700 MB in all, a third of the start's system time). A walk over a larger
+// table reads what lies beyond the budget again from the file, which the
+// system keeps cached. Single records are read once each by the look-ups of
+// a push or a restriction: keeping tens of thousands of them cost more
+// memory than it saved reads.
+std::atomic<std::size_t> g_cachedRunBytes{std::size_t{128} << 20};
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
 // A walk that goes on from one run into the next reads this many runs at
 // once, kept or into the spare buffer beyond the budget (which stays under
@@ -527,10 +530,20 @@ namespace {
 // The tables closed last that had keys or runs to keep: a start opens and
 // closes many before its first push.
 constexpr std::size_t kKeptTables = 16;
-// The runs kept of closed tables, all together: the memory a refresh of
-// the chart reads its largest table into.
-constexpr std::size_t kKeptRunBytes = kCachedRunBytes;
 }  // namespace
+
+// The runs kept of closed tables, all together, are within the same budget:
+// the memory a refresh of the chart reads its largest table into.
+
+std::size_t RunBudget()
+{
+    return g_cachedRunBytes.load(std::memory_order_relaxed);
+}
+
+void SetRunBudget(std::size_t bytes)
+{
+    g_cachedRunBytes.store(bytes, std::memory_order_relaxed);
+}
 
 std::vector<SharedTable::KeptOfTable>& SharedTable::KeptOfClosedTables()
 {
@@ -572,7 +585,7 @@ void SharedTable::keepWhatWasRead()
             k.maps.emplace(id, std::move(m));
     for (const auto& [chunk, run] : cache_)
         k.runBytes += run.size();
-    if (k.runBytes > kKeptRunBytes)
+    if (k.runBytes > RunBudget())
         k.runBytes = 0;
     else
         k.runs = std::move(cache_);
@@ -585,7 +598,7 @@ void SharedTable::keepWhatWasRead()
     // The newest runs stay within the budget; older tables keep their maps.
     std::size_t runBytes = k.runBytes;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (runBytes + it->runBytes > kKeptRunBytes) {
+        if (runBytes + it->runBytes > RunBudget()) {
             it->runs.clear();
             it->runBytes = 0;
         }
@@ -910,7 +923,7 @@ std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
     // and this one is read into the spare buffer: a walk over a larger
     // table then reads again only what lies beyond the budget, not the whole
     // table (which dropping the kept runs to make room would cost).
-    const std::size_t mostKept = std::max<std::size_t>(2, kCachedRunBytes / runBytes);
+    const std::size_t mostKept = std::max<std::size_t>(2, RunBudget() / runBytes);
     const bool keep = !passingThrough_ && cache_.size() < mostKept;
     ExpectRunBytes(static_cast<std::size_t>(hdr.recordCount) * layout.recordLength);
     // A walk that has just crossed into this run goes on into the next ones;

@@ -154,6 +154,12 @@ std::string IndexDefsText(const std::vector<IndexDef>& defs);
 // The field an index expression names, and whether it is UPPER(field).
 bool ParseIndexExpression(const std::string& expr, std::string& field, bool& upper);
 
+// The bytes of runs a table keeps in memory for its walks, and the runs of
+// closed tables kept, all together. A walk over a larger table reads what
+// lies beyond it from the file again. Tests of such walks set a smaller one.
+std::size_t RunBudget();
+void SetRunBudget(std::size_t bytes);
+
 // Write batches (WriteBatch in table.h): while one is open, record writes
 // are gathered per table and written at the end as one write over every
 // table the batch touched (one journal per table and a batch journal).

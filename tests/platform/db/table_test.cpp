@@ -10,6 +10,7 @@
 #include "db_test_util.h"
 #include "platform/db/dbf_format.h"
 #include "platform/db/keyhashindex.h"
+#include "platform/db/shared_table.h"
 #include "process_util.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
@@ -1355,12 +1356,23 @@ TEST(TableDbase3, ReadAndExtendADbase3TableWithMemo)
     EXPECT_EQ(t.fieldByName("NOTES").asString(), memo);
 }
 
-// A table larger than a process keeps in memory (about 37 MB of records):
-// walks forwards and back, again and again, see every record as written,
-// also one edited by another cursor and one appended in the middle of a
-// walk, however the runs beyond the memory budget are read.
+// A smaller budget of kept runs while it lives, as for a table larger than the one in force.
+class RunBudgetOf {
+public:
+    explicit RunBudgetOf(std::size_t bytes) : was_(tw::db::detail::RunBudget()) { tw::db::detail::SetRunBudget(bytes); }
+    ~RunBudgetOf() { tw::db::detail::SetRunBudget(was_); }
+
+private:
+    std::size_t was_;
+};
+
+// A table larger than a process keeps in memory (about 37 MB of records,
+// the budget 32 MB): walks forwards and back, again and again, see every
+// record as written, also one edited by another cursor and one appended in
+// the middle of a walk, however the runs beyond the memory budget are read.
 TEST(TableCache, WalksOverATableLargerThanTheCacheSeeEveryRecordAsWritten)
 {
+    const RunBudgetOf budget(std::size_t{32} << 20);
     TempDir dir;
     CreateTable(dir.path(), "big", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 250, 0},
                                    {"MORE", FieldType::Char, 250, 0}, {"REST", FieldType::Char, 250, 0}});
@@ -1476,6 +1488,41 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         walkAll();
         EXPECT_GE(reads() - located, 4) << "the walk that read through kept the records";
     }
+}
+
+// A working copy of 35,000 tasks (44 MB of records) is read from the file
+// once: the next walks over it (a start makes a dozen) read nothing more but
+// the header's looks. With a budget of a quarter as much, each walk read
+// what lay beyond it again.
+TEST(TableCache, WalksOverALargeWorkingCopyReadItOnce)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "charts", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                      {"MORE", FieldType::Char, 250, 0}, {"REST", FieldType::Char, 250, 0},
+                                      {"LAST", FieldType::Char, 254, 0}, {"END", FieldType::Char, 246, 0}});
+    const int records = 35000;  // 1,261 bytes each, as the schedule's
+    {
+        Table t;
+        OpenTable(t, dir.path(), "charts");
+        AppendNumbered(t, records);
+    }
+    tw::testing::CountSyncs counting;
+    const std::string dbf = dir.file("charts.dbf");
+    Table t;
+    OpenTable(t, dir.path(), "charts");
+    std::vector<int> reads;
+    for (int walk = 0; walk < 3; ++walk) {
+        const int before = counting.Counted().ReadsOf(dbf);
+        int id = 0;
+        for (t.first(); !t.eof(); t.next())
+            ASSERT_EQ(t.fieldByName("ID").asInteger(), ++id);
+        EXPECT_EQ(id, records);
+        reads.push_back(counting.Counted().ReadsOf(dbf) - before);
+    }
+    // The first walk reads 44 MB a megabyte at a time, with a look at the header each.
+    EXPECT_GE(reads[0], 40);
+    EXPECT_LE(reads[1], 2);
+    EXPECT_LE(reads[2], 2);
 }
 
 // A small table (a settings table, a list of crews) is read whole with its
