@@ -157,10 +157,15 @@ std::vector<std::string> RemoveLeftovers(const std::string& folder)
         if (!dir)
             return removed;
         for (const std::string& name : dir->list()) {
+            // Only a name of ours is looked at: the staging parent may be a
+            // system's temporary folder of thousands of entries.
+            const bool archive = ArchiveTemporaryPid(name) >= 0, runFolder = RunFolderPid(name) >= 0;
+            if (!archive && !runFolder)
+                continue;
             const auto kind = dir->status(name).kind;
-            if (kind == db::FileStatus::Kind::PlainFile && ArchiveTemporaryPid(name) >= 0)
+            if (kind == db::FileStatus::Kind::PlainFile && archive)
                 candidates.emplace_back(name, false);
-            else if (kind == db::FileStatus::Kind::Folder && RunFolderPid(name) >= 0)
+            else if (kind == db::FileStatus::Kind::Folder && runFolder)
                 candidates.emplace_back(name, true);
         }
     } catch (const db::DbError&) {
