@@ -122,7 +122,7 @@ namespace {
 // system keeps cached. Single records are read once each by the look-ups of
 // a push or a restriction: keeping tens of thousands of them cost more
 // memory than it saved reads.
-std::atomic<std::size_t> g_cachedRunBytes{std::size_t{128} << 20};
+std::atomic<std::size_t> g_runBudget{std::size_t{128} << 20};
 constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
 // A walk that goes on from one run into the next reads this many runs at
 // once, kept or into the spare buffer beyond the budget (which stays under
@@ -532,17 +532,16 @@ namespace {
 constexpr std::size_t kKeptTables = 16;
 }  // namespace
 
-// The runs kept of closed tables, all together, are within the same budget:
+// The runs kept of closed tables, all together, stay within the same budget:
 // the memory a refresh of the chart reads its largest table into.
-
 std::size_t RunBudget()
 {
-    return g_cachedRunBytes.load(std::memory_order_relaxed);
+    return g_runBudget.load(std::memory_order_relaxed);
 }
 
 void SetRunBudget(std::size_t bytes)
 {
-    g_cachedRunBytes.store(bytes, std::memory_order_relaxed);
+    g_runBudget.store(bytes, std::memory_order_relaxed);
 }
 
 std::vector<SharedTable::KeptOfTable>& SharedTable::KeptOfClosedTables()
