@@ -5,6 +5,7 @@
 #include "../calendars.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/sync/calendartables.h"
+#include "support/childprocess.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
 
@@ -168,12 +169,11 @@ TEST_F(CalendarFromTables, APassLooksAtTheCalendarTableOnceAndSeesWhatWasSavedBe
     ws->state.WorkCalendarMode = 1;
     AppendCalendar(ws->CalendarTable, 1, EightToFive());
     AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    const std::string folder = ws->CalendarTable.folder();
     ws->CalendarTable.close();  // the one file this process reads it through is then the counted one
     tw::testing::CountSyncs counting;
     db::Table calendar;
-    calendar.setFolder(ws->CalendarTable.folder());
-    calendar.setTableName(ws->CalendarTable.tableName());
-    calendar.open();
+    Workstation::Open(calendar, folder, "calendar.DBF");
     const std::string dbf = calendar.folder() + "/" + calendar.tableName();
     CalendarTables counted(calendar, holidays, ws->state);
     for (const int dayEnds : {17, 13}) {
@@ -188,17 +188,12 @@ TEST_F(CalendarFromTables, APassLooksAtTheCalendarTableOnceAndSeesWhatWasSavedBe
                 ExpectInstant(counted.ComputeTaskEnd(2, start, Day(kMonday, 13), 12), Day(kTuesday, 16));
             }
         }
-        // The header once, and each calendar's record at most once.
-        EXPECT_LE(counting.Counted().ReadsOf(dbf) - before, 3);
-        // Another workstation ends resource 1's day at 13:00: the next pass lays its tasks onto that.
-        db::Table other;
-        other.setFolder(ws->CalendarTable.folder());
-        other.setTableName(ws->CalendarTable.tableName());
-        other.open();
-        ASSERT_TRUE(other.locate("CREWID", db::Value(1.0)));
-        other.edit();
-        other.fieldByName("END1").setAsFloat(EncodeTime(13, 0, 0, 0));
-        other.post();
+        // The header once, and the table again after another workstation's
+        // change: a few reads for the pass, not one for each of its 400 tasks.
+        EXPECT_LE(counting.Counted().ReadsOf(dbf) - before, 10);
+        // Another workstation, a process of its own, ends resource 1's day
+        // at 13:00: the next pass lays its tasks onto that.
+        ASSERT_EQ(tw::testing::WaitExitCode(tw::testing::SpawnTool(TW_SYNC_TOOL, {"dayend", folder, "1", "13"})), 0);
     }
 }
 

@@ -7,6 +7,7 @@
 //   tw_sync_tool pushloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool addkill <program folder> <schedule folder> <step> whole|tear
+//   tw_sync_tool dayend <schedule folder> <resource> <hour>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,19 @@ int Customers(const std::string& shared, int firstKey, int count)
     return 0;
 }
 
+// The resource's working day in calendar.DBF ends at the hour.
+int DayEnd(const std::string& shared, int resource, int hour)
+{
+    db::Table calendar;
+    Workstation::Open(calendar, shared, "calendar.DBF");
+    if (!calendar.locate("CREWID", db::Value(static_cast<double>(resource))))
+        return 2;
+    calendar.edit();
+    calendar.fieldByName("END1").setAsFloat(EncodeTime(static_cast<std::uint16_t>(hour), 0, 0, 0));
+    calendar.post();
+    return 0;
+}
+
 // Rewrites every working item to the next version and pushes, for ever.
 int PushLoop(const std::string& prog, const std::string& shared, int version)
 {
@@ -181,6 +195,8 @@ int main(int argc, char** argv)
         return WriteBackLoop(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "addkill" && argc == 6)
         return AddKill(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "tear");
-    std::fprintf(stderr, "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill ...\n");
+    if (command == "dayend" && argc == 5)
+        return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(stderr, "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend ...\n");
     return 1;
 }
