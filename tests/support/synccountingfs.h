@@ -16,17 +16,16 @@ namespace tw::testing {
 // The real file system with every flush to disk counted, file by file: a
 // File::sync is one fdatasync, a folder sync one fsync of the folder. The
 // reads are counted too, each call that reads one (readAt or readAtParts),
-// and so are the opens of files and the listings of folders.
+// and so are the opens of files, the listings of folders and the locks
+// taken on files.
 class SyncCountingFs final : public db::FileSystem {
 public:
     std::map<std::string, int> Syncs;
     std::map<std::string, int> Opens, Listings;
     // Calls that read the file at path so far.
-    int ReadsOf(const std::string& path) const
-    {
-        const auto found = reads_->find(path);
-        return found == reads_->end() ? 0 : found->second;
-    }
+    int ReadsOf(const std::string& path) const { return CountOf(*reads_, path); }
+    // Locks taken (or refused) on the file at path so far.
+    int LocksOf(const std::string& path) const { return CountOf(*locks_, path); }
     int Total() const
     {
         int total = 0;
@@ -45,7 +44,7 @@ public:
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
         ++Opens[p];
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_, locks_);
     }
     bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
     bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
@@ -77,14 +76,21 @@ public:
     void removeTree(const std::string& p) override { db::RealFileSystem().removeTree(p); }
 
 private:
+    using Counts = std::shared_ptr<std::map<std::string, int>>;
+    static int CountOf(const std::map<std::string, int>& counts, const std::string& path)
+    {
+        const auto found = counts.find(path);
+        return found == counts.end() ? 0 : found->second;
+    }
+
     class CountingFile final : public db::File {
     public:
-        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs,
-                     std::shared_ptr<std::map<std::string, int>> reads)
+        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs, Counts reads, Counts locks)
             : File(inner->path()),
               inner_(std::move(inner)),
               fs_(fs),
-              reads_(std::move(reads))
+              reads_(std::move(reads)),
+              locks_(std::move(locks))
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
@@ -106,6 +112,7 @@ private:
         }
         bool lock(std::uint64_t o, std::uint64_t l, db::LockKind k, bool w) override
         {
+            ++(*locks_)[path()];
             return inner_->lock(o, l, k, w);
         }
         void unlock(std::uint64_t o, std::uint64_t l) override { inner_->unlock(o, l); }
@@ -117,10 +124,11 @@ private:
         SyncCountingFs& fs_;
         // Shared: a file opened while the counting lasted may be read after
         // its end (a table kept open by the test's fixture).
-        std::shared_ptr<std::map<std::string, int>> reads_;
+        Counts reads_, locks_;
     };
 
-    std::shared_ptr<std::map<std::string, int>> reads_ = std::make_shared<std::map<std::string, int>>();
+    Counts reads_ = std::make_shared<std::map<std::string, int>>();
+    Counts locks_ = std::make_shared<std::map<std::string, int>>();
 };
 
 // Counts the flushes while it lives: the engine goes back to the real file

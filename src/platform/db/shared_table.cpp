@@ -76,7 +76,8 @@
 //   closed --open--> open (open lock shared; exclusive for an exclusive open,
 //                    pack, sort, copy over, create over, delete)
 //   open --edit/delete--> editing record n (record lock n, not waited for;
-//                    test-and-set waits)
+//                    test-and-set waits; none of its own while an editing
+//                    pass holds the locks of records 1..count as one range)
 //   editing --post--> writing memos (memo lock, waited for, released before
 //                    the header lock is taken)
 //                --> writing records (header lock exclusive, waited for)
@@ -1328,7 +1329,8 @@ bool SharedTable::lockRecord(std::uint32_t recno, bool wait)
 {
     if (lockedInProcess.count(recno))
         return false;
-    if (file->writable() && !file->lock(kLockRecords + recno, 1, LockKind::Exclusive, wait))
+    if (file->writable() && !recordHeld(recno)
+        && !file->lock(kLockRecords + recno, 1, LockKind::Exclusive, wait))
         return false;
     lockedInProcess.insert(recno);
     return true;
@@ -1336,8 +1338,50 @@ bool SharedTable::lockRecord(std::uint32_t recno, bool wait)
 
 void SharedTable::unlockRecord(std::uint32_t recno)
 {
-    if (lockedInProcess.erase(recno) && file->writable())
+    if (lockedInProcess.erase(recno) && file->writable() && !recordHeld(recno))
         file->unlock(kLockRecords + recno, 1);
+}
+
+void SharedTable::beginEditingPass()
+{
+    if (editingPasses_++ > 0 || !file->writable())
+        return;
+    const std::uint32_t n = hdr.recordCount;
+    try {
+        // Locked first, then looked at: a change another process makes
+        // between the two is to records this pass does not hold.
+        if (n == 0 || !file->lock(kLockRecords + 1, n, LockKind::Exclusive, false))
+            return;
+        heldRecords_ = n;
+        readHeader(false);
+    } catch (...) {
+        endEditingPass();
+        throw;
+    }
+}
+
+void SharedTable::endEditingPass()
+{
+    if (--editingPasses_ > 0 || heldRecords_ == 0)
+        return;
+    // The records that cursors of this program still edit stay locked.
+    std::uint32_t from = 1;
+    for (auto it = lockedInProcess.begin(); it != lockedInProcess.end() && *it <= heldRecords_; ++it) {
+        if (*it > from)
+            file->unlock(kLockRecords + from, *it - from);
+        from = *it + 1;
+    }
+    if (from <= heldRecords_)
+        file->unlock(kLockRecords + from, heldRecords_ - from + 1);
+    heldRecords_ = 0;
+}
+
+void SharedTable::readRecordForEdit(std::uint32_t recno, std::uint8_t* out)
+{
+    if (recordHeld(recno))
+        std::memcpy(out, readRecord(recno), layout.recordLength);
+    else
+        readRecordFromDisk(recno, out);
 }
 
 std::int64_t SharedTable::liveCount()

@@ -237,6 +237,17 @@ public:
 
     bool lockRecord(std::uint32_t recno, bool wait);
     void unlockRecord(std::uint32_t recno);
+    // An editing pass (EditingPass in table.h): every record the table holds
+    // as the outermost pass begins is locked by one lock, when no other
+    // process has one of them locked; the pass's edits then lock nothing of
+    // their own and take their records as kept (as another process can
+    // change none of them, and what it changed before is seen as the pass
+    // begins).
+    void beginEditingPass();
+    void endEditingPass();
+    // The record as an edit begins from it: read again from the file, or as
+    // kept while an editing pass holds its lock.
+    void readRecordForEdit(std::uint32_t recno, std::uint8_t* out);
 
     std::int64_t liveCount();
 
@@ -314,6 +325,7 @@ public:
 private:
     SharedTable() = default;
     void load(const TableFiles& files);
+    bool recordHeld(std::uint32_t recno) const { return recno != 0 && recno <= heldRecords_; }
     void setKeys(Order& o, std::uint32_t recno, const std::uint8_t* rec);
     void buildOrder(Order& o);
     void recordChanged(std::uint32_t recno, const std::vector<std::uint8_t>* oldRec,
@@ -339,6 +351,10 @@ private:
     // kept: a walk that looks at each record once (a key map's build) reads
     // through a megabyte instead of taking the table's size in fresh memory.
     bool passingThrough_ = false;
+    // Editing passes open over the table, and the records the outermost one
+    // holds locked (none when 0).
+    int editingPasses_ = 0;
+    std::uint32_t heldRecords_ = 0;
     void dropRuns();
     std::uint32_t lastRecno_ = 0;
     std::uint32_t lastChunk_ = UINT32_MAX;

@@ -900,7 +900,7 @@ void Table::lockAndReadCurrent(bool wait)
     lockedRecno_ = recno_;
     try {
         buffer_.resize(shared_->layout.recordLength);
-        shared_->readRecordFromDisk(recno_, buffer_.data());
+        shared_->readRecordForEdit(recno_, buffer_.data());
         editBase_ = buffer_;
     } catch (...) {
         releaseRecordLock();
@@ -1002,7 +1002,7 @@ void Table::deleteRecord()
     }
     try {
         std::vector<std::uint8_t> rec(shared_->layout.recordLength);
-        shared_->readRecordFromDisk(recno_, rec.data());
+        shared_->readRecordForEdit(recno_, rec.data());
         const std::vector<std::uint8_t> before = rec;
         rec[0] = '*';
         shared_->writeRecord(recno_, rec.data(), false, before.data());
@@ -1489,6 +1489,18 @@ ReadingThrough::ReadingThrough(Table& table)
 ReadingThrough::~ReadingThrough()
 {
     table_->exchangePassingThrough(was_);
+}
+
+EditingPass::EditingPass(Table& table) : table_(table.shared_)
+{
+    if (table_)
+        table_->beginEditingPass();
+}
+
+EditingPass::~EditingPass()
+{
+    if (table_)
+        table_->endEditingPass();
 }
 
 }  // namespace tw::db

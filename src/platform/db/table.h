@@ -329,6 +329,7 @@ public:
 private:
     friend class Field;
     friend class ReadingThrough;
+    friend class EditingPass;
     friend class detail::SharedTable;
     struct Impl;
 
@@ -406,6 +407,27 @@ public:
 private:
     std::shared_ptr<detail::SharedTable> table_;
     bool was_;
+};
+
+// A pass that edits many records of one table (a chart's build giving each
+// record its bar, a push): while it lives, every record the table holds as it
+// begins is locked for this program by one lock, so that an edit neither
+// locks its record nor reads it from the file again: no other process can
+// change those records meanwhile, and what one changed before is seen as the
+// pass begins. Records appended since are locked one by one as ever, and so
+// is every record when another process has one of them locked as the pass
+// begins. A record another cursor of this program still edits stays locked
+// after the pass. Passes over one table nest; the outermost lets go. Over
+// a cursor that is not open, the pass holds nothing.
+class EditingPass {
+public:
+    explicit EditingPass(Table& table);
+    ~EditingPass();
+    EditingPass(const EditingPass&) = delete;
+    EditingPass& operator=(const EditingPass&) = delete;
+
+private:
+    std::shared_ptr<detail::SharedTable> table_;
 };
 
 }  // namespace tw::db

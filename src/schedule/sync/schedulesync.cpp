@@ -382,12 +382,15 @@ void ScheduleSync::PushChartItems(const std::set<std::int32_t>* keys, bool fromW
     db::WriteBatch batch;  // one journal and flush for the whole push
     CursorForWork shared(t_.IChartsTable);
     t_.IChartsTable.refresh();
+    db::Table& source = (!keys || fromWorkingCopy) ? t_.ChartsTable5 : t_.ChartsTable2;
+    // A push writes most of what it looks at after a chart's first build:
+    // both tables' records locked at once, not one by one.
+    db::EditingPass sharedRecords(t_.IChartsTable), workingRecords(source);
     if (!keys) {
-        const RecordCopier copier = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
-        KeyedWriter(t_.ChartsTable5, t_.IChartsTable, copier, charts_, true).WriteAll();
+        const RecordCopier copier = RecordCopier::ChartToShared(source, t_.IChartsTable);
+        KeyedWriter(source, t_.IChartsTable, copier, charts_, true).WriteAll();
         return;
     }
-    db::Table& source = fromWorkingCopy ? t_.ChartsTable5 : t_.ChartsTable2;
     const RecordCopier copier = RecordCopier::ChartToShared(source, t_.IChartsTable);
     KeyedWriter writer(source, t_.IChartsTable, copier, charts_, true);
     for (std::int32_t key : *keys)

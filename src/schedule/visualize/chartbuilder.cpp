@@ -228,6 +228,7 @@ void ChartBuilder::BuildChart(bool writeBack)
         // first build after "Show all" writes nearly every record).
         KeepSyncLevels([&] {
             db::WriteBatch batch;
+            db::EditingPass editing(t);
             db::Field showIt = ScheduleItemField(t, &Item::SHOWIT), job = ScheduleItemField(t, &Item::JOB),
                       sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED);
             const int display = ctx_.Controls.ShowJobsOnly;
@@ -249,6 +250,8 @@ void ChartBuilder::BuildChart(bool writeBack)
         dates_.FitChartPeriod(false, false);
     }
     db::WriteBatch batch;  // the group's later bars' times in one write
+    db::EditingPass editing(ctx_.Tables.ChartsTable2);
+    schedule::WorkingTimePass pass(ctx_.Time);
     // Aligning a group from its first bar places every later one; starting
     // again from each of them would only place the rest once more.
     std::unordered_set<const TResourceAllocation*> linked;
@@ -528,6 +531,7 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         for (const auto& [bar, link] : chart.BarLinks)
             barOf.emplace(link.Ptr, bar);
         db::WriteBatch batch;  // the moved bars' records in one write
+        db::EditingPass editing(t);
         schedule::WorkingTimePass pass(ctx_.Time);
         db::Field hoursField = ScheduleItemField(t, &Item::HOURS), crew = ScheduleItemField(t, &Item::CREWID),
                   job = ScheduleItemField(t, &Item::JOB), offset = ScheduleItemField(t, &Item::OFFSET),

@@ -151,6 +151,90 @@ TEST(MultiProcess, ExclusiveOpensAcrossProcesses)
     EXPECT_TRUE(t.active());
 }
 
+// A pass that edits many records locks them all at once. Another process
+// edits none of them until the pass ends, and the pass's edits start from
+// what another process wrote before it began (though this process had read
+// the table earlier). When another process holds one record as the pass
+// begins, every record is locked one by one as ever; a record another cursor
+// of ours edits stays locked after the pass.
+TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "mp", MpFields());
+    Table t;
+    OpenTable(t, dir.path(), "mp");
+    for (int id = 1; id <= 10; ++id) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.post();
+    }
+    for (t.first(); !t.eof(); t.next()) {
+    }
+    const auto editElsewhere = [&](int recno, double seq) {
+        return Wait(Spawn({"edit", dir.path(), "mp", std::to_string(recno), "SEQ", std::to_string(seq)}));
+    };
+    const auto field = [&t](int recno, const char* name) {
+        t.goTo(static_cast<std::uint32_t>(recno));
+        return t.fieldByName(name).asFloat();
+    };
+    ASSERT_EQ(editElsewhere(1, 11), 0);
+    {
+        WriteBatch batch;
+        EditingPass pass(t);
+        EXPECT_EQ(editElsewhere(5, 55), 4) << "the pass holds record 5";
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName("EDITS").setAsFloat(t.fieldByName("ID").asFloat() * 10);
+            t.post();
+        }
+        batch.commit();
+        EXPECT_EQ(editElsewhere(5, 55), 4) << "until it ends";
+    }
+    ASSERT_EQ(editElsewhere(5, 55), 0);
+    t.refresh();
+    for (int recno = 1; recno <= 10; ++recno) {
+        SCOPED_TRACE(recno);
+        EXPECT_EQ(field(recno, "EDITS"), recno * 10);
+        EXPECT_EQ(field(recno, "SEQ"), recno == 1 ? 11 : recno == 5 ? 55 : 0);
+    }
+
+    const std::string ready = dir.path() + "/held";
+    const pid_t holder = Spawn({"hold", dir.path(), "mp", "2", ready});
+    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(ready)) << "the other process never locked record 2";
+    {
+        EditingPass pass(t);
+        t.goTo(4);
+        t.edit();
+        t.fieldByName("EDITS").setAsFloat(44);
+        t.post();
+        t.goTo(2);
+        try {
+            t.edit();
+            ADD_FAILURE() << "record 2 was edited while another process held it";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Locked);
+        }
+        EXPECT_EQ(editElsewhere(6, 66), 0) << "the pass holds nothing";
+    }
+    ::kill(holder, SIGKILL);
+    Wait(holder);
+    EXPECT_EQ(field(4, "EDITS"), 44);
+
+    Table other;
+    OpenTable(other, dir.path(), "mp");
+    other.goTo(7);
+    other.edit();
+    {
+        EditingPass pass(t);
+    }
+    EXPECT_EQ(editElsewhere(7, 77), 4) << "our other cursor still edits record 7";
+    EXPECT_EQ(editElsewhere(8, 88), 0);
+    other.post();
+    EXPECT_EQ(editElsewhere(7, 77), 0);
+}
+
 // A table of another program's folder: the journal our writes left is
 // removed once they are done, but never while another process has the table
 // open (it may be about to write through it); writes after a removal make

@@ -325,6 +325,8 @@ struct FirstBuild : PageFixture {
         builder.BuildChart(true);
         Syncs = counting.Counted().Total();
         Listing = counting.Counted().Listing();
+        Locks = counting.Counted().LocksOf(folder_ + "/Charts.DBF");
+        Reads = counting.Counted().ReadsOf(folder_ + "/Charts.DBF");
     }
     void TestBody() override {}
     using PageFixture::BarOf;
@@ -333,11 +335,14 @@ struct FirstBuild : PageFixture {
 
     int Syncs = 0;
     std::string Listing;
+    int Locks = 0, Reads = 0;  // of the working copy
 };
 
 // The first build writes every record's bar and row and the aligned times of
-// the dependent tasks in one write: 40 records flush as often as 4. The chart
-// it draws is the one a build over what it wrote draws again.
+// the dependent tasks in one write: 40 records flush and lock the working
+// copy as often as 4, and its edits read nothing of their own (each edit
+// locking its record and reading it again took two calls more a record). The
+// chart it draws is the one a build over what it wrote draws again.
 TEST(FirstChartBuild, WritesEveryRecordInOneGoAndDrawsTheChartItWrote)
 {
     FirstBuild few(4), many(40);
@@ -345,6 +350,11 @@ TEST(FirstChartBuild, WritesEveryRecordInOneGoAndDrawsTheChartItWrote)
     // The sort's copy and its folder, then the records' one journal (flushed
     // once, written armed) and table.
     EXPECT_LE(many.Syncs, 11) << many.Listing;
+    EXPECT_GT(few.Locks, 0);
+    EXPECT_EQ(many.Locks, few.Locks);
+    // But for the old bytes of the ten aligned records, which lie apart from
+    // each other, read for the write's journal.
+    EXPECT_LE(many.Reads - few.Reads, 9);
 
     const std::vector<std::string> rows = many.Rows();
     ASSERT_EQ(many.chart.ChartBars.size(), 40u);

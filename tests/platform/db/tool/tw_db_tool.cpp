@@ -9,6 +9,13 @@
 //                                                 batches, packs and sorts
 //                                                 records of ~4 KB until killed
 //   churn <folder> <table> <millis>               edits records of ~4 KB
+//   edit <folder> <table> <recno> <field> <n>     sets a number field of one
+//                                                 record; exits 4 when the
+//                                                 record is locked
+//   hold <folder> <table> <recno> <ready>         edits one record and keeps
+//                                                 it locked until killed,
+//                                                 making the file <ready>
+//                                                 once it holds the lock
 //   step-kill <folder> <what> <step> <tear>       one write (edit, append, batch,
 //                                                 batch2: over two tables, or
 //                                                 renew: a new table put in place)
@@ -133,6 +140,39 @@ int Append(const std::string& folder, const std::string& table, int writer, int 
         }
     }
     return 0;
+}
+
+int EditOne(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& field,
+            double value)
+{
+    Table t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    t.open();
+    t.goTo(recno);
+    try {
+        t.edit();
+    } catch (const DbError& e) {
+        if (e.code() == ErrorCode::Locked)
+            return 4;
+        throw;
+    }
+    t.fieldByName(field).setAsFloat(value);
+    t.post();
+    return 0;
+}
+
+int Hold(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& ready)
+{
+    Table t;
+    t.setFolder(folder);
+    t.setTableName(table);
+    t.open();
+    t.goTo(recno);
+    t.edit();
+    std::fclose(std::fopen(ready.c_str(), "w"));
+    for (;;)
+        ::pause();
 }
 
 int Tas(const std::string& folder, const std::string& table, int id, int rounds, const std::string& log)
@@ -553,7 +593,13 @@ int main(int argc, char** argv)
             return Churn(argv[2], argv[3], std::atol(argv[4]));
         if (mode == "rename" && argc == 6)
             return Rename(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5]);
-        std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename ...\n";
+        if (mode == "edit" && argc == 7)
+            return EditOne(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5],
+                           std::atof(argv[6]));
+        if (mode == "hold" && argc == 6)
+            return Hold(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5]);
+        std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename|edit|hold "
+                     "...\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "tw_db_tool: " << e.what() << "\n";
