@@ -79,6 +79,10 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
     const int hours = chartsTable5.fieldIndex("HOURS");
     const int sd = chartsTable5.fieldIndex("SD");
     WorkingTimePass pass(*this);
+    // Every task's times in one write, its records locked at once: a write
+    // and a flush a task held a poll up for seconds at a few thousand.
+    db::WriteBatch batch;
+    db::EditingPass editing(chartsTable5);
     for (chartsTable5.first(); !chartsTable5.eof(); chartsTable5.next()) {
         TDateTime start = 0;
         const TDateTime end =
@@ -91,6 +95,7 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
         chartsTable5.fieldByName("EDD").setAsDate(end);
         chartsTable5.post();
     }
+    batch.commit();
     chartsTable5.refresh();
     if (chartsTable.active() && shown != 0)
         chartsTable.locate("CHARTSID", db::Value(static_cast<double>(shown)));

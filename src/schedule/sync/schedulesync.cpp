@@ -130,6 +130,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
                    bool* level = nullptr, bool* levelOnceRemoved = nullptr)
 {
     db::WriteBatch batch;  // one journal and flush for the whole pull
+    db::EditingPass editing(working);
     const int workingKey = working.fieldIndex("CHARTSID");
     const int workingUpdate = working.fieldIndex("UPDATE");
     struct Known {

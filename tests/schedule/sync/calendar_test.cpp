@@ -130,6 +130,44 @@ TEST_F(CalendarFromTables, RecomputingLaysEveryTaskOntoItsResourcesCalendarAndHo
     ExpectInstant(EndOf(10), Day(kTuesday, 16));
 }
 
+// Every task's new times reach the working copy in one write: 40 tasks flush
+// the files and lock the working copy as often as 4 (each task was written,
+// flushed and locked on its own).
+TEST_F(CalendarFromTables, RecomputingWritesEveryTaskInOneGo)
+{
+    ws->state.WorkCalendarMode = 1;
+    AppendCalendar(ws->CalendarTable, 1, EightToFive());
+    const std::string folder = ws->ChartsTable5.folder();
+    db::Table* const cursors[] = {&ws->ChartsTable, &ws->ChartsTable2, &ws->ChartsTable3, &ws->ChartsTable5,
+                                  &ws->ChartsTable7};
+    std::vector<std::pair<int, int>> flushesAndLocks;
+    std::int32_t key = 100;
+    for (const int tasks : {4, 40}) {
+        SCOPED_TRACE(std::to_string(tasks) + " tasks");
+        while (key < 100 + tasks)
+            AddTask(key++, 1, Day(kMonday, 13), 12);
+        // Opened again under the counting: a file keeps the file system it
+        // was opened through.
+        for (db::Table* t : cursors)
+            t->close();
+        {
+            tw::testing::CountSyncs counting;
+            db::Table working, shown;
+            Workstation::Open(working, folder, "Charts.DBF");
+            Workstation::Open(shown, folder, "Charts.DBF");
+            calendars->RecomputeAllTaskEnds(working, shown);
+            flushesAndLocks.emplace_back(counting.Counted().Total(),
+                                         counting.Counted().LocksOf(working.folder() + "/Charts.DBF"));
+        }
+        for (db::Table* t : cursors)
+            Workstation::Open(*t, folder, "Charts.DBF");
+        for (std::int32_t k = 100; k < key; ++k)
+            ExpectInstant(EndOf(k), Day(kTuesday, 16));
+    }
+    EXPECT_GT(flushesAndLocks[0].second, 0);
+    EXPECT_EQ(flushesAndLocks[1], flushesAndLocks[0]);
+}
+
 // A calendar changed between two tasks is the one the second is laid onto,
 // whether it was saved here or by another workstation: the records read for
 // earlier tasks are not taken for it.
