@@ -249,19 +249,21 @@ void ChartBuilder::BuildChart(bool writeBack)
         });
         dates_.FitChartPeriod(false, false);
     }
-    db::WriteBatch batch;  // the group's later bars' times in one write
-    db::EditingPass editing(ctx_.Tables.ChartsTable2);
-    schedule::WorkingTimePass pass(ctx_.Time);
-    // Aligning a group from its first bar places every later one; starting
-    // again from each of them would only place the rest once more.
-    std::unordered_set<const TResourceAllocation*> linked;
-    for (const TResourceAllocation* bar : ctx_.Chart.ChartBars)
-        if (const TResourceAllocation* next = NextGroupBar(bar))
-            linked.insert(next);
-    for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
-        if (linked.count(bar) == 0)
-            AlignLinkedBars(bar);
-    batch.commit();
+    {
+        db::WriteBatch batch;  // the group's later bars' times in one write
+        db::EditingPass editing(ctx_.Tables.ChartsTable2);
+        schedule::WorkingTimePass pass(ctx_.Time);
+        // Aligning a group from its first bar places every later one;
+        // starting again from each of them would only place the rest once more.
+        std::unordered_set<const TResourceAllocation*> linked;
+        for (const TResourceAllocation* bar : ctx_.Chart.ChartBars)
+            if (const TResourceAllocation* next = NextGroupBar(bar))
+                linked.insert(next);
+        for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
+            if (linked.count(bar) == 0)
+                AlignLinkedBars(bar);
+        batch.commit();
+    }
     PushWrittenTimes();
     ctx_.RAC.EndUpdate();
     RefreshIfOpen(ctx_.Tables.ChartsTable);
