@@ -142,14 +142,20 @@ int Append(const std::string& folder, const std::string& table, int writer, int 
     return 0;
 }
 
-int EditOne(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& field,
-            double value)
+// The table opened, on record recno.
+void OpenOn(Table& t, const std::string& folder, const std::string& table, std::uint32_t recno)
 {
-    Table t;
     t.setFolder(folder);
     t.setTableName(table);
     t.open();
     t.goTo(recno);
+}
+
+int EditOne(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& field,
+            double value)
+{
+    Table t;
+    OpenOn(t, folder, table, recno);
     try {
         t.edit();
     } catch (const DbError& e) {
@@ -165,10 +171,7 @@ int EditOne(const std::string& folder, const std::string& table, std::uint32_t r
 int Hold(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& ready)
 {
     Table t;
-    t.setFolder(folder);
-    t.setTableName(table);
-    t.open();
-    t.goTo(recno);
+    OpenOn(t, folder, table, recno);
     t.edit();
     std::fclose(std::fopen(ready.c_str(), "w"));
     for (;;)
@@ -493,10 +496,7 @@ int Churn(const std::string& folder, const std::string& table, long millis)
 int Rename(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& name)
 {
     Table t;
-    t.setFolder(folder);
-    t.setTableName(table);
-    t.open();
-    t.goTo(recno);
+    OpenOn(t, folder, table, recno);
     t.edit();
     t.fieldByName("NAME").setAsString(name);
     t.post();
