@@ -198,12 +198,22 @@ TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
         EXPECT_EQ(field(recno, "SEQ"), recno == 1 ? 11 : recno == 5 ? 55 : 0);
     }
 
-    const std::string ready = dir.path() + "/held";
-    const pid_t holder = Spawn({"hold", dir.path(), "mp", "2", ready});
-    for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
-        ::usleep(10000);
-    ASSERT_TRUE(std::filesystem::exists(ready)) << "the other process never locked record 2";
     {
+        // Ended however this part ends: a holder left running would keep the
+        // test run waiting.
+        struct Holder {
+            pid_t pid;
+            ~Holder()
+            {
+                ::kill(pid, SIGKILL);
+                Wait(pid);
+            }
+        };
+        const std::string ready = dir.path() + "/held";
+        const Holder holder{Spawn({"hold", dir.path(), "mp", "2", ready})};
+        for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+            ::usleep(10000);
+        ASSERT_TRUE(std::filesystem::exists(ready)) << "the other process never locked record 2";
         EditingPass pass(t);
         t.goTo(4);
         t.edit();
@@ -218,8 +228,6 @@ TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
         }
         EXPECT_EQ(editElsewhere(6, 66), 0) << "the pass holds nothing";
     }
-    ::kill(holder, SIGKILL);
-    Wait(holder);
     EXPECT_EQ(field(4, "EDITS"), 44);
 
     Table other;

@@ -13,9 +13,10 @@
 //                                                 record; exits 4 when the
 //                                                 record is locked
 //   hold <folder> <table> <recno> <ready>         edits one record and keeps
-//                                                 it locked until killed,
-//                                                 making the file <ready>
-//                                                 once it holds the lock
+//                                                 it locked until killed (a
+//                                                 minute at most), making the
+//                                                 file <ready> once it holds
+//                                                 the lock
 //   step-kill <folder> <what> <step> <tear>       one write (edit, append, batch,
 //                                                 batch2: over two tables, or
 //                                                 renew: a new table put in place)
@@ -174,8 +175,9 @@ int Hold(const std::string& folder, const std::string& table, std::uint32_t recn
     OpenOn(t, folder, table, recno);
     t.edit();
     std::fclose(std::fopen(ready.c_str(), "w"));
-    for (;;)
-        ::pause();
+    // Killed by the test; a minute at most should the test not get to it.
+    ::sleep(60);
+    return 0;
 }
 
 int Tas(const std::string& folder, const std::string& table, int id, int rounds, const std::string& log)
