@@ -7,6 +7,18 @@ namespace tw::data {
 namespace {
 
 constexpr int kRefusalsBeforeBreak = 10;
+
+// Taking and letting go of the lock change only the USE flag, and they are
+// not flushed: every copy reads the flag from the file as the system holds
+// it, here or over the network (a byte lock's release sends what was written
+// before it), so a flush shows it to nobody sooner. A power cut may lose the
+// last change of the flag, and that costs nothing: a flag set by a copy that
+// is gone is taken over at once (its byte lock went with it), or broken after
+// ten refusals where the file system keeps no byte locks, as after a copy that
+// was killed while it held the lock. A start or a poll that finds nothing to
+// do therefore flushes nothing. The lock record's creation and its breaking,
+// which set the change counter too, are flushed.
+constexpr db::Table::Flush kFlagFlush = db::Table::Flush::Later;
 constexpr int kWaitMilliseconds = 2000;
 const char* const kWaitText = "Waiting for network access";
 const char* const kBrokenText =
@@ -104,13 +116,15 @@ bool NetworkLock::UpdateAccessRecord(bool take)
     access_.first();
     if (take) {
         bool taken = false;
-        access_.testAndSet([&](db::Table& t) {
-            if (t.fieldByName("USE").asBoolean())
-                return false;
-            t.fieldByName("USE").setAsBoolean(true);
-            taken = true;
-            return true;
-        });
+        access_.testAndSet(
+            [&](db::Table& t) {
+                if (t.fieldByName("USE").asBoolean())
+                    return false;
+                t.fieldByName("USE").setAsBoolean(true);
+                taken = true;
+                return true;
+            },
+            kFlagFlush);
         access_.refresh();
         if (taken) {
             state_.LockRefusals = 0;
@@ -151,10 +165,12 @@ bool NetworkLock::UpdateAccessRecord(bool take)
 
     // Release: clear only a lock this copy holds; another copy's lock stays.
     if (state_.LockHeld) {
-        access_.testAndSet([](db::Table& t) {
-            t.fieldByName("USE").setAsBoolean(false);
-            return true;
-        });
+        access_.testAndSet(
+            [](db::Table& t) {
+                t.fieldByName("USE").setAsBoolean(false);
+                return true;
+            },
+            kFlagFlush);
         access_.refresh();
         state_.LockHeld = false;
     }

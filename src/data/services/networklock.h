@@ -9,8 +9,9 @@
 // until it is restarted.
 //
 // The flag is taken with the engine's test-and-set (record lock, re-read from
-// disk, set, durable write, unlock), so two copies can never both hold it, and
-// a copy only ever clears a lock that it holds itself or that it breaks.
+// disk, set, write, unlock), so two copies can never both hold it, and a copy
+// only ever clears a lock that it holds itself or that it breaks. Setting and
+// clearing it are not flushed (networklock.cpp says why).
 
 #include <functional>
 #include <memory>

@@ -372,7 +372,10 @@ void SharedTable::writeTable()
     for (const auto& w : writes_)
         file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
     file->writeAt(0, after_.data(), after_.size());
-    if (!unseen_)
+    // A write without a journal is one record inside one sector, which a
+    // power cut leaves old or new, its header's counter odd or even: asked
+    // to, it may wait for the system to write it back.
+    if (!unseen_ && !(flushLater_ && !journaled_))
         file->sync();
 }
 

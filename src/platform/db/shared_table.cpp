@@ -1193,7 +1193,7 @@ void SharedTable::trimUncounted()
 }
 
 std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* rec, bool durable,
-                                       const std::uint8_t* expected)
+                                       const std::uint8_t* expected, bool flushNow)
 {
     if (!file->writable())
         throw DbError(ErrorCode::ReadOnly, "Table " + path + " is read only", path);
@@ -1255,8 +1255,16 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
     pending_.put(recno, rec);
     // A table nobody sees yet needs no all-or-nothing: its records go to
     // its file in runs, in the same memory each time.
-    if (!batched || (unseen_ && pending_.size() >= kRunBlocks * pending_.blockRecords()))
-        commitWrites();
+    if (!batched || (unseen_ && pending_.size() >= kRunBlocks * pending_.blockRecords())) {
+        flushLater_ = !batched && !flushNow;
+        try {
+            commitWrites();
+        } catch (...) {
+            flushLater_ = false;
+            throw;
+        }
+        flushLater_ = false;
+    }
     try {
         if (isAppend) {
             forgetRun((recno - 1) / chunkRecords_);

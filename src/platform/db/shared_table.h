@@ -217,9 +217,11 @@ public:
     // gathered and reaches the file when the batch commits, unless durable.
     // expected: the record as it was read when its edit began; when the table
     // holds anything else by now (a cut-off write finished since, another
-    // program), nothing is written and DbError Locked says so.
+    // program), nothing is written and DbError Locked says so. flushNow
+    // false: a write outside a batch that needs no journal (one record
+    // inside one sector) is left to the system to write back (Table::Flush).
     std::uint32_t writeRecord(std::uint32_t recno, const std::uint8_t* rec, bool durable,
-                              const std::uint8_t* expected = nullptr);
+                              const std::uint8_t* expected = nullptr, bool flushNow = true);
     // Writes what was gathered (one journal, one flush of each file) and
     // releases the header lock. A failure leaves nothing of it, now or later.
     void commitWrites();
@@ -453,7 +455,8 @@ private:
     std::array<std::uint8_t, 32> during_{}, after_{};
     std::uint64_t oldSize_ = 0;
     bool journaled_ = false, touched_ = false;
-    bool unseen_ = false;  // see MarkUnseenTable
+    bool flushLater_ = false;  // the write in progress may go unflushed (writeRecord)
+    bool unseen_ = false;      // see MarkUnseenTable
 };
 
 // Commits the gathered writes of several tables as one write (batch_commit.cpp).

@@ -940,7 +940,7 @@ void Table::post()
     doPost(false);
 }
 
-void Table::doPost(bool durable)
+void Table::doPost(bool durable, Flush flush)
 {
     requireActive();
     if (state_ != State::Edit && state_ != State::Insert)
@@ -954,9 +954,9 @@ void Table::doPost(bool durable)
         EncodeMemoBlock(f, rec.data(), block, shared_->path);
     }
     if (state_ == State::Insert) {
-        recno_ = shared_->writeRecord(0, rec.data(), durable);
+        recno_ = shared_->writeRecord(0, rec.data(), durable, nullptr, flush == Flush::Now);
     } else {
-        shared_->writeRecord(recno_, rec.data(), durable, editBase_.data());
+        shared_->writeRecord(recno_, rec.data(), durable, editBase_.data(), flush == Flush::Now);
         releaseRecordLock();
     }
     state_ = State::Browse;
@@ -1049,7 +1049,7 @@ void Table::pack()
         std::rethrow_exception(failure);
 }
 
-bool Table::testAndSet(const std::function<bool(Table&)>& change)
+bool Table::testAndSet(const std::function<bool(Table&)>& change, Flush flush)
 {
     requireActive();
     checkBrowseMode();
@@ -1060,7 +1060,7 @@ bool Table::testAndSet(const std::function<bool(Table&)>& change)
         state_ = State::Edit;
         bool changed = change(*this);
         if (changed)
-            doPost(true);
+            doPost(true, flush);
         else
             cancel();
         return changed;

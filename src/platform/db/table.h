@@ -238,10 +238,19 @@ public:
     // record.
     void pack();
 
+    // When a test-and-set's write reaches the disk. Now: flushed before the
+    // call returns. Later: when the system writes it back, or with the
+    // table's next flush; for a flag whose loss to a power cut costs nothing
+    // (every process sees the write at once either way). A write that needs
+    // its journal (a record across a sector boundary) is flushed whatever
+    // is asked: its all-or-nothing depends on it.
+    enum class Flush { Now, Later };
+
     // Locks the current record (waiting for it), re-reads it from the file,
     // lets change() edit its fields and, when change() returns true, writes it
-    // durably; then unlocks. Returns what change() returned.
-    bool testAndSet(const std::function<bool(Table&)>& change);
+    // at once (outside any write batch); then unlocks. Returns what change()
+    // returned.
+    bool testAndSet(const std::function<bool(Table&)>& change, Flush flush = Flush::Now);
 
     // What this process wrote to the table since a mark, through any of its
     // cursors: the record numbers in the order written, repeats included
@@ -347,7 +356,7 @@ private:
     void repositionAfterChange();
     Value readValue(int index) const;
     void writeMemo(int index, std::optional<Bytes> data);
-    void doPost(bool durable);
+    void doPost(bool durable, Flush flush = Flush::Now);
     void releaseRecordLock();
     // Locks the current record for writing and reads it afresh from the file
     // into the edit buffer. wait: wait for another process's lock (only

@@ -253,6 +253,52 @@ TEST_F(NetworkLockTest, ACopyNeverReleasesAnotherCopysLock)
     EXPECT_FALSE(holder.Use());
 }
 
+// What another process reads of the flag now: 1 set, 0 clear, else a failure.
+int FlagInAnotherProcess(const std::string& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 3;
+        try {
+            Workstation reader(folder);
+            code = reader.Use() ? 1 : 0;
+        } catch (...) {
+        }
+        std::_Exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Taking and letting go of the lock change the flag alone and flush
+// nothing, so a start or a poll that only reads the shared tables writes
+// nothing to the disk's platter; another process reads the flag from the
+// file all the same. The lock record's creation, which sets the change
+// counter, is flushed.
+TEST_F(NetworkLockTest, TakingAndLettingGoFlushNothingAndOthersSeeTheFlag)
+{
+    db::test::FailingFs spy;
+    int flushes = 0;
+    spy.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+        flushes += op == db::test::FailingFs::Op::Sync && path.find("Access.dbf") != std::string::npos;
+        return false;
+    };
+    db::SetFileSystem(&spy);
+    struct Unset {
+        ~Unset() { db::SetFileSystem(nullptr); }
+    } unset;
+    Workstation ws(folder_);
+    ASSERT_TRUE(ws.lock.UpdateAccessRecord(false));  // the record made, free
+    EXPECT_GT(flushes, 0) << "the lock record's creation";
+    flushes = 0;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(ws.lock.WithSharedTables([&] { EXPECT_EQ(FlagInAnotherProcess(folder_), 1); }));
+        EXPECT_EQ(FlagInAnotherProcess(folder_), 0);
+    }
+    EXPECT_EQ(flushes, 0);
+}
+
 TEST_F(NetworkLockTest, WaitingShowsTheStatusTextAndTheLockIsReleasedWhenTheWorkFails)
 {
     Workstation holder(folder_);

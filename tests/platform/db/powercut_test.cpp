@@ -38,6 +38,12 @@ struct Scenario {
     std::vector<std::string> tables;
     std::function<void(const std::string&)> setup;
     std::vector<std::function<void(const std::string&)>> steps;  // each one acknowledged write
+    // False: the steps' writes are left unflushed on purpose, and a power
+    // cut may take any of them back; each state must still read as the
+    // tables stood before a step or after it.
+    bool acknowledged = true;
+    // The states a replay must find (a short write leaves fewer).
+    int fewestStates = 21;
 };
 
 // Everything a cursor shows of a table, field by field.
@@ -158,7 +164,8 @@ Counts Replay(const Scenario& s)
     SetFileSystem(&rec);
     for (const auto& step : s.steps) {
         step(dir.path());
-        rec.acknowledge();
+        if (s.acknowledged)
+            rec.acknowledge();
         SetFileSystem(nullptr);
         versions.push_back(DumpAll(dir.path(), s.tables, true));
         versionFiles.push_back(TableFilesOf(TakeState(dir.path())));
@@ -175,7 +182,8 @@ Counts Replay(const Scenario& s)
     SetFileSystem(&unflushed);
     for (std::size_t k = 0; k < states.crashPoints(); ++k) {
         const int acked = states.acknowledgedBefore(k);
-        const int top = std::min<int>(acked + 1, static_cast<int>(versions.size()) - 1);
+        const int top = s.acknowledged ? std::min<int>(acked + 1, static_cast<int>(versions.size()) - 1)
+                                       : static_cast<int>(versions.size()) - 1;
         states.forEachState(k, 7, 48ULL * factor, 10 * factor, [&](const DiskState& state) {
             if (!seen.insert(StateKey(state, acked)).second)
                 return;
@@ -276,7 +284,7 @@ void ExpectSound(const Scenario& s)
     EXPECT_EQ(c.reportedOverSound, 0);
     EXPECT_TRUE(c.reported == 0 && c.wrong == 0) << s.name << ":\n" << faults;
     EXPECT_GT(c.fresh, 0);
-    EXPECT_GT(c.tried, 20);
+    EXPECT_GE(c.tried, s.fewestStates);
 }
 
 const std::vector<std::string> kChartTables = {"charts", "icharts", "icrews"};
@@ -399,6 +407,41 @@ void AddNote(Table& t, double id, const std::string& notes)
     t.post();
 }
 
+// A lock table as the schedule's: one record of a few bytes.
+std::vector<FieldDef> FlagFields()
+{
+    return {{"ACCID", FieldType::Float, 0, 0},
+            {"USE", FieldType::Logical, 0, 0},
+            {"COUNT", FieldType::Smallint, 0, 0},
+            {"UPDATE", FieldType::Float, 0, 0}};
+}
+
+void MakeFlag(const std::string& folder)
+{
+    CreateTable(folder, "flag", FlagFields());
+    Table t;
+    OpenTable(t, folder, "flag");
+    t.append();
+    t.fieldByName("ACCID").setAsFloat(7);
+    t.fieldByName("USE").setAsBoolean(false);
+    t.fieldByName("COUNT").setAsInteger(0);
+    t.fieldByName("UPDATE").setAsFloat(1.1);
+    t.post();
+}
+
+void SetFlag(const std::string& folder, bool use)
+{
+    Table t;
+    OpenTable(t, folder, "flag");
+    t.first();
+    t.testAndSet(
+        [use](Table& r) {
+            r.fieldByName("USE").setAsBoolean(use);
+            return true;
+        },
+        Table::Flush::Later);
+}
+
 }  // namespace
 
 TEST(PowerCut, AnAddOverThreeTablesIsAllOrNothingAndNeverRefused)
@@ -473,4 +516,18 @@ TEST(PowerCut, AnAppendWithAMemoIsOldOrNewAndNeverRefused)
                      OpenTable(t, folder, "notes");
                      AddNote(t, 4, std::string(700, 'x') + std::string(800, 'y'));
                  }}});
+}
+
+// The network lock's flag is set and cleared without a flush: a power cut
+// at any point, even long after, leaves the table as one of the flag's
+// states, readable by every reader and never refused.
+TEST(PowerCut, AFlagSetWithoutAFlushIsOldOrNewAndNeverRefused)
+{
+    ExpectSound({"flag set and cleared, unflushed",
+                 {"flag"},
+                 [](const std::string& folder) { MakeFlag(folder); },
+                 {[](const std::string& folder) { SetFlag(folder, true); },
+                  [](const std::string& folder) { SetFlag(folder, false); }},
+                 false,
+                 5});
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "db_test_util.h"
+#include "failing_fs.h"
 #include "platform/db/dbf_format.h"
 #include "platform/db/keyhashindex.h"
 #include "platform/db/shared_table.h"
@@ -1143,6 +1144,66 @@ TEST(TableTestAndSet, ChangesOnlyWhenTheCallbackSays)
     EXPECT_FALSE(t.testAndSet(take));
     EXPECT_TRUE(t.fieldByName("USE").asBoolean());
     EXPECT_EQ(t.state(), Table::State::Browse);
+}
+
+// A test-and-set asked to flush later writes a record inside one sector
+// without a flush, and another cursor reads it from the file at once; a
+// record across a sector boundary needs its journal and is flushed anyway,
+// as is every write asked to flush now.
+TEST(TableTestAndSet, FlushesLaterOnlyWhatNeedsNoJournal)
+{
+    const struct {
+        const char* name;
+        int width;  // of each text field: 200 puts the first record across a sector boundary
+        Table::Flush flush;
+        bool flushed;
+    } cases[] = {
+        {"one sector, later", 10, Table::Flush::Later, false},
+        {"one sector, now", 10, Table::Flush::Now, true},
+        {"across sectors, later", 200, Table::Flush::Later, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CreateTable(dir.path(), "access",
+                    {{"ACCID", FieldType::Float, 0, 0},
+                     {"USE", FieldType::Logical, 0, 0},
+                     {"NOTE", FieldType::Char, c.width, 0},
+                     {"MORE", FieldType::Char, c.width, 0}});
+        // The table's files opened through the spy, which counts its flushes.
+        FailingFs spy;
+        int flushes = 0;
+        spy.failOp = [&](FailingFs::Op op, const std::string& path) {
+            flushes += op == FailingFs::Op::Sync && path.find("access.dbf") != std::string::npos;
+            return false;
+        };
+        SetFileSystem(&spy);
+        struct Unset {
+            ~Unset() { SetFileSystem(nullptr); }
+        } unset;
+        Table t, other;
+        OpenTable(t, dir.path(), "access");
+        for (int id = 1; id <= 2; ++id) {
+            t.append();
+            t.fieldByName("ACCID").setAsFloat(id);
+            t.post();
+        }
+        ASSERT_TRUE(t.locate("ACCID", Value(1.0)));
+        flushes = 0;
+        EXPECT_TRUE(t.testAndSet(
+            [](Table& r) {
+                r.fieldByName("USE").setAsBoolean(true);
+                return true;
+            },
+            c.flush));
+        SetFileSystem(nullptr);
+        EXPECT_EQ(flushes > 0, c.flushed) << flushes << " flushes";
+        // Read from the file again, as another process reads it.
+        t.close();
+        OpenTable(other, dir.path(), "access");
+        ASSERT_TRUE(other.locate("ACCID", Value(1.0)));
+        EXPECT_TRUE(other.fieldByName("USE").asBoolean());
+    }
 }
 
 // ------------------------------------------------- filters in the cursor
