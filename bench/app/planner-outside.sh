@@ -37,6 +37,13 @@
 # script stops unless the watch refuses it: a file Planner cannot read shows
 # a box and an empty project, which would otherwise look like a fast load.
 #
+# The toolkit's floor: each round also starts tw_toolkit_floor (the first
+# build's), a minimal Qt Widgets window of six tabs, on the same display, and
+# takes its user and system time at its first painted window. The summary
+# gives its medians and, for each start of Tarnwick, the system share of
+# what the start used above them: what the program's own work costs, beside
+# what any window of the toolkit costs on this machine.
+#
 # Each size takes turns round by round: each build's first open and reopen,
 # then Planner's load. A Planner load still busy after -t seconds (600) is
 # stopped there and shown with ">". The first round's screen of Planner's
@@ -83,6 +90,16 @@ done
 outside_begin "$sizes" "$@"
 results=$outside_results
 outside_use_display xvfb
+floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
+[ -x "$floor_tool" ] || { echo "$floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
+
+# The toolkit's floor, a fresh user's: "<user ms> <system ms>".
+floor_start() {
+  local line
+  rm -rf "$outside_work/floor-user"
+  line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data     timeout 60 "$floor_tool" 2> /dev/null | grep '^floor: ') || return 1
+  sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms.*/\1 \2/' <<< "$line"
+}
 
 # Planner's file of $1 tasks, made once.
 planner_file() {
@@ -149,6 +166,10 @@ for n in $sizes; do
         echo "$label $n $what $drawn $user $system $window" >> "$results"
       done
     done
+    floor=$(floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
+    read -r user system <<< "$floor"
+    row "toolkit floor" "$n" "$round" window "" "" "$user" "$system"
+    echo "floor $n window 0 $user $system 0" >> "$results"
     shot=
     [ "$round" != 1 ] || shot=$outside_work/planner-$n.png
     planner=$(planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }
@@ -161,10 +182,22 @@ done
 echo
 echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, Planner to its load done;"
 echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
-echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %):"
-printf '%-24s %7s %-7s %22s %22s %20s %16s %8s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" ratio
+echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %);"
+echo "above floor: the system share of a start's median CPU above the toolkit floor's medians:"
+printf '%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" ratio \
+  "above floor"
 for n in $sizes; do
   planner_drawn=$(awk -v n="$n" '$1 == "planner" && $2 == n { print $4 }' "$results" | outside_spread)
+  floor_user=$(awk -v n="$n" '$1 == "floor" && $2 == n { print $5 }' "$results" | outside_spread | awk '{ print $1 }')
+  floor_system=$(awk -v n="$n" '$1 == "floor" && $2 == n { print $6 }' "$results" | outside_spread | awk '{ print $1 }')
+  floor_rows=$(awk -v n="$n" '$1 == "floor" && $2 == n' "$results")
+  floor_cpu=$(awk '{ print $5 + $6 }' <<< "$floor_rows" | outside_spread)
+  floor_share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$floor_rows" | outside_spread)
+  awk -v n="$n" -v u="$floor_cpu" -v s="$floor_share" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
+    split(u, U, " "); split(s, S, " ")
+    printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n", "toolkit floor", n, "window", "",
+      sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]), "", "",
+      sprintf("user %.0f, sys %.0f", fu, fs) }'
   planner_capped=$(awk -v n="$n" '$1 == "planner" && $2 == n && $8 == "capped"' "$results")
   for label in $(for build in "${outside_builds[@]}"; do outside_label "$build"; done) planner; do
     for what in first reopen load; do
@@ -175,16 +208,22 @@ for n in $sizes; do
       share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$rows" | outside_spread)
       window=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
       # Planner's median load stands for it; capped loads make it a floor.
+      user=$(awk '{ print $5 }' <<< "$rows" | outside_spread | awk '{ print $1 }')
+      system=$(awk '{ print $6 }' <<< "$rows" | outside_spread | awk '{ print $1 }')
       awk -v p="$label" -v n="$n" -v c="$what" -v d="$drawn" -v u="$cpu" -v s="$share" -v w="$window" \
-        -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" 'BEGIN {
+        -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" \
+        -v mu="$user" -v ms="$system" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
         split(d, D, " "); split(u, U, " "); split(s, S, " "); split(w, W, " "); split(pl, P, " ")
         cell = sprintf("%.0f (%.0f-%.0f)", D[1], D[2], D[3])
         if (c == "load" && capped) cell = ">" cell
         ratio = (c == "load" || P[1] <= 0) ? "" : sprintf("%s%.3f", capped ? "<" : "", D[1] / P[1])
-        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s\n", p, n, c, cell,
+        above = ""
+        if (c != "load" && mu + ms - fu - fs > 0)
+          above = sprintf("%.1f", 100 * (ms - fs) / (mu + ms - fu - fs))
+        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n", p, n, c, cell,
           sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]),
-          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio }'
+          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio, above }'
     done
   done
 done
-rm -rf "$outside_work"/schedule-*/ "$outside_work/planner-user"
+rm -rf "$outside_work"/schedule-*/ "$outside_work/planner-user" "$outside_work/floor-user"

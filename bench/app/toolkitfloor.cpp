@@ -1,0 +1,77 @@
+// The toolkit's own floor on this machine: a minimal Qt Widgets window of six
+// tabs, each with a label, a line edit and a button, started and painted the
+// way the program starts (planner-outside.sh runs it beside every start).
+// Once the window's first paint is done and the event loop has gone round
+// once more, it prints what the process has used and ends:
+//
+//   floor: user <ms> ms, system <ms> ms, faults <n>, peak <kB> kB
+//
+// What the program's start costs above these figures is the program's own.
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+long Ms(const timeval& t)
+{
+    return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
+}
+
+// Reports once, after the window's first paint has gone to the display.
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, this, [] {
+                rusage used{};
+                ::getrusage(RUSAGE_SELF, &used);
+                std::printf("floor: user %ld ms, system %ld ms, faults %ld, peak %ld kB\n", Ms(used.ru_utime),
+                            Ms(used.ru_stime), used.ru_minflt + used.ru_majflt, used.ru_maxrss);
+                std::fflush(stdout);
+                QApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QTabWidget window;
+    for (int i = 1; i <= 6; ++i) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(new QLabel(QStringLiteral("Page %1").arg(i)));
+        layout->addWidget(new QLineEdit);
+        layout->addWidget(new QPushButton(QStringLiteral("Button %1").arg(i)));
+        layout->addStretch();
+        window.addTab(page, QStringLiteral("Tab %1").arg(i));
+    }
+    FirstPaint watch;
+    window.installEventFilter(&watch);
+    window.resize(1024, 700);
+    window.show();
+    return application.exec();
+}
