@@ -72,7 +72,6 @@ protected:
         locale::PinLocale("en_US");
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
-        window.StartClock()->stop();
         page = window.Features().Customers->Page();
         ASSERT_NE(page, nullptr);
         ames = AddCustomer("Ames", "Dana", "Dana Ames", "14 Orchard Lane", "Millbrook");
@@ -82,6 +81,9 @@ protected:
         window.TabControl()->setCurrentIndex(TMainScreen::CustomerTabPage);
         window.resize(1100, 760);
         window.show();
+        // The start-up has run already: the showing starts nothing again,
+        // or it would run in the middle of a test's first box.
+        window.StartClock()->stop();
         page->ShowCustomer();
         page->ShowCustomerPhoto();
     }
