@@ -184,13 +184,15 @@ echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, 
 echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
 echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %);"
 echo "above floor: the system share of a start's median CPU above the toolkit floor's medians:"
+# The median of column $1 of the result rows on the input.
+median_of() { awk -v c="$1" '{ print $c }' | outside_spread | awk '{ print $1 }'; }
 printf '%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" ratio \
   "above floor"
 for n in $sizes; do
   planner_drawn=$(awk -v n="$n" '$1 == "planner" && $2 == n { print $4 }' "$results" | outside_spread)
-  floor_user=$(awk -v n="$n" '$1 == "floor" && $2 == n { print $5 }' "$results" | outside_spread | awk '{ print $1 }')
-  floor_system=$(awk -v n="$n" '$1 == "floor" && $2 == n { print $6 }' "$results" | outside_spread | awk '{ print $1 }')
   floor_rows=$(awk -v n="$n" '$1 == "floor" && $2 == n' "$results")
+  floor_user=$(median_of 5 <<< "$floor_rows")
+  floor_system=$(median_of 6 <<< "$floor_rows")
   floor_cpu=$(awk '{ print $5 + $6 }' <<< "$floor_rows" | outside_spread)
   floor_share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$floor_rows" | outside_spread)
   awk -v n="$n" -v u="$floor_cpu" -v s="$floor_share" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
@@ -208,8 +210,8 @@ for n in $sizes; do
       share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$rows" | outside_spread)
       window=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
       # Planner's median load stands for it; capped loads make it a floor.
-      user=$(awk '{ print $5 }' <<< "$rows" | outside_spread | awk '{ print $1 }')
-      system=$(awk '{ print $6 }' <<< "$rows" | outside_spread | awk '{ print $1 }')
+      user=$(median_of 5 <<< "$rows")
+      system=$(median_of 6 <<< "$rows")
       awk -v p="$label" -v n="$n" -v c="$what" -v d="$drawn" -v u="$cpu" -v s="$share" -v w="$window" \
         -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" \
         -v mu="$user" -v ms="$system" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
