@@ -42,7 +42,12 @@
 # takes its user and system time at its first painted window. The summary
 # gives its medians and, for each start of Tarnwick, the system share of
 # what the start used above them: what the program's own work costs, beside
-# what any window of the toolkit costs on this machine.
+# what any window of the toolkit costs on this machine. It gives their page
+# faults too, and the start's above the floor's: the times the process took
+# memory it had not touched before (a 4 KB page each, or a 2 MB one where
+# large pages serve). Unlike the system time, which on a virtual machine
+# swings by half from run to run with what the host has to back, their
+# number holds, so a start that takes more fresh memory shows in it.
 #
 # Each size takes turns round by round: each build's first open and reopen,
 # then Planner's load. A Planner load still busy after -t seconds (600) is
@@ -93,12 +98,12 @@ outside_use_display xvfb
 floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
 [ -x "$floor_tool" ] || { echo "$floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
 
-# The toolkit's floor, a fresh user's: "<user ms> <system ms>".
+# The toolkit's floor, a fresh user's: "<user ms> <system ms> <faults>".
 floor_start() {
   local line
   rm -rf "$outside_work/floor-user"
   line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data     timeout 60 "$floor_tool" 2> /dev/null | grep '^floor: ') || return 1
-  sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms.*/\1 \2/' <<< "$line"
+  sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+).*/\1 \2 \3/' <<< "$line"
 }
 
 # Planner's file of $1 tasks, made once.
@@ -139,12 +144,13 @@ echo "a broken file is refused: $(cat "$outside_work/planner-broken.log")"
 echo
 
 # One Tarnwick start of build $1 on schedule $2 (first: as made, never
-# opened): "<window ms> <drawn ms> <user ms> <system ms>".
+# opened): "<window ms> <drawn ms> <user ms> <system ms> <faults>".
 tarnwick_start() {
   outside_fresh "$1" "$2" "$3"
   outside_run "$1" "$outside_work/schedule-$2" "$outside_drawn|quit" > /dev/null || return 1
   echo "$(outside_step_value started at) $(outside_busy_ms)" \
-    "$(outside_step_value page:Visualize user) $(outside_step_value page:Visualize system)"
+    "$(outside_step_value page:Visualize user) $(outside_step_value page:Visualize system)" \
+    "$(outside_step_value page:Visualize faults)"
 }
 
 printf '%-24s %7s %5s %-7s %10s %10s %9s %9s %8s\n' program tasks round case "window ms" "drawn ms" "user ms" "sys ms" "sys %"
@@ -161,15 +167,15 @@ for n in $sizes; do
       label=$(outside_label "$build")
       for what in first reopen; do
         start=$(tarnwick_start "$build" "$n" "$([ "$what" = first ] && echo first)") || exit 1
-        read -r window drawn user system <<< "$start"
+        read -r window drawn user system faults <<< "$start"
         row "$label" "$n" "$round" "$what" "$window" "$drawn" "$user" "$system"
-        echo "$label $n $what $drawn $user $system $window" >> "$results"
+        echo "$label $n $what $drawn $user $system $window $faults" >> "$results"
       done
     done
     floor=$(floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
-    read -r user system <<< "$floor"
+    read -r user system faults <<< "$floor"
     row "toolkit floor" "$n" "$round" window "" "" "$user" "$system"
-    echo "floor $n window 0 $user $system 0" >> "$results"
+    echo "floor $n window 0 $user $system 0 $faults" >> "$results"
     shot=
     [ "$round" != 1 ] || shot=$outside_work/planner-$n.png
     planner=$(planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }
@@ -183,23 +189,27 @@ echo
 echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, Planner to its load done;"
 echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
 echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %);"
-echo "above floor: the system share of a start's median CPU above the toolkit floor's medians:"
+echo "above floor: the system share of a start's median CPU above the toolkit floor's medians;"
+echo "faults: the median page faults to the drawn page (the floor's to its first paint), with those"
+echo "above the floor's median (fresh memory taken: a 4 KB page each, or a 2 MB one where large pages serve):"
 # The median of column $1 of the result rows on the input.
 median_of() { awk -v c="$1" '{ print $c }' | outside_spread | awk '{ print $1 }'; }
-printf '%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" ratio \
-  "above floor"
+printf '%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" \
+  ratio "above floor" faults
 for n in $sizes; do
   planner_drawn=$(awk -v n="$n" '$1 == "planner" && $2 == n { print $4 }' "$results" | outside_spread)
   floor_rows=$(awk -v n="$n" '$1 == "floor" && $2 == n' "$results")
   floor_user=$(median_of 5 <<< "$floor_rows")
   floor_system=$(median_of 6 <<< "$floor_rows")
+  floor_faults=$(median_of 8 <<< "$floor_rows")
   floor_cpu=$(awk '{ print $5 + $6 }' <<< "$floor_rows" | outside_spread)
   floor_share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$floor_rows" | outside_spread)
-  awk -v n="$n" -v u="$floor_cpu" -v s="$floor_share" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
+  awk -v n="$n" -v u="$floor_cpu" -v s="$floor_share" -v fu="$floor_user" -v fs="$floor_system" \
+    -v ff="$floor_faults" 'BEGIN {
     split(u, U, " "); split(s, S, " ")
-    printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n", "toolkit floor", n, "window", "",
+    printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n", "toolkit floor", n, "window", "",
       sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]), "", "",
-      sprintf("user %.0f, sys %.0f", fu, fs) }'
+      sprintf("user %.0f, sys %.0f", fu, fs), sprintf("%.0f", ff) }'
   planner_capped=$(awk -v n="$n" '$1 == "planner" && $2 == n && $8 == "capped"' "$results")
   for label in $(for build in "${outside_builds[@]}"; do outside_label "$build"; done) planner; do
     for what in first reopen load; do
@@ -212,9 +222,12 @@ for n in $sizes; do
       # Planner's median load stands for it; capped loads make it a floor.
       user=$(median_of 5 <<< "$rows")
       system=$(median_of 6 <<< "$rows")
+      faults=
+      [ "$label" = planner ] || faults=$(median_of 8 <<< "$rows")
       awk -v p="$label" -v n="$n" -v c="$what" -v d="$drawn" -v u="$cpu" -v s="$share" -v w="$window" \
         -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" \
-        -v mu="$user" -v ms="$system" -v fu="$floor_user" -v fs="$floor_system" 'BEGIN {
+        -v mu="$user" -v ms="$system" -v fu="$floor_user" -v fs="$floor_system" -v mf="$faults" \
+        -v ff="$floor_faults" 'BEGIN {
         split(d, D, " "); split(u, U, " "); split(s, S, " "); split(w, W, " "); split(pl, P, " ")
         cell = sprintf("%.0f (%.0f-%.0f)", D[1], D[2], D[3])
         if (c == "load" && capped) cell = ">" cell
@@ -222,9 +235,10 @@ for n in $sizes; do
         above = ""
         if (c != "load" && mu + ms - fu - fs > 0)
           above = sprintf("%.1f", 100 * (ms - fs) / (mu + ms - fu - fs))
-        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s\n", p, n, c, cell,
+        faults = mf == "" ? "" : sprintf("%.0f (+%.0f)", mf, mf - ff)
+        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n", p, n, c, cell,
           sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]),
-          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio, above }'
+          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio, above, faults }'
     done
   done
 done
