@@ -49,6 +49,14 @@
 # swings by half from run to run with what the host has to back, their
 # number holds, so a start that takes more fresh memory shows in it.
 #
+# How far a single start's system share can be trusted depends on how the
+# kernel splits CPU time. A kernel built with tick accounting
+# (CONFIG_TICK_CPU_ACCOUNTING in /proc/config.gz, which the summary names)
+# charges each tick whole to the side it interrupts: at 250 ticks a second a
+# start of 300 ms is split on some 75 samples, and its share is known to
+# about five points a run. Compare medians of several rounds, never two
+# single starts.
+#
 # Each size takes turns round by round: each build's first open and reopen,
 # then Planner's load. A Planner load still busy after -t seconds (600) is
 # stopped there and shown with ">". The first round's screen of Planner's
@@ -190,6 +198,10 @@ echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, 
 echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
 echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %);"
 echo "above floor: the system share of a start's median CPU above the toolkit floor's medians;"
+if [ -r /proc/config.gz ] && zgrep -q '^CONFIG_TICK_CPU_ACCOUNTING=y' /proc/config.gz; then
+  hz=$(zgrep -o '^CONFIG_HZ=[0-9]*' /proc/config.gz | cut -d= -f2) || hz=
+  echo "this kernel splits CPU time by the tick (${hz:-?} a second): each system share is a sample of a start's ticks;"
+fi
 echo "faults: the median page faults to the drawn page (the floor's to its first paint), with those"
 echo "above the floor's median (fresh memory taken: a 4 KB page each, or a 2 MB one where large pages serve):"
 # The median of column $1 of the result rows on the input.
