@@ -229,6 +229,12 @@ void ChartBuilder::BuildChart(bool writeBack)
         KeepSyncLevels([&] {
             db::WriteBatch batch;
             db::EditingPass editing(t);
+            // Each record is looked at once, its bar made from it: read
+            // through. A build that writes every record (the first after a
+            // schedule is made) holds them gathered for the write and their
+            // old bytes for its undo; kept runs would be a third copy, taken
+            // in memory never touched. Runs kept already still serve.
+            const db::ReadingThrough once(t);
             db::Field showIt = ScheduleItemField(t, &Item::SHOWIT), job = ScheduleItemField(t, &Item::JOB),
                       sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED);
             const int display = ctx_.Controls.ShowJobsOnly;
