@@ -23,6 +23,8 @@
 //  C4. Each .dbf: the header with the counter raised, the records, the
 //      header with the new count; then the .dbf is flushed (a table nobody
 //      sees yet, MarkUnseenTable, is flushed once when it is put in place).
+//      Runs of records let go once in the journal (C2) are read back from
+//      it; one it cannot give back whole fails the write.
 //  C5. Each journal's magic is cleared, not flushed: a journal found armed
 //      after a power cut writes the same bytes again. Nor is the next
 //      write's journal waited for: one cut off over this one, beside the
@@ -302,6 +304,7 @@ void SharedTable::prepareWrite(bool alone)
     const std::size_t gathered = pending_.size();
     const bool appends = hdr.recordCount > base_.recordCount;
     writes_.clear();
+    inJournalOnly_.clear();
     if (!pending_.takeRun(layout.headerLength, writes_))
         copyRuns(appends);
     if (appends)
@@ -350,9 +353,17 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
     const std::string folder = FolderOf(journalPath_);
     if (journal_->size() == 0 && (batch.path.empty() || FolderOf(batch.path) != folder))
         ForTable(path, [&] { Fs().syncFolder(folder); });
+    // A write of the whole table would otherwise hold its new bytes and its
+    // old ones at once: each run of new bytes goes once it is in the journal,
+    // and the old bytes of the next runs are read into its memory.
+    inJournalOnly_.assign(writes_.size(), {});
+    const auto letGo = [this](std::size_t i, const JournaledBytes& where) {
+        inJournalOnly_[i] = {writes_[i].bytes.size(), where};
+        RecordBytes().swap(writes_[i].bytes);
+    };
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
-                           writes_, batch, &undo_);
+                           writes_, batch, &undo_, letGo);
     journal_->sync();
     return checksum;
 }
@@ -369,8 +380,23 @@ void SharedTable::writeTable()
     }
     touched_ = true;
     file->writeAt(0, during_.data(), during_.size());
-    for (const auto& w : writes_)
-        file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
+    RecordBytes back;  // a run let go, read back from the journal
+    for (std::size_t i = 0; i < writes_.size(); ++i) {
+        const RecordWrite& w = writes_[i];
+        if (i >= inJournalOnly_.size() || inJournalOnly_[i].length == 0) {
+            file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
+            continue;
+        }
+        const InJournalOnly& j = inJournalOnly_[i];
+        back.resize(j.length);  // not zeroed: filled below
+        if (journal_->readAt(j.where.at, back.data(), back.size()) != back.size()
+            || Hash64(back.data(), back.size()) != j.where.hash)
+            throw DbError(ErrorCode::IoError,
+                          "Table " + path + ": its journal " + journalPath_
+                              + " did not give back the records just written to it",
+                          path);
+        file->writeAt(w.offset, back.data(), back.size());
+    }
     file->writeAt(0, after_.data(), after_.size());
     // A write without a journal is one record inside one sector, which a
     // power cut leaves old or new, its header's counter odd or even: asked
@@ -443,6 +469,7 @@ void SharedTable::finishWrite()
     if (unseen_)
         pending_.recycle(writes_);
     writes_.clear();
+    inJournalOnly_.clear();
     // The old bytes mattered only until the write was whole. A small write's
     // buffers serve the next one; a whole push's or chart build's would stay
     // for as long as the table is open, several megabytes per table.
@@ -539,6 +566,7 @@ void SharedTable::abandonWrites()
         return;
     pending_.clear();
     writes_.clear();
+    inJournalOnly_.clear();
     writing_ = false;
     file->unlock(kLockHeader, 1);
     // What was gathered is gone: everything cached is re-read from disk.

@@ -277,7 +277,8 @@ std::uint64_t Hash64(const std::uint8_t* p, std::size_t n, std::uint64_t seed)
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, std::vector<RecordWrite>* undo)
+                                 const BatchRef& batch, std::vector<RecordWrite>* undo,
+                                 const InJournal& inJournal)
 {
     // Written in segments: small ones gathered, large record runs written
     // straight from where they are (a push writes tens of megabytes). The
@@ -315,17 +316,20 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         at += staged.size();
         staged.clear();
     };
-    auto segment = [&](const std::uint8_t* p, std::size_t n) {
+    // Returns whether the bytes went to the journal straight (and where).
+    auto segment = [&](const std::uint8_t* p, std::size_t n) -> std::optional<JournaledBytes> {
         segmentHashes.push_back(Hash64(p, n));
         if (n >= (64u << 10)) {
             flush();
             journal.writeAt(at, p, n);
             at += n;
+            return JournaledBytes{at - n, segmentHashes.back()};
         } else {
             staged.insert(staged.end(), p, p + n);
             if (staged.size() > (1u << 20))
                 flush();
         }
+        return std::nullopt;
     };
     segment(head.data(), head.size());
     // Written whole, magic and all, and flushed once by the caller. Until
@@ -346,7 +350,8 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     std::vector<std::uint8_t> meta;
     RecordBytes scratch;
     std::size_t undone = 0;
-    for (const auto& w : writes) {
+    for (std::size_t index = 0; index < writes.size(); ++index) {
+        const RecordWrite& w = writes[index];
         meta.clear();
         Add64(meta, w.offset);
         Add32(meta, static_cast<std::uint32_t>(w.bytes.size()));
@@ -374,7 +379,8 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         for (int i = 0; i < 4; ++i)
             meta[12 + i] = static_cast<std::uint8_t>(pieces >> (8 * i));
         segment(meta.data(), meta.size());
-        segment(w.bytes.data(), w.bytes.size());
+        if (const auto where = segment(w.bytes.data(), w.bytes.size()); where && inJournal)
+            inJournal(index, *where);  // w's buffer may be gone after this
     }
     if (undo)
         undo->resize(undone);

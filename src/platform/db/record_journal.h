@@ -72,6 +72,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,23 @@ struct BatchRef {
 // file shorter than the head, is flushed before its magic is written); the
 // caller flushes it before it touches the table. Returns the journal's
 // checksum (what a batch journal lists).
+//
+// With inJournal, each write large enough to go to the journal straight from
+// its buffer is handed over once it is there: inJournal(i, at, hash) with
+// writes[i]'s index, where its bytes start in the journal and their hash.
+// The caller may let that buffer go (and read the bytes back from the
+// journal when it writes the table): the old bytes of the next writes are
+// then read into its memory rather than into memory never touched.
+struct JournaledBytes {
+    std::uint64_t at = 0;  // in the journal
+    std::uint64_t hash = 0;
+};
+using InJournal = std::function<void(std::size_t index, const JournaledBytes& where)>;
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, std::vector<RecordWrite>* undo);
+                                 const BatchRef& batch, std::vector<RecordWrite>* undo,
+                                 const InJournal& inJournal = {});
 
 // What a journal left by a cut-off write will write.
 struct PendingJournal {

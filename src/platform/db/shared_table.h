@@ -452,6 +452,13 @@ private:
     bool memoDirty_ = false;  // memo blocks written since the last flush
     // The commit in progress.
     std::vector<RecordWrite> writes_, undo_;
+    // Writes whose bytes were let go once they were in the journal (length
+    // 0: still in writes_), read back from it when the table is written.
+    struct InJournalOnly {
+        std::size_t length = 0;
+        JournaledBytes where;
+    };
+    std::vector<InJournalOnly> inJournalOnly_;
     std::array<std::uint8_t, 32> during_{}, after_{};
     std::uint64_t oldSize_ = 0;
     bool journaled_ = false, touched_ = false;

@@ -284,3 +284,91 @@ TEST_F(Faults, EveryFileOperationOfAnAddAndOfABatchCommitFailsAsAWholeAndReporte
         }
     }
 }
+
+// A batch that rewrites a table of a few hundred kilobytes lets each run of
+// new records go once it is in the journal and writes the table from what
+// the journal gives back. A journal that cannot be read back then leaves the
+// table as it was, says so, and leaves nothing for the next opener.
+TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
+{
+    const int records = 3000;  // about 100 KB of records
+    const auto nameOf = [](int id, const char* round) { return std::string(round) + std::to_string(id); };
+    const auto rewrite = [&](const std::string& folder, const char* round) {
+        Table t;
+        OpenTable(t, folder, "wide");
+        WriteBatch batch;
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName("NAME").setAsString(nameOf(t.fieldByName("ID").asInteger(), round));
+            t.post();
+        }
+        batch.commit();
+    };
+    const auto names = [&](const std::string& folder) {
+        std::map<int, std::string> byId;
+        Table t;
+        OpenTable(t, folder, "wide");
+        for (t.first(); !t.eof(); t.next())
+            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("NAME").asString();
+        return byId;
+    };
+    const auto expected = [&](const char* round) {
+        std::map<int, std::string> byId;
+        for (int id = 1; id <= records; ++id)
+            byId[id] = nameOf(id, round);
+        return byId;
+    };
+    struct Case {
+        const char* name;
+        bool failReadBack;
+    };
+    for (const Case c : {Case{"read back", false}, Case{"read back failed", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CreateTable(dir.path(), "wide", {{"ID", FieldType::Float, 0, 0}, {"NAME", FieldType::Char, 24, 0}});
+        {
+            Table t;
+            OpenTable(t, dir.path(), "wide");
+            WriteBatch batch;
+            for (int id = 1; id <= records; ++id) {
+                t.append();
+                t.fieldByName("ID").setAsFloat(id);
+                t.fieldByName("NAME").setAsString(nameOf(id, "old "));
+                t.post();
+            }
+            batch.commit();
+        }
+        // A read of the journal once the commit has written it: a read back
+        // (the opens before read it too, to find a write cut off).
+        int readBacks = 0;
+        bool journalWritten = false;
+        fs.failOp = [&](Op op, const std::string& path) {
+            if (KindOf(path) != "twr")
+                return false;
+            if (op == Op::Write)
+                journalWritten = true;
+            if (op != Op::Read || !journalWritten)
+                return false;
+            ++readBacks;
+            return c.failReadBack;
+        };
+        std::string error;
+        try {
+            rewrite(dir.path(), "new ");
+        } catch (const DbError& e) {
+            error = e.what();
+        }
+        fs.failOp = nullptr;
+        EXPECT_GT(readBacks, 0) << "the table was not written from its journal";
+        if (c.failReadBack) {
+            EXPECT_NE(error.find("Nothing of the change was written"), std::string::npos) << error;
+            EXPECT_EQ(names(dir.path()), expected("old "));
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(names(dir.path()), expected("new "));
+        }
+        EXPECT_EQ(Leftovers(dir.path()), "");
+        EXPECT_NO_THROW(rewrite(dir.path(), "again "));
+        EXPECT_EQ(names(dir.path()), expected("again "));
+    }
+}
