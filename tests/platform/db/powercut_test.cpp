@@ -477,6 +477,42 @@ TEST(PowerCut, APushOverThreeTablesIsAllOrNothingAndNeverRefused)
                  {[](const std::string& folder) { Push(folder); }}});
 }
 
+// A push that rewrites every row of two tables of some 80 KB each: runs of
+// rows long enough to be let go once in their journal and written to the
+// table from what the journal gives back.
+TEST(PowerCut, APushOfEveryRowOfTwoLargeTablesIsAllOrNothingAndNeverRefused)
+{
+    const std::vector<std::string> tables = {"charts", "icharts"};
+    constexpr int kRows = 1200;
+    ExpectSound({"push of every row",
+                 tables,
+                 [&](const std::string& folder) {
+                     for (const auto& name : tables) {
+                         CreateTable(folder, name, ChartFields());
+                         Table t;
+                         OpenTable(t, folder, name);
+                         WriteBatch batch;
+                         for (int id = 1; id <= kRows; ++id)
+                             AddChartRow(t, id, name + " row " + std::to_string(id));
+                         batch.commit();
+                     }
+                 },
+                 {[&](const std::string& folder) {
+                     Table t[2];
+                     WriteBatch batch;
+                     for (int i = 0; i < 2; ++i) {
+                         OpenTable(t[i], folder, tables[static_cast<std::size_t>(i)]);
+                         for (t[i].first(); !t[i].eof(); t[i].next()) {
+                             t[i].edit();
+                             t[i].fieldByName("NAME").setAsString(
+                                 "pushed " + std::to_string(t[i].fieldByName("ID").asInteger()));
+                             t[i].post();
+                         }
+                     }
+                     batch.commit();
+                 }}});
+}
+
 TEST(PowerCut, EditsOfRecordsAcrossSectorsAreOldOrNewAndNeverRefused)
 {
     ExpectSound({"edit",
