@@ -299,7 +299,7 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
         WriteBatch batch;
         for (t.first(); !t.eof(); t.next()) {
             t.edit();
-            t.fieldByName("NAME").setAsString(nameOf(t.fieldByName("ID").asInteger(), round));
+            t.fieldByName("TEXT").setAsString(nameOf(t.fieldByName("ID").asInteger(), round));
             t.post();
         }
         batch.commit();
@@ -309,7 +309,7 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
         Table t;
         OpenTable(t, folder, "wide");
         for (t.first(); !t.eof(); t.next())
-            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("NAME").asString();
+            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
         return byId;
     };
     const auto expected = [&](const char* round) {
@@ -325,18 +325,11 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
     for (const Case c : {Case{"read back", false}, Case{"read back failed", true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        CreateTable(dir.path(), "wide", {{"ID", FieldType::Float, 0, 0}, {"NAME", FieldType::Char, 24, 0}});
+        CreateTable(dir.path(), "wide", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 24, 0}});
         {
             Table t;
             OpenTable(t, dir.path(), "wide");
-            WriteBatch batch;
-            for (int id = 1; id <= records; ++id) {
-                t.append();
-                t.fieldByName("ID").setAsFloat(id);
-                t.fieldByName("NAME").setAsString(nameOf(id, "old "));
-                t.post();
-            }
-            batch.commit();
+            AppendNumbered(t, records);  // "record <ID>"
         }
         // A read of the journal once the commit has written it: a read back
         // (the opens before read it too, to find a write cut off).
@@ -362,7 +355,7 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
         EXPECT_GT(readBacks, 0) << "the table was not written from its journal";
         if (c.failReadBack) {
             EXPECT_NE(error.find("Nothing of the change was written"), std::string::npos) << error;
-            EXPECT_EQ(names(dir.path()), expected("old "));
+            EXPECT_EQ(names(dir.path()), expected("record "));
         } else {
             EXPECT_EQ(error, "");
             EXPECT_EQ(names(dir.path()), expected("new "));
