@@ -854,7 +854,7 @@ void ChartBuilder::LinkBarToRecord(const WorkFields& f, TResourceAllocation* bar
     const auto key = static_cast<std::int32_t>(f.CHARTSID.asFloat());
     const double barId = key;
     const double rowId = chart.RowIds.emplace(row, barId).first->second;
-    chart.BarLinks[bar] = {barId, key, f.Table.recNo()};
+    chart.BarLinks[bar] = {barId, key, f.Table.recNo(), static_cast<std::int32_t>(f.CREWID.asFloat())};
     if (f.PTR.asFloat() != barId || f.RESOURCE.asFloat() != rowId) {
         f.Table.edit();
         db::Field ptr = f.PTR, rowField = f.RESOURCE;

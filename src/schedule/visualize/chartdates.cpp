@@ -1,5 +1,9 @@
 #include "schedule/visualize/chartdates.h"
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "schedule/axislabels.h"
@@ -96,6 +100,31 @@ void ChartDates::SetChartPeriod(TDateTime start, TDateTime end)
     ctx_.Controls.ChartEndDateCaption = data::DateTimeText(RoundUpToQuarterHour(end));
 }
 
+// The earliest start and the latest end of the working days of the resources
+// the chart shows: its bars' resources, and the one the tasks are restricted
+// to. The calendar loaded last belongs to whichever resource was looked at
+// last, not to the ones on the chart.
+ChartDates::WorkingDay ChartDates::ShownWorkingDay()
+{
+    std::set<std::int32_t> crews;
+    for (const TResourceAllocation* bar : ctx_.Chart.ChartBars) {
+        const auto link = ctx_.Chart.BarLinks.find(bar);
+        if (link != ctx_.Chart.BarLinks.end())
+            crews.insert(link->second.CrewId);
+    }
+    if (ctx_.Controls.RestrictTasksToCrew)
+        crews.insert(ctx_.State.CurrentResourceId);
+    if (crews.empty())
+        return {ctx_.LoadedCalendar.WorkDayStart(), ctx_.LoadedCalendar.WorkDayEnd()};
+    WorkingDay day{1.0, 0.0};
+    for (const std::int32_t crew : crews) {
+        const schedule::WorkCalendar& calendar = ctx_.Time.LoadWorkCalendar(crew);
+        day.Start = std::min(day.Start, calendar.WorkDayStart());
+        day.End = std::max(day.End, calendar.WorkDayEnd());
+    }
+    return day;
+}
+
 void ChartDates::FitChartPeriod(bool alignLeft, bool alignRight)
 {
     const double span = ctx_.RAC.EndAt() - ctx_.RAC.StartAt();
@@ -124,8 +153,19 @@ void ChartDates::FitChartPeriod(bool alignLeft, bool alignRight)
         start = end - span;
     }
     if (ctx_.Controls.RestrictByDate) {
-        start = schedule::CombineDateTime(ctx_.Controls.TaskStartDate, ctx_.LoadedCalendar.WorkDayStart());
-        end = schedule::CombineDateTime(ctx_.Controls.TaskEndDate, ctx_.LoadedCalendar.WorkDayEnd());
+        const WorkingDay day = ShownWorkingDay();
+        start = schedule::CombineDateTime(ctx_.Controls.TaskStartDate, day.Start);
+        end = schedule::CombineDateTime(ctx_.Controls.TaskEndDate, day.End);
+        // A bar of the chosen days that reaches past every working day (a
+        // task moved into the evening) is still drawn whole within them.
+        const TDateTime firstDay = std::floor(ctx_.Controls.TaskStartDate);
+        const TDateTime afterLastDay = std::floor(ctx_.Controls.TaskEndDate) + 1.0;
+        for (const TResourceAllocation* bar : bars) {
+            if (bar->EndAt() <= firstDay || bar->StartAt() >= afterLastDay)
+                continue;
+            start = std::min(start, std::max(bar->StartAt(), firstDay));
+            end = std::max(end, std::min(bar->EndAt(), afterLastDay));
+        }
     }
     SetChartDateRange(true, start, end);
     SetChartPeriod(start, end);

@@ -32,7 +32,12 @@ public:
     void RACGetDateTimeLabelText(TDateTime dateTime, std::string& dateText, std::string& timeText);
 
 private:
+    struct WorkingDay {
+        TDateTime Start = 0;  // times of day
+        TDateTime End = 0;
+    };
     void ShowFirstPanel(const char* text);
+    WorkingDay ShownWorkingDay();
 
     VisualizeContext& ctx_;
 };

@@ -126,6 +126,7 @@ struct ChartState {
         double Ptr = 0;
         std::int32_t ChartsId = 0;
         std::uint32_t RecNo = 0;  // the record's number in the working copy
+        std::int32_t CrewId = 0;  // the resource whose working day the bar is drawn in
     };
     std::unordered_map<const TResourceAllocation*, BarLink> BarLinks;
     std::unordered_map<const TRACResource*, double> RowIds;

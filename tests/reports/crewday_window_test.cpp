@@ -1,0 +1,178 @@
+// A day of the chart and of the annotated bar chart, chosen as a user chooses
+// it ("Today", a resource and "Restrict to selected resource"): the axis and
+// the printed sheet span the working days of the resources they show, not
+// the day of whichever resource's calendar was looked at last.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/features/allfeatures.h"
+#include "app/mainscreen.h"
+#include "chart/resourceallocationchart.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "pdftools.h"
+#include "query/querypage.h"
+#include "reports/printpreview.h"
+#include "sampleschedule.h"
+#include "samplewindow.h"
+#include "schedule/sync/calendarrecordio.h"
+#include "schedule/visualize/visualizepage.h"
+
+using namespace tw;
+using namespace tw::app;
+
+namespace {
+
+TDateTime At(TDateTime day, int hour, int minute)
+{
+    return day + EncodeTime(hour, minute, 0, 0);
+}
+
+class CrewDay : public app::testing::SampleWindowTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // One calendar per resource, each working every day of the week, so
+        // that today is a working day whatever day the test runs on.
+        window.Session().State.WorkCalendarMode = 1;
+        crewB = examples::AddSampleResource(window, "Crew B");
+        crewC = examples::AddSampleResource(window, "Crew C");
+        GiveCalendar(crewB, EncodeTime(8, 0, 0, 0), EncodeTime(16, 30, 0, 0));
+        GiveCalendar(crewC, EncodeTime(6, 30, 0, 0), EncodeTime(15, 0, 0, 0));
+        today = Today();
+        examples::AddSampleTask(window, crewC, {"Owens", "Boiler", "Power flush", At(today, 6, 30), 4});
+        examples::AddSampleTask(window, crewB, {"Price", "Heating", "Radiator swap", At(today, 14, 30), 2});
+        ShowOn(TMainScreen::SelectPage);
+        window.Features().Query->ApplyCustomerQuery();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        query = window.Features().Query->Page();
+    }
+
+    void GiveCalendar(std::int32_t crew, TDateTime start, TDateTime end)
+    {
+        db::Table& calendars = window.Session().Data().CalendarTable;
+        schedule::CalendarRecord r;
+        r.WORKID = crew + 1;
+        r.CREWID = crew;
+        r.SUNDAY = r.SATURDAY = true;
+        r.START1 = start;
+        r.END1 = end;
+        calendars.append();
+        schedule::SaveWorkCalendar(calendars, r);
+        calendars.post();
+    }
+
+    template <class T>
+    T* Find(QWidget* parent, const char* name)
+    {
+        T* widget = parent->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+    void ClickRow(QTableView* grid, const std::string& text)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex index = grid->model()->index(row, 0);
+            if (index.data().toString().toStdString() != text)
+                continue;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            ASSERT_EQ(grid->currentIndex().row(), row) << text;
+            return;
+        }
+        FAIL() << text << " is not in the grid";
+    }
+    chart::TResourceAllocationChart* RAC() { return window.Features().Visualize->Page()->RAC(); }
+
+    // The annotated bar chart the Print button's dialog makes of what the
+    // chart shows.
+    QByteArray PrintedBarChart()
+    {
+        QWidget* print = window.Features().Visualize->Page()->PrintPreviewButton();
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+        EXPECT_NE(dialog, nullptr) << "the print dialog opened";
+        if (!dialog)
+            return {};
+        auto* barChart = dialog->findChild<controls::TFcRadioButton*>("AnnotatedBarChartItem");
+        QTest::mouseClick(barChart, Qt::LeftButton, {}, QPoint(6, barChart->height() / 2));
+        EXPECT_EQ(dialog->ChartTypeIndex(), reports::AnnotatedBarChart);
+        const reports::PdfResult pdf = dialog->ChosenReportPdf();
+        dialog->close();
+        EXPECT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+        return pdf.Pdf;
+    }
+
+    reports::testing::PdfFacts ShowAndPrint(const char* screenshot)
+    {
+        ClickTab(TMainScreen::SchedulePage);
+        QApplication::processEvents();
+        if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+            window.grab().save(QString::fromLocal8Bit(dir) + "/" + screenshot + ".png");
+        const QByteArray pdf = PrintedBarChart();
+        if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+            reports::testing::RenderPage(pdf, 1, 60).save(QString::fromLocal8Bit(dir) + "/" + screenshot
+                                                          + "-sheet.png");
+        return reports::testing::ReadPdf(pdf);
+    }
+
+    // The sheet's time axis: the period's first and last time on one line,
+    // nothing between them.
+    static bool AxisReads(const reports::testing::PdfFacts& sheet, const char* from, const char* to)
+    {
+        return sheet.Text.contains(
+            QRegularExpression(QRegularExpression::escape(from) + "\\s+" + QRegularExpression::escape(to)));
+    }
+
+    std::int32_t crewB = 0, crewC = 0;
+    TDateTime today = 0;
+    TQueryPage* query = nullptr;
+};
+
+TEST_F(CrewDay, TodaysChartAndSheetSpanTheWorkingDaysOfTheCrewsShown)
+{
+    // Crew B looked at last: its calendar is the one loaded.
+    ClickRow(query->CrewsGrid(), "Crew B");
+    Click(Find<QWidget>(query, "Today"));
+    ASSERT_TRUE(Find<controls::TFcCheckBox>(query, "RestrictByDate")->Checked());
+
+    // Both crews: from Crew C's 6:30 to Crew B's 4:30 PM.
+    reports::testing::PdfFacts sheet = ShowAndPrint("crewday-all-crews");
+    EXPECT_NEAR(RAC()->StartAt(), At(today, 6, 30), 1e-6);
+    EXPECT_NEAR(RAC()->EndAt(), At(today, 16, 30), 1e-6);
+    EXPECT_TRUE(AxisReads(sheet, "6:30 AM", "4:30 PM")) << sheet.Text.toStdString();
+    EXPECT_TRUE(sheet.Text.contains("Radiator swap")) << sheet.Text.toStdString();
+
+    // Crew C alone, chosen after Crew B: Crew C's own day, 6:30 to 3 PM.
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(query->CrewsGrid(), "Crew B");
+    ClickRow(query->CrewsGrid(), "Crew C");
+    Click(Find<QWidget>(query, "RestrictTasksToCrew"));
+    ASSERT_TRUE(Find<controls::TFcCheckBox>(query, "RestrictTasksToCrew")->Checked());
+    sheet = ShowAndPrint("crewday-crew-c");
+    EXPECT_NEAR(RAC()->StartAt(), At(today, 6, 30), 1e-6);
+    EXPECT_NEAR(RAC()->EndAt(), At(today, 15, 0), 1e-6);
+    EXPECT_TRUE(AxisReads(sheet, "6:30 AM", "3:00 PM")) << sheet.Text.toStdString();
+    EXPECT_TRUE(sheet.Text.contains("Power flush")) << sheet.Text.toStdString();
+    EXPECT_FALSE(sheet.Text.contains("Radiator swap")) << sheet.Text.toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+}  // namespace
