@@ -13,4 +13,23 @@ std::string DateTimeText(TDateTime value)
     return DropSeconds(text);
 }
 
+namespace {
+
+// 1/1/1900 and the day after 12/31/2099.
+constexpr double kFirstTaskDate = 2.0;
+constexpr double kAfterLastTaskDate = 73051.0;
+
+}  // namespace
+
+bool IsTaskDate(TDateTime date)
+{
+    return date >= kFirstTaskDate && date < kAfterLastTaskDate;
+}
+
+std::string TaskDateRefusal(TDateTime typed)
+{
+    return locale::DateToStr(typed) + " is not a date a task can take: enter a date from "
+        + locale::DateToStr(kFirstTaskDate) + " to " + locale::DateToStr(kAfterLastTaskDate - 1) + ".";
+}
+
 }  // namespace tw::data

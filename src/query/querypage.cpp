@@ -388,6 +388,12 @@ void TQueryPage::ConnectControls()
             logic_->TaskEndDateChange();
         });
     });
+    // The range picks tasks by their dates: a date no task can take finds none.
+    for (QDateEdit* picker : {ui->TaskStartDate, ui->TaskEndDate})
+        picker->findChild<widgets::TypedPicker*>()->HoldTaskDates([this](const std::string& why) {
+            if (userInterface_)
+                userInterface_->ShowMessage(why, "Task date", data::MessageIcon::Warning);
+        });
     connect(ui->SearchCustom, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->SearchCustomClick(); }); });
     connect(ui->Today, &controls::TFcControl::clicked, this, [this] { Run([this] { logic_->TodayClick(); }); });

@@ -93,10 +93,14 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     on(ui->AutoEndDate, &controls::TFcControl::clicked, &TaskEditor::AutoEndDateClick);
     // A typed date or time counts once it is typed in full.
     const auto picker = [this](QDateTimeEdit* edit, void (TaskEditor::*handler)()) {
-        widgets::TypedPicker::Watch(edit, [this, handler] {
+        widgets::TypedPicker* watcher = widgets::TypedPicker::Watch(edit, [this, handler] {
             if (!controls_->Showing)
                 Run(handler);
         });
+        if (edit == ui->TaskStartDate || edit == ui->TaskEndDate)
+            watcher->HoldTaskDates([this](const std::string& why) {
+                context_.UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+            });
     };
     picker(ui->TaskStartDate, &TaskEditor::TaskStartDateChange);
     picker(ui->TaskStartTime, &TaskEditor::TaskStartTimeChange);

@@ -1,6 +1,7 @@
 #include "widgets/typedpicker.h"
 
 #include "controls/entry/fcentrybeep.h"
+#include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
@@ -73,6 +74,12 @@ TypedPicker::TypedPicker(QDateTimeEdit* picker, std::function<void()> changed)
     });
 }
 
+TypedPicker* TypedPicker::HoldTaskDates(std::function<void(const std::string& why)> refused)
+{
+    refused_ = std::move(refused);
+    return this;
+}
+
 void TypedPicker::Type(const QString& text, int key)
 {
     QString shown = line_->text();
@@ -130,6 +137,15 @@ void TypedPicker::Finish()
         read = locale::TryStrToDate(text, value);
     else
         read = locale::TryStrToDateTime(text, value);
+    if (read && refused_ && !TimeOnly(picker_) && !data::IsTaskDate(value)) {
+        // Refused whole, as a day that does not exist is; said once the
+        // typing has ended, so that the message finds the field as it was.
+        controls::EntryBeep();
+        Show(untyped_);
+        StopTyping();
+        refused_(data::TaskDateRefusal(value));
+        return;
+    }
     QDateTime typed = untyped_;
     if (read) {
         const QDateTime parsed = ToQDateTime(value);

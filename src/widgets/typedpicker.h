@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QDateTimeEdit;
 class QLineEdit;
@@ -32,6 +33,11 @@ public:
     static TypedPicker* Watch(QDateTimeEdit* picker, std::function<void()> changed);
 
     bool Typing() const { return typing_; }
+    // The picker takes a task's date: a typed date no task can take
+    // (data::IsTaskDate) is refused with a beep, the picker keeps its value
+    // and refused is told why. Dates set from code are left alone: a task
+    // read from the tables is shown as it stands.
+    TypedPicker* HoldTaskDates(std::function<void(const std::string& why)> refused);
     // Shows a date or a time in the locale's short date or short time form.
     static void FollowLocale(QDateTimeEdit* picker);
 
@@ -48,6 +54,7 @@ private:
     QDateTimeEdit* picker_;
     QLineEdit* line_;
     std::function<void()> changed_;
+    std::function<void(const std::string&)> refused_;  // set: the picker takes a task's date
     bool typing_ = false;
     const QValidator* validator_ = nullptr;  // the spin box's, set aside while typing
     bool tracking_ = true;

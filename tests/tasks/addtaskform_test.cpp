@@ -1317,6 +1317,74 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
     }
 }
 
+// A date no task can take, typed key by key into the editor's start or end
+// date, is refused with a beep and a message that names the dates it takes,
+// in the locale's form; the field keeps its date and Done saves the task
+// where it was. 6/15/1899 was stored as 6/19/1899 3:00 PM to 6/20 8:30 AM,
+// and a year like 2100 stretched Show all until every bar was a hairline.
+TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
+{
+    app::testing::ApplicationInUse application;
+    tw::testing::CountedBeeps beeps;
+    const struct {
+        const char* Locale;
+        const char* Field;
+        const char* Typed;
+        const char* Shown;    // after Tab
+        const char* Refusal;  // empty: taken
+        QDate Start;          // saved
+    } cases[] = {
+        {"en_US", "TaskStartDate", "6/15/1899", "12/7/2026",
+         "6/15/1899 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.", QDate(2026, 12, 7)},
+        {"en_US", "TaskStartDate", "12/29/1899", "12/7/2026",
+         "12/29/1899 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.",
+         QDate(2026, 12, 7)},
+        {"en_US", "TaskStartDate", "1/1/2100", "12/7/2026",
+         "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.", QDate(2026, 12, 7)},
+        {"en_US", "TaskEndDate", "1/1/2100", "12/7/2026",
+         "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.", QDate(2026, 12, 7)},
+        {"en_US", "TaskStartDate", "1/2/1900", "1/2/1900", "", QDate(1900, 1, 2)},
+        {"en_US", "TaskStartDate", "12/30/2099", "12/30/2099", "", QDate(2099, 12, 30)},
+        {"de_DE", "TaskStartDate", "15.6.1899", "07.12.2026",
+         "15.06.1899 is not a date a task can take: enter a date from 01.01.1900 to 31.12.2099.",
+         QDate(2026, 12, 7)},
+        {"de_DE", "TaskStartDate", "1.1.2100", "07.12.2026",
+         "01.01.2100 is not a date a task can take: enter a date from 01.01.1900 to 31.12.2099.",
+         QDate(2026, 12, 7)},
+        {"de_DE", "TaskStartDate", "30.12.2099", "30.12.2099", "", QDate(2099, 12, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Field + " " + c.Typed);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* date = opened.editor->findChild<QDateEdit*>(c.Field);
+        ASSERT_NE(date, nullptr);
+        if (!date->isEnabled()) {
+            // The end is picked by hand once the end no longer follows the length.
+            auto* autoEnd = opened.editor->findChild<QWidget*>("AutoEndDate");
+            QTest::mouseClick(autoEnd, Qt::LeftButton, {}, QPoint(6, autoEnd->height() / 2));
+            ASSERT_TRUE(date->isEnabled());
+        }
+        beeps.count = 0;
+        tw::testing::RetypePicker(date, c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(date->text().toStdString(), c.Shown);
+        EXPECT_EQ(beeps.count > 0, *c.Refusal != 0);
+        if (*c.Refusal) {
+            ASSERT_EQ(opened.recorder.Boxes.size(), 1u);
+            EXPECT_EQ(opened.recorder.Boxes[0].Text.toStdString(), c.Refusal);
+            opened.recorder.Boxes.clear();
+        }
+        const auto [start, end] = opened.Save();
+        const DateFields saved = DecodeDate(start);
+        EXPECT_EQ(QDate(saved.year, saved.month, saved.day), c.Start);
+        EXPECT_EQ(DecodeTime(start).hour, 10);
+        EXPECT_GT(end, start);
+        EXPECT_LT(end - start, 1.0) << "two hours of an 8:00 to 18:00 calendar end the same day";
+    }
+}
+
 // An hour typed with its leading zero is the hour taken in each of the
 // editor's time fields, in the locale's 12- or 24-hour form and in the other
 // one, typed over the hour that Tab selects or over the whole text. The end

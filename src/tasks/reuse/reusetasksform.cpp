@@ -31,7 +31,9 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     ui->setupUi(this);
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
-        widgets::TypedPicker::Watch(picker, nullptr);
+        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this](const std::string& why) {
+            logic_.Context().UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+        });
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     // Only "Reuse this task" and "Cancel" close it.

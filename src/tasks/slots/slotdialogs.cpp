@@ -120,9 +120,11 @@ static void BindControls(SlotFormControls& c, Form& ui)
 
 // What both dialogs do when they are made: the form with its keys and style,
 // its controls bound, the buttons and the resource choice connected.
-// typedStart runs once a typed start is complete (nothing when empty).
+// typedStart runs once a typed start is complete (nothing when empty); a
+// start date no task can take is refused through messages.
 template <class Dialog, class Form>
-static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart)
+static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart,
+                            data::UserInterface& messages)
 {
     ui.setupUi(&dialog);
     controls::TFcFormKeys::Install(&dialog);
@@ -135,7 +137,9 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime})
-        widgets::TypedPicker::Watch(picker, typedStart);
+        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages](const std::string& why) {
+            messages.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+        });
 }
 
 // --- Both ---------------------------------------------------------------
@@ -199,7 +203,7 @@ TInsertSlot::TInsertSlot(SlotDialogContext context, QWidget* parent)
     : TSlotDialog(std::move(context), parent),
       ui(std::make_unique<Ui::TInsertSlot>())
 {
-    SetUpSlotDialog(*this, *ui, nullptr);
+    SetUpSlotDialog(*this, *ui, nullptr, c_.UI);
 }
 
 TInsertSlot::~TInsertSlot() = default;
@@ -257,7 +261,7 @@ TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
       ui(std::make_unique<Ui::TRemoveSlot>())
 {
     // A typed start counts once it is typed in full.
-    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); });
+    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); }, c_.UI);
 }
 
 TRemoveSlot::~TRemoveSlot() = default;
