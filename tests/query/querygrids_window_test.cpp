@@ -387,6 +387,28 @@ TEST_F(QueryPageTest, TypedDatesRestrictTheTasks)
     EXPECT_EQ(Column(page->TasksGrid()), std::vector<std::string>{"Clear site"});
 }
 
+// A date no task can take finds no task: typed into the range it is refused
+// with the message that names the dates taken, and the range stays.
+TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* byDate = Find<controls::TFcCheckBox>("RestrictByDate");
+    QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
+    ASSERT_TRUE(byDate->Checked());
+    for (const char* name : {"TaskStartDate", "TaskEndDate"}) {
+        auto* picker = Find<QDateEdit>(name);
+        const QDate before = picker->date();
+        recorder.Boxes.clear();
+        tw::testing::RetypePicker(picker, "1/1/2100");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(picker->date(), before) << name;
+        ASSERT_EQ(recorder.Boxes.size(), 1u) << name;
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+    }
+}
+
 // The restriction's dates are typed in the form the locale shows them, key
 // by key over the whole text after a click into the picker; Tab takes them.
 // The window is made after the locale is chosen, as a user's program is.

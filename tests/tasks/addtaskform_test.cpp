@@ -1375,6 +1375,8 @@ TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
             ASSERT_EQ(opened.recorder.Boxes.size(), 1u);
             EXPECT_EQ(opened.recorder.Boxes[0].Text.toStdString(), c.Refusal);
             opened.recorder.Boxes.clear();
+            if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+                opened.editor->grab().save(QString::fromLocal8Bit(dir) + "/task-date-refused-" + c.Locale + ".png");
         }
         const auto [start, end] = opened.Save();
         const DateFields saved = DecodeDate(start);
