@@ -258,6 +258,8 @@ void TCustomResourceAllocationChart::Clear()
 {
     if (resources_.empty())
         return;
+    if (!destroying_)
+        RowsOrBarsGoing(nullptr, nullptr);
     BeginUpdate();
     clearing_ = true;
     for (TRACResource* row : resources_)
@@ -281,6 +283,8 @@ void TCustomResourceAllocationChart::ResourceDestroying(TRACResource* Resource)
 {
     if (clearing_)
         return;
+    if (!destroying_)
+        RowsOrBarsGoing(Resource, nullptr);
     bool lostCurrent = false;
     for (TResourceAllocation* bar : Resource->allocations_) {
         std::erase(selection_, bar);
@@ -296,8 +300,24 @@ void TCustomResourceAllocationChart::ResourceDestroying(TRACResource* Resource)
     DataChanged();
 }
 
+void TCustomResourceAllocationChart::SlotsClearing(TRACResource* Resource)
+{
+    // The whole chart's clearing lets go of everything at once.
+    if (clearing_)
+        return;
+    if (!destroying_)
+        RowsOrBarsGoing(Resource, nullptr);
+    // Their selection is dropped bar by bar; the keys' bar goes here.
+    if (current_ != nullptr && current_->Resource() == Resource) {
+        current_ = nullptr;
+        CurrentAllocationChanged();
+    }
+}
+
 void TCustomResourceAllocationChart::SlotDestroying(TResourceAllocation* Allocation)
 {
+    if (!destroying_)
+        RowsOrBarsGoing(nullptr, Allocation);
     std::erase(selection_, Allocation);
     if (Allocation == current_) {
         current_ = nullptr;

@@ -147,6 +147,10 @@ protected:
     // The current bar changed; the widget redraws its frame and tells a
     // screen reader.
     virtual void CurrentAllocationChanged() {}
+    // Rows or bars are about to be freed: every row (both null), a row with
+    // its bars or a row's bars (Row), or one bar (Bar). The widget lets go
+    // of what a gesture of it still holds.
+    virtual void RowsOrBarsGoing(const TRACResource* Row, const TResourceAllocation* Bar) {}
 
     // Called by painting to record what it drew. BeginLayout forgets the
     // positions of the previous paint, visiting only the rows it gave one.
@@ -176,6 +180,8 @@ private:
 
     void ResourceDestroying(TRACResource* Resource);
     void SlotDestroying(TResourceAllocation* Allocation);
+    // A row's bars are about to be freed together (TRACResource::Clear).
+    void SlotsClearing(TRACResource* Resource);
     void SelectionChanged(TResourceAllocation* Allocation);
     void ResourceNameChanged() { ++namesGeneration_; }
     bool AllRowsFree(const std::vector<TRACResource*>& Resources, TDateTime StartAt, TDateTime EndAt) const;

@@ -148,6 +148,8 @@ void TRACResource::Clear()
 {
     if (allocations_.empty())
         return;
+    if (chart_)
+        chart_->SlotsClearing(this);
     BeginUpdate();
     clearing_ = true;
     for (TResourceAllocation* bar : allocations_) {

@@ -124,6 +124,13 @@ public:
     // over the chart (never while the chart's page is turned away).
     bool HoldsPicture() const { return !bitmap_.isNull(); }
     void AppearanceChanged() { Changed(); }
+    // A gesture of the mouse is under way: a bar moved or stretched, the
+    // period dragged or a rubber band drawn, from the press until its
+    // release has run every handler it calls; or a handler of a press, a
+    // release or a key is still running (its box, menu or editor open).
+    // Whatever frees rows or bars meanwhile ends a gesture that holds them
+    // without a word to the handlers; what can wait for its end waits.
+    bool GestureUnderWay() const { return pressing_ || plotDrag_ || rubberBand_ || handling_ > 0; }
 
     QScrollBar* VerticalScrollBar() const { return scrollBar_; }
 
@@ -198,6 +205,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void CurrentAllocationChanged() override;
+    void RowsOrBarsGoing(const TRACResource* Row, const TResourceAllocation* Bar) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -242,6 +250,20 @@ private:
                      const TAllocationDragQueryEvent& Query, const TAllocationEvent& Done,
                      const TAllocationEvent& Cancel);
     void ResetMouseState();
+    // Rows or bars that the gesture holds went: it ends where it stands, its
+    // outline and hint taken away, and its release does nothing.
+    void DropGesture();
+    // Counts the handlers of an event running (see GestureUnderWay).
+    class Handling {
+    public:
+        explicit Handling(TResourceAllocationChart& Chart) : chart_(Chart) { ++chart_.handling_; }
+        ~Handling() { --chart_.handling_; }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        TResourceAllocationChart& chart_;
+    };
     void ScrollIntoView(const TResourceAllocation* Bar);
     void SetOutline(const TRect& Rect);
     void ShowAutoHint(const QString& Text, QPoint At);
@@ -279,6 +301,16 @@ private:
     TRect selRect_ = kUnsetRect;
     TDateTime plotDragStart_ = 0;
     double plotDragSpan_ = 0;
+    // Events whose handlers are running, and the rows and bar that a release
+    // hands them after its gesture's own state is gone: null once freed.
+    int handling_ = 0;
+    struct Handed {
+        TRACResource* Row = nullptr;
+        TRACResource* Target = nullptr;
+        TResourceAllocation* Bar = nullptr;
+    } handed_;
+    // The pressed bar went under the gesture: its release is no click.
+    bool dropped_ = false;
 
     // The widest row name, cached until a name, a row or the font changes.
     QFont nameWidthFont_;

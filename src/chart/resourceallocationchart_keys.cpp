@@ -14,6 +14,8 @@ namespace tw::chart {
 
 void TResourceAllocationChart::keyPressEvent(QKeyEvent* event)
 {
+    // The handlers a key calls may open the task editor or a box.
+    const Handling handling(*this);
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     TAllocationStep step = asFirst;
     bool stepKey = true;

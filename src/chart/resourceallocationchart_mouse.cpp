@@ -48,6 +48,32 @@ void TResourceAllocationChart::ResetMouseState()
     ReleasePicture();
 }
 
+void TResourceAllocationChart::RowsOrBarsGoing(const TRACResource* Row, const TResourceAllocation* Bar)
+{
+    const auto going = [Row, Bar](const TRACResource* row, const TResourceAllocation* bar) {
+        if (!Row && !Bar)
+            return row || bar;
+        if (Bar)
+            return bar == Bar;
+        return row == Row || (bar && bar->Resource() == Row);
+    };
+    if (going(pressedRow_, pressedBar_))
+        DropGesture();
+    if (going(handed_.Row, handed_.Bar) || (handed_.Target && going(handed_.Target, nullptr)))
+        handed_ = Handed{};
+}
+
+void TResourceAllocationChart::DropGesture()
+{
+    ResetMouseState();
+    dropped_ = true;
+    setCursor(cursor_);
+    if (!hint_.isEmpty()) {
+        hint_.clear();
+        QToolTip::hideText();
+    }
+}
+
 void TResourceAllocationChart::SetOutline(const TRect& Rect)
 {
     if (Rect == moveRect_)
@@ -103,9 +129,11 @@ void TResourceAllocationChart::Press(QMouseEvent* event, bool DoubleClick)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    const Handling handling(*this);
     setFocus(Qt::MouseFocusReason);
     doubleClick_ = DoubleClick;
     ResetMouseState();
+    dropped_ = false;
     pressPoint_ = PointOf(event);
     const int X = pressPoint_.x;
     const int Y = pressPoint_.y;
@@ -146,6 +174,8 @@ void TResourceAllocationChart::Press(QMouseEvent* event, bool DoubleClick)
             bool allow = Options().Contains(racAllowStretchAllocation);
             if (OnAllocationStretchStart)
                 OnAllocationStretchStart(this, pressedRow_, bar, allow);
+            if (!pressedBar_)
+                return;
             if (allow) {
                 setCursor(Qt::SizeHorCursor);
                 dragRect_ = bar->DisplayRect();
@@ -155,10 +185,14 @@ void TResourceAllocationChart::Press(QMouseEvent* event, bool DoubleClick)
             stretchLeft_ = stretchRight_ = false;
             if (OnAllocationStretchCancel)
                 OnAllocationStretchCancel(this, pressedRow_, bar);
+            if (!pressedBar_)
+                return;
         }
         bool allow = Options().Contains(racAllowDragAllocation);
         if (OnAllocationDragStart)
             OnAllocationDragStart(this, pressedRow_, bar, allow);
+        if (!pressedBar_)
+            return;
         if (allow) {
             moving_ = true;
             dragRect_ = bar->DisplayRect();
@@ -190,6 +224,7 @@ void TResourceAllocationChart::Press(QMouseEvent* event, bool DoubleClick)
 
 void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
 {
+    const Handling handling(*this);
     const TPoint pt = PointOf(event);
     const int X = pt.x;
     const int Y = pt.y;
@@ -250,6 +285,8 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
             bool allow = true;
             if (OnAllocationDragOverResource)
                 OnAllocationDragOverResource(this, pressedRow_, targetRow, bar, start, end, allow);
+            if (!pressedBar_)
+                return;
             refused = !(allow && targetRow->IsSlotFree(start, end, nullptr));
             outline.Top = targetRow->DisplayTop();
             outline.Bottom = targetRow->DisplayBottom();
@@ -260,6 +297,8 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
             bool allow = true;
             if (OnAllocationDrag)
                 OnAllocationDrag(this, pressedRow_, bar, start, end, allow);
+            if (!pressedBar_)
+                return;
             refused = !(allow && pressedRow_->IsSlotFree(start, end, bar));
         }
         show = refused ? QCursor(Qt::ForbiddenCursor) : QCursor(Qt::DragMoveCursor);
@@ -273,6 +312,8 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
         bool allow = true;
         if (OnAllocationStretch)
             OnAllocationStretch(this, pressedRow_, bar, start, end, allow);
+        if (!pressedBar_)
+            return;
         const bool ok = allow && start < end && pressedRow_->IsSlotFree(start, end, bar);
         show = ok ? QCursor(Qt::SizeHorCursor) : QCursor(Qt::ForbiddenCursor);
         showOutline(bar, outline, start, end);
@@ -350,6 +391,8 @@ void TResourceAllocationChart::FinishInRow(TRACResource* Row, TResourceAllocatio
     } else {
         Allow = false;
     }
+    if (!handed_.Bar)
+        return;
     if (Allow) {
         Bar->SetDateTime(Start, End);
         if (Done)
@@ -361,6 +404,7 @@ void TResourceAllocationChart::FinishInRow(TRACResource* Row, TResourceAllocatio
 
 void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
 {
+    const Handling handling(*this);
     const TPoint pt = PointOf(event);
     const int X = pt.x;
     const int Y = pt.y;
@@ -368,13 +412,17 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
     TResourceAllocation* releaseBar =
         releaseRow && PlotRect().Contains(pt) ? releaseRow->FindSlotFromPoint(pt) : nullptr;
 
+    // Each handler may free rows and bars (a box it shows lets other work
+    // run): what comes after it goes on only with the bar still there.
     const auto click = [&](TRACResource* row, TResourceAllocation* bar) {
         const TAllocationEvent& handler = doubleClick_ ? OnAllocationDblClick : OnAllocationClick;
-        if (handler)
+        if (handler && handed_.Bar)
             handler(this, row, bar);
     };
 
-    if (event->button() == Qt::LeftButton) {
+    if (dropped_ && event->button() == Qt::LeftButton) {
+        // The pressed bar went under the gesture: nothing is left to finish or click.
+    } else if (event->button() == Qt::LeftButton) {
         if (dragging_ && pressedBar_) {
             TResourceAllocation* bar = pressedBar_;
             TRACResource* fromRow = pressedRow_;
@@ -386,6 +434,7 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
                 || !Options().Contains(racAllowAllocationSwitchResources);
             // The gesture ends here whatever the handlers do.
             ResetMouseState();
+            handed_ = Handed{fromRow, sameRow ? nullptr : releaseRow, bar};
             if (sameRow) {
                 bool allow = false;
                 TDateTime start = 0;
@@ -397,8 +446,9 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
                     if (OnAllocationDrag)
                         OnAllocationDrag(this, fromRow, bar, start, end, allow);
                 }
-                FinishInRow(fromRow, bar, start, end, allow, OnAllocationDragEndQuery, OnAllocationDragEnd,
-                            OnAllocationDragCancel);
+                if (handed_.Bar)
+                    FinishInRow(fromRow, bar, start, end, allow, OnAllocationDragEndQuery, OnAllocationDragEnd,
+                                OnAllocationDragCancel);
                 click(fromRow, bar);
             } else {
                 TDateTime start = Rounded(XToDateTime(x));
@@ -406,15 +456,18 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
                 bool allow = true;
                 if (OnAllocationDragOverResource)
                     OnAllocationDragOverResource(this, fromRow, releaseRow, bar, start, end, allow);
-                if (OnAllocationSwitchResourceQuery)
+                if (OnAllocationSwitchResourceQuery && handed_.Bar)
                     OnAllocationSwitchResourceQuery(this, fromRow, releaseRow, bar, start, end, allow);
                 TRACResource* clickRow = fromRow;
-                if (allow && start < end && releaseRow->IsSlotFree(start, end, nullptr)) {
+                if (!handed_.Bar) {
+                    // Gone with the rows: neither switched nor cancelled.
+                } else if (allow && start < end && releaseRow->IsSlotFree(start, end, nullptr)) {
                     BeginUpdate();
                     try {
                         fromRow->Disown(bar);
                         releaseRow->AddSlot(bar);
                         bar->SetDateTime(start, end);
+                        handed_.Row = releaseRow;
                         if (OnAllocationSwitchResource)
                             OnAllocationSwitchResource(this, fromRow, releaseRow, bar);
                     } catch (...) {
@@ -437,12 +490,15 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
             TDateTime end = 0;
             StretchedPeriod(X, start, end);
             ResetMouseState();
+            handed_ = Handed{row, nullptr, bar};
             bool allow = true;
             if (OnAllocationStretch)
                 OnAllocationStretch(this, row, bar, start, end, allow);
-            const bool changed = start != bar->StartAt() || end != bar->EndAt();
-            FinishInRow(row, bar, start, end, allow && changed, OnAllocationStretchEndQuery,
-                        OnAllocationStretchEnd, OnAllocationStretchCancel);
+            if (handed_.Bar) {
+                const bool changed = start != bar->StartAt() || end != bar->EndAt();
+                FinishInRow(row, bar, start, end, allow && changed, OnAllocationStretchEndQuery,
+                            OnAllocationStretchEnd, OnAllocationStretchCancel);
+            }
             click(row, bar);
         } else if (rubberBand_) {
             const TRect band = selRect_;
@@ -470,6 +526,7 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
             else
                 SetDateTime(plotDragStart_, plotDragStart_ + span);
         } else if (releaseRow && releaseBar) {
+            handed_ = Handed{releaseRow, nullptr, releaseBar};
             click(releaseRow, releaseBar);
         } else if (releaseRow && InNameColumn(pt)) {
             const TResourceEvent& handler = doubleClick_ ? OnResourceNameDblClick : OnResourceNameClick;
@@ -484,6 +541,7 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
         else if (OnRightClick)
             OnRightClick(this);
     }
+    handed_ = Handed{};
     ResetMouseState();
     doubleClick_ = false;
     QWidget::mouseReleaseEvent(event);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -423,4 +424,145 @@ TEST_F(ChartMouse, AHandlerThatTurnsThePeriodRoundRefusesTheGesture)
     Drag(empty, {empty - QPoint(100, 0)});
     EXPECT_EQ(chart.StartAt(), start);
     EXPECT_EQ(chart.EndAt(), end);
+}
+
+// The chart's rows built again while a gesture holds one of them (a poll or
+// a notice does that between two mouse events): a gesture on a bar ends
+// there, with no handler told of a bar that is gone and its release moving
+// nothing; one that holds no bar goes on.
+TEST_F(ChartMouse, RowsBuiltAgainUnderAGestureEndItWithoutAWordOfTheFreedBar)
+{
+    chart.SetOptions(chart.Options().With(racAllowAllocationSwitchResources).With(racMultiSelect));
+    struct Case {
+        const char* name;
+        // Where the press lands, and how far the mouse goes from there.
+        std::function<QPoint()> press;
+        QPoint by;
+        Qt::KeyboardModifiers mods;
+        // The gesture held a bar: it ends at the rebuild.
+        bool holdsBar;
+    };
+    const Case cases[] = {
+        {"a bar moved in its row", [&] { return Middle(bar); }, QPoint(60, 0), {}, true},
+        {"a bar moved to another row", [&] { return Middle(bar); },
+         QPoint(600, RowMiddle(2).y() - RowMiddle(0).y()), {}, true},
+        {"a bar stretched",
+         [&] {
+             const TRect r = bar->DisplayRect();
+             return QPoint(r.Right - 2, (r.Top + r.Bottom) / 2);
+         },
+         QPoint(60, 0), {}, true},
+        {"the period dragged", [&] { return QPoint(400, RowMiddle(2).y()); }, QPoint(-100, 0), {}, false},
+        {"a rubber band", [&] { return QPoint(150, RowMiddle(2).y()); }, QPoint(50, -20), Qt::ControlModifier,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint from = c.press();
+        const QPoint to = from + c.by;
+        QTest::mousePress(&chart, Qt::LeftButton, c.mods, from);
+        QTest::mouseMove(&chart, (from + to) / 2);
+        // The rebuild: every row and bar freed and made again where it was.
+        chart.Clear();
+        rows[0] = chart.AddResource("Alpha", clRed, rsBlock);
+        rows[1] = chart.AddResource("Beta", clRed, rsBlock);
+        rows[2] = chart.AddResource("Gamma", clRed, rsBlock);
+        bar = rows[0]->AddSlot(At(10), At(10, 2));
+        blocker = rows[1]->AddSlot(At(10, 30), At(10, 40));
+        log.clear();
+        QTest::mouseMove(&chart, to);
+        QTest::mouseRelease(&chart, Qt::LeftButton, c.mods, to);
+        EXPECT_EQ(bar->StartAt(), At(10));
+        EXPECT_EQ(bar->EndAt(), At(10, 2));
+        EXPECT_EQ(rows[0]->Count(), 1);
+        if (c.holdsBar) {
+            for (const std::string& event : log)
+                EXPECT_TRUE(event == "SelectionChange" || event == "DataChange") << event << " after the rebuild";
+            EXPECT_EQ(chart.cursor().shape(), Qt::ArrowCursor);
+        }
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(20, RowMiddle(2).y()));
+        chart.SetDateTime(At(10) - 100 * kSecond, At(10) + (chart.PlotRect().Width() - 100) * kSecond);
+    }
+}
+
+// A handler of a release may show a box, and a rebuild may run under it: the
+// release goes on only with the bar it was handed still there.
+TEST_F(ChartMouse, ABarFreedByAReleasesHandlerIsHandedToNoOtherHandler)
+{
+    const auto rebuild = [&] {
+        chart.Clear();
+        rows[0] = chart.AddResource("Alpha", clRed, rsBlock);
+        bar = rows[0]->AddSlot(At(10), At(10, 2));
+    };
+    struct Case {
+        const char* name;
+        TAllocationDragQueryEvent* query;
+        TAllocationEvent* done;
+        Log expected;
+    };
+    TAllocationDragQueryEvent query = [&](TChart*, TRACResource*, TResourceAllocation*, TDateTime, TDateTime,
+                                          bool&) {
+        log.push_back("DragEndQuery");
+        rebuild();
+    };
+    TAllocationEvent done = [&](TCustomResourceAllocationChart*, TRACResource*, TResourceAllocation*) {
+        log.push_back("DragEnd");
+        rebuild();
+    };
+    const Case cases[] = {
+        {"the end query", &query, nullptr, Log{"Drag", "DragEndQuery"}},
+        {"the end", nullptr, &done, Log{"Drag", "DragEndQuery", "DragEnd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookEvents();
+        if (c.query)
+            chart.OnAllocationDragEndQuery = *c.query;
+        if (c.done)
+            chart.OnAllocationDragEnd = *c.done;
+        const QPoint from = Middle(bar);
+        QTest::mousePress(&chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&chart, from + QPoint(60, 0));
+        log.clear();
+        QTest::mouseRelease(&chart, Qt::LeftButton, {}, from + QPoint(60, 0));
+        std::erase_if(log, [](const std::string& e) { return e == "DataChange" || e == "SelectionChange"; });
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+// What may free the bars (the poll's rebuild) waits while a gesture is under
+// way: from the press to the end of its release's handlers, and while a
+// handler of a click, a right click (a menu on a bar) or a key runs.
+TEST_F(ChartMouse, AGestureIsUnderWayFromThePressToTheEndOfItsReleasesHandlers)
+{
+    std::vector<bool> inHandlers;
+    const auto note = [&](TCustomResourceAllocationChart*, TRACResource*, TResourceAllocation*) {
+        inHandlers.push_back(chart.GestureUnderWay());
+    };
+    chart.OnAllocationClick = note;
+    chart.OnAllocationRightClick = note;
+    chart.OnAllocationDblClick = note;
+    chart.OnAllocationDragEnd = note;
+
+    const QPoint from = Middle(bar);
+    EXPECT_FALSE(chart.GestureUnderWay());
+    QTest::mousePress(&chart, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(chart.GestureUnderWay());
+    QTest::mouseMove(&chart, from + QPoint(60, 0));
+    EXPECT_TRUE(chart.GestureUnderWay());
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, from + QPoint(60, 0));
+    EXPECT_FALSE(chart.GestureUnderWay());
+
+    const QPoint empty(400, RowMiddle(2).y());
+    QTest::mousePress(&chart, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(chart.GestureUnderWay()) << "the period held";
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, empty);
+    EXPECT_FALSE(chart.GestureUnderWay());
+
+    QTest::mouseClick(&chart, Qt::RightButton, {}, Middle(bar));
+    chart.setFocus();
+    QTest::keyClick(&chart, Qt::Key_Return);
+    EXPECT_FALSE(chart.GestureUnderWay());
+    EXPECT_EQ(inHandlers, (std::vector<bool>{true, true, true, true}))
+        << "the drag's end and click, the right click and Return";
 }
