@@ -14,9 +14,12 @@ bool UpdatePoll::StandsAside() const
 {
     // A nudged task waits a second for its push; a pull before that would
     // bring the shared record's old times back over it, and the push would
-    // then write them back for good.
+    // then write them back for good. A gesture on the chart holds its bars
+    // until it ends: the rebuild that follows a pull would free them under
+    // it. The next tick after it takes the changes in.
     return !state_.StartupDone || state_.TablesBusy || state_.DependencySetupMode || state_.InsertTimePending
-        || query_.QueryRestricted || query_.TaskEditorOpen || state_.NudgePending;
+        || query_.QueryRestricted || query_.TaskEditorOpen || state_.NudgePending
+        || pages_.Chart.GestureUnderWay();
 }
 
 void UpdatePoll::UpdatePollTimer()

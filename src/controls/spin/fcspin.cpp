@@ -84,10 +84,19 @@ void TFcRapidFireButton::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && !(event->modifiers() & Qt::AltModifier) && isEnabled()) {
         event->accept();
+        spaceHeld_ = true;
         Click();
         return;
     }
     TFcSpeedButton::keyPressEvent(event);
+}
+
+void TFcRapidFireButton::keyReleaseEvent(QKeyEvent* event)
+{
+    // The keyboard's repeat releases the key before each repeated press.
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        spaceHeld_ = false;
+    TFcSpeedButton::keyReleaseEvent(event);
 }
 
 void TFcRapidFireButton::focusInEvent(QFocusEvent* event)
@@ -98,6 +107,8 @@ void TFcRapidFireButton::focusInEvent(QFocusEvent* event)
 
 void TFcRapidFireButton::focusOutEvent(QFocusEvent* event)
 {
+    // Its release goes to another window.
+    spaceHeld_ = false;
     TFcSpeedButton::focusOutEvent(event);
     update();
 }
@@ -128,6 +139,8 @@ void TFcRapidFireButton::SetScrollStyle(TFcScrollStyle value)
 void TFcRapidFireButton::changeEvent(QEvent* event)
 {
     TFcSpeedButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        spaceHeld_ = false;
     if (event->type() == QEvent::EnabledChange && scrollStyle_ != scsNone)
         BuildArrowGlyph();
 }

@@ -63,6 +63,9 @@ public:
 
     // nullptr before the first press with the timer allowed.
     TFcRepeatTimer* RepeatTimer() const { return timer_.get(); }
+    // Held down, by the mouse or by Space, and so clicking again and again:
+    // a window leaves alone what the clicks work on until it is let go.
+    bool Held() const { return Pressed() || spaceHeld_; }
     TFcRepeatTimerFactory TimerFactory;
 
 protected:
@@ -70,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -78,6 +82,9 @@ protected:
 private:
     void TimerExpired();
     void BuildArrowGlyph();
+
+    // Space is down: the keyboard's repeat clicks until its last release.
+    bool spaceHeld_ = false;
 
     std::uint16_t initialDelay_ = 400;
     std::uint16_t delay_ = 100;

@@ -437,6 +437,18 @@ void TVisualizePage::SaveAllocationsKeepingChart()
     Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
 }
 
+bool TVisualizePage::GestureUnderWay() const
+{
+    if (ui->RAC->GestureUnderWay())
+        return true;
+    for (const controls::TFcRapidFireButton* button :
+         {ui->DecreSchedule, ui->IncreSchedule, ui->MoveTaskLeft, ui->MoveTaskRight, ui->ZoomOut, ui->ZoomIn,
+          ui->AlignLeft, ui->AlignRight})
+        if (button->Held())
+            return true;
+    return false;
+}
+
 int TVisualizePage::WholeChartBuilds() const
 {
     return page_ ? page_->Builder.WholeBuilds() : 0;

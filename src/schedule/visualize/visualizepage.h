@@ -84,6 +84,11 @@ public:
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();
+    // The user is in the middle of a gesture on the chart or its buttons: a
+    // bar or the period held under the mouse (or a handler of the chart's
+    // still running, its box or editor open), or a nudge, zoom or align
+    // button held down. The bars are not to be rebuilt under it.
+    bool GestureUnderWay() const;
     // The builds that made the whole chart so far (see ChartBuilder::WholeBuilds).
     int WholeChartBuilds() const;
     const char* SetChartDateRange(bool update, TDateTime start, TDateTime end);

@@ -41,6 +41,10 @@ public:
     virtual void ReturnToEditedBar() = 0;
     virtual void ShowTaskStatusBar() = 0;
     virtual void SetResetDependenciesEnabled(bool enabled) = 0;
+    // The user is in the middle of a gesture on the chart (a bar held in a
+    // drag, a nudge button held, a box or editor opened from a bar): what
+    // would rebuild the bars under it waits.
+    virtual bool GestureUnderWay() const = 0;
     // Gives back the chart's picture, kept only to repaint faster, before the
     // closing's backup: a later paint makes it again.
     virtual void ReleasePicture() = 0;

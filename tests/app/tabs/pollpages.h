@@ -1,7 +1,7 @@
 #pragma once
 // The Visualize and query units as the poll reaches them: it clears and builds
-// the chart and applies the query's filters, and asks nothing else of them. A
-// test answers the three; any other call fails it.
+// the chart and applies the query's filters, and asks only whether a gesture
+// holds the chart. A test answers the three; any other call fails it.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@ public:
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
     void SetResetDependenciesEnabled(bool) override { Unasked("SetResetDependenciesEnabled"); }
     void ReleasePicture() override { Unasked("ReleasePicture"); }
+    // Asked by every tick: no gesture holds the chart unless a test says so.
+    bool GestureUnderWay() const override { return false; }
     void ApplyCustomerQuery() override { Unasked("ApplyCustomerQuery"); }
     void UpdateSelectControls() override { Unasked("UpdateSelectControls"); }
     void RestrictToCustomer() override { Unasked("RestrictToCustomer"); }

@@ -94,6 +94,7 @@ protected:
     void ApplyQueryFilters() override { log.push_back("apply filters"); }
     void BuildChart(bool writeBack) override { log.push_back(writeBack ? "build with write-back" : "build"); }
     void RefreshChartsTable() override { log.push_back("refresh ChartsTable"); }
+    bool GestureUnderWay() const override { return gesture; }
 
     bool Called(const std::string& call) const
     {
@@ -112,6 +113,8 @@ protected:
     bool timerRunning = true;
     bool refreshEnabled = true;
     int page = SchedulePage;
+    // A bar held in a drag on the chart, a nudge button held, a box opened from a bar.
+    bool gesture = false;
     int papero = 0;
     bool changed = true;
     bool removes = false;
@@ -133,12 +136,15 @@ TEST_F(UpdatePollTest, StandsAsideWithoutTouchingAnythingWhileTheScheduleIsInUse
         {"task editor open", [](data::MainScreenState&, query::QueryState& q) { q.TaskEditorOpen = true; }},
         {"nudge waiting for its push",
          [](data::MainScreenState& s, query::QueryState&) { s.NudgePending = true; }},
+        {"gesture held on the chart",
+         [this](data::MainScreenState&, query::QueryState&) { gesture = true; }},
     };
     for (const auto& [name, apply] : cases) {
         SCOPED_TRACE(name);
         log.clear();
         state = data::MainScreenState();
         query = query::QueryState();
+        gesture = false;
         state.StartupDone = true;
         state.LastWorkCalendarMode = 0;
         papero = 1;  // a changed mode is not acted on either

@@ -21,6 +21,7 @@
 #include "samplewindow.h"
 #include "support/december.h"
 #include "support/synccountingfs.h"
+#include "workstation.h"
 
 #include "controls/spin/fcspin.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -519,6 +520,178 @@ TEST_F(VisualizePageTest, ThePollShowsAChangeMadeOnAnotherWorkstation)
     EXPECT_NEAR(BarOf(fitUnits)->StartAt(), Day(8, 10), 1e-6);
     EXPECT_TRUE(window.PollClock()->isActive());
     EXPECT_TRUE(page->RefreshChart()->isEnabled());
+}
+
+// Another workstation's change comes in while the user holds a gesture on
+// the chart: the poll's rebuild would free the bars under it. Each gesture
+// ends as it would have with nothing changed elsewhere, and the first tick
+// after it takes the change in; the shared table holds both.
+class GestureUnderPollTest : public VisualizePageTest {
+protected:
+    void SetUp() override
+    {
+        VisualizePageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        schedule::test::CreateProgramFolder(otherProgram.path());
+        other = std::make_unique<schedule::test::Workstation>(otherProgram.path(),
+                                                              window.Session().State.ScheduleFolder);
+        other->sync.PullChartUpdates(true);
+        window.Session().State.StartupDone = true;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    }
+    // The other workstation's Done on the task editor of Fit units.
+    void DescribeElsewhere(const std::string& text)
+    {
+        db::Table& t = other->ChartsTable5;
+        t.refresh();
+        ASSERT_TRUE(t.locate("CHARTSID", db::Value(double(fitUnits))));
+        t.edit();
+        t.fieldByName("DESC").setAsString(text);
+        t.fieldByName("UPDATE").setAsFloat(t.fieldByName("UPDATE").asFloat() + 1);
+        t.post();
+        ASSERT_TRUE(other->sync.PushChartUpdates());
+    }
+    // The 15-second timer's tick, as it fires between two events of a gesture.
+    void Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout")); }
+    std::string WorkingDesc(std::int32_t key)
+    {
+        db::Table& t = window.Session().Data().ChartsTable5;
+        t.refresh();
+        EXPECT_TRUE(t.locate("CHARTSID", db::Value(double(key))));
+        return t.fieldByName("DESC").asString();
+    }
+    std::string SharedDesc(std::int32_t key)
+    {
+        db::Table t;
+        t.setFolder(window.Session().State.ScheduleFolder);
+        t.setTableName("ICharts.DBF");
+        t.open();
+        EXPECT_TRUE(t.locate("CHARTSID", db::Value(double(key))));
+        return t.fieldByName("DESC").asString();
+    }
+    // The middle of a bar's own rectangle.
+    QPoint Middle(std::int32_t key)
+    {
+        const chart::TRect r = BarOf(key)->DisplayRect();
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    QWidget* Button(const char* name) { return Find<QWidget>(name); }
+
+    schedule::test::TempFolder otherProgram;
+    std::unique_ptr<schedule::test::Workstation> other;
+};
+
+TEST_F(GestureUnderPollTest, EachGestureEndsAsItWouldHaveAndTheChangeComesInAfterIt)
+{
+    const double quarter = data::kQuarterHour;
+    struct Case {
+        const char* name;
+        // The gesture on Clear site, with the poll's tick in the middle of it.
+        std::function<void()> gesture;
+        // How far it moves Clear site's start.
+        double moves;
+    };
+    const Case cases[] = {
+        {"a bar held in a drag",
+         [&] {
+             const QPoint from = Middle(clearSite);
+             const int hour = rac->DateTimeToX(Day(8, 12)) - rac->DateTimeToX(Day(8, 11));
+             QTest::mousePress(rac, Qt::LeftButton, {}, from);
+             for (int step = 1; step <= 4; ++step)
+                 QTest::mouseMove(rac, from + QPoint(hour * step / 8, 0));
+             Tick();
+             for (int step = 5; step <= 8; ++step)
+                 QTest::mouseMove(rac, from + QPoint(hour * step / 8, 0));
+             clockMs += 1000;
+             QTest::mouseRelease(rac, Qt::LeftButton, {}, from + QPoint(hour, 0));
+         },
+         1.0 / 24},
+        {"a nudge button held",
+         [&] {
+             QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(clearSite));
+             QWidget* right = Button("MoveTaskRight");
+             QTest::mousePress(right, Qt::LeftButton, {}, right->rect().center());
+             Tick();
+             QTest::mouseRelease(right, Qt::LeftButton, {}, right->rect().center());
+         },
+         quarter},
+        {"Space held on a nudge button",
+         [&] {
+             QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(clearSite));
+             QWidget* right = Button("MoveTaskRight");
+             right->setFocus(Qt::TabFocusReason);
+             QTest::keyPress(right, Qt::Key_Space);
+             Tick();
+             QTest::keyRelease(right, Qt::Key_Space);
+         },
+         quarter},
+        {"the task editor opened from the bar",
+         [&] {
+             const QPoint at = Middle(clearSite);
+             QTest::mouseClick(rac, Qt::LeftButton, {}, at);
+             QTest::mouseDClick(rac, Qt::LeftButton, {}, at);
+             QTest::mouseRelease(rac, Qt::LeftButton, {}, at);
+             QWidget* editor = window.Features().Editor->Editor();
+             ASSERT_TRUE(editor->isVisible()) << "the double click opened no editor";
+             Tick();
+             editor->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 10000)) << "the editor made active";
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             ASSERT_FALSE(editor->isVisible());
+         },
+         0},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string described = "Described elsewhere " + std::to_string(++round);
+        ASSERT_NE(BarOf(clearSite), nullptr);
+        const TDateTime start = BarOf(clearSite)->StartAt();
+        DescribeElsewhere(described);
+
+        c.gesture();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(BarOf(clearSite), nullptr) << "Clear site is off the chart";
+        EXPECT_NEAR(BarOf(clearSite)->StartAt(), start + c.moves, 1e-6);
+        // A nudge goes to the shared table when its button rests.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, 10000))
+            << "the nudge at rest";
+        EXPECT_NEAR(Working(clearSite, "SD"), start + c.moves, 1e-6);
+        EXPECT_NEAR(Shared(clearSite, "SD"), start + c.moves, 1e-6);
+
+        // The first tick after the gesture takes the other's change in.
+        Tick();
+        EXPECT_EQ(WorkingDesc(fitUnits), described);
+        EXPECT_EQ(SharedDesc(fitUnits), described);
+        ASSERT_NE(BarOf(clearSite), nullptr);
+        EXPECT_NEAR(BarOf(clearSite)->StartAt(), start + c.moves, 1e-6);
+        EXPECT_NEAR(Shared(clearSite, "SD"), start + c.moves, 1e-6);
+    }
+}
+
+// A rebuild that does not wait for the gesture (another unit's: the chart
+// built again from its records, as an inserted block of time has it) comes
+// while a bar is held: the drag ends there, cleanly, and its release moves
+// nothing.
+TEST_F(GestureUnderPollTest, ARebuildFromElsewhereEndsAHeldDragCleanly)
+{
+    const TDateTime start = BarOf(clearSite)->StartAt();
+    const QPoint from = Middle(clearSite);
+    const int hour = rac->DateTimeToX(Day(8, 12)) - rac->DateTimeToX(Day(8, 11));
+    QTest::mousePress(rac, Qt::LeftButton, {}, from);
+    QTest::mouseMove(rac, from + QPoint(hour / 2, 0));
+    window.Features().Visualize->RebuildFromRecords();
+    QTest::mouseMove(rac, from + QPoint(hour, 0));
+    clockMs += 1000;
+    QTest::mouseRelease(rac, Qt::LeftButton, {}, from + QPoint(hour, 0));
+    ASSERT_NE(BarOf(clearSite), nullptr);
+    EXPECT_NEAR(BarOf(clearSite)->StartAt(), start, 1e-6);
+    EXPECT_NEAR(Working(clearSite, "SD"), start, 1e-6);
+    EXPECT_NEAR(Shared(clearSite, "SD"), start, 1e-6);
+    EXPECT_EQ(rac->cursor().shape(), Qt::ArrowCursor);
 }
 
 // Refresh reopens the tables, writes a customer's new name into every one of

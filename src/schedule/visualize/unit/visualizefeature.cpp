@@ -242,6 +242,11 @@ void VisualizeFeature::ReleasePicture()
     chart->ReleasePicture();
 }
 
+bool VisualizeFeature::GestureUnderWay() const
+{
+    return page_->GestureUnderWay();
+}
+
 void VisualizeFeature::SetJobStatusTexts(const data::JobStatusTexts& texts)
 {
     page_->SetJobStatusTexts(texts);

@@ -55,6 +55,7 @@ public:
     void ShowTaskStatusBar() override;
     void SetResetDependenciesEnabled(bool enabled) override;
     void ReleasePicture() override;
+    bool GestureUnderWay() const override;
     // ChartSelection
     std::optional<std::int32_t> SelectedBarResource() override;
     int DisplayChoice() const override;
