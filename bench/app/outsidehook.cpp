@@ -31,6 +31,13 @@
 //                    pixels to the right (or, where the chart refuses the
 //                    bar, to another place along the row) and releases it a
 //                    second later; over when the chart has taken the release;
+//   hold:<seconds>   the same drag, but the bar held that long, the mouse
+//                    moving a pixel to and fro at every turn of the hook's
+//                    poll (a hand never holds still), then released where
+//                    the drag put it; over when the chart has taken the
+//                    release. Its line "outside: hold:<seconds>: begins"
+//                    goes out at the press, so that a script can make a
+//                    change on another workstation while the bar is held;
 //   insert:<yyyy-mm-dd>
 //                    Insert time on the Visualize page (in front): one day
 //                    from that day at 08:00 for all resources, OK; over when
@@ -649,7 +656,8 @@ private:
     static bool IsStaged(const QString& step)
     {
         const QString name = step.section(QLatin1Char(':'), 0, 0);
-        return name == QLatin1String("drag") || name == QLatin1String("insert") || name == QLatin1String("backup")
+        return name == QLatin1String("drag") || name == QLatin1String("hold") || name == QLatin1String("insert")
+               || name == QLatin1String("backup")
                || name == QLatin1String("restore") || name == QLatin1String("importall")
                || name == QLatin1String("editor") || name == QLatin1String("setup");
     }
@@ -679,7 +687,9 @@ private:
         staged.step = step;
         const QString name = step.section(QLatin1Char(':'), 0, 0);
         if (name == QLatin1String("drag"))
-            StageDrag(staged);
+            StageDrag(staged, 1000);
+        else if (name == QLatin1String("hold"))
+            StageDrag(staged, step.section(QLatin1Char(':'), 1).toInt() * 1000);
         else if (name == QLatin1String("insert"))
             StageInsert(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate));
         else if (name == QLatin1String("backup"))
@@ -768,16 +778,20 @@ private:
     }
 
     // A bar the mouse finds on the chart by its hint, pressed, moved to the
-    // right and released a second later: the chart tells a drag from a click
-    // by the time between the press and the release.
-    void StageDrag(Staged& staged)
+    // right and released holdMs later: the chart tells a drag from a click
+    // by the time between the press and the release. A hold longer than a
+    // second moves the mouse a pixel to and fro meanwhile.
+    void StageDrag(Staged& staged, int holdMs)
     {
         struct Drag {
             QPointer<QWidget> chart;
             QPoint at;
             QPoint to;  // where it is dropped
             Clock::time_point pressed;
+            int turns = 0;
         };
+        if (holdMs < 1000)
+            return;
         auto drag = std::make_shared<Drag>();
         constexpr int kMove = 60;
         staged.stages.emplace_back(QStringLiteral("a bar on the chart"), [this, drag](QWidget& window) {
@@ -824,11 +838,16 @@ private:
             }
             return Stuck(QStringLiteral("no bar has a hint"));
         });
-        staged.stages.emplace_back(QStringLiteral("the bar held a second"), [drag](QWidget&) {
+        staged.stages.emplace_back(QStringLiteral("the bar held"), [drag, holdMs](QWidget&) {
             if (!drag->chart)
                 return Stage::Stuck;
-            if (MsBetween(drag->pressed, Clock::now()) < 1000)
+            if (MsBetween(drag->pressed, Clock::now()) < holdMs) {
+                if (holdMs > 1000)
+                    Mouse(*drag->chart, QEvent::MouseMove, drag->to + QPoint(++drag->turns % 2, 0), Qt::NoButton,
+                          Qt::LeftButton);
                 return Stage::Waiting;
+            }
+            Mouse(*drag->chart, QEvent::MouseMove, drag->to, Qt::NoButton, Qt::LeftButton);
             // The drop may ask; the poll answers from the event loop.
             QTimer::singleShot(0, drag->chart, [drag] {
                 if (drag->chart)

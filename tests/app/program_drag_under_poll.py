@@ -1,0 +1,135 @@
+"""Two workstations on one shared schedule, each a real program: while A
+holds a bar in a drag on Visualize, B adds a task (Add / Edit / Query, the
+task editor's Done) and A's 15-second poll comes round under the held bar.
+A must live on, its drag must land, and the change of each must reach the
+shared schedule and A's working copy.
+
+Both programs are steered through bench/app's outside hook (loaded with
+LD_PRELOAD, see bench/app/outsidehook.cpp): A on the sample schedule with
+"hold:<seconds>" (a bar pressed, held with the mouse moving to and fro,
+released where the drag put it), then left at rest long enough for a tick
+after the drop; B on its own program folder whose schedule database name
+points at A's shared folder, started once A holds the bar.
+
+The tables are read with our engine and with python3-dbfread (through
+scripts/program-kill-check.py) and must agree.
+
+  program_drag_under_poll.py <tarnwick> <sampleschedule> <tw_outside_hook.so> <tw_db_tool>
+"""
+import datetime
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("closekill", os.path.join(HERE, "program_close_kill.py"))
+closekill = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(closekill)
+Run, fail, folder_with, read, by_key = (closekill.Run, closekill.fail, closekill.folder_with, closekill.read,
+                                        closekill.by_key)
+
+HOLD = 45  # seconds the bar is held: B's start and add, then a whole poll interval, fit in it
+POLL = 15  # the poll's interval
+
+
+def second_workstation(a_work, b_work, shared):
+    """B's program folder and settings: A's, copied before either ran on
+    them, with every path of A's program folder pointing at B's own, but the
+    schedule database name at A's shared folder."""
+    a_prog = os.path.dirname(shared)
+    b_prog = a_prog.replace(a_work, b_work, 1)
+    shutil.copytree(a_prog, b_prog, ignore=lambda folder, names: [n for n in names if folder == a_prog and
+                                                                 n in (os.path.basename(shared), "Backups")])
+    shutil.copytree(os.path.join(a_work, "config"), os.path.join(b_work, "config"))
+    os.makedirs(os.path.join(b_work, "data"), exist_ok=True)
+    for name in ("aliases.conf", "registry.ini"):
+        path = os.path.join(b_work, "config", "tarnwick", name)
+        with open(path) as f:
+            text = f.read()
+        text = text.replace(a_prog, b_prog).replace(os.path.join(b_prog, os.path.basename(shared)), shared)
+        with open(path, "w") as f:
+            f.write(text)
+    return b_prog
+
+
+def wait_line(run, pattern):
+    """The time a line of the hook matching pattern came; fails when the program ends or hangs first."""
+    end = time.monotonic() + closekill.DEADLINE
+    while time.monotonic() < end:
+        if any(re.search(pattern, line) for line in run.lines()):
+            return time.monotonic()
+        if run.process.poll() is not None:
+            break
+        time.sleep(0.05)
+    said = run.lines()
+    run.kill()
+    fail(f"waited for the hook's line {pattern!r}; the program ended with {run.process.returncode}:", said)
+
+
+def main(program, sample, hook, tool):
+    work = tempfile.mkdtemp(prefix="twdragpoll")
+    try:
+        a_work, b_work = os.path.join(work, "a"), os.path.join(work, "b")
+        os.makedirs(os.path.join(a_work, "config", "tarnwick"))
+        os.makedirs(os.path.join(a_work, "data"))
+        a = Run(program, hook, a_work)
+        subprocess.run([sample], env=dict(a.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
+        shared = folder_with(a_work, "icharts.dbf")
+        base = by_key(read(tool, [shared])["icharts.dbf"])
+        second_workstation(a_work, b_work, shared)
+        b = Run(program, hook, b_work)
+
+        # Past the sample schedule's two weeks, so that the overlap check passes.
+        today = datetime.date.today()
+        day = today - datetime.timedelta(days=today.weekday()) + datetime.timedelta(days=28)
+
+        a.start(f"page:Visualize|hold:{HOLD}|rest:{POLL + 5}|quit")
+        held = wait_line(a, rf"^outside: hold:{HOLD}: begins")
+        b.start(f"page:Add / Edit / Query|add:{day}|quit")
+        b_done = wait_line(b, rf"^outside: add:{day}: took")
+        b_said = b.finish()
+        released = wait_line(a, rf"^outside: hold:{HOLD}: took")
+        if released - b_done < POLL + 1:
+            a.kill()
+            fail(f"B's change was in {b_done - held:.0f} s into the hold, {released - b_done:.0f} s before "
+                 f"the drop: no tick of A's poll surely fell under the held bar")
+        a_said = a.finish()
+        boxes = [line for line in a_said + b_said if line.startswith("outside: box:")]
+        if boxes:
+            fail("a program asked or told something:", boxes)
+
+        a_prog = os.path.dirname(shared)
+        final = by_key(read(tool, [shared])["icharts.dbf"])
+        a_copy = by_key(read(tool, [a_prog])["charts.dbf"])
+        faults = []
+        moved = sorted(k for k in set(base) & set(final) if final[k]["SD"] != base[k]["SD"])
+        added = sorted(set(final) - set(base))
+        if not moved:
+            faults.append("the held bar's task is where it was in the shared schedule: the drag was lost")
+        if not added:
+            faults.append("B's added task is not in the shared schedule")
+        faults += [f"item {k}: SD {a_copy[k]['SD']} in A's working copy, {final[k]['SD']} shared"
+                   for k in moved if k not in a_copy or a_copy[k]["SD"] != final[k]["SD"]]
+        faults += [f"B's item {k} did not reach A's working copy at the poll after the drop"
+                   for k in added if k not in a_copy]
+        if any(r["USE"] for r in read(tool, [shared])["access.dbf"]):
+            faults.append("the lock is left held")
+        if faults:
+            fail(f"{len(faults)} faults:", faults + [""] + a_said)
+        print(f"program_drag_under_poll: {len(moved)} item(s) moved by A's held drag and {len(added)} added by B, "
+              f"B's change {b_done - held:.0f} s into a hold of {HOLD} s; both in the shared schedule and in "
+              f"A's working copy")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 5:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    main(*(os.path.abspath(a) for a in sys.argv[1:]))
