@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -55,6 +57,49 @@ TEST_F(RapidFire, HeldItRepeatsAfterTheFirstDelayAndClicksOnceMoreOnRelease)
         EXPECT_EQ(clicks, c.clicks) << "delay " << c.delay;
         EXPECT_FALSE(Timer().Active());
         clock = 0;
+    }
+}
+
+// A window leaves what the clicks work on alone while the button is held:
+// by the mouse, or by Space through the keyboard's repeat (a release and a
+// press again each time) until the key's last release or the focus goes.
+TEST_F(RapidFire, HeldByTheMouseOrBySpaceUntilItIsLetGo)
+{
+    const auto key = [this](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(button, &event);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> press, repeat, letGo;
+    };
+    const Case cases[] = {
+        {"the mouse", [&] { QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5)); },
+         [&] { Timer().Advance(500); }, [&] { QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"Space", [&] { key(QEvent::KeyPress, false); },
+         [&] {
+             key(QEvent::KeyRelease, true);
+             key(QEvent::KeyPress, true);
+         },
+         [&] { key(QEvent::KeyRelease, false); }},
+        {"Space, the focus taken away", [&] { key(QEvent::KeyPress, false); }, [] {},
+         [&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(button, &out);
+         }},
+    };
+    button->setFocusPolicy(Qt::TabFocus);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        EXPECT_FALSE(button->Held());
+        c.press();
+        EXPECT_TRUE(button->Held());
+        c.repeat();
+        EXPECT_TRUE(button->Held());
+        EXPECT_FALSE(clicks.empty());
+        c.letGo();
+        EXPECT_FALSE(button->Held());
     }
 }
 
