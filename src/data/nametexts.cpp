@@ -95,4 +95,13 @@ std::string CutToQuickBooksName(std::string_view text)
     return std::string(text);
 }
 
+std::string NameBackFromQuickBooks(std::string_view stored, std::string_view fromQuickBooks)
+{
+    const std::string whole = TrimBlanks(stored);
+    const std::string given = TrimBlanks(fromQuickBooks);
+    if (whole.size() > given.size() && TrimBlanks(CutToQuickBooksName(whole)) == given)
+        return whole;
+    return given;
+}
+
 }  // namespace tw::data

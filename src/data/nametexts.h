@@ -36,4 +36,9 @@ void SplitAtComma(std::string_view text, std::string& after, std::string& before
 // (never inside a multi-byte character).
 std::string CutToQuickBooksName(std::string_view text);
 
+// The name a record keeps when QuickBooks gives it back: QuickBooks holds a
+// longer name as its first 41 characters, and a record whose whole name cuts
+// to the one QuickBooks gives keeps its whole name; any other name is taken.
+std::string NameBackFromQuickBooks(std::string_view stored, std::string_view fromQuickBooks);
+
 }  // namespace tw::data

@@ -150,6 +150,29 @@ TEST(NameTexts, QuickBooksNamesAreCutTo41Characters)
     EXPECT_EQ(CutToQuickBooksName(accented), accented.substr(0, 82));
 }
 
+// A name QuickBooks gives back cut keeps the record's whole name; a name
+// changed in QuickBooks is taken.
+TEST(NameTexts, ANameBackFromQuickBooksKeepsTheWholeNameItWasCutFrom)
+{
+    const std::string whole = "Fitzgerald-Worthington-Smythe Property, Ltd";
+    const struct {
+        std::string stored, given, kept;
+    } cases[] = {
+        {whole, "Fitzgerald-Worthington-Smythe Property, L", whole},
+        {whole + "    ", "Fitzgerald-Worthington-Smythe Property, L", whole},
+        {whole, "Fitzgerald-Worthington-Smythe Property, M", "Fitzgerald-Worthington-Smythe Property, M"},
+        {whole, whole, whole},
+        {"Ames", "Ames & Sons", "Ames & Sons"},
+        {"Ames & Sons", "Ames", "Ames"},
+        // Cut at a blank: QuickBooks keeps the name without it.
+        {"Fitzgerald-Worthington-Smythe Property, Ltd and Co", "Fitzgerald-Worthington-Smythe Property, L",
+         "Fitzgerald-Worthington-Smythe Property, Ltd and Co"},
+        {std::string(40, 'x') + " Co", std::string(40, 'x'), std::string(40, 'x') + " Co"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameBackFromQuickBooks(c.stored, c.given), c.kept) << c.stored << " / " << c.given;
+}
+
 TEST(TextRoutines, ContainsText)
 {
     struct Case {

@@ -15,8 +15,10 @@
 
 #include <cstdio>
 
+#include "data/nametexts.h"
 #include "importqbfixture.h"
 #include "platform/datetime/datetime.h"
+#include "support/firmnames.h"
 #include "support/qbfaults.h"
 
 namespace tw::exchange {
@@ -640,6 +642,99 @@ TEST_F(ImportQBJobsTest, WithoutASelectionTheUserIsAskedToChooseOne)
     EXPECT_EQ(host->recorder.boxes, QStringList{"Tarnwick: Please select a client"});
     EXPECT_EQ(Count(D().ChartsTable2), 0);
     EXPECT_EQ(host->notices, kOneJobNotice);  // the views are brought up to date all the same
+}
+
+// Firms whose "Last, First" is 40 to 80 characters long, known to QuickBooks
+// by their id under the first 41 characters of their name, each with two
+// jobs on the schedule that QuickBooks lists, one dated and one not. Imported
+// as the user imports them, each job finds its firm and its own job: no
+// customer or job is added, the firm keeps its whole name, the dated task is
+// filed under both, and the editor opens on them for the undated one.
+TEST(ImportQBJobsLongNames, EachJobFindsItsCustomerAndJobWhateverTheNameLength)
+{
+    struct Firm {
+        testing::FirmName name;
+        std::int32_t customer = 0, dated = 0, undated = 0;
+        int id = 0;
+    };
+    std::vector<Firm> firms;
+    qb::CompanyData company = qb::test::SampleCompany();
+    for (int length : testing::kFirmNameLengths) {
+        Firm firm;
+        firm.name = testing::FirmOfLength(length);
+        firm.id = 100 + 10 * static_cast<int>(firms.size());
+        const std::string held = data::CutToQuickBooksName(firm.name.Whole);
+        qb::CustomerRet customer = Customer(firm.id, held.c_str());
+        qb::CustomerRet service = Customer(firm.id + 1, "Boiler service", firm.id);
+        service.JobStatus = qb::ENJobStatus::Awarded;
+        service.JobStartDate = QDate(2026, 3, 2);
+        service.JobProjectedEndDate = QDate(2026, 3, 3);
+        qb::CustomerRet flue = Customer(firm.id + 2, "Flue check", firm.id);
+        flue.JobStatus = qb::ENJobStatus::Pending;
+        company.customers.insert(company.customers.end(), {customer, service, flue});
+        firms.push_back(firm);
+    }
+    test::ImportQBFixture f(company);
+    data::TEstimateData& d = f.D();
+    // The firms and their jobs as this program holds them, the firms
+    // exported to QuickBooks before.
+    for (Firm& firm : firms) {
+        firm.customer = data::UniqueKeyValue(f.state_.Keys, d.CustomersTable3, "CID");
+        d.CustomersTable3.append();
+        d.CustomersTable3.fieldByName("CID").setAsInteger(firm.customer);
+        d.CustomersTable3.fieldByName("NAME").setAsString(firm.name.Whole);
+        d.CustomersTable3.fieldByName("LAST").setAsString(firm.name.Last);
+        d.CustomersTable3.fieldByName("FIRST").setAsString(firm.name.First);
+        d.CustomersTable3.fieldByName("LISTID").setAsString(Id(firm.id).toStdString());
+        d.CustomersTable3.post();
+        for (auto [job, key] : {std::pair{"Boiler service", &firm.dated}, std::pair{"Flue check", &firm.undated}}) {
+            *key = data::UniqueKeyValue(f.state_.Keys, d.JobsTable3, "JID");
+            d.JobsTable3.append();
+            d.JobsTable3.fieldByName("JID").setAsInteger(*key);
+            d.JobsTable3.fieldByName("CID").setAsInteger(firm.customer);
+            d.JobsTable3.fieldByName("DESC").setAsString(job);
+            d.JobsTable3.fieldByName("CUSTNAME").setAsString(firm.name.Whole);
+            d.JobsTable3.post();
+        }
+    }
+    const std::int64_t customers = f.Count(d.CustomersTable2), jobs = f.Count(d.JobsTable2);
+    f.logic->Open(0);
+    f.logic->ShowQBCustomersClick();
+    // By the job's id: the firms of 60 and 80 characters share their first 41.
+    const auto rowOf = [&](int id) {
+        for (const QBJobRow& r : f.logic->Rows())
+            if (r.ListID == Id(id))
+                return std::optional<int>(r.Index);
+        ADD_FAILURE() << "no row " << id;
+        return std::optional<int>();
+    };
+    for (const Firm& firm : firms) {
+        SCOPED_TRACE(firm.name.Whole.size());
+        f.view.selected = rowOf(firm.id + 1);
+        f.logic->ImportQBJobClick();
+        d.ChartsTable2.refresh();
+        ASSERT_TRUE(d.ChartsTable2.locate("LISTID", db::Value(Id(firm.id + 1).toStdString())));
+        EXPECT_EQ(d.ChartsTable2.fieldByName("CID").asInteger(), firm.customer);
+        EXPECT_EQ(d.ChartsTable2.fieldByName("JID").asInteger(), firm.dated);
+        EXPECT_EQ(d.ChartsTable2.fieldByName("CUSTNAME").asString(), firm.name.Whole);
+
+        f.host->editorCalls.clear();
+        f.host->editorSaves = false;
+        f.view.selected = rowOf(firm.id + 2);
+        f.logic->ImportQBJobClick();
+        ASSERT_EQ(f.host->editorCalls.size(), 1u);
+        EXPECT_EQ(d.CustomersTable.fieldByName("CID").asInteger(), firm.customer);
+        EXPECT_EQ(d.JobsTable.fieldByName("JID").asInteger(), firm.undated);
+
+        for (const char* field : {"NAME", "LAST", "FIRST"})
+            EXPECT_EQ(f.Text(d.CustomersTable2, "CID", db::Value(double(firm.customer)), field),
+                      std::string(field == std::string("NAME")  ? firm.name.Whole
+                                  : field == std::string("LAST") ? firm.name.Last
+                                                                 : firm.name.First))
+                << field;
+    }
+    EXPECT_EQ(f.Count(d.CustomersTable2), customers) << "a customer was added";
+    EXPECT_EQ(f.Count(d.JobsTable2), jobs) << "a job was added";
 }
 
 }  // namespace

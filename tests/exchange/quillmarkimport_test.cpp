@@ -16,6 +16,7 @@
 #include "platform/db/failing_fs.h"
 #include "platform/db/fileio.h"
 #include "support/exchangerecorder.h"
+#include "support/firmnames.h"
 #include "workstationhost.h"
 
 namespace tw::exchange::quillmark {
@@ -438,6 +439,57 @@ for r in sorted(DBF(os.path.join(f, name)), key=lambda r: r['DESC']):
               "Roof 2026-03-05 08:00:00 to 2026-03-05 15:00:00\n");
     tables.Close();
     std::filesystem::remove_all(qm);
+}
+
+// Bids of firms whose "Last, First" is 40 to 80 characters long, each firm
+// and its job already on the schedule: every bid finds its firm and its job,
+// and hands their keys to the schedule with its tasks; no customer or job is
+// added, and the names go whole.
+TEST_F(QuillmarkImportTest, EachBidFindsItsCustomerAndJobWhateverTheNameLength)
+{
+    struct Firm {
+        std::string name;
+        int company = 0, bid = 0, customer = 0, job = 0;
+    };
+    std::vector<Firm> firms;
+    std::vector<test::FixtureRow> qmRows, scheduleRows;
+    for (int length : tw::testing::kFirmNameLengths) {
+        const int i = static_cast<int>(firms.size());
+        Firm firm{tw::testing::FirmOfLength(length).Whole, 20 + i, 600 + i, 80 + i, 950 + i};
+        const std::string company = std::to_string(firm.company), bid = std::to_string(firm.bid),
+                          project = std::to_string(30 + i);
+        qmRows.push_back({"company.dbf", {{"CID", company}, {"NAME", firm.name}}});
+        qmRows.push_back({"bid.dbf", {{"BIDID", bid}, {"CID", company}, {"DESC", "Boiler service"},
+                                      {"DATE", "2026-03-11"}, {"S3", "T"}}});
+        qmRows.push_back({"iproj.dbf", {{"IPID", std::to_string(10 + i)}, {"BIDID", bid}, {"PID", project}}});
+        qmRows.push_back({"projects.DBF", {{"PID", project}, {"CID", company}}});
+        qmRows.push_back({"estimate.dbf", {{"PID", project}, {"ISPART", "F"}, {"QTY", "1"}, {"HOURS", "2"},
+                                           {"RATE", "50"}, {"LABORID", "1"}, {"SECTION", "Boiler"}}});
+        scheduleRows.push_back({"customers.dbf", {{"CID", std::to_string(firm.customer)}, {"NAME", firm.name}}});
+        scheduleRows.push_back({"jobs.dbf", {{"JID", std::to_string(firm.job)}, {"CID", std::to_string(firm.customer)},
+                                             {"BIDID", bid}, {"DESC", "Boiler service"}, {"CUSTNAME", firm.name}}});
+        firms.push_back(firm);
+    }
+    tables.Close();
+    test::AppendRows(qm, qmRows);
+    test::AppendRows(folders.sched, scheduleRows);
+    tables.Open(qm);
+    const std::int64_t customers = Count(customers2), jobs = Count(jobs2);
+    for (const Firm& firm : firms) {
+        SCOPED_TRACE(firm.name.size());
+        host.items.clear();
+        Import(firm.bid);
+        ASSERT_EQ(host.items.size(), 1u);
+        const schedule::NewScheduleItem& item = host.items.front();
+        EXPECT_EQ(item.CustomerName, firm.name);
+        EXPECT_EQ(item.JobName, "Boiler service");
+        EXPECT_EQ(item.CustomerKey, firm.customer);
+        EXPECT_EQ(item.JobKey, firm.job);
+        EXPECT_EQ(host.shownCustomer, firm.customer);
+        EXPECT_EQ(host.shownJob, firm.job);
+    }
+    EXPECT_EQ(Count(customers2), customers) << "a customer was added";
+    EXPECT_EQ(Count(jobs2), jobs) << "a job was added";
 }
 
 }  // namespace

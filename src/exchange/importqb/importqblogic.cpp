@@ -461,6 +461,19 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
     return ImportUndatedJob(row);
 }
 
+// The customer QuickBooks knows is found by its id first: the name QuickBooks
+// gives is cut to 41 characters, and a longer name is kept whole here, in the
+// customer and in its tasks.
+std::string ImportQBLogic::WholeCustomerName(const QBJobRow& row)
+{
+    const std::string listId = S(row.ParentListID.trimmed());
+    const std::string given = S(row.Customer);
+    db::Table& customers = d_.CustomersTable2;
+    if (listId.empty() || !customers.locateIgnoringCase("LISTID", db::Value(listId)))
+        return given;
+    return data::NameBackFromQuickBooks(customers.fieldByName("NAME").asString(), given);
+}
+
 bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey)
 {
     const std::int32_t crew = hosts_.Schedule.GetCurrentResource();
@@ -485,7 +498,7 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
 
     schedule::NewScheduleItem item;
     item.Key = hosts_.Schedule.NewScheduleKey();
-    item.CustomerName = S(row.Customer);
+    item.CustomerName = WholeCustomerName(row);
     item.JobName = S(row.Job);
     item.Description = S(row.Task);
     item.Notes = data::SplitLines(S(row.Notes));
@@ -530,7 +543,8 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
 
 bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
 {
-    const std::string customer = S(row.Customer);
+    const std::string listId = S(row.ParentListID.trimmed());
+    const std::string customer = WholeCustomerName(row);
     const std::string job = S(row.Job);
     hosts_.Records.ApplyCustomerQuery();
     d_.JobsTable.locateIgnoringCase("DESC;CUSTNAME", {db::Value(job), db::Value(customer)});
@@ -552,11 +566,14 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
     {
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
         db::WriteBatch batch;
-        std::string first, last;
-        data::SplitPersonName(customer, first, last);
+        std::string name = customer, first, last;
+        data::SplitPersonName(name, first, last);
         db::Table& customers = d_.CustomersTable2;
-        if (customers.locateIgnoringCase("FIRST;LAST", {db::Value(first), db::Value(last)})) {
+        if ((!listId.empty() && customers.locateIgnoringCase("LISTID", db::Value(listId)))
+            || customers.locateIgnoringCase("FIRST;LAST", {db::Value(first), db::Value(last)})) {
             customerKey = customers.fieldByName("CID").asInteger();
+            name = data::NameBackFromQuickBooks(customers.fieldByName("NAME").asString(), name);
+            data::SplitPersonName(name, first, last);
             customers.edit();
             view_.ShowStatus(QStringLiteral("Updating ") + row.Customer);
         } else {
@@ -570,7 +587,7 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         customers.fieldByName("S3").setAsBoolean(true);
         customers.fieldByName("USEALT").setAsBoolean(false);
         SetFieldText(customers.fieldByName("LISTID"), row.ParentListID);
-        SetFieldText(customers.fieldByName("NAME"), row.Customer);
+        SetFieldText(customers.fieldByName("NAME"), Q(name));
         SetFieldText(customers.fieldByName("FIRST"), Q(first));
         SetFieldText(customers.fieldByName("LAST"), Q(last));
         SetFieldText(customers.fieldByName("FULLNAME"), row.FullName);
@@ -583,7 +600,8 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         d_.CustomersTable.refresh();
 
         db::Table& jobs = d_.JobsTable2;
-        if (jobs.locateIgnoringCase("DESC;CUSTNAME", {db::Value(job), db::Value(customer)})) {
+        // A job is named within its customer, whatever name the job keeps.
+        if (jobs.locateIgnoringCase("DESC;CID", {db::Value(job), db::Value(double(customerKey))})) {
             jobKey = jobs.fieldByName("JID").asInteger();
             jobs.edit();
             view_.ShowStatus(QStringLiteral("Updating ") + row.Customer + u':' + row.Job);
@@ -596,7 +614,7 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         jobs.fieldByName("CID").setAsInteger(customerKey);
         SetFieldText(jobs.fieldByName("DESC"), row.Job);
         SetFieldText(jobs.fieldByName("LISTID"), row.ListID);
-        SetFieldText(jobs.fieldByName("CUSTNAME"), row.Customer);
+        SetFieldText(jobs.fieldByName("CUSTNAME"), Q(name));
         SetFieldText(jobs.fieldByName("FULLNAME"), row.FullName);
         jobs.post();
         batch.commit();

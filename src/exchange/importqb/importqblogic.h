@@ -114,6 +114,7 @@ private:
     void CompleteCustomer(db::Table& table, const QString& listId);
     void ImportEmployees(QbSession& session, int& added, int& updated);
     int ImportQBFieldDefs(QbSession& session, int kind);
+    std::string WholeCustomerName(const QBJobRow& row);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
     bool ImportUndatedJob(const QBJobRow& row);
     void ClearLists();

@@ -324,6 +324,8 @@ int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customer
             if ((!listId.isEmpty() && table.locateIgnoringCase("LISTID", db::Value(S(listId))))
                 || table.locateIgnoringCase("NAME", db::Value(S(name)))) {
                 key = table.fieldByName("CID").asInteger();
+                // QuickBooks holds a longer name cut: the customer keeps its own.
+                name = Q(data::NameBackFromQuickBooks(table.fieldByName("NAME").asString(), S(name)));
                 table.edit();
                 before = RecordBytes(table);
             } else {

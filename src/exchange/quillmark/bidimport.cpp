@@ -97,7 +97,8 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
 void MatchOrCreateJob(BidImportServices& s, RunState& r)
 {
     db::Table& jobs = s.schedule.JobsTable2;
-    if (jobs.locate("DESC;CUSTNAME", {r.jobName, r.customerName})) {
+    // A job is named within its customer, whatever customer name it keeps.
+    if (jobs.locate("DESC;CID", {r.jobName, static_cast<double>(r.companyId)})) {
         r.jobId = jobs.fieldByName("JID").asInteger();
         r.jobDescription = data::TrimBlanks(jobs.fieldByName("DESC").asString());
         return;
@@ -146,6 +147,8 @@ void AddSectionTasks(BidImportServices& s, RunState& r)
         item.Key = s.host.NewScheduleKey();
         item.CustomerName = r.customerName;
         item.JobName = r.jobDescription;
+        item.CustomerKey = r.companyId;
+        item.JobKey = r.jobId;
         item.Description = section;
         item.Notes = SectionNotes(q, r.bidId, section);
         item.Start = start;

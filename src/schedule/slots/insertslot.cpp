@@ -240,6 +240,8 @@ TDateTime InsertSlot::AppendSplitOffTask(std::int32_t repeat, std::int32_t newKe
     item.ResourceName = ScheduleItemField(charts_, &ScheduleItemRecord::TDESC).asString();
     item.CustomerName = ScheduleItemField(charts_, &ScheduleItemRecord::CUSTNAME).asString();
     item.JobName = ScheduleItemField(charts_, &ScheduleItemRecord::JOBNAME).asString();
+    item.CustomerKey = Int(charts_, &ScheduleItemRecord::CID);
+    item.JobKey = Int(charts_, &ScheduleItemRecord::JID);
     item.Description = ScheduleItemField(charts_, &ScheduleItemRecord::DESC).asString();
     item.Notes = std::vector<std::string>{NoteLine("This task has been split off from " + item.Description)};
     item.Start = movedStart;

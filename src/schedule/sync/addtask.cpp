@@ -108,6 +108,10 @@ void ScheduleAdder::FindOrCreateCustomer(const NewScheduleItem& item)
         customerKey_ = customers.fieldByName("CID").asInteger();
         return;
     }
+    if (item.CustomerKey != 0 && customers.locate("CID", Number(item.CustomerKey))) {
+        customerKey_ = item.CustomerKey;
+        return;
+    }
     if (customers.locate("NAME", db::Value(item.CustomerName))) {
         customerKey_ = customers.fieldByName("CID").asInteger();
         return;
@@ -140,7 +144,14 @@ void ScheduleAdder::FindOrCreateJob(const NewScheduleItem& item)
         jobKey_ = jobs.fieldByName("JID").asInteger();
         return;
     }
-    if (jobs.locate("DESC;CUSTNAME", {db::Value(item.JobName), db::Value(item.CustomerName)})) {
+    if (item.JobKey != 0 && jobs.locate("JID", Number(item.JobKey))
+        && jobs.fieldByName("CID").asInteger() == customerKey_) {
+        jobKey_ = item.JobKey;
+        return;
+    }
+    // A job is named within its customer, found by the customer's key: the
+    // customer name a job keeps may be an older or shorter form of it.
+    if (jobs.locate("DESC;CID", {db::Value(item.JobName), Number(customerKey_)})) {
         jobKey_ = jobs.fieldByName("JID").asInteger();
         return;
     }
@@ -323,7 +334,7 @@ void ScheduleAdder::PrepareLookups()
     prepare(t_.TasksTable2, "TID");
     prepare(t_.TasksTable3, "CHARTSID");
     prepare(t_.CustomersTable3, "NAME");
-    prepare(t_.JobsTable2, "DESC;CUSTNAME");
+    prepare(t_.JobsTable2, "DESC;CID");
     // The task editor checks the current resource's time first.
     PrepareOverlapCheck(t_, state_.CurrentResourceId);
     if (!state_.ReadOnlyCopy)

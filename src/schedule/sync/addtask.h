@@ -1,7 +1,7 @@
 #pragma once
 // Every new schedule item enters the schedule here: a task or a job summary
-// row. The customer and the job are found by name or QuickBooks id (and
-// created when missing), the item is appended to the working copy, a task
+// row. The customer and the job are found by QuickBooks id, key or name, a
+// job only within its customer (and created when missing), the item is appended to the working copy, a task
 // gets its assignment row and, when asked, a task-list record, and a single
 // add pushes the working copy to the shared tables.
 //
@@ -39,6 +39,11 @@ struct NewScheduleItem {
     bool Active = true;
     bool JobRow = false;
     std::string CustomerListId;  // QuickBooks ids: lookups go by them first
+    // The customer (CID) and job (JID) the caller has in hand: found by them
+    // ahead of any name, for a name may reach the add cut or out of date. A
+    // job is taken by its key only when it belongs to the customer found.
+    std::int32_t CustomerKey = 0;
+    std::int32_t JobKey = 0;
     std::string ItemListId;
     std::string JobListId;
     std::string FullName;

@@ -782,11 +782,23 @@ bool TaskEditor::MergeSavedElsewhere(const Item& theirs, Item& saved, std::optio
 
 bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
 {
-    const std::string customerName = data::CutToQuickBooksName(data::TrimBlanks(Form.Customer));
+    // The task goes to the customer and job the editor was opened on, found
+    // by their keys; the names go whole into fields as wide as the customer's
+    // and the job's own, so that nothing looks a customer up by a cut name.
+    db::Table& customers = ctx_.Tables.CustomersTable;
+    std::string customerName;
+    std::int32_t customerKey = 0;
+    if (customers.active() && !customers.isEmpty()) {
+        customerName = data::TrimBlanks(customers.fieldByName("NAME").asString());
+        customerKey = customers.fieldByName("CID").asInteger();
+    }
     db::Table& jobs = ctx_.Tables.JobsTable;
     std::string jobName;
-    if (jobs.active() && !jobs.isEmpty())
-        jobName = data::CutToQuickBooksName(data::TrimBlanks(jobs.fieldByName("DESC").asString()));
+    std::int32_t jobKey = 0;
+    if (jobs.active() && !jobs.isEmpty()) {
+        jobName = data::TrimBlanks(jobs.fieldByName("DESC").asString());
+        jobKey = jobs.fieldByName("JID").asInteger();
+    }
     const bool pushNow = !ctx_.State.InsertTimePending;
     TDateTime moved = start;
     end = ctx_.Calendars.ComputeTaskEnd(CurrentResource(), moved, start, hours_);
@@ -808,6 +820,8 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     schedule::NewScheduleItem item;
     item.CustomerName = customerName;
     item.JobName = jobName;
+    item.CustomerKey = customerKey;
+    item.JobKey = jobKey;
     item.Description = input.Description;
     item.Notes = Form.Notes;
     item.Start = start;
@@ -853,7 +867,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         ctx_.Host.ShowTaskStatusBar();
     }
     if (jobs.active())
-        jobs.locate("DESC;CUSTNAME", {db::Value(jobName), db::Value(customerName)});
+        jobs.locate("JID", Number(ctx_.Adder.JobKey()));
     args_.Table->refresh();
     LocateScheduleItem(*args_.Table, key_);
     return true;

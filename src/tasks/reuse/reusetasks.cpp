@@ -164,7 +164,8 @@ void ReuseTasks::ReuseTaskClick(TaskEditor& editor)
     f.TaskStartTime = Form.TaskStartTime;
     f.RepeatPeriod = Form.RepeatPeriod;
     f.RepeatCount = Form.RepeatCount;
-    f.Customer = Form.Customer;
+    // The editor keeps showing its own customer: the task is added to the
+    // customer and job it was opened on, whoever the earlier task was for.
     f.TaskDesc = Form.TaskDesc;
     editor.ReusedTaskCopied();
     f.Notes = Form.Notes;
