@@ -101,11 +101,22 @@ TEST(LengthRules, TotalCostCutsTheProductToFourDecimals)
     EXPECT_EQ(TotalCost(Currency(), 19200.0f).ToText(), "0.0000");
 }
 
-TEST(LengthRules, NumberedDescriptionReplacesTheLastWord)
+// An occurrence's number follows the user's whole description: no word of
+// it gives way, a number of its own included.
+TEST(LengthRules, NumberedDescriptionKeepsEveryWord)
 {
-    EXPECT_EQ(NumberedDescription("Mow lawn", 0), "Mow 1");
-    EXPECT_EQ(NumberedDescription("Mow 1", 1), "Mow 2");
-    EXPECT_EQ(NumberedDescription("Mow", 2), "Mow 3");
+    const struct {
+        const char* description;
+        int n;
+        const char* numbered;
+    } cases[] = {
+        {"Weekly boiler check", 0, "Weekly boiler check 1"},
+        {"Weekly boiler check", 3, "Weekly boiler check 4"},
+        {"Mow", 2, "Mow 3"},
+        {"Service flat 2", 1, "Service flat 2 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberedDescription(c.description, c.n), c.numbered) << c.description;
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SeriesTest, ASeriesIsSavedWholeWithItsKeysLinksAndNumbers)
          3,
          "Mow front lawn",
          Day(kTuesday, 9),
-         {"Mow front 1", "Mow front 2", "Mow front 3"},
+         {"Mow front lawn 1", "Mow front lawn 2", "Mow front lawn 3"},
          {Day(kTuesday, 9), Day(kWednesday, 9), Day(kWednesday + 1, 9)}},
         {"reoccurring weekly",
          true,

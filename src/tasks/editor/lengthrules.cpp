@@ -78,10 +78,9 @@ Currency TotalCost(Currency rate, float hours)
 
 std::string NumberedDescription(std::string_view description, int n)
 {
-    const size_t blank = description.rfind(' ');
-    const std::string_view stem =
-        blank == std::string_view::npos ? description : description.substr(0, blank);
-    return std::string(stem) + " " + std::to_string(n + 1);
+    // Every occurrence is numbered from the user's own description, so that
+    // one number never follows another and no word of it gives way.
+    return std::string(description) + " " + std::to_string(n + 1);
 }
 
 }  // namespace tw::tasks

@@ -52,8 +52,8 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
 // cut (not rounded) to four decimals.
 Currency TotalCost(Currency rate, float hours);
 
-// The description of a repeat occurrence: the text up to its last blank (or
-// the whole text) with n + 1 after a blank.
+// The description of a repeat occurrence: the user's whole description with
+// n + 1 after a blank ("Weekly boiler check" 0 -> "Weekly boiler check 1").
 std::string NumberedDescription(std::string_view description, int n);
 
 }  // namespace tw::tasks
