@@ -14,6 +14,7 @@
 #include "controls/data/fcdbnav.h"
 #include "data/services/recordservices.h"
 #include "platform/db/table.h"
+#include "customers/customerpage.h"
 #include "query/querypage.h"
 #include "sampleschedule.h"
 #include "schedule/sync/addtask.h"
@@ -259,7 +260,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.Boxes.empty(); }, 5000))
             << "waited for the refusal of the removal";
         EXPECT_EQ(recorder.Boxes.back().Text, "Cannot delete a customer with a scheduled task");
+        // Nor on the customer tab, which shows the same customer.
+        ClickTab(app::TMainScreen::CustomerTabPage);
+        ASSERT_EQ(window.TabControl()->currentIndex(), app::TMainScreen::CustomerTabPage);
+        recorder.Boxes.clear();
+        QWidget* customerTab = window.Features().Customers->Page();
+        auto* navigator = customerTab->findChild<controls::TFcDBNavigator*>(QStringLiteral("CustomerNavigator2"));
+        ASSERT_NE(navigator, nullptr);
+        ClickOn(navigator->Button(controls::nbDelete));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.Boxes.empty(); }, 5000))
+            << "waited for the refusal of the removal on the customer tab";
+        EXPECT_EQ(recorder.Boxes.back().Text, "Cannot delete a customer with a scheduled task");
         EXPECT_EQ(Opened("customers.dbf")->recordCount(), customersBefore);
+        ClickTab(app::TMainScreen::SelectPage);
     }
 
     std::vector<Owner> firms;
