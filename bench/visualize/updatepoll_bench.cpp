@@ -120,6 +120,7 @@ private:
     void KeepChartPeriod() override {}
     void ReturnToEditedBar() override {}
     void ShowTaskStatusBar() override {}
+    bool GestureUnderWay() const override { return false; }
     void SetResetDependenciesEnabled(bool) override {}
     void ReleasePicture() override {}
     void ApplyCustomerQuery() override {}
