@@ -150,7 +150,7 @@ protected:
     // Rows or bars are about to be freed: every row (both null), a row with
     // its bars or a row's bars (Row), or one bar (Bar). The widget lets go
     // of what a gesture of it still holds.
-    virtual void RowsOrBarsGoing(const TRACResource* Row, const TResourceAllocation* Bar) {}
+    virtual void RowsOrBarsGoing(const TRACResource* /*Row*/, const TResourceAllocation* /*Bar*/) {}
 
     // Called by painting to record what it drew. BeginLayout forgets the
     // positions of the previous paint, visiting only the rows it gave one.
