@@ -1,6 +1,7 @@
 #include "schedule/slots/removeslot.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -33,6 +34,7 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
     struct Considered {
         std::uint32_t recno;
         std::int32_t key;
+        std::int32_t crew;
         TDateTime a;
     };
     std::vector<Considered> considered;
@@ -55,14 +57,13 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
                                               : resourceName + " is assigned during this period";
             return Result::Refused;
         }
-        considered.push_back({recno, chartsId.asInteger(), a});
+        considered.push_back({recno, chartsId.asInteger(), crewId.asInteger(), a});
     }
 
     TDateTime N = EncodeDate(9999, 12, 31);
     for (const Considered& c : considered)
         if ((c.a > E || SameInstant(c.a, E)) && c.a < N)
             N = c.a;
-    const double T = N - S;
     TasksToMove.clear();
     for (const Considered& c : considered)
         if (c.a > N || SameInstant(c.a, N))
@@ -70,16 +71,48 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
     if (TasksToMove.empty())
         return Result::NothingToMove;
 
-    const std::unordered_set<std::int32_t> moving(TasksToMove.begin(), TasksToMove.end());
+    // Each task keeps the working time between it and the first task after
+    // the gap, on its own calendar. A shift by the gap's calendar length
+    // instead lands tasks pushed over a night or a break onto the next working
+    // moment together, one crew's tasks over each other, and does not take
+    // back the working time an inserted block pushed them by. The tasks of a
+    // resource are laid in start order, each from the one before, so that no
+    // call walks more days than lie between two tasks.
+    std::unordered_map<std::uint32_t, TDateTime> newStart;  // by record
+    {
+        std::unordered_map<std::int32_t, std::vector<const Considered*>> byCrew;
+        const std::unordered_set<std::int32_t> moving(TasksToMove.begin(), TasksToMove.end());
+        for (const Considered& c : considered)
+            if (moving.count(c.key) != 0)
+                byCrew[c.crew].push_back(&c);
+        for (auto& [crew, tasks] : byCrew) {
+            std::stable_sort(tasks.begin(), tasks.end(),
+                             [](const Considered* x, const Considered* y) { return x->a < y->a; });
+            TDateTime from = S;
+            // A calendar without working time measures no gap: its tasks
+            // move by the calendar time.
+            const bool works = s_.Time.ComputeTaskEnd(crew, from, S, 1.0f) > from;
+            TDateTime was = N, now = S;
+            for (const Considered* c : tasks) {
+                if (works) {
+                    now = s_.Time.ComputeTaskEnd(crew, from, now, s_.Time.WorkingHoursBetween(crew, was, c->a));
+                    was = c->a;
+                } else {
+                    now = data::RoundUpToQuarterHour(c->a - (N - S));
+                }
+                newStart[c->recno] = now;
+            }
+        }
+    }
     db::WriteBatch batch;  // one flush for the whole move
     for (const Considered& c : considered) {
-        if (moving.count(c.key) == 0)
+        const auto moved = newStart.find(c.recno);
+        if (moved == newStart.end())
             continue;
         charts_.goTo(c.recno);
-        const std::int32_t crew = crewId.asInteger();
         const float hours = static_cast<float>(taskHours.asFloat());
-        TDateTime start = data::RoundUpToQuarterHour(c.a - T);
-        const TDateTime end = s_.Time.ComputeTaskEnd(crew, start, start, hours);
+        TDateTime start = moved->second;
+        const TDateTime end = s_.Time.ComputeTaskEnd(c.crew, start, start, hours);
         MoveTaskUp(c.a, start, end);
     }
     batch.commit();

@@ -1,7 +1,8 @@
 #pragma once
 // Removing a block of time: a period that must be free of work is closed,
 // and every task that starts at or after its end moves earlier by the same
-// calendar shift, so that the first of them starts at the period's start.
+// working time, so that the first of them starts at the period's start and
+// the tasks after it keep the working time between them.
 
 #include <cstdint>
 #include <string>

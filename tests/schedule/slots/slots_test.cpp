@@ -3,10 +3,14 @@
 // re-dated by their rule, and the removal that moves tasks up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/repeat/repeatdates.h"
@@ -379,12 +383,14 @@ TEST_F(Slots, RemovalMovesTheLaterTasksUp)
     const SlotBlock block = ComputeSlotBlock(At(8, 10), 2, kSlotHours);
     std::string refusal;
     ASSERT_EQ(remove.RemoveBlock(block, 1, "Crew 1", refusal), RemoveSlot::Result::Moved);
-    // N = 13:00, T = 3 calendar hours.
+    // N = 13:00: the gap from 10:00 holds 3 working hours.
     EXPECT_TRUE(Near(Get(51).start, At(8, 10)));
     EXPECT_TRUE(Near(Get(51).end, At(8, 12)));
     EXPECT_EQ(Get(51).notes, "12/1/2026 7:30 AM:  This task has been moved up 3 hours.\n");
-    EXPECT_TRUE(Near(Get(52).start, At(9, 8)));  // 9:00 - 3 h = 6:00, snapped to 8:00
-    EXPECT_EQ(Get(52).notes, "12/1/2026 7:30 AM:  This task has been moved up 1 hours.\n");
+    // The same 3 working hours earlier: Tuesday 3:00 PM, 5 working hours after 10:00 as it lay 5 after
+    // 1:00 PM. Three calendar hours earlier (6:00) would have put it at Wednesday 8:00.
+    EXPECT_TRUE(Near(Get(52).start, At(8, 15)));
+    EXPECT_EQ(Get(52).notes, "12/1/2026 7:30 AM:  This task has been moved up 3 hours.\n");
     EXPECT_TRUE(Near(Get(50).start, At(8, 8)));
     EXPECT_TRUE(Near(Get(53).start, At(8, 16)));  // another resource
 }
@@ -412,6 +418,169 @@ TEST_F(Slots, RemovalRefusesAPeriodInWhichSomebodyWorks)
     EXPECT_EQ(remove.RemoveBlock(block, 3, "Crew 3", refusal), RemoveSlot::Result::Moved);
     EXPECT_TRUE(Near(Get(61).start, At(8, 10)));
 }
+
+// One crew's week on either of two calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, or 6:30 to
+// 3:00. A block of time inserted where a task starts or runs, then removed at the same place, puts every
+// task back where it was (a split task's two pieces cover what it covered), and no removal leaves two
+// tasks of the crew over each other.
+struct RoundTrip {
+    const char* name;
+    bool earlyCalendar;
+    int day, hour, minute;  // the block's start
+    float length;
+    int unit;
+};
+
+class InsertThenRemove : public Slots, public ::testing::WithParamInterface<RoundTrip> {
+protected:
+    InsertThenRemove()
+    {
+        schedule::CalendarRecord day;
+        if (GetParam().earlyCalendar) {
+            day.START1 = EncodeTime(6, 30, 0, 0);
+            day.END1 = EncodeTime(15, 0, 0, 0);
+        } else {
+            day.START1 = EncodeTime(8, 0, 0, 0);
+            day.END1 = EncodeTime(17, 0, 0, 0);
+            day.DAY2 = true;
+            day.START2 = EncodeTime(12, 0, 0, 0);
+            day.END2 = EncodeTime(13, 0, 0, 0);
+        }
+        calendars[1].Load(day);
+        const bool early = GetParam().earlyCalendar;
+        struct Planned {
+            const char* desc;
+            TDateTime start;
+            float hours;
+        } week[] = {
+            {"Boiler service", early ? At(8, 6, 30) : At(8, 8), 2},
+            {"Flue check", At(8, 10), 1},
+            {"Heat pump install", early ? At(8, 11) : At(8, 13), 2},
+            {"Radiator move", early ? At(8, 13) : At(8, 15), 1},
+            {"Tank swap", early ? At(9, 6, 30) : At(9, 8), 4},
+            {"Valve fit", early ? At(9, 11) : At(9, 13), 2},
+            {"Power flush", At(14, 10), 3},
+        };
+        std::int32_t key = 100;
+        for (const Planned& p : week) {
+            TDateTime start = p.start;
+            const TDateTime end = ComputeTaskEnd(1, start, p.start, p.hours);
+            Add({key, 1, start, end, p.hours});
+            Rename(key++, p.desc);
+        }
+    }
+    void Rename(std::int32_t key, const char* desc)
+    {
+        db::Table& c = ws->ChartsTable;
+        ASSERT_TRUE(c.locate("CHARTSID", db::Value(static_cast<double>(key))));
+        c.edit();
+        c.fieldByName("DESC").setAsString(desc);
+        c.post();
+    }
+    struct Span {
+        TDateTime start, end;
+    };
+    // Every task by its description, a split one's touching pieces joined,
+    // as the crew's day shows them: start and end to the minute.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> Week()
+    {
+        std::map<std::string, std::vector<Span>> spans;
+        db::Table& c = ws->ChartsTable3;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next())
+            spans[c.fieldByName("DESC").asString()].push_back(
+                {data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
+                 data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())});
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> week;
+        for (auto& [desc, pieces] : spans) {
+            std::sort(pieces.begin(), pieces.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
+            std::vector<Span> joined;
+            for (const Span& piece : pieces)
+                if (!joined.empty() && SameInstant(joined.back().end, piece.start))
+                    joined.back().end = piece.end;
+                else
+                    joined.push_back(piece);
+            for (const Span& span : joined)
+                week[desc].push_back({data::DateTimeText(span.start), data::DateTimeText(span.end)});
+        }
+        return week;
+    }
+    // The pairs of the crew's tasks that overlap, by description.
+    std::vector<std::string> Overlaps()
+    {
+        std::vector<std::pair<Span, std::string>> tasks;
+        db::Table& c = ws->ChartsTable3;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next())
+            tasks.push_back({{data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
+                              data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())},
+                             c.fieldByName("DESC").asString()});
+        std::vector<std::string> overlaps;
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            for (std::size_t j = i + 1; j < tasks.size(); ++j) {
+                const Span& x = tasks[i].first;
+                const Span& y = tasks[j].first;
+                if (x.start < y.end && y.start < x.end && !SameInstant(x.start, y.end)
+                    && !SameInstant(y.start, x.end))
+                    overlaps.push_back(tasks[i].second + " / " + tasks[j].second);
+            }
+        return overlaps;
+    }
+};
+
+TEST_P(InsertThenRemove, PutsEveryTaskBackAndNeverBooksTheCrewTwice)
+{
+    const RoundTrip& trip = GetParam();
+    const auto before = Week();
+    const SlotBlock block =
+        ComputeSlotBlock(At(trip.day, trip.hour, trip.minute), trip.length, trip.unit);
+    {
+        InsertSlot insert(Services(), pending);
+        ASSERT_TRUE(insert.InsertBlock(block, 1));
+    }
+    ASSERT_NE(Week(), before) << "the insert moved nothing";
+    EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "after the insert";
+    RemoveSlot remove(Services());
+    std::string refusal;
+    ASSERT_EQ(remove.RemoveBlock(block, 1, "Crew 1", refusal), RemoveSlot::Result::Moved) << refusal;
+    EXPECT_EQ(Overlaps(), std::vector<std::string>{});
+    EXPECT_EQ(Week(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, InsertThenRemove,
+    ::testing::Values(RoundTrip{"TwoHoursWhereATaskStarts", false, 8, 10, 0, 2, kSlotHours},
+                      RoundTrip{"OneHourWhereATaskStarts", false, 8, 10, 0, 1, kSlotHours},
+                      RoundTrip{"TwoHoursIntoATask", false, 8, 9, 0, 2, kSlotHours},
+                      RoundTrip{"ThreeHoursIntoAnAfternoonTask", false, 8, 13, 30, 3, kSlotHours},
+                      RoundTrip{"ADay", false, 8, 10, 0, 1, kSlotDays},
+                      RoundTrip{"TwoHoursAtTheStartOfAnEarlyDay", true, 8, 6, 30, 2, kSlotHours},
+                      RoundTrip{"TwoHoursWhereATaskStartsOnAnEarlyDay", true, 8, 10, 0, 2, kSlotHours},
+                      RoundTrip{"TwoHoursIntoTheLastTaskOfAnEarlyDay", true, 8, 13, 30, 2, kSlotHours},
+                      RoundTrip{"AWeekOnAnEarlyDay", true, 8, 11, 0, 1, kSlotWeeks}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+// A gap that was free before the block was inserted is closed whole, as removing time does, and
+// still no task of the crew lands on another.
+class FreeGap : public InsertThenRemove {};
+
+TEST_P(FreeGap, ClosingItNeverBooksTheCrewTwice)
+{
+    const bool early = GetParam().earlyCalendar;
+    // The afternoon after the crew's last Tuesday task is free until Wednesday's first.
+    const SlotBlock block = ComputeSlotBlock(early ? At(8, 14) : At(8, 16), 1, kSlotHours);
+    RemoveSlot remove(Services());
+    std::string refusal;
+    ASSERT_EQ(remove.RemoveBlock(block, 1, "Crew 1", refusal), RemoveSlot::Result::Moved) << refusal;
+    EXPECT_EQ(Overlaps(), std::vector<std::string>{});
+    // Wednesday's first task takes the gap's start; the rest keep their working time after it.
+    EXPECT_EQ(Week()["Tank swap"].front().first, early ? "12/8/2026 2:00 PM" : "12/8/2026 4:00 PM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, FreeGap,
+                         ::testing::Values(RoundTrip{"Lunch", false, 0, 0, 0, 0, 0},
+                                           RoundTrip{"Early", true, 0, 0, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // The insert as an operation of the program: nothing reaches the shared tables until the timer fires,
 // a second Cancel keeps the pending block, "Remove time" discards it, and a removal is pushed at once.
