@@ -380,7 +380,7 @@ void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 }
 
 bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
-                      TDateTime start, TDateTime end, std::int32_t taskKey)
+                      TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving)
 {
     db::Table& charts = t.ChartsTable7;
     db::Table& rows = t.ICrewsTable3;
@@ -404,7 +404,7 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
             for (std::int32_t crew : held->ResourcesOf(taskKey))
                 assigned.push_back(crew);
         for (std::int32_t crew : assigned)
-            if (crew != resources.back()) {
+            if (crew != resources.back() && (leaving == 0 || crew != leaving)) {
                 resources.push_back(crew);
                 index.File(charts, rows, crew);
             }

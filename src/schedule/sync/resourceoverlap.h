@@ -21,8 +21,10 @@ namespace tw::schedule {
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
-// yet). Unless quiet, an overlap is reported in a message box first.
+// yet). Unless quiet, an overlap is reported in a message box first. A
+// resource about to leave the task (`leaving`, 0 for none) is not checked
+// with it.
 bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
-                      TDateTime start, TDateTime end, std::int32_t taskKey);
+                      TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
 
 }  // namespace tw::schedule

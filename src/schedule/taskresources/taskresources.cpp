@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/services/busyscopes.h"
+#include "data/datetimetext.h"
 #include "data/durationtext.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
@@ -90,6 +91,63 @@ void TaskResources::RecomputeTaskEnd(std::int32_t resourceId, db::Table& table)
     ScheduleItemField(table, &ScheduleItemRecord::EDD).setAsDate(end);
 }
 
+TaskResources::Landing TaskResources::LandingOn(std::int32_t resourceId, db::Table& task)
+{
+    const float hours = static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::HOURS).asFloat());
+    Landing at;
+    at.Start = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+    at.End = c_.Calendars.ComputeTaskEnd(resourceId, at.Start, at.Start, hours);
+    return at;
+}
+
+bool TaskResources::FreeWhereItLands(std::int32_t resourceId, db::Table& task, std::int32_t leaving)
+{
+    // The task follows its primary resource's calendar: a resource that
+    // becomes primary takes it where that calendar puts it (the next
+    // morning, when its day is over), and must be free there.
+    const Landing at = LandingOn(resourceId, task);
+    return ResourcesAreFree(c_.Tables, c_.UI, false, resourceId, data::RoundUpToQuarterHour(at.Start),
+                            data::RoundUpToQuarterHour(at.End), Int(task, &ScheduleItemRecord::CHARTSID),
+                            leaving);
+}
+
+std::string TaskResources::ResourceDescription(std::int32_t resourceId)
+{
+    db::Table& crews = c_.Tables.CrewsTable2;
+    if (crews.active() && crews.locate("CREWID", Key(resourceId)))
+        return data::TrimBlanks(crews.fieldByName("DESC").asString());
+    return std::string();
+}
+
+std::string TaskResources::WhereItWent(db::Table& task, TDateTime oldStart)
+{
+    // The task moved onto the resource's working time: say where it went.
+    const TDateTime start = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+    if (data::RoundUpToQuarterHour(start) == data::RoundUpToQuarterHour(oldStart))
+        return std::string();
+    return ", from " + data::DateTimeText(start);
+}
+
+std::int32_t TaskResources::FirstListed(const std::vector<std::int32_t>& resources)
+{
+    // The resources grid lists a task's resources by name.
+    db::Table& crews = c_.Tables.CrewsTable2;
+    std::int32_t first = resources.empty() ? 0 : resources.front();
+    std::string firstName;
+    bool named = false;
+    for (std::int32_t crew : resources) {
+        if (!crews.active() || !crews.locate("CREWID", Key(crew)))
+            continue;
+        const std::string name = crews.fieldByName("DESC").asString();
+        if (!named || name < firstName) {
+            first = crew;
+            firstName = name;
+            named = true;
+        }
+    }
+    return first;
+}
+
 void TaskResources::AddResourceToTask()
 {
     if (c_.State.ReadOnlyCopy)
@@ -116,11 +174,14 @@ void TaskResources::AddResourceToTask()
     const TDateTime start = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat());
     const TDateTime end = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::ED).asFloat());
 
-    if (!ResourcesAreFree(c_.Tables, c_.UI, false, resource, start, end, chartsId))
+    const bool free = primary == 0 ? FreeWhereItLands(resource, task)
+                                   : ResourcesAreFree(c_.Tables, c_.UI, false, resource, start, end, chartsId);
+    if (!free)
         return;
 
     const double count = data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
     c_.State.UpdateCounter = static_cast<float>(count);
+    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
     task.edit();
     // The task follows its primary resource's calendar; a further resource
     // leaves its dates alone unless it becomes the primary one.
@@ -133,7 +194,8 @@ void TaskResources::AddResourceToTask()
     task.post();
 
     const bool added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
-    Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName);
+    Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName
+                  + WhereItWent(task, oldStart));
     for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
         t->refresh();
     c_.Sync.PushChartRecord(chartsId);
@@ -154,6 +216,24 @@ void TaskResources::RemoveResourceFromTask()
         return;
     }
     db::Table& rows = c_.Assignments;
+    std::vector<std::int32_t> left;
+    for (rows.first(); !rows.eof(); rows.next())
+        if (Int(rows, "CHARTSID") == chartsId && Int(rows, "CREWID") != resource)
+            left.push_back(Int(rows, "CREWID"));
+    for (std::int32_t crew : HeldResourcesOf(chartsId))
+        if (crew != resource)
+            left.push_back(crew);
+    const bool primaryGoes = resource == primary || left.empty();
+    // The first remaining resource takes the primary's place, and the task
+    // with it: it is laid on that resource's calendar and must find it free
+    // there, or nothing changes.
+    const std::int32_t newPrimary = primaryGoes ? FirstListed(left) : primary;
+    if (primaryGoes && newPrimary != 0) {
+        data::BusyScope busy(c_.UI);
+        if (!FreeWhereItLands(newPrimary, task, resource))
+            return;
+    }
+
     if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
         c_.Tables.HeldRows->Drop(chartsId, resource);
     } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
@@ -162,32 +242,24 @@ void TaskResources::RemoveResourceFromTask()
     }
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);
-
-    std::vector<std::int32_t> left;
-    rows.refresh();
-    for (rows.first(); !rows.eof(); rows.next())
-        if (Int(rows, "CHARTSID") == chartsId)
-            left.push_back(Int(rows, "CREWID"));
-    for (std::int32_t crew : HeldResourcesOf(chartsId))
-        left.push_back(crew);
-    if (resource != primary && !left.empty())
+    if (!primaryGoes)
         return;
-    // The primary resource went: the first remaining one takes its place, as
-    // the resources grid lists them now.
-    std::int32_t newPrimary = 0;
-    if (!left.empty()) {
-        newPrimary = left.front();
-        c_.Crews.refresh();
-        c_.Crews.first();
-        if (!c_.Crews.eof() && std::find(left.begin(), left.end(), Int(c_.Crews, "CREWID")) != left.end())
-            newPrimary = Int(c_.Crews, "CREWID");
-    }
     const double count = data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
     c_.State.UpdateCounter = static_cast<float>(count);
+    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+    const std::string newName = ResourceDescription(newPrimary);
     task.edit();
+    if (newPrimary != 0) {
+        RecomputeTaskEnd(newPrimary, task);
+        ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(newName);
+    }
     ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
     ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(newPrimary);
     task.post();
+    if (newPrimary != 0) {
+        const std::string taskName = data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
+        Status(1, newName + " is primary resource for " + taskName + WhereItWent(task, oldStart));
+    }
     c_.Sync.PushChartRecord(chartsId);
     task.refresh();
 }
@@ -202,10 +274,7 @@ void TaskResources::CrewsGridDblClick()
         return;
     data::BusyScope busy(c_.UI);
     const std::int32_t chartsId = Int(task, &ScheduleItemRecord::CHARTSID);
-    const TDateTime start = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    const TDateTime end = ScheduleItemField(task, &ScheduleItemRecord::ED).asFloat();
     const std::int32_t current = Int(task, &ScheduleItemRecord::CREWID);
-    const bool currentConflicts = !ResourcesAreFree(c_.Tables, c_.UI, true, current, start, end, chartsId);
 
     const std::int32_t selected = Int(c_.Crews, "CREWID");
     const std::string resourceName = data::TrimBlanks(c_.Crews.fieldByName("DESC").asString());
@@ -219,11 +288,13 @@ void TaskResources::CrewsGridDblClick()
     }
 
     bool changed = true;
+    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
     if (current != selected) {
-        const bool newFree =
-            ResourcesAreFree(c_.Tables, c_.UI, currentConflicts, selected, data::RoundUpToQuarterHour(start),
-                             data::RoundUpToQuarterHour(end), chartsId);
-        if (!currentConflicts && !newFree) {
+        // The task goes where the selected resource's calendar puts it, and
+        // that resource must be free there, even when the task overlaps
+        // another of its present resource: moving it must not book the
+        // selected one twice. A task of one resource leaves that resource.
+        if (!FreeWhereItLands(selected, task, count == 1 ? current : 0)) {
             changed = false;
         } else {
             const double update =
@@ -250,7 +321,8 @@ void TaskResources::CrewsGridDblClick()
     c_.Calendars.RecomputeAllTaskEnds(c_.Tables.ChartsTable5, c_.Charts);
     if (!changed)
         return;
-    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName);
+    const std::string where = data::LocateScheduleItem(task, chartsId) ? WhereItWent(task, oldStart) : "";
+    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName + where);
     c_.Sync.PushChartRecord(chartsId);
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);

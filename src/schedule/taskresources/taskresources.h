@@ -48,6 +48,19 @@ public:
     void RecomputeTaskEnd(std::int32_t resourceId, db::Table& table);
 
 private:
+    struct Landing {
+        TDateTime Start = 0, End = 0;
+    };
+    // Where the current task of `task` goes on the resource's calendar.
+    Landing LandingOn(std::int32_t resourceId, db::Table& task);
+    // Whether the resource, as the task's primary one, is free where the
+    // task then goes; says why not. `leaving` leaves the task with the change.
+    bool FreeWhereItLands(std::int32_t resourceId, db::Table& task, std::int32_t leaving = 0);
+    // The one of the resources that the resources grid lists first.
+    std::int32_t FirstListed(const std::vector<std::int32_t>& resources);
+    std::string ResourceDescription(std::int32_t resourceId);
+    // ", from <start>" when the task no longer starts at `oldStart`, else empty.
+    std::string WhereItWent(db::Table& task, TDateTime oldStart);
     void Status(int panel, const std::string& text);
     int CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource);
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t chartsId) const;

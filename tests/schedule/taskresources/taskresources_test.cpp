@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
+#include "data/datetimetext.h"
+#include "data/quartergrid.h"
+#include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
+#include "schedule/sync/calendarrecordio.h"
 #include "schedule/taskresources/taskresources.h"
 #include "workstation.h"
 
@@ -197,5 +204,125 @@ TEST_F(Resources, ReadOnlyCopyChangesNothing)
     EXPECT_EQ(Assigned(5), (std::set<std::int32_t>{1, 2}));
     EXPECT_EQ(Primary(), 1);
 }
+
+// Bob works 8:00 to 4:30 and Cy 6:30 to 3:00, each by a calendar of his own.
+// Bob's 3:30 PM task on Thursday goes to Cy in each of the three ways a task
+// changes its primary resource; Cy's day is over by then, so the task goes to
+// Friday 6:30, where Cy flushes a system from 6:30 (refused with the overlap
+// message, nothing changes) or from 7:30 (the task moves, named for Cy).
+struct Handover {
+    const char* name;
+    std::int32_t primaryBefore;
+    std::vector<std::int32_t> assigned;
+    std::int32_t chosen;
+    void (TaskResources::*action)();
+};
+
+class HandedToAnotherCalendar : public Resources, public ::testing::WithParamInterface<Handover> {
+protected:
+    HandedToAnotherCalendar()
+    {
+        ws->state.WorkCalendarMode = 1;
+        Calendar(2, 8, 0, 16, 30);
+        Calendar(3, 6, 30, 15, 0);
+    }
+    void Calendar(std::int32_t crew, int fromH, int fromM, int toH, int toM)
+    {
+        CalendarRecord r;
+        r.WORKID = crew;
+        r.CREWID = crew;
+        r.START1 = EncodeTime(fromH, fromM, 0, 0);
+        r.END1 = EncodeTime(toH, toM, 0, 0);
+        ws->CalendarTable.append();
+        SaveWorkCalendar(ws->CalendarTable, r);
+        ws->CalendarTable.post();
+    }
+    void Flush(int hour, int minute)
+    {
+        db::Table& c = ws->ChartsTable;
+        c.append();
+        c.fieldByName("CHARTSID").setAsInteger(9);
+        c.fieldByName("CREWID").setAsInteger(3);
+        c.fieldByName("DESC").setAsString("Power flush");
+        c.fieldByName("CUSTNAME").setAsString("Okafor");
+        c.fieldByName("SD").setAsFloat(EncodeDate(2026, 12, 11) + EncodeTime(hour, minute, 0, 0));
+        c.fieldByName("ED").setAsFloat(EncodeDate(2026, 12, 11) + EncodeTime(hour + 4, minute, 0, 0));
+        c.fieldByName("HOURS").setAsFloat(4);
+        c.post();
+        adder->AddCrewIndexRow(9, 3, 70);
+    }
+    // The handed task: Thursday 10 December, 3:30 PM, one hour.
+    void Bleed()
+    {
+        const Handover& h = GetParam();
+        Task(5, h.primaryBefore, {});
+        for (std::int32_t crew : h.assigned)
+            adder->AddCrewIndexRow(5, crew, 70);
+        ASSERT_TRUE(ws->ChartsTable.locate("CHARTSID", db::Value(5.0)));
+        db::Table& c = ws->ChartsTable;
+        c.edit();
+        c.fieldByName("DESC").setAsString("Radiator bleed");
+        c.fieldByName("TDESC").setAsString(h.primaryBefore == 2 ? "Bob" : "");
+        c.fieldByName("SD").setAsFloat(EncodeDate(2026, 12, 10) + EncodeTime(15, 30, 0, 0));
+        c.fieldByName("ED").setAsFloat(EncodeDate(2026, 12, 10) + EncodeTime(16, 30, 0, 0));
+        c.fieldByName("HOURS").setAsFloat(1);
+        c.post();
+        Choose(h.chosen);
+        if (h.action == &TaskResources::RemoveResourceFromTask)
+            ShowByTask(5);
+        ASSERT_EQ(crews.fieldByName("CREWID").asInteger(), h.chosen);
+        ASSERT_TRUE(ws->ChartsTable.locate("CHARTSID", db::Value(5.0)));
+    }
+    std::string Start()
+    {
+        ws->ChartsTable.refresh();
+        EXPECT_TRUE(ws->ChartsTable.locate("CHARTSID", db::Value(5.0)));
+        return data::DateTimeText(data::RoundUpToQuarterHour(ws->ChartsTable.fieldByName("SD").asFloat()));
+    }
+};
+
+TEST_P(HandedToAnotherCalendar, IsRefusedWhereTheNewCrewIsBusy)
+{
+    locale::PinLocale("en_US");
+    Flush(6, 30);
+    ASSERT_NO_FATAL_FAILURE(Bleed());
+    const std::set<std::int32_t> before = Assigned(5);
+    (resources.get()->*GetParam().action)();
+
+    ASSERT_EQ(ws->ui.Messages.size(), 1u);
+    EXPECT_EQ(ws->ui.Messages[0].text, "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Cy");
+    EXPECT_EQ(ws->ui.Messages[0].caption, "Choose a different resource or time");
+    EXPECT_EQ(Assigned(5), before);
+    EXPECT_EQ(Primary(), GetParam().primaryBefore);
+    EXPECT_EQ(Start(), "12/10/2026 3:30 PM");
+    EXPECT_FLOAT_EQ(Update(), 1.1f);
+}
+
+TEST_P(HandedToAnotherCalendar, MovesTheTaskWhereTheNewCrewIsFreeAndNamesIt)
+{
+    locale::PinLocale("en_US");
+    Flush(7, 30);
+    ASSERT_NO_FATAL_FAILURE(Bleed());
+    (resources.get()->*GetParam().action)();
+
+    EXPECT_TRUE(ws->ui.Messages.empty());
+    EXPECT_EQ(Primary(), 3);
+    EXPECT_EQ(Start(), "12/11/2026 6:30 AM");
+    EXPECT_EQ(data::TrimBlanks(ws->ChartsTable.fieldByName("TDESC").asString()), "Cy");
+    EXPECT_NE(ws->ui.StatusText(1).find(", from 12/11/2026 6:30 AM"), std::string::npos) << ws->ui.StatusText(1);
+    ws->IChartsTable.refresh();
+    ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(5.0)));
+    EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 3);
+    EXPECT_EQ(data::TrimBlanks(ws->IChartsTable.fieldByName("TDESC").asString()), "Cy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HandedToAnotherCalendar,
+    ::testing::Values(Handover{"AddedToATaskWithoutPrimary", 0, {}, 3, &TaskResources::AddResourceToTask},
+                      Handover{"PrimaryRemoved", 2, {2, 3}, 2, &TaskResources::RemoveResourceFromTask},
+                      Handover{"MadePrimaryByDoubleClick", 2, {2, 3}, 3, &TaskResources::CrewsGridDblClick},
+                      Handover{"SoleResourceReplacedByDoubleClick", 2, {2}, 3,
+                               &TaskResources::CrewsGridDblClick}),
+    [](const ::testing::TestParamInfo<Handover>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,246 @@
+// A task handed from one crew to another on the Add / Edit / Query page, as a
+// user does it: the new crew added to the task, "By task", the old crew
+// removed. The task then runs on the new crew's calendar, which puts it
+// elsewhere (Crew C's day ends at 3:00 PM): where that crew is busy the
+// change is refused with the overlap message and nothing changes; where it
+// is free, the task moves there, and the stored record, the task list and
+// the chart all name Crew C. The tables are read back.
+#include "app/features/allfeatures.h"
+#include "app/mainscreen.h"
+#include "chartrows.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "data/datetimetext.h"
+#include "data/quartergrid.h"
+#include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
+#include "pressbutton.h"
+#include "query/querypage.h"
+#include "sampleschedule.h"
+#include "samplewindow.h"
+#include "schedule/sync/calendarrecordio.h"
+#include "schedule/visualize/visualizepage.h"
+#include "support/december.h"
+
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tw::app {
+namespace {
+
+using fixtures::Day;
+
+class CrewChangeTest : public testing::SampleWindowTest {
+protected:
+    // Crew B works 8:00 to 4:30, Crew C 6:30 to 3:00, each by its own
+    // calendar. Crew B bleeds the radiators on Thursday at 3:30 PM; Crew C
+    // flushes the system on Friday from `flushAt`, four hours.
+    void Start(TDateTime flushAt)
+    {
+        AppSession& s = window.Session();
+        db::Table& company = s.Data().MyCompanyTable;
+        if (company.isEmpty())
+            company.append();
+        else
+            company.edit();
+        company.fieldByName("PAPERO").setAsInteger(1);  // a calendar for each resource
+        company.post();
+        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 1;
+
+        crewA = examples::AddSampleResource(window, "Crew A");
+        crewB = examples::AddSampleResource(window, "Crew B");
+        crewC = examples::AddSampleResource(window, "Crew C");
+        Calendar(1, crewB, 8, 0, 16, 30);
+        Calendar(2, crewC, 6, 30, 15, 0);
+        bleed = examples::AddSampleTask(window, crewB, {"Okafor", "Heating", "Radiator bleed", Day(10, 15, 30), 1});
+        flush = examples::AddSampleTask(window, crewC, {"Okafor", "Heating", "Power flush", flushAt, 4});
+        ASSERT_NE(bleed, 0);
+        ASSERT_NE(flush, 0);
+        ShowOn(TMainScreen::SelectPage, 1180, 760);
+        window.Features().Query->ApplyCustomerQuery();
+        page = window.Features().Query->Page();
+    }
+    void Calendar(int key, std::int32_t crew, int fromH, int fromM, int toH, int toM)
+    {
+        schedule::CalendarRecord r;
+        r.WORKID = key;
+        r.CREWID = crew;
+        r.START1 = EncodeTime(fromH, fromM, 0, 0);
+        r.END1 = EncodeTime(toH, toM, 0, 0);
+        db::Table& calendars = window.Session().Data().CalendarTable;
+        calendars.append();
+        schedule::SaveWorkCalendar(calendars, r);
+        calendars.post();
+    }
+
+    template <typename T>
+    T* Find(const char* name)
+    {
+        T* widget = page->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static std::vector<std::string> Column(QTableView* grid, int column = 0)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            texts.push_back(grid->model()->index(row, column).data().toString().toStdString());
+        return texts;
+    }
+    // A click on the row whose first column reads `text`, on the cell's own rectangle.
+    static void ClickRow(QTableView* grid, const std::string& text)
+    {
+        const std::vector<std::string> texts = Column(grid);
+        const auto it = std::find(texts.begin(), texts.end(), text);
+        ASSERT_NE(it, texts.end()) << text;
+        const QModelIndex index = grid->model()->index(int(it - texts.begin()), 0);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_EQ(grid->currentIndex().row(), index.row()) << text;
+    }
+    // The task's "Pri. Resource" in the task list.
+    std::string TaskListResource(const std::string& task)
+    {
+        QTableView* grid = page->TasksGrid();
+        const std::vector<std::string> names = Column(grid);
+        const auto it = std::find(names.begin(), names.end(), task);
+        return it == names.end() ? std::string() : Column(grid, 1)[std::size_t(it - names.begin())];
+    }
+
+    // Crew C joins the radiator bleed, then Crew B leaves it.
+    void HandTheBleedToCrewC()
+    {
+        ClickRow(page->TasksGrid(), "Radiator bleed");
+        ClickRow(page->CrewsGrid(), "Crew C");
+        testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
+        ASSERT_EQ(window.StatusText(1).toStdString(), "Crew C assigned to Radiator bleed");
+        auto* byTask = Find<controls::TFcRadioButton>("ResourceDisplayByTask");
+        testing::ClickInItsWindow(byTask, byTask->rect().center());
+        ASSERT_TRUE(byTask->Checked());
+        ASSERT_EQ(Column(page->CrewsGrid()), (std::vector<std::string>{"Crew B", "Crew C"}));
+        ClickRow(page->CrewsGrid(), "Crew B");
+        testing::PressButton(Find<controls::TFcBitBtn>("RemoveResource"));
+    }
+
+    struct Stored {
+        std::int32_t crew = 0;
+        std::string crewName;
+        TDateTime start = 0, end = 0;
+    };
+    // The task's record as a table file holds it, read on a cursor of its own.
+    static Stored Read(const std::string& folder, const char* table, std::int32_t key)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        t.open();
+        Stored stored;
+        for (t.first(); !t.eof(); t.next())
+            if (t.fieldByName("CHARTSID").asInteger() == key)
+                stored = {t.fieldByName("CREWID").asInteger(), data::TrimBlanks(t.fieldByName("TDESC").asString()),
+                          data::RoundUpToQuarterHour(t.fieldByName("SD").asFloat()),
+                          data::RoundUpToQuarterHour(t.fieldByName("ED").asFloat())};
+        t.close();
+        return stored;
+    }
+    Stored Working(std::int32_t key)
+    {
+        return Read(window.Session().State.ProgramFolder, "Charts.DBF", key);
+    }
+    Stored Shared(std::int32_t key)
+    {
+        return Read(window.Session().State.ScheduleFolder, "ICharts.DBF", key);
+    }
+    std::set<std::int32_t> Crews(std::int32_t key)
+    {
+        db::Table t;
+        t.setFolder(window.Session().State.ScheduleFolder);
+        t.setTableName("ICrews.DBF");
+        t.open();
+        std::set<std::int32_t> crews;
+        for (t.first(); !t.eof(); t.next())
+            if (t.fieldByName("CHARTSID").asInteger() == key)
+                crews.insert(t.fieldByName("CREWID").asInteger());
+        t.close();
+        return crews;
+    }
+    // The Visualize page as the user turns to it, rows captioned with their resource.
+    std::vector<std::string> ChartRowsWithResources()
+    {
+        window.Features().Visualize->ShowResourceCaptionMode(1);
+        ClickTab(TMainScreen::SchedulePage);
+        EXPECT_EQ(window.TabControl()->currentIndex(), TMainScreen::SchedulePage);
+        return testing::ChartRowNames(*window.Features().Visualize->Page()->RAC());
+    }
+    TDateTime BarStart(std::int32_t key)
+    {
+        const visualize::ChartState& chart = window.Features().Visualize->Page()->Logic().Chart;
+        const chart::TResourceAllocation* bar = testing::BarOf(chart, key);
+        return bar != nullptr ? data::RoundUpToQuarterHour(bar->StartAt()) : 0;
+    }
+
+    TQueryPage* page = nullptr;
+    std::int32_t crewA = 0, crewB = 0, crewC = 0, bleed = 0, flush = 0;
+};
+
+// Crew C flushes on Friday from 6:30: the bleed would land on it there.
+TEST_F(CrewChangeTest, ACrewBusyWhereTheTaskWouldLandIsRefusedWithTheOverlapMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Day(11, 6, 30)));
+    recorder.Boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(HandTheBleedToCrewC());
+
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    if (!recorder.Boxes.empty()) {
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Crew C");
+        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Choose a different resource or time");
+    }
+    // Nothing changed: both crews on the task, Crew B doing it on Thursday.
+    EXPECT_EQ(Crews(bleed), (std::set<std::int32_t>{crewB, crewC}));
+    for (const Stored& stored : {Working(bleed), Shared(bleed)}) {
+        EXPECT_EQ(stored.crew, crewB);
+        EXPECT_EQ(stored.crewName, "Crew B");
+        EXPECT_EQ(data::DateTimeText(stored.start), "12/10/2026 3:30 PM");
+    }
+    EXPECT_EQ(TaskListResource("Radiator bleed"), "Crew B");
+    const std::vector<std::string> rows = ChartRowsWithResources();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Crew B : Radiator bleed"), rows.end());
+    EXPECT_EQ(data::DateTimeText(BarStart(bleed)), "12/10/2026 3:30 PM");
+    EXPECT_EQ(data::DateTimeText(BarStart(flush)), "12/11/2026 6:30 AM");
+}
+
+// Crew C flushes on Friday from 7:30: the bleed moves to 6:30, ahead of it,
+// and every view names Crew C.
+TEST_F(CrewChangeTest, ACrewFreeWhereTheTaskLandsTakesItAndEveryViewNamesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Day(11, 7, 30)));
+    recorder.Boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(HandTheBleedToCrewC());
+
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(window.StatusText(1).toStdString(),
+              "Crew C is primary resource for Radiator bleed, from 12/11/2026 6:30 AM");
+    EXPECT_EQ(Crews(bleed), std::set<std::int32_t>{crewC});
+    for (const Stored& stored : {Working(bleed), Shared(bleed)}) {
+        EXPECT_EQ(stored.crew, crewC);
+        EXPECT_EQ(stored.crewName, "Crew C");
+        EXPECT_EQ(data::DateTimeText(stored.start), "12/11/2026 6:30 AM");
+        EXPECT_EQ(data::DateTimeText(stored.end), "12/11/2026 7:30 AM");
+    }
+    EXPECT_EQ(TaskListResource("Radiator bleed"), "Crew C");
+    const std::vector<std::string> rows = ChartRowsWithResources();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Crew C : Radiator bleed"), rows.end());
+    EXPECT_EQ(data::DateTimeText(BarStart(bleed)), "12/11/2026 6:30 AM");
+    EXPECT_EQ(data::DateTimeText(BarStart(flush)), "12/11/2026 7:30 AM");
+}
+
+}  // namespace
+}  // namespace tw::app
