@@ -15,9 +15,11 @@
 #include "reports/printpreview.h"
 #include "reports/reportpdf.h"
 #include "pdftools.h"
+#include "schedule/sync/calendarrecordio.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/status/fcstatusbar.h"
 #include "platform/datetime/localetexts.h"
 #include "pressbutton.h"
 #include "sampleschedule.h"
@@ -858,6 +860,124 @@ TEST_P(TimeBlocksTypedTest, AnInsertThatPushesNothingBackSaysTheTrueReason)
         EXPECT_EQ(moved > 0, c.laterMove) << moved << " of " << later << " later tasks moved";
     }
 }
+
+// One crew's Tuesday on a day of 8:00 to 5:00 with lunch from 12:00: two hours inserted at 10:00, where
+// the flue check starts, push the radiator move over the night to Wednesday 8:00 and the tank swap
+// after it; once the insert is final, two hours removed at the same place put every task back where
+// it was, as python3-dbfread reads the shared schedule, and no task of the crew ever lies on another.
+class InsertThenRemoveTypedTest : public TimeBlocksTypedTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db::Table& calendars = window.Session().Data().CalendarTable;
+        schedule::CalendarRecord day;
+        day.START1 = EncodeTime(8, 0, 0, 0);
+        day.END1 = EncodeTime(17, 0, 0, 0);
+        day.DAY2 = true;
+        day.START2 = EncodeTime(12, 0, 0, 0);
+        day.END2 = EncodeTime(13, 0, 0, 0);
+        if (calendars.locate("CREWID", db::Value(0.0))) {
+            day.WORKID = calendars.fieldByName("WORKID").asFloat();
+            calendars.edit();
+        } else {
+            day.WORKID = 1;
+            calendars.append();
+        }
+        schedule::SaveWorkCalendar(calendars, day);
+        calendars.post();
+        const std::int32_t crew = examples::AddSampleResource(window, "Hearth crew");
+        for (const examples::SampleTask& task : {
+                 examples::SampleTask{"Dunmore", "Heating", "Boiler service", Day(8, 8), 2},
+                 examples::SampleTask{"Dunmore", "Heating", "Flue check", Day(8, 10), 1},
+                 examples::SampleTask{"Dunmore", "Heating", "Heat pump install", Day(8, 13), 2},
+                 examples::SampleTask{"Dunmore", "Heating", "Radiator move", Day(8, 15), 1},
+                 examples::SampleTask{"Dunmore", "Heating", "Tank swap", Day(9, 8), 4},
+             })
+            ASSERT_NE(examples::AddSampleTask(window, crew, task), 0) << task.Description;
+        ShowOn(TMainScreen::SchedulePage);
+        window.Features().Visualize->BuildChart(true);
+    }
+
+    // "Insert time" or "Remove time" pressed on the page: two hours from Tuesday 10:00, typed in
+    // the locale's forms, for the selected resource.
+    void TwoHoursAtTen(controls::TFcBitBtn* button, QWidget* dialog)
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+        tw::testing::ModalAnswers answer("the time block dialog", [&](QWidget* modal) {
+            if (modal != dialog)
+                return;
+            Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
+            TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "2");
+            TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
+            TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
+            Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
+            auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        testing::PressButton(button);
+        EXPECT_EQ(answer.Answers(), 1);
+        const auto* status = dialog->findChild<controls::TFcStatusBar*>();
+        EXPECT_FALSE(dialog->isVisible()) << (status ? status->PanelText(0).toStdString() : std::string());
+    }
+
+    // The shared schedule's tasks as python3-dbfread reads them: one line each,
+    // the description and its start and end on the quarter-hour grid, sorted.
+    std::string SharedTasksByDbfRead()
+    {
+        QTemporaryDir scripts;
+        const std::string script = scripts.filePath("tasks.py").toStdString();
+        std::ofstream(script) << R"(
+import sys, os, datetime
+from dbfread import DBF
+f = sys.argv[1]
+name = [n for n in os.listdir(f) if n.lower() == 'icharts.dbf'][0]
+base = datetime.datetime(1899, 12, 30)
+def at(days):
+    return (base + datetime.timedelta(minutes=-(-round(days * 1440) // 15) * 15)).strftime('%a %H:%M')
+for line in sorted('%s %s-%s' % (r['DESC'].strip(), at(r['SD']), at(r['ED']))
+                   for r in DBF(os.path.join(f, name)) if not r['JOB']):
+    print(line)
+)";
+        return tw::testing::CommandOutput("/usr/bin/python3 " + script + " "
+                                          + window.Session().State.ScheduleFolder + " 2>&1");
+    }
+};
+
+TEST_P(InsertThenRemoveTypedTest, RemovingTheInsertedHoursPutsEveryTaskBack)
+{
+    locale::PinLocale(GetParam().Locale);
+    const std::string before = SharedTasksByDbfRead();
+    ASSERT_EQ(before,
+              "Boiler service Tue 08:00-Tue 10:00\n"
+              "Flue check Tue 10:00-Tue 11:00\n"
+              "Heat pump install Tue 13:00-Tue 15:00\n"
+              "Radiator move Tue 15:00-Tue 16:00\n"
+              "Tank swap Wed 08:00-Wed 12:00\n");
+
+    ASSERT_NO_FATAL_FAILURE(TwoHoursAtTen(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot()));
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    InsertTimerRunsOut();
+    EXPECT_EQ(SharedTasksByDbfRead(),
+              "Boiler service Tue 08:00-Tue 10:00\n"
+              "Flue check Tue 13:00-Tue 14:00\n"
+              "Heat pump install Tue 15:00-Tue 17:00\n"
+              "Radiator move Wed 08:00-Wed 09:00\n"
+              "Tank swap Wed 10:00-Wed 15:00\n");
+
+    ASSERT_NO_FATAL_FAILURE(TwoHoursAtTen(Page()->RemoveSpace(), window.Features().TimeBlocks->RemoveSlot()));
+    EXPECT_EQ(SharedTasksByDbfRead(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, InsertThenRemoveTypedTest,
+                         ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
+                                           TypedInsert{"de_DE", "08.12.2026", "10:00"}),
+                         [](const ::testing::TestParamInfo<TypedInsert>& info) {
+                             return std::string(info.param.Locale);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Locales, TimeBlocksTypedTest,
                          ::testing::Values(TypedInsert{"en_US", "12/8/2026", "8:00 AM"},
