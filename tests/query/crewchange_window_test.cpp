@@ -59,7 +59,8 @@ protected:
         crewC = examples::AddSampleResource(window, "Crew C");
         Calendar(1, crewB, 8, 0, 16, 30);
         Calendar(2, crewC, 6, 30, 15, 0);
-        bleed = examples::AddSampleTask(window, crewB, {"Okafor", "Heating", "Radiator bleed", Day(10, 15, 30), 1});
+        bleed = examples::AddSampleTask(window, crewB,
+                                        {"Okafor", "Heating", "Radiator bleed", Day(10, 15, 30), 1});
         flush = examples::AddSampleTask(window, crewC, {"Okafor", "Heating", "Power flush", flushAt, 4});
         ASSERT_NE(bleed, 0);
         ASSERT_NE(flush, 0);
@@ -144,7 +145,8 @@ protected:
         Stored stored;
         for (t.first(); !t.eof(); t.next())
             if (t.fieldByName("CHARTSID").asInteger() == key)
-                stored = {t.fieldByName("CREWID").asInteger(), data::TrimBlanks(t.fieldByName("TDESC").asString()),
+                stored = {t.fieldByName("CREWID").asInteger(),
+                          data::TrimBlanks(t.fieldByName("TDESC").asString()),
                           data::RoundUpToQuarterHour(t.fieldByName("SD").asFloat()),
                           data::RoundUpToQuarterHour(t.fieldByName("ED").asFloat())};
         t.close();

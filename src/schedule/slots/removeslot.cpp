@@ -95,7 +95,8 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
             TDateTime was = N, now = S;
             for (const Considered* c : tasks) {
                 if (works) {
-                    now = s_.Time.ComputeTaskEnd(crew, from, now, s_.Time.WorkingHoursBetween(crew, was, c->a));
+                    const float between = s_.Time.WorkingHoursBetween(crew, was, c->a);
+                    now = s_.Time.ComputeTaskEnd(crew, from, now, between);
                     was = c->a;
                 } else {
                     now = data::RoundUpToQuarterHour(c->a - (N - S));

@@ -174,8 +174,9 @@ void TaskResources::AddResourceToTask()
     const TDateTime start = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat());
     const TDateTime end = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::ED).asFloat());
 
-    const bool free = primary == 0 ? FreeWhereItLands(resource, task)
-                                   : ResourcesAreFree(c_.Tables, c_.UI, false, resource, start, end, chartsId);
+    const bool free = primary == 0
+        ? FreeWhereItLands(resource, task)
+        : ResourcesAreFree(c_.Tables, c_.UI, false, resource, start, end, chartsId);
     if (!free)
         return;
 
@@ -257,7 +258,8 @@ void TaskResources::RemoveResourceFromTask()
     ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(newPrimary);
     task.post();
     if (newPrimary != 0) {
-        const std::string taskName = data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
+        const std::string taskName =
+            data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
         Status(1, newName + " is primary resource for " + taskName + WhereItWent(task, oldStart));
     }
     c_.Sync.PushChartRecord(chartsId);
@@ -321,8 +323,9 @@ void TaskResources::CrewsGridDblClick()
     c_.Calendars.RecomputeAllTaskEnds(c_.Tables.ChartsTable5, c_.Charts);
     if (!changed)
         return;
-    const std::string where = data::LocateScheduleItem(task, chartsId) ? WhereItWent(task, oldStart) : "";
-    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName + where);
+    // The recomputation leaves the view on the task.
+    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName
+                  + WhereItWent(task, oldStart));
     c_.Sync.PushChartRecord(chartsId);
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);

@@ -430,6 +430,10 @@ struct RoundTrip {
     float length;
     int unit;
 };
+void PrintTo(const RoundTrip& trip, std::ostream* os)
+{
+    *os << trip.name;
+}
 
 class InsertThenRemove : public Slots, public ::testing::WithParamInterface<RoundTrip> {
 protected:
@@ -493,7 +497,8 @@ protected:
                  data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())});
         std::map<std::string, std::vector<std::pair<std::string, std::string>>> week;
         for (auto& [desc, pieces] : spans) {
-            std::sort(pieces.begin(), pieces.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
+            std::sort(pieces.begin(), pieces.end(),
+                      [](const Span& x, const Span& y) { return x.start < y.start; });
             std::vector<Span> joined;
             for (const Span& piece : pieces)
                 if (!joined.empty() && SameInstant(joined.back().end, piece.start))
@@ -580,7 +585,9 @@ TEST_P(FreeGap, ClosingItNeverBooksTheCrewTwice)
 INSTANTIATE_TEST_SUITE_P(Calendars, FreeGap,
                          ::testing::Values(RoundTrip{"Lunch", false, 0, 0, 0, 0, 0},
                                            RoundTrip{"Early", true, 0, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The insert as an operation of the program: nothing reaches the shared tables until the timer fires,
 // a second Cancel keeps the pending block, "Remove time" discards it, and a removal is pushed at once.

@@ -217,6 +217,10 @@ struct Handover {
     std::int32_t chosen;
     void (TaskResources::*action)();
 };
+void PrintTo(const Handover& handover, std::ostream* os)
+{
+    *os << handover.name;
+}
 
 class HandedToAnotherCalendar : public Resources, public ::testing::WithParamInterface<Handover> {
 protected:
@@ -290,7 +294,8 @@ TEST_P(HandedToAnotherCalendar, IsRefusedWhereTheNewCrewIsBusy)
     (resources.get()->*GetParam().action)();
 
     ASSERT_EQ(ws->ui.Messages.size(), 1u);
-    EXPECT_EQ(ws->ui.Messages[0].text, "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Cy");
+    EXPECT_EQ(ws->ui.Messages[0].text,
+              "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Cy");
     EXPECT_EQ(ws->ui.Messages[0].caption, "Choose a different resource or time");
     EXPECT_EQ(Assigned(5), before);
     EXPECT_EQ(Primary(), GetParam().primaryBefore);
@@ -309,7 +314,8 @@ TEST_P(HandedToAnotherCalendar, MovesTheTaskWhereTheNewCrewIsFreeAndNamesIt)
     EXPECT_EQ(Primary(), 3);
     EXPECT_EQ(Start(), "12/11/2026 6:30 AM");
     EXPECT_EQ(data::TrimBlanks(ws->ChartsTable.fieldByName("TDESC").asString()), "Cy");
-    EXPECT_NE(ws->ui.StatusText(1).find(", from 12/11/2026 6:30 AM"), std::string::npos) << ws->ui.StatusText(1);
+    EXPECT_NE(ws->ui.StatusText(1).find(", from 12/11/2026 6:30 AM"), std::string::npos)
+        << ws->ui.StatusText(1);
     ws->IChartsTable.refresh();
     ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(5.0)));
     EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 3);
