@@ -5,7 +5,9 @@
 // the tasks after it keep the working time between them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "schedule/slots/slotblock.h"
@@ -32,6 +34,14 @@ public:
     std::vector<std::int32_t> TasksToMove;
 
 private:
+    struct Placement {
+        TDateTime Start, End;
+    };
+    // The first two tasks of one resource that the planned moves would put
+    // over each other (as the refusal says it), when they were not before.
+    std::optional<std::string> Clash(const std::vector<std::uint32_t>& stored,
+                                     const std::unordered_map<std::uint32_t, Placement>& moves);
+
     SlotServices s_;
     db::Table& charts_;
 };

@@ -419,6 +419,46 @@ TEST_F(Slots, RemovalRefusesAPeriodInWhichSomebodyWorks)
     EXPECT_TRUE(Near(Get(61).start, At(8, 10)));
 }
 
+// A task of crew 3 that crew 1 works on too, through an assignment row: crew 1's tasks moved up onto it
+// stop the removal with the dialog's status saying which, and nothing moves; whether the task lies in
+// the period or after it.
+TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
+{
+    struct Case {
+        const char* name;
+        TDateTime sharedStart;  // crew 3's task, an hour long
+        const char* refusal;
+    } cases[] = {
+        {"in the period", At(8, 10, 30), "Crew 1 would have Task 91 and Task 92 at the same time"},
+        {"after the period", At(8, 12, 30), "Crew 1 would have Task 93 and Task 92 at the same time"},
+    };
+    ws->CrewsTable2.append();
+    ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
+    ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
+    ws->CrewsTable2.post();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ws->ChartsTable.first(); !ws->ChartsTable.eof();)
+            ws->ChartsTable.deleteRecord();
+        adder->DeleteCrewIndexRows(92);
+        Add({90, 1, At(8, 8), At(8, 10), 2});
+        Add({91, 1, At(8, 14), At(8, 16), 2});
+        Add({93, 1, At(8, 16), At(8, 17), 1});
+        Add({92, 3, c.sharedStart, c.sharedStart + 1.0 / 24, 1});
+        adder->AddCrewIndexRow(92, 3, 70);
+        adder->AddCrewIndexRow(92, 1, 70);
+
+        RemoveSlot remove(Services());
+        std::string refusal;
+        EXPECT_EQ(remove.RemoveBlock(ComputeSlotBlock(At(8, 10), 2, kSlotHours), 1, "Crew 1", refusal),
+                  RemoveSlot::Result::Refused);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_TRUE(Near(Get(91).start, At(8, 14)));
+        EXPECT_TRUE(Near(Get(93).start, At(8, 16)));
+        EXPECT_TRUE(Get(91).notes.empty());
+    }
+}
+
 // One crew's week on either of two calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, or 6:30 to
 // 3:00. A block of time inserted where a task starts or runs, then removed at the same place, puts every
 // task back where it was (a split task's two pieces cover what it covered), and no removal leaves two
