@@ -211,7 +211,10 @@ std::optional<std::string> RemoveSlot::Clash(const std::vector<std::uint32_t>& s
                 const std::string name = crews.active() && crews.locate("CREWID", crewKey)
                     ? data::TrimBlanks(crews.fieldByName("DESC").asString())
                     : std::string("A resource");
-                return name + " would have " + x.desc + " and " + y.desc + " at the same time";
+                // The task that moves is named first.
+                const bool yMovedOnly = y.moved && !x.moved;
+                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
+                    + (yMovedOnly ? x.desc : y.desc) + " at the same time";
             }
     }
     return std::nullopt;

@@ -38,7 +38,7 @@ private:
         TDateTime Start, End;
     };
     // The first two tasks of one resource that the planned moves would put
-    // over each other (as the refusal says it), when they were not before.
+    // over each other, when they were not before: the refusal that says so.
     std::optional<std::string> Clash(const std::vector<std::uint32_t>& stored,
                                      const std::unordered_map<std::uint32_t, Placement>& moves);
 

@@ -888,7 +888,7 @@ protected:
         }
         schedule::SaveWorkCalendar(calendars, day);
         calendars.post();
-        const std::int32_t crew = examples::AddSampleResource(window, "Hearth crew");
+        crew = examples::AddSampleResource(window, "Hearth crew");
         for (const examples::SampleTask& task : {
                  examples::SampleTask{"Dunmore", "Heating", "Boiler service", Day(8, 8), 2},
                  examples::SampleTask{"Dunmore", "Heating", "Flue check", Day(8, 10), 1},
@@ -900,6 +900,7 @@ protected:
         ShowOn(TMainScreen::SchedulePage);
         window.Features().Visualize->BuildChart(true);
     }
+    std::int32_t crew = 0;  // the hearth crew
 
     // "Insert time" or "Remove time" pressed on the page: two hours from Tuesday 10:00, typed in
     // the locale's forms, for the selected resource.
@@ -969,6 +970,68 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTheInsertedHoursPutsEveryTaskBack)
               "Tank swap Wed 10:00-Wed 15:00\n");
 
     ASSERT_NO_FATAL_FAILURE(TwoHoursAtTen(Page()->RemoveSpace(), window.Features().TimeBlocks->RemoveSlot()));
+    EXPECT_EQ(SharedTasksByDbfRead(), before);
+}
+
+// The flue crew sweeps the chimney on Tuesday from 11:00, with the hearth crew assigned to help. The
+// hearth crew's own tasks leave 11:00 to 12:00 free, but removing that hour would move its heat pump
+// install onto the sweep: the dialog stays open and says so, whole, and nothing moves.
+TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
+{
+    locale::PinLocale(GetParam().Locale);
+    AppSession& s = window.Session();
+    const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
+    const std::int32_t sweep =
+        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", Day(8, 11), 1});
+    ASSERT_NE(sweep, 0);
+    db::Table& charts = s.Data().ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
+    ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
+    // The user picks the hearth crew in the resources grid of Add / Edit / Query.
+    ClickTab(TMainScreen::SelectPage);
+    QTableView* crews = window.Features().Query->Page()->CrewsGrid();
+    int row = 0;
+    while (row < crews->model()->rowCount()
+           && crews->model()->index(row, 0).data().toString() != "Hearth crew")
+        ++row;
+    ASSERT_LT(row, crews->model()->rowCount());
+    const QRect cell = crews->visualRect(crews->model()->index(row, 0));
+    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(crews->currentIndex().row(), row);
+    ClickTab(TMainScreen::SchedulePage);
+    const std::string before = SharedTasksByDbfRead();
+
+    tasks::TRemoveSlot* dialog = window.Features().TimeBlocks->RemoveSlot();
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    std::string status;
+    int shown = 0, room = 0;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    tw::testing::ModalAnswers answer("the remove time dialog", [&](QWidget* modal) {
+        if (modal != dialog)
+            return;
+        Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
+        TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), german ? "11:00" : "11:00 AM");
+        Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
+        status = dialog->Controls.StatusBar->PanelText(0).toStdString();
+        shown = dialog->Controls.StatusBar->fontMetrics().horizontalAdvance(QString::fromStdString(status));
+        room = dialog->Controls.StatusBar->width();
+        if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(folder) + "/remove-time-refused-" + GetParam().Locale
+                                + ".png");
+        auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    testing::PressButton(Page()->RemoveSpace());
+    EXPECT_EQ(answer.Answers(), 1);
+    EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
+    EXPECT_LT(shown, room) << "the status is shown whole";
     EXPECT_EQ(SharedTasksByDbfRead(), before);
 }
 
