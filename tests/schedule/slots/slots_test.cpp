@@ -459,13 +459,15 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
     }
 }
 
-// One crew's week on either of two calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, or 6:30 to
-// 3:00. A block of time inserted where a task starts or runs, then removed at the same place, puts every
-// task back where it was (a split task's two pieces cover what it covered), and no removal leaves two
-// tasks of the crew over each other.
+// One crew's week on one of three calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, the same day
+// counted as 6 typed hours, or 6:30 to 3:00. A block of time inserted where a task starts or runs, then
+// removed at the same place, puts every task back where it was (a split task's two pieces cover what it
+// covered), and no removal leaves two tasks of the crew over each other.
+enum class Day { Lunch, TypedHours, Early };
+
 struct RoundTrip {
     const char* name;
-    bool earlyCalendar;
+    Day calendar;
     int day, hour, minute;  // the block's start
     float length;
     int unit;
@@ -480,7 +482,8 @@ protected:
     InsertThenRemove()
     {
         schedule::CalendarRecord day;
-        if (GetParam().earlyCalendar) {
+        const bool early = GetParam().calendar == Day::Early;
+        if (early) {
             day.START1 = EncodeTime(6, 30, 0, 0);
             day.END1 = EncodeTime(15, 0, 0, 0);
         } else {
@@ -490,8 +493,12 @@ protected:
             day.START2 = EncodeTime(12, 0, 0, 0);
             day.END2 = EncodeTime(13, 0, 0, 0);
         }
+        if (GetParam().calendar == Day::TypedHours) {
+            day.OVERRIDE = true;
+            day.THOURSDY = 6;
+            day.THOURSFC = 0.75;  // each working quarter hour counts three quarters of one
+        }
         calendars[1].Load(day);
-        const bool early = GetParam().earlyCalendar;
         struct Planned {
             const char* desc;
             TDateTime start;
@@ -506,9 +513,11 @@ protected:
             {"Power flush", At(14, 10), 3},
         };
         std::int32_t key = 100;
+        TDateTime free = 0;  // each task after the one before
         for (const Planned& p : week) {
-            TDateTime start = p.start;
-            const TDateTime end = ComputeTaskEnd(1, start, p.start, p.hours);
+            TDateTime start = std::max(p.start, free);
+            const TDateTime end = ComputeTaskEnd(1, start, start, p.hours);
+            free = end;
             Add({key, 1, start, end, p.hours});
             Rename(key++, p.desc);
         }
@@ -594,15 +603,17 @@ TEST_P(InsertThenRemove, PutsEveryTaskBackAndNeverBooksTheCrewTwice)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, InsertThenRemove,
-    ::testing::Values(RoundTrip{"TwoHoursWhereATaskStarts", false, 8, 10, 0, 2, kSlotHours},
-                      RoundTrip{"OneHourWhereATaskStarts", false, 8, 10, 0, 1, kSlotHours},
-                      RoundTrip{"TwoHoursIntoATask", false, 8, 9, 0, 2, kSlotHours},
-                      RoundTrip{"ThreeHoursIntoAnAfternoonTask", false, 8, 13, 30, 3, kSlotHours},
-                      RoundTrip{"ADay", false, 8, 10, 0, 1, kSlotDays},
-                      RoundTrip{"TwoHoursAtTheStartOfAnEarlyDay", true, 8, 6, 30, 2, kSlotHours},
-                      RoundTrip{"TwoHoursWhereATaskStartsOnAnEarlyDay", true, 8, 10, 0, 2, kSlotHours},
-                      RoundTrip{"TwoHoursIntoTheLastTaskOfAnEarlyDay", true, 8, 13, 30, 2, kSlotHours},
-                      RoundTrip{"AWeekOnAnEarlyDay", true, 8, 11, 0, 1, kSlotWeeks}),
+    ::testing::Values(RoundTrip{"TwoHoursWhereATaskStarts", Day::Lunch, 8, 10, 0, 2, kSlotHours},
+                      RoundTrip{"OneHourWhereATaskStarts", Day::Lunch, 8, 10, 0, 1, kSlotHours},
+                      RoundTrip{"TwoHoursIntoATask", Day::Lunch, 8, 9, 0, 2, kSlotHours},
+                      RoundTrip{"ThreeHoursIntoAnAfternoonTask", Day::Lunch, 8, 13, 30, 3, kSlotHours},
+                      RoundTrip{"ADay", Day::Lunch, 8, 10, 0, 1, kSlotDays},
+                      RoundTrip{"TwoHoursIntoATaskOfTypedHours", Day::TypedHours, 8, 10, 0, 2, kSlotHours},
+                      RoundTrip{"ADayOfTypedHours", Day::TypedHours, 8, 9, 0, 1, kSlotDays},
+                      RoundTrip{"TwoHoursAtTheStartOfAnEarlyDay", Day::Early, 8, 6, 30, 2, kSlotHours},
+                      RoundTrip{"TwoHoursWhereATaskStartsOnAnEarlyDay", Day::Early, 8, 10, 0, 2, kSlotHours},
+                      RoundTrip{"TwoHoursIntoTheLastTaskOfAnEarlyDay", Day::Early, 8, 13, 30, 2, kSlotHours},
+                      RoundTrip{"AWeekOnAnEarlyDay", Day::Early, 8, 11, 0, 1, kSlotWeeks}),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 // A gap that was free before the block was inserted is closed whole, as removing time does, and
@@ -611,7 +622,7 @@ class FreeGap : public InsertThenRemove {};
 
 TEST_P(FreeGap, ClosingItNeverBooksTheCrewTwice)
 {
-    const bool early = GetParam().earlyCalendar;
+    const bool early = GetParam().calendar == Day::Early;
     // The afternoon after the crew's last Tuesday task is free until Wednesday's first.
     const SlotBlock block = ComputeSlotBlock(early ? At(8, 14) : At(8, 16), 1, kSlotHours);
     RemoveSlot remove(Services());
@@ -623,8 +634,8 @@ TEST_P(FreeGap, ClosingItNeverBooksTheCrewTwice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calendars, FreeGap,
-                         ::testing::Values(RoundTrip{"Lunch", false, 0, 0, 0, 0, 0},
-                                           RoundTrip{"Early", true, 0, 0, 0, 0, 0}),
+                         ::testing::Values(RoundTrip{"Lunch", Day::Lunch, 0, 0, 0, 0, 0},
+                                           RoundTrip{"Early", Day::Early, 0, 0, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<RoundTrip>& info) {
                              return std::string(info.param.name);
                          });
