@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -228,8 +229,10 @@ TEST_F(CrewChangeTest, ACrewFreeWhereTheTaskLandsTakesItAndEveryViewNamesIt)
     ASSERT_NO_FATAL_FAILURE(HandTheBleedToCrewC());
 
     EXPECT_TRUE(recorder.Boxes.empty());
-    EXPECT_EQ(window.StatusText(1).toStdString(),
-              "Crew C is primary resource for Radiator bleed, from 12/11/2026 6:30 AM");
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Crew C is primary resource for Radiator bleed");
+    EXPECT_EQ(window.StatusText(2).toStdString(), "Radiator bleed now starts 12/11/2026 6:30 AM");
+    if (const char* folder = std::getenv("TARNWICK_SCREENSHOTS"))
+        window.grab().save(QString::fromLocal8Bit(folder) + "/crew-handed-over.png");
     EXPECT_EQ(Crews(bleed), std::set<std::int32_t>{crewC});
     for (const Stored& stored : {Working(bleed), Shared(bleed)}) {
         EXPECT_EQ(stored.crew, crewC);

@@ -40,10 +40,11 @@ db::Value Key(std::int32_t key)
 
 TaskResources::TaskResources(TaskResourceContext context) : c_(std::move(context)) {}
 
-void TaskResources::Status(int panel, const std::string& text)
+void TaskResources::Status(int panel, const std::string& text, const std::string& moved)
 {
+    // Where the change moved the task goes in the wide panel on the right.
     for (int i = 0; i < 3; ++i)
-        c_.UI.SetStatusText(i, i == panel ? text : std::string());
+        c_.UI.SetStatusText(i, i == panel ? text : i == 2 ? moved : std::string());
     c_.UI.RepaintStatus();
 }
 
@@ -125,7 +126,8 @@ std::string TaskResources::WhereItWent(db::Table& task, TDateTime oldStart)
     const TDateTime start = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
     if (data::RoundUpToQuarterHour(start) == data::RoundUpToQuarterHour(oldStart))
         return std::string();
-    return ", from " + data::DateTimeText(start);
+    return data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString()) + " now starts "
+        + data::DateTimeText(start);
 }
 
 std::int32_t TaskResources::FirstListed(const std::vector<std::int32_t>& resources)
@@ -195,8 +197,8 @@ void TaskResources::AddResourceToTask()
     task.post();
 
     const bool added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
-    Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName
-                  + WhereItWent(task, oldStart));
+    Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
+           WhereItWent(task, oldStart));
     for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
         t->refresh();
     c_.Sync.PushChartRecord(chartsId);
@@ -260,7 +262,7 @@ void TaskResources::RemoveResourceFromTask()
     if (newPrimary != 0) {
         const std::string taskName =
             data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
-        Status(1, newName + " is primary resource for " + taskName + WhereItWent(task, oldStart));
+        Status(1, newName + " is primary resource for " + taskName, WhereItWent(task, oldStart));
     }
     c_.Sync.PushChartRecord(chartsId);
     task.refresh();
@@ -324,8 +326,8 @@ void TaskResources::CrewsGridDblClick()
     if (!changed)
         return;
     // The recomputation leaves the view on the task.
-    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName
-                  + WhereItWent(task, oldStart));
+    Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName,
+           WhereItWent(task, oldStart));
     c_.Sync.PushChartRecord(chartsId);
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);

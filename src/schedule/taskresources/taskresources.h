@@ -59,9 +59,11 @@ private:
     // The one of the resources that the resources grid lists first.
     std::int32_t FirstListed(const std::vector<std::int32_t>& resources);
     std::string ResourceDescription(std::int32_t resourceId);
-    // ", from <start>" when the task no longer starts at `oldStart`, else empty.
+    // "<task> now starts <start>" when the task no longer starts at
+    // `oldStart`, else empty.
     std::string WhereItWent(db::Table& task, TDateTime oldStart);
-    void Status(int panel, const std::string& text);
+    // `text` in the panel, `moved` in the last one, the others emptied.
+    void Status(int panel, const std::string& text, const std::string& moved = std::string());
     int CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource);
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t chartsId) const;
 

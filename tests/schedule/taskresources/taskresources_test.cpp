@@ -314,8 +314,7 @@ TEST_P(HandedToAnotherCalendar, MovesTheTaskWhereTheNewCrewIsFreeAndNamesIt)
     EXPECT_EQ(Primary(), 3);
     EXPECT_EQ(Start(), "12/11/2026 6:30 AM");
     EXPECT_EQ(data::TrimBlanks(ws->ChartsTable.fieldByName("TDESC").asString()), "Cy");
-    EXPECT_NE(ws->ui.StatusText(1).find(", from 12/11/2026 6:30 AM"), std::string::npos)
-        << ws->ui.StatusText(1);
+    EXPECT_EQ(ws->ui.StatusText(2), "Radiator bleed now starts 12/11/2026 6:30 AM");
     ws->IChartsTable.refresh();
     ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(5.0)));
     EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 3);
