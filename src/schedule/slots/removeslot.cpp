@@ -174,11 +174,13 @@ std::optional<std::string> RemoveSlot::Clash(const std::vector<std::uint32_t>& s
         crewsOf[key].push_back(ScheduleItemField(charts_, &ScheduleItemRecord::CREWID).asInteger());
     }
     db::Table& rows = s_.Tables.ICrewsTable2;
-    rows.refresh();
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const auto of = crewsOf.find(rows.fieldByName("CHARTSID").asInteger());
-        if (of != crewsOf.end() && !rows.fieldByName("JOB").asBoolean())
-            of->second.push_back(rows.fieldByName("CREWID").asInteger());
+    if (rows.active()) {
+        rows.refresh();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const auto of = crewsOf.find(rows.fieldByName("CHARTSID").asInteger());
+            if (of != crewsOf.end() && !rows.fieldByName("JOB").asBoolean())
+                of->second.push_back(rows.fieldByName("CREWID").asInteger());
+        }
     }
     if (s_.Tables.HeldRows != nullptr)
         for (const data::HeldAssignment& row : s_.Tables.HeldRows->Rows())
