@@ -283,8 +283,10 @@ TEST_F(StartupTest, TheLookUpsOfAnAddAreReadyOnceTheStartUpIsOver)
     const std::vector<std::pair<db::Table*, const char*>> working = {{&d.ChartsTable5, "TID"},
                                                                      {&d.TasksTable2, "TID"},
                                                                      {&d.TasksTable3, "CHARTSID"},
+                                                                     {&d.CustomersTable3, "CID"},
                                                                      {&d.CustomersTable3, "NAME"},
-                                                                     {&d.JobsTable2, "DESC;CUSTNAME"}};
+                                                                     {&d.JobsTable2, "JID"},
+                                                                     {&d.JobsTable2, "DESC;CID"}};
     for (const auto& [table, fields] : working)
         EXPECT_TRUE(table->locateReady(fields)) << table->tableName() << " " << fields;
     // The shared tables are opened for each push: an open finds them ready.

@@ -333,7 +333,11 @@ void ScheduleAdder::PrepareLookups()
     prepare(t_.ChartsTable5, "TID");
     prepare(t_.TasksTable2, "TID");
     prepare(t_.TasksTable3, "CHARTSID");
+    // The editor hands the customer's and the job's keys; the names are the
+    // look-up of a caller that has none.
+    prepare(t_.CustomersTable3, "CID");
     prepare(t_.CustomersTable3, "NAME");
+    prepare(t_.JobsTable2, "JID");
     prepare(t_.JobsTable2, "DESC;CID");
     // The task editor checks the current resource's time first.
     PrepareOverlapCheck(t_, state_.CurrentResourceId);
