@@ -1,6 +1,6 @@
 #include "widgets/typedpicker.h"
 
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"

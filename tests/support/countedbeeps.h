@@ -3,7 +3,7 @@
 // that types in several locales pins one after the other; when it ends, the
 // beeps go back to the system and the texts to the en_US the tests pin.
 
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 
 namespace tw::testing {

@@ -32,7 +32,7 @@
 #include "platform/db/table.h"
 #include "support/framedfields.h"
 #include "support/nobrowser.h"
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 
 #include <QApplication>
 #include <QGuiApplication>

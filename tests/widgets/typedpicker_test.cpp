@@ -5,7 +5,7 @@
 #include "widgets/typedpicker.h"
 #include "support/retypepicker.h"
 
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "../controls/testapplication.h"
 

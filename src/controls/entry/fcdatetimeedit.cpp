@@ -2,7 +2,7 @@
 
 #include "controls/calendar/fcpopup.h"
 #include "controls/entry/fcdateparse.h"
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "controls/foundation/fcroutines.h"
 #include "platform/datetime/localetexts.h"
 

@@ -1,6 +1,6 @@
 #include "controls/entry/fcnumericedit.h"
 
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "controls/entry/fcnumberrules.h"
 #include "platform/datetime/localenumbers.h"
 #include "platform/datetime/localetexts.h"

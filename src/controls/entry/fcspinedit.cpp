@@ -2,7 +2,7 @@
 
 #include "controls/entry/fcentryaccessible.h"
 
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "controls/entry/fcnumericedit.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccolor.h"

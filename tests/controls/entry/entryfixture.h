@@ -5,7 +5,7 @@
 #include "../edits/editfixture.h"
 
 #include "controls/buttons/fcrepeattimer.h"
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 
 namespace tw::controls::testing {

@@ -9,7 +9,7 @@
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"
 #include "controls/combos/fccombobox.h"
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 

@@ -1,4 +1,4 @@
-#include "controls/entry/fcentrybeep.h"
+#include "controls/edits/fcentrybeep.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The beep of the entry controls when they refuse a key or a text. Tests
-// count beeps through SetEntryBeeper instead of listening for them.
+// The beep of the edits and entry controls when they refuse a key or a text.
+// Tests count beeps through SetEntryBeeper instead of listening for them.
 
 #include <functional>
 
