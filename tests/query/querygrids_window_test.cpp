@@ -11,6 +11,7 @@
 #include "reporttext.h"
 #include "pressbutton.h"
 #include "querypagefixture.h"
+#include "samplewindow.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -566,6 +567,57 @@ TEST_F(QueryPageTest, ARowTypedAtTheEndLeavesTheViewAtItsEnd)
     const std::string crews =
         testing::DbfRecords(data.CrewsTable.path(), {QStringLiteral("DESC"), QStringLiteral("RATE")});
     EXPECT_NE(crews.find("Bob Hale|55.00"), std::string::npos) << crews;
+}
+
+// The user turns to the page by its tab and clicks + under the jobs or the
+// resources grid: the new row's first cell takes what is typed next, key by
+// key, as after Insert in the grid, and Return writes it. Nothing else
+// (the page's tab, a help page) takes the keys.
+TEST_F(QueryPageTest, PlusUnderAGridLeavesTheNewRowsFirstCellTakingTheKeys)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    data::TEstimateData& data = window.Session().Data();
+    struct Case {
+        const char* grid;
+        const char* navigator;
+        const char* typed;
+        std::string table;
+    };
+    const Case cases[] = {
+        {"CrewsGrid", "CrewsNavigator", "Crew Dale", data.CrewsTable.path()},
+        {"JobsGrid", "JobsNavigator", "Boiler room", data.JobsTable.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        auto* grid = Find<QTableView>(c.grid);
+        auto* navigator = Find<controls::TFcDBNavigator>(c.navigator);
+        ASSERT_TRUE(grid && navigator);
+        // On the rate first: the new row is still named from its first cell.
+        const QModelIndex second = grid->model()->index(0, 1);
+        if (second.isValid())
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+        testing::ClickTab(window, TMainScreen::SelectPage);
+        const std::vector<std::string> before = Column(grid);
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), grid)
+            << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                   : QStringLiteral("nothing")).toStdString();
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+        const std::string current = grid->currentIndex().data().toString().toStdString();
+        EXPECT_EQ(std::count(before.begin(), before.end(), current), 0) << current << ": not the new row";
+        TypeKeys(c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return testing::DbfRecords(c.table, {QStringLiteral("DESC")}).find(c.typed) != std::string::npos;
+            },
+            2000))
+            << "the typed name, after Return: " << testing::DbfRecords(c.table, {QStringLiteral("DESC")});
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTableView>
 
 namespace tw::controls {
 
@@ -174,7 +177,10 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
                     OnActionError(e);
                 else
                     QMessageBox::warning(window(), window()->windowTitle(), DataErrorText(e, window()));
+                return;
             }
+            if (i == nbInsert)
+                FocusNewRow();
         };
         UpdateImage(i, -1);
     }
@@ -334,6 +340,32 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
     }
     if (OnClick)
         OnClick(button);
+}
+
+void TFcDBNavigator::FocusNewRow()
+{
+    // The buttons take no focus: without this the keys typed for the new row
+    // would go wherever the focus was before the click (the page's tab).
+    QWidget* control = keyControl_;
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return;
+    // An insert that opened a window of its own leaves the keys to it.
+    if (QWidget* active = QApplication::activeWindow(); active && active != control->window())
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    auto* grid = qobject_cast<QTableView*>(control);
+    if (!grid || !grid->model())
+        return;
+    const QModelIndex current = grid->currentIndex();
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int visual = 0; current.isValid() && visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (grid->isColumnHidden(column))
+            continue;
+        if (column != current.column())
+            grid->setCurrentIndex(grid->model()->index(current.row(), column, current.parent()));
+        break;
+    }
 }
 
 void TFcDBNavigator::SetKeyControl(QWidget* control)

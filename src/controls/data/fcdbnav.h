@@ -115,7 +115,9 @@ public:
 
     // The control the navigator serves, a grid beside it. Its buttons take no
     // focus, so Insert typed in that control presses Insert, while the button
-    // is shown and enabled: a record is added without a mouse.
+    // is shown and enabled: a record is added without a mouse. A click on
+    // Insert gives that control the focus, on the new row's first column, so
+    // that what is typed next goes into the new row, as after the key.
     void SetKeyControl(QWidget* control);
 
     TFcSpeedButton* Button(TNavigateBtn button) const { return buttons_.at(button); }
@@ -141,6 +143,7 @@ protected:
 private:
     class Link;
     void UpdateButtons();
+    void FocusNewRow();
 
     std::unique_ptr<Link> link_;
     QPointer<QWidget> keyControl_;
