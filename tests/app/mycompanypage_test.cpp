@@ -8,6 +8,8 @@
 #include "testapplication.h"
 #include "support/december.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTabWidget>
@@ -83,6 +85,34 @@ TEST_F(MyCompanyPageTest, TheTypedCompanyIsSharedAndPrintedOnEveryReport)
     // Shown again, the page shows the record.
     window.TabControl()->setCurrentIndex(MyCompanyPage);
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("CompanyName"))->text(), "Fernhollow Painting");
+}
+
+// An address of five lines pasted into Address line 2 is kept as one line:
+// the record and every report's footer carry no line break.
+TEST_F(MyCompanyPageTest, FivePastedLinesAreOneAddressLine)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    Type("CompanyName", QStringLiteral("Fernhollow Painting"));
+    auto* line2 = page->findChild<QLineEdit*>(QStringLiteral("Address2"));
+    ASSERT_NE(line2, nullptr);
+    QTest::mouseClick(line2, Qt::LeftButton, {}, line2->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == line2; }, 2000))
+        << "the click put the focus in the field";
+    QApplication::clipboard()->setText(QStringLiteral("Unit 4\nRear\nBarn\nGate 2\nEast"));
+    QTest::keyClick(line2, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(line2, Qt::Key_Tab);
+    window.TabControl()->setCurrentIndex(SelectPage);
+
+    const QStringList fields{QStringLiteral("MYCOMPY"), QStringLiteral("MYADDR2")};
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().MyCompanyTable.path(), fields),
+              "Fernhollow Painting|Unit 4 Rear Barn Gate 2 East\n");
+    for (int type : {reports::AnnotatedBarChart, reports::TextReport, reports::ResourceSummary}) {
+        const QString text = testing::ChosenReportText(window, type);
+        EXPECT_TRUE(text.contains(QStringLiteral("Unit 4 Rear Barn Gate 2 East"))) << type << text.toStdString();
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 }  // namespace

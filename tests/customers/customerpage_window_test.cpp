@@ -21,6 +21,7 @@
 #include "photofixture.h"
 #include "sampleschedule.h"
 #include "platform/datetime/localetexts.h"
+#include "support/countedbeeps.h"
 #include "support/framedfields.h"
 #include "support/typedfilename.h"
 #include "pressbutton.h"
@@ -276,6 +277,57 @@ TEST_F(CustomerPageTest, AnAddressLongerThanItsFieldShowsItsStart)
             EXPECT_LT(caret.left(), 8) << "the field is scrolled to its end";
         }
     }
+}
+
+// Five lines pasted into a one-line field go in as one line; a paste or a
+// key the field has no room for is refused with a beep, never cut without a
+// word: the field keeps what it held, or what was typed up to its end.
+TEST_F(CustomerPageTest, PastedLinesBecomeOneLineAndWhatHasNoRoomIsRefusedAloud)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    tw::testing::CountedBeeps beeps;
+    struct Case {
+        const char* edit;
+        const char* field;
+        QString pasted;   // by Ctrl+V, or else
+        QString typed;    // key by key
+        std::string stored;
+        int beeps;
+    };
+    const QString fifty = QStringLiteral("lee.brook.accounts.department@stonehill-quarry.biz");
+    const Case cases[] = {
+        {"DBEdit7", "ADDR2", QStringLiteral("Unit 4\nRear\r\nBarn \n Gate 2\nEast\n"), {},
+         "Unit 4 Rear Barn Gate 2 East", 0},
+        // 42 characters as one line, for a field of 40: what the field held stays.
+        {"DBEdit7", "ADDR2", QStringLiteral("14 Orchard Rd\nFlat 2\nKingston\nNY 12401\nUSA"), {},
+         "Unit 4 Rear Barn Gate 2 East", 1},
+        // 62 keys for a field of 50: each of the last 12 beeps.
+        {"DBEdit14", "EMAIL2", {}, fifty + QStringLiteral(".example.org"), fifty.toStdString(), 12},
+    };
+    ASSERT_EQ(fifty.size(), 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        beeps.count = 0;
+        QLineEdit* edit = page->Edit(c.edit);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000))
+            << "the click put the focus in the field";
+        if (!c.pasted.isEmpty()) {
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Type(edit, c.typed);
+        }
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(beeps.count, c.beeps);
+        EXPECT_EQ(Stored(c.field), c.stored);
+        EXPECT_EQ(edit->text().toStdString(), c.stored);
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 // Typed into an edit, a customer's field reaches the file when the user

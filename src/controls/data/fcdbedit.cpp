@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/edits/fcentrybeep.h"
 #include "platform/db/types.h"
 
 #include <QAccessible>
@@ -315,7 +316,7 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
     }
     const QChar c = Typed(event);
     if (!c.isNull() && link_.Field() && !link_.Field()->IsValidChar(c)) {
-        QApplication::beep();
+        EntryBeep();
         event->accept();
         return false;
     }

@@ -32,6 +32,10 @@ namespace tw::controls {
 
 class TFcCustomEdit;
 
+// A text of several lines as one line: each line break, with the blanks
+// around it, becomes one blank; breaks at either end go.
+QString OneLineText(const QString& text);
+
 // The letter case typed and pasted text takes.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
@@ -93,6 +97,13 @@ public:
     // The control's own end of building a window.
     void Loaded() { Framing().Loaded(); }
 
+    // Puts a pasted or dropped text in place of the selection, as one line
+    // (OneLineText). A text longer than the room MaxLength leaves is refused
+    // whole with the beep of a refused key, as is a key typed into a full
+    // edit: a limit never cuts what the user gave without a word. False when
+    // refused.
+    bool InsertText(const QString& text);
+
     // Called with an empty message; a message it leaves makes the edit beep
     // and raise EFcEditError with it.
     std::function<void(TFcCustomEdit*, QString& errorMessage)> OnValidateError;
@@ -112,6 +123,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // For the descendants that publish the button's looks.
     uint FlatButtonColorValue() const { return flatButtonColor_; }
