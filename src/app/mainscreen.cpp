@@ -205,6 +205,12 @@ void TMainScreen::EndRun()
 
 void TMainScreen::closeEvent(QCloseEvent* event)
 {
+    // A task typed in the editor is saved or dropped as the user says before
+    // anything shuts down; staying keeps the program running.
+    if (Features().Startup->ShutdownDue() && !Features().Editor->CloseWindows(true)) {
+        event->ignore();
+        return;
+    }
     FormDestroy();
     QMainWindow::closeEvent(event);
 }

@@ -226,6 +226,7 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
         return;
     }
     ShowForm();
+    NoteOpening();
     if (top_ && left_ && (*top_ != 0 || *left_ != 0))
         move(*left_, *top_);
     if (modal) {
@@ -260,6 +261,7 @@ void TAddTask::Run(void (TaskEditor::*handler)())
     if (closing)
         setUpdatesEnabled(false);
     ShowForm();
+    NoteOpening();
     if (closing)
         close();
     setUpdatesEnabled(true);
@@ -267,7 +269,12 @@ void TAddTask::Run(void (TaskEditor::*handler)())
 
 void TAddTask::ReadForm()
 {
-    TaskForm& f = editor_->Form;
+    editor_->Form = Typed();
+}
+
+TaskForm TAddTask::Typed() const
+{
+    TaskForm f = editor_->Form;
     f.TaskLength = ui->TaskLength->text().toStdString();
     f.PeriodPanel = controls_->PeriodPanel.CheckedId();
     f.TaskStartDate = FromDate(ui->TaskStartDate->date());
@@ -286,6 +293,51 @@ void TAddTask::ReadForm()
         for (const QString& line : notes.split('\n'))
             f.Notes.push_back(line.toStdString());
     f.IsActive = ui->IsActive->Checked();
+    return f;
+}
+
+void TAddTask::NoteOpening()
+{
+    if (editor_->Openings() == shownOpening_)
+        return;
+    shownOpening_ = editor_->Openings();
+    shownForm_ = Typed();
+}
+
+namespace {
+
+// Whether the user changed anything the editor saves.
+bool SameEntries(const TaskForm& a, const TaskForm& b)
+{
+    return a.TaskDesc == b.TaskDesc && a.Notes == b.Notes && a.TaskLength == b.TaskLength
+        && a.PeriodPanel == b.PeriodPanel && a.TaskStartDate == b.TaskStartDate
+        && a.TaskStartTime == b.TaskStartTime && a.TaskEndDate == b.TaskEndDate
+        && a.TaskEndTime == b.TaskEndTime && a.AutoEndDate == b.AutoEndDate && a.HourlyRate == b.HourlyRate
+        && a.TaskStatus == b.TaskStatus && a.RepeatPeriod == b.RepeatPeriod && a.RepeatCount == b.RepeatCount
+        && a.IsActive == b.IsActive;
+}
+
+}  // namespace
+
+TAddTask::TypedAnswer TAddTask::AskAboutTyped()
+{
+    const QString task = QString::fromStdString(Typed().TaskDesc).trimmed();
+    const QString text = editor_->EditMode()
+        ? tr("The changes to the task \"%1\" are not saved. Save them?").arg(task)
+        : tr("The new task \"%1\" is not saved. Save it?").arg(task);
+    QMessageBox box(QMessageBox::Question, tr("Tarnwick"), text, QMessageBox::Save | QMessageBox::Discard, this);
+    box.setObjectName(QStringLiteral("UnsavedTask"));
+    if (CloseMayBeRefused)
+        box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(CloseMayBeRefused ? QMessageBox::Cancel : QMessageBox::Discard);
+    showNormal();
+    raise();
+    switch (box.exec()) {
+    case QMessageBox::Save: return TypedAnswer::Save;
+    case QMessageBox::Discard: return TypedAnswer::Discard;
+    default: return CloseMayBeRefused ? TypedAnswer::Stay : TypedAnswer::Discard;
+    }
 }
 
 void TAddTask::ShowForm()
@@ -349,6 +401,27 @@ void TAddTask::ShowForm()
 
 void TAddTask::closeEvent(QCloseEvent* event)
 {
+    // A close the editor did not ask for itself (its own close button, the
+    // main window's) never drops a typed task without a word.
+    if (editor_->IsOpen() && !editor_->CloseRequested && editor_->Form.DoneEnabled
+        && !SameEntries(shownForm_, Typed())) {
+        switch (AskAboutTyped()) {
+        case TypedAnswer::Stay:
+            event->ignore();
+            return;
+        case TypedAnswer::Save:
+            ReadForm();
+            Guarded([this] { editor_->AddTaskManualClick(); });
+            ShowForm();
+            // A refused save said why; the task stays to be put right.
+            if (!editor_->CloseRequested && CloseMayBeRefused) {
+                event->ignore();
+                return;
+            }
+            break;
+        case TypedAnswer::Discard: break;
+        }
+    }
     const bool wasOpen = editor_->IsOpen();
     if (wasOpen && top_ && left_) {
         *top_ = y();

@@ -61,6 +61,10 @@ public:
     // Runs when an open editor has closed, after the chart behind it was
     // built again.
     std::function<void()> Closed;
+    // A close of an editor that holds a task typed and not saved asks first
+    // whether to save it, drop it, or (while this is on) keep the editor
+    // open. Off for a close the program makes whatever the answer.
+    bool CloseMayBeRefused = true;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,7 +82,13 @@ private:
     template <typename Work>
     bool Guarded(Work&& work);
     void ReadForm();
+    // The editor's form with what the controls hold.
+    TaskForm Typed() const;
     void ShowForm();
+    // After a showing: an editor opened anew takes what it shows as untyped.
+    void NoteOpening();
+    enum class TypedAnswer { Save, Discard, Stay };
+    TypedAnswer AskAboutTyped();
     void OpenHelp(const std::string& page);
 
     std::unique_ptr<Ui::TAddTask> ui;
@@ -90,6 +100,8 @@ private:
     TReuseTasks* reuseTasks_ = nullptr;
     int* top_ = nullptr;
     int* left_ = nullptr;
+    int shownOpening_ = 0;
+    TaskForm shownForm_;
 };
 
 }  // namespace tw::tasks

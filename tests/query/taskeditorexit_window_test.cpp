@@ -15,6 +15,8 @@
 #include "query/querypage.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
+#include "reporttext.h"
+#include "support/modalanswers.h"
 #include "samplestart.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -298,6 +301,77 @@ TEST_F(SampleStartTest, NotesTakeNewLinesAndLetTabAndCtrlTabGoOn)
     EXPECT_EQ(notes->toPlainText(), QStringLiteral("Gate code\n4711"));
 }
 
+
+// A task typed into the editor is never dropped by a close without a
+// question: the editor's own close and the main window's ask to save it,
+// drop it or stay. Staying keeps the windows open with what was typed;
+// Save from the main window's close writes the task before the program ends.
+TEST_F(SampleStartTest, AClosingWindowAsksBeforeItDropsATypedTask)
+{
+    const std::int32_t job = CurrentJob();
+    const std::string typed = "Flue check";
+    const std::string charts = window->Session().Data().ChartsTable2.path();
+    window->Session().Flags.NoAutoBackup = true;
+    const auto typeTask = [&] {
+        ClickInsert();
+        ASSERT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 2000)) << "the editor made active";
+        auto* desc = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
+        QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), desc);
+        QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+        for (const char c : typed)
+            QTest::keyClick(desc, c);
+        QTest::keyClick(desc, Qt::Key_Tab);
+        ASSERT_EQ(desc->text().toStdString(), typed);
+    };
+    struct Step {
+        const char* what;
+        bool mainWindow;  // the main window closed, else the editor
+        QMessageBox::StandardButton answer;
+        bool editorOpen, programOpen, stored;
+    };
+    const Step steps[] = {
+        {"the editor closed, Cancel", false, QMessageBox::Cancel, true, true, false},
+        {"the editor closed, Discard", false, QMessageBox::Discard, false, true, false},
+        {"the program closed, Cancel", true, QMessageBox::Cancel, true, true, false},
+        {"the program closed, Save", true, QMessageBox::Save, false, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!editor->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(typeTask());
+        }
+        QString asked;
+        {
+            tw::testing::ModalAnswers answers("the question about the typed task", [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+                asked = box->text();
+                QAbstractButton* button = box->button(step.answer);
+                ASSERT_NE(button, nullptr);
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            });
+            if (step.mainWindow)
+                window->close();
+            else
+                editor->close();
+            EXPECT_EQ(answers.Answers(), 1);
+        }
+        EXPECT_TRUE(asked.contains(QString::fromStdString(typed))) << asked.toStdString();
+        EXPECT_EQ(editor->isVisible(), step.editorOpen);
+        EXPECT_EQ(window->isVisible(), step.programOpen);
+        if (step.editorOpen) {
+            EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"))->text().toStdString(), typed);
+        }
+        const std::string stored = testing::DbfRecords(charts, {QStringLiteral("DESC")});
+        EXPECT_EQ(stored.find(typed) != std::string::npos, step.stored) << stored;
+        if (step.programOpen) {
+            EXPECT_EQ(TasksOfJob(job).count(typed), 0u);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tw::app

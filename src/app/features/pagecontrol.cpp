@@ -165,7 +165,7 @@ void PageControl::UpdatePollTimer()
 // owned by the main window (print preview, e-mail, blocks of time, import, ...).
 void PageControl::CloseDialogs()
 {
-    ShowingErrors(context_.UI, [this] { units_.Editor.CloseWindows(); });
+    ShowingErrors(context_.UI, [this] { units_.Editor.CloseWindows(false); });
     ShowingErrors(context_.UI, [this] { units_.Customers.CloseDialogs(); });
     QList<QPointer<QWidget>> open;
     for (QWidget* child : context_.Window.findChildren<QWidget*>()) {

@@ -34,8 +34,10 @@ public:
     // and the watch is set on it then (at once when it is there already).
     virtual void WatchEditorWindow(std::function<void(QWidget&)> watch) = 0;
     // The reuse dialog, the task list and the editor, innermost first, each
-    // as its close button leaves it; the shutdown runs after them.
-    virtual void CloseWindows() = 0;
+    // as its close button leaves it; the shutdown runs after them. An editor
+    // holding a typed task asks whether to save it first and, where mayStay,
+    // may be kept open: false then.
+    virtual bool CloseWindows(bool mayStay) = 0;
 };
 
 }  // namespace tw::app

@@ -165,6 +165,7 @@ void TaskEditor::ShowTaskEditor(const EditorArguments& args)
     else
         OpenForAdd();
     WriteJobCustomerName();
+    ++openings_;
     if (args_.HelpLevel == 1)
         Form.HintsShown = false;
     else if (args_.HelpLevel == 0)

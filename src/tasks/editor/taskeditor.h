@@ -150,6 +150,10 @@ public:
     void ShowTaskEditor(const EditorArguments& args);
     const EditorArguments& Arguments() const { return args_; }
     bool IsOpen() const { return open_; }
+    // Counts the openings, on a task of its own each (Next and Previous
+    // open the editor again): what the window shows is the task as it was
+    // opened until the user changes it.
+    int Openings() const { return openings_; }
     bool EditMode() const { return args_.Edit; }
     // The window is asked to come to the front instead of opening again.
     bool RestoreRequested = false;
@@ -243,6 +247,7 @@ private:
     TaskEditorView& view_;
     EditorArguments args_;
     bool open_ = false;
+    int openings_ = 0;
     bool guard_ = false;
     bool endSpecified_ = false;
     bool reused_ = false;

@@ -146,13 +146,19 @@ void TaskEditorFeature::SetStatusTexts(const data::JobStatusTexts& texts)
     editorContext_->StatusTexts = texts;
 }
 
-void TaskEditorFeature::CloseWindows()
+bool TaskEditorFeature::CloseWindows(bool mayStay)
 {
+    if (editor_)
+        editor_->CloseMayBeRefused = mayStay;
     QWidget* const windows[] = {reuseTasks_.get(), editChart_.get(), editor_.get()};
+    bool closed = true;
     for (QWidget* window : windows) {
         if (window && window->isVisible())
-            window->close();
+            closed = window->close() && closed;
     }
+    if (editor_)
+        editor_->CloseMayBeRefused = true;
+    return closed;
 }
 
 void TaskEditorFeature::EditTask(int jobStatus)

@@ -46,7 +46,7 @@ public:
     bool TaskEditorOpen() const override;
     void SetStatusTexts(const data::JobStatusTexts& texts) override;
     void WatchEditorWindow(std::function<void(QWidget&)> watch) override;
-    void CloseWindows() override;
+    bool CloseWindows(bool mayStay) override;
     // The resource a new task or block of time is for: the one selected on
     // the Add / Edit / Query page once it is attached, until then the one of
     // the bar selected on the chart, else the current one.
