@@ -42,6 +42,11 @@ public:
     virtual void RefreshBackupView() = 0;
     // Asks the main window to close (ends the program).
     virtual void CloseMainWindow() = 0;
+    // The folder a backup from the button could not write its archive to,
+    // kept for the rest of the run: the backup at the close that follows
+    // would only fail there again and say so a second time.
+    virtual void KeepRefusedFolder(const std::string& /*folder*/) {}
+    virtual std::string RefusedFolder() const { return {}; }
     // Asked after each archived file (done of total); false when the user
     // chose to skip the backup.
     virtual bool ContinueBackup(const std::string& /*fileName*/, int /*done*/, int /*total*/) { return true; }

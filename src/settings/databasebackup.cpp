@@ -106,8 +106,10 @@ BackupOutcome DatabaseBackup::BackupDatabase(bool atExit)
         attempt([&] { host_.OpenAllTables(); });
     // A backup from the button that could not write its archive ends the
     // program, as it always has: the user is to check the medium and start again.
-    if (!atExit && mediaFailed)
+    if (!atExit && mediaFailed) {
+        host_.KeepRefusedFolder(folder);
         attempt([&] { host_.CloseMainWindow(); });
+    }
     attempt([&] { host_.RefreshBackupView(); });
 
     busy.ReleaseFlag();

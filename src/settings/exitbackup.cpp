@@ -16,6 +16,10 @@ std::optional<BackupOutcome> ExitBackup::Run(bool noAutoBackup)
 {
     if (noAutoBackup)
         return std::nullopt;
+    // The user has just been told this folder takes no archive, and the
+    // program closes because of it.
+    if (const std::string refused = host_.RefusedFolder(); !refused.empty() && refused == host_.BackupFolder())
+        return BackupOutcome::Skipped;
     view_.ShowWindow(host_.BackupFolder());
     // The window goes on every way out, so that a failure box is not left
     // behind a window nobody closes.

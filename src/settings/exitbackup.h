@@ -45,8 +45,9 @@ public:
     ExitBackup(BackupHost& host, data::UserInterface& ui, ExitBackupView& view,
                BackupArchiveOptions options = {});
 
-    // Nothing when noAutoBackup (params.dbf SF3) is set; otherwise one
-    // backup with the window shown for its length.
+    // Nothing when noAutoBackup (params.dbf SF3) is set; skipped onto the
+    // folder a backup of this run was refused by (BackupHost::RefusedFolder);
+    // otherwise one backup with the window shown for its length.
     std::optional<BackupOutcome> Run(bool noAutoBackup);
 
 private:
@@ -66,6 +67,7 @@ private:
     void SetBackingUp(bool backingUp) override { host_.SetBackingUp(backingUp); }
     void RefreshBackupView() override {}
     void CloseMainWindow() override {}
+    std::string RefusedFolder() const override { return host_.RefusedFolder(); }
     bool ContinueBackup(const std::string& fileName, int done, int total) override;
 
     BackupHost& host_;

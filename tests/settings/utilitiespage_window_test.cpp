@@ -142,6 +142,32 @@ TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpa
     EXPECT_EQ(recorder.TerminateRequests, 0);
 }
 
+// "Backup all data" onto a medium that takes no archive (here a file where
+// the folder should be: the test runs as any user) says so once and ends
+// the program, as it always has; the backup at that close does not try the
+// same medium again to say it a second time.
+TEST_F(UtilitiesPageTest, ABackupTheMediumRefusesIsToldOnceAndTheProgramCloses)
+{
+    const QString notAFolder = backups.path() + QStringLiteral("/read-only");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    window.Session().State.BackupFolder = notAFolder.toStdString();
+    window.Session().Flags.NoAutoBackup = false;
+    ASSERT_TRUE(window.isVisible());
+
+    Click("BackupAll");
+
+    ASSERT_EQ(recorder.Boxes.size(), 1u) << recorder.Boxes.back().Caption.toStdString() << ": "
+                                         << recorder.Boxes.back().Text.toStdString();
+    EXPECT_EQ(recorder.Boxes[0].Caption, "Backup failed");
+    EXPECT_EQ(recorder.Boxes[0].Text, "Check backup media selection");
+    EXPECT_FALSE(window.isVisible()) << "the program goes on";
+    EXPECT_FALSE(window.Session().State.LockHeld);
+    EXPECT_EQ(OnDisk(), QStringList{QStringLiteral("read-only")});
+}
+
 // The folder tree opens on the backup folder, not on the file system's root
 // with the system's and other users' temporary folders, and the drive box
 // names the drives as the system does (here their labels), with no letters;

@@ -65,6 +65,8 @@ public:
     void SetBackingUp(bool backingUp) override { backingUp_ = backingUp; }
     void RefreshBackupView() override;
     void CloseMainWindow() override;
+    void KeepRefusedFolder(const std::string& folder) override { refusedFolder_ = folder; }
+    std::string RefusedFolder() const override { return refusedFolder_; }
 
     bool BackingUp() const { return backingUp_; }
 
@@ -76,6 +78,7 @@ private:
     TableReopener& tables_;
     bool backingUp_ = false;
     bool openedAccess_ = false;
+    std::string refusedFolder_;
 };
 
 class SessionEmptyDatabaseHost : public settings::EmptyDatabaseHost {
