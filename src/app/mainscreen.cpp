@@ -26,6 +26,9 @@ namespace tw::app {
 namespace {
 
 constexpr int kStartIntervalMs = 2;
+// Status panel 0's own width, and what it leaves the last panel when it widens.
+constexpr int kFirstStatusPanelWidth = 320;
+constexpr int kLastStatusPanelMinimum = 80;
 constexpr int kUpdatePollMs = 15000;
 
 }  // namespace
@@ -82,7 +85,7 @@ void TMainScreen::CreateStatusBar()
     const std::string latest = data::DateTimeText(EncodeDate(2026, 12, 31) + EncodeTime(12, 45, 0, 0));
     const QString range = QString::fromStdString(latest + "  to  " + latest);
     const int rangeWidth = QFontMetrics(ui->StatusBar->font()).horizontalAdvance(range) + 16;
-    const int widths[3] = {320, std::max(260, rangeWidth), 0};
+    const int widths[3] = {kFirstStatusPanelWidth, std::max(260, rangeWidth), 0};
     for (int i = 0; i < 3; ++i)
         ui->StatusBar->AddPane(widths[i])->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
 }
@@ -130,6 +133,26 @@ void TMainScreen::SetStatusText(int panel, const QString& text)
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.
     ui->StatusBar->SetPanelText(panel, text);
+    if (panel == 0)
+        FitFirstStatusPanel();
+}
+
+// Panel 0 widens for a long message ("Nothing was pushed back: ... holds no
+// working time") as far as the bar leaves room beside panel 1, and narrows
+// again to its own width for a short one.
+void TMainScreen::FitFirstStatusPanel()
+{
+    controls::TFcStatusBar* bar = ui->StatusBar;
+    controls::TFcCustomStatusPane* first = bar->Pane(0);
+    controls::TFcCustomStatusPane* second = bar->Pane(1);
+    if (!first || !second)
+        return;
+    const int room = bar->width() - second->width() - kLastStatusPanelMinimum;
+    const int width = std::max(kFirstStatusPanelWidth, std::min(first->GetMinWidth(), room));
+    if (width == first->width())
+        return;
+    first->resize(width, first->height());
+    bar->Realign();
 }
 
 QString TMainScreen::StatusText(int panel) const
@@ -232,6 +255,7 @@ void TMainScreen::FormDestroy()
 void TMainScreen::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    FitFirstStatusPanel();
     LayoutMainWindow(true);
 }
 

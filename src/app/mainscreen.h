@@ -100,6 +100,7 @@ private:
     void SaveWindowLayout() override { place_.Save(); }
     void FormShow();
     void CreateStatusBar();
+    void FitFirstStatusPanel();
     void CreateTimers();
     void HelpClick();
 

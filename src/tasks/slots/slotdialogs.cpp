@@ -239,6 +239,9 @@ void TInsertSlot::ResourceSelectionClick()
 void TInsertSlot::OkClick()
 {
     ChooseResources();
+    // What an earlier action said (an insert that pushed nothing back) is
+    // no word on this one.
+    c_.UI.SetStatusText(0, "");
     bool changed = false;
     {
         data::BusyScope busy(c_.UI);

@@ -841,13 +841,15 @@ TEST_P(TimeBlocksTypedTest, AnInsertThatPushesNothingBackSaysTheTrueReason)
          "Nothing was pushed back: no task runs from " + sunday, false},
         {"the Saturday before: the weekend's first pieces split again", german ? "12.12.2026" : "12/12/2026",
          GetParam().Time, "Nothing was pushed back: " + saturday + " holds no working time", false},
+        // The reason of the insert before is gone.
+        {"a working day before every task", GetParam().Date, GetParam().Time, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::map<std::int32_t, double> before = Starts();
         const double blockEnd = Day(14, 8);
-        window.SetStatusText(0, QString());
         EXPECT_EQ(InsertTypedAt(c.date, c.time), c.status);
+        EXPECT_FALSE(window.StatusBar()->Pane(0)->CaptionCut()) << "the status cut at its panel's edge";
         const std::map<std::int32_t, double> after = Starts();
         int later = 0, moved = 0;
         for (const auto& [key, start] : before) {
