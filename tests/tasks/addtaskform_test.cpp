@@ -31,6 +31,7 @@
 #include "platform/db/failing_fs.h"
 #include "platform/db/table.h"
 #include "support/framedfields.h"
+#include "support/modalanswers.h"
 #include "support/nobrowser.h"
 #include "controls/edits/fcentrybeep.h"
 
@@ -451,14 +452,25 @@ TEST_F(TaskEditorWindowTest, CancelBringsTheChartBackUnchangedAndTheEditorKeepsI
 }
 
 // Closing the main window while the editor is open: the editor goes first,
-// as Cancel would leave it, and the shutdown then runs through and stores
+// once the user has said what becomes of the typed length (here: dropped,
+// as Cancel would leave it), and the shutdown then runs through and stores
 // the run's settings; no exception leaves the close.
 TEST_F(TaskEditorWindowTest, ClosingTheMainWindowClosesTheOpenEditorFirstAndShutsDownNormally)
 {
     DoubleClick(paintWalls, Day(8, 13, 30));
     ASSERT_TRUE(editor->isVisible());
     TypeLength("3");
-    EXPECT_NO_THROW(window.close());
+    {
+        tw::testing::ModalAnswers discard("the question about the typed length", [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+            QAbstractButton* button = box->button(QMessageBox::Discard);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        });
+        EXPECT_NO_THROW(window.close());
+        EXPECT_EQ(discard.Answers(), 1);
+    }
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(window.Session().State.StartupDone) << "the shutdown ran";
     EXPECT_FALSE(window.Session().State.TablesOpen);
