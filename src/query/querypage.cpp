@@ -22,10 +22,12 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -57,6 +59,24 @@ Column DateTimeColumn(const QString& title, const char* field)
                 return QString::fromStdString(
                     data::DateTimeText(data::RoundUpToQuarterHour(record.fieldByName(field).asFloat())));
             }};
+}
+
+// Wide enough for any date and time the locale writes ("12/25/2026 10:00 AM"
+// cut to "12/25/2026 10:00 ..." at the font of a desktop): its form of a late
+// date and time with each digit the font's widest, and the cell's margins.
+int DateTimeColumnWidth(const QWidget* grid)
+{
+    const QFontMetrics metrics(grid->font());
+    QChar widest = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest))
+            widest = QChar(digit);
+    QString text = QString::fromStdString(data::DateTimeText(EncodeDate(2026, 12, 28) + EncodeTime(12, 45, 0, 0)));
+    for (QChar& c : text)
+        if (c.isDigit())
+            c = widest;
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return metrics.horizontalAdvance(text) + margins + 2;
 }
 
 Column RateColumn()
@@ -283,7 +303,12 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     ui->TasksNavigator->SetKeyControl(ui->TasksGrid);
     ui->CrewsNavigator->SetKeyControl(ui->CrewsGrid);
     ConnectControls();
-    SetTasksGridWidths(tasksAutoWidth_, {110, 90, 135, 135});
+    const int dateTime = std::max(135, DateTimeColumnWidth(ui->TasksGrid));
+    QHeaderView* header = ui->TasksGrid->horizontalHeader();
+    const int designed[] = {110, 90, dateTime, dateTime};
+    for (int i = 0; i < 4 && i < header->count(); ++i)
+        header->resizeSection(i, designed[i]);
+    SetTasksGridWidths(tasksAutoWidth_, {designed[0], designed[1], designed[2], designed[3]});
     setEnabled(true);
 }
 
@@ -719,9 +744,13 @@ void TQueryPage::SetTasksGridWidths(bool autoWidth, const std::array<int, 4>& wi
     tasksAutoWidth_ = autoWidth;
     QHeaderView* header = ui->TasksGrid->horizontalHeader();
     header->setStretchLastSection(false);
+    // Filling the grid, the first column takes what the other three leave
+    // at the widths they have: the widths of a layout that filled it were
+    // never the user's (a start column of 75, an end column of none).
     for (int i = 0; i < 4 && i < header->count(); ++i) {
         header->setSectionResizeMode(i, QHeaderView::Interactive);
-        header->resizeSection(i, widths[i]);
+        if (i == 0 || !autoWidth)
+            header->resizeSection(i, widths[i]);
     }
     tasksFirstWidth_ = widths[0];
     FitTasksGridFirstColumn();

@@ -10,6 +10,7 @@
 #include "controls/data/fcdbnav.h"
 #include "customers/customerpage.h"
 #include "data/records/scheduleitemrecord.h"
+#include "data/datetimetext.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "query/querypage.h"
@@ -22,6 +23,8 @@
 #include "utilitieswidgets.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -371,6 +374,29 @@ TEST_F(SampleStartTest, AClosingWindowAsksBeforeItDropsATypedTask)
             EXPECT_EQ(TasksOfJob(job).count(typed), 0u);
         }
     }
+}
+
+// On a start after a run that filled the tasks grid with its first column,
+// the grid shows each task's start and end whole ("12/25/2026 10:00 AM",
+// not "12/25/2026 10:00 ..."): the widths of the columns after the first
+// are the grid's own, not values the registry never held.
+TEST_F(SampleStartTest, TheTasksGridShowsStartsAndEndsWhole)
+{
+    ASSERT_GT(Tasks()->model()->rowCount(), 0);
+    const QFontMetrics metrics(Tasks()->font());
+    // The text's margins inside a cell, as the style lays a cell out.
+    const int margins = 2 * (Tasks()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Tasks()) + 1);
+    for (const int column : {2, 3}) {
+        SCOPED_TRACE(Tasks()->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        for (int row = 0; row < Tasks()->model()->rowCount(); ++row) {
+            const QString text = Tasks()->model()->index(row, column).data().toString();
+            EXPECT_LE(metrics.horizontalAdvance(text) + margins, Tasks()->columnWidth(column)) << text.toStdString();
+        }
+    }
+    // The start the office met cut, too.
+    const QString christmas =
+        QString::fromStdString(data::DateTimeText(EncodeDate(2026, 12, 25) + EncodeTime(10, 0, 0, 0)));
+    EXPECT_LE(metrics.horizontalAdvance(christmas) + margins, Tasks()->columnWidth(2)) << christmas.toStdString();
 }
 
 }  // namespace
