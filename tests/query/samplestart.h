@@ -66,8 +66,9 @@ public:
     void TearDown() override
     {
         if (window) {
+            // Left as Escape leaves it: what a test typed goes without a question.
             if (editor && editor->isVisible())
-                editor->close();
+                static_cast<QDialog*>(editor)->reject();
             window->Session().Flags.NoAutoBackup = true;
             window->close();
         }

@@ -104,8 +104,9 @@ protected:
     }
     void TearDown() override
     {
+        // Left as Escape leaves it: what a test typed goes without a question.
         if (editor && editor->isVisible())
-            editor->close();
+            static_cast<QDialog*>(editor)->reject();
     }
 
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
@@ -1265,8 +1266,9 @@ public:
     {
         for (const app::MessageBoxRequest& box : recorder.Boxes)
             ADD_FAILURE() << box.Text.toStdString();
+        // Left as Escape leaves it: what a test typed goes without a question.
         if (editor && editor->isVisible())
-            editor->close();
+            static_cast<QDialog*>(editor)->reject();
     }
 
     app::testing::FreshUser user;
