@@ -461,17 +461,21 @@ TEST_F(TaskEditorWindowTest, ClosingTheMainWindowClosesTheOpenEditorFirstAndShut
     DoubleClick(paintWalls, Day(8, 13, 30));
     ASSERT_TRUE(editor->isVisible());
     TypeLength("3");
+    int asked = 0;
     {
-        tw::testing::ModalAnswers discard("the question about the typed length", [](QWidget* modal) {
+        // The backup at exit has a window of its own that closes by itself.
+        tw::testing::ModalAnswers discard("the question about the typed length", [&asked](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+            if (!box || box->objectName() != QLatin1String("UnsavedTask"))
+                return;
+            ++asked;
             QAbstractButton* button = box->button(QMessageBox::Discard);
             ASSERT_NE(button, nullptr);
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         });
         EXPECT_NO_THROW(window.close());
-        EXPECT_EQ(discard.Answers(), 1);
     }
+    EXPECT_EQ(asked, 1);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(window.Session().State.StartupDone) << "the shutdown ran";
     EXPECT_FALSE(window.Session().State.TablesOpen);
