@@ -367,8 +367,11 @@ void TFcCustomEdit::contextMenuEvent(QContextMenuEvent* event)
     QPointer<QMenu> menu = createStandardContextMenu();
     if (!menu)
         return;
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
+    // The line edit names its Paste by its own translated caption, the key after a tab.
+    for (QAction* paste : menu->actions()) {
+        if (paste->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
+            continue;
+        paste->disconnect(this);
         connect(paste, &QAction::triggered, this, [this] { InsertText(QApplication::clipboard()->text()); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,14 +2,21 @@
 // frame controller, Enter as Tab, the drop-down button and validation.
 
 #include "editfixture.h"
+#include "controls/edits/fcentrybeep.h"
 
 #include "controls/foundation/fcframecontroller.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -477,6 +484,80 @@ TEST_F(EditBehaviour, MouseEntryAndExitReachTheEvents)
         EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
         delete w;
     }
+}
+
+// Every way a text comes into a one-line edit from outside takes it as one
+// line, or refuses it whole, with a beep, when the edit has no room for it:
+// Ctrl+V, the menu's Paste, a drop.
+TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
+{
+    struct Beeps {
+        Beeps() { SetEntryBeeper([this] { ++count; }); }
+        ~Beeps() { SetEntryBeeper({}); }
+        int count = 0;
+    } beeps;
+    TFcEdit* edit = Make(200);
+    edit->setMaxLength(20);
+    edit->setFocus();
+    const auto viaMenu = [edit] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(),
+                                edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &event);
+        QMenu* menu = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QMenu*>(top); found && found->isVisible())
+                menu = found;
+        ASSERT_NE(menu, nullptr) << "the edit's menu";
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QLatin1String("&Paste")))
+                paste = action;
+        ASSERT_NE(paste, nullptr) << "the menu's Paste";
+        paste->trigger();
+        menu->close();
+    };
+    const auto viaDrop = [edit] {
+        QMimeData data;
+        data.setText(QApplication::clipboard()->text());
+        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the edit: without a drag under way the application
+        // hands a drop to no one.
+        static_cast<QObject*>(edit)->event(&drop);
+    };
+    const auto viaKeys = [edit] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); };
+    struct Case {
+        const char* way;
+        std::function<void()> paste;
+        QString pasted;
+        QString shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"Ctrl+V", viaKeys, QStringLiteral("Flat 2\r\nKingston \n\n NY\n"), QStringLiteral("Flat 2 Kingston NY"), 0},
+        {"Ctrl+V, too long", viaKeys, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
+        {"the menu", viaMenu, QStringLiteral("Unit 4\nRear"), QStringLiteral("Unit 4 Rear"), 0},
+        {"the menu, too long", viaMenu, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
+        {"a drop", viaDrop, QStringLiteral("Gate 2\nEast"), QStringLiteral("Gate 2 East"), 0},
+        {"a drop, too long", viaDrop, QStringLiteral("14 Orchard Rd\nFlat 21"), QStringLiteral("kept"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        beeps.count = 0;
+        edit->setText(c.beeps ? QStringLiteral("kept") : QString());
+        if (c.beeps)
+            edit->selectAll();
+        QApplication::clipboard()->setText(c.pasted);
+        c.paste();
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(beeps.count, c.beeps);
+    }
+    // A key typed into a full edit beeps too.
+    beeps.count = 0;
+    edit->setText(QStringLiteral("12345678901234567890"));
+    edit->setCursorPosition(20);
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->text(), QStringLiteral("12345678901234567890"));
+    EXPECT_EQ(beeps.count, 1);
 }
 
 }  // namespace
