@@ -72,7 +72,8 @@ TEST_F(QueryPageTest, TheTaskEditorsRefusalOpensOnTopOfTheEditor)
     shown->accept();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(length->text(), "3");
-    editor->close();
+    // Left as Escape leaves it: the typed length goes without a question.
+    static_cast<QDialog*>(editor)->reject();
 }
 
 // Without any window of the program active, a box of the main window still
