@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -16,6 +17,10 @@ namespace tw::settings {
 namespace {
 
 const char* const kFolderPrefixes[] = {"twbackup.", "restore."};
+const char* const kMakingPrefix = ".making.";
+// A folder is made and locked in microseconds; one an hour old was left by
+// a run killed in between, on this workstation or another one.
+constexpr std::chrono::hours kAbandonedAfter{1};
 
 bool AllDigits(const std::string& text)
 {
@@ -110,15 +115,63 @@ bool RemoveIfDead(db::Folder& folder, const std::string& name, bool isFolder, lo
 
 }  // namespace
 
-RunFolder::RunFolder(const std::string& parent, const std::string& prefix)
+LockedFolder MakeLockedFolder(const std::string& parent, const std::string& prefix)
 {
-    path_ = db::Fs().makeUniqueFolder(parent + "/" + prefix + "." + std::to_string(::getpid()) + ".");
-    // Without the lock the process number still keeps the folder from other runs.
+    const std::unique_ptr<db::Folder> dir = db::Fs().openFolder(parent, true);
+    if (!dir)
+        throw db::DbError(db::ErrorCode::NotFound, "The folder " + parent + " does not exist", parent);
+    const std::string making = db::FileNameOf(db::Fs().makeUniqueFolder(parent + "/" + kMakingPrefix + prefix));
+    const std::string name = making.substr(std::strlen(kMakingPrefix));
+    LockedFolder made;
     try {
-        if (auto folder = db::Fs().openFolder(path_, false))
-            lock_ = folder->takeRunLock("", true);
+        made.lock = dir->takeRunLock(making, true);
+        // A rename onto an empty folder would take its place.
+        if (dir->status(name).kind != db::FileStatus::Kind::Missing)
+            throw db::DbError(db::ErrorCode::IoError, "Cannot create " + parent + "/" + name + ": it exists",
+                              parent);
+        dir->renameTo(making, *dir, name);
+    } catch (const db::DbError&) {
+        made.lock.reset();
+        try {
+            db::Fs().removeTree(parent + "/" + making);
+        } catch (const db::DbError&) {
+        }
+        throw;
+    }
+    made.path = parent + "/" + name;
+    return made;
+}
+
+void RemoveAbandonedMakings(const std::string& folder, const std::string& prefix)
+{
+    const std::string start = kMakingPrefix + prefix;
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const auto age = std::chrono::duration_cast<std::chrono::nanoseconds>(kAbandonedAfter).count();
+    try {
+        const std::unique_ptr<db::Folder> dir = db::Fs().openFolder(folder, true);
+        if (!dir)
+            return;
+        for (const std::string& name : dir->list()) {
+            if (name.compare(0, start.size(), start) != 0)
+                continue;
+            const db::FileStatus status = dir->status(name);
+            if (status.kind != db::FileStatus::Kind::Folder || now - status.changedNs < age)
+                continue;
+            if (const std::unique_ptr<db::RunLock> lock = dir->takeRunLock(name, true))
+                db::Fs().removeTree(folder + "/" + name);
+        }
     } catch (const db::DbError&) {
     }
+}
+
+RunFolder::RunFolder(const std::string& parent, const std::string& prefix)
+{
+    LockedFolder made = MakeLockedFolder(parent, prefix + "." + std::to_string(::getpid()) + ".");
+    path_ = std::move(made.path);
+    // Without the lock the process number still keeps the folder from other runs.
+    lock_ = std::move(made.lock);
 }
 
 RunFolder::~RunFolder()
@@ -150,6 +203,8 @@ std::vector<std::string> RemoveLeftovers(const std::string& folder)
     std::vector<std::string> removed;
     if (folder.empty())
         return removed;
+    for (const char* prefix : kFolderPrefixes)
+        RemoveAbandonedMakings(folder, prefix);
     std::unique_ptr<db::Folder> dir;
     std::vector<std::pair<std::string, bool>> candidates;  // name, is a folder
     try {

@@ -19,6 +19,14 @@
 // lock, and its process is not a live run of this program. Both tests are
 // needed: the number alone may belong to another workstation's run on a
 // shared folder, and a file system may not keep locks.
+//
+// A work folder bears its name only once it is locked: it is made as
+// .making.<name>, locked, then renamed (MakeLockedFolder). Made and locked
+// in two steps under its own name, another program's clean-up (which does
+// not count a test or another workstation as a live run) could find it
+// unlocked in between and remove it under the run that was about to fill
+// it. A .making. folder left by a run killed between the steps is empty; it
+// goes once nobody holds its lock and it is an hour old.
 
 #include <memory>
 #include <string>
@@ -27,6 +35,19 @@
 #include "platform/db/fileio.h"
 
 namespace tw::settings {
+
+// A new folder <parent>/<prefix><six characters>, with this run's lock on
+// it before it first bears that name. Throws db::DbError naming parent when
+// it cannot be made; the lock is null on a file system that refuses it.
+struct LockedFolder {
+    std::string path;
+    std::unique_ptr<db::RunLock> lock;
+};
+LockedFolder MakeLockedFolder(const std::string& parent, const std::string& prefix);
+
+// Removes in folder the .making.<prefix>... folders of runs killed while
+// making one (see above).
+void RemoveAbandonedMakings(const std::string& folder, const std::string& prefix);
 
 // A private folder of this run: <parent>/<prefix>.<pid>.XXXXXX, locked while
 // the object lives, removed with everything in it when it goes.

@@ -261,15 +261,11 @@ void Perform(const std::string& folder, const std::string& journal, const Journa
 
 TableSwap::TableSwap(const std::string& databaseFolder) : folder_(databaseFolder)
 {
-    staging_ =
-        db::Fs().makeUniqueFolder(databaseFolder + "/" + kStagingPrefix + std::to_string(::getpid()) + ".");
-    // Held while this run stages: another workstation's start-up leaves the folder alone.
-    try {
-        if (auto staging = db::Fs().openFolder(staging_, false))
-            lock_ = staging->takeRunLock("", true);
-    } catch (const db::DbError&) {
-        // Without the lock the process number still keeps the folder from other runs.
-    }
+    // Held while this run stages: another workstation's start-up leaves the
+    // folder alone. Without the lock the process number still keeps it from other runs.
+    LockedFolder made = MakeLockedFolder(databaseFolder, kStagingPrefix + std::to_string(::getpid()) + ".");
+    staging_ = std::move(made.path);
+    lock_ = std::move(made.lock);
 }
 
 TableSwap::~TableSwap()
@@ -366,6 +362,7 @@ bool FinishPendingSwap(const std::string& databaseFolder,
             names.push_back(name);
     for (const std::string& name : names)
         RemoveDeadRunFolder(databaseFolder, name, StagingPid(name));
+    RemoveAbandonedMakings(databaseFolder, kStagingPrefix);
     return finished;
 }
 

@@ -126,7 +126,7 @@ TEST_F(BackupTest, AFailingMediumLosesNothing)
         DatabaseBackup backup(host_, ui_, options);
         EXPECT_EQ(backup.BackupAllClick(), BackupOutcome::Failed);
 
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
         EXPECT_EQ(ui_.Messages[0].caption, "Backup failed");
         EXPECT_EQ(ui_.Messages[0].icon, data::MessageIcon::Stop);
@@ -197,7 +197,7 @@ TEST_F(BackupTest, AtExitNothingIsPushedClosedOrReopenedAndTheLockWaitIsBounded)
         return std::make_unique<TestMedium>(path, 100, UINT64_MAX);
     };
     EXPECT_EQ(DatabaseBackup(host_, ui_, full).BackupDatabase(true), BackupOutcome::Failed);
-    EXPECT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(host_.calls, (Calls{"TakeNetworkLock", "ReleaseNetworkLock", "RefreshBackupView"}));
 }
 
@@ -208,7 +208,7 @@ TEST_F(BackupTest, ALockThatIsNotHadSkipsTheBackupWithAMessage)
         SCOPED_TRACE(atExit);
         ui_.Messages.clear();
         EXPECT_EQ(DatabaseBackup(host_, ui_).BackupDatabase(atExit), BackupOutcome::Failed);
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].text,
                   "Another workstation kept the database locked, so no backup was made.");
         EXPECT_TRUE(FolderBytes(target_).empty());
@@ -245,7 +245,7 @@ TEST_F(BackupTest, AFailingPushCloseOrFolderStoreIsToldAndEverythingRestored)
         ui_.Messages.clear();
         EXPECT_EQ(DatabaseBackup(host_, ui_).BackupAllClick(), c.outcome);
         EXPECT_EQ(host_.calls, c.calls);
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].text, c.failOn + " failed");
         EXPECT_EQ(ui_.Messages[0].caption, "Backup failed");
         EXPECT_FALSE(host_.busy);
@@ -269,7 +269,7 @@ TEST_F(BackupTest, NoBackupFolderIsAMediumFailure)
 {
     host_.backupFolder.clear();
     EXPECT_EQ(DatabaseBackup(host_, ui_).BackupDatabase(true), BackupOutcome::Failed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
 }
 

@@ -135,7 +135,7 @@ TEST_F(EmptyDatabaseTest, ATableThatCannotBeEmptiedIsNamedAndTheProgramStaysUsab
     empty_.answer = true;
     db::DeleteTable(Db(), "jobs.dbf");
     ASSERT_EQ(EmptyDatabase(empty_, ui_).EmptyDatabaseClick(), EmptyOutcome::Failed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_NE(ui_.Messages[0].text.find("jobs.dbf"), std::string::npos);
     EXPECT_EQ(ui_.Messages[0].caption, "Empty database");
     EXPECT_EQ(ui_.Messages[0].icon, data::MessageIcon::Stop);

@@ -117,7 +117,7 @@ TEST_F(ExitBackupTest, AnotherWorkstationsLockIsWaitedForWithinTheBound)
     view_ = RecordingView();
     EXPECT_EQ(ExitBackup(host_, ui_, view_).Run(false), BackupOutcome::Failed);
     EXPECT_EQ(view_.waited, kExitLockWaitMilliseconds);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].caption, "Backup failed");
     EXPECT_TRUE(FolderBytes(target_).empty());
     EXPECT_FALSE(view_.open);
@@ -141,7 +141,7 @@ TEST_F(ExitBackupTest, AFailingMediumIsToldOnceAndTheWindowCloses)
         return std::make_unique<TestMedium>(path, 100, UINT64_MAX);
     };
     EXPECT_EQ(ExitBackup(host_, ui_, view_, full).Run(false), BackupOutcome::Failed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
     EXPECT_EQ(view_.events.back(), "close");
     EXPECT_EQ(host_.calls, (Calls{"TakeNetworkLock", "ReleaseNetworkLock"}));

@@ -11,6 +11,7 @@
 #include "restorefixture.h"
 #include "settings/databasebackup.h"
 #include "settings/leftovers.h"
+#include "settings/restoreswap.h"
 
 namespace tw::settings::test {
 namespace {
@@ -189,6 +190,86 @@ TEST_F(LeftoversTest, WhatAKilledRunLeftGoesWithTheNextRunAndNothingElse)
     // Nothing left, nothing said.
     EXPECT_TRUE(RemoveLeftovers(backups_.string()).empty());
     EXPECT_EQ(LeftoversRemovedText({}), "");
+}
+
+// The real file system, with another program's clean-up of dead runs' work
+// folders run in the folder each time a folder is made there: as another
+// program, it does not count this process as a live run, so a folder's lock
+// alone keeps it.
+class CleanedAtOnceFs final : public db::FileSystem {
+public:
+    std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
+    {
+        return db::RealFileSystem().open(p, m);
+    }
+    bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
+    bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
+    std::vector<std::string> list(const std::string& f) override { return db::RealFileSystem().list(f); }
+    void rename(const std::string& a, const std::string& b) override { db::RealFileSystem().rename(a, b); }
+    void remove(const std::string& p) override { db::RealFileSystem().remove(p); }
+    void syncFolder(const std::string& f) override { db::RealFileSystem().syncFolder(f); }
+    std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
+    {
+        return db::RealFileSystem().identity(p);
+    }
+    db::FileStatus status(const std::string& p) override { return db::RealFileSystem().status(p); }
+    std::unique_ptr<db::Folder> openFolder(const std::string& p, bool followLink) override
+    {
+        return db::RealFileSystem().openFolder(p, followLink);
+    }
+    std::string makeUniqueFolder(const std::string& prefix) override
+    {
+        std::string made = db::RealFileSystem().makeUniqueFolder(prefix);
+        const std::string parent = db::FolderOf(made);
+        for (const std::string& name : db::RealFileSystem().list(parent))
+            for (const char* runPrefix : {"twbackup.", "restore.", ".twrestore."})
+                if (name.rfind(runPrefix, 0) == 0 && RemoveDeadRunFolder(parent, name, -1))
+                    Removed.push_back(name);
+        return made;
+    }
+    void removeTree(const std::string& p) override { db::RealFileSystem().removeTree(p); }
+
+    std::vector<std::string> Removed;
+};
+
+// A work folder is never seen under its own name without its run's lock:
+// another program cleaning up at that moment would remove it under the run
+// (a backup staged into a folder that was gone, and failed).
+TEST_F(LeftoversTest, AWorkFolderIsLockedFromItsFirstMoment)
+{
+    CleanedAtOnceFs fs;
+    db::SetFileSystem(&fs);
+    struct Made {
+        const char* name;
+        std::function<std::string()> make;
+    };
+    std::unique_ptr<RunFolder> backup, restore;
+    std::unique_ptr<TableSwap> swap;
+    const Made cases[] = {
+        {"backup's staging", [&] { backup = std::make_unique<RunFolder>(temp_.string(), "twbackup");
+                                   return backup->path(); }},
+        {"restore's folder", [&] { restore = std::make_unique<RunFolder>(temp_.string(), "restore");
+                                   return restore->path(); }},
+        {"swap's staging", [&] { swap = std::make_unique<TableSwap>(temp_.string());
+                                 return swap->StagingFolder(); }},
+    };
+    for (const Made& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        EXPECT_TRUE(fs::is_directory(path)) << path << " removed by the clean-up: " << fs.Removed.size();
+        // Found by another program's clean-up now, it is kept.
+        EXPECT_FALSE(RemoveDeadRunFolder(temp_.string(), db::FileNameOf(path), -1));
+        EXPECT_TRUE(fs::is_directory(path));
+        EXPECT_EQ(db::FolderOf(path), temp_.string());
+    }
+    db::SetFileSystem(nullptr);
+    EXPECT_TRUE(fs.Removed.empty()) << fs.Removed.front();
+    // Nothing but the three folders: no half-made one beside them.
+    EXPECT_EQ(Names(temp_).size(), 3u) << ::testing::PrintToString(Names(temp_));
+    backup.reset();
+    restore.reset();
+    swap.reset();
+    EXPECT_TRUE(Names(temp_).empty()) << ::testing::PrintToString(Names(temp_));
 }
 
 }  // namespace

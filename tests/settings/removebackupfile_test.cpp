@@ -18,7 +18,7 @@ TEST(RemoveBackupFile, NoSelectionDeletedAndRefused)
     data::RecordingUserInterface ui;
 
     EXPECT_FALSE(RemoveBackupFile("", ui));
-    ASSERT_EQ(ui.Messages.size(), 1u);
+    ASSERT_EQ(ui.Messages.size(), 1u) << ui.MessagesText();
     EXPECT_EQ(ui.Messages[0].text, "Please select the backup file");
     EXPECT_EQ(ui.Messages[0].caption, "No selection");
 

@@ -65,7 +65,7 @@ protected:
         const auto before = FolderBytes(db_);
         host_.selected = path;
         EXPECT_EQ(Restore({true, true}, std::move(options)), RestoreOutcome::Refused);
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].text.rfind("Check backup file selection\n\n", 0), 0u) << ui_.Messages[0].text;
         EXPECT_NE(ui_.Messages[0].text.find(why), std::string::npos) << ui_.Messages[0].text;
         EXPECT_EQ(ui_.Messages[0].caption, "Restore failed");

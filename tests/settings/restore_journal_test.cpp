@@ -165,7 +165,7 @@ TEST_F(RestoreJournalTest, ARestoreRefusesToStartOverAPlantedJournal)
     const auto database = Tree(db_);
     const auto outside = Tree(outside_);
     EXPECT_EQ(Restore(), RestoreOutcome::Failed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_NE(ui_.Messages[0].text.find((db_ / kSwapJournalName).string()), std::string::npos)
         << ui_.Messages[0].text;
     EXPECT_EQ(ui_.Messages[0].caption, "Restore failed");

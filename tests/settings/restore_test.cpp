@@ -64,7 +64,7 @@ TEST_F(RestoreTest, NoToEitherQuestionOrNoSelectionChangesNothing)
         ExpectNoLeftovers();
     }
     EXPECT_EQ(host_.questions.size(), 0u);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].text, "Select a backup file");
     EXPECT_EQ(ui_.Messages[0].caption, "Use right pane");
 
@@ -268,7 +268,7 @@ TEST_F(RestoreTest, FailuresAreToldAndLeaveTheProgramUsable)
         host_.calls.clear();
         ui_ = CursorRecordingUi();
         EXPECT_EQ(Restore({true, true}, options), RestoreOutcome::Failed);
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].caption, "Restore failed");
         EXPECT_NE(ui_.Messages[0].text.find("left as it was"), std::string::npos);
         EXPECT_EQ(host_.calls, (Calls{"CloseAllTables", "OpenAllTables"}));
@@ -282,7 +282,7 @@ TEST_F(RestoreTest, FailuresAreToldAndLeaveTheProgramUsable)
     ui_ = CursorRecordingUi();
     host_.failOn = "ReindexDatabase";
     EXPECT_EQ(Restore(), RestoreOutcome::Completed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].text, "ReindexDatabase failed");
     EXPECT_EQ(host_.calls.back(), "RefreshAfterRestore");
     EXPECT_FALSE(host_.busy);
@@ -296,7 +296,7 @@ TEST_F(RestoreTest, ANewerWindowsWouldEndTheProgramAfterTheRestore)
     Put(Src(), "customers.dbf", {{{"CID", 1.0}}});
     Archive();
     ASSERT_EQ(Restore(), RestoreOutcome::Completed);
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].text, "Please restart Tarnwick normally");
     EXPECT_EQ(ui_.Messages[0].caption, "Advisory");
     EXPECT_EQ(host_.calls.back(), "CloseMainWindow");

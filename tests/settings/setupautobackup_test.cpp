@@ -163,7 +163,7 @@ TEST_F(AutoBackupTest, SaveStoresTheFolderAndCloses)
     logic_->ShowSetup();
     view_.ListPath = media_ + "/" + QString(260, QLatin1Char('b'));
     logic_->SaveBackupFolderClick();
-    EXPECT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(StoredText("params.dbf", "BUDIR"), (media_ + "/backups/weekly").toStdString());
     EXPECT_EQ(view_.Closes, 1);
 }

@@ -84,7 +84,7 @@ TEST_F(CompanyFileTest, PickingAFileClearsTheAccessCheckAndSaveStoresItTrimmed)
     logic_->ShowSetup();
     view_.Company = "/srv/" + QString(250, QLatin1Char('c')) + ".QBW";
     logic_->QBOkClick();
-    ASSERT_EQ(ui_.Messages.size(), 1u);
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(ui_.Messages[0].icon, data::MessageIcon::Stop);
     EXPECT_EQ(StoredText("qbsetup.dbf", "CPATH"), "/srv/other/Picked.qbw");
     EXPECT_EQ(view_.Closes, 1);

@@ -408,7 +408,7 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
                 EXPECT_EQ(port->text(), c.typed);
                 QTest::keyClick(port, Qt::Key_Tab);
                 if (c.stored == 0) {
-                    ASSERT_EQ(ui_.Messages.size(), 1u);
+                    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
                     EXPECT_EQ(ui_.Messages[0].text, portMessage);
                     EXPECT_EQ(QApplication::focusWidget(), port) << "the port is there to mend";
                     EXPECT_EQ(port->text(), c.typed);

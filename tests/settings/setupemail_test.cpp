@@ -130,7 +130,7 @@ TEST_F(EmailTest, BrowseStoresTheMailProgramAtOnce)
 
     view_.PickedProgram = "/" + QString(170, QLatin1Char('m'));
     logic_->BrowseForOutlookClick();
-    EXPECT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(StoredText("eparams.dbf", "EMAILPT"), "/opt/mail/bin/mailer");
     EXPECT_EQ(settings_.Email.MailProgram, "/opt/mail/bin/mailer");
 }

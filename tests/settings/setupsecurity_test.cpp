@@ -217,7 +217,7 @@ TEST_F(SecurityTest, APasswordTheFieldCannotKeepIsRefused)
         view_.Old = "";
         view_.New1 = view_.New2 = typed;
         logic_->SavePasswordClick();
-        ASSERT_EQ(ui_.Messages.size(), 1u);
+        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
         EXPECT_EQ(ui_.Messages[0].caption, "Change or set password error");
         EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), "");
     }

@@ -118,7 +118,7 @@ TEST_F(UtilitiesTabTest, WhileTheTablesAreBusyTheFolderHandlersKeepStill)
 TEST_F(UtilitiesTabTest, DeletingRepaintsTheListAndTheFreeSpaceAlsoWithoutASelection)
 {
     tab.RemoveFileClick();
-    ASSERT_EQ(ui.Messages.size(), 1u);
+    ASSERT_EQ(ui.Messages.size(), 1u) << ui.MessagesText();
     EXPECT_EQ(ui.Messages[0].text, "Please select the backup file");
     EXPECT_EQ(view.refreshes, 1);
 }

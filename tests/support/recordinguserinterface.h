@@ -43,6 +43,14 @@ public:
     }
 
     std::vector<Message> Messages;
+    // The messages as a failed check shows them, one a line.
+    std::string MessagesText() const
+    {
+        std::string text = std::to_string(Messages.size()) + " message(s)";
+        for (const Message& m : Messages)
+            text += "\n  \"" + m.caption + "\": " + m.text;
+        return text;
+    }
     std::string Status[3];
     std::vector<std::pair<int, std::string>> StatusHistory;
     std::vector<int> Sleeps;
