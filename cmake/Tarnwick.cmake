@@ -16,14 +16,19 @@ endfunction()
 
 # tarnwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable; every test in it becomes a ctest test. Tests run
-# with the offscreen Qt platform so that they never need a display; tests that
-# format dates pin their locale themselves (tw::locale::PinLocale).
+# with the offscreen Qt platform so that they never need a display, each in a
+# temporary folder of its own (TMPDIR); tests that format dates pin their
+# locale themselves (tw::locale::PinLocale).
 function(tarnwick_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Helpers shared by tests of several folders: #include "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Every test (each is a process of its own under ctest) gets a temporary
+  # folder of its own: ctest starts each one through this.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/owntempfolder.sh")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
