@@ -17,6 +17,7 @@
 #include "widgets/caretrest.h"
 #include "widgets/quietviewactivation.h"
 #include "widgets/windowrelease.h"
+#include "widgets/windowshowing.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     tw::widgets::CaretRest caretRest;
     tw::widgets::HiddenWindowRelease windowRelease;
     tw::widgets::QuietViewActivation quietViews;
+    tw::widgets::InstallWindowShowing();
     tw::app::InstallMessageBoxes();
     try {
         QApplication::setApplicationName(QStringLiteral("Tarnwick"));

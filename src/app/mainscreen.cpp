@@ -12,6 +12,7 @@
 #include "platform/db/aliases.h"
 #include "schedule/visualize/visualizepage.h"
 #include "ui_mainscreen.h"
+#include "widgets/windowshowing.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -51,6 +52,7 @@ TMainScreen::TMainScreen(AppSession& session, QWidget* parent)
       context_{session_, *userInterface_, place_.Layout(), *this}
 {
     InstallMessageBoxes();
+    widgets::InstallWindowShowing();
     session_.Interface().Attach(userInterface_.get());
     // The window's own view of the data module is the page control.
     session_.Data().Bind(session_.State);

@@ -24,8 +24,9 @@ TSendEmail::TSendEmail(std::function<MailSettings()> settings, SendEmailLogic::E
                        QWidget* parent)
     // A window of the main window's own: above it, but under every window
     // opened later (the setup dialog, the questions of the Utilities tab),
-    // which staying on top of everything hid.
-    : QWidget(parent, Qt::Window),
+    // which staying on top of everything hid. A dialog to the window system:
+    // only a dialog is told to an X server as belonging to another window.
+    : QWidget(parent, Qt::Dialog),
       ui(std::make_unique<Ui::TSendEmail>())
 {
     ui->setupUi(this);

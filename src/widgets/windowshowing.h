@@ -1,0 +1,26 @@
+#pragma once
+// What every window of the program has when it shows, whoever shows it:
+//
+// - A window opened from a dialog belongs to that dialog (is transient for
+//   it), and is modal to it where the dialog is modal. A window manager
+//   keeps a window above the one it belongs to, in that one's layer: a
+//   window opened from a dialog that stays on top, belonging to the main
+//   window or to nobody, came up under the dialog, active but hidden, and a
+//   click meant for it landed on the dialog.
+// - It stands whole on the usable area of its screen (without the panels
+//   the desktop keeps), its frame included: a window of the designed size
+//   on a laptop's screen had its status bar below the screen's edge. The
+//   frame is known once the window manager has framed the window, so the
+//   window is fitted then; with no window manager (no frame) it is left
+//   where it was put.
+//
+// Qt tells the X server whom a window belongs to only for dialogs (and tool
+// windows): a window opened from a dialog is made as a dialog.
+//
+// Installed once for the application, before the first window shows.
+
+namespace tw::widgets {
+
+void InstallWindowShowing();
+
+}  // namespace tw::widgets
