@@ -24,14 +24,14 @@ bool Framed(Qt::WindowType type)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
 }
 
-// The dialog the user works in when window shows: the top of the modal
-// stack, else the active window; none when that is not a dialog.
-QWidget* OpeningDialog(const QWidget& window)
+// The window the user works in when window shows: the top of the modal
+// stack, else the active window.
+QWidget* Opener(const QWidget& window)
 {
     QWidget* opener = QApplication::activeModalWidget();
     if (!opener)
         opener = QApplication::activeWindow();
-    if (!opener || opener == &window || opener->windowType() != Qt::Dialog || window.isAncestorOf(opener))
+    if (!opener || opener == &window || window.isAncestorOf(opener))
         return nullptr;
     return opener;
 }
@@ -41,7 +41,7 @@ void BelongToOpener(QWidget& window)
     // Only a dialog is told to the window system as belonging to another.
     if (window.windowType() != Qt::Dialog)
         return;
-    QWidget* opener = OpeningDialog(window);
+    QWidget* opener = Opener(window);
     QWindow* handle = window.windowHandle();
     QWindow* owner = opener ? opener->windowHandle() : nullptr;
     if (!handle || !owner || handle->transientParent() == owner)

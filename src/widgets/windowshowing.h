@@ -1,8 +1,10 @@
 #pragma once
 // What every window of the program has when it shows, whoever shows it:
 //
-// - A window opened from a dialog belongs to that dialog (is transient for
-//   it), and is modal to it where the dialog is modal. A window manager
+// - A window opened from another belongs to it (is transient for it): a
+//   window opened from a dialog to that dialog, and it is modal to it where
+//   the dialog is modal; a dialog made without a parent to the window it
+//   was opened from. A window manager
 //   keeps a window above the one it belongs to, in that one's layer: a
 //   window opened from a dialog that stays on top, belonging to the main
 //   window or to nobody, came up under the dialog, active but hidden, and a

@@ -4,6 +4,7 @@
 // the user's click; every window fits the screen's usable area with its
 // frame. Offscreen there is no window manager and these tests are skipped.
 #include "app/features/allfeatures.h"
+#include "app/features/startupfeature.h"
 #include "app/mainscreen.h"
 #include "app/databaseselection.h"
 #include "controls/buttons/fcbitbtn.h"
@@ -22,6 +23,8 @@
 #include "x11stacking.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,8 +84,15 @@ private:
             ++next_;
             deadline_.setRemainingTime(kDeadlineMs);
             busy_ = false;
+            // The act runs once this call has returned: a timer does not fire
+            // again from inside its own call, and the act may run the next
+            // modal window's event loop, where the polling goes on.
+            QPointer<QWidget> target(modal);
             if (step.act)
-                step.act(modal);
+                QTimer::singleShot(0, &poll_, [act = step.act, target] {
+                    if (target)
+                        act(target);
+                });
             return;
         }
         if (deadline_.hasExpired()) {
@@ -219,6 +230,155 @@ TEST_F(WindowManagerTest, TheMainWindowFitsTheScreen)
     ASSERT_NE(status, nullptr);
     const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
     EXPECT_TRUE(window.screen()->availableGeometry().contains(bar)) << "the status bar at " << Text(bar);
+}
+
+// A click on a page's tab of a page control, as a user turns the page.
+void ClickTabOf(controls::TFcPageControl* pages, controls::TFcTabSheet* sheet)
+{
+    const controls::TRect r = pages->TabRect(sheet->TabIndex());
+    QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+}
+
+// Keys typed one at a time into the control that has the focus in window.
+void TypeIntoFocus(QWidget* window, const QString& text, const std::string& what)
+{
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr) << "no control of " << what << " has the focus";
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
+// Utilities → Setup → "Browse to company file" → a name that is not there:
+// the open window stands above the setup dialog, and its question above it.
+TEST_F(WindowManagerTest, TheSetupDialogsPickerAndItsBoxStandAboveIt)
+{
+    ShowMain(TMainScreen::UtilitiesPage);
+    QPointer<QWidget> setup, picker;
+    using Step = ModalSteps::Step;
+    ModalSteps steps(x, {
+        Step{"the setup dialog", [](QWidget* m) { return qobject_cast<settings::TQMSetup*>(m) != nullptr; },
+             [&](QWidget* m) {
+                 setup = m;
+                 ExpectOver(m, &window, "the setup dialog");
+             },
+             [&](QWidget* m) {
+                 auto* dialog = static_cast<settings::TQMSetup*>(m);
+                 ClickTabOf(dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs"),
+                            dialog->QuickBooksSetupTab());
+                 // The company file is chosen by hand: automatic access unticked.
+                 auto* autoAccess = dialog->findChild<controls::TFcCheckBox*>("EnableAutoAccess");
+                 if (autoAccess->Checked())
+                     QTest::mouseClick(autoAccess, Qt::LeftButton, {}, QPoint(5, autoAccess->height() / 2));
+                 auto* browse = dialog->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
+                 QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+             }},
+        Step{"the open window",
+             [](QWidget* m) { return qobject_cast<controls::shell::TFcShellOpenSaveForm*>(m) != nullptr; },
+             [&](QWidget* m) {
+                 picker = m;
+                 ExpectOver(m, setup, "the open window");
+             },
+             [&](QWidget* m) { TypeIntoFocus(m, QStringLiteral("nothere.qbw"), "the open window"); }},
+        Step{"the open window's question", [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+             [&](QWidget* m) { ExpectOver(m, picker, "the open window's question"); },
+             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        Step{"the open window again", [&](QWidget* m) { return m == picker; }, {},
+             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        Step{"the setup dialog again", [&](QWidget* m) { return m == setup; }, {},
+             [](QWidget* m) { static_cast<QDialog*>(m)->reject(); }},
+    });
+    auto* button = window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(steps.Done(), 5);
+}
+
+// Utilities → Find Tarnwick database → Create database name with a name
+// kept for the program: the dialog stands above the main window, and its
+// refusal above the dialog.
+TEST_F(WindowManagerTest, TheDatabaseDialogAndItsRefusalStandAboveTheirOpeners)
+{
+    // Made as the program makes them: when first asked for, with no parent.
+    std::unique_ptr<TTWDatabaseSelection> scheduleNames;
+    std::unique_ptr<TDatabaseSelection> estimatingNames;
+    StartupFeature* startup = window.Features().Startup;
+    data::TEstimateData& data = window.Session().Data();
+    startup->SetDatabaseDialogs(
+        [&] {
+            scheduleNames =
+                std::make_unique<TTWDatabaseSelection>(&window, *startup, data.Aliases, data.SchedulerDatabase);
+            return scheduleNames.get();
+        },
+        [&] {
+            estimatingNames =
+                std::make_unique<TDatabaseSelection>(&window, *startup, data.Aliases, data.EstimatorDatabase);
+            return estimatingNames.get();
+        });
+    ShowMain(TMainScreen::UtilitiesPage);
+    ShowRealBoxes();
+    QPointer<QWidget> names;
+    using Step = ModalSteps::Step;
+    ModalSteps steps(x, {
+        Step{"the database dialog", [](QWidget* m) { return qobject_cast<TTWDatabaseSelection*>(m) != nullptr; },
+             [&](QWidget* m) {
+                 names = m;
+                 ExpectOver(m, &window, "the database dialog");
+             },
+             [&](QWidget* m) {
+                 auto* pages = m->findChild<controls::TFcPageControl*>("PageControl");
+                 ClickTabOf(pages, m->findChild<controls::TFcTabSheet*>("CreateTab"));
+                 auto* name = m->findChild<QLineEdit*>("NewAliasName");
+                 QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+                 QTest::keyClicks(name, QStringLiteral("DOZOrez"));
+                 auto* create = m->findChild<controls::TFcBitBtn*>("CreateNewAlias");
+                 QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+             }},
+        Step{"the refusal \"Illegal database name\"",
+             [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+             [&](QWidget* m) {
+                 EXPECT_EQ(static_cast<QMessageBox*>(m)->text(), QStringLiteral("Illegal database name"));
+                 ExpectOver(m, names, "the refusal");
+             },
+             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+    });
+    auto* button = window.findChild<controls::TFcBitBtn*>("TWDbManagement");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(steps.Done(), 2);
+}
+
+// Visualize → Insert time: the dialog stands above the main window, and a
+// message the program gives meanwhile (as the update poll's) above the dialog.
+TEST_F(WindowManagerTest, InsertTimeAndAMessageMeanwhileStandAboveTheirOpeners)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ShowMain(TMainScreen::SchedulePage);
+    window.Features().Visualize->BuildChart(true);
+    ShowRealBoxes();
+    QPointer<QWidget> insert;
+    using Step = ModalSteps::Step;
+    ModalSteps steps(x, {
+        Step{"the insert time dialog", [](QWidget* m) { return qobject_cast<tasks::TInsertSlot*>(m) != nullptr; },
+             [&](QWidget* m) {
+                 insert = m;
+                 ExpectOver(m, &window, "the insert time dialog");
+             },
+             [&](QWidget*) {
+                 window.Session().Interface().ShowMessage("Another workstation changed the schedule", "Tarnwick",
+                                                          data::MessageIcon::Information);
+             }},
+        Step{"the message", [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+             [&](QWidget* m) { ExpectOver(m, insert, "the message"); },
+             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+        Step{"the insert time dialog again", [&](QWidget* m) { return m == insert; }, {},
+             [](QWidget* m) {
+                 auto* cancel = m->findChild<controls::TFcBitBtn*>("Cancel");
+                 QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+             }},
+    });
+    controls::TFcBitBtn* button = window.Features().Visualize->Page()->InsertSpace();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(steps.Done(), 3);
 }
 
 }  // namespace
