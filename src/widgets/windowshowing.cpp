@@ -117,6 +117,11 @@ void InstallWindowShowing()
     static QPointer<WindowShowing> installed;
     if (installed || !qApp)
         return;
+    // Without a window system (offscreen, as the tests run) no window
+    // manager stacks the windows and no user sees the screen.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
     installed = new WindowShowing(qApp);
     qApp->installEventFilter(installed);
 }

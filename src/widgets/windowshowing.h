@@ -19,7 +19,8 @@
 // Qt tells the X server whom a window belongs to only for dialogs (and tool
 // windows): a window opened from a dialog is made as a dialog.
 //
-// Installed once for the application, before the first window shows.
+// Installed once for the application, before the first window shows;
+// nothing on a platform without a window system (offscreen, minimal).
 
 namespace tw::widgets {
 
