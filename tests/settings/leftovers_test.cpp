@@ -12,6 +12,7 @@
 #include "settings/databasebackup.h"
 #include "settings/leftovers.h"
 #include "settings/restoreswap.h"
+#include "support/forwardingfs.h"
 
 namespace tw::settings::test {
 namespace {
@@ -196,27 +197,8 @@ TEST_F(LeftoversTest, WhatAKilledRunLeftGoesWithTheNextRunAndNothingElse)
 // folders run in the folder each time a folder is made there: as another
 // program, it does not count this process as a live run, so a folder's lock
 // alone keeps it.
-class CleanedAtOnceFs final : public db::FileSystem {
+class CleanedAtOnceFs final : public tw::testing::ForwardingFs {
 public:
-    std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
-    {
-        return db::RealFileSystem().open(p, m);
-    }
-    bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
-    bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
-    std::vector<std::string> list(const std::string& f) override { return db::RealFileSystem().list(f); }
-    void rename(const std::string& a, const std::string& b) override { db::RealFileSystem().rename(a, b); }
-    void remove(const std::string& p) override { db::RealFileSystem().remove(p); }
-    void syncFolder(const std::string& f) override { db::RealFileSystem().syncFolder(f); }
-    std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
-    {
-        return db::RealFileSystem().identity(p);
-    }
-    db::FileStatus status(const std::string& p) override { return db::RealFileSystem().status(p); }
-    std::unique_ptr<db::Folder> openFolder(const std::string& p, bool followLink) override
-    {
-        return db::RealFileSystem().openFolder(p, followLink);
-    }
     std::string makeUniqueFolder(const std::string& prefix) override
     {
         std::string made = db::RealFileSystem().makeUniqueFolder(prefix);
@@ -227,7 +209,6 @@ public:
                     Removed.push_back(name);
         return made;
     }
-    void removeTree(const std::string& p) override { db::RealFileSystem().removeTree(p); }
 
     std::vector<std::string> Removed;
 };

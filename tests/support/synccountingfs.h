@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/fileio.h"
+#include "support/forwardingfs.h"
 
 namespace tw::testing {
 
@@ -18,7 +19,7 @@ namespace tw::testing {
 // reads are counted too, each call that reads one (readAt or readAtParts),
 // and so are the opens of files, the listings of folders and the locks
 // taken on files.
-class SyncCountingFs final : public db::FileSystem {
+class SyncCountingFs final : public ForwardingFs {
 public:
     std::map<std::string, int> Syncs;
     std::map<std::string, int> Opens, Listings;
@@ -46,34 +47,16 @@ public:
         ++Opens[p];
         return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_, locks_);
     }
-    bool exists(const std::string& p) override { return db::RealFileSystem().exists(p); }
-    bool isDirectory(const std::string& p) override { return db::RealFileSystem().isDirectory(p); }
     std::vector<std::string> list(const std::string& f) override
     {
         ++Listings[f];
         return db::RealFileSystem().list(f);
     }
-    void rename(const std::string& a, const std::string& b) override { db::RealFileSystem().rename(a, b); }
-    void remove(const std::string& p) override { db::RealFileSystem().remove(p); }
     void syncFolder(const std::string& f) override
     {
         ++Syncs[f + "/"];
         db::RealFileSystem().syncFolder(f);
     }
-    std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
-    {
-        return db::RealFileSystem().identity(p);
-    }
-    db::FileStatus status(const std::string& p) override { return db::RealFileSystem().status(p); }
-    std::unique_ptr<db::Folder> openFolder(const std::string& p, bool followLink) override
-    {
-        return db::RealFileSystem().openFolder(p, followLink);
-    }
-    std::string makeUniqueFolder(const std::string& prefix) override
-    {
-        return db::RealFileSystem().makeUniqueFolder(prefix);
-    }
-    void removeTree(const std::string& p) override { db::RealFileSystem().removeTree(p); }
 
 private:
     using Counts = std::shared_ptr<std::map<std::string, int>>;
