@@ -120,7 +120,8 @@ LockedFolder MakeLockedFolder(const std::string& parent, const std::string& pref
     const std::unique_ptr<db::Folder> dir = db::Fs().openFolder(parent, true);
     if (!dir)
         throw db::DbError(db::ErrorCode::NotFound, "The folder " + parent + " does not exist", parent);
-    const std::string making = db::FileNameOf(db::Fs().makeUniqueFolder(parent + "/" + kMakingPrefix + prefix));
+    const std::string making =
+        db::FileNameOf(db::Fs().makeUniqueFolder(parent + "/" + kMakingPrefix + prefix));
     const std::string name = making.substr(std::strlen(kMakingPrefix));
     LockedFolder made;
     try {

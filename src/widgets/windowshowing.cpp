@@ -60,15 +60,18 @@ void FitOnScreen(QWidget& window, const QMargins& frame)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
     const QSize size = window.size().boundedTo(room).expandedTo(window.minimumSize());
     if (size != window.size())
         window.resize(size);
     // A window's place is its frame's.
-    const QSize whole(size.width() + frame.left() + frame.right(), size.height() + frame.top() + frame.bottom());
+    const QSize whole(size.width() + frame.left() + frame.right(),
+                      size.height() + frame.top() + frame.bottom());
     const QPoint at = window.pos();
-    const QPoint fitted(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
-                        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+    const QPoint fitted(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
     if (fitted != at)
         window.move(fitted);
 }
@@ -79,15 +82,16 @@ void FitOnceFramed(QWidget& window)
     auto* look = new QTimer(&window);
     look->setInterval(kFrameLookMs);
     const int looks = kFrameWaitMs / kFrameLookMs;
-    QObject::connect(look, &QTimer::timeout, look, [look, target = QPointer<QWidget>(&window), left = looks]() mutable {
-        QWindow* handle = target ? target->windowHandle() : nullptr;
-        const bool shown = handle && target->isVisible();
-        const QMargins frame = shown ? handle->frameMargins() : QMargins();
-        if (shown && !frame.isNull())
-            FitOnScreen(*target, frame);
-        if (!shown || !frame.isNull() || --left <= 0)
-            look->deleteLater();
-    });
+    QObject::connect(look, &QTimer::timeout, look,
+                     [look, target = QPointer<QWidget>(&window), left = looks]() mutable {
+                         QWindow* handle = target ? target->windowHandle() : nullptr;
+                         const bool shown = handle && target->isVisible();
+                         const QMargins frame = shown ? handle->frameMargins() : QMargins();
+                         if (shown && !frame.isNull())
+                             FitOnScreen(*target, frame);
+                         if (!shown || !frame.isNull() || --left <= 0)
+                             look->deleteLater();
+                     });
     look->start();
 }
 

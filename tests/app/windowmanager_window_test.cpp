@@ -96,7 +96,8 @@ private:
             return;
         }
         if (deadline_.hasExpired()) {
-            ADD_FAILURE() << "waited " << kDeadlineMs / 1000 << " s for " << step.what << "; the top modal window is "
+            ADD_FAILURE() << "waited " << kDeadlineMs / 1000 << " s for " << step.what
+                          << "; the top modal window is "
                           << (modal ? modal->metaObject()->className() : "none") << "\n"
                           << x_.Describe();
             poll_.stop();
@@ -136,7 +137,8 @@ protected:
         window.StartClock()->stop();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000)) << "waited for the main window to show";
         ASSERT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(&window); }))
-            << "waited for the main window to be active\n" << x.Describe();
+            << "waited for the main window to be active\n"
+            << x.Describe();
     }
 
     // Real message boxes instead of recorded ones, until the test ends.
@@ -160,7 +162,8 @@ protected:
         const QPoint middle = upper->frameGeometry().center();
         QWidget* at = QApplication::widgetAt(middle);
         EXPECT_TRUE(at && at->window() == upper->window())
-            << what << ": at its middle stands " << (at ? at->window()->metaObject()->className() : "nothing");
+            << what << ": at its middle stands "
+            << (at ? at->window()->metaObject()->className() : "nothing");
         ExpectOnScreen(upper, what);
     }
 
@@ -255,38 +258,48 @@ TEST_F(WindowManagerTest, TheSetupDialogsPickerAndItsBoxStandAboveIt)
     ShowMain(TMainScreen::UtilitiesPage);
     QPointer<QWidget> setup, picker;
     using Step = ModalSteps::Step;
-    ModalSteps steps(x, {
-        Step{"the setup dialog", [](QWidget* m) { return qobject_cast<settings::TQMSetup*>(m) != nullptr; },
-             [&](QWidget* m) {
-                 setup = m;
-                 ExpectOver(m, &window, "the setup dialog");
-             },
-             [&](QWidget* m) {
-                 auto* dialog = static_cast<settings::TQMSetup*>(m);
-                 ClickTabOf(dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs"),
-                            dialog->QuickBooksSetupTab());
-                 // The company file is chosen by hand: automatic access unticked.
-                 auto* autoAccess = dialog->findChild<controls::TFcCheckBox*>("EnableAutoAccess");
-                 if (autoAccess->Checked())
-                     QTest::mouseClick(autoAccess, Qt::LeftButton, {}, QPoint(5, autoAccess->height() / 2));
-                 auto* browse = dialog->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
-                 QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
-             }},
-        Step{"the open window",
-             [](QWidget* m) { return qobject_cast<controls::shell::TFcShellOpenSaveForm*>(m) != nullptr; },
-             [&](QWidget* m) {
-                 picker = m;
-                 ExpectOver(m, setup, "the open window");
-             },
-             [&](QWidget* m) { TypeIntoFocus(m, QStringLiteral("nothere.qbw"), "the open window"); }},
-        Step{"the open window's question", [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
-             [&](QWidget* m) { ExpectOver(m, picker, "the open window's question"); },
-             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
-        Step{"the open window again", [&](QWidget* m) { return m == picker; }, {},
-             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
-        Step{"the setup dialog again", [&](QWidget* m) { return m == setup; }, {},
-             [](QWidget* m) { static_cast<QDialog*>(m)->reject(); }},
-    });
+    ModalSteps steps(
+        x,
+        {
+            Step{"the setup dialog",
+                 [](QWidget* m) { return qobject_cast<settings::TQMSetup*>(m) != nullptr; },
+                 [&](QWidget* m) {
+                     setup = m;
+                     ExpectOver(m, &window, "the setup dialog");
+                 },
+                 [&](QWidget* m) {
+                     auto* dialog = static_cast<settings::TQMSetup*>(m);
+                     ClickTabOf(dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs"),
+                                dialog->QuickBooksSetupTab());
+                     // The company file is chosen by hand: automatic access unticked.
+                     auto* autoAccess = dialog->findChild<controls::TFcCheckBox*>("EnableAutoAccess");
+                     if (autoAccess->Checked())
+                         QTest::mouseClick(autoAccess, Qt::LeftButton, {},
+                                           QPoint(5, autoAccess->height() / 2));
+                     auto* browse = dialog->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
+                     QTest::mouseClick(browse, Qt::LeftButton, {}, browse->rect().center());
+                 }},
+            Step{
+                "the open window",
+                [](QWidget* m) { return qobject_cast<controls::shell::TFcShellOpenSaveForm*>(m) != nullptr; },
+                [&](QWidget* m) {
+                    picker = m;
+                    ExpectOver(m, setup, "the open window");
+                },
+                [&](QWidget* m) { TypeIntoFocus(m, QStringLiteral("nothere.qbw"), "the open window"); }},
+            Step{"the open window's question",
+                 [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                 [&](QWidget* m) { ExpectOver(m, picker, "the open window's question"); },
+                 [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+            Step{"the open window again",
+                 [&](QWidget* m) { return m == picker; },
+                 {},
+                 [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+            Step{"the setup dialog again",
+                 [&](QWidget* m) { return m == setup; },
+                 {},
+                 [](QWidget* m) { static_cast<QDialog*>(m)->reject(); }},
+        });
     auto* button = window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM");
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -305,8 +318,8 @@ TEST_F(WindowManagerTest, TheDatabaseDialogAndItsRefusalStandAboveTheirOpeners)
     data::TEstimateData& data = window.Session().Data();
     startup->SetDatabaseDialogs(
         [&] {
-            scheduleNames =
-                std::make_unique<TTWDatabaseSelection>(&window, *startup, data.Aliases, data.SchedulerDatabase);
+            scheduleNames = std::make_unique<TTWDatabaseSelection>(&window, *startup, data.Aliases,
+                                                                   data.SchedulerDatabase);
             return scheduleNames.get();
         },
         [&] {
@@ -318,29 +331,32 @@ TEST_F(WindowManagerTest, TheDatabaseDialogAndItsRefusalStandAboveTheirOpeners)
     ShowRealBoxes();
     QPointer<QWidget> names;
     using Step = ModalSteps::Step;
-    ModalSteps steps(x, {
-        Step{"the database dialog", [](QWidget* m) { return qobject_cast<TTWDatabaseSelection*>(m) != nullptr; },
-             [&](QWidget* m) {
-                 names = m;
-                 ExpectOver(m, &window, "the database dialog");
-             },
-             [&](QWidget* m) {
-                 auto* pages = m->findChild<controls::TFcPageControl*>("PageControl");
-                 ClickTabOf(pages, m->findChild<controls::TFcTabSheet*>("CreateTab"));
-                 auto* name = m->findChild<QLineEdit*>("NewAliasName");
-                 QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
-                 QTest::keyClicks(name, QStringLiteral("DOZOrez"));
-                 auto* create = m->findChild<controls::TFcBitBtn*>("CreateNewAlias");
-                 QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
-             }},
-        Step{"the refusal \"Illegal database name\"",
-             [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
-             [&](QWidget* m) {
-                 EXPECT_EQ(static_cast<QMessageBox*>(m)->text(), QStringLiteral("Illegal database name"));
-                 ExpectOver(m, names, "the refusal");
-             },
-             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
-    });
+    ModalSteps steps(x,
+                     {
+                         Step{"the database dialog",
+                              [](QWidget* m) { return qobject_cast<TTWDatabaseSelection*>(m) != nullptr; },
+                              [&](QWidget* m) {
+                                  names = m;
+                                  ExpectOver(m, &window, "the database dialog");
+                              },
+                              [&](QWidget* m) {
+                                  auto* pages = m->findChild<controls::TFcPageControl*>("PageControl");
+                                  ClickTabOf(pages, m->findChild<controls::TFcTabSheet*>("CreateTab"));
+                                  auto* name = m->findChild<QLineEdit*>("NewAliasName");
+                                  QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+                                  QTest::keyClicks(name, QStringLiteral("DOZOrez"));
+                                  auto* create = m->findChild<controls::TFcBitBtn*>("CreateNewAlias");
+                                  QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+                              }},
+                         Step{"the refusal \"Illegal database name\"",
+                              [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                              [&](QWidget* m) {
+                                  EXPECT_EQ(static_cast<QMessageBox*>(m)->text(),
+                                            QStringLiteral("Illegal database name"));
+                                  ExpectOver(m, names, "the refusal");
+                              },
+                              [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+                     });
     auto* button = window.findChild<controls::TFcBitBtn*>("TWDbManagement");
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -357,25 +373,30 @@ TEST_F(WindowManagerTest, InsertTimeAndAMessageMeanwhileStandAboveTheirOpeners)
     ShowRealBoxes();
     QPointer<QWidget> insert;
     using Step = ModalSteps::Step;
-    ModalSteps steps(x, {
-        Step{"the insert time dialog", [](QWidget* m) { return qobject_cast<tasks::TInsertSlot*>(m) != nullptr; },
-             [&](QWidget* m) {
-                 insert = m;
-                 ExpectOver(m, &window, "the insert time dialog");
-             },
-             [&](QWidget*) {
-                 window.Session().Interface().ShowMessage("Another workstation changed the schedule", "Tarnwick",
-                                                          data::MessageIcon::Information);
-             }},
-        Step{"the message", [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
-             [&](QWidget* m) { ExpectOver(m, insert, "the message"); },
-             [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
-        Step{"the insert time dialog again", [&](QWidget* m) { return m == insert; }, {},
-             [](QWidget* m) {
-                 auto* cancel = m->findChild<controls::TFcBitBtn*>("Cancel");
-                 QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
-             }},
-    });
+    ModalSteps steps(
+        x,
+        {
+            Step{"the insert time dialog",
+                 [](QWidget* m) { return qobject_cast<tasks::TInsertSlot*>(m) != nullptr; },
+                 [&](QWidget* m) {
+                     insert = m;
+                     ExpectOver(m, &window, "the insert time dialog");
+                 },
+                 [&](QWidget*) {
+                     window.Session().Interface().ShowMessage("Another workstation changed the schedule",
+                                                              "Tarnwick", data::MessageIcon::Information);
+                 }},
+            Step{"the message", [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                 [&](QWidget* m) { ExpectOver(m, insert, "the message"); },
+                 [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); }},
+            Step{"the insert time dialog again",
+                 [&](QWidget* m) { return m == insert; },
+                 {},
+                 [](QWidget* m) {
+                     auto* cancel = m->findChild<controls::TFcBitBtn*>("Cancel");
+                     QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+                 }},
+        });
     controls::TFcBitBtn* button = window.Features().Visualize->Page()->InsertSpace();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(steps.Done(), 3);
