@@ -50,12 +50,14 @@ endfunction()
 # Tests of a page through the real main window, offscreen, on the sample
 # schedule; the main window's fixtures are in tests/app. With LOCALE_RUNS,
 # the tests named *LocaleRuns* run again under the locales a server, a German
-# and an American desktop have.
+# and an American desktop have. Window tests carry the ctest label "window"
+# (ctest -L window), as do the other test programs that open the program's
+# windows.
 function(tarnwick_add_window_test name)
   cmake_parse_arguments(ARG "LOCALE_RUNS" "" "SOURCES;LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
   tarnwick_add_test(${name} SOURCES ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/app/testapplication.h
-    LIBS tw_app tw_sampleschedule Qt6::Test ${ARG_LIBS})
+    LIBS tw_app tw_sampleschedule Qt6::Test ${ARG_LIBS} LABELS window)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_compile_definitions(${name} PRIVATE TW_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
     TW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

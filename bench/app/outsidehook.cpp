@@ -51,6 +51,11 @@
 //   importall        Import from QuickBooks on Add / Edit / Query (in
 //                    front), the customer jobs listed, Import all; over when
 //                    the import window's status tells the result;
+//   edit:<text>      a task's description changed on Add / Edit / Query (in
+//                    front): a double click on the first task row of the
+//                    tasks grid opens the task editor, the text is typed
+//                    into its description, then a click on Done; over when
+//                    the editor has closed;
 //   editor           the task editor opened and closed as a user does on
 //                    Add / Edit / Query (in front): a click on the tasks
 //                    navigator's Insert, and once the editor is shown, a
@@ -659,7 +664,8 @@ private:
         return name == QLatin1String("drag") || name == QLatin1String("hold") || name == QLatin1String("insert")
                || name == QLatin1String("backup")
                || name == QLatin1String("restore") || name == QLatin1String("importall")
-               || name == QLatin1String("editor") || name == QLatin1String("setup");
+               || name == QLatin1String("editor") || name == QLatin1String("setup")
+               || name == QLatin1String("edit");
     }
 
     // The user's first click of the step: what a kill from outside is timed from.
@@ -700,6 +706,8 @@ private:
             StageEditor(staged);
         else if (name == QLatin1String("setup"))
             StageSetup(staged);
+        else if (name == QLatin1String("edit"))
+            StageEdit(staged, step.section(QLatin1Char(':'), 1));
         else
             StageImportAll(staged);
         if (staged.stages.empty())
@@ -968,6 +976,58 @@ private:
             return Stage::Over;
         });
         StageClosed(staged, QStringLiteral("the editor"), "tw::tasks::TAddTask");
+    }
+
+    // A task's description changed as a user changes it: the task opened
+    // from the tasks grid with a double click on its row (rows of jobs do
+    // not open: the next row is tried), the text typed, Done.
+    void StageEdit(Staged& staged, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        auto row = std::make_shared<int>(0);
+        staged.stages.emplace_back(QStringLiteral("a task row opening the editor"), [this, row](QWidget& window) {
+            if (TaskEditor())
+                return Stage::Over;
+            auto* grid = window.findChild<QAbstractItemView*>(QStringLiteral("TasksGrid"));
+            if (!grid || !grid->isVisible() || !grid->model())
+                return Stuck(QStringLiteral("Add / Edit / Query is not in front"));
+            if (*row >= grid->model()->rowCount())
+                return Stuck(QStringLiteral("no task row opens the editor"));
+            const QRect cell = grid->visualRect(grid->model()->index((*row)++, 1));
+            if (cell.isEmpty())
+                return Stuck(QStringLiteral("the task row is not shown"));
+            if (*row == 1)
+                Begin();
+            QWidget& viewport = *grid->viewport();
+            Mouse(viewport, QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
+            Mouse(viewport, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+            Mouse(viewport, QEvent::MouseButtonDblClick, cell.center(), Qt::LeftButton, Qt::LeftButton);
+            Mouse(viewport, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+            return TaskEditor() ? Stage::Over : Stage::Waiting;
+        });
+        staged.stages.emplace_back(QStringLiteral("the description typed"), [this, text](QWidget&) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box instead of the editor"));
+            QWidget* editor = TaskEditor();
+            QWidget* description = editor ? editor->findChild<QWidget*>(QStringLiteral("TaskDesc")) : nullptr;
+            QWidget* done = editor ? editor->findChild<QWidget*>(QStringLiteral("AddTaskManual")) : nullptr;
+            if (!description || !done || !description->isVisible())
+                return Stage::Waiting;
+            TypeInto(*description, text);
+            if (!done->isEnabled())
+                return Stuck(QStringLiteral("Done is not enabled"));
+            staged_->result = QStringLiteral("description ") + description->property("text").toString();
+            PostClick(*done);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the editor closed"), [this](QWidget&) {
+            if (AskingBox()) {
+                Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
+                return Stage::Waiting;
+            }
+            return TaskEditor() ? Stage::Waiting : Stage::Over;
+        });
     }
 
     // The user's first click of the step: the button that opens a window, on
