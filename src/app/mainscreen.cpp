@@ -17,10 +17,12 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tw::app {
 
@@ -109,6 +111,12 @@ TMainScreen::~TMainScreen()
     FormDestroy();
     // The pages work on the data module's tables; they go before them.
     features_.reset();
+    // So do the window's widgets, which show those tables: left to Qt, they
+    // would go after this window's members, the session it may own among
+    // them (a page's data set then let go of a table already freed).
+    const QList<QWidget*> widgets = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QWidget>& widget : std::vector<QPointer<QWidget>>(widgets.begin(), widgets.end()))
+        delete widget.data();
     // The session may outlive the window: nothing of it calls back here.
     session_.Data().Bind(session_.State);
     if (session_.Interface().Attached() == userInterface_.get())

@@ -5,6 +5,9 @@
 
 #include "app/fieldcolour.h"
 #include "app/password.h"
+#include "company/mycompanypage.h"
+#include "customers/customerpage.h"
+#include "query/querypage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
@@ -33,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -114,6 +120,42 @@ TEST_F(MainScreenTest, SixTabsOverAThreePanelStatusBarAndNoMenu)
         EXPECT_EQ(window.StatusText(panel), QStringLiteral("panel %1").arg(panel));
     EXPECT_EQ(window.StatusBar()->PanelCount(), 3);
     EXPECT_TRUE(window.StatusBar()->ShowSizeGrip());
+}
+
+// The window made as the program makes it owns its session. Deleted, it
+// takes its pages down while it is still whole, its members and so the
+// session's tables still there: left to Qt's deletion of children, after the
+// members, a page's data set let go of a table already freed.
+TEST_F(MainScreenTest, ThePagesGoWhileTheWindowAndItsTablesAreWhole)
+{
+    auto window = std::make_unique<TMainScreen>();
+    window->StartTimer();
+    ASSERT_TRUE(window->Session().State.TablesOpen);
+    window->show();
+    window->StartClock()->stop();
+    const struct {
+        const char* page;
+        QWidget* shown;
+    } pages[] = {
+        {"My company", window->findChild<company::TMyCompanyPage*>()},
+        {"Customer details", window->findChild<TCustomerPage*>()},
+        {"Add / Edit / Query", window->findChild<TQueryPage*>()},
+    };
+    // Whether the window was still a whole main window as each page went
+    // (while it is taken down as a plain widget, its members are gone).
+    std::map<std::string, bool> wholeAtDeletion;
+    for (const auto& [page, shown] : pages) {
+        ASSERT_NE(shown, nullptr) << page;
+        QObject::connect(shown, &QObject::destroyed, [&wholeAtDeletion, page, w = window.get()] {
+            wholeAtDeletion[page] = w->metaObject() == &TMainScreen::staticMetaObject;
+        });
+    }
+    window->close();
+    window.reset();
+    for (const auto& [page, shown] : pages) {
+        ASSERT_TRUE(wholeAtDeletion.count(page)) << page << " was not deleted with the window";
+        EXPECT_TRUE(wholeAtDeletion[page]) << page << " outlived the window's members";
+    }
 }
 
 TEST_F(MainScreenTest, EveryShowingArmsTheStartTimerWhichStopsItselfFirst)

@@ -285,7 +285,8 @@ void SendEmailLogic::SmtpSend(const QString& messageText, const QStringList& rec
 namespace {
 
 // What the background send answers when the user cancelled.
-constexpr const char* kUserCancelled = "\x01cancelled";
+// Two literals: a hex escape runs on through every hex digit, "ca" too.
+constexpr const char* kUserCancelled = "\x01" "cancelled";
 
 }  // namespace
 
