@@ -14,7 +14,7 @@ function(tarnwick_add_library name)
   endif()
 endfunction()
 
-# tarnwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# tarnwick_add_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <label>])
 # One GoogleTest executable; every test in it becomes a ctest test. Tests run
 # with the offscreen Qt platform so that they never need a display, each in a
 # temporary folder of its own (TMPDIR); tests that format dates pin their
@@ -29,12 +29,18 @@ function(tarnwick_add_test name)
   # folder of its own: ctest starts each one through this.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/owntempfolder.sh")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC"
-      LABELS "${ARG_LABELS}"
-      TIMEOUT 300)
+  # One value per property: the discovery splits every list it is handed
+  # over again, and a value such as "A=1;TZ=UTC" or an empty one took every
+  # property after it away (the time zone, the label and the time limit).
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION TZ=set:UTC TIMEOUT 300)
+  if(ARG_LABELS)
+    list(LENGTH ARG_LABELS labels)
+    if(labels GREATER 1)
+      message(FATAL_ERROR "${name}: one label at most")
+    endif()
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # tarnwick_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

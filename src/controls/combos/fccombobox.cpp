@@ -277,7 +277,12 @@ TFcCustomComboBox::TFcCustomComboBox(QWidget* parent, std::unique_ptr<TFcSearchT
     SetStyle(csDropDown);
 }
 
-TFcCustomComboBox::~TFcCustomComboBox() = default;
+TFcCustomComboBox::~TFcCustomComboBox()
+{
+    // The model is a child that Qt deletes after this part of the box is
+    // gone: what it tells as it goes must not reach the handlers above.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 void TFcCustomComboBox::SetStyle(TComboBoxStyle value)
 {

@@ -207,6 +207,10 @@ TFcCustomListBox::TFcCustomListBox(QWidget* parent, std::unique_ptr<TFcSearchTim
 
 TFcCustomListBox::~TFcCustomListBox()
 {
+    // The model is a child that Qt deletes after this part of the box is
+    // gone, and it tells its items away as it goes: nothing of it may reach
+    // the handlers above any more.
+    disconnect(model(), nullptr, this, nullptr);
     delete hint_;
 }
 

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace tw::controls::testing {
 namespace {
 
@@ -28,6 +30,32 @@ QStringList Texts(const TFcCustomListBox* list)
 }
 
 using ListBoxTest = ListFixture;
+
+// A box deleted with its items: its model, a child Qt deletes after the
+// box's own part is gone, tells the items away as it goes, and the box's
+// handlers ran on what was left of it (the sanitizer build's report of a
+// member call on a plain widget when the e-mail window closed).
+TEST_F(ListBoxTest, ABoxDeletedWithItsItemsHearsNothingOfThemGoing)
+{
+    const std::function<TFcCustomListBox*()> makers[] = {
+        [] { return new TFcListBox; },
+        [] { return new TFcEditListBox; },
+        [] { return new TFcCheckList; },
+        [] { return new TFcRankListBox; },
+    };
+    for (const auto& make : makers) {
+        auto* box = make();
+        box->GetItems().SetStrings({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        const QString kind = QString::fromLatin1(box->metaObject()->className());
+        int heard = 0;
+        // Told after the box's own handlers: the box must have let go of the model by then.
+        QObject::connect(box->model(), &QAbstractItemModel::modelReset, [&heard, box] {
+            heard += QObject::disconnect(box->model(), &QAbstractItemModel::modelReset, box, nullptr);
+        });
+        delete box;
+        EXPECT_EQ(heard, 0) << kind.toStdString() << " still listened to its model as it went";
+    }
+}
 
 TEST_F(ListBoxTest, DeleteSelectsTheSamePlaceAndClicks)
 {
