@@ -58,11 +58,11 @@ def summarize(paths):
             if m.group(3):
                 print(f"  {os.path.basename(path)}: undefined behaviour: {m.group(4)} at {m.group(3)}")
                 continue
-            kind = f"{m.group(1)} {m.group(2)}"
+            kind = "LeakSanitizer memory leak" if m.group(1) == "LeakSanitizer" else f"{m.group(1)} {m.group(2)}"
             place = "?"
             for frame in lines[i + 1:i + 60]:
                 f = FRAME.match(frame)
-                if f and "/src/" in f.group(2) and "/usr/" not in f.group(2):
+                if f and re.match(r"(\.\./)?(src|tests|examples|bench)/", f.group(2)):
                     place = f"{f.group(1)[:90]} {f.group(2).replace(TOP + '/', '')}"
                     break
             print(f"  {os.path.basename(path)}: {kind} in {place}")

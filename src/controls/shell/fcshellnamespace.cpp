@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -36,6 +37,14 @@ constexpr int kSubfolderProbeLimit = 256;
 
 std::mutex gEnvMutex;
 NamespaceEnvironment* gEnv = nullptr;
+// Every environment ever in use, kept to the end: references handed out may
+// still be in use after another is set. Held from here, none is lost track
+// of (the sanitizer build's leak check took the replaced ones for leaks).
+std::deque<NamespaceEnvironment>& EnvironmentsInUse()
+{
+    static auto* environments = new std::deque<NamespaceEnvironment>;
+    return *environments;
+}
 
 QByteArray Native(const QString& path)
 {
@@ -574,7 +583,7 @@ const NamespaceEnvironment& CurrentNamespaceEnvironment()
 {
     std::lock_guard<std::mutex> lock(gEnvMutex);
     if (!gEnv)
-        gEnv = new NamespaceEnvironment(SystemNamespaceEnvironment());
+        gEnv = &EnvironmentsInUse().emplace_back(SystemNamespaceEnvironment());
     return *gEnv;
 }
 
@@ -582,7 +591,7 @@ void SetNamespaceEnvironment(const NamespaceEnvironment& environment)
 {
     std::lock_guard<std::mutex> lock(gEnvMutex);
     // The old one is kept alive: references handed out may still be in use.
-    gEnv = new NamespaceEnvironment(environment);
+    gEnv = &EnvironmentsInUse().emplace_back(environment);
 }
 
 ShellFolder::ShellFolder(const IdList* abs, QString path) : abs_(CopyIdList(abs)), path_(std::move(path)) {}
