@@ -25,6 +25,23 @@ TEST_F(ComboBehaviour, AddAppendsAtTheEndEvenWhenTheTextIsThereAlready)
     EXPECT_EQ(box->itemText(2), "Anna");
 }
 
+// A box deleted with its items: its model, a child Qt deletes after the
+// box's own part is gone, must find the box no longer listening.
+TEST_F(ComboBehaviour, ABoxDeletedWithItsItemsHearsNothingOfThemGoing)
+{
+    auto* box = MakeCombo(kFruit);
+    int heard = 0;
+    const auto listening = [&heard, box] {
+        heard += QObject::disconnect(box->model(), &QAbstractItemModel::rowsRemoved, box, nullptr);
+        heard += QObject::disconnect(box->model(), &QAbstractItemModel::modelReset, box, nullptr);
+    };
+    QObject::connect(box->model(), &QObject::destroyed, listening);
+    QObject::connect(box->model(), &QAbstractItemModel::modelReset, listening);
+    QObject::connect(box->model(), &QAbstractItemModel::rowsRemoved, listening);
+    delete box;
+    EXPECT_EQ(heard, 0) << "the box still listened to its model as it went";
+}
+
 TEST_F(ComboBehaviour, TypingCompletesWithTheRestSelectedAndTheCaretAfterTheTypedPart)
 {
     auto* box = MakeCombo(kFruit);
