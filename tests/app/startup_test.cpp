@@ -600,7 +600,7 @@ TEST_F(StartupTest, TheTablesAreReindexedWhenTheLastReindexIsMoreThanFiveDaysOld
         EXPECT_TRUE(window.Session().State.TablesOpen) << c.name;
         window.close();
     }
-    EXPECT_TRUE(recorder_.Boxes.empty());
+    EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join(" | ").toStdString();
 }
 
 TEST_F(StartupTest, APasswordRequiredByTheSettingsEndsTheProgramUnlessGiven)
