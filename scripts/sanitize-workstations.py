@@ -58,7 +58,9 @@ def summarize(paths):
             if m.group(3):
                 print(f"  {os.path.basename(path)}: undefined behaviour: {m.group(4)} at {m.group(3)}")
                 continue
-            kind = "LeakSanitizer memory leak" if m.group(1) == "LeakSanitizer" else f"{m.group(1)} {m.group(2)}"
+            kind = f"{m.group(1)} {m.group(2)}"
+            if m.group(1) == "LeakSanitizer":
+                kind = "LeakSanitizer memory leak"
             place = "?"
             for frame in lines[i + 1:i + 60]:
                 f = FRAME.match(frame)
@@ -174,7 +176,7 @@ def run(build, logs):
             if p.rc != 0:
                 faults.append(f"{p.name} ended with {p.rc}")
             faults += [f"{p.name}: {line}" for line in steps if line.endswith("closing")]
-            if not any(line == "outside: quit: took 0.0 ms" or line.startswith("outside: quit:") for line in said):
+            if not any(line.startswith("outside: quit:") for line in said):
                 faults.append(f"{p.name} did not reach its quit")
         reports = summarize([a.log, b.log])
         tables, torn = killcheck.read_all(tool, [shared, os.path.dirname(shared),
