@@ -252,6 +252,11 @@ void SharedTable::beginWrite(bool bounded)
     try {
         recoverJournal();
         readHeader(true);
+        // A program that does not raise the counter may have written since
+        // what this process holds was read: then nothing it holds may
+        // outlive the close, as this write's own stamp would vouch for it.
+        if (readStamp_ && StampOfFile(path, identity_) != readStamp_)
+            readStamp_.reset();
         trimUncounted();
     } catch (...) {
         file->unlock(kLockHeader, 1);
@@ -478,6 +483,9 @@ void SharedTable::finishWrite()
         undoBytes += u.bytes.capacity();
     if (undoBytes > kKeptUndoBytes)
         std::vector<RecordWrite>().swap(undo_);
+    // The file as this write left it, what is held having been read from it.
+    if (readStamp_)
+        stampReads();
     writing_ = false;
     file->unlock(kLockHeader, 1);
 }

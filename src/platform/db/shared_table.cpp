@@ -147,33 +147,6 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<SharedTable>>& R
     return r;
 }
 
-// What a file looks like from outside when its table closes, beside the
-// record count and change counter of its header (which every write of this
-// program raises): a program that knows nothing of the counter still moves
-// the time of last change, and no program sets back the time its details
-// changed (a file removed and made again may even have the same number).
-// False when the file cannot be read.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::int64_t changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-bool FileLooks(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity, FileStamp& stamp)
-{
-    FileStatus st;
-    try {
-        st = Fs().status(path);
-    } catch (const DbError&) {
-        return false;
-    }
-    if (st.kind != FileStatus::Kind::PlainFile || std::pair(st.device, st.inode) != identity)
-        return false;
-    stamp = {st.size, st.modifiedNs, st.changedNs};
-    return true;
-}
-
 char Upper(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -520,8 +493,7 @@ bool SharedTable::OpenInProcess(const std::string& path)
 
 struct SharedTable::KeptOfTable {
     std::pair<std::uint64_t, std::uint64_t> identity;
-    std::array<std::uint8_t, 32> prefix{};
-    FileStamp stamp;
+    TableLook look;  // the file as what is kept was read
     std::map<std::string, KeyMap> maps;
     std::unordered_map<std::uint32_t, RecordBytes> runs;
     std::size_t runBytes = 0;
@@ -589,10 +561,10 @@ void SharedTable::keepWhatWasRead()
         k.runBytes = 0;
     else
         k.runs = std::move(cache_);
-    if ((k.maps.empty() && k.runs.empty()) || !FileLooks(path, identity_, k.stamp))
+    if ((k.maps.empty() && k.runs.empty()) || !readStamp_)
         return;
     k.identity = identity_;
-    k.prefix = prefix_;
+    k.look = {prefix_, readStamp_};
     if (!k.runs.empty())
         SetRunMemoryReclaimer(&SharedTable::GiveBackKeptRuns);  // memory for new runs comes first
     // The newest runs stay within the budget; older tables keep their maps.
@@ -617,8 +589,7 @@ void SharedTable::takeWhatWasKept()
             continue;
         KeptOfTable k = std::move(*it);
         kept.erase(it);
-        FileStamp now;
-        if (unseen_ || overlay_ || k.prefix != prefix_ || !FileLooks(path, identity_, now) || now != k.stamp)
+        if (!KeptReadsTrusted(k.look, {prefix_, readStamp_}, overlay_ != nullptr, unseen_))
             return;
         keyMaps_ = std::move(k.maps);
         if (!k.runs.empty()) {
@@ -678,6 +649,7 @@ void SharedTable::load(const TableFiles& files)
         recoverJournal();
     }
     HeaderLock hl(*file, LockKind::Shared);
+    stampReads();  // before anything is read
     refreshOverlay();  // one this process may not apply is read through
     // A batch journal named after this table exists only while its writer
     // holds this header lock: one seen here was left by a writer that died
@@ -816,8 +788,14 @@ void SharedTable::forgetRun(std::uint32_t chunk)
     }
 }
 
+void SharedTable::stampReads()
+{
+    readStamp_ = unseen_ ? std::nullopt : StampOfFile(path, identity_);
+}
+
 void SharedTable::invalidate()
 {
+    stampReads();  // whatever is read from now on is read after it
     dropRuns();
     singles_.clear();
     lastSingleData_ = nullptr;

@@ -17,6 +17,7 @@
 #include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
 #include "platform/db/keyhashindex.h"
+#include "platform/db/record_cache.h"
 #include "platform/db/record_journal.h"
 #include "platform/db/run_memory.h"
 #include "platform/db/types.h"
@@ -399,6 +400,10 @@ private:
     void keepWhatWasRead();
     void takeWhatWasKept();
     static bool GiveBackKeptRuns();
+    // The file as what is held was read (record_cache.h); none when a
+    // change of someone unseen may have come between.
+    std::optional<FileStamp> readStamp_;
+    void stampReads();
     std::int64_t live_ = -1;
     std::pair<std::uint64_t, std::uint64_t> identity_{};
 

@@ -1,13 +1,17 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/table.h"
@@ -40,6 +44,31 @@ inline void WriteBytes(const std::string& p, const std::vector<std::uint8_t>& b)
 {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// File times move on a coarse clock on some systems: waits until a change
+// made now is stamped later than the file's last one, so that the change
+// that follows is one the file's times can show at all.
+inline void WaitForTheFileClock(const std::string& file)
+{
+    namespace fs = std::filesystem;
+    const auto changed = [](const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    };
+    const std::int64_t last = changed(file);
+    const std::string probe = file + ".clock";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        WriteBytes(probe, {1});
+        if (changed(probe) > last)
+            break;
+        ASSERT_LT(std::chrono::steady_clock::now(), until)
+            << "waited 5 s for the file clock to pass the last change of " << file;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fs::remove(probe);
 }
 
 inline std::vector<FieldDef> PeopleFields()

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 #include <unordered_map>
+
+#include <sys/stat.h>
 
 #include "db_test_util.h"
 #include "failing_fs.h"
@@ -839,9 +842,16 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
         const char* meanwhile;
         std::function<void(const std::string& folder)> change;
         std::map<std::string, double> found;  // name: ID, 0 when not found
+        bool whileOpen = false;               // made before the close, once the keys were built
     };
     const std::vector<Case> cases = {
         {"nothing", [](const std::string&) {}, {{"alice", 1}, {"bobby", 2}, {"carol", 3}, {"erica", 0}}},
+        {"while it was open, another program rewrote a name in place and set the old time back",
+         [](const std::string& folder) {
+             RewriteInPlace(folder + "/people.dbf", "bobby", "frank", std::chrono::seconds(0));
+         },
+         {{"alice", 1}, {"bobby", 0}, {"frank", 2}},
+         true},
         {"another cursor renamed one and added one",
          [](const std::string& folder) {
              Table other;
@@ -881,8 +891,13 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
             AddPerson(t, 2, "bobby");
             AddPerson(t, 3, "carol");
             EXPECT_TRUE(t.locate("NAME", Value(std::string("carol"))));  // the keys are built
+            if (c.whileOpen) {
+                WaitForTheFileClock(dir.file("people.dbf"));
+                c.change(dir.path());
+            }
         }
-        c.change(dir.path());
+        if (!c.whileOpen)
+            c.change(dir.path());
         Table t;
         OpenTable(t, dir.path(), "people");
         for (const auto& [name, id] : c.found) {
@@ -896,7 +911,9 @@ TEST(TableLocate, KeysKeptOverACloseFollowWhatChangedMeanwhile)
 
 // The records read of a table outlive its last cursor too (a refresh closes
 // and opens every table): a walk after the open reads what the file holds,
-// whoever changed it meanwhile, in a table of several runs of records.
+// whoever changed it meanwhile, in a table of several runs of records. That
+// holds for a change made while the table was still open by a program that
+// knows nothing of the change counter: the records kept were read before it.
 TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
 {
     namespace fs = std::filesystem;
@@ -915,9 +932,22 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
         const char* meanwhile;
         std::function<void(const std::string& folder)> change;
         std::map<int, std::string> changed;  // record number: its name now
+        bool whileOpen = false;              // made before the table's close, after its walk
     };
     const std::vector<Case> cases = {
         {"nothing", [](const std::string&) {}, {}},
+        {"while it was open, another program rewrote a name in place, counter and size unchanged",
+         [&](const std::string& folder) {
+             RewriteInPlace(folder + "/people.dbf", name(4321) + " ", "q4321 ", std::chrono::seconds(2));
+         },
+         {{4321, "q4321"}},
+         true},
+        {"while it was open, another program rewrote a name in place and set the old time back",
+         [&](const std::string& folder) {
+             RewriteInPlace(folder + "/people.dbf", name(17) + " ", "r17 ", std::chrono::seconds(0));
+         },
+         {{17, "r17"}},
+         true},
         {"another cursor renamed one far into the table",
          [&](const std::string& folder) { rename(folder, "people", 5000, "renamed"); },
          {{5000, "renamed"}}},
@@ -962,8 +992,15 @@ TEST(TableWalk, RecordsKeptOverACloseAreTheFilesRecords)
             for (t.first(); !t.eof(); t.next())  // every run is read
                 ++walked;
             ASSERT_EQ(walked, kRecords);
+            if (c.whileOpen) {
+                WaitForTheFileClock(dir.file("people.dbf"));
+                c.change(dir.path());
+            }
         }
-        c.change(dir.path());
+        if (!c.whileOpen) {
+            WaitForTheFileClock(dir.file("people.dbf"));
+            c.change(dir.path());
+        }
         Table t;
         OpenTable(t, dir.path(), "people");
         int recno = 0, wrong = 0;
