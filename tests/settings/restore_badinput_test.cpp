@@ -198,6 +198,14 @@ TEST_F(RestoreBadInputTest, ADamagedTableRefusesTheWholeArchiveNamingIt)
              for (std::size_t i = 516; i < bytes.size() && i < 520; ++i)
                  bytes[i] = '\x7e';
          }},
+        {"a memo file without end marks", "ICharts.dbt",
+         [](std::string& bytes) {
+             // A megabyte of zeros behind a plausible header: next free block
+             // 2, 512-byte blocks. Every memo would run to the end of the file.
+             bytes.assign(std::size_t{1} << 20, '\0');
+             bytes[0] = '\x02';
+             bytes[21] = '\x02';
+         }},
     };
     const fs::path good = root_ / "good-source";
     fs::copy(source_, good);

@@ -687,6 +687,10 @@ namespace {
 constexpr std::size_t kGatheredMemoBytes = 1 << 20;
 // and reads ahead this much.
 constexpr std::size_t kMemoWindowBytes = 64 * 1024;
+// No memo of this program comes near it (a company's picture is the
+// largest); a length or a text without its end beyond it is damage, read
+// into no memory.
+constexpr std::uint64_t kMostMemoBytes = std::uint64_t{64} << 20;
 }  // namespace
 
 MemoFile::MemoFile(std::unique_ptr<File> file, MemoKind kind) : file_(std::move(file)), kind_(kind) {}
@@ -748,9 +752,11 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
             return out;
         }
         // Checked before the buffer is made: a damaged length could ask for gigabytes.
-        if (off + len > file_->size())
+        if (len > endOf(block) - off)
             throw DbError(ErrorCode::MemoCorrupt,
-                          "Damaged memo block " + std::to_string(block) + " in " + name, name);
+                          "Damaged memo block " + std::to_string(block) + " in " + name + ": its length "
+                              + std::to_string(len) + " runs past the blocks the file gives out",
+                          name);
         out.resize(len - 8);
         std::copy(first + 8, first + got, out.begin());
         const std::size_t rest = out.size() - (got - 8);
@@ -758,22 +764,54 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
             throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
         return out;
     }
-    // dBase III: text up to the 0x1A end mark (or the end of the file).
-    std::vector<std::uint8_t> chunk(first, first + got);
-    std::uint64_t pos = off;
-    for (std::size_t n = got; n > 0;) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (chunk[i] == 0x1A) {
-                out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(i));
-                return out;
-            }
-        }
-        out.insert(out.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-        pos += n;
-        chunk.resize(kMemoBlock);
-        n = file_->readAt(pos, chunk.data(), chunk.size());
+    // dBase III: text up to the 0x1A end mark, which must come before the
+    // end of what the file gives out (endOf): a memo file of zeros would
+    // otherwise give every record a memo of the whole file.
+    const auto* mark = static_cast<const std::uint8_t*>(std::memchr(first, 0x1A, got));
+    if (mark) {
+        out.assign(static_cast<const std::uint8_t*>(first), mark);
+        return out;
     }
-    return out;
+    // The mark is looked for first, and only a memo that has one is read
+    // into memory: one without costs a window's bytes, not the file's.
+    const std::uint64_t end = endOf(block);
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t pos = off + got; pos < end;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kMemoWindowBytes, end - pos)));
+        const std::size_t n = file_->readAt(pos, chunk.data(), chunk.size());
+        if (n == 0)
+            break;
+        mark = static_cast<const std::uint8_t*>(std::memchr(chunk.data(), 0x1A, n));
+        if (!mark) {
+            pos += n;
+            continue;
+        }
+        out.resize(static_cast<std::size_t>(pos - off) + static_cast<std::size_t>(mark - chunk.data()));
+        std::memcpy(out.data(), first, got);
+        const std::size_t rest = out.size() - got;
+        if (file_->readAt(off + got, out.data() + got, rest) != rest)
+            throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
+        return out;
+    }
+    throw DbError(ErrorCode::MemoCorrupt,
+                  "Damaged memo block " + std::to_string(block) + " in " + name
+                      + ": the memo has no end mark within the blocks the file gives out",
+                  name);
+}
+
+std::uint64_t MemoFile::endOf(std::uint32_t block)
+{
+    // The header gives out the blocks before its next free one: a memo
+    // starting below it ends below it. One starting at or past it (a
+    // pointer another program left lagging) is bounded by the file alone.
+    std::uint8_t h[4] = {0, 0, 0, 0};
+    file_->readAt(0, h, 4);
+    const std::uint64_t next = std::max<std::uint64_t>(Le32(h), private_ ? next_ : 0);
+    const std::uint64_t off = static_cast<std::uint64_t>(block) * kMemoBlock;
+    std::uint64_t end = file_->size();
+    if (next > block)
+        end = std::min(end, next * kMemoBlock);
+    return std::max(off, std::min(end, off + kMostMemoBytes));
 }
 
 void MemoFile::setPrivate()

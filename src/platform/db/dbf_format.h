@@ -106,7 +106,8 @@ public:
     MemoKind kind() const { return kind_; }
     File& file() { return *file_; }
     // The memo at block (>0); throws MemoCorrupt naming the file when the
-    // pointer lies past the end or the block is damaged.
+    // pointer lies past the end or the block is damaged, or when the memo's
+    // length or end mark lies past endOf(block).
     std::vector<std::uint8_t> read(std::uint32_t block);
     // Writes data into fresh blocks at the end and returns the first block;
     // the caller holds the memo lock. The old blocks are never overwritten.
@@ -125,6 +126,10 @@ public:
     void flush();
 
 private:
+    // Where a memo starting at block must end at the latest: the header's
+    // next free block (when past it), the end of the file and a sane size.
+    std::uint64_t endOf(std::uint32_t block);
+
     std::unique_ptr<File> file_;
     MemoKind kind_;
     bool private_ = false;

@@ -1308,7 +1308,16 @@ Bytes SharedTable::readMemo(const FieldLayout& f, const std::uint8_t* rec)
     }
     if (!memo)
         throw DbError(ErrorCode::MemoCorrupt, "Table " + path + " has no memo file", path);
-    return memo->read(block);
+    try {
+        return memo->read(block);
+    } catch (const DbError& e) {
+        // The user repairs a table, not its memo file: the start's box and
+        // a restore's refusal name the table.
+        if (e.code() != ErrorCode::MemoCorrupt)
+            throw;
+        throw DbError(ErrorCode::MemoCorrupt,
+                      "Table " + path + " is damaged: field " + f.def.name + ": " + e.what(), path);
+    }
 }
 
 bool SharedTable::lockRecord(std::uint32_t recno, bool wait)

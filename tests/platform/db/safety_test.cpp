@@ -326,3 +326,82 @@ TEST(ErrorTexts, NameTheTableAndSayWhatIsWrong)
     EXPECT_NE(err.find("people.dbf"), std::string::npos) << err;
     EXPECT_EQ(err.find("(no error)"), std::string::npos) << err;
 }
+
+// A memo ends where its file says: at its length (dBase IV) or its end mark
+// (dBase III), within the blocks the header's next free block gives out,
+// the file and a sane size. One that does not is damage of its table, found
+// at once and without the file's size in memory, never a text running to
+// the end of the file.
+TEST(MemoFile, AMemoWithoutItsEndIsDamageOfItsTable)
+{
+    constexpr std::uint64_t kMegabyte = 1 << 20;
+    struct Case {
+        const char* what;
+        std::uint32_t nextFree;
+        std::uint64_t fileBytes;            // the rest zeros (sparse)
+        std::vector<std::uint8_t> block1;   // what the record's memo block holds
+        const char* text;                   // nullptr: damage
+    };
+    const auto db4 = [](std::uint32_t length) {
+        std::vector<std::uint8_t> b = {0xFF, 0xFF, 0x08, 0x00};
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        b.insert(b.end(), {'d', 'b', '4'});
+        return b;
+    };
+    const std::string long3Text(700, 'm');
+    std::vector<std::uint8_t> long3(long3Text.begin(), long3Text.end());
+    long3.push_back(0x1A);
+    const std::vector<Case> cases = {
+        {"a dBase III text and its end mark", 2, kMegabyte, {'o', 'l', 'd', 0x1A, 0x1A}, "old"},
+        {"a dBase III text of two blocks and its end mark", 3, kMegabyte, long3, long3Text.c_str()},
+        {"zeros after a plausible header", 2, kMegabyte, {}, nullptr},
+        {"zeros to the end, no next free block", 0, kMegabyte, {}, nullptr},
+        {"a dBase III text running into the next free block", 2, kMegabyte,
+         std::vector<std::uint8_t>(600, 'a'), nullptr},
+        {"a dBase IV memo within its blocks", 3, kMegabyte, db4(11), "db4"},
+        {"a dBase IV length past the next free block", 2, kMegabyte, db4(2000), nullptr},
+        {"a dBase IV length of 300 MB in a file that large", 614401, 300 * kMegabyte, db4(300 << 20), nullptr},
+        {"zeros for 300 MB, the header giving them all out", 614401, 300 * kMegabyte, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        CreateTable(dir.path(), "people", PeopleFields());
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            t.append();
+            t.fieldByName("ID").setAsFloat(1);
+            t.fieldByName("NOTES").setAsString("x");
+            t.post();
+        }
+        const std::string dbt = dir.file("people.dbt");
+        std::filesystem::resize_file(dbt, 0);
+        std::filesystem::resize_file(dbt, c.fileBytes);
+        {
+            std::vector<std::uint8_t> head(512, 0);
+            for (int i = 0; i < 4; ++i)
+                head[i] = static_cast<std::uint8_t>(c.nextFree >> (8 * i));
+            head[20] = 0x00;  // 512-byte blocks
+            head[21] = 0x02;
+            head.insert(head.end(), c.block1.begin(), c.block1.end());
+            std::fstream f(dbt, std::ios::in | std::ios::out | std::ios::binary);
+            f.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        }
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        t.first();
+        try {
+            const std::string text = t.fieldByName("NOTES").asString();
+            EXPECT_NE(c.text, nullptr) << "read " << text.size() << " bytes";
+            if (c.text)
+                EXPECT_EQ(text, c.text);
+        } catch (const DbError& e) {
+            EXPECT_EQ(c.text, nullptr) << e.what();
+            EXPECT_EQ(e.code(), ErrorCode::MemoCorrupt) << e.what();
+            EXPECT_NE(std::string(e.what()).find("people.dbf"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+        }
+    }
+}
