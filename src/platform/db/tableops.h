@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,29 @@ void CreateTable(const std::string& folder, const std::string& name, const std::
                  const std::vector<IndexDef>& indexes = {}, bool overwrite = false);
 
 bool TableExists(const std::string& folder, const std::string& name);
+
+// What a table file looks like from outside at one moment: its identity, its
+// size, its times of last change and of last status change, and the record
+// count and change counter of its header. Two equal stamps mean nobody wrote
+// to the file in between: every write of this program raises the counter,
+// any other program's moves the times, and none sets back the time of last
+// status change. The engine trusts what it kept of a closed table by the
+// same look (record_cache.h).
+struct TableStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint32_t recordCount = 0;
+    std::uint32_t changeCounter = 0;
+
+    bool operator==(const TableStamp&) const = default;
+};
+// The stamp of the table file at path, read through the engine's file seam
+// as every other read of it (never through a link; a planted pipe answers at
+// once); none when it cannot be read.
+std::optional<TableStamp> StampTable(const std::string& path);
 
 class Table;
 

@@ -1,8 +1,6 @@
 #pragma once
-// What a table file looks like from outside at one moment: its identity, its
-// size and time of last change, and the record count and change counter of
-// its header, which every write of every process raises. Two equal stamps
-// mean nobody wrote to the table in between.
+// What a table file looks like from outside at one moment (db::TableStamp):
+// two equal stamps mean nobody wrote to the table in between.
 //
 // The poll pulls every 15 seconds on every workstation; when neither the
 // shared tables nor the working copy changed since the last pull left them
@@ -13,19 +11,12 @@
 #include <optional>
 
 #include "platform/db/table.h"
+#include "platform/db/tableops.h"
 
 namespace tw::schedule {
 
-struct ChangeStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
-    std::uint32_t recordCount = 0;
-    std::uint32_t changeCounter = 0;
-
-    bool operator==(const ChangeStamp&) const = default;
-};
+// The engine's stamp of a table file (platform/db/tableops.h).
+using ChangeStamp = db::TableStamp;
 
 // The stamp of a table, open or closed; none when its file cannot be read.
 std::optional<ChangeStamp> ReadChangeStamp(const db::Table& table);
