@@ -68,7 +68,27 @@
 //     batch_commit.cpp has the steps.
 // 14. Every operation on a file or folder of a table (open, read, write,
 //     size, truncate, flush, lock, list, look, rename, remove) goes through
-//     the one seam, fileio.h, so that a test can fail each of them.
+//     the one seam, fileio.h, so that a test can fail each of them; the
+//     poll's stamp of a table (StampTable) too.
+// 15. Only one write goes unflushed: a single record inside one 512-byte
+//     sector, outside a batch, that needs no journal, when its writer asks
+//     (Table::Flush::Later, the test-and-set of a lock flag whose loss to a
+//     power cut costs nothing). A power cut leaves that record old or new and
+//     the header's counter odd or even (3), never part of it; every process
+//     sees it at once. Anything wider is journaled and flushed (13).
+// 16. A journaled write lets each run of its new records go once the journal
+//     holds it, and writes the table from what the journal gives back,
+//     checked against the journal's own hash of those bytes; a journal that
+//     does not give them back whole fails the write before the .dbf's flush
+//     (13), and it is undone.
+// 17. What this process holds of a table's records (8) was read after the
+//     table's look was taken (record_cache.h): at the open, whenever
+//     everything held is dropped, and after each write of this process that
+//     found the file as the look said. A closed table's runs and key maps
+//     are taken back by an open only when KeptReadsTrusted finds the file
+//     looking as it did then, so another program's write, made while the
+//     table was open or after, is seen by the next open. While the table
+//     stays open such a write is seen only when it moves the count (8).
 //
 // Locks (open-file-description locks on bytes of the .dbf beyond any data;
 // docs/table-files.md has the offsets) and the states of one process:
