@@ -132,26 +132,6 @@ namespace tw::db::detail {
 
 namespace {
 
-// How much of a table one process keeps in memory: runs of 128 KB for scans
-// and single records for random access, each within a budget of bytes. A
-// working copy of 100,000 schedule records (about 125 MB) fits whole, so a
-// restriction or a chart build walks it without going back to the file: a
-// start walks it a dozen times, and with the budget at a quarter of that,
-// each walk over 50,000 records copied 30 MB from the system's cache again
-// (700 MB in all, a third of the start's system time). A walk over a larger
-// table reads what lies beyond the budget again from the file, which the
-// system keeps cached. Single records are read once each by the look-ups of
-// a push or a restriction: keeping tens of thousands of them cost more
-// memory than it saved reads.
-std::atomic<std::size_t> g_runBudget{std::size_t{128} << 20};
-constexpr std::size_t kCachedSingleBytes = std::size_t{1} << 20;
-// A walk that goes on from one run into the next reads this many runs at
-// once, kept or into the spare buffer beyond the budget (which stays under
-// a megabyte, the heap's): one call to the system and one look at the header
-// for each megabyte rather than for every 128 KB (a start walks its
-// schedule's tables several times, and a system call costs far more on
-// some machines).
-constexpr std::uint32_t kReadAheadRuns = 8;
 // A table nobody sees yet (MarkUnseenTable) is written in runs of this many
 // gathered blocks (about a megabyte) rather than held whole until its batch ends.
 constexpr std::size_t kRunBlocks = 16;
@@ -511,113 +491,31 @@ bool SharedTable::OpenInProcess(const std::string& path)
     return it != Registry().end() && !it->second.expired();
 }
 
-struct SharedTable::KeptOfTable {
-    std::pair<std::uint64_t, std::uint64_t> identity;
-    TableLook look;  // the file as what is kept was read
-    std::map<std::string, KeyMap> maps;
-    std::unordered_map<std::uint32_t, RecordBytes> runs;
-    std::size_t runBytes = 0;
-};
-
-namespace {
-// The tables closed last that had keys or runs to keep: a start opens and
-// closes many before its first push.
-constexpr std::size_t kKeptTables = 16;
-}  // namespace
-
-// The runs kept of closed tables, all together, stay within the same budget:
-// the memory a refresh of the chart reads its largest table into.
-std::size_t RunBudget()
-{
-    return g_runBudget.load(std::memory_order_relaxed);
-}
-
-void SetRunBudget(std::size_t bytes)
-{
-    g_runBudget.store(bytes, std::memory_order_relaxed);
-}
-
-std::vector<SharedTable::KeptOfTable>& SharedTable::KeptOfClosedTables()
-{
-    // Never destroyed: a table may close while the program's statics go.
-    static auto* kept = new std::vector<KeptOfTable>;
-    return *kept;
-}
-
-bool SharedTable::GiveBackKeptRuns()
-{
-    // Never waits: whoever holds the registry may be the one asking.
-    std::unique_lock lock(g_registryMutex, std::try_to_lock);
-    if (!lock)
-        return false;
-    for (KeptOfTable& k : KeptOfClosedTables())
-        if (!k.runs.empty()) {
-            k.runs.clear();
-            k.runBytes = 0;
-            return true;
-        }
-    return false;
-}
-
 void SharedTable::keepWhatWasRead()
 {
-    std::vector<KeptOfTable>& kept = KeptOfClosedTables();
-    for (auto it = kept.begin(); it != kept.end(); ++it)
-        if (it->identity == identity_) {
-            kept.erase(it);
-            break;
-        }
-    // Only what tells the truth of the file as it is now: nothing while a
-    // dead writer's journal is read through, or of a table nobody sees.
-    if (unseen_ || overlay_ || writing_ || identity_.second == 0)
-        return;
     KeptOfTable k;
-    for (auto& [id, m] : keyMaps_)
-        if (m.valid)
-            k.maps.emplace(id, std::move(m));
-    for (const auto& [chunk, run] : cache_)
-        k.runBytes += run.size();
-    if (k.runBytes > RunBudget())
-        k.runBytes = 0;
-    else
-        k.runs = std::move(cache_);
-    if ((k.maps.empty() && k.runs.empty()) || !readStamp_)
-        return;
     k.identity = identity_;
-    k.look = {prefix_, readStamp_};
-    if (!k.runs.empty())
-        SetRunMemoryReclaimer(&SharedTable::GiveBackKeptRuns);  // memory for new runs comes first
-    // The newest runs stay within the budget; older tables keep their maps.
-    std::size_t runBytes = k.runBytes;
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (runBytes + it->runBytes > RunBudget()) {
-            it->runs.clear();
-            it->runBytes = 0;
-        }
-        runBytes += it->runBytes;
+    // Only what tells the truth of the file as it is now: nothing while a
+    // dead writer's journal is read through, or of a table nobody sees, or
+    // when someone unseen may have written since it was read.
+    if (!unseen_ && !overlay_ && !writing_ && identity_.second != 0 && readStamp_) {
+        for (auto& [id, m] : keyMaps_)
+            if (m.valid)
+                k.maps.emplace(id, std::move(m));
+        k.runs = cache_.releaseRuns(k.runBytes);
+        k.look = {prefix_, readStamp_};
     }
-    kept.push_back(std::move(k));
-    if (kept.size() > kKeptTables)
-        kept.erase(kept.begin());
+    KeepOfClosedTable(std::move(k));
 }
 
 void SharedTable::takeWhatWasKept()
 {
-    std::vector<KeptOfTable>& kept = KeptOfClosedTables();
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-        if (it->identity != identity_)
-            continue;
-        KeptOfTable k = std::move(*it);
-        kept.erase(it);
-        if (!KeptReadsTrusted(k.look, {prefix_, readStamp_}, overlay_ != nullptr, unseen_))
-            return;
-        keyMaps_ = std::move(k.maps);
-        if (!k.runs.empty()) {
-            dropRuns();
-            cache_ = std::move(k.runs);
-        }
+    std::optional<KeptOfTable> k = TakeKeptOfTable(identity_);
+    if (!k || !KeptReadsTrusted(k->look, {prefix_, readStamp_}, overlay_ != nullptr, unseen_))
         return;
-    }
+    keyMaps_ = std::move(k->maps);
+    if (!k->runs.empty())
+        cache_.adoptRuns(std::move(k->runs));
 }
 
 SharedTable::~SharedTable()
@@ -714,11 +612,14 @@ void SharedTable::load(const TableFiles& files)
     hdr = ParseHeaderState(head.data());
     for (const auto& f : layout.fields)
         fieldDefs.push_back(f.def);
-    chunkRecords_ = std::max<std::uint32_t>(1, 131072u / layout.recordLength);
+    cache_.setRecordLength(layout.recordLength);
     pending_.setRecordLength(layout.recordLength);
     const std::size_t recordBytes = static_cast<std::size_t>(hdr.recordCount) * layout.recordLength;
-    if (hdr.recordCount > 0 && hdr.recordCount <= chunkRecords_ && recordBytes <= records.size())
-        cache_.emplace(0, RecordBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
+    if (hdr.recordCount > 0 && hdr.recordCount <= cache_.runRecords() && recordBytes <= records.size()) {
+        KeptRuns first;
+        first.emplace(0, RecordBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
+        cache_.adoptRuns(std::move(first));
+    }
 
     if (layout.hasMemoFields()) {
         if (files.memo.empty())
@@ -781,33 +682,6 @@ bool SharedTable::readHeader(bool locked)
     return true;
 }
 
-void SharedTable::dropRuns()
-{
-    for (auto& [k, v] : cache_)
-        if (pool_.size() < 8)
-            pool_.push_back(std::move(v));
-    cache_.clear();
-    spareRuns_ = 0;
-    lastChunk_ = UINT32_MAX;
-    lastChunkData_ = nullptr;
-}
-
-void SharedTable::forgetRun(std::uint32_t chunk)
-{
-    auto it = cache_.find(chunk);
-    if (it != cache_.end()) {
-        if (pool_.size() < 8)
-            pool_.push_back(std::move(it->second));
-        cache_.erase(it);
-    }
-    if (spareRuns_ > 0 && chunk >= spareFirst_ && chunk - spareFirst_ < spareRuns_)
-        spareRuns_ = 0;
-    if (chunk == lastChunk_) {
-        lastChunk_ = UINT32_MAX;
-        lastChunkData_ = nullptr;
-    }
-}
-
 void SharedTable::stampReads()
 {
     readStamp_ = unseen_ ? std::nullopt : StampOfFile(path, identity_);
@@ -816,11 +690,7 @@ void SharedTable::stampReads()
 void SharedTable::invalidate()
 {
     stampReads();  // whatever is read from now on is read after it
-    dropRuns();
-    singles_.clear();
-    lastSingleData_ = nullptr;
-    lastChunk_ = UINT32_MAX;
-    lastChunkData_ = nullptr;
+    cache_.clear();
     lastRecno_ = 0;
     for (auto& [k, o] : orders_) {
         o.valid = false;
@@ -856,28 +726,6 @@ void SharedTable::startWriteEpoch()
 
 // ------------------------------------------------------------------ records
 
-std::uint8_t* SharedTable::cachedRecord(std::uint32_t recno)
-{
-    const std::uint32_t chunk = (recno - 1) / chunkRecords_;
-    const std::size_t at = static_cast<std::size_t>((recno - 1) % chunkRecords_) * layout.recordLength;
-    if (chunk == lastChunk_ && lastChunkData_)
-        return lastChunkData_ + at;
-    auto it = cache_.find(chunk);
-    if (it != cache_.end())
-        return it->second.data() + at;
-    if (spareRuns_ > 0 && chunk >= spareFirst_ && chunk - spareFirst_ < spareRuns_)
-        return spareRun_.data() + static_cast<std::size_t>(chunk - spareFirst_) * chunkRecords_ * layout.recordLength
-            + at;
-    if (recno == lastSingle_ && lastSingleData_)
-        return lastSingleData_;
-    auto s = singles_.find(recno);
-    if (s == singles_.end())
-        return nullptr;
-    lastSingle_ = recno;
-    lastSingleData_ = s->second.data();
-    return lastSingleData_;
-}
-
 const std::uint8_t* SharedTable::record(std::uint32_t recno)
 {
     const std::uint8_t* rec = readRecord(recno);
@@ -894,7 +742,7 @@ const std::uint8_t* SharedTable::readRecord(std::uint32_t recno)
     assert(!writing_ || base_.recordCount <= hdr.recordCount);  // 8
     const std::uint32_t prev = lastRecno_;
     lastRecno_ = recno;
-    if (const std::uint8_t* p = cachedRecord(recno))
+    if (const std::uint8_t* p = cache_.find(recno))
         return p;
     if (writing_)
         if (const std::uint8_t* pend = pending_.find(recno))
@@ -902,101 +750,39 @@ const std::uint8_t* SharedTable::readRecord(std::uint32_t recno)
     const bool sequential = prev != 0 && (recno == prev + 1 || recno + 1 == prev);
     if (!sequential) {
         // Random access (locate, goTo): read just this record.
-        if (singles_.size() >= std::max<std::size_t>(64, kCachedSingleBytes / layout.recordLength))
-            singles_.clear();
         std::vector<std::uint8_t> buf(layout.recordLength);
         readRecordFromDisk(recno, buf.data());
-        lastSingle_ = recno;
-        lastSingleData_ = singles_.insert_or_assign(recno, std::move(buf)).first->second.data();
-        return lastSingleData_;
+        return cache_.keepSingle(recno, std::move(buf));
     }
     return readRuns(recno, prev);
 }
 
 std::uint8_t* SharedTable::readRuns(std::uint32_t recno, std::uint32_t prev)
 {
-    const std::uint32_t chunk = (recno - 1) / chunkRecords_;
-    const std::size_t runBytes = static_cast<std::size_t>(chunkRecords_) * layout.recordLength;
-    // Within the budget a run is kept. Beyond it the runs already kept stay
-    // and this one is read into the spare buffer: a walk over a larger
-    // table then reads again only what lies beyond the budget, not the whole
-    // table (which dropping the kept runs to make room would cost).
-    const std::size_t mostKept = std::max<std::size_t>(2, RunBudget() / runBytes);
-    const bool keep = !passingThrough_ && cache_.size() < mostKept;
-    ExpectRunBytes(static_cast<std::size_t>(hdr.recordCount) * layout.recordLength);
-    // A walk that has just crossed into this run goes on into the next ones;
-    // a look-up or a walk that is only starting reads this run alone.
-    std::uint32_t runs = 1;
-    if (prev != 0 && recno == prev + 1 && (prev - 1) / chunkRecords_ + 1 == chunk) {
-        runs = keep ? static_cast<std::uint32_t>(std::min<std::size_t>(kReadAheadRuns, mostKept - cache_.size()))
-                    : kReadAheadRuns;
-        runs = std::min(runs, (hdr.recordCount - 1) / chunkRecords_ - chunk + 1);
-        // A run held already stays the one copy of its records.
-        for (std::uint32_t i = 1; i < runs; ++i)
-            if (cache_.count(chunk + i)) {
-                runs = i;
-                break;
-            }
-    }
-    const std::uint32_t firstRec = chunk * chunkRecords_ + 1;
-    const std::uint32_t n = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(std::uint64_t{runs} * chunkRecords_, hdr.recordCount - firstRec + 1));
-    std::array<RecordBytes, kReadAheadRuns> kept;
-    std::array<std::uint8_t*, kReadAheadRuns> data{};
-    if (keep) {
-        for (std::uint32_t i = 0; i < runs; ++i) {
-            if (!pool_.empty()) {
-                kept[i] = std::move(pool_.back());
-                pool_.pop_back();
-            }
-            const std::uint32_t inRun = std::min(chunkRecords_, n - i * chunkRecords_);
-            kept[i].resize(static_cast<std::size_t>(inRun) * layout.recordLength);  // not zeroed: filled below
-            data[i] = kept[i].data();
-        }
-    } else {
-        spareRuns_ = 0;
-        spareRun_.resize(static_cast<std::size_t>(n) * layout.recordLength);  // not zeroed: filled below
-        for (std::uint32_t i = 0; i < runs; ++i)
-            data[i] = spareRun_.data() + i * runBytes;
-    }
-    auto at = [&](std::uint32_t r) {
-        const std::uint32_t i = r - firstRec;
-        return data[i / chunkRecords_] + static_cast<std::size_t>(i % chunkRecords_) * layout.recordLength;
-    };
+    RecordCache::RunRead r;
+    cache_.beginRunRead(r, recno, prev, hdr.recordCount);
+    const std::uint32_t runRecords = cache_.runRecords(), firstRec = r.firstRecord, n = r.records;
+    const auto at = [&](std::uint32_t rec) { return r.at(rec, runRecords, layout.recordLength); };
     const std::uint64_t off =
         layout.headerLength + static_cast<std::uint64_t>(firstRec - 1) * layout.recordLength;
     // Records a batch of this process gathered are not on disk yet.
     const std::uint32_t onDisk = writing_ ? base_.recordCount : hdr.recordCount;
     const std::uint32_t fromDisk = firstRec > onDisk ? 0 : std::min(n, onDisk - firstRec + 1);
     if (fromDisk > 0) {
-        std::array<ReadPart, kReadAheadRuns> parts;
+        std::array<ReadPart, RecordCache::kReadAheadRuns> parts;
         std::size_t count = 0;
-        for (std::uint32_t done = 0; done < fromDisk; done += chunkRecords_, ++count)
-            parts[count] = {data[count], static_cast<std::size_t>(std::min(chunkRecords_, fromDisk - done))
-                                             * layout.recordLength};
+        for (std::uint32_t done = 0; done < fromDisk; done += runRecords, ++count)
+            parts[count] = {r.data[count],
+                            static_cast<std::size_t>(std::min(runRecords, fromDisk - done)) * layout.recordLength};
         readChecked(off, parts.data(), count, 0);
     }
-    for (std::uint32_t r = firstRec + fromDisk; r < firstRec + n; ++r)  // gathered records only, laid over zeros
-        std::memset(at(r), 0, layout.recordLength);
+    for (std::uint32_t rec = firstRec + fromDisk; rec < firstRec + n; ++rec)  // gathered only, laid over zeros
+        std::memset(at(rec), 0, layout.recordLength);
     if (writing_)
-        pending_.forRange(firstRec, firstRec + n, [&](std::uint32_t r, const std::uint8_t* bytes) {
-            std::memcpy(at(r), bytes, layout.recordLength);
+        pending_.forRange(firstRec, firstRec + n, [&](std::uint32_t rec, const std::uint8_t* bytes) {
+            std::memcpy(at(rec), bytes, layout.recordLength);
         });
-    // Single copies of records in these runs are superseded by the runs.
-    for (std::uint32_t r = firstRec; r < firstRec + n; ++r)
-        singles_.erase(r);
-    if (lastSingle_ >= firstRec && lastSingle_ < firstRec + n)
-        lastSingleData_ = nullptr;
-    if (keep)
-        for (std::uint32_t i = 0; i < runs; ++i)
-            cache_.emplace(chunk + i, std::move(kept[i]));
-    else {
-        spareFirst_ = chunk;
-        spareRuns_ = runs;
-    }
-    lastChunk_ = chunk;
-    lastChunkData_ = data[0];
-    return lastChunkData_ + static_cast<std::size_t>((recno - 1) % chunkRecords_) * layout.recordLength;
+    return cache_.endRunRead(r, recno);
 }
 
 void SharedTable::readRecordFromDisk(std::uint32_t recno, std::uint8_t* out)
@@ -1265,10 +1051,10 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
     }
     try {
         if (isAppend) {
-            forgetRun((recno - 1) / chunkRecords_);
+            cache_.forgetRun((recno - 1) / cache_.runRecords());
             recordChanged(recno, nullptr, rec);
         } else {
-            if (std::uint8_t* p = cachedRecord(recno))
+            if (std::uint8_t* p = cache_.find(recno))
                 std::memcpy(p, rec, layout.recordLength);
             recordChanged(recno, &old, rec);
         }
@@ -1653,7 +1439,7 @@ void SharedTable::feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec)
     alongWalk_.reset();
 }
 
-SharedTable::KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool foldCase)
+KeyMap& SharedTable::keyMap(const std::vector<int>& fields, bool foldCase)
 {
     KeyMap& m = keyMaps_[KeyMapId(fields, foldCase)];
     if (!m.valid) {

@@ -155,12 +155,6 @@ std::string IndexDefsText(const std::vector<IndexDef>& defs);
 // The field an index expression names, and whether it is UPPER(field).
 bool ParseIndexExpression(const std::string& expr, std::string& field, bool& upper);
 
-// The bytes of runs a table keeps in memory for its walks, and the runs of
-// closed tables kept, all together. A walk over a larger table reads what
-// lies beyond it from the file again. Tests of such walks set a smaller one.
-std::size_t RunBudget();
-void SetRunBudget(std::size_t bytes);
-
 // Write batches (WriteBatch in table.h): while one is open, record writes
 // are gathered per table and written at the end as one write over every
 // table the batch touched (one journal per table and a batch journal).
@@ -299,8 +293,8 @@ public:
     // One such map waits at a time: asking for another one drops it.
     void prepareCandidatesAlongWalk(const std::vector<int>& fields, bool foldCase = false);
     bool candidatesReady(const std::vector<int>& fields, bool foldCase = false) const;
-    // Reading through (see passingThrough_) on or off; what it was.
-    bool exchangePassingThrough(bool on) { return std::exchange(passingThrough_, on); }
+    // Reading through (RecordCache::exchangePassingThrough) on or off; what it was.
+    bool exchangePassingThrough(bool on) { return cache_.exchangePassingThrough(on); }
     std::string keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase = false) const;
     // The same into key (emptied first), so that a walk reuses one string.
     void keyOf(const std::vector<int>& fields, const std::uint8_t* rec, bool foldCase, std::string& key) const;
@@ -336,45 +330,16 @@ private:
 
     std::array<std::uint8_t, 32> prefix_{};
     HeaderState hdr;
-    std::uint32_t chunkRecords_ = 1;
-    std::unordered_map<std::uint32_t, RecordBytes> cache_;  // runs of records, for scans
-    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>>
-        singles_;  // single records, for random access
-    // The single record read or found last: a record compared field by
-    // field is looked for once, not once per field.
-    std::uint32_t lastSingle_ = 0;
-    std::uint8_t* lastSingleData_ = nullptr;
-    std::vector<RecordBytes> pool_;  // run buffers to reuse (no fresh pages per run)
-    // The runs read last beyond the budget, one after another: from
-    // spareFirst_ on, spareRuns_ of them (none when 0).
-    RecordBytes spareRun_;
-    std::uint32_t spareFirst_ = 0;
-    std::uint32_t spareRuns_ = 0;
-    // While set, runs read from the file go to the spare buffer and are not
-    // kept: a walk that looks at each record once (a key map's build) reads
-    // through a megabyte instead of taking the table's size in fresh memory.
-    bool passingThrough_ = false;
+    RecordCache cache_;  // the records held (record_cache.h)
     // Editing passes open over the table, and the records the outermost one
     // holds locked (none when 0).
     int editingPasses_ = 0;
     std::uint32_t heldRecords_ = 0;
-    void dropRuns();
     std::uint32_t lastRecno_ = 0;
-    std::uint32_t lastChunk_ = UINT32_MAX;
-    std::uint8_t* lastChunkData_ = nullptr;
-    std::uint8_t* cachedRecord(std::uint32_t recno);
     // Reads the run that holds recno, and with it the runs after it when a
     // walk goes on into them; keeps them or puts them in the spare buffer.
     std::uint8_t* readRuns(std::uint32_t recno, std::uint32_t prev);
-    // Forgets a run kept or in the spare buffer (a record appended to it).
-    void forgetRun(std::uint32_t chunk);
     std::map<std::string, Order> orders_;
-    struct KeyMap {
-        std::vector<int> fields;
-        bool foldCase = false;
-        bool valid = false;
-        KeyHashIndex map;  // by the hash of keyOf
-    };
     KeyMap& keyMap(const std::vector<int>& fields, bool foldCase);
     static std::string KeyMapId(const std::vector<int>& fields, bool foldCase);
     std::vector<std::uint32_t> found_;  // what candidates() found last
@@ -391,15 +356,9 @@ private:
     void feedAlongWalk(std::uint32_t recno, const std::uint8_t* rec);
     const std::uint8_t* readRecord(std::uint32_t recno);
     // The key maps and the runs read outlive the table's last cursor for a
-    // while, with what the file looked like when it closed: the shared
-    // tables are opened for each push and closed after it, a refresh closes
-    // and opens every table, and one opened again unchanged takes them back
-    // instead of reading every record again.
-    struct KeptOfTable;
-    static std::vector<KeptOfTable>& KeptOfClosedTables();  // under the registry's lock
+    // while (KeptOfTable, record_cache.h).
     void keepWhatWasRead();
     void takeWhatWasKept();
-    static bool GiveBackKeptRuns();
     // The file as what is held was read (record_cache.h); none when a
     // change of someone unseen may have come between.
     std::optional<FileStamp> readStamp_;
