@@ -5,9 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/db/dbf_format.h"
 #include "platform/db/fileio.h"
-#include "platform/db/tableops.h"
 
 namespace tw::db::detail {
 
@@ -285,30 +283,3 @@ void RecordCache::adoptRuns(KeptRuns runs)
 }
 
 }  // namespace tw::db::detail
-
-namespace tw::db {
-
-std::optional<TableStamp> StampTable(const std::string& path)
-{
-    if (path.empty())
-        return std::nullopt;
-    try {
-        const auto file = Fs().open(path, OpenMode::ReadOnly);
-        std::uint8_t header[kHeaderPrefix] = {};
-        if (file->readAt(0, header, sizeof header) != sizeof header)
-            return std::nullopt;
-        // Looked at after the header was read: a write between the two shows
-        // in the next stamp's header.
-        const auto identity = file->identity();
-        const auto stamp = detail::StampOfFile(path, identity);
-        if (!stamp)
-            return std::nullopt;
-        const HeaderState state = ParseHeaderState(header);
-        return TableStamp{identity.first,     identity.second,  stamp->size,         stamp->modifiedNs,
-                          stamp->changedNs,   state.recordCount, state.changeCounter};
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace tw::db

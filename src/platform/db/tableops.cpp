@@ -494,6 +494,29 @@ void RecoverTable(const std::string& folder, const std::string& name)
     ForTable(AskedPath(folder, name), [&] { RecoverTableFiles(folder, name); });
 }
 
+std::optional<TableStamp> StampTable(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    try {
+        const auto file = Fs().open(path, OpenMode::ReadOnly);
+        std::uint8_t header[kHeaderPrefix] = {};
+        if (file->readAt(0, header, sizeof header) != sizeof header)
+            return std::nullopt;
+        // Looked at after the header was read: a write between the two shows
+        // in the next stamp's header.
+        const auto identity = file->identity();
+        const auto stamp = StampOfFile(path, identity);
+        if (!stamp)
+            return std::nullopt;
+        const HeaderState state = ParseHeaderState(header);
+        return TableStamp{identity.first,     identity.second,  stamp->size,         stamp->modifiedNs,
+                          stamp->changedNs,   state.recordCount, state.changeCounter};
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 bool TableExists(const std::string& folder, const std::string& name)
 {
     return !FindTableFiles(folder, name).dbf.empty();
