@@ -255,8 +255,8 @@ void SharedTable::beginWrite(bool bounded)
         // A program that does not raise the counter may have written since
         // what this process holds was read: then nothing it holds may
         // outlive the close, as this write's own stamp would vouch for it.
-        if (readStamp_ && StampOfFile(path, identity_) != readStamp_)
-            readStamp_.reset();
+        if (cache_.readStamp() && StampOfFile(path, identity_) != cache_.readStamp())
+            cache_.setReadStamp(std::nullopt);
         trimUncounted();
     } catch (...) {
         file->unlock(kLockHeader, 1);
@@ -484,7 +484,7 @@ void SharedTable::finishWrite()
     if (undoBytes > kKeptUndoBytes)
         std::vector<RecordWrite>().swap(undo_);
     // The file as this write left it, what is held having been read from it.
-    if (readStamp_)
+    if (cache_.readStamp())
         stampReads();
     writing_ = false;
     file->unlock(kLockHeader, 1);

@@ -175,6 +175,11 @@ public:
     // megabyte instead of taking the table's size in fresh memory.
     bool exchangePassingThrough(bool on) { return std::exchange(passingThrough_, on); }
 
+    // The file as what is held was read (invariant 1); none when a change
+    // of someone unseen may have come between.
+    const std::optional<FileStamp>& readStamp() const { return readStamp_; }
+    void setReadStamp(std::optional<FileStamp> stamp) { readStamp_ = stamp; }
+
     // The runs kept, handed over at the close (none when they exceed the
     // budget); their bytes in runBytes.
     KeptRuns releaseRuns(std::size_t& runBytes);
@@ -201,6 +206,7 @@ private:
     bool passingThrough_ = false;
     std::uint32_t lastRun_ = UINT32_MAX;
     std::uint8_t* lastRunData_ = nullptr;
+    std::optional<FileStamp> readStamp_;
 };
 
 }  // namespace tw::db::detail

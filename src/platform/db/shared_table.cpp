@@ -498,12 +498,12 @@ void SharedTable::keepWhatWasRead()
     // Only what tells the truth of the file as it is now: nothing while a
     // dead writer's journal is read through, or of a table nobody sees, or
     // when someone unseen may have written since it was read.
-    if (!unseen_ && !overlay_ && !writing_ && identity_.second != 0 && readStamp_) {
+    if (!unseen_ && !overlay_ && !writing_ && identity_.second != 0 && cache_.readStamp()) {
         for (auto& [id, m] : keyMaps_)
             if (m.valid)
                 k.maps.emplace(id, std::move(m));
         k.runs = cache_.releaseRuns(k.runBytes);
-        k.look = {prefix_, readStamp_};
+        k.look = {prefix_, cache_.readStamp()};
     }
     KeepOfClosedTable(std::move(k));
 }
@@ -511,7 +511,7 @@ void SharedTable::keepWhatWasRead()
 void SharedTable::takeWhatWasKept()
 {
     std::optional<KeptOfTable> k = TakeKeptOfTable(identity_);
-    if (!k || !KeptReadsTrusted(k->look, {prefix_, readStamp_}, overlay_ != nullptr, unseen_))
+    if (!k || !KeptReadsTrusted(k->look, {prefix_, cache_.readStamp()}, overlay_ != nullptr, unseen_))
         return;
     keyMaps_ = std::move(k->maps);
     if (!k->runs.empty())
@@ -684,7 +684,7 @@ bool SharedTable::readHeader(bool locked)
 
 void SharedTable::stampReads()
 {
-    readStamp_ = unseen_ ? std::nullopt : StampOfFile(path, identity_);
+    cache_.setReadStamp(unseen_ ? std::nullopt : StampOfFile(path, identity_));
 }
 
 void SharedTable::invalidate()

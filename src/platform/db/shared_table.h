@@ -359,9 +359,7 @@ private:
     // while (KeptOfTable, record_cache.h).
     void keepWhatWasRead();
     void takeWhatWasKept();
-    // The file as what is held was read (record_cache.h); none when a
-    // change of someone unseen may have come between.
-    std::optional<FileStamp> readStamp_;
+    // Takes the file's stamp for what is read from now on (record_cache.h).
     void stampReads();
     std::int64_t live_ = -1;
     std::pair<std::uint64_t, std::uint64_t> identity_{};
