@@ -6,6 +6,7 @@
 #include "platform/db/types.h"
 #include "platform/registry/registry.h"
 #include "settings/pathcase.h"
+#include "widgets/keptfolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,19 @@ QString AliasPath(const db::AliasConfig& session, const QString& alias)
     }
     throw db::DbError(db::ErrorCode::InvalidAlias,
                       "The database name (alias) \"" + alias.toStdString() + "\" has no folder (PATH)");
+}
+
+QStringList DatabaseFolders(const data::SessionSettings& settings, const db::AliasConfig& session)
+{
+    QStringList folders = widgets::KeptFolders(settings);
+    for (const std::string& alias : session.GetAliasNames()) {
+        try {
+            folders << AliasPath(session, QString::fromStdString(alias));
+        } catch (const std::exception&) {
+            // A name without a folder points at nothing a rename could take away.
+        }
+    }
+    return folders;
 }
 
 namespace {

@@ -16,6 +16,10 @@
 #include <future>
 #include <string>
 
+namespace tw::data {
+struct SessionSettings;
+}  // namespace tw::data
+
 namespace tw::db {
 class AliasConfig;
 class Database;
@@ -44,6 +48,11 @@ bool FolderHoldsFile(const QString& folder, const QString& fileName);
 // The folder of a database name as the disk spells it. Throws DbError for a
 // name that is unknown or has no PATH.
 QString AliasPath(const db::AliasConfig& session, const QString& alias);
+
+// The folders the run's tables live in: the schedule's, the estimating
+// database's and the program's own (settings), and those every database
+// name points at. The shell views keep their names.
+QStringList DatabaseFolders(const data::SessionSettings& settings, const db::AliasConfig& session);
 
 // The name a database is reached under and its folder.
 struct DatabaseInUse {

@@ -12,8 +12,6 @@
 #include "platform/db/database.h"
 #include "settings/volumes.h"
 #include "ui_databaseselection.h"
-#include "widgets/folderpickers.h"
-#include "widgets/keptfolders.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -87,7 +85,6 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     ui->FileListBox->SetFileFilter(QStringLiteral("*.dbf"));
     ui->DirectoryListBox->SetShellList(ui->FileListBox);
     ui->DirectoryListBox->SetSelectedPathName(QDir::homePath());
-    widgets::GuardFolderPicker(*ui->DirectoryListBox, *ui->FileListBox, [this] { return DatabaseFolders(); });
 
     WaitOnSave = new QTimer(this);
     WaitOnSave->setObjectName(QStringLiteral("WaitOnSave"));
@@ -104,19 +101,6 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
 DatabaseSelection::~DatabaseSelection()
 {
     RestoreCursor();
-}
-
-QStringList DatabaseSelection::DatabaseFolders() const
-{
-    QStringList folders = widgets::KeptFolders(mainScreen_->Session().State);
-    for (const std::string& alias : session_.GetAliasNames()) {
-        try {
-            folders << AliasPath(session_, QString::fromStdString(alias));
-        } catch (const std::exception&) {
-            // A name without a folder points at nothing a rename could take away.
-        }
-    }
-    return folders;
 }
 
 void DatabaseSelection::Fill(int helpLevel)

@@ -74,9 +74,6 @@ public:
     void Fill(int helpLevel);
     void ShowAliasPath(const QString& alias);
     QString StatusText() const;
-    // What the folder pickers must not rename: the run's database folders
-    // and those of every database name.
-    QStringList DatabaseFolders() const;
 
     void ChangeDefaultsClick();
     void CreateNewAliasClick();

@@ -2,11 +2,13 @@
 
 #include "session/appservices.h"
 #include "app/features/allfeatures.h"
+#include "app/databasenames.h"
 #include "app/mainpagecontrol.h"
 #include "app/messagebox.h"
 #include "query/querypage.h"
 #include "chart/colourvalue.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/shell/fcrenamerule.h"
 #include "controls/status/fcstatusbar.h"
 #include "data/datetimetext.h"
 #include "platform/db/aliases.h"
@@ -58,6 +60,9 @@ TMainScreen::TMainScreen(AppSession& session, QWidget* parent)
     session_.Interface().Attach(userInterface_.get());
     // The window's own view of the data module is the page control.
     session_.Data().Bind(session_.State);
+    // Every shell view of the run keeps the names of the folders its tables live in.
+    controls::shell::SetProgramFoldersSource(
+        [this] { return DatabaseFolders(session_.State, session_.Data().Aliases); });
 
     ui->setupUi(this);
     controls::TFcFormKeys::Install(this);
@@ -117,6 +122,7 @@ TMainScreen::~TMainScreen()
     const QList<QWidget*> widgets = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QPointer<QWidget>& widget : std::vector<QPointer<QWidget>>(widgets.begin(), widgets.end()))
         delete widget.data();
+    controls::shell::SetProgramFoldersSource({});
     // The session may outlive the window: nothing of it calls back here.
     session_.Data().Bind(session_.State);
     if (session_.Interface().Attached() == userInterface_.get())

@@ -16,7 +16,6 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fctabledataset.h"
 #include "ui_setupdialog.h"
-#include "widgets/folderpickers.h"
 
 #include <QDir>
 #include <QLabel>
@@ -222,8 +221,6 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
                                        | shell::sloShowHidden | shell::sloDynamicRefresh
                                        | shell::sloHideFoldersWhenLinkedToTree);
     this->ui->DirectoryListBox2->SetShellList(this->ui->FileListBox2);
-    widgets::GuardFolderPicker(*this->ui->DirectoryListBox2, *this->ui->FileListBox2,
-                               [this] { return keptFolders_ ? keptFolders_() : QStringList(); });
 
     const SetupPageViews pages{*this, *this, *this, *this, *this, *this, *this};
     logic_ = std::make_unique<SetupDialogLogic>(pages, host, ui, settings, tables, volumes);

@@ -82,10 +82,6 @@ public:
     SetupDialogLogic& Logic() { return *logic_; }
     void done(int result) override;
 
-    // The folders the backup folder picker must not rename (besides the
-    // home folder): the run's database folders.
-    void SetKeptFolders(std::function<QStringList()> kept) { keptFolders_ = std::move(kept); }
-
     // The two file choosers: the company file and the mail program.
     controls::shell::TFcOpenDialog* OpenDialog1() const { return openDialog1_; }
     controls::shell::TFcOpenDialog* OpenDialog2() const { return openDialog2_; }
@@ -168,7 +164,6 @@ private:
     std::unique_ptr<controls::TTableDataSet> email_;
     std::unique_ptr<controls::TDataSource> emailSource_;
     std::unique_ptr<SetupDialogLogic> logic_;
-    std::function<QStringList()> keptFolders_;
     QString treeBase_;
     QString listFolder_;
     int quiet_ = 0;

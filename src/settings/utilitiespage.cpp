@@ -10,8 +10,6 @@
 #include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
-#include "widgets/folderpickers.h"
-#include "widgets/keptfolders.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -70,7 +68,6 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     files_->SetViewStyle(controls::vsList);
     files_->SetOptions(files_->Options() | shell::sloHideFoldersWhenLinkedToTree);
     folders_->SetShellList(files_);
-    widgets::GuardFolderPicker(*folders_, *files_, [this] { return widgets::KeptFolders(state_); });
 
     backupStatus_ = new controls::TFcStatusBar(media);
     backupStatus_->setObjectName(QStringLiteral("BackupStatusBar"));

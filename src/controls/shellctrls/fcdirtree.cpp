@@ -3,6 +3,7 @@
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcfilepickers.h"
+#include "controls/shell/fcrenamerule.h"
 #include "controls/shell/fcsystemimagelist.h"
 #include "controls/shellctrls/fcdirlistbox.h"
 #include "controls/shellctrls/fcfilelistbox.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -88,6 +90,11 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
     ShowError = [this](const QString& text) {
         QMessageBox::warning(this, QApplication::applicationName(), text);
     };
+    Confirm = [this](const QString& question) {
+        return QMessageBox::question(this, QApplication::applicationName(), question,
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    setEditTriggers(EditKeyPressed);
     SetReadOnly(true);
     SetHideSelection(false);
     setHeaderHidden(true);
@@ -100,8 +107,23 @@ TFcDirectoryTree::TFcDirectoryTree(QWidget* parent) : TFcCustomTreeView(parent)
         if (renaming_ || busy_ || !item->parent() || !NodeHasData(TFcTreeNode(item)))
             return;
         const QString path = GetPathFromNode(TFcTreeNode(item));
-        if (item->text(0) != path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))
-            RenameNode(TFcTreeNode(item), item->text(0));
+        const QString oldName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString typed = item->text(0);
+        if (typed == oldName)
+            return;
+        // The old name stays until the user said yes, asked once the
+        // editor has closed: a question inside the commit takes the focus
+        // from an editor the view still closes.
+        {
+            const QScopedValueRollback guard(renaming_, true);
+            item->setText(0, oldName);
+        }
+        QTimer::singleShot(0, this, [this, path, typed] {
+            if (!Confirm || !Confirm(RenameQuestion(path, typed)))
+                return;
+            if (const TFcTreeNode node = GetNodeFromPath(path))
+                RenameNode(node, typed);
+        });
     });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem*, QTreeWidgetItem*) { Change(); });
@@ -542,6 +564,9 @@ bool TFcDirectoryTree::RenameNode(TFcTreeNode node, const QString& newName)
 
 bool TFcDirectoryTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A name opens for editing by a key, never by a click.
+    if (trigger == SelectedClicked || trigger == DoubleClicked || trigger == AnyKeyPressed)
+        return false;
     // Drives are never renamed.
     if (index.isValid() && !index.parent().isValid() && trigger != QAbstractItemView::NoEditTriggers)
         return false;
@@ -552,8 +577,15 @@ bool TFcDirectoryTree::edit(const QModelIndex& index, EditTrigger trigger, QEven
 void TFcDirectoryTree::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F2 && !ReadOnly() && currentItem()) {
-        if (currentItem()->parent())
-            editItem(currentItem(), 0);
+        if (currentItem()->parent()) {
+            const QString why = ShellRenameRefusal(GetPathFromNode(TFcTreeNode(currentItem())));
+            if (!why.isEmpty()) {
+                if (ShowError)
+                    ShowError(why);
+            } else {
+                editItem(currentItem(), 0);
+            }
+        }
         event->accept();
         return;
     }

@@ -10,8 +10,10 @@
 //   tree->SetFileList(files);
 //   tree->SetDirectory(QDir::homePath());
 //
-// With ReadOnly off, F2 renames the selected folder (never a drive) and
-// CreateNewDir makes "New Folder", "New Folder1", ... in the selected one.
+// With ReadOnly off, F2 renames the selected folder (never a drive, never one
+// the rename rule of fcrenamerule.h keeps, and only once the user said yes
+// to the question; a click never opens a name) and CreateNewDir makes
+// "New Folder", "New Folder1", ... in the selected one.
 
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcvolumenames.h"
@@ -83,6 +85,8 @@ public:
     // Where the drives come from; the process's drive table by default.
     std::function<std::shared_ptr<const DriveTable>()> DriveSource;
     std::function<void(const QString& text)> ShowError;
+    // Asked before a typed name renames a folder; a message box by default.
+    std::function<bool(const QString& question)> Confirm;
 
     QSize sizeHint() const override { return {250, 150}; }
 

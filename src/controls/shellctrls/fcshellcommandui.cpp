@@ -1,6 +1,7 @@
 #include "controls/shellctrls/fcshellcommandui.h"
 
 #include "controls/shell/fcidlist.h"
+#include "controls/shell/fcrenamerule.h"
 #include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellnamespace.h"
 #include "controls/shell/fcshellutils.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -267,6 +269,25 @@ void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index)
     QAccessibleEvent event(view, QAccessible::NameChanged);
     event.setChild(child);
     QAccessible::updateAccessibility(&event);
+}
+
+bool MayOpenNameEditor(const QString& path, ShellCommandHooks& hooks, QWidget* owner)
+{
+    const QString why = ShellRenameRefusal(path);
+    if (why.isEmpty())
+        return true;
+    CompleteHooks(hooks, owner);
+    hooks.ShowError(why);
+    return false;
+}
+
+void RenameAfterQuestion(const QString& path, const QString& newName, ShellCommandHooks& hooks, QWidget* owner,
+                         std::function<void(bool yes)> answered)
+{
+    QTimer::singleShot(0, owner, [path, newName, &hooks, owner, answered = std::move(answered)] {
+        CompleteHooks(hooks, owner);
+        answered(hooks.Confirm(RenameQuestion(path, newName)));
+    });
 }
 
 bool RunDrop(const QMimeData* data, const QString& target, unsigned effect, ShellCommandHooks& hooks)

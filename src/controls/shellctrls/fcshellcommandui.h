@@ -39,13 +39,6 @@ struct ShellCommandHooks {
     // Told after a rename, delete, paste, drop or new folder changed the
     // files.
     std::function<void()> FilesChanged;
-    // Asked before the name of the item at path is opened for editing by a
-    // key or a menu: why it must keep its name (told through ShowError, and
-    // no editor opens), empty when it may be renamed. Unset: any item may.
-    std::function<QString(const QString& path)> RenameRefusal;
-    // Asked before a typed name renames the item at path on disk; false
-    // keeps the old name. Unset: no question.
-    std::function<bool(const QString& path, const QString& newName)> ConfirmRename;
 };
 
 // The library's own type for the items on the clipboard or in a drag.
@@ -73,6 +66,17 @@ bool RunShellCommand(ShellCommand command, const QStringList& paths, const QStri
 int AccessibleChildOf(QAbstractItemView* view, const QModelIndex& index);
 // Tells screen readers that the item at index took a new name.
 void AnnounceRenamed(QAbstractItemView* view, const QModelIndex& index);
+
+// Whether the name of the item at path may be opened for editing by a key
+// or a menu; when not, the reason (fcrenamerule.h) is told through
+// ShowError on owner.
+bool MayOpenNameEditor(const QString& path, ShellCommandHooks& hooks, QWidget* owner);
+// The rename of the item at path to the name typed, asked of the user once
+// the name editor has closed; answered hears whether the user said yes. A question
+// asked while the view still closes its editor takes the focus from it, and
+// the view then works on an editor its focus change freed.
+void RenameAfterQuestion(const QString& path, const QString& newName, ShellCommandHooks& hooks, QWidget* owner,
+                         std::function<void(bool yes)> answered);
 
 // Carries the files of a drop into target as effect says (copy, move or
 // link); errors go to ShowError. True when anything was carried.

@@ -42,23 +42,26 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
     folder_.OnChange = [this](TFcShellLocator*) { HandleOnFolderChanged(); };
     Items().CaptionEdited = [this](TFcListItem& item, const QString& text) {
         renamedCaption_.reset();
-        if (text == item.Caption || askingRename_)
-            return;
         TFcShellListData* data = DataOf(&item);
-        if (data && Commands.ConfirmRename) {
-            // The question takes the focus from the editor, which commits
-            // the typed text again meanwhile; the old caption goes back.
-            const QString old = item.Caption;
-            askingRename_ = true;
-            const bool yes = Commands.ConfirmRename(data->GetPathName(), text);
-            askingRename_ = false;
-            if (!yes) {
-                renamedCaption_ = std::make_pair(&item, old);
-                return;
-            }
-        }
-        RenameItem(&item, text);
+        if (!data || text == item.Caption)
+            return;
+        // The old caption stays until the user said yes; the editor commits
+        // once more when the focus leaves it after closing.
         renamedCaption_ = std::make_pair(&item, item.Caption);
+        if (renameAsked_)
+            return;
+        renameAsked_ = true;
+        const QString path = data->GetPathName();
+        RenameAfterQuestion(path, text, Commands, this, [this, path, text](bool yes) {
+            renameAsked_ = false;
+            // The item may have been read anew meanwhile: it is found by its path.
+            if (TFcListItem* item = yes ? ItemOfPath(path) : nullptr)
+                RenameItem(item, text);
+            if (refreshPending_ && !IsEditing()) {
+                refreshPending_ = false;
+                RefreshItems();
+            }
+        });
     };
     // The model writes the typed text after telling; the caption the rename
     // left (the new name, or the old one when refused) goes back on top.
@@ -69,13 +72,16 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
         item->Caption = renamedCaption_->second;
         renamedCaption_.reset();
         Items().Changed(item);
-        if (refreshPending_ && !IsEditing()) {
+        if (refreshPending_ && !IsEditing() && !renameAsked_) {
             refreshPending_ = false;
             RefreshItems();
         }
     });
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(ReportView()),
                                     static_cast<QAbstractItemView*>(IconView())}) {
+        // A name opens for editing by a key or a menu, never by a click: a
+        // click on the chosen item and a key typed after it rename nothing.
+        view->setEditTriggers(QAbstractItemView::EditKeyPressed);
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         view->viewport()->setAcceptDrops(true);
@@ -910,14 +916,17 @@ bool TFcCustomShellList::CreateNewFolder()
 
 bool TFcCustomShellList::EditName(TFcListItem* item)
 {
-    if (TFcShellListData* data = DataOf(item); data && Commands.RenameRefusal) {
-        if (const QString why = Commands.RenameRefusal(data->GetPathName()); !why.isEmpty()) {
-            CompleteHooks(Commands, this);
-            Commands.ShowError(why);
-            return false;
-        }
-    }
+    if (TFcShellListData* data = DataOf(item); data && !MayOpenNameEditor(data->GetPathName(), Commands, this))
+        return false;
     return EditItemCaption(item);
+}
+
+TFcListItem* TFcCustomShellList::ItemOfPath(const QString& path) const
+{
+    for (int i = 0; i < Items().Count(); ++i)
+        if (TFcShellListData* data = DataOf(Items().Item(i)); data && data->GetPathName() == path)
+            return Items().Item(i);
+    return nullptr;
 }
 
 void TFcCustomShellList::EditNamed(const QString& name)
@@ -1118,6 +1127,13 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
     }
     if (onView && event->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent*>(event)))
         return true;
+    // The view's own F2, without the command keys, keeps the rule as well.
+    if (onView && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+        && !IsEditing()) {
+        if (TFcListItem* item = ItemFocused(); item && !ReadOnly())
+            EditName(item);
+        return true;
+    }
     if (onViewport && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         TFcCustomListView::eventFilter(watched, event);

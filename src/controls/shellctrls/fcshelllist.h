@@ -14,7 +14,10 @@
 // Opening an item: a folder, or a link to one, is entered; a file is handed
 // to the desktop (after OnDblClickOpen, which may take it over), never run
 // by the list itself. A rename takes one name: no "/", not "." or "..", at
-// most 260 characters, and never replaces an existing item.
+// most 260 characters, and never replaces an existing item. A name opens
+// for editing by F2 or the menu's Rename only, and not for the items the
+// rename rule keeps (fcrenamerule.h); a typed name goes to the disk after
+// the user said yes to the question.
 
 #include "controls/shell/fcchangethread.h"
 #include "controls/shell/fcshellitemdata.h"
@@ -189,8 +192,10 @@ private:
     bool RunCommand(ShellCommand command, const std::vector<TFcListItem*>& items, bool forFolder);
     void EditNamed(const QString& name);
     // The name editor of a key's or a menu's Rename: not on an item whose
-    // name RenameRefusal keeps.
+    // name the rename rule keeps (fcrenamerule.h).
     bool EditName(TFcListItem* item);
+    // The item of the entry at path, when the list shows it.
+    TFcListItem* ItemOfPath(const QString& path) const;
 
     TFcShellLocator folder_;
     TFcShellListOptions options_ = kDefaultShellListOptions;
@@ -214,7 +219,7 @@ private:
     int deviceSubscription_ = 0;
     std::optional<std::pair<TFcListItem*, QString>> renamedCaption_;
     bool menuActive_ = false;
-    bool askingRename_ = false;  // ConfirmRename's question is open
+    bool renameAsked_ = false;  // a typed name waits for the rename question
     bool dragActive_ = false;
     QPoint dragStart_;
     // The button a press on an item may start a drag with.

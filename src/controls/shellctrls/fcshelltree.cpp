@@ -42,6 +42,7 @@ constexpr int kKeyboardDelayMs = 500;
 TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(parent)
 {
     setRootIsDecorated(false);
+    setEditTriggers(EditKeyPressed);
     resize(150, 150);
     SetImages(images_.List());
     timer_.setSingleShot(true);
@@ -755,22 +756,21 @@ void TFcCustomShellTree::closeEditor(QWidget* editor, QAbstractItemDelegate::End
 
 bool TFcCustomShellTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // A name opens for editing by a key or a menu, never by a click: a
+    // click on the chosen folder and a key typed after it rename nothing.
+    if (trigger == SelectedClicked || trigger == DoubleClicked || trigger == AnyKeyPressed)
+        return false;
     if (trigger != NoEditTriggers && trigger != CurrentChanged) {
         TFcShellTreeData* data = GetDataFromNode(TFcTreeNode(itemFromIndex(index)));
         if (data && (ReadOnly() || data->GetPathName().isEmpty()))
             return false;
-        // Every key and click comes here; only one that opens an editor is
-        // refused. The reason is said before the shell is asked whether the
-        // folder can be renamed at all: it says no for the user's home folder,
-        // and F2 there must not pass in silence.
+        // Every key comes here; only one that opens an editor is refused.
+        // The reason is said before the shell is asked whether the folder
+        // can be renamed at all: it says no for the user's home folder, and
+        // F2 there must not pass in silence.
         const bool opens = trigger == AllEditTriggers || (editTriggers() & trigger);
-        if (data && opens && !IsEditing() && Commands.RenameRefusal) {
-            if (const QString why = Commands.RenameRefusal(data->GetPathName()); !why.isEmpty()) {
-                CompleteHooks(Commands, this);
-                Commands.ShowError(why);
-                return false;
-            }
-        }
+        if (data && opens && !IsEditing() && !MayOpenNameEditor(data->GetPathName(), Commands, this))
+            return false;
         if (data && !data->GetEditable())
             return false;
     }
@@ -789,21 +789,18 @@ void TFcCustomShellTree::commitData(QWidget* editor)
         TFcCustomTreeView::commitData(editor);
         return;
     }
+    // The editor commits once more when the focus leaves it after closing.
     const QString text = line->text().trimmed();
-    if (text == node.Text() || askingRename_)
+    if (!IsEditing() || text == node.Text() || renameAsked_)
         return;
-    if (Commands.ConfirmRename) {
-        // The question takes the focus from the editor, which commits again
-        // and closes; the node may be read anew meanwhile.
-        const QPersistentModelIndex index(indexFromItem(node.Item()));
-        askingRename_ = true;
-        const bool yes = Commands.ConfirmRename(data->GetPathName(), text);
-        askingRename_ = false;
-        if (!yes || !index.isValid())
-            return;
-        node = TFcTreeNode(itemFromIndex(index));
-    }
-    RenameNode(node, text);
+    renameAsked_ = true;
+    const QPersistentModelIndex index(indexFromItem(node.Item()));
+    RenameAfterQuestion(data->GetPathName(), text, Commands, this, [this, index, text](bool yes) {
+        renameAsked_ = false;
+        // The node may have been read anew meanwhile.
+        if (yes && index.isValid())
+            RenameNode(TFcTreeNode(itemFromIndex(index)), text);
+    });
 }
 
 bool TFcCustomShellTree::RenameNode(TFcTreeNode node, const QString& text)

@@ -21,6 +21,10 @@
 // a folder read and found empty) is watched for folder names (file names too
 // with stoIncludeNonFolders), as the system watches one folder and not a
 // subtree. A refresh reads again every folder read before.
+//
+// A folder's name opens for editing by F2 or the menu's Rename only, and
+// not for the folders the rename rule keeps (fcrenamerule.h); a typed name
+// goes to the disk after the user said yes to the question.
 
 #include "controls/shell/fcchangethread.h"
 #include "controls/shell/fcshellitemdata.h"
@@ -217,7 +221,7 @@ private:
     bool deleting_ = false;
     bool menuActive_ = false;
     QTreeWidgetItem* editedItem_ = nullptr;
-    bool askingRename_ = false;  // ConfirmRename's question is open
+    bool renameAsked_ = false;  // a typed name waits for the rename question
     bool dragActive_ = false;
     QTimer scrollTimer_;
     QTimer hoverTimer_;

@@ -9,7 +9,6 @@
 #include "session/mainpage.h"
 #include "session/maintabs.h"
 #include "settings/unit/utilitieshosts.h"
-#include "widgets/keptfolders.h"
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -327,7 +326,6 @@ void UtilitiesFeature::RunSetupDialog(bool accountingPage)
         settings::SetupTables{d.ParamsTable, d.ETable, d.QBSetupTable, d.MyCompanyTable}, *wiring_->volumes,
         &context_.Window);
     settings::TQMSetup& setup = *wiring_->setup;
-    setup.SetKeptFolders([this] { return widgets::KeptFolders(context_.Session.State); });
     wiring_->setupHost.Logic = &setup.Logic();
     setup.SetSearch(wiring_->search);
     controls::TFcTabSheet* page = accountingPage ? setup.QuickBooksSetupTab() : setup.Page(wiring_->setupPage);

@@ -198,6 +198,7 @@ TEST_F(ShellAccessibility, ARenamedItemIsAnnouncedAsTheChildThatSaysItsNewName)
     TFcShellTree tree;
     QStringList errors;
     tree.ShowError = [&](const QString& text) { errors << text; };
+    tree.Commands.Confirm = [](const QString&) { return true; };
     tree.BaseFolder()->SetPathName(base_);
     tree.show();
     TFcTreeNode alpha;
@@ -214,9 +215,8 @@ TEST_F(ShellAccessibility, ARenamedItemIsAnnouncedAsTheChildThatSaysItsNewName)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("uno"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(testing::SpinUntil([&] { return !tree.IsEditing(); }));
+    EXPECT_TRUE(testing::SpinUntil([&] { return QFileInfo(base_ + QStringLiteral("/alpha/uno")).isDir(); }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_TRUE(QFileInfo(base_ + QStringLiteral("/alpha/uno")).isDir());
     EXPECT_EQ(spoken(&tree, tree.indexFromItem(one.Item())), QStringLiteral("uno"));
 }
 

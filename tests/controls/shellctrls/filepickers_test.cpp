@@ -10,6 +10,7 @@
 #include "shellctrlsfixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -329,6 +330,58 @@ TEST_F(FilePickers, TreeRenamesAndMakesNewFolders)
     ASSERT_TRUE(tree.CreateNewDir());
     EXPECT_EQ(tree.GetDirectory(), root_ + QStringLiteral("/r/New Folder1"));
     EXPECT_TRUE(QFileInfo(root_ + QStringLiteral("/r/New Folder1")).isDir());
+}
+
+// F2 keeps the rule of every shell view: the home folder is refused with
+// its reason, a plain folder is renamed once the user said yes to the
+// question asked after the editor closed; a click opens no name.
+TEST_F(FilePickers, TreeF2RefusesTheHomeFolderAndAsksBeforeARename)
+{
+    Dir(QStringLiteral("r/plain"));
+    const QString home = Dir(QStringLiteral("home"));
+    TFcDirectoryTree tree;
+    tree.SetReadOnly(false);
+    QStringList errors, questions;
+    bool yes = false;
+    bool editingAsked = true;
+    tree.ShowError = [&](const QString& text) { errors << text; };
+    tree.Confirm = [&](const QString& question) {
+        questions << question;
+        editingAsked = tree.IsEditing();
+        return yes;
+    };
+    tree.resize(300, 400);
+    tree.show();
+    tree.setFocus();
+    tree.SetDirectory(home);
+    QTest::keyClick(&tree, Qt::Key_F2);
+    EXPECT_FALSE(tree.IsEditing());
+    EXPECT_EQ(errors, QStringList{"\"" + QDir::toNativeSeparators(home) + "\" is or holds your home folder and keeps its name."});
+
+    const QString plain = root_ + QStringLiteral("/r/plain");
+    tree.SetDirectory(plain);
+    const QRect chosen = tree.visualItemRect(tree.currentItem());
+    QTest::qWait(3 * QApplication::doubleClickInterval());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, chosen.center());
+    static_cast<void>(QTest::qWaitFor([&] { return tree.IsEditing(); }, 2 * QApplication::doubleClickInterval()));
+    EXPECT_FALSE(tree.IsEditing()) << "a click on the chosen folder opened its name";
+    for (const bool answer : {false, true}) {
+        yes = answer;
+        QTest::keyClick(&tree, Qt::Key_F2);
+        QLineEdit* editor = testing::OpenEditor(tree.viewport());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_2);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(testing::SpinUntil([&] { return questions.size() == (answer ? 2 : 1); })) << "no question";
+        EXPECT_FALSE(editingAsked) << "asked while the name editor was open";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QFileInfo(plain + "2").isDir(), answer);
+        EXPECT_EQ(QFileInfo(plain).isDir(), !answer);
+    }
+    EXPECT_EQ(questions.value(0), "Rename \"" + QDir::toNativeSeparators(plain) + "\" to \"plain2\"?");
+    EXPECT_EQ(tree.GetDirectory(), plain + "2");
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(FilePickers, MountsComeAndGoWithTheirNodes)

@@ -533,9 +533,10 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("gamma"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
+    // The rename goes to the disk once the question after the editor said yes.
+    EXPECT_TRUE(testing::SpinUntil([&] { return QFileInfo(base_ + "/gamma").isDir(); }));
+    EXPECT_FALSE(tree->IsEditing());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
-    EXPECT_TRUE(QFileInfo(base_ + "/gamma").isDir());
     EXPECT_FALSE(QFileInfo::exists(base_ + "/beta"));
     EXPECT_TRUE(Child(root, QStringLiteral("gamma")));
 
@@ -546,8 +547,8 @@ TEST_F(ShellTreeCommands, KeysRenameAndDelete)
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("alpha"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
-    EXPECT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(testing::SpinUntil([&] { return errors_.size() == 1; }));
+    EXPECT_FALSE(tree->IsEditing());
     EXPECT_TRUE(Child(root, QStringLiteral("gamma")));
 
     tree->setCurrentItem(Child(root, QStringLiteral("gamma")).Item());
@@ -584,8 +585,7 @@ TEST_F(ShellTreeCommands, ChangesAreToldAndARenameMovesTheLinkedList)
     ASSERT_TRUE(editor);
     editor->setText(QStringLiteral("gamma"));
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(testing::SpinUntil([&] { return !tree->IsEditing(); }));
-    EXPECT_EQ(tree->SelectedPathName(), base_ + "/gamma");
+    ASSERT_TRUE(testing::SpinUntil([&] { return tree->SelectedPathName() == base_ + "/gamma"; }));
     EXPECT_EQ(list.Folder()->GetPathName(), base_ + "/gamma");
 
     choose_ = QStringLiteral("&Folder");
