@@ -515,9 +515,11 @@ TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
     ASSERT_NE(editor, nullptr);
     editor->setText("Renamed");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !folders->IsEditing(); }, 5000));
+    // The rename follows the question asked once the editor has closed.
     const QString renamed = QFileInfo(branch).path() + "/Renamed";
-    EXPECT_EQ(folders->SelectedPathName(), renamed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folders->SelectedPathName() == renamed; }, 5000))
+        << "the tree never moved to the renamed folder";
+    EXPECT_FALSE(folders->IsEditing());
     EXPECT_EQ(files->Folder()->GetPathName(), renamed);
     EXPECT_TRUE(shown().contains("ICharts.dbf", Qt::CaseInsensitive));
 

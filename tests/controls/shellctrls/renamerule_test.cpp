@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace tw::controls::shell {
 namespace {
 
@@ -63,6 +65,7 @@ protected:
         ShellControls::TearDown();
     }
 
+public:
     // The tree from the test's top folder, or the list of it.
     ShellView MakeTree()
     {
@@ -107,6 +110,7 @@ protected:
                 [list] { return list->CurrentView()->viewport(); },
                 [list] { return static_cast<QWidget*>(list->CurrentView()); }, [list] { return list->IsEditing(); }};
     }
+protected:
     void Click(const ShellView& view, const QString& name)
     {
         const QRect rect = view.rect(name);
@@ -178,7 +182,7 @@ TEST_F(RenameRuleTest, F2OnTheHomeOrAProgramsFolderIsRefusedWithAMessage)
             });
             QTest::keyClick(view.keys(), Qt::Key_F2);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 5000)) << "no box after F2";
-            EXPECT_EQ(texts, QStringList{r.text});
+            EXPECT_EQ(texts.join(" | "), r.text);
             EXPECT_FALSE(editingMeanwhile);
             EXPECT_FALSE(view.editing());
         }
@@ -217,6 +221,9 @@ TEST_F(RenameRuleTest, TheQuestionComesOnceTheEditorHasClosedAndTheAnswerIsWhatR
             QStringList texts;
             bool editingMeanwhile = true;
             tw::testing::ModalAnswers answer("the rename question", [&](QWidget* modal) {
+                // A button's letter presses it after a moment: the box is answered once.
+                if (!texts.isEmpty())
+                    return;
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 ASSERT_NE(box, nullptr);
                 texts << box->text();
@@ -227,7 +234,7 @@ TEST_F(RenameRuleTest, TheQuestionComesOnceTheEditorHasClosedAndTheAnswerIsWhatR
             EXPECT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 5000)) << "no question";
             EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000));
             QCoreApplication::processEvents();
-            EXPECT_EQ(texts, QStringList{question});
+            EXPECT_EQ(texts.join(" | "), question);
             EXPECT_FALSE(editingMeanwhile) << "the question came while the name editor was still open";
             EXPECT_FALSE(view.editing());
             EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(root_ + "/" + a.after).isDir(); }, 2000))
