@@ -24,6 +24,8 @@
 #include "support/countedbeeps.h"
 #include "support/framedfields.h"
 #include "support/typedfilename.h"
+#include "support/shellrenames.h"
+#include "controls/shellctrls/fcshellopensave.h"
 #include "pressbutton.h"
 #include "testapplication.h"
 
@@ -689,6 +691,84 @@ TEST_F(CustomerPageTest, ImportTakesAPictureNameTypedIntoTheOpenWindow)
         EXPECT_EQ(dialog->Image1()->pixmap().width(), 40) << c.name;
         EXPECT_TRUE(dialog->SaveButton()->isEnabled()) << c.name;
     }
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// The Open window of Import photo, worked as the user does: Up One Level
+// from the home folder; "home" clicked, clicked again after a pause, a key
+// and a click into the name box rename nothing; F2 on the home folder or on
+// the program's folder (the working copy's) is refused with a message; F2 on
+// a plain folder asks, and Yes, No and Escape are what reach the disk.
+TEST_F(CustomerPageTest, TheOpenWindowRenamesNoFolderByAClickAndAsksOnF2)
+{
+    const QString top = dir.filePath("top");
+    const QString home = top + "/home";
+    const QString plain = top + "/Plain";
+    for (const QString& folder : {home, plain})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const tw::testing::ScopedHome ownHome(home);
+    const QString program = QString::fromStdString(window.Session().State.ProgramFolder);
+    ASSERT_TRUE(QFileInfo(program).isDir());
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(100);
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const auto folders = [&] { return QDir(top).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(", "); };
+
+    QWidget* photo = page->findChild<QScrollArea*>("ScrollBox1")->viewport();
+    QTest::mouseDClick(photo, Qt::LeftButton, {}, photo->rect().center());
+    customers::TGraphicImport* dialog = page->GraphicImport();
+    ASSERT_TRUE(dialog->IsOpen());
+    bool worked = false;
+    QTimer::singleShot(0, dialog, [&] {
+        auto* form = qobject_cast<controls::shell::TFcShellOpenSaveForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr) << "the Open window did not come";
+        worked = true;
+        controls::shell::TFcShellList* list = form->ShellListView();
+        const auto shows = [&](const QString& folder, const QString& entry) {
+            return QTest::qWaitFor([&] {
+                if (list->Folder()->GetPathName() != folder)
+                    return false;
+                for (int i = 0; i < list->Items().Count(); ++i)
+                    if (list->Items().Item(i)->Caption == entry)
+                        return true;
+                return false;
+            }, 5000);
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Folder()->GetPathName() == home; }, 5000))
+            << "the window did not start at home";
+        auto* up = form->findChild<QWidget*>("UpOneLevelBtn");
+        QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+        ASSERT_TRUE(shows(top, "home")) << "Up One Level did not show the home folder";
+
+        tw::testing::ClickTwiceTypeAndLeave(tw::testing::ListEntry(list, "home"), form->FileNameEdt());
+        EXPECT_EQ(folders(), "home, Plain");
+
+        EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "home"), Qt::Key_Return).join(" | "),
+                  "\"" + native(home) + "\" is or holds your home folder and keeps its name.");
+        const QString question = "Rename \"" + native(plain) + "\" to \"Plain2\"?";
+        for (const auto& [key, after] : {std::pair{Qt::Key_N, "home, Plain"}, std::pair{Qt::Key_Escape, "home, Plain"},
+                                         std::pair{Qt::Key_Y, "home, Plain2"}}) {
+            SCOPED_TRACE(key);
+            ASSERT_TRUE(shows(top, "Plain"));
+            EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "Plain"), key).join(" | "), question);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return folders() == after; }, 2000)) << folders().toStdString();
+        }
+
+        // The folder holding the working copy, reached by its parent's name typed.
+        form->FileNameEdt()->clear();
+        QTest::keyClicks(form->FileNameEdt(), QFileInfo(program).path());
+        QTest::keyClick(form->FileNameEdt(), Qt::Key_Return);
+        const QString name = QFileInfo(program).fileName();
+        ASSERT_TRUE(shows(QFileInfo(program).path(), name)) << "the window did not enter the program's parent";
+        EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, name), Qt::Key_Return).join(" | "),
+                  "\"" + native(program) + "\" holds the schedule's tables and keeps its name.");
+        EXPECT_TRUE(QFileInfo(program).isDir());
+        form->reject();
+    });
+    testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ImportPhoto"));
+    QApplication::setDoubleClickInterval(doubleClick);
+    EXPECT_TRUE(worked);
+    EXPECT_TRUE(QFileInfo(home).isDir());
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
