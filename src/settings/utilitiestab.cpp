@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "controls/shell/fctreetop.h"
 #include "data/services/busyscopes.h"
 #include "settings/removebackupfile.h"
 
@@ -20,36 +21,11 @@ std::string HelpPageOf(int pageIndex)
     return pages[static_cast<std::size_t>(pageIndex)];
 }
 
-namespace {
-
-// path without its trailing separators ("/" stays).
-std::string Trimmed(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-bool Within(const std::string& path, const std::string& folder)
-{
-    return !folder.empty()
-        && (path == folder
-            || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
-                && (folder.back() == '/' || path[folder.size()] == '/')));
-}
-
-}  // namespace
-
 std::string FolderTreeTop(const std::string& root, const std::string& folder, const std::string& home)
 {
-    const std::string shown = Trimmed(folder);
-    const std::string user = Trimmed(home);
-    if (user != "/" && Within(shown, user))
-        return user;
-    const std::string volume = Trimmed(root);
-    if (volume != "/" && Within(shown, volume))
-        return volume;
-    return shown;
+    return controls::shell::FolderTreeTop(QString::fromStdString(root), QString::fromStdString(folder),
+                                          QString::fromStdString(home))
+        .toStdString();
 }
 
 UtilitiesTab::UtilitiesTab(UtilitiesView& view, const VolumeList& volumes, data::MainScreenState& state,

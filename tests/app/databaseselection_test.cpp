@@ -4,6 +4,7 @@
 #include "pressbutton.h"
 #include "support/modalanswers.h"
 #include "support/scopedhome.h"
+#include "support/shellrenames.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "session/mainpage.h"
 #include "app/mainscreen.h"
@@ -481,9 +482,14 @@ TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
     tw_.Fill(0);
     Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
     tw_.show();
-    folders->SetSelectedPathName(branch);
+    // The tree opens at the folder above the database's (outside the home
+    // folder, on the root volume); the user clicks the database's folder.
+    folders->SetSelectedPathName(QFileInfo(branch).path());
     folders->Synchronize(true);
-    ASSERT_EQ(files->Folder()->GetPathName(), branch);
+    QTreeWidgetItem* branchNode = testing::FolderItem(folders, branch);
+    ASSERT_NE(branchNode, nullptr);
+    testing::ClickNode(folders, branchNode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == branch; }, 5000));
     const auto shown = [&] {
         QStringList names;
         for (int i = 0; i < files->Items().Count(); ++i)
@@ -531,6 +537,14 @@ TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
     EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
 }
 
+// Drives without labels, serials or removable media.
+class NoProbe final : public controls::shell::DriveProbe {
+public:
+    QString Label(const QString&) const override { return {}; }
+    QString Uuid(const QString&) const override { return {}; }
+    bool IsRemovable(const QString&) const override { return false; }
+};
+
 // The dialog opens on the Create page with the home folder chosen in its
 // tree: a click on it, a key and a click into "Choose database name:" once
 // renamed the home folder. Nothing is renamed by a click; F2 asks first and
@@ -549,6 +563,22 @@ struct HomeOfTheTest {
         ~ShellHome() { controls::shell::SetNamespaceEnvironment(saved); }
         const controls::shell::NamespaceEnvironment saved = controls::shell::CurrentNamespaceEnvironment();
     } shellHome;
+    // The test's folders are a volume of their own, which the drive box
+    // offers; set before the dialog lists the drives.
+    struct Volumes {
+        explicit Volumes(const QString& top)
+        {
+            const QString mounts = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + top + " ext4 rw 0 0\n";
+            controls::shell::SetDriveTableSource(
+                [mounts] { return controls::shell::DriveTable::Parse(mounts, NoProbe()); });
+            controls::shell::FlushDriveInfoCache();
+        }
+        ~Volumes()
+        {
+            controls::shell::SetDriveTableSource({});
+            controls::shell::FlushDriveInfoCache();
+        }
+    } volumes{root.path()};
 };
 
 class DatabaseFolderRenameTest : protected HomeOfTheTest, public DatabaseSelectionTest {
@@ -571,6 +601,23 @@ protected:
     }
     void TearDown() override { QApplication::setDoubleClickInterval(doubleClick_); }
     controls::shell::TFcShellTree* Tree() { return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox"); }
+    // The tree opens at the home folder; the test's volume, chosen in the
+    // drive box with the arrow key, shows it from its top, the folders beside
+    // the home folder opened.
+    void ShowTheVolume()
+    {
+        auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+        volumes->setFocus();
+        while (volumes->MountPoint() != root.path() && volumes->currentIndex() + 1 < volumes->count())
+            QTest::keyClick(volumes, Qt::Key_Down);
+        ASSERT_EQ(volumes->MountPoint(), root.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(Tree(), databases) != nullptr; }, 5000))
+            << "the tree never showed " << databases.toStdString();
+        testing::ClickNode(Tree(), testing::FolderItem(Tree(), databases));
+        QTest::keyClick(Tree(), Qt::Key_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(Tree(), plain) != nullptr; }, 5000))
+            << "the tree never showed the folders in " << databases.toStdString();
+    }
     // The folders beside the home folder, by name.
     std::string Folders() const
     {
@@ -587,6 +634,9 @@ TEST_F(DatabaseFolderRenameTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
 {
     const std::string before = Folders();
     ASSERT_EQ(Tree()->SelectedPathName(), user);
+    // The tree opens at the home folder, not at the file system's root.
+    ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Tree()->GetDataFromNode(controls::TFcTreeNode(Tree()->topLevelItem(0)))->GetPathName(), user);
     auto* name = Child<QLineEdit>(tw_, "NewAliasName");
     testing::ClickChosenTypeAndMoveOn(Tree(), name);
     EXPECT_FALSE(Tree()->IsEditing());
@@ -610,6 +660,7 @@ TEST_F(DatabaseFolderRenameTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders
     const QString homeRefused = "\"%1\" is or holds your home folder and keeps its name.";
     const QString tablesRefused = "\"%1\" holds the schedule's tables and keeps its name.";
     const std::string all = "Branch, Plain, Schedule, User";
+    ShowTheVolume();
     testing::RunRenameCases(
         Tree(),
         {
@@ -627,13 +678,57 @@ TEST_F(DatabaseFolderRenameTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders
     EXPECT_TRUE(recorder_.Boxes.empty());
 }
 
-// Drives without labels, serials or removable media: only the mount table counts.
-class NoRemovables final : public controls::shell::DriveProbe {
-public:
-    QString Label(const QString&) const override { return {}; }
-    QString Uuid(const QString&) const override { return {}; }
-    bool IsRemovable(const QString&) const override { return false; }
-};
+// The file list beside the tree keeps the same rule: the folder above the
+// home folder chosen in the tree, its entries clicked twice and typed over
+// rename nothing; F2 refuses the home and the schedule's folder and asks for
+// a plain one, whose answer (No, Escape, Yes) is what reaches the disk.
+TEST_F(DatabaseFolderRenameTest, TheFileListRenamesNothingByAClickAndAsksOnF2)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    auto* list = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
+    ShowTheVolume();
+    // Escape to the question in the tree renames nothing either.
+    EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::TreeEntry(Tree(), testing::FolderItem(Tree(), plain)),
+                                           Qt::Key_Escape)
+                  .join(" | "),
+              "Rename \"" + native(plain) + "\" to \"Plain2\"?");
+    QTreeWidgetItem* above = testing::FolderItem(Tree(), databases);
+    ASSERT_NE(above, nullptr);
+    testing::ClickNode(Tree(), above);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Folder()->GetPathName() == databases; }, 5000))
+        << "the list never showed " << databases.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Items().Count() == 4; }, 5000));
+    const std::string all = "Branch, Plain, Schedule, User";
+    tw::testing::ClickTwiceTypeAndLeave(tw::testing::ListEntry(list, "Plain"), Child<QLineEdit>(tw_, "NewAliasName"));
+    EXPECT_EQ(Folders(), all);
+    EXPECT_EQ(Child<QLineEdit>(tw_, "NewAliasName")->text(), "");
+    const QString question = "Rename \"" + native(plain) + "\" to \"Plain2\"?";
+    const struct {
+        const char* entry;
+        Qt::Key answer;
+        QString box;
+        std::string after;
+    } cases[] = {
+        {"User", Qt::Key_Return, "\"" + native(user) + "\" is or holds your home folder and keeps its name.", all},
+        {"Schedule", Qt::Key_Return, "\"" + native(schedule) + "\" holds the schedule's tables and keeps its name.",
+         all},
+        {"Plain", Qt::Key_N, question, all},
+        {"Plain", Qt::Key_Escape, question, all},
+        {"Plain", Qt::Key_Y, question, "Branch, Plain2, Schedule, User"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry + std::string(" ") + std::to_string(c.answer));
+        EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, c.entry), c.answer).join(" | "), c.box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Folders() == c.after; }, 2000)) << Folders();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (int i = 0; i < list->Items().Count(); ++i)
+            if (list->Items().Item(i)->Caption == "Plain2")
+                return true;
+        return false;
+    }, 5000)) << "the list does not show the new name";
+    EXPECT_TRUE(recorder_.Boxes.empty());
+}
 
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
 {
@@ -647,7 +742,7 @@ TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
     };
     for (const auto& c : kCases) {
         const controls::shell::DriveTable drives =
-            controls::shell::DriveTable::Parse(QString::fromLatin1(c.mounts), NoRemovables());
+            controls::shell::DriveTable::Parse(QString::fromLatin1(c.mounts), NoProbe());
         EXPECT_EQ(VolumeRoots(drives), c.listed) << c.mounts;
     }
 }
@@ -667,7 +762,7 @@ TEST_F(DatabaseSelectionTest, AllDriveBoxesOfferTheDriveTablesDrives)
                                "/dev/sdb1 /media/office/STICK vfat rw 0 0\n"
                                "overlay / overlay rw 0 0\n";
     controls::shell::SetDriveTableSource(
-        [mounts] { return controls::shell::DriveTable::Parse(QString::fromLatin1(mounts), NoRemovables()); });
+        [mounts] { return controls::shell::DriveTable::Parse(QString::fromLatin1(mounts), NoProbe()); });
     struct Restore {
         ~Restore() { controls::shell::SetDriveTableSource({}); }
     } restore;

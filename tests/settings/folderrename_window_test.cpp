@@ -15,6 +15,7 @@
 #include "settings/setupdialog.h"
 #include "settings/utilitiespage.h"
 #include "support/scopedhome.h"
+#include "support/shellrenames.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
@@ -159,6 +160,56 @@ TEST_F(FolderRenameWindowTest, F2AsksFirstAndKeepsTheHomeAndTheScheduleFolders)
         });
         // The next window finds the folder under its first name again.
         ASSERT_TRUE(QDir(top).rename("Plain2", "Plain"));
+    }
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// The file list beside the tree keeps the same rule: a file clicked twice
+// and typed over keeps its name; F2 on a table beside the schedule is
+// refused, on a plain file it asks, and No, Escape or Yes is what reaches
+// the disk.
+TEST_F(FolderRenameWindowTest, TheFileListBesideTheTreeRenamesNothingByAClickAndAsksOnF2)
+{
+    const QString file = top + "/Plain/notes.zip";
+    QFile notes(file);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const auto shows = [](controls::shell::TFcShellList* list, const QString& folder) {
+        return QTest::qWaitFor([&] { return list->Folder()->GetPathName() == folder && list->Items().Count() > 0; },
+                               5000);
+    };
+    for (const bool setup : {false, true}) {
+        SCOPED_TRACE(setup ? "setup dialog" : "Utilities tab");
+        InPicker(setup, [&](controls::shell::TFcShellTree* tree, controls::shell::TFcShellList* list) {
+            QTreeWidgetItem* scheduleNode = testing::FolderItem(tree, schedule);
+            ASSERT_NE(scheduleNode, nullptr);
+            testing::ClickNode(tree, scheduleNode);
+            ASSERT_TRUE(shows(list, schedule)) << "the list never showed the schedule's tables";
+            const QString table = list->Items().Item(0)->Caption;
+            EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, table), Qt::Key_Return).join(" | "),
+                      "\"" + native(schedule + "/" + table) + "\" lies with the schedule's tables and keeps its name.");
+            EXPECT_TRUE(QFileInfo::exists(schedule + "/" + table));
+
+            QTreeWidgetItem* plainNode = testing::FolderItem(tree, top + "/Plain");
+            testing::ClickNode(tree, plainNode);
+            ASSERT_TRUE(shows(list, top + "/Plain")) << "the list never showed the plain folder's file";
+            tw::testing::ClickTwiceTypeAndLeave(tw::testing::ListEntry(list, "notes.zip"), tree->viewport());
+            EXPECT_TRUE(QFileInfo::exists(file));
+            const QString question = "Rename \"" + native(file) + "\" to \"notes.zip2\"?";
+            for (const Qt::Key answer : {Qt::Key_N, Qt::Key_Escape, Qt::Key_Y}) {
+                SCOPED_TRACE(answer);
+                ASSERT_TRUE(shows(list, top + "/Plain"));
+                EXPECT_EQ(
+                    tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "notes.zip"), answer).join(" | "),
+                    question);
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return QFileInfo::exists(answer == Qt::Key_Y ? file + "2" : file); }, 2000));
+            }
+            EXPECT_FALSE(QFileInfo::exists(file));
+            // The next window finds the file under its first name again.
+            ASSERT_TRUE(QFile::rename(file + "2", file));
+        });
     }
     EXPECT_TRUE(recorder.Boxes.empty());
 }

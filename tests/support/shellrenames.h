@@ -69,7 +69,9 @@ inline void ClickTwiceTypeAndLeave(const ShellEntry& entry, QWidget* next)
     // The editor may rightly never come: the wait ends at its deadline then.
     static_cast<void>(QTest::qWaitFor(entry.editing, 3 * QApplication::doubleClickInterval()));
     EXPECT_FALSE(entry.editing()) << "a click opened the name for editing";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    // The key goes where the focus is; to the view when its window has none.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : entry.keys, Qt::Key_X);
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     QCoreApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
 #include "controls/shell/fcshellutils.h"
+#include "controls/shell/fctreetop.h"
 #include "controls/shellctrls/fcshellcombo.h"
 #include "controls/shellctrls/fcshelllist.h"
 
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -64,6 +66,8 @@ TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(pare
         hoverItem_->setExpanded(true);
     });
     baseFolder_.OnChange = [this](TFcShellLocator*) {
+        if (!fittingBase_)
+            baseChosen_ = true;
         ++updateLock_;
         selectedFolder_.Clear();
         --updateLock_;
@@ -73,7 +77,7 @@ TFcCustomShellTree::TFcCustomShellTree(QWidget* parent) : TFcCustomTreeView(pare
         }
     };
     selectedFolder_.OnChange = [this](TFcShellLocator*) {
-        if (updateLock_ == 0 && topLevelItemCount() > 0)
+        if (updateLock_ == 0 && !FitBase() && topLevelItemCount() > 0)
             DoSetSelectedIdList(selectedFolder_.GetIdList());
     };
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
@@ -111,6 +115,32 @@ TFcCustomShellTree::~TFcCustomShellTree()
 void TFcCustomShellTree::SetBaseFolder(TFcShellLocator* locator)
 {
     baseFolder_.Assign(locator);
+}
+
+bool TFcCustomShellTree::FitBase()
+{
+    if (baseChosen_ || fittingBase_)
+        return false;
+    const QString path = PathOfIdList(selectedFolder_.GetIdList());
+    const QString basePath = PathOfIdList(baseFolder_.GetIdList());
+    // Browsing within the tree keeps it as it is; a folder outside it gives
+    // it the top that folder opens at; a place without a path the desktop.
+    if (path.isEmpty() ? basePath.isEmpty()
+                       : !basePath.isEmpty()
+                             && (path == basePath || path.startsWith(basePath.endsWith(u'/') ? basePath
+                                                                                              : basePath + u'/')))
+        return false;
+    IdListPtr selected(CopyIdList(selectedFolder_.GetIdList()));
+    {
+        const QScopedValueRollback fitting(fittingBase_, true);
+        if (path.isEmpty())
+            baseFolder_.Clear();
+        else
+            baseFolder_.SetPathName(FolderTreeTop(path));
+        // The selection goes to the tree filled anew.
+        selectedFolder_.SetIdList(selected.get());
+    }
+    return true;
 }
 
 void TFcCustomShellTree::SetSelectedFolder(TFcShellLocator* locator)

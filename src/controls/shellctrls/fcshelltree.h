@@ -200,6 +200,9 @@ private:
     bool Busy() const { return IsEditing() || menuActive_ || dragActive_; }
     bool RenameNode(TFcTreeNode node, const QString& text);
     bool HandleKey(QKeyEvent* e);
+    // Where the window chose no base folder, the tree opens where the chosen
+    // folder's tree opens (fctreetop.h); true when it was opened anew there.
+    bool FitBase();
 
     TFcShellLocator baseFolder_;
     TFcShellLocator selectedFolder_;
@@ -222,6 +225,8 @@ private:
     bool menuActive_ = false;
     QTreeWidgetItem* editedItem_ = nullptr;
     bool renameAsked_ = false;  // a typed name waits for the rename question
+    bool baseChosen_ = false;   // the window set the base folder
+    bool fittingBase_ = false;  // the tree sets its own base folder
     bool dragActive_ = false;
     QTimer scrollTimer_;
     QTimer hoverTimer_;

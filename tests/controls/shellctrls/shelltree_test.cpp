@@ -2,6 +2,7 @@
 #include "controls/shellctrls/fcshelltree.h"
 
 #include "shellctrlsfixture.h"
+#include "support/scopedhome.h"
 
 #include <QFile>
 #include <QTest>
@@ -82,6 +83,51 @@ TEST_F(ShellTreeTest, ShowingFillsTheBaseOneLevelAndExpandingReadsAFolderOnce)
     alpha.Item()->setExpanded(false);
     alpha.Item()->setExpanded(true);
     EXPECT_EQ(alpha.Count(), 2);
+}
+
+// A tree whose window sets no base folder opens where the folder it is
+// given opens: at the home folder when the folder lies in it, at the volume
+// when that is not the file system's root, else at the folder itself.
+// Browsing within it keeps it; a folder outside it opens it there anew.
+TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheHomeTheVolumeOrTheFolderItself)
+{
+    const QString home = Dir(QStringLiteral("users/me"));
+    Dir(QStringLiteral("users/me/docs/old"));
+    Dir(QStringLiteral("vol/inner"));
+    const tw::testing::ScopedHome ownHome(home);
+    const QString mounts = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + root_ + "/vol ext4 rw 0 0\n";
+    SetDriveTableSource([mounts] { return DriveTable::Parse(mounts, testing::NoProbe()); });
+    FlushDriveInfoCache();
+    TFcShellTree tree;
+    tree.resize(300, 400);
+    tree.show();
+    const auto top = [&] {
+        TFcShellTreeData* data =
+            tree.topLevelItemCount() ? tree.GetDataFromNode(TFcTreeNode(tree.topLevelItem(0))) : nullptr;
+        return data ? data->GetPathName() : QString();
+    };
+    const struct {
+        QString folder, top;
+    } cases[] = {
+        {home + "/docs", home},
+        {home + "/docs/old", home},
+        {root_ + "/vol/inner", root_ + "/vol"},
+        {base_ + "/alpha", base_ + "/alpha"},
+        {base_ + "/alpha/one", base_ + "/alpha"},
+        {home, home},
+    };
+    for (const auto& c : cases) {
+        tree.SetSelectedPathName(c.folder);
+        EXPECT_TRUE(testing::SpinUntil([&] { return top() == c.top; })) << c.folder.toStdString() << " opened at "
+                                                                         << top().toStdString();
+        EXPECT_EQ(tree.SelectedPathName(), c.folder);
+        ASSERT_TRUE(tree.currentItem());
+        EXPECT_EQ(tree.GetDataFromNode(TFcTreeNode(tree.currentItem()))->GetPathName(), c.folder);
+    }
+    // A base the window sets is the window's: the tree keeps it.
+    tree.BaseFolder()->SetPathName(root_);
+    tree.SetSelectedPathName(home);
+    EXPECT_TRUE(testing::SpinUntil([&] { return top() == root_; }));
 }
 
 TEST_F(ShellTreeTest, NonFoldersAndHiddenItemsFollowTheOptions)
