@@ -5,9 +5,11 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshellopensave.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "folderpickers.h"
+#include "pressbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
@@ -211,6 +213,82 @@ TEST_F(FolderRenameWindowTest, TheFileListBesideTheTreeRenamesNothingByAClickAnd
             ASSERT_TRUE(QFile::rename(file + "2", file));
         });
     }
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// The Open window of the setup dialog's "Browse to company file" keeps the
+// rule too: the folder above the schedule's entered by its name typed, a
+// folder there clicked twice and typed over keeps its name; F2 refuses the
+// home and the schedule's folder and asks for a plain one.
+TEST_F(FolderRenameWindowTest, TheCompanyFilesOpenWindowRenamesNothingByAClickAndAsksOnF2)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const std::string before = Folders();
+    std::string renamed = before;
+    renamed.replace(renamed.find("Plain"), 5, "Plain2");
+    bool worked = false;
+    // The dialog is worked once it is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        settings::TQMSetup* dialog = window.Features().Utilities->ShownSetupDialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs")->SetActivePage(dialog->QuickBooksSetupTab());
+        QTimer::singleShot(0, dialog, [&] {
+            auto* form = qobject_cast<controls::shell::TFcShellOpenSaveForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr) << "the Open window did not come";
+            worked = true;
+            controls::shell::TFcShellList* list = form->ShellListView();
+            const auto enter = [&] {
+                form->FileNameEdt()->clear();
+                QTest::keyClicks(form->FileNameEdt(), top);
+                QTest::keyClick(form->FileNameEdt(), Qt::Key_Return);
+                return QTest::qWaitFor(
+                    [&] { return list->Folder()->GetPathName() == top && list->Items().Count() >= 3; }, 5000);
+            };
+            ASSERT_TRUE(enter()) << "the window did not enter " << top.toStdString();
+            tw::testing::ClickTwiceTypeAndLeave(tw::testing::ListEntry(list, "Plain"), form->FileNameEdt());
+            EXPECT_EQ(Folders(), before);
+            const QString question = "Rename \"" + native(top + "/Plain") + "\" to \"Plain2\"?";
+            const struct {
+                QString entry;
+                Qt::Key answer;
+                QString box;
+                std::string after;
+            } cases[] = {
+                {"User", Qt::Key_Return, "\"" + native(top + "/User") + "\" is or holds your home folder and keeps its name.",
+                 before},
+                {QFileInfo(schedule).fileName(), Qt::Key_Return,
+                 "\"" + native(schedule) + "\" holds the schedule's tables and keeps its name.", before},
+                {"Plain", Qt::Key_N, question, before},
+                {"Plain", Qt::Key_Escape, question, before},
+                {"Plain", Qt::Key_Y, question, renamed},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.entry.toStdString() + " " + std::to_string(c.answer));
+                EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, c.entry), c.answer).join(" | "),
+                          c.box);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return Folders() == c.after; }, 2000)) << Folders();
+            }
+            form->reject();
+        });
+        // The company file is chosen by hand once automatic access is off.
+        auto* browse = dialog->findChild<controls::TFcBitBtn*>("BrowseToQBWFile");
+        if (!browse->isEnabled()) {
+            auto* automatic = dialog->findChild<QWidget*>("EnableAutoAccess");
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            QTest::mouseClick(automatic, Qt::LeftButton, {}, QPoint(8, automatic->height() / 2));
+        }
+        ASSERT_TRUE(browse->isEnabled()) << "Browse to company file stayed off";
+        testing::PressButton(browse);
+        dialog->reject();
+    });
+    poll.start(20);
+    window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM")->Click();
+    EXPECT_TRUE(worked) << "the setup dialog or its Open window was not shown";
+    EXPECT_EQ(Folders(), renamed);
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
