@@ -158,7 +158,9 @@ TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFol
             QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(node).center());
         };
         clickNode(homeNode);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        // At the tree's top the home folder shows its folders already.
+        if (!homeNode->isExpanded())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ChildNamed(homeNode, "share") != nullptr; }, 5000));
         QTreeWidgetItem* shareNode = ChildNamed(homeNode, "share");
         folders->scrollToItem(shareNode);
