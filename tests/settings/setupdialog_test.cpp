@@ -675,9 +675,10 @@ TEST_F(SetupDialogTest, ABackupFolderRenamedOrABackupDeletedThroughTheMenusShows
             ASSERT_NE(editor, nullptr);
             editor->setText(QStringLiteral("Older"));
             QTest::keyClick(editor, Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->IsEditing(); }, 5000));
+            // The rename follows the question asked once the editor has closed.
             const QString older = Q(backups_ / "Older");
-            EXPECT_TRUE(QFileInfo(older).isDir());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(older).isDir(); }, 5000)) << "never renamed";
+            EXPECT_FALSE(tree->IsEditing());
             EXPECT_EQ(list->Folder()->GetPathName(), older);
             EXPECT_EQ(status->PanelText(0), "Backup files go to:  " + older);
             EXPECT_EQ(list->toolTip(), older);

@@ -114,6 +114,7 @@ TFcCustomShellTree::~TFcCustomShellTree()
 
 void TFcCustomShellTree::SetBaseFolder(TFcShellLocator* locator)
 {
+    baseChosen_ = true;
     baseFolder_.Assign(locator);
 }
 

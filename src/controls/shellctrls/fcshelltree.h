@@ -72,7 +72,13 @@ public:
     explicit TFcCustomShellTree(QWidget* parent = nullptr);
     ~TFcCustomShellTree() override;
 
-    TFcShellLocator* BaseFolder() { return &baseFolder_; }
+    // A window that reaches for the base folder chooses it: the tree no
+    // longer opens where the chosen folder's tree opens (FitBase).
+    TFcShellLocator* BaseFolder()
+    {
+        baseChosen_ = true;
+        return &baseFolder_;
+    }
     TFcShellLocator* SelectedFolder() { return &selectedFolder_; }
     void SetBaseFolder(TFcShellLocator* locator);
     void SetSelectedFolder(TFcShellLocator* locator);
