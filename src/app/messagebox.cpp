@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -21,6 +22,21 @@ void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
     box->exec();
+}
+
+bool ChooseInRealBox(const ChoiceRequest& r)
+{
+    std::unique_ptr<QMessageBox> box = MakeMessageBox(r.Box);
+    box->setObjectName(QStringLiteral("Choice"));
+    box->setStandardButtons(QMessageBox::NoButton);
+    QPushButton* first = box->addButton(r.First, QMessageBox::YesRole);
+    first->setObjectName(QStringLiteral("FirstChoice"));
+    QPushButton* second = box->addButton(r.Second, QMessageBox::NoRole);
+    second->setObjectName(QStringLiteral("SecondChoice"));
+    box->setDefaultButton(first);
+    box->setEscapeButton(second);
+    box->exec();
+    return box->clickedButton() == first;
 }
 
 }  // namespace
@@ -69,7 +85,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)
 
 void InstallMessageBoxes()
 {
-    SetMessageBoxWindows(MessageBoxWindows{&MessageBoxOwner, &ShowRealMessageBox});
+    SetMessageBoxWindows(MessageBoxWindows{&MessageBoxOwner, &ShowRealMessageBox, &ChooseInRealBox});
 }
 
 }  // namespace tw::app

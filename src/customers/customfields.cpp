@@ -173,6 +173,7 @@ void CustomFields::LoadCustomFieldValues(int kind)
         ShownRecordId = 0;
         for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
             Form.Values[i].clear();
+        ShownValues = Form.Values;
         return;
     }
     ShownRecordId = view.fieldByName(owner.KeyField).asInteger();
@@ -181,6 +182,7 @@ void CustomFields::LoadCustomFieldValues(int kind)
     Form.Caption = "Custom fields for " + data::TrimBlanks(view.fieldByName(owner.CaptionField).asString());
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
         Form.Values[i] = view.fieldByName(slots_[i].Column).asString();
+    ShownValues = Form.Values;
 }
 
 void CustomFields::SaveCustomFieldValues(int kind)
@@ -192,30 +194,60 @@ void CustomFields::SaveCustomFieldValues(int kind)
     if (!HasRecord(view))
         return;
 
+    const std::int32_t key = view.fieldByName(owner.KeyField).asInteger();
+    if (key != ShownRecordId)
+        return;
+    db::Table& target = owner.WriteView;
+    if (!target.active())
+        return;
+    // Read as the record stands now: another workstation (or, for a task,
+    // the pull of its change) may have written it since it was shown.
+    target.refresh();
+    if (!target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
+        return;
+
     // Each slot's column by the name it shows; a definition another
-    // workstation removed meanwhile takes nothing.
+    // workstation removed meanwhile takes nothing. Only what the user
+    // changed since the values were shown is written: a value changed
+    // elsewhere meanwhile and not here is kept, and one changed on both to
+    // different values is the user's to settle.
     const std::vector<CustomFieldDefinition> all = Rules.Definitions(kind);
     std::array<std::string, kCustomFieldSlots> columns, values;
+    const auto clean = [](const std::string& v) { return CutToWidth(data::TrimBlanks(v), 40); };
     bool changed = false;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
-        values[i] = CutToWidth(data::TrimBlanks(Form.Values[i]), 40);
+        values[i] = clean(Form.Values[i]);
         const std::string name = CustomFieldNameText(Form.Labels[i]);
-        if (name.empty())
+        if (name.empty() || values[i] == clean(ShownValues[i]))
             continue;
         for (const CustomFieldDefinition& d : all) {
             if (d.Name == name)
                 columns[i] = d.Column;
         }
-        if (!columns[i].empty() && view.fieldByName(columns[i]).asString() != values[i])
-            changed = true;
+        if (columns[i].empty())
+            continue;
+        const std::string now = clean(target.fieldByName(columns[i]).asString());
+        if (now == values[i]) {
+            columns[i].clear();
+            continue;
+        }
+        if (now != clean(ShownValues[i])) {
+            const std::string text = "The custom field \"" + name + "\" of "
+                + data::TrimBlanks(target.fieldByName(owner.CaptionField).asString())
+                + " was saved on another workstation while you changed it here: \"" + now
+                + "\" there, \"" + values[i] + "\" here.\n\nKeep your value or the other workstation's?";
+            if (!ui_.Choose(text, "Tarnwick", "Keep mine", "Keep theirs")) {
+                columns[i].clear();
+                continue;
+            }
+            // The question was asked with the record free: read it again.
+            target.refresh();
+            if (!target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
+                return;
+        }
+        changed = true;
     }
     if (!changed)
-        return;
-    const std::int32_t key = view.fieldByName(owner.KeyField).asInteger();
-    if (key != ShownRecordId)
-        return;
-    db::Table& target = owner.WriteView;
-    if (!target.active() || !target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
         return;
     target.edit();
     for (int i = 0; i < kCustomFieldSlots; ++i) {
@@ -230,6 +262,10 @@ void CustomFields::SaveCustomFieldValues(int kind)
     target.post();
     target.refresh();
     view.refresh();
+    // What is saved is what the window now shows.
+    for (int i = 0; i < kCustomFieldSlots; ++i)
+        if (!columns[i].empty())
+            ShownValues[i] = Form.Values[i];
     if (kind == kTaskFields)
         host_.PushChartRecord(key);
 }

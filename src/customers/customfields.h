@@ -120,6 +120,9 @@ public:
     bool ReadOnlyValues = false;
     std::array<std::string, kCustomFieldSlots> OldNames;
     std::int32_t ShownRecordId = 0;
+    // The values as the record held them when they were shown: what the
+    // user changed since is what a save writes.
+    std::array<std::string, kCustomFieldSlots> ShownValues;
     bool SearchRunning = false;
     SearchWords Words;
 

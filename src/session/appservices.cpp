@@ -27,6 +27,12 @@ TerminateHandler& CurrentTerminateHandler()
     return handler;
 }
 
+ChoiceHandler& CurrentChoiceHandler()
+{
+    static ChoiceHandler handler;
+    return handler;
+}
+
 MessageBoxWindows& CurrentWindows()
 {
     static MessageBoxWindows windows;
@@ -48,6 +54,28 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
         windows.Show(request);
     else
         std::cerr << caption.toStdString() << ": " << text.toStdString() << '\n';
+}
+
+bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,
+               const QString& second)
+{
+    const MessageBoxWindows& windows = CurrentWindows();
+    const ChoiceRequest request{
+        {windows.Owner ? windows.Owner(parent) : parent, text, caption, MessageIcon::Warning,
+         MessageModality::Window},
+        first,
+        second};
+    if (const ChoiceHandler& handler = CurrentChoiceHandler())
+        return handler(request);
+    if (windows.Choose)
+        return windows.Choose(request);
+    std::cerr << caption.toStdString() << ": " << text.toStdString() << " (" << first.toStdString() << ")\n";
+    return true;
+}
+
+ChoiceHandler SetChoiceHandler(ChoiceHandler handler)
+{
+    return std::exchange(CurrentChoiceHandler(), std::move(handler));
 }
 
 void SetMessageBoxWindows(MessageBoxWindows windows)

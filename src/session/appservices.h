@@ -37,6 +37,13 @@ struct MessageBoxRequest {
 
 using MessageBoxHandler = std::function<void(const MessageBoxRequest&)>;
 
+// A question with two answers (warning icon, window-modal).
+struct ChoiceRequest {
+    MessageBoxRequest Box;
+    QString First, Second;
+};
+using ChoiceHandler = std::function<bool(const ChoiceRequest&)>;
+
 // Shows an OK box and returns when the user closed it. The box belongs to the
 // window the user works in (MessageBoxWindows::Owner), so that it opens on top of it.
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
@@ -49,7 +56,16 @@ struct MessageBoxWindows {
     QWidget* (*Owner)(QWidget* parent) = nullptr;
     // Shows the box and returns when the user closed it.
     void (*Show)(const MessageBoxRequest& request) = nullptr;
+    // Shows the question and returns whether the first answer was chosen.
+    bool (*Choose)(const ChoiceRequest& request) = nullptr;
 };
+// Asks a question with two answers and returns whether the first was
+// chosen; Escape and closing the box choose the second. Without windows the
+// question goes to the standard error stream and the first answer is taken.
+bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,
+               const QString& second);
+// Replaces the question's handler, as SetMessageBoxHandler the box's.
+ChoiceHandler SetChoiceHandler(ChoiceHandler handler);
 void SetMessageBoxWindows(MessageBoxWindows windows);
 // Replaces the handler; an empty handler restores the real box. Returns the
 // handler in use before.

@@ -2,6 +2,7 @@
 
 #include "platform/db/types.h"
 #include "schedule/sync/addtask.h"
+#include "schedule/sync/calendartables.h"
 
 #include <exception>
 
@@ -20,6 +21,9 @@ AppSession::AppSession(const std::string& aliasFile)
     scheduleTables_ = std::make_unique<schedule::ScheduleTables>(schedule::ScheduleTablesOf(d));
     sync_ = std::make_unique<schedule::ScheduleSync>(*scheduleTables_, State, interface_);
     calendars_ = std::make_unique<schedule::CalendarTables>(d.CalendarTable, Holidays, State);
+    sync_->SetTaskEnd([this](std::int32_t resource, TDateTime& start, float hours) {
+        return calendars_->ComputeTaskEnd(resource, start, start, hours);
+    });
     schedule::AddTaskHooks addHooks;
     // The item goes to the current resource, described as crews.dbf has it.
     addHooks.GetCurrentResource = [this](std::string& description) {

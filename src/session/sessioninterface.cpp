@@ -16,6 +16,15 @@ void SessionInterface::ShowMessage(const std::string& text, const std::string& c
     std::cerr << caption << ": " << text << '\n';
 }
 
+bool SessionInterface::Choose(const std::string& text, const std::string& caption, const std::string& first,
+                              const std::string& second)
+{
+    if (target_)
+        return target_->Choose(text, caption, first, second);
+    std::cerr << caption << ": " << text << " (" << first << ")\n";
+    return true;
+}
+
 void SessionInterface::SetStatusText(int panel, const std::string& text)
 {
     if (target_)

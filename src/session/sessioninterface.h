@@ -16,6 +16,9 @@ public:
     data::UserInterface* Attached() const { return target_; }
 
     void ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon icon) override;
+    // Without a window nobody answers: the first answer is taken, and said.
+    bool Choose(const std::string& text, const std::string& caption, const std::string& first,
+                const std::string& second) override;
     void SetStatusText(int panel, const std::string& text) override;
     std::string StatusText(int panel) const override;
     void RepaintStatus() override;

@@ -42,6 +42,13 @@ void WindowInterface::ShowMessage(const std::string& text, const std::string& ca
     ShowMessageBox(&window_, QString::fromStdString(text), QString::fromStdString(caption), shown, modality);
 }
 
+bool WindowInterface::Choose(const std::string& text, const std::string& caption, const std::string& first,
+                             const std::string& second)
+{
+    return AskChoice(&window_, QString::fromStdString(text), QString::fromStdString(caption),
+                     QString::fromStdString(first), QString::fromStdString(second));
+}
+
 void WindowInterface::SetStatusText(int panel, const std::string& text)
 {
     if (panel >= 0 && panel < 3)

@@ -31,6 +31,8 @@ public:
     WindowInterface(QWidget& window, StatusPanels& panels) : window_(window), panels_(panels) {}
 
     void ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon icon) override;
+    bool Choose(const std::string& text, const std::string& caption, const std::string& first,
+                const std::string& second) override;
     void SetStatusText(int panel, const std::string& text) override;
     std::string StatusText(int panel) const override;
     void RepaintStatus() override;

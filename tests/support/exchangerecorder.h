@@ -59,6 +59,12 @@ public:
     {
         ShowStopMessage(QString::fromStdString(text), QString::fromStdString(caption));
     }
+    bool Choose(const std::string& text, const std::string& caption, const std::string&,
+                const std::string&) override
+    {
+        ShowStopMessage(QString::fromStdString(text), QString::fromStdString(caption));
+        return true;
+    }
     void SetStatusText(int, const std::string&) override {}
     std::string StatusText(int) const override { return {}; }
     void Sleep(int) override {}

@@ -24,6 +24,14 @@ public:
     {
         Messages.push_back({text, caption, icon});
     }
+    // A question is recorded as a message with the question icon; the
+    // answer is ChooseFirst, or what OnChoose gives.
+    bool Choose(const std::string& text, const std::string& caption, const std::string& first,
+                const std::string& second) override
+    {
+        Messages.push_back({text, caption, MessageIcon::Question});
+        return OnChoose ? OnChoose(text, first, second) : ChooseFirst;
+    }
     void SetStatusText(int panel, const std::string& text) override
     {
         if (panel >= 0 && panel < 3) {
@@ -56,6 +64,8 @@ public:
     std::vector<int> Sleeps;
     // Runs at each sleep: a test lets "the other workstation" act there.
     std::function<void()> OnSleep;
+    bool ChooseFirst = true;
+    std::function<bool(const std::string& text, const std::string& first, const std::string& second)> OnChoose;
 };
 
 }  // namespace tw::data

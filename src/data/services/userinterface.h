@@ -16,6 +16,10 @@ public:
 
     // A modal message box (the stop icon marks errors).
     virtual void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) = 0;
+    // A modal question with two answers: true for the first. Escape gives
+    // the second.
+    virtual bool Choose(const std::string& text, const std::string& caption, const std::string& first,
+                        const std::string& second) = 0;
     // Panels 0 to 2 of the main window's status bar.
     virtual void SetStatusText(int panel, const std::string& text) = 0;
     virtual std::string StatusText(int panel) const = 0;

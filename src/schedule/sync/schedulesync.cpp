@@ -45,14 +45,22 @@ bool LocateKey(db::Table& table, std::int32_t key)
 // the two were last in step (both changed it, this write wins), or when the
 // working counter is not above the shared one (a change that raised no
 // counter), the record is written with a counter above both, here too.
+//
+// When both changed, the two are merged field by field from the working
+// record's base (recordmerge.h): what only the other workstation changed is
+// taken into the working copy first, and then the whole record written. A
+// collision waits unwritten in the desk for the user's answer. Without a base
+// (a record left unsent by a run that stopped) the working record wins.
 class KeyedWriter {
 public:
     KeyedWriter(db::Table& source, db::Table& target, const RecordCopier& copier, SharedMemory& memory,
-                bool guardDeleted)
+                bool guardDeleted, MergeDesk& desk, const TaskEndFunction& taskEnd)
         : source_(source),
           target_(target),
           copier_(copier),
           memory_(memory),
+          desk_(desk),
+          taskEnd_(taskEnd),
           guardDeleted_(guardDeleted),
           sourceUpdate_(source.fieldIndex("UPDATE")),
           targetUpdate_(target.fieldIndex("UPDATE"))
@@ -73,6 +81,8 @@ public:
             const bool changedThere = inStep != memory_.inStep.end() && theirs != inStep->second;
             if (changedThere && ours == inStep->second)
                 return;
+            if (changedThere && !Merge(key, theirs))
+                return;
             if (changedThere || !(ours > theirs))
                 written = static_cast<float>(data::NextUpdateCount(std::max(ours, theirs)));
             target_.edit();
@@ -86,12 +96,15 @@ public:
             target_.field(targetUpdate_).setAsFloat(written);
         target_.post();
         if (written != ours) {
+            ++desk_.ownWrites;
             source_.edit();
             source_.field(sourceUpdate_).setAsFloat(written);
             source_.post();
+            --desk_.ownWrites;
         }
         memory_.See(key);
         memory_.InStep(key, written);
+        desk_.answered.erase(key);
     }
 
     void WriteAll()
@@ -102,10 +115,55 @@ public:
     }
 
 private:
+    // Lays what the other workstation changed into the working record; false
+    // when a collision waits for the user.
+    bool Merge(std::int32_t key, float theirs)
+    {
+        const auto base = memory_.bases.find(key);
+        if (base == memory_.bases.end())
+            return true;
+        const MergePlan plan = PlanMerge(copier_, source_, target_, base->second, taskEnd_);
+        bool keepMine = true;
+        if (!plan.collided.empty()) {
+            const auto answer = desk_.answered.find(key);
+            if (answer == desk_.answered.end() || answer->second.first != theirs) {
+                desk_.asked[key] = {theirs, Question(plan)};
+                desk_.left = true;
+                return false;
+            }
+            keepMine = answer->second.second;
+        }
+        if (plan.theirs.empty() && plan.collided.empty() && !plan.times)
+            return true;
+        ++desk_.ownWrites;
+        source_.edit();
+        ApplyMerge(plan, source_, target_, keepMine);
+        source_.post();
+        --desk_.ownWrites;
+        if (!plan.theirs.empty() || plan.times || !keepMine)
+            desk_.merged = true;
+        return true;
+    }
+
+    std::string Question(const MergePlan& plan)
+    {
+        std::string parts;
+        const auto& names = plan.collidedNames;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            parts += std::string(i == 0 ? "its " : i + 1 < names.size() ? ", its " : " and its ") + names[i];
+        std::string desc = source_.fieldByName("DESC").asString();
+        desc.erase(desc.find_last_not_of(' ') + 1);
+        return "The task \"" + desc + "\" was saved on another workstation while it was changed here.\n\n"
+            + "Both of you changed " + parts + ". Keep your changes or the other workstation's?\n\n"
+            + "What only one of you changed is kept either way.";
+    }
+
     db::Table& source_;
     db::Table& target_;
     const RecordCopier& copier_;
     SharedMemory& memory_;
+    MergeDesk& desk_;
+    const TaskEndFunction& taskEnd_;
     bool guardDeleted_;
     int sourceUpdate_;
     int targetUpdate_;
@@ -197,13 +255,27 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     return copied;
 }
 
+// The synchronisation's own writes into the working copy keep no base.
+class OwnWrites {
+public:
+    explicit OwnWrites(MergeDesk& desk) : desk_(desk) { ++desk_.ownWrites; }
+    ~OwnWrites() { --desk_.ownWrites; }
+    OwnWrites(const OwnWrites&) = delete;
+    OwnWrites& operator=(const OwnWrites&) = delete;
+
+private:
+    MergeDesk& desk_;
+};
+
 }  // namespace
 
 void SharedMemory::Note(std::int32_t key)
 {
     const auto counter = inStep.find(key);
+    const auto base = bases.find(key);
     undo_.push_back({key, seen.count(key) != 0,
-                     counter == inStep.end() ? std::nullopt : std::optional<float>(counter->second)});
+                     counter == inStep.end() ? std::nullopt : std::optional<float>(counter->second),
+                     base == bases.end() ? std::nullopt : std::optional<RecordBase>(base->second)});
 }
 
 void SharedMemory::See(std::int32_t key)
@@ -217,10 +289,11 @@ void SharedMemory::See(std::int32_t key)
 void SharedMemory::InStep(std::int32_t key, float counter)
 {
     const auto found = inStep.find(key);
-    if (found != inStep.end() && found->second == counter)
+    if (found != inStep.end() && found->second == counter && bases.count(key) == 0)
         return;
     Note(key);
     inStep[key] = counter;
+    bases.erase(key);
 }
 
 void SharedMemory::Forget(std::int32_t key)
@@ -228,6 +301,14 @@ void SharedMemory::Forget(std::int32_t key)
     Note(key);
     seen.erase(key);
     inStep.erase(key);
+    bases.erase(key);
+}
+
+// Not noted: a base kept during an operation that fails is still the base
+// of the change the working copy keeps.
+void SharedMemory::KeepBase(std::int32_t key, RecordBase base)
+{
+    bases.emplace(key, std::move(base));
 }
 
 void SharedMemory::UndoTo(std::size_t mark)
@@ -242,6 +323,8 @@ void SharedMemory::UndoTo(std::size_t mark)
             inStep[before.key] = *before.inStep;
         else
             inStep.erase(before.key);
+        if (before.base)
+            bases[before.key] = std::move(*before.base);
         undo_.pop_back();
     }
 }
@@ -282,7 +365,45 @@ ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state,
       state_(state),
       ui_(ui),
       lock_(tables.AccessTable, state, ui)
-{}
+{
+    for (db::Table* table : WorkingCursors())
+        table->addListener(this);
+}
+
+ScheduleSync::~ScheduleSync()
+{
+    for (db::Table* table : WorkingCursors())
+        table->removeListener(this);
+}
+
+std::vector<db::Table*> ScheduleSync::WorkingCursors() const
+{
+    std::vector<db::Table*> cursors{&t_.ChartsTable, &t_.ChartsTable2, &t_.ChartsTable3, &t_.ChartsTable5,
+                                    &t_.ChartsTable7, &t_.TasksTable,  &t_.TasksTable2,  &t_.TasksTable3};
+    cursors.insert(cursors.end(), t_.FurtherChartViews.begin(), t_.FurtherChartViews.end());
+    return cursors;
+}
+
+void ScheduleSync::TableChanged(db::Table& table, db::TableEvent event, int)
+{
+    if (event != db::TableEvent::StateChanged || table.state() != db::Table::State::Edit
+        || desk_.ownWrites > 0)
+        return;
+    const bool taskList = &table == &t_.TasksTable || &table == &t_.TasksTable2 || &table == &t_.TasksTable3;
+    SharedMemory& memory = taskList ? tasks_ : charts_;
+    const int keyField = table.fieldIndex("CHARTSID");
+    const int counterField = table.fieldIndex("UPDATE");
+    if (keyField < 0 || counterField < 0)
+        return;
+    const std::int32_t key = table.field(keyField).asInteger();
+    const auto inStep = memory.inStep.find(key);
+    // A record changed here before without a base (left unsent by a run
+    // that stopped) has none to keep now.
+    if (inStep == memory.inStep.end() || memory.bases.count(key) != 0
+        || static_cast<float>(table.field(counterField).asFloat()) != inStep->second)
+        return;
+    memory.KeepBase(key, ReadBase(table));
+}
 
 bool ScheduleSync::RunShared(const std::function<void()>& work)
 {
@@ -389,11 +510,11 @@ void ScheduleSync::PushChartItems(const std::set<std::int32_t>* keys, bool fromW
     db::EditingPass sharedRecords(t_.IChartsTable), workingRecords(source);
     if (!keys) {
         const RecordCopier copier = RecordCopier::ChartToShared(source, t_.IChartsTable);
-        KeyedWriter(source, t_.IChartsTable, copier, charts_, true).WriteAll();
+        KeyedWriter(source, t_.IChartsTable, copier, charts_, true, desk_, taskEnd_).WriteAll();
         return;
     }
     const RecordCopier copier = RecordCopier::ChartToShared(source, t_.IChartsTable);
-    KeyedWriter writer(source, t_.IChartsTable, copier, charts_, true);
+    KeyedWriter writer(source, t_.IChartsTable, copier, charts_, true, desk_, taskEnd_);
     for (std::int32_t key : *keys)
         if (LocateKey(source, key))
             writer.Write(key);
@@ -406,7 +527,7 @@ void ScheduleSync::PushTaskList(const std::set<std::int32_t>* keys)
     t_.ITasksTable2.refresh();
     t_.TasksTable3.refresh();
     const RecordCopier copier = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
-    KeyedWriter writer(t_.TasksTable3, t_.ITasksTable2, copier, tasks_, false);
+    KeyedWriter writer(t_.TasksTable3, t_.ITasksTable2, copier, tasks_, false, desk_, taskEnd_);
     if (!keys) {
         writer.WriteAll();
         return;
@@ -450,10 +571,46 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
     if (state_.ReadOnlyCopy)
         return false;
     const bool pushed = RunShared([&] { PushLocked(before, changed); });
+    SettleCollisions();
     // The whole working copy went, and nothing holds changes back any more.
-    if (pushed && unsentNoted_ && !state_.InsertTimePending)
+    if (pushed && unsentNoted_ && !state_.InsertTimePending && desk_.asked.empty())
         ForgetUnsentChanges();
     return pushed;
+}
+
+void ScheduleSync::SettleCollisions()
+{
+    // Asked again only when the other workstation saved the record once
+    // more while the question was open; a few rounds at most.
+    for (int round = 0; round < 3 && !desk_.asked.empty(); ++round) {
+        std::set<std::int32_t> keys;
+        for (const auto& [key, question] : std::map<std::int32_t, MergeDesk::Question>(std::move(desk_.asked))) {
+            const bool keepMine = ui_.Choose(question.text, "Tarnwick", "Keep mine", "Keep theirs");
+            desk_.answered[key] = {question.theirs, keepMine};
+            keys.insert(key);
+        }
+        desk_.asked.clear();
+        RunShared([&] {
+            desk_.left = false;
+            CursorForWork sharedCharts(t_.IChartsTable);
+            CursorForWork sharedTasks(t_.ITasksTable2);
+            data::BusyScope busy(state_);
+            t_.ChartsTable5.refresh();
+            t_.TasksTable3.refresh();
+            const std::vector<data::HeldAssignment> held = Held().Rows();
+            try {
+                db::WriteBatch batch;
+                PushChartItems(&keys, true);
+                PushTaskList(&keys);
+                WriteHeldAssignmentRows();
+                batch.commit();
+            } catch (...) {
+                Held().Rows() = held;
+                throw;
+            }
+        });
+        RefreshWorkingViews();
+    }
 }
 
 void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed)
@@ -473,6 +630,7 @@ void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32
         const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
         const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
         const std::vector<data::HeldAssignment> held = Held().Rows();
+        desk_.left = false;
         try {
             // Both shared tables take the push together or not at all, so
             // another workstation never pulls items without their task-list
@@ -489,9 +647,10 @@ void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32
             Held().Rows() = held;
             throw;
         }
-        if (charts)
+        // A record left for a question keeps the pair apart.
+        if (charts && !desk_.left)
             TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
-        if (tasks)
+        if (tasks && !desk_.left)
             TakeLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
     }
     t_.ChartsTable.refresh();
@@ -627,7 +786,9 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
 {
     if (state_.ReadOnlyCopy)
         return false;
-    return RunShared([&] { PushRecordsLocked(keys); });
+    const bool pushed = RunShared([&] { PushRecordsLocked(keys); });
+    SettleCollisions();
+    return pushed;
 }
 
 void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys)
@@ -654,7 +815,7 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
     // of time waits for its timer: nothing to compare it with.
     const bool pending = state_.InsertTimePending;
     const PushLevel level = pending ? PushLevel{} : LevelBeforeChange();
-    bool wrote = false, held = false;
+    bool wrote = false, held = false, deleted = false;
     std::exception_ptr failedWrite;
     const bool pushed = !state_.ReadOnlyCopy && RunShared([&] {
         if (!pending) {
@@ -662,6 +823,12 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
             t_.IChartsTable3.refresh();
             t_.ChartsTable5.refresh();
             const bool found = LocateKey(t_.IChartsTable3, key);
+            // Shared once and gone: written, it would only wait for the
+            // removal of obsolete items.
+            if (!found && charts_.seen.count(key) != 0) {
+                deleted = true;
+                return;
+            }
             if (!merge(found ? &t_.IChartsTable3 : nullptr)) {
                 held = true;
                 return;
@@ -671,6 +838,7 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
                 // The bar and row of this workstation's chart stay the task's.
                 const db::Value ptr = t_.ChartsTable5.fieldByName("PTR").value();
                 const db::Value row = t_.ChartsTable5.fieldByName("RESOURCE").value();
+                const OwnWrites own(desk_);
                 t_.ChartsTable5.edit();
                 CopyChartRecordToLocal(t_.IChartsTable3);
                 t_.ChartsTable5.fieldByName("PTR").setValue(ptr);
@@ -694,6 +862,9 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
     });
     if (failedWrite)
         std::rethrow_exception(failedWrite);
+    SettleCollisions();
+    if (deleted)
+        return EditSave::DeletedElsewhere;
     if (held)
         return EditSave::Held;
     if (pushed)
@@ -703,12 +874,48 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
     return EditSave::OnlyHere;
 }
 
+bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey)
+{
+    const OwnWrites own(desk_);
+    db::Table& working = t_.ChartsTable5;
+    working.refresh();
+    if (!LocateKey(working, key))
+        return false;
+    std::int32_t resource = 0, job = 0;
+    {
+        db::WriteBatch batch;
+        working.edit();
+        working.fieldByName("CHARTSID").setAsInteger(newKey);
+        working.post();
+        resource = working.fieldByName("CREWID").asInteger();
+        job = working.fieldByName("JID").asInteger();
+        // The task list keeps every task ever added: the old twin stays.
+        db::Table& list = t_.TasksTable3;
+        list.refresh();
+        if (LocateKey(list, key)) {
+            const RecordBase twin = ReadBase(list);
+            list.append();
+            for (int i = 0; i < list.fieldCount(); ++i)
+                list.field(i).setValue(twin[static_cast<std::size_t>(i)]);
+            list.fieldByName("CHARTSID").setAsInteger(newKey);
+            list.post();
+        }
+        batch.commit();
+    }
+    charts_.Forget(key);
+    if (resource > 0)
+        HoldAssignmentRow(newKey, resource, job);
+    RefreshWorkingViews();
+    return true;
+}
+
 bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
 {
     if (state_.InsertTimePending)
         return false;
     bool copied = false;
     RunShared([&] {
+        const OwnWrites own(desk_);
         data::BusyScope busy(state_);
         CursorForWork sharedCharts(t_.IChartsTable);
         CursorForWork sharedTasks(t_.ITasksTable2);
@@ -755,7 +962,7 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
                 pushedTasks_ = pulledTasks_;
         }
     });
-    return copied;
+    return TakeMerged() || copied;
 }
 
 void ScheduleSync::PullChartRecord(std::int32_t key, bool single)
@@ -763,6 +970,7 @@ void ScheduleSync::PullChartRecord(std::int32_t key, bool single)
     if (state_.InsertTimePending)
         return;
     RunShared([&] {
+        const OwnWrites own(desk_);
         std::optional<data::BusyScope> busy(std::in_place, state_);
         CursorForWork shared(t_.IChartsTable3);
         t_.IChartsTable3.refresh();
@@ -860,6 +1068,10 @@ bool ScheduleSync::RemoveObsoleteTasks()
 
 bool ScheduleSync::NothingToTakeIn()
 {
+    // A push that took another workstation's change in leaves the chart to
+    // be drawn again: the poll's pull says so.
+    if (desk_.merged)
+        return false;
     // The removal and the pull watch the same pair: its headers are read once.
     const Level charts = ReadChangeStamps<2>({&t_.ChartsTable5, &t_.IChartsTable});
     return StillLevel(removed_, charts) && StillLevel(pulledCharts_, charts)

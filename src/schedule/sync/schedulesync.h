@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,6 +30,7 @@
 #include "data/services/networklock.h"
 #include "data/services/userinterface.h"
 #include "schedule/sync/changestamp.h"
+#include "schedule/sync/recordmerge.h"
 #include "schedule/sync/scheduletables.h"
 
 namespace tw::schedule {
@@ -42,13 +44,20 @@ struct SharedMemory {
     std::unordered_set<std::int32_t> seen;
     // The change counter both sides had when they were last in step.
     std::unordered_map<std::int32_t, float> inStep;
+    // What a working record held when it was last in step, kept from its
+    // first change here until it is in step again: what a push that finds
+    // the shared record changed elsewhere meanwhile merges from. Not kept
+    // over a restart: a record left unsent then is written as it stands.
+    std::unordered_map<std::int32_t, RecordBase> bases;
 
     // Changes go through these while an operation may still be rolled back:
     // each notes what the key had before, so that undoing costs what the
     // operation changed, not a copy of everything remembered.
     void See(std::int32_t key);
+    // Both sides hold the same again: the base goes.
     void InStep(std::int32_t key, float counter);
     void Forget(std::int32_t key);
+    void KeepBase(std::int32_t key, RecordBase base);
     // Where the note of changes stands; UndoTo puts back every change
     // noted since. Settle drops the notes once no operation can fail any more.
     std::size_t Mark() const { return undo_.size(); }
@@ -60,6 +69,7 @@ private:
         std::int32_t key;
         bool seen;
         std::optional<float> inStep;
+        std::optional<RecordBase> base;
     };
     void Note(std::int32_t key);
     std::vector<Before> undo_;
@@ -67,9 +77,41 @@ private:
 
 class SharedTablesHeld;
 
-class ScheduleSync {
+// The collisions a push met: a record changed here and on another
+// workstation in one field to different values waits, unwritten, for the
+// user's answer, which is asked with the lock free.
+struct MergeDesk {
+    struct Question {
+        float theirs;  // the shared counter the question is about
+        std::string text;
+    };
+    std::map<std::int32_t, Question> asked;
+    // Keep mine (true) or theirs, for the shared record with that counter.
+    std::map<std::int32_t, std::pair<float, bool>> answered;
+    bool merged = false;  // another workstation's change went into the working copy
+    bool left = false;    // a record waits for an answer: the tables are not level
+    int ownWrites = 0;    // the working copy is written by the synchronisation itself
+};
+
+class ScheduleSync : private db::TableListener {
 public:
     ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui);
+    ~ScheduleSync();
+    ScheduleSync(const ScheduleSync&) = delete;
+    ScheduleSync& operator=(const ScheduleSync&) = delete;
+
+    // Where a task ends on its resource's working time: a move or a change
+    // of length made here is laid onto another workstation's times with it.
+    // Without it the end moves by as much as it moved here.
+    void SetTaskEnd(TaskEndFunction taskEnd) { taskEnd_ = std::move(taskEnd); }
+    // True once after a push took another workstation's change into the
+    // working copy (the chart is to show the record as it now is).
+    bool TakeMerged()
+    {
+        const bool merged = desk_.merged;
+        desk_.merged = false;
+        return merged;
+    }
 
     // Writes every working schedule item and task-list record into the
     // shared tables; records that already hold the same values are left
@@ -125,10 +167,12 @@ public:
     //    both are pushed then (the record alone while an inserted block of
     //    time waits for its timer, which pushes the rest, and without merge).
     // An exception of write goes on to the caller, with nothing pushed.
+    // A record another workstation deleted is neither merged nor written.
     enum class EditSave {
         Pushed,
-        Held,     // merge said not now: nothing was written
-        OnlyHere  // the shared tables were not reached (read-only copy, broken lock, failure)
+        Held,              // merge said not now: nothing was written
+        OnlyHere,          // the shared tables were not reached (read-only copy, broken lock, failure)
+        DeletedElsewhere,  // nothing was written
     };
     EditSave SaveItemEdit(std::int32_t key, const std::function<bool(db::Table* shared)>& merge,
                           const std::function<void()>& write);
@@ -188,7 +232,20 @@ public:
     void CopyChartRecordToShared(db::Table& source);
     void CopyChartRecordToLocal(db::Table& source);
 
+    // The working item with that key, which another workstation deleted,
+    // under a new key as an item not shared yet (its task-list twin copied
+    // under the new key too, its primary resource's assignment row held for
+    // its push), so that an edit of it is kept as a new task. False when the
+    // working item is gone.
+    bool RekeyDeletedItem(std::int32_t key, std::int32_t newKey);
+
 private:
+    // The first change of a working record in step with the shared one keeps its base.
+    void TableChanged(db::Table& table, db::TableEvent event, int field) override;
+    std::vector<db::Table*> WorkingCursors() const;
+    // Asks about the collisions the last push left, with the lock free, and
+    // pushes those records again with the answers.
+    void SettleCollisions();
     // Runs work under the lock. Any failure is cleaned up and reported here;
     // the result is false then, or when the shared tables are not usable.
     bool RunShared(const std::function<void()>& work);
@@ -227,6 +284,8 @@ private:
     // when the working keys it removes are all that kept the pair apart.
     Level levelOnceRemoved_;
     SharedMemory charts_, tasks_;
+    MergeDesk desk_;
+    TaskEndFunction taskEnd_;
     int running_ = 0;  // operations under way (one may run inside another)
     data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     const data::HeldAssignments& Held() const { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }

@@ -646,6 +646,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     // asked with the lock free, and the shared record looked at again.
     std::optional<bool> keepOwn;
     float askedAbout = 0;
+    bool rekeyed = false;
     for (;;) {
         std::string question;
         float theirStamp = 0;
@@ -658,7 +659,14 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
             return MergeSavedElsewhere(theirs, saved,
                                        theirStamp == askedAbout ? keepOwn : std::optional<bool>{}, question);
         };
-        if (ctx_.Sync.SaveItemEdit(key_, merge, write) != schedule::ScheduleSync::EditSave::Held)
+        const auto outcome = ctx_.Sync.SaveItemEdit(key_, merge, write);
+        if (outcome == schedule::ScheduleSync::EditSave::DeletedElsewhere) {
+            if (!KeepAsNewTask(input.Description))
+                return false;
+            rekeyed = true;
+            continue;
+        }
+        if (outcome != schedule::ScheduleSync::EditSave::Held)
             break;
         data::NormalCursor normal(ctx_.UI);
         keepOwn = view_.KeepOwnChanges(question);
@@ -672,8 +680,33 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         ctx_.Sync.KeepUnsentChanges();
     ctx_.Host.ShowTaskStatusBar();
     // The description saved, which may be the one another workstation gave it.
-    Form.StatusBar = twinFound ? saved.DESC + " updated" : "Cannot locate TasksTable3 record";
+    Form.StatusBar =
+        twinFound ? saved.DESC + (rekeyed ? " added" : " updated") : "Cannot locate TasksTable3 record";
     return true;
+}
+
+bool TaskEditor::KeepAsNewTask(const std::string& description)
+{
+    bool keep = false;
+    {
+        data::NormalCursor normal(ctx_.UI);
+        keep = ctx_.UI.Choose("The task \"" + data::TrimBlanks(opened_.DESC)
+                                  + "\" was deleted on another workstation while you edited it here, and "
+                                    "your changes were not saved.\n\nKeep your version as a new task?",
+                              "Advisory", "Yes", "No");
+    }
+    if (keep) {
+        const std::int32_t newKey = NewItemKey(ctx_, &Item::CHARTSID);
+        if (ctx_.Sync.RekeyDeletedItem(key_, newKey)) {
+            key_ = newKey;
+            return true;
+        }
+    }
+    result_ = false;
+    ctx_.UI.SetStatusText(0, "");
+    ctx_.UI.SetStatusText(2, "");
+    ctx_.UI.SetStatusText(1, description + " NOT updated: deleted on another workstation");
+    return false;
 }
 
 namespace {

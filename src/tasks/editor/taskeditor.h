@@ -235,6 +235,10 @@ private:
     // keepOwn when given. False: a collision waits for the user's answer.
     bool MergeSavedElsewhere(const data::ScheduleItemRecord& theirs, data::ScheduleItemRecord& saved,
                              std::optional<bool> keepOwn, std::string& question) const;
+    // The edited task was deleted on another workstation: asks whether to
+    // keep the edit as a new task, and when so gives the working record a
+    // new key. False: nothing is saved (said in the status bar).
+    bool KeepAsNewTask(const std::string& description);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     schedule::RepeatCalendar RepeatRules();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QTimer>
 
 #include "session/units/queryunit.h"
 #include "session/units/workcalendarunit.h"
@@ -270,7 +271,12 @@ void VisualizeFeature::PushChartUpdates()
 
 void VisualizeFeature::PushChartRecord(std::int32_t chartsId)
 {
-    context_.Session.Sync().PushChartRecord(chartsId);
+    schedule::ScheduleSync& sync = context_.Session.Sync();
+    sync.PushChartRecord(chartsId);
+    // A nudge or drag laid over another workstation's change of the task
+    // shows where the two put it, once the chart's own event is over.
+    if (page_ && sync.TakeMerged())
+        QTimer::singleShot(0, page_, [this] { page_->BuildChart(false); });
 }
 
 void VisualizeFeature::PushChartRecords(const std::set<std::int32_t>& chartsIds)

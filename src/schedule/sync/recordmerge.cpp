@@ -1,0 +1,148 @@
+#include "schedule/sync/recordmerge.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <variant>
+
+namespace tw::schedule {
+
+namespace {
+
+using FieldCopy = RecordCopier::FieldCopy;
+
+// Fields that say where the record stands, not what it holds: the key, the
+// change counter and this workstation's bar and row.
+bool Bookkeeping(std::string_view name)
+{
+    return name == "CHARTSID" || name == "UPDATE" || name == "PTR" || name == "RESOURCE" || name == "S2";
+}
+
+// The times of a task, which go as one.
+constexpr std::array<std::string_view, 5> kTimes = {"SD", "ED", "SDD", "EDD", "HOURS"};
+
+bool TimeField(std::string_view name)
+{
+    return std::find(kTimes.begin(), kTimes.end(), name) != kTimes.end();
+}
+
+std::string WordFor(std::string_view name)
+{
+    if (name == "DESC")
+        return "description";
+    if (name == "NOTES")
+        return "notes";
+    if (name == "BIDID")
+        return "status";
+    if (name == "SHOWIT")
+        return "active flag";
+    if (name == "COST")
+        return "hourly rate";
+    if (name == "TCOST")
+        return "total cost";
+    if (name.size() == 4 && name.substr(0, 3) == "CFV")
+        return std::string("custom field ") + name[3];
+    std::string word(name);
+    for (char& c : word)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return word;
+}
+
+double Number(const db::Value& v)
+{
+    if (const double* d = std::get_if<double>(&v))
+        return *d;
+    return 0;
+}
+
+}  // namespace
+
+RecordBase ReadBase(db::Table& working)
+{
+    RecordBase base;
+    base.reserve(static_cast<std::size_t>(working.fieldCount()));
+    for (int i = 0; i < working.fieldCount(); ++i)
+        base.push_back(working.field(i).value());
+    return base;
+}
+
+MergePlan PlanMerge(const RecordCopier& copier, db::Table& working, db::Table& shared, const RecordBase& base,
+                    const TaskEndFunction& taskEnd)
+{
+    MergePlan plan;
+    std::vector<const FieldCopy*> times;
+    bool timesHere = false, timesThere = false, timesDiffer = false;
+    for (const FieldCopy& c : copier.Fields()) {
+        if (c.from < 0 || static_cast<std::size_t>(c.from) >= base.size())
+            continue;
+        const std::string& name = working.fieldDefs()[static_cast<std::size_t>(c.from)].name;
+        if (Bookkeeping(name))
+            continue;
+        const db::Value& was = base[static_cast<std::size_t>(c.from)];
+        const db::Value mine = working.field(c.from).value();
+        const db::Value theirs = shared.field(c.to).value();
+        const bool here = mine != was, there = theirs != was;
+        if (TimeField(name)) {
+            times.push_back(&c);
+            timesHere |= here;
+            timesThere |= there;
+            timesDiffer |= mine != theirs;
+            continue;
+        }
+        if (!there || mine == theirs)
+            continue;
+        if (!here) {
+            plan.theirs.push_back(&c);
+            continue;
+        }
+        plan.collided.push_back(&c);
+        plan.collidedNames.push_back(WordFor(name));
+    }
+    if (!timesThere || !timesDiffer)
+        return plan;
+    if (!timesHere) {
+        plan.theirs.insert(plan.theirs.end(), times.begin(), times.end());
+        return plan;
+    }
+    // Moved or stretched on both: the shift of the start and the change of
+    // length made here, over the other workstation's times.
+    const auto value = [&](db::Table& t, const char* name) { return Number(t.fieldByName(name).value()); };
+    const auto before = [&](const char* name) {
+        const int i = working.fieldIndex(name);
+        return i < 0 ? 0.0 : Number(base[static_cast<std::size_t>(i)]);
+    };
+    MergePlan::Times t;
+    t.start = value(shared, "SD") + (value(working, "SD") - before("SD"));
+    t.hours = value(shared, "HOURS") + (value(working, "HOURS") - before("HOURS"));
+    // A task never becomes shorter than one step of the chart.
+    t.hours = std::max(t.hours, 0.25);
+    const int crew = working.fieldIndex("CREWID");
+    if (taskEnd && crew >= 0)
+        t.end = taskEnd(working.field(crew).asInteger(), t.start, static_cast<float>(t.hours));
+    else
+        t.end = value(shared, "ED") + (value(working, "ED") - before("ED"));
+    plan.times = t;
+    return plan;
+}
+
+void ApplyMerge(const MergePlan& plan, db::Table& working, db::Table& shared, bool keepMine)
+{
+    for (const FieldCopy* c : plan.theirs)
+        working.field(c->from).setValue(shared.field(c->to).value());
+    if (!keepMine)
+        for (const FieldCopy* c : plan.collided)
+            working.field(c->from).setValue(shared.field(c->to).value());
+    if (!plan.times)
+        return;
+    const auto set = [&](const char* name, double v, bool date) {
+        if (auto f = working.findField(name))
+            date ? f->setAsDate(DatePart(v)) : f->setAsFloat(v);
+    };
+    set("SD", plan.times->start, false);
+    set("ED", plan.times->end, false);
+    set("SDD", plan.times->start, true);
+    set("EDD", plan.times->end, true);
+    set("HOURS", plan.times->hours, false);
+}
+
+}  // namespace tw::schedule
