@@ -1,7 +1,10 @@
 #include "schedule/sync/recordmerge.h"
 
+#include "data/quartergrid.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <variant>
 
@@ -98,6 +101,7 @@ MergePlan PlanMerge(const RecordCopier& copier, db::Table& working, db::Table& s
         plan.collided.push_back(&c);
         plan.collidedNames.push_back(WordFor(name));
     }
+    // Both made the same change (each moved the task a step): one step.
     if (!timesThere || !timesDiffer)
         return plan;
     if (!timesHere) {
@@ -111,8 +115,12 @@ MergePlan PlanMerge(const RecordCopier& copier, db::Table& working, db::Table& s
         const int i = working.fieldIndex(name);
         return i < 0 ? 0.0 : Number(base[static_cast<std::size_t>(i)]);
     };
+    // Instants on the quarter-hour grid, as every instant stored.
+    const auto onGrid = [](TDateTime v) {
+        return data::StoredInstant(std::round(v * data::kQuartersPerDay) / data::kQuartersPerDay);
+    };
     MergePlan::Times t;
-    t.start = value(shared, "SD") + (value(working, "SD") - before("SD"));
+    t.start = onGrid(value(shared, "SD") + (value(working, "SD") - before("SD")));
     t.hours = value(shared, "HOURS") + (value(working, "HOURS") - before("HOURS"));
     // A task never becomes shorter than one step of the chart.
     t.hours = std::max(t.hours, 0.25);
@@ -120,7 +128,7 @@ MergePlan PlanMerge(const RecordCopier& copier, db::Table& working, db::Table& s
     if (taskEnd && crew >= 0)
         t.end = taskEnd(working.field(crew).asInteger(), t.start, static_cast<float>(t.hours));
     else
-        t.end = value(shared, "ED") + (value(working, "ED") - before("ED"));
+        t.end = onGrid(value(shared, "ED") + (value(working, "ED") - before("ED")));
     plan.times = t;
     return plan;
 }
