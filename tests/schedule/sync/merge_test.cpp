@@ -170,7 +170,7 @@ TEST_F(MergeTest, EachWritersChangeOnOneWorkstationSurvivesAnotherWritersLaterCh
         // B shows the record as it went into the shared table.
         EXPECT_EQ(Show(Read(b->ChartsTable5)), expected);
         EXPECT_EQ(b->ui.Messages.size(), static_cast<std::size_t>(c.questions));
-        if (c.questions > 0) {
+        if (c.questions > 0 && !b->ui.Messages.empty()) {
             EXPECT_NE(b->ui.Messages[0].text.find("Both of you changed its custom field 1"), std::string::npos)
                 << b->ui.Messages[0].text;
         }
