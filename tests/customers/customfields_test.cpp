@@ -146,6 +146,66 @@ TEST_F(CustomFieldsTest, SavingATaskValueRaisesItsChangeCounterAndPushesOnlyIt)
     EXPECT_EQ(host.pushed.size(), 1u);
 }
 
+// The window stays open while another workstation saves the same record
+// (for a task: while the poll brings that save into the working copy): a
+// value saved there and not changed here stays, one changed on both is
+// asked about, and what only the user changed is written.
+TEST_F(CustomFieldsTest, AValueSavedElsewhereWhileTheWindowShowsTheRecordIsKeptOrAskedAbout)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int slotThere;  // 0-based; the other workstation's save
+        int slotHere;   // what the user types into
+        bool keepMine;  // the answer, when asked
+        const char* cfv1;
+        const char* cfv2;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {"customer, other slots", kCustomerFields, 0, 1, true, "there", "here", 0},
+        {"customer, one slot, mine kept", kCustomerFields, 0, 0, true, "here", "", 1},
+        {"customer, one slot, theirs kept", kCustomerFields, 0, 0, false, "there", "", 1},
+        {"resource, other slots", kResourceFields, 1, 0, true, "here", "there", 0},
+        {"task, other slots", kTaskFields, 0, 1, true, "there", "here", 0},
+        {"task, one slot, theirs kept", kTaskFields, 1, 1, false, "", "there", 1},
+    };
+    for (int kind : {kCustomerFields, kResourceFields, kTaskFields})
+        for (const char* name : {"APPLE", "BERRY"})
+            fields->Rules.DefineCustomField(kind, "", name);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string caption = "Record " + std::to_string(++n);
+        db::Table* records = nullptr;
+        const char* keyField = nullptr;
+        std::int32_t key = 0;
+        if (c.kind == kCustomerFields) {
+            key = AddCustomer(caption);
+            GoToCustomer(key);
+            records = &D().CustomersTable2, keyField = "CID";
+        } else if (c.kind == kResourceFields) {
+            key = AddResource(caption);
+            ASSERT_TRUE(D().CrewsTable.locate("CREWID", db::Value(static_cast<double>(key))));
+            records = &D().CrewsTable2, keyField = "CREWID";
+        } else {
+            key = AddTask(caption);
+            ASSERT_TRUE(D().ChartsTable.locate("CHARTSID", db::Value(static_cast<double>(key))));
+            records = &D().ChartsTable2, keyField = "CHARTSID";
+        }
+        fields->Open(false, c.kind, false, 0);
+        ASSERT_EQ(fields->Form.Labels[0], "APPLE");
+        SetField(*records, keyField, key, c.slotThere == 0 ? "CFV1" : "CFV2", "there");
+        fields->Form.Values[static_cast<std::size_t>(c.slotHere)] = "here";
+        ui_.Messages.clear();
+        ui_.ChooseFirst = c.keepMine;
+        fields->DoneEditClick();
+        EXPECT_EQ(FieldOf(*records, keyField, key, "CFV1"), c.cfv1);
+        EXPECT_EQ(FieldOf(*records, keyField, key, "CFV2"), c.cfv2);
+        EXPECT_EQ(ui_.Messages.size(), c.questions);
+    }
+}
+
 TEST_F(CustomFieldsTest, SearchMarksAndSelectsMatchingCustomers)
 {
     fields->Rules.DefineCustomField(kCustomerFields, "", "DOG");
