@@ -539,5 +539,72 @@ TEST_F(TaskEditorTest, DoneOverASaveElsewhereKeepsBothChangesOrAsksAboutTheOneTh
     }
 }
 
+// Another workstation deletes the task (Yes to its "Are you sure") while the
+// editor is open on it here; the length is changed and Done pressed. The
+// user is told, and the edit is kept as a new task when asked for (with its
+// resource's assignment row), or nothing is saved and the status bar says so.
+TEST_F(TaskEditorTest, DoneOnATaskDeletedElsewhereSaysSoAndKeepsTheEditAsANewTaskWhenAsked)
+{
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), shared.path());
+    int day = 8;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept as a new task" : "not kept");
+        day += 1;
+        const std::int32_t key = AddTask(kAnn, "Fit units", Day(day, 8), 4);
+        other.sync.PullChartUpdates(false);
+        Edit(key);
+        // The other workstation's delete: its copy, the shared record and its assignment rows.
+        ASSERT_TRUE(data::LocateScheduleItem(other.ChartsTable5, key));
+        other.ChartsTable5.deleteRecord();
+        ASSERT_TRUE(data::LocateScheduleItem(other.IChartsTable, key));
+        other.IChartsTable.deleteRecord();
+        other.ICrewsTable3.refresh();
+        while (other.ICrewsTable3.locate("CHARTSID", db::Value(double(key))))
+            other.ICrewsTable3.deleteRecord();
+
+        editor.Form.TaskLength = "5";
+        editor.TaskLengthChange();
+        ui.Messages.clear();
+        ui.ChooseFirst = keep;
+        editor.AddTaskManualClick();
+        CloseEditor();
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].caption, "Advisory");
+        EXPECT_NE(ui.Messages[0].text.find("\"Fit units\" was deleted on another workstation"), std::string::npos)
+            << ui.Messages[0].text;
+        EXPECT_EQ(editor.Result(), keep);
+
+        // What the shared table holds of that day.
+        std::vector<std::pair<std::int32_t, double>> shared;
+        ws->IChartsTable.refresh();
+        for (ws->IChartsTable.first(); !ws->IChartsTable.eof(); ws->IChartsTable.next())
+            if (DatePart(ws->IChartsTable.fieldByName("SD").asFloat()) == DatePart(Day(day, 8)))
+                shared.emplace_back(ws->IChartsTable.fieldByName("CHARTSID").asInteger(),
+                                    ws->IChartsTable.fieldByName("HOURS").asFloat());
+        if (!keep) {
+            EXPECT_TRUE(shared.empty());
+            EXPECT_NE(ui.Status[1].find("Fit units NOT updated"), std::string::npos) << ui.Status[1];
+            continue;
+        }
+        ASSERT_EQ(shared.size(), 1u);
+        const std::int32_t added = shared[0].first;
+        EXPECT_NE(added, key);
+        EXPECT_EQ(shared[0].second, 5.0);
+        EXPECT_EQ(TextOf(ws->IChartsTable, added, "DESC"), "Fit units");
+        ws->ICrewsTable3.refresh();
+        EXPECT_TRUE(ws->ICrewsTable3.locate("CHARTSID;CREWID", {db::Value(double(added)), db::Value(double(kAnn))}));
+        EXPECT_EQ(TextOf(ws->ITasksTable2, added, "DESC"), "Fit units");
+        // Both copies end with the new task and without the deleted one.
+        ws->sync.RemoveObsoleteTasks();
+        other.sync.PullChartUpdates(false);
+        for (db::Table* t : {&ws->ChartsTable5, &other.ChartsTable5}) {
+            EXPECT_EQ(FieldOf(*t, key, "HOURS"), -1);
+            EXPECT_EQ(FieldOf(*t, added, "HOURS"), 5);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tw::tasks

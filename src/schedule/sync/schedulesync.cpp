@@ -847,6 +847,20 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
                 charts_.See(key);
                 charts_.InStep(key, SingleCounter(t_.IChartsTable3));
             }
+            // The task-list twin likewise: the edit writes it whole, over
+            // what the other workstation saved of it.
+            CursorForWork sharedTwin(t_.ITasksTable2);
+            t_.ITasksTable2.refresh();
+            t_.TasksTable3.refresh();
+            if (LocateKey(t_.ITasksTable2, key) && LocateKey(t_.TasksTable3, key)
+                && SingleCounter(t_.ITasksTable2) != SingleCounter(t_.TasksTable3)) {
+                const OwnWrites own(desk_);
+                t_.TasksTable3.edit();
+                RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true).Copy(t_.ITasksTable2, t_.TasksTable3);
+                t_.TasksTable3.post();
+                tasks_.See(key);
+                tasks_.InStep(key, SingleCounter(t_.ITasksTable2));
+            }
         }
         try {
             wrote = true;
