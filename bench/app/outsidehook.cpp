@@ -38,6 +38,13 @@
 //                    release. Its line "outside: hold:<seconds>: begins"
 //                    goes out at the press, so that a script can make a
 //                    change on another workstation while the bar is held;
+//   nudge:<button>   on the Visualize page (in front): the mouse finds a bar
+//                    by its hint as drag does and clicks it, then clicks the
+//                    button of that object name (MoveTaskLeft, MoveTaskRight,
+//                    IncreSchedule, DecreSchedule) once; over when the nudge
+//                    has been written, the page's MicroAdjust timer run out;
+//   wait:<path>      waits until a file of that path is there (another
+//                    program's sign, given by the script that runs both);
 //   insert:<yyyy-mm-dd>
 //                    Insert time on the Visualize page (in front): one day
 //                    from that day at 08:00 for all resources, OK; over when
@@ -661,7 +668,8 @@ private:
     static bool IsStaged(const QString& step)
     {
         const QString name = step.section(QLatin1Char(':'), 0, 0);
-        return name == QLatin1String("drag") || name == QLatin1String("hold") || name == QLatin1String("insert")
+        return name == QLatin1String("drag") || name == QLatin1String("hold") || name == QLatin1String("nudge")
+               || name == QLatin1String("wait") || name == QLatin1String("insert")
                || name == QLatin1String("backup")
                || name == QLatin1String("restore") || name == QLatin1String("importall")
                || name == QLatin1String("editor") || name == QLatin1String("setup")
@@ -696,6 +704,13 @@ private:
             StageDrag(staged, 1000);
         else if (name == QLatin1String("hold"))
             StageDrag(staged, step.section(QLatin1Char(':'), 1).toInt() * 1000);
+        else if (name == QLatin1String("nudge"))
+            StageNudge(staged, step.section(QLatin1Char(':'), 1));
+        else if (name == QLatin1String("wait"))
+            staged.stages.emplace_back(QStringLiteral("the file ") + step.section(QLatin1Char(':'), 1),
+                                       [path = step.section(QLatin1Char(':'), 1)](QWidget&) {
+                                           return QFile::exists(path) ? Stage::Over : Stage::Waiting;
+                                       });
         else if (name == QLatin1String("insert"))
             StageInsert(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate));
         else if (name == QLatin1String("backup"))
@@ -785,6 +800,71 @@ private:
         return chart && chart->isVisible() ? chart : nullptr;
     }
 
+    // The first bar the mouse finds on the chart by its hint, row by row from
+    // the top, a quarter of the way in and room to its right: the middle of
+    // it, well inside its edges, with the mouse left there and its hint up.
+    static std::optional<QPoint> FindBar(QWidget& chart, int room)
+    {
+        const QRect area = chart.rect();
+        for (int y = area.top() + 2; y < area.bottom(); y += 5) {
+            for (int x = area.left() + area.width() / 4; x < area.right() - room - 8; x += 9) {
+                QToolTip::hideText();
+                Mouse(chart, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+                if (QToolTip::text().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
+                    continue;
+                Mouse(chart, QEvent::MouseMove, QPoint(x + 8, y), Qt::NoButton, Qt::NoButton);
+                if (QToolTip::text().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
+                    continue;
+                return QPoint(x + 8, y);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A bar clicked (the chart selects it), then a nudge button clicked once;
+    // over when the page's MicroAdjust timer has run out, which writes the
+    // nudged task to the shared tables.
+    void StageNudge(Staged& staged, const QString& button)
+    {
+        staged.stages.emplace_back(QStringLiteral("a bar on the chart"), [this](QWidget& window) {
+            QWidget* chart = Chart(window);
+            if (!chart)
+                return Stuck(QStringLiteral("no chart in front"));
+            const std::optional<QPoint> at = FindBar(*chart, 0);
+            if (!at)
+                return Stuck(QStringLiteral("no bar has a hint"));
+            staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
+            QToolTip::hideText();
+            Begin();
+            Mouse(*chart, QEvent::MouseButtonPress, *at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(*chart, QEvent::MouseButtonRelease, *at, Qt::LeftButton, Qt::NoButton);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the button ") + button + QStringLiteral(" enabled"),
+                                   [button](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Visualize"));
+            QWidget* control = page ? page->findChild<QWidget*>(button) : nullptr;
+            if (!control || !control->isVisible() || !control->isEnabled())
+                return Stage::Waiting;
+            Click(*control);
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("the nudge written"), [this](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Visualize"));
+            auto* timer = page ? page->findChild<QTimer*>(QStringLiteral("MicroAdjust")) : nullptr;
+            if (!timer)
+                return Stuck(QStringLiteral("the page has no MicroAdjust timer"));
+            if (AskingBox()) {
+                Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
+                return Stage::Waiting;
+            }
+            if (timer->isActive())
+                return Stage::Waiting;
+            staged_->result += QStringLiteral("; the status now: ") + StatusTexts(window).join(QLatin1String(" | "));
+            return Stage::Over;
+        });
+    }
+
     // A bar the mouse finds on the chart by its hint, pressed, moved to the
     // right and released holdMs later: the chart tells a drag from a click
     // by the time between the press and the release. A hold longer than a
@@ -806,45 +886,34 @@ private:
             QWidget* chart = Chart(window);
             if (!chart)
                 return Stuck(QStringLiteral("no chart in front"));
-            const QRect area = chart->rect();
-            for (int y = area.top() + 2; y < area.bottom(); y += 5) {
-                for (int x = area.left() + area.width() / 4; x < area.right() - kMove - 8; x += 9) {
-                    QToolTip::hideText();
-                    Mouse(*chart, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
-                    if (QToolTip::text().isEmpty() || chart->cursor().shape() == Qt::SizeHorCursor)
-                        continue;
-                    // The middle of the bar the hint is of, well inside its edges.
-                    Mouse(*chart, QEvent::MouseMove, QPoint(x + 8, y), Qt::NoButton, Qt::NoButton);
-                    if (QToolTip::text().isEmpty() || chart->cursor().shape() == Qt::SizeHorCursor)
-                        continue;
-                    drag->chart = chart;
-                    drag->at = QPoint(x + 8, y);
-                    staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
-                    Begin();
-                    Mouse(*chart, QEvent::MouseButtonPress, drag->at, Qt::LeftButton, Qt::LeftButton);
-                    for (int step = 1; step <= 3; ++step)
-                        Mouse(*chart, QEvent::MouseMove, drag->at + QPoint(kMove * step / 3, 0), Qt::NoButton,
-                              Qt::LeftButton);
-                    drag->to = drag->at + QPoint(kMove, 0);
-                    const Qt::CursorShape shape = chart->cursor().shape();
-                    if (shape != Qt::DragMoveCursor && shape != Qt::ForbiddenCursor) {
-                        Mouse(*chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
-                        return Stuck(QStringLiteral("the press did not take the bar"));
-                    }
-                    // Where the chart refuses the bar (another task there), the
-                    // user looks for a free place along the row.
-                    for (const int dx : {-kMove, 2 * kMove, -2 * kMove, kMove / 2, -kMove / 2, 3 * kMove, -3 * kMove}) {
-                        if (chart->cursor().shape() != Qt::ForbiddenCursor)
-                            break;
-                        const QPoint to(std::clamp(drag->at.x() + dx, 1, chart->width() - 2), drag->at.y());
-                        Mouse(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-                        drag->to = to;
-                    }
-                    drag->pressed = Clock::now();
-                    return Stage::Over;
-                }
+            const std::optional<QPoint> at = FindBar(*chart, kMove);
+            if (!at)
+                return Stuck(QStringLiteral("no bar has a hint"));
+            drag->chart = chart;
+            drag->at = *at;
+            staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
+            Begin();
+            Mouse(*chart, QEvent::MouseButtonPress, drag->at, Qt::LeftButton, Qt::LeftButton);
+            for (int step = 1; step <= 3; ++step)
+                Mouse(*chart, QEvent::MouseMove, drag->at + QPoint(kMove * step / 3, 0), Qt::NoButton,
+                      Qt::LeftButton);
+            drag->to = drag->at + QPoint(kMove, 0);
+            const Qt::CursorShape shape = chart->cursor().shape();
+            if (shape != Qt::DragMoveCursor && shape != Qt::ForbiddenCursor) {
+                Mouse(*chart, QEvent::MouseButtonRelease, drag->to, Qt::LeftButton, Qt::NoButton);
+                return Stuck(QStringLiteral("the press did not take the bar"));
             }
-            return Stuck(QStringLiteral("no bar has a hint"));
+            // Where the chart refuses the bar (another task there), the
+            // user looks for a free place along the row.
+            for (const int dx : {-kMove, 2 * kMove, -2 * kMove, kMove / 2, -kMove / 2, 3 * kMove, -3 * kMove}) {
+                if (chart->cursor().shape() != Qt::ForbiddenCursor)
+                    break;
+                const QPoint to(std::clamp(drag->at.x() + dx, 1, chart->width() - 2), drag->at.y());
+                Mouse(*chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                drag->to = to;
+            }
+            drag->pressed = Clock::now();
+            return Stage::Over;
         });
         staged.stages.emplace_back(QStringLiteral("the bar held"), [drag, holdMs](QWidget&) {
             if (!drag->chart)
