@@ -103,7 +103,6 @@ def main(program, sample, hook, tool):
         if faults:
             fail(f"{len(faults)} faults:", faults + shown)
         print(f"program_merge: task {key} moved by A and lengthened by B, both kept")
-        print("\n".join(shown))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
