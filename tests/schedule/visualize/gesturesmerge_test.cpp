@@ -1,0 +1,149 @@
+// The chart's own gestures (the four nudge buttons, a drag) on one
+// workstation, pushed after another workstation saved the same task: the
+// gesture is laid over the other's version, and what the other changed
+// stays, in the shared table and in this working copy.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "data/layouts/layouts.h"
+#include "data/updatecount.h"
+#include "pagefixture.h"
+#include "workstation.h"
+
+namespace tw::visualize::testing {
+namespace {
+
+using schedule::test::TempFolder;
+using schedule::test::Workstation;
+
+constexpr double kQuarter = 1.0 / 96;
+
+class GesturesOverASaveElsewhere : public PageFixture {
+protected:
+    GesturesOverASaveElsewhere()
+    {
+        schedule::test::CreateLayout(folder_, *data::FindLayout("Tasks.DBF"));
+        schedule::test::CreateScheduleFolder(shared_.path());
+        schedule::test::CreateProgramFolder(otherFolder_.path());
+        here_ = std::make_unique<Workstation>(folder_, shared_.path());
+        other_ = std::make_unique<Workstation>(otherFolder_.path(), shared_.path());
+        // This workstation's synchronisation over the page's own cursors,
+        // through which the gestures write.
+        Workstation& h = *here_;
+        tables_ = std::make_unique<schedule::ScheduleTables>(schedule::ScheduleTables{
+            .ChartsTable = c1, .ChartsTable2 = c2, .ChartsTable3 = c3, .ChartsTable5 = c5, .ChartsTable7 = c7,
+            .TasksTable = h.TasksTable, .TasksTable2 = h.TasksTable2, .TasksTable3 = h.TasksTable3,
+            .IChartsTable = h.IChartsTable, .IChartsTable3 = h.IChartsTable3, .ITasksTable2 = h.ITasksTable2,
+            .ICrewsTable = h.ICrewsTable, .ICrewsTable2 = h.ICrewsTable2, .ICrewsTable3 = h.ICrewsTable3,
+            .CustomersTable = h.CustomersTable, .CustomersTable2 = h.CustomersTable2,
+            .CustomersTable3 = h.CustomersTable3, .JobsTable = h.JobsTable, .JobsTable2 = h.JobsTable2,
+            .JobsTable3 = h.JobsTable3, .CrewsTable2 = h.CrewsTable2, .CalendarTable = h.CalendarTable,
+            .AccessTable = h.AccessTable, .OChartsTable = h.OChartsTable,
+            .FurtherChartViews = {&c4, &c6, &c8, &c9}});
+        sync_ = std::make_unique<schedule::ScheduleSync>(*tables_, state, ui);
+    }
+
+    void PushChartRecord(std::int32_t key) override
+    {
+        PageFixture::PushChartRecord(key);
+        sync_->PushChartRecord(key);
+    }
+
+    // The task both workstations start from, shared and drawn.
+    void Start()
+    {
+        AddTask({.Id = 1, .Desc = "Gutters", .Start = Day(8, 8), .End = Day(8, 12), .Hours = 4, .Crew = 1});
+        ASSERT_TRUE(sync_->PushChartUpdates());
+        ASSERT_TRUE(other_->sync.PullChartUpdates(true));
+        state.StartupDone = true;
+        builder.BuildChart(true);
+        ASSERT_NE(BarOf(1), nullptr);
+    }
+
+    // The other workstation's save of the task, pushed.
+    void SaveElsewhere(TDateTime start, TDateTime end, double hours, const char* customField)
+    {
+        db::Table& t = other_->ChartsTable5;
+        t.refresh();
+        ASSERT_TRUE(t.locate("CHARTSID", db::Value(1.0)));
+        const float counter = static_cast<float>(t.fieldByName("UPDATE").asFloat());
+        t.edit();
+        t.fieldByName("SD").setAsFloat(start);
+        t.fieldByName("ED").setAsFloat(end);
+        t.fieldByName("SDD").setAsDate(start);
+        t.fieldByName("EDD").setAsDate(end);
+        t.fieldByName("HOURS").setAsFloat(hours);
+        t.fieldByName("CFV1").setAsString(customField);
+        t.fieldByName("UPDATE").setAsFloat(data::NextUpdateCount(counter));
+        t.post();
+        ASSERT_TRUE(other_->sync.PushChartRecord(1));
+    }
+
+    static std::string Times(db::Table& t)
+    {
+        t.refresh();
+        if (!t.locate("CHARTSID", db::Value(1.0)))
+            return "<missing>";
+        const auto at = [&](const char* name) {
+            return std::to_string(static_cast<long>(std::lround((t.fieldByName(name).asFloat() - Day(8, 0)) * 96)));
+        };
+        return at("SD") + "q to " + at("ED") + "q, " + std::to_string(t.fieldByName("HOURS").asFloat()) + " h, "
+            + t.fieldByName("CFV1").asString();
+    }
+
+    TempFolder shared_, otherFolder_;
+    std::unique_ptr<Workstation> here_, other_;
+    std::unique_ptr<schedule::ScheduleTables> tables_;
+    std::unique_ptr<schedule::ScheduleSync> sync_;
+};
+
+TEST_F(GesturesOverASaveElsewhere, TheGestureIsLaidOverTheOtherWorkstationsVersion)
+{
+    Start();
+    struct Case {
+        const char* name;
+        void (ChartAdjuster::*nudge)();  // none: a drag two hours on
+        double days;                     // the other workstation's move
+        const char* customField;         // and its custom field 1
+        int startQ, endQ;                // quarter hours from the 8th at 0:00
+        double hours;
+    };
+    const int day = 96;
+    const Case cases[] = {
+        {"Move right over a move", &ChartAdjuster::MoveTaskRightClick, 1, "", day + 33, day + 49, 4},
+        {"Move left over a move", &ChartAdjuster::MoveTaskLeftClick, 1, "", day + 31, day + 47, 4},
+        {"Lengthen over a move", &ChartAdjuster::IncreScheduleClick, 1, "", day + 32, day + 49, 4.25},
+        {"Shorten over a move", &ChartAdjuster::DecreScheduleClick, 1, "", day + 32, day + 47, 3.75},
+        {"a drag over a move", nullptr, 1, "", day + 40, day + 56, 4},
+        {"Move right over a custom field", &ChartAdjuster::MoveTaskRightClick, 0, "P-77", 33, 49, 4},
+        {"a drag over a custom field", nullptr, 0, "P-77", 40, 56, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both level with the task at 8:00 to 12:00 on the 8th, and the chart drawn.
+        SaveElsewhere(Day(8, 8), Day(8, 12), 4, "");
+        sync_->PullChartUpdates(false);
+        builder.BuildChart(true);
+        ASSERT_EQ(Times(c5), "32q to 48q, 4.000000 h, ");
+
+        SaveElsewhere(Day(8, 8) + c.days, Day(8, 12) + c.days, 4, c.customField);
+        if (c.nudge) {
+            chart.SelectedBar = BarOf(1);
+            (adjuster.*c.nudge)();
+            adjuster.MicroAdjustTimer();
+        } else {
+            Drag(1, Day(8, 10), Day(8, 14));
+        }
+        const std::string expected = std::to_string(c.startQ) + "q to " + std::to_string(c.endQ) + "q, "
+            + std::to_string(c.hours) + " h, " + c.customField;
+        EXPECT_EQ(Times(other_->IChartsTable), expected);
+        EXPECT_EQ(Times(c5), expected) << "this copy shows what was shared";
+        EXPECT_EQ(ui.Messages.size(), 0u);
+        other_->sync.PullChartUpdates(false);
+        EXPECT_EQ(Times(other_->ChartsTable5), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tw::visualize::testing
