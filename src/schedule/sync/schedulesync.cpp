@@ -28,6 +28,18 @@ bool LocateKey(db::Table& table, std::int32_t key)
     return table.locate("CHARTSID", db::Value(static_cast<double>(key)));
 }
 
+// The synchronisation's own writes into the working copy keep no base.
+class OwnWrites {
+public:
+    explicit OwnWrites(MergeDesk& desk) : desk_(desk) { ++desk_.ownWrites; }
+    ~OwnWrites() { --desk_.ownWrites; }
+    OwnWrites(const OwnWrites&) = delete;
+    OwnWrites& operator=(const OwnWrites&) = delete;
+
+private:
+    MergeDesk& desk_;
+};
+
 // Writes source's current record into target by CHARTSID: appended when
 // missing, rewritten when it differs, left alone when it already holds the
 // same. Two cases are left alone besides, because writing would undo another
@@ -96,11 +108,10 @@ public:
             target_.field(targetUpdate_).setAsFloat(written);
         target_.post();
         if (written != ours) {
-            ++desk_.ownWrites;
+            const OwnWrites own(desk_);
             source_.edit();
             source_.field(sourceUpdate_).setAsFloat(written);
             source_.post();
-            --desk_.ownWrites;
         }
         memory_.See(key);
         memory_.InStep(key, written);
@@ -135,11 +146,10 @@ private:
         }
         if (plan.theirs.empty() && plan.collided.empty() && !plan.times)
             return true;
-        ++desk_.ownWrites;
+        const OwnWrites own(desk_);
         source_.edit();
         ApplyMerge(plan, source_, target_, keepMine);
         source_.post();
-        --desk_.ownWrites;
         if (!plan.theirs.empty() || plan.times || !keepMine)
             desk_.merged = true;
         return true;
@@ -254,18 +264,6 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     }
     return copied;
 }
-
-// The synchronisation's own writes into the working copy keep no base.
-class OwnWrites {
-public:
-    explicit OwnWrites(MergeDesk& desk) : desk_(desk) { ++desk_.ownWrites; }
-    ~OwnWrites() { --desk_.ownWrites; }
-    OwnWrites(const OwnWrites&) = delete;
-    OwnWrites& operator=(const OwnWrites&) = delete;
-
-private:
-    MergeDesk& desk_;
-};
 
 }  // namespace
 
@@ -580,6 +578,9 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
 
 void ScheduleSync::SettleCollisions()
 {
+    // Never asked while an operation holds the lock: the outermost asks.
+    if (running_ > 0)
+        return;
     // Asked again only when the other workstation saved the record once
     // more while the question was open; a few rounds at most.
     for (int round = 0; round < 3 && !desk_.asked.empty(); ++round) {
