@@ -598,17 +598,10 @@ void ScheduleSync::SettleCollisions()
             data::BusyScope busy(state_);
             t_.ChartsTable5.refresh();
             t_.TasksTable3.refresh();
-            const std::vector<data::HeldAssignment> held = Held().Rows();
-            try {
-                db::WriteBatch batch;
+            WriteWithHeldRows([&] {
                 PushChartItems(&keys, true);
                 PushTaskList(&keys);
-                WriteHeldAssignmentRows();
-                batch.commit();
-            } catch (...) {
-                Held().Rows() = held;
-                throw;
-            }
+            });
         });
         RefreshWorkingViews();
     }
@@ -630,24 +623,17 @@ void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32
         const bool tasksFew = before.Tasks && before.Tasks == pushedTasks_;
         const bool charts = !StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
         const bool tasks = !StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
-        const std::vector<data::HeldAssignment> held = Held().Rows();
         desk_.left = false;
-        try {
-            // Both shared tables take the push together or not at all, so
-            // another workstation never pulls items without their task-list
-            // twins (or the other way round), nor their assignment rows
-            // without them.
-            db::WriteBatch batch;
+        // Both shared tables take the push together or not at all, so
+        // another workstation never pulls items without their task-list
+        // twins (or the other way round), nor their assignment rows without
+        // them.
+        WriteWithHeldRows([&] {
             if (charts)
                 PushChartItems(chartsFew ? &changed : nullptr, true);
             if (tasks)
                 PushTaskList(tasksFew ? &changed : nullptr);
-            WriteHeldAssignmentRows();
-            batch.commit();
-        } catch (...) {
-            Held().Rows() = held;
-            throw;
-        }
+        });
         // A record left for a question keeps the pair apart.
         if (charts && !desk_.left)
             TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
@@ -796,10 +782,15 @@ void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys)
 {
     data::BusyScope busy(state_);
     t_.ChartsTable2.refresh();
+    WriteWithHeldRows([&] { PushChartItems(&keys); });
+}
+
+void ScheduleSync::WriteWithHeldRows(const std::function<void()>& push)
+{
     const std::vector<data::HeldAssignment> held = Held().Rows();
     try {
         db::WriteBatch batch;
-        PushChartItems(&keys);
+        push();
         WriteHeldAssignmentRows();
         batch.commit();
     } catch (...) {

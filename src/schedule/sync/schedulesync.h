@@ -253,6 +253,9 @@ private:
     void RefreshWorkingViews();
     // Deletes the ICrews.DBF rows naming these schedule items.
     void RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items);
+    // Runs a push and writes the held assignment rows after it, in one write
+    // batch; a failure puts the held rows back as they were.
+    void WriteWithHeldRows(const std::function<void()>& push);
     // Appends the held rows whose items ICharts.DBF now holds; called inside
     // a push's write batch, which keeps a copy to restore when it fails.
     void WriteHeldAssignmentRows();
