@@ -141,5 +141,38 @@ TEST_F(TwoStationsTest, BothChangesReachTheSharedTableOrTheUserChoosesAndBothCop
     }
 }
 
+// B deletes the task (Yes to its "Are you sure") while A has it open; A
+// changes the length and presses Done. A is told, keeps its version, and
+// the shared table (as python3-dbfread reads it) holds it as a new task.
+TEST_F(TwoStationsTest, DoneOnATaskDeletedOnTheOtherIsKeptAsANewTaskWhenAsked)
+{
+    Station a(shared.path()), b(shared.path());
+    const std::int32_t key = AddTask(kAnn, "Hang doors", Day(15, 8), 4);
+    for (Station* station : {&a, &b})
+        ASSERT_EQ(station->Ask("poll"), "poll");
+    ASSERT_EQ(a.Ask("open " + std::to_string(key)), "open");
+    ASSERT_EQ(b.Ask("delete " + std::to_string(key)), "delete");
+    ASSERT_EQ(a.Ask("length 5"), "length");
+    ASSERT_EQ(a.Ask("keep yes"), "keep");
+    const std::string done = a.Ask("done");
+    EXPECT_NE(done.find("\"Hang doors\" was deleted on another workstation"), std::string::npos) << done;
+
+    const std::string dbfread = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "for r in DBF('" + shared.path() + "/ICharts.DBF', load=False):\n"
+        "    if r['DESC'] == 'Hang doors': print('%d|%f' % (r['CHARTSID'], r['HOURS']))\" 2>&1");
+    const std::size_t bar = dbfread.find('|');
+    ASSERT_NE(bar, std::string::npos) << "the shared table holds no task \"Hang doors\": " << dbfread;
+    const std::string added = dbfread.substr(0, bar);
+    EXPECT_NE(added, std::to_string(key));
+    EXPECT_EQ(dbfread.substr(bar), "|5.000000\n");
+    // The next poll brings it to B, and takes the deleted one from A.
+    for (Station* station : {&a, &b}) {
+        EXPECT_EQ(station->Ask("poll"), "poll");
+        EXPECT_EQ(station->Ask("show " + added), "Hang doors|5.000000") << (station == &a ? "A" : "B");
+        EXPECT_EQ(station->Ask("show " + std::to_string(key)), "<missing>|-1.000000") << (station == &a ? "A" : "B");
+    }
+}
+
 }  // namespace
 }  // namespace tw::tasks

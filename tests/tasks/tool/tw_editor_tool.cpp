@@ -8,6 +8,10 @@
 //   desc <text>       the description typed       -> "desc"
 //   length <text>     the length typed            -> "length"
 //   answer mine|theirs  the answer to a question about a collision -> "answer"
+//   keep yes|no       the answer to keeping an edit of a task deleted elsewhere -> "keep"
+//   delete <key>      the task deleted as the Add / Edit / Query page deletes
+//                     it: the working record, the shared one and its
+//                     assignment rows, under the lock -> "delete"
 //   done              Done                        -> "done <questions asked>"
 //   poll              the update poll's work      -> "poll"
 //   show <key>        the working record          -> "<DESC>|<HOURS>"
@@ -17,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "data/services/networklock.h"
 #include "editorfixture.h"
 
 using namespace tw;
@@ -49,6 +54,18 @@ int main(int argc, char** argv)
             station.editor.TaskLengthChange();
         } else if (command == "answer") {
             station.window.keepOwn = argument == "mine";
+        } else if (command == "keep") {
+            station.ui.ChooseFirst = argument == "yes";
+        } else if (command == "delete") {
+            const db::Value key(static_cast<double>(std::stoi(argument)));
+            data::NetworkLock lock(station.ws->AccessTable, station.ws->state, station.ws->ui);
+            lock.WithSharedTables([&] {
+                for (db::Table* t : {&station.ws->ChartsTable5, &station.ws->IChartsTable, &station.ws->ICrewsTable3}) {
+                    t->refresh();
+                    while (t->locate("CHARTSID", key))
+                        t->deleteRecord();
+                }
+            });
         } else if (command == "done") {
             station.window.collisionQuestions.clear();
             station.editor.AddTaskManualClick();
@@ -67,8 +84,12 @@ int main(int argc, char** argv)
         // A message box shown on the way (an error) goes into the answer.
         for (data::RecordingUserInterface* ui : {static_cast<data::RecordingUserInterface*>(&station.ui),
                                                  &station.ws->ui}) {
-            for (const auto& box : ui->Messages)
-                reply += " [" + box.text + "]";
+            for (const auto& box : ui->Messages) {
+                std::string text = box.text;
+                for (char& c : text)
+                    c = c == '\n' ? ' ' : c;  // one line an answer
+                reply += " [" + text + "]";
+            }
             ui->Messages.clear();
         }
         std::cout << reply << std::endl;
