@@ -8,7 +8,8 @@ hook (loaded with LD_PRELOAD, see bench/app/outsidehook.cpp): each clicks
 the first bar its mouse finds on the Visualize page and one nudge button,
 and the hook waits for the page's MicroAdjust timer, which writes the nudge.
 A second workstation is a second program folder beside the sample's, with
-settings that name the sample's schedule folder. The tables are read with
+settings that name the sample's schedule folder (as program_drag_under_poll.py
+makes it). The tables are read with
 our engine and with python3-dbfread (through scripts/program-kill-check.py),
 which must agree.
 
@@ -27,6 +28,9 @@ closekill = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(closekill)
 Run, fail, folder_with, read, by_key = (closekill.Run, closekill.fail, closekill.folder_with, closekill.read,
                                         closekill.by_key)
+spec = importlib.util.spec_from_file_location("dragpoll", os.path.join(HERE, "program_drag_under_poll.py"))
+dragpoll = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(dragpoll)
 
 QUARTER = 1.0 / 96  # days
 TIMES = ("SD", "ED", "HOURS")
@@ -49,20 +53,11 @@ def main(program, sample, hook, tool):
         os.makedirs(os.path.join(a_work, "data"))
         a = Run(program, hook, a_work)
         subprocess.run([sample], env=dict(a.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
+        shared = folder_with(os.path.join(a_work, "data"), "icharts.dbf")
         # The second workstation: its own program folder (the sample's, copied),
         # its settings naming it, and the same schedule folder.
-        shutil.copytree(os.path.join(a_work, "config"), os.path.join(b_work, "config"))
-        shutil.copytree(os.path.join(a_work, "data"), os.path.join(b_work, "data"))
-        a_data, b_data = os.path.join(a_work, "data"), os.path.join(b_work, "data")
-        for name in ("aliases.conf", "registry.ini"):
-            path = os.path.join(b_work, "config", "tarnwick", name)
-            with open(path) as f:
-                text = f.read().replace(a_data, b_data)
-            text = text.replace(os.path.join(b_data, "tarnwick", "Database"), os.path.join(a_data, "tarnwick", "Database"))
-            with open(path, "w") as f:
-                f.write(text)
+        dragpoll.second_workstation(a_work, b_work, shared)
         b = Run(program, hook, b_work)
-        shared = folder_with(os.path.join(a_work, "data"), "icharts.dbf")
         base = by_key(read(tool, [shared])["icharts.dbf"])
 
         # Both started and level with the shared schedule; then A's move, then B's Lengthen.
@@ -79,8 +74,7 @@ def main(program, sample, hook, tool):
         said += a.finish()
         shown = [line for line in said if ": shows " in line or line.startswith("outside: box:")]
 
-        working_a = folder_with(os.path.join(a_work, "data"), "charts.dbf")
-        working_b = folder_with(os.path.join(b_work, "data"), "charts.dbf")
+        working_b = folder_with(b_work, "charts.dbf")
         final = by_key(read(tool, [shared])["icharts.dbf"])
         moved = changed(final, base)
         if len(moved) != 1:
