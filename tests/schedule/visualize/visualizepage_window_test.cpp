@@ -954,18 +954,26 @@ TEST_F(FirstTickTest, WithNothingChangedItReadsTheHeadersAlone)
     ShowOn(TMainScreen::SchedulePage);
     window.Session().State.StartupDone = true;
     ASSERT_FALSE(window.Session().Data().IChartsTable.active());
-    std::map<std::string, int> listings, opens;
+    std::map<std::string, int> listings, opens, reads;
     {
         tw::testing::CountSyncs counting;
         window.Features().Pages->UpdatePollTimer();
         window.Features().Pages->UpdatePollTimer();
         listings = counting.Counted().Listings;
         opens = counting.Counted().Opens;
+        for (const auto& [file, count] : opens)
+            reads[file] = counting.Counted().ReadsOf(file);
     }
     for (const auto& [folder, count] : listings)
         ADD_FAILURE() << "two ticks at rest read the folder " << folder << " " << count << " times";
-    for (const auto& [file, count] : opens)
-        ADD_FAILURE() << "two ticks at rest opened " << file << " " << count << " times";
+    // A stamp opens the table's file to read its header, once a tick: one
+    // read an open, and no memo or index file touched.
+    for (const auto& [file, count] : opens) {
+        EXPECT_TRUE(file.size() > 4 && QString::fromStdString(file).endsWith(".dbf", Qt::CaseInsensitive))
+            << "two ticks at rest opened " << file;
+        EXPECT_LE(count, 2) << "two ticks at rest opened " << file << " " << count << " times";
+        EXPECT_LE(reads[file], count) << "two ticks at rest read " << file << " " << reads[file] << " times";
+    }
 }
 
 }  // namespace
