@@ -36,6 +36,12 @@ TOP = os.path.dirname(HERE)
 spec = importlib.util.spec_from_file_location("killcheck", os.path.join(HERE, "program-kill-check.py"))
 killcheck = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(killcheck)
+# B's program folder beside A's, as the two-workstation tests make it.
+spec = importlib.util.spec_from_file_location(
+    "dragpoll", os.path.join(TOP, "tests", "app", "program_drag_under_poll.py"))
+dragpoll = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(dragpoll)
+second_workstation = dragpoll.second_workstation
 
 DEADLINE = 1200  # seconds both programs may take: the sanitizers slow them several times over
 POLL = 15  # the poll's interval
@@ -87,25 +93,6 @@ def folder_with(work, table):
         if any(n.lower() == table for n in names) and "/Backups" not in root and "/Restore" not in root:
             return root
     sys.exit(f"no folder holds {table} under {work}")
-
-
-def second_workstation(a_work, b_work, shared):
-    """B's program folder and settings: a copy of A's, every path of A's
-    program folder pointing at B's own, the schedule database name at A's
-    shared folder."""
-    a_prog = os.path.dirname(shared)
-    b_prog = a_prog.replace(a_work, b_work, 1)
-    shutil.copytree(a_prog, b_prog, ignore=lambda folder, names: [n for n in names if folder == a_prog and
-                                                                 n in (os.path.basename(shared), "Backups")])
-    shutil.copytree(os.path.join(a_work, "config"), os.path.join(b_work, "config"))
-    os.makedirs(os.path.join(b_work, "data"), exist_ok=True)
-    for name in ("aliases.conf", "registry.ini"):
-        path = os.path.join(b_work, "config", "tarnwick", name)
-        with open(path) as f:
-            text = f.read()
-        text = text.replace(a_prog, b_prog).replace(os.path.join(b_prog, os.path.basename(shared)), shared)
-        with open(path, "w") as f:
-            f.write(text)
 
 
 class Program:
