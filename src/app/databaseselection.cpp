@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "session/appservices.h"
 #include "app/fieldcolour.h"
 #include "app/features/allfeatures.h"
@@ -69,6 +70,7 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
       helpPage_(helpPage)
 {
     ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     setWindowTitle(caption);

@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "session/appservices.h"
 #include "settings/setuppassword.h"
 #include "ui_password.h"
@@ -25,6 +26,7 @@ TPassword::TPassword(QWidget* parent)
       ui(std::make_unique<Ui::TPassword>())
 {
     ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     connect(ui->Ok, &controls::TFcControl::clicked, this, &TPassword::OkClick);

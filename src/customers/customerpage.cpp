@@ -4,6 +4,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
+#include "controls/edits/fconeline.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
@@ -33,6 +34,7 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
       host_(host)
 {
     this->ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     const customers::CustomerTabTables tabTables{

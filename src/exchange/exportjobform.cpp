@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "controls/edits/fconeline.h"
 #include "ui_exportjobform.h"
 
 namespace tw::exchange {
@@ -24,6 +25,7 @@ TExportJobToQB::TExportJobToQB(qbexport::ExportJobTables tables, qbexport::Expor
       logic_(tables, std::move(services), *this)
 {
     ui_->setupUi(this);
+    controls::KeepOneLineEdits(this);
     setFixedSize(393, 534);
     ui_->ExportType->SetItems({QStringLiteral("Single task"), QStringLiteral("Resource summary")});
     ui_->ExportType->SetColumns(2);

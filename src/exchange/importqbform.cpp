@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/edits/fconeline.h"
 #include "controls/status/fcprogressbar.h"
 #include "exchange/jobrowlist.h"
 #include "platform/datetime/localetexts.h"
@@ -40,6 +41,7 @@ TImportQB::TImportQB(data::TEstimateData& data, data::RecordKeys& keys, const Im
       exchange_(hosts.Exchange)
 {
     ui_->setupUi(this);
+    controls::KeepOneLineEdits(this);
     Ui::TImportQB& u = *ui_;
     struct Caption {
         controls::TFcControl* control;

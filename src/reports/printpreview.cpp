@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "data/services/busyscopes.h"
 #include "reports/pageformat.h"
 #include "reports/pagepreview.h"
@@ -67,6 +68,7 @@ std::unique_ptr<TPrintPreview::Chosen> TPrintPreview::Choose()
 TPrintPreview::TPrintPreview(QWidget* parent) : QDialog(parent), ui(new Ui::TPrintPreview)
 {
     ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     ui->StatusBar->AddPane(0);

@@ -4,6 +4,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/edits/fconeline.h"
 #include "controls/panels/fcgroupbox.h"
 #include "controls/shellctrls/fcopendialogs.h"
 #include "controls/status/fcstatusbar.h"
@@ -157,6 +158,7 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
       host_(host)
 {
     this->ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());

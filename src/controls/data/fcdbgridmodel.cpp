@@ -13,7 +13,7 @@ TFcDBGridColumn TFcDBGridColumn::OfField(const QString& title, const std::string
             [field](db::Table& record) {
                 return QString::fromStdString(record.fieldByName(field).asString()).trimmed();
             },
-            editable};
+            editable, QString::fromStdString(field)};
 }
 
 TFcDBGridModel::TFcDBGridModel(TDataSource& source, std::vector<TFcDBGridColumn> columns, QObject* parent)
@@ -238,6 +238,11 @@ QVariant TFcDBGridModel::CellText(int row, int column) const
 
 QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
 {
+    if (role == kCellMaxLengthRole && index.isValid() && link_.Active()) {
+        const QString& field = columns_[index.column()].Field;
+        const TField* f = field.isEmpty() ? nullptr : link_.DataSet()->FindField(field);
+        return f && f->DataType() == ftString ? QVariant(f->Size()) : QVariant();
+    }
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
         || index.row() >= static_cast<int>(recNos_.size()))
         return {};

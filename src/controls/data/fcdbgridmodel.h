@@ -40,10 +40,16 @@
 
 namespace tw::controls {
 
+// The role under which a cell tells the most characters its editor takes:
+// the length of the text field it writes (none for any other column).
+constexpr int kCellMaxLengthRole = Qt::UserRole + 1;
+
 struct TFcDBGridColumn {
     QString Title;
     std::function<QString(db::Table& record)> Text;
     bool Editable = false;
+    // The field a typed cell writes, when it is one field's text.
+    QString Field;
 
     // A column showing a field's text, without trailing blanks.
     static TFcDBGridColumn OfField(const QString& title, const std::string& field, bool editable = false);

@@ -1,8 +1,12 @@
 #include "controls/data/fcgridtextdelegate.h"
 
+#include "controls/data/fcdbgridmodel.h"
+#include "controls/edits/fconeline.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -31,6 +35,19 @@ TFcGridTextDelegate::TFcGridTextDelegate(QWidget* grid) : QStyledItemDelegate(gr
 }
 
 TFcGridTextDelegate::~TFcGridTextDelegate() = default;
+
+QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const int most = index.data(kCellMaxLengthRole).toInt();
+        if (most > 0)
+            edit->setMaxLength(most);
+        KeepOneLine(edit);
+    }
+    return editor;
+}
 
 bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
 {

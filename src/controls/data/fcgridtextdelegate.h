@@ -14,6 +14,10 @@
 // The kept lines are few (a screenful of cells at most) and are let go when
 // the grid is hidden.
 //
+// A cell's text editor keeps the one-line rule (fconeline.h) with the length
+// the cell gives under kCellMaxLengthRole (fcdbgridmodel.h): a grid cell took
+// pasted lines and was cut where its field ended.
+//
 //   grid->setItemDelegate(new TFcGridTextDelegate(grid));
 
 #include <QFont>
@@ -38,6 +42,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
 
     int KeptTexts() const { return static_cast<int>(lines_.size()); }
 

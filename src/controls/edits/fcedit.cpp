@@ -1,20 +1,12 @@
 #include "controls/edits/fcedit.h"
 
-#include "controls/edits/fcentrybeep.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QValidator>
 
@@ -105,34 +97,10 @@ void TFcEditButton::mouseReleaseEvent(QMouseEvent* event)
     edit_->MouseCancel();
 }
 
-QString OneLineText(const QString& text)
-{
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}\\f\\v]"));
-    if (!text.contains(breaks))
-        return text;
-    QStringList lines = text.split(breaks);
-    QStringList kept;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        // Only the blanks at a break go: those the line starts or ends with
-        // in the middle of the text are the user's.
-        if (i > 0)
-            while (!line.isEmpty() && line.front().isSpace())
-                line.remove(0, 1);
-        if (i + 1 < lines.size())
-            while (!line.isEmpty() && line.back().isSpace())
-                line.chop(1);
-        if (!line.isEmpty())
-            kept << line;
-    }
-    return kept.join(QLatin1Char(' '));
-}
-
 TFcCustomEdit::TFcCustomEdit(QWidget* parent) : QLineEdit(parent), TFcFramed(this)
 {
-    // A key typed into a full edit (and a key a validator refuses) is
-    // refused aloud.
-    connect(this, &QLineEdit::inputRejected, this, [] { EntryBeep(); });
+    // Pasted text as one line, and no text cut by the length without a word.
+    KeepOneLine(this);
     TFcFraming& framing = Framing();
     framing.ApplyFrameMode = [this](bool) { LayoutFrame(); };
     framing.Resized = [this] { LayoutFrame(); };
@@ -322,26 +290,11 @@ void TFcCustomEdit::ValidateError()
 
 bool TFcCustomEdit::InsertText(const QString& text)
 {
-    const QString line = OneLineText(text);
-    // A mask places each character itself and has room for what it takes.
-    if (inputMask().isEmpty()) {
-        const qsizetype room = maxLength() - (this->text().size() - selectedText().size());
-        if (line.size() > room) {
-            EntryBeep();
-            return false;
-        }
-    }
-    insert(line);
-    return true;
+    return InsertOneLine(this, text);
 }
 
 void TFcCustomEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        event->accept();
-        InsertText(QApplication::clipboard()->text());
-        return;
-    }
     if (tabOnEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         // As Tab: the key itself goes nowhere.
         event->accept();
@@ -359,55 +312,6 @@ void TFcCustomEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     MouseCancel();
-}
-
-// The menu's Paste goes the way Ctrl+V goes.
-void TFcCustomEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    QPointer<QMenu> menu = createStandardContextMenu();
-    if (!menu)
-        return;
-    // The line edit names its Paste by its own translated caption, the key after a tab.
-    for (QAction* paste : menu->actions()) {
-        if (paste->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
-            continue;
-        paste->disconnect(this);
-        connect(paste, &QAction::triggered, this, [this] { InsertText(QApplication::clipboard()->text()); });
-    }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-    event->accept();
-}
-
-// The desktop's selection pasted with the middle button.
-void TFcCustomEdit::mouseReleaseEvent(QMouseEvent* event)
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
-        deselect();
-        InsertText(clipboard->text(QClipboard::Selection));
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
-
-// A text dragged in from elsewhere; a move within the edit is the line
-// edit's own.
-void TFcCustomEdit::dropEvent(QDropEvent* event)
-{
-    if (isReadOnly() || event->source() == this || !event->mimeData()->hasText()) {
-        QLineEdit::dropEvent(event);
-        return;
-    }
-    deselect();
-    setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    if (InsertText(event->mimeData()->text())) {
-        event->acceptProposedAction();
-        setFocus(Qt::MouseFocusReason);
-    } else {
-        event->ignore();
-    }
 }
 
 }  // namespace tw::controls

@@ -22,6 +22,7 @@
 #include "controls/buttons/fcbuttonkinds.h"
 #include "controls/buttons/fccontrolbutton.h"
 #include "controls/edits/fcframing.h"
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fcreginifile.h"
 
 #include <QLineEdit>
@@ -31,10 +32,6 @@
 namespace tw::controls {
 
 class TFcCustomEdit;
-
-// A text of several lines as one line: each line break, with the blanks
-// around it, becomes one blank; breaks at either end go.
-QString OneLineText(const QString& text);
 
 // The letter case typed and pasted text takes.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -123,9 +120,6 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
     // For the descendants that publish the button's looks.
     uint FlatButtonColorValue() const { return flatButtonColor_; }

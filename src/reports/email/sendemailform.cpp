@@ -4,6 +4,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fctabledataset.h"
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fcplacement.h"
 #include "ui_sendemailform.h"
 
@@ -30,6 +31,7 @@ TSendEmail::TSendEmail(std::function<MailSettings()> settings, SendEmailLogic::E
       ui(std::make_unique<Ui::TSendEmail>())
 {
     ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     ui->ToList->installEventFilter(this);

@@ -5,6 +5,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/calendar/fccalendar.h"
+#include "controls/edits/fconeline.h"
 #include "ui_workcalendarpage.h"
 #include "widgets/typedpicker.h"
 
@@ -47,6 +48,7 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
       ui(std::make_unique<Ui::TWorkCalendarPage>())
 {
     ui->setupUi(this);
+    controls::KeepOneLineEdits(this);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     startDownPanels_[0] = ui->StartDownPanel1;

@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "data/services/busyscopes.h"
 #include "ui_insertslotform.h"
 #include "ui_removeslotform.h"
@@ -142,6 +143,7 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
                             data::UserInterface& messages)
 {
     ui.setupUi(&dialog);
+    controls::KeepOneLineEdits(&dialog);
     controls::TFcFormKeys::Install(&dialog);
     controls::NotifyLoaded(&dialog);
     DialogStyle(dialog);

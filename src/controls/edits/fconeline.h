@@ -1,0 +1,41 @@
+#pragma once
+// The rule every one-line field keeps, whatever line edit it is (the framed
+// edits, a grid cell's editor, the plain line edits of a designed window):
+// a pasted or dropped text is taken as one line, and a text longer than the
+// room the field's length leaves is refused whole with the beep of a refused
+// key, as a key typed into a full field is. A five-line address pasted into
+// an address line was stored with its breaks, and a limit cut it without a
+// word.
+//
+//   KeepOneLine(ui->Subject);        // one edit
+//   KeepOneLineEdits(this);          // every plain line edit of a window
+//
+// Ctrl+V (and Shift+Insert), the edit menu's Paste, the desktop selection
+// pasted with the middle button and a text dragged in from elsewhere go
+// through InsertOneLine; what the line edit does with its own text (a move
+// within it, typing, undo) stays its own.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace tw::controls {
+
+// A text of several lines as one line: each line break, with the blanks
+// around it, becomes one blank; breaks at either end go.
+QString OneLineText(const QString& text);
+
+// Puts text in place of the edit's selection as one line, or refuses it with
+// the beep when it does not fit; false when refused.
+bool InsertOneLine(QLineEdit* edit, const QString& text);
+
+// Gives the edit the rule; a second call changes nothing.
+void KeepOneLine(QLineEdit* edit);
+
+// Gives the rule to every line edit under window that does not keep it
+// already, but for those of spin boxes and date-time edits (their own
+// validator takes their text).
+void KeepOneLineEdits(QWidget* window);
+
+}  // namespace tw::controls
