@@ -26,6 +26,7 @@
 #include "support/typedfilename.h"
 #include "support/shellrenames.h"
 #include "controls/shellctrls/fcshellopensave.h"
+#include "support/typedletters.h"
 #include "pressbutton.h"
 #include "testapplication.h"
 
@@ -140,18 +141,7 @@ protected:
         return task;
     }
 
-    // One key a letter, as a keyboard of that language gives it: each key
-    // carries its letter as its text, whatever the letter (QTest::keyClicks
-    // gives a letter outside Latin-1 no text).
-    static void Type(QWidget* to, const QString& text)
-    {
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, to,
-                                ch.isLetterOrNumber() && ch.unicode() < 0x80
-                                    ? static_cast<Qt::Key>(ch.toUpper().unicode())
-                                    : Qt::Key_unknown,
-                                QString(ch), Qt::NoModifier);
-    }
+    static void Type(QWidget* to, const QString& text) { tw::testing::TypeLetters(to, text); }
 
     void Key(QWidget* to, int key)
     {

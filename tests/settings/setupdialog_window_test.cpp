@@ -15,12 +15,15 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
+#include "support/countedbeeps.h"
+#include "support/typedletters.h"
 #include "settings/fixedvolumes.h"
 #include "settings/setupdialog.h"
 #include "pressbutton.h"
 #include "testapplication.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -128,6 +131,60 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
     EXPECT_EQ(pending->Caption(), "Quoted");
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(recorder.TerminateRequests, 0);
+}
+
+// A status name is one of the dialog's plain line edits, which keep the rule
+// of every one-line field: five pasted lines go in as one, and a paste or a
+// key the name (25 characters) has no room for is refused with a beep, never
+// cut without a word. The name saved is the one the field shows.
+TEST_F(SetupWindowTest, AStatusNameTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud)
+{
+    tw::testing::CountedBeeps beeps;
+    const QString full = QStringLiteral("Devis envoyé par courriel");
+    ASSERT_EQ(full.size(), 25);
+    struct Case {
+        QString pasted;  // by Ctrl+V over the whole name, or else
+        QString typed;   // key by key after it
+        QString shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Devis\n envoyé \r\n"), {}, QStringLiteral("Devis envoyé"), 0},
+        // 26 characters as one line: the name stays as it was.
+        {QStringLiteral("Devis envoyé\npar courriel!"), {}, QStringLiteral("Devis envoyé"), 1},
+        // The name filled key by key, then two keys more: each of them beeps.
+        {{}, full.mid(12) + QStringLiteral("!!"), full, 2},
+    };
+    OpenFromUtilities([&] {
+        auto* pages = Find<controls::TFcPageControl>("GeneralSetupTabs");
+        const controls::TRect tab = pages->TabRect(Dialog().JobStatusTab()->PageIndex());
+        QTest::mouseClick(pages, Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_EQ(pages->ActivePage(), Dialog().JobStatusTab()) << "the click on the tab turned the page";
+        auto* pending = Find<QLineEdit>("PendingD");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shown.toStdString());
+            beeps.count = 0;
+            QTest::mouseClick(pending, Qt::LeftButton, {}, pending->rect().center());
+            if (!c.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(c.pasted);
+                QTest::keyClick(pending, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(pending, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(pending, Qt::Key_End);
+                tw::testing::TypeLetters(pending, c.typed);
+            }
+            EXPECT_EQ(beeps.count, c.beeps);
+            EXPECT_EQ(pending->text().toStdString(), c.shown.toStdString());
+        }
+        auto* save = Find<controls::TFcBitBtn>("SaveJobStatusDefs");
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    });
+    EXPECT_EQ(window.Session().Settings.JobStatusTexts.value(5), full);
+    auto* pending = window.Features().Query->Page()->findChild<controls::TFcRadioButton*>("TaskStatus5");
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->Caption(), full);
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 // F1 opens the help of the page in front from wherever the focus is, as the

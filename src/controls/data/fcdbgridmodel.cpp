@@ -239,9 +239,11 @@ QVariant TFcDBGridModel::CellText(int row, int column) const
 QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
 {
     if (role == kCellMaxLengthRole && index.isValid() && link_.Active()) {
-        const QString& field = columns_[index.column()].Field;
-        const TField* f = field.isEmpty() ? nullptr : link_.DataSet()->FindField(field);
-        return f && f->DataType() == ftString ? QVariant(f->Size()) : QVariant();
+        const TFcDBGridColumn& column = columns_[index.column()];
+        const TField* f = column.Field.isEmpty() ? nullptr : link_.DataSet()->FindField(column.Field);
+        if (!f || f->DataType() != ftString)
+            return {};
+        return column.MaxLength > 0 ? std::min(column.MaxLength, f->Size()) : f->Size();
     }
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
         || index.row() >= static_cast<int>(recNos_.size()))

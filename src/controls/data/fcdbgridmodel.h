@@ -41,7 +41,8 @@
 namespace tw::controls {
 
 // The role under which a cell tells the most characters its editor takes:
-// the length of the text field it writes (none for any other column).
+// the length of the text field it writes, or the column's MaxLength where
+// that is fewer (none for any other column).
 constexpr int kCellMaxLengthRole = Qt::UserRole + 1;
 
 struct TFcDBGridColumn {
@@ -50,6 +51,9 @@ struct TFcDBGridColumn {
     bool Editable = false;
     // The field a typed cell writes, when it is one field's text.
     QString Field;
+    // At most this many characters are kept of a typed cell where that is
+    // fewer than the field holds (0: the field's length).
+    int MaxLength = 0;
 
     // A column showing a field's text, without trailing blanks.
     static TFcDBGridColumn OfField(const QString& title, const std::string& field, bool editable = false);

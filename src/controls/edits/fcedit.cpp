@@ -1,10 +1,13 @@
 #include "controls/edits/fcedit.h"
 
+#include "controls/edits/fcentrybeep.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -99,8 +102,9 @@ void TFcEditButton::mouseReleaseEvent(QMouseEvent* event)
 
 TFcCustomEdit::TFcCustomEdit(QWidget* parent) : QLineEdit(parent), TFcFramed(this)
 {
-    // Pasted text as one line, and no text cut by the length without a word.
-    KeepOneLine(this);
+    // A key typed into a full edit (and a key a validator refuses) is
+    // refused aloud.
+    connect(this, &QLineEdit::inputRejected, this, [] { EntryBeep(); });
     TFcFraming& framing = Framing();
     framing.ApplyFrameMode = [this](bool) { LayoutFrame(); };
     framing.Resized = [this] { LayoutFrame(); };
@@ -295,6 +299,11 @@ bool TFcCustomEdit::InsertText(const QString& text)
 
 void TFcCustomEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        event->accept();
+        InsertText(QApplication::clipboard()->text());
+        return;
+    }
     if (tabOnEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         // As Tab: the key itself goes nowhere.
         event->accept();
@@ -312,6 +321,23 @@ void TFcCustomEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     MouseCancel();
+}
+
+void TFcCustomEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowOneLineMenu(this, event);
+}
+
+void TFcCustomEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!PasteSelectionOneLine(this, event))
+        QLineEdit::mouseReleaseEvent(event);
+}
+
+void TFcCustomEdit::dropEvent(QDropEvent* event)
+{
+    if (!DropOneLine(this, event))
+        QLineEdit::dropEvent(event);
 }
 
 }  // namespace tw::controls

@@ -94,6 +94,8 @@ public:
     // The control's own end of building a window.
     void Loaded() { Framing().Loaded(); }
 
+    // The edit keeps the one-line rule (fconeline.h) in its own handlers, where
+    // a data-aware descendant's key handler runs first.
     // Puts a pasted or dropped text in place of the selection, as one line
     // (OneLineText). A text longer than the room MaxLength leaves is refused
     // whole with the beep of a refused key, as is a key typed into a full
@@ -120,6 +122,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // For the descendants that publish the button's looks.
     uint FlatButtonColorValue() const { return flatButtonColor_; }

@@ -1,5 +1,6 @@
 #include "controls/edits/fconeline.h"
 
+#include "controls/edits/fcedit.h"
 #include "controls/edits/fcentrybeep.h"
 
 #include <QAbstractSpinBox>
@@ -56,6 +57,50 @@ bool InsertOneLine(QLineEdit* edit, const QString& text)
     return true;
 }
 
+void ShowOneLineMenu(QLineEdit* edit, QContextMenuEvent* event)
+{
+    QPointer<QMenu> menu = edit->createStandardContextMenu();
+    if (!menu)
+        return;
+    // The line edit names its Paste by its own translated caption, the key after a tab.
+    for (QAction* paste : menu->actions()) {
+        if (paste->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
+            continue;
+        paste->disconnect(edit);
+        QObject::connect(paste, &QAction::triggered, edit,
+                         [edit] { InsertOneLine(edit, QApplication::clipboard()->text()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+bool PasteSelectionOneLine(QLineEdit* edit, QMouseEvent* event)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection() || edit->isReadOnly())
+        return false;
+    edit->deselect();
+    InsertOneLine(edit, clipboard->text(QClipboard::Selection));
+    event->accept();
+    return true;
+}
+
+bool DropOneLine(QLineEdit* edit, QDropEvent* event)
+{
+    if (edit->isReadOnly() || event->source() == edit || !event->mimeData()->hasText())
+        return false;
+    edit->deselect();
+    edit->setCursorPosition(edit->cursorPositionAt(event->position().toPoint()));
+    if (InsertOneLine(edit, event->mimeData()->text())) {
+        event->acceptProposedAction();
+        edit->setFocus(Qt::MouseFocusReason);
+    } else {
+        event->ignore();
+    }
+    return true;
+}
+
 namespace {
 
 const char* const kKept = "tw_keepsOneLine";
@@ -77,64 +122,18 @@ protected:
             InsertOneLine(edit_, QApplication::clipboard()->text());
             return true;
         case QEvent::ContextMenu:
-            ContextMenu(static_cast<QContextMenuEvent*>(event));
+            ShowOneLineMenu(edit_, static_cast<QContextMenuEvent*>(event));
             return true;
-        case QEvent::MouseButtonRelease: {
-            // The desktop's selection pasted with the middle button.
-            QClipboard* clipboard = QApplication::clipboard();
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton
-                || !clipboard->supportsSelection())
-                return false;
-            edit_->deselect();
-            InsertOneLine(edit_, clipboard->text(QClipboard::Selection));
-            event->accept();
-            return true;
-        }
+        case QEvent::MouseButtonRelease:
+            return PasteSelectionOneLine(edit_, static_cast<QMouseEvent*>(event));
         case QEvent::Drop:
-            return Drop(static_cast<QDropEvent*>(event));
+            return DropOneLine(edit_, static_cast<QDropEvent*>(event));
         default:
             return false;
         }
     }
 
 private:
-    // The menu's Paste goes the way Ctrl+V goes.
-    void ContextMenu(QContextMenuEvent* event)
-    {
-        QPointer<QMenu> menu = edit_->createStandardContextMenu();
-        if (!menu)
-            return;
-        // The line edit names its Paste by its own translated caption, the key after a tab.
-        for (QAction* paste : menu->actions()) {
-            if (paste->text().section(QLatin1Char('\t'), 0, 0) != QLineEdit::tr("&Paste"))
-                continue;
-            paste->disconnect(edit_);
-            QLineEdit* edit = edit_;
-            connect(paste, &QAction::triggered, edit,
-                    [edit] { InsertOneLine(edit, QApplication::clipboard()->text()); });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(event->globalPos());
-        event->accept();
-    }
-
-    // A text dragged in from elsewhere; a move within the edit is the line
-    // edit's own.
-    bool Drop(QDropEvent* event)
-    {
-        if (event->source() == edit_ || !event->mimeData()->hasText())
-            return false;
-        edit_->deselect();
-        edit_->setCursorPosition(edit_->cursorPositionAt(event->position().toPoint()));
-        if (InsertOneLine(edit_, event->mimeData()->text())) {
-            event->acceptProposedAction();
-            edit_->setFocus(Qt::MouseFocusReason);
-        } else {
-            event->ignore();
-        }
-        return true;
-    }
-
     QLineEdit* edit_;
 };
 
@@ -154,7 +153,8 @@ void KeepOneLine(QLineEdit* edit)
 void KeepOneLineEdits(QWidget* window)
 {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (!qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        // A framed edit keeps the rule in its own handlers.
+        if (!qobject_cast<TFcCustomEdit*>(edit) && !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
             KeepOneLine(edit);
     }
 }

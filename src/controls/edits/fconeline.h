@@ -17,6 +17,9 @@
 
 #include <QString>
 
+class QContextMenuEvent;
+class QDropEvent;
+class QMouseEvent;
 class QLineEdit;
 class QWidget;
 
@@ -30,12 +33,25 @@ QString OneLineText(const QString& text);
 // the beep when it does not fit; false when refused.
 bool InsertOneLine(QLineEdit* edit, const QString& text);
 
+// The edit's menu, its Paste going the way Ctrl+V goes.
+void ShowOneLineMenu(QLineEdit* edit, QContextMenuEvent* event);
+
+// The desktop's selection pasted with the middle button; false for any
+// other release.
+bool PasteSelectionOneLine(QLineEdit* edit, QMouseEvent* event);
+
+// A text dropped on the edit from elsewhere, as one line at the drop's place;
+// false for a drop that is the edit's own (a move within it, no text).
+bool DropOneLine(QLineEdit* edit, QDropEvent* event);
+
 // Gives the edit the rule; a second call changes nothing.
 void KeepOneLine(QLineEdit* edit);
 
 // Gives the rule to every line edit under window that does not keep it
-// already, but for those of spin boxes and date-time edits (their own
-// validator takes their text).
+// already: not the framed edits (TFcCustomEdit keeps it in its own handlers,
+// after a data-aware edit's key handler has put its record into edit mode)
+// nor those of spin boxes and date-time edits (their own validator takes
+// their text).
 void KeepOneLineEdits(QWidget* window);
 
 }  // namespace tw::controls
