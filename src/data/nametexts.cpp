@@ -6,11 +6,6 @@
 
 namespace tw::data {
 
-namespace {
-
-constexpr size_t kQuickBooksNameLength = 41;
-
-}  // namespace
 
 std::string TextBeforeColon(std::string_view text)
 {
@@ -86,10 +81,15 @@ void SplitAtComma(std::string_view text, std::string& after, std::string& before
 
 std::string CutToQuickBooksName(std::string_view text)
 {
+    return FirstCharacters(text, kQuickBooksNameLength);
+}
+
+std::string FirstCharacters(std::string_view text, size_t count)
+{
     size_t characters = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (!continuation && characters++ == kQuickBooksNameLength)
+        if (!continuation && characters++ == count)
             return std::string(text.substr(0, i));
     }
     return std::string(text);

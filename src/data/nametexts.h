@@ -33,8 +33,12 @@ void SplitPersonName(std::string_view text, std::string& firstName, std::string&
 void SplitAtComma(std::string_view text, std::string& after, std::string& before);
 
 // QuickBooks takes names of at most 41 characters; longer ones are cut
-// (never inside a multi-byte character).
+// (never inside a multi-byte character). The fields where such a name is
+// typed take no more than that many.
+constexpr int kQuickBooksNameLength = 41;
 std::string CutToQuickBooksName(std::string_view text);
+// The first count characters of a UTF-8 text (the whole text when shorter).
+std::string FirstCharacters(std::string_view text, size_t count);
 
 // The name a record keeps when QuickBooks gives it back: QuickBooks holds a
 // longer name as its first 41 characters, and a record whose whole name cuts

@@ -10,6 +10,7 @@
 #include "controls/data/fcgridtextdelegate.h"
 #include "controls/data/fctabledataset.h"
 #include "data/datetimetext.h"
+#include "data/nametexts.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "platform/datetime/localetexts.h"
@@ -275,8 +276,14 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     };
     customers_ = new TFcDBGridModel(source(Navigator::Customers),
                                     {Column::OfField(QStringLiteral("Customer"), "NAME")}, this);
-    jobs_ = new TFcDBGridModel(source(Navigator::Jobs), {Column::OfField(QStringLiteral("Job"), "DESC", true)},
-                               this);
+    // A job's or resource's name is kept as QuickBooks takes it (PostTypedRow):
+    // its cell takes no more.
+    const auto nameColumn = [](const QString& title) {
+        Column column = Column::OfField(title, "DESC", true);
+        column.MaxLength = data::kQuickBooksNameLength;
+        return column;
+    };
+    jobs_ = new TFcDBGridModel(source(Navigator::Jobs), {nameColumn(QStringLiteral("Job"))}, this);
     tasks_ = new TFcDBGridModel(source(Navigator::Tasks),
                                 {Column::OfField(QStringLiteral("Description"), ItemField(&Item::DESC)),
                                  Column::OfField(QStringLiteral("Pri. Resource"), ItemField(&Item::TDESC)),
@@ -288,7 +295,7 @@ void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state,
     tasks_->SetFilterIsTextAlone(true);
     customers_->SetFilterIsTextAlone(true);
     crews_ = new TFcDBGridModel(source(Navigator::Crews),
-                                {Column::OfField(QStringLiteral("Resource"), "DESC", true), RateColumn()}, this);
+                                {nameColumn(QStringLiteral("Resource")), RateColumn()}, this);
     // Typing or F2 starts an edit. A click on the selected row does not: its
     // delayed editor would open under the double click that makes a resource
     // the task's primary one, and take the keys that follow.

@@ -542,7 +542,13 @@ void QueryPageLogic::TasksNavigatorClick(NavigateButton button)
         }
         TaskEditorRequest request;
         request.HelpLevel = state_.HelpLevel;
-        request.Description = jobDesc + " task " + std::to_string(n + 1);
+        // The description is kept with the characters a name keeps: the job's
+        // name gives way to the number, which tells the job's tasks apart (a
+        // long job's "… east garden task 1" was stored without its number).
+        const std::string number = " task " + std::to_string(n + 1);
+        request.Description = data::TrimBlanks(data::FirstCharacters(
+                                  jobDesc, data::kQuickBooksNameLength - static_cast<int>(number.size())))
+            + number;
         request.Start = newTaskStart_;
         host_.OpenTaskEditor(request);
         // The editor is modeless: once it is shown the scroll handlers

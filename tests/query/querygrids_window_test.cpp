@@ -3,6 +3,8 @@
 // the jobs and resources grids are written where the reports and the other
 // workstations read them.
 #include "app/features/allfeatures.h"
+#include "support/countedbeeps.h"
+#include "support/typedletters.h"
 #include "support/retypepicker.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -14,6 +16,7 @@
 #include "samplewindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -616,6 +619,144 @@ TEST_F(QueryPageTest, PlusUnderAGridLeavesTheNewRowsFirstCellTakingTheKeys)
             2000))
             << "the typed name, after Return: " << testing::DbfRecords(c.table, {QStringLiteral("DESC")});
     }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A name cell of the jobs and resources grids keeps the rule of every one-line
+// field: five pasted lines go in as one, and a paste or a key the name has no
+// room for is refused with a beep, never cut without a word. A name is kept
+// with the 41 characters QuickBooks takes, and that is the room it has.
+TEST_F(QueryPageTest, AGridCellTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    tw::testing::CountedBeeps beeps;
+    data::TEstimateData& data = window.Session().Data();
+    const QString joined = QStringLiteral("Hedge trim Rear lawn Gate 2");
+    const QString full = QString(QStringLiteral("Terrasse Müller-Lüdenscheidt ")).repeated(2).left(41);
+    struct Case {
+        QString pasted;  // by Ctrl+V, or else
+        QString typed;   // key by key after what the cell holds
+        QString stored;
+        int beeps;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Hedge trim\nRear lawn \r\n Gate 2\n"), {}, joined, 0},
+        // 42 characters as one line: the cell keeps what it held.
+        {full + QStringLiteral("\nX"), {}, joined, 1},
+        // The name filled key by key, then three keys more: each of them beeps.
+        {{}, full.mid(joined.size()) + QStringLiteral("abc"), joined + full.mid(joined.size()), 3},
+    };
+    for (const auto& [gridName, table] : {std::pair{"JobsGrid", data.JobsTable.path()},
+                                          std::pair{"CrewsGrid", data.CrewsTable.path()}}) {
+        SCOPED_TRACE(gridName);
+        auto* grid = Find<QTableView>(gridName);
+        ASSERT_NE(grid, nullptr);
+        testing::ClickTab(window, TMainScreen::SelectPage);
+        // The row named first, wherever the grid's order puts it after each rename.
+        std::string name = grid->model()->index(0, 0).data().toString().toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored.toStdString());
+            beeps.count = 0;
+            const std::string before = testing::DbfRecords(table, {QStringLiteral("DESC")});
+            const QModelIndex cell = grid->model()->index(RowOf(grid, name), 0);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "F2 opened the cell's editor";
+            if (!c.pasted.isEmpty()) {
+                QApplication::clipboard()->setText(c.pasted);
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClick(editor, Qt::Key_End);
+                tw::testing::TypeLetters(editor, c.typed);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_EQ(beeps.count, c.beeps);
+            std::string expected = before;
+            const std::string stored = c.stored.toStdString();
+            expected.replace(expected.find(name + "\n"), name.size(), stored);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return testing::DbfRecords(table, {QStringLiteral("DESC")}) == expected; }, 2000))
+                << "after Return: " << testing::DbfRecords(table, {QStringLiteral("DESC")});
+            name = stored;
+        }
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The page's columns keep their places whatever the captions above the grids
+// say: a customer with a long name made the jobs caption wider than its
+// column, which pushed the grids and their buttons sideways under the mouse
+// (a click meant for + landed on the navigator's Prior). A long caption
+// takes a second line instead.
+TEST_F(QueryPageTest, ALongCaptionAboveAGridMovesNoColumn)
+{
+    examples::AddSampleTask(window, ann, {"Lindqvist-Öberg Grounds & Estate Management, Åsa",
+                                          "Spring lawn renovation – east garden", "Scarify", Day(9, 8), 2});
+    window.Features().Query->ApplyCustomerQuery();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    // Each grid's left edge and width, and the jobs' + button where it is.
+    const auto places = [&] {
+        std::vector<QRect> rects;
+        for (const char* name : {"CustomerGrid", "JobsGrid", "TasksGrid", "CrewsGrid"}) {
+            const QRect grid = Find<QWidget>(name)->geometry();
+            rects.emplace_back(grid.x(), 0, grid.width(), 0);
+        }
+        QWidget* insert = Find<controls::TFcDBNavigator>("JobsNavigator")->Button(controls::nbInsert);
+        rects.emplace_back(insert->mapTo(&window, QPoint(0, 0)), insert->size());
+        return rects;
+    };
+    QTableView* customers = Find<QTableView>("CustomerGrid");
+    ClickRow(customers, "Ames");
+    QCoreApplication::processEvents();
+    const std::vector<QRect> before = places();
+    ClickRow(customers, "Lindqvist-Öberg Grounds & Estate Management, Åsa");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Find<QLabel>("JobsLabel")->text().startsWith("Lindqvist-Öberg Grounds"))
+        << Find<QLabel>("JobsLabel")->text().toStdString();
+    const std::vector<QRect> after = places();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i], before[i]) << "column " << i << ": " << before[i].x() << "," << before[i].width()
+                                       << " became " << after[i].x() << "," << after[i].width();
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The task the editor proposes for a job of a long name keeps its number: the
+// job's name gives way to " task 2" within the 41 characters a description
+// keeps. "… east garden task 2" was stored as "… east garden task", every task
+// of the job under one name.
+TEST_F(QueryPageTest, AProposedTaskOfALongNamedJobKeepsItsNumber)
+{
+    const std::string job = "Spring lawn renovation – east garden";
+    examples::AddSampleTask(window, ann, {"Lindqvist-Öberg, Åsa", job, "Scarify", Day(9, 8), 2});
+    window.Features().Query->ApplyCustomerQuery();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    ClickRow(Find<QTableView>("CustomerGrid"), "Lindqvist-Öberg, Åsa");
+    ClickRow(Find<QTableView>("JobsGrid"), job);
+    QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+    QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor && editor->isVisible()) << "+ opened the task editor";
+    const std::string expected = "Spring lawn renovation – east gard task 2";
+    EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text().toStdString(), expected);
+    testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+    ASSERT_FALSE(editor->isVisible()) << "Done added the task";
+    const std::string shared = window.Session().Data().ChartsTable.path();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::DbfRecords(shared, {QStringLiteral("DESC")}).find(expected + "\n")
+                != std::string::npos;
+        },
+        2000))
+        << testing::DbfRecords(shared, {QStringLiteral("DESC")});
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

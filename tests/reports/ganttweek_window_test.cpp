@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -81,7 +83,10 @@ protected:
             window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/gantt-week-chart.png"));
     }
 
-    QByteArray PrintedGantt()
+    // The Gantt chart printed on the paper and in the orientation chosen in
+    // the page format dialog (its radio buttons' names), by the print
+    // dialog's button; the default format without them.
+    QByteArray PrintedGantt(const char* size = nullptr, const char* orientation = nullptr)
     {
         QWidget* print = window.Features().Visualize->Page()->PrintPreviewButton();
         QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
@@ -89,6 +94,26 @@ protected:
         EXPECT_NE(dialog, nullptr) << "the print dialog opened";
         if (!dialog)
             return {};
+        if (size) {
+            bool chosen = false;
+            QTimer::singleShot(0, dialog, [&] {
+                QWidget* format = QApplication::activeModalWidget();
+                if (!format || format->objectName() != QStringLiteral("TPageFormat"))
+                    return;
+                for (const char* name : {size, orientation}) {
+                    auto* button = format->findChild<controls::TFcRadioButton*>(name);
+                    if (!button)
+                        return;
+                    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+                }
+                auto* ok = format->findChild<QWidget*>(QStringLiteral("Ok"));
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                chosen = true;
+            });
+            auto* button = dialog->findChild<QWidget*>(QStringLiteral("PageFormatButton"));
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            EXPECT_TRUE(chosen) << "the page format dialog took " << size << " " << orientation;
+        }
         auto* gantt = dialog->findChild<controls::TFcRadioButton*>("GanttChartItem");
         QTest::mouseClick(gantt, Qt::LeftButton, {}, QPoint(6, gantt->height() / 2));
         EXPECT_EQ(dialog->ChartTypeIndex(), reports::GanttChart);
@@ -115,6 +140,39 @@ TEST_F(GanttWeek, EveryTaskOfTheWeekIsOnThePagesWithItsBar)
     }
     for (const std::string& desc : descriptions)
         EXPECT_TRUE(facts.Text.contains(QString::fromStdString(desc))) << desc << "\n" << facts.Text.toStdString();
+}
+
+// On each paper and in each orientation the page format dialog offers, every
+// task of the week is on the pages and nothing is drawn past the page's
+// right margin.
+TEST_F(GanttWeek, EveryPageFormatKeepsTheWeekWithinThePage)
+{
+    const char* sizes[] = {"SizeLetter", "SizeLegal", "SizeA4"};
+    const char* orientations[] = {"Portrait", "Landscape"};
+    for (const char* size : sizes) {
+        for (const char* orientation : orientations) {
+            SCOPED_TRACE(std::string(size) + " " + orientation);
+            const QByteArray pdf = PrintedGantt(size, orientation);
+            reports::testing::PdfFacts facts = reports::testing::ReadPdf(pdf);
+            facts.Text = facts.Text.normalized(QString::NormalizationForm_KC);
+            ASSERT_GE(facts.Pages, 1);
+            for (const std::string& desc : descriptions)
+                EXPECT_TRUE(facts.Text.contains(QString::fromStdString(desc))) << desc;
+            for (int page = 1; page <= facts.Pages; ++page) {
+                const QImage image = reports::testing::RenderPage(pdf, page, 60);
+                if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+                    image.save(QString::fromLocal8Bit(dir)
+                               + QStringLiteral("/gantt-%1-%2-%3.png").arg(size, orientation).arg(page));
+                // The last quarter inch of the paper holds no ink.
+                const int margin = 15;
+                int inked = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = image.width() - margin; x < image.width(); ++x)
+                        inked += qGray(image.pixel(x, y)) < 200;
+                EXPECT_EQ(inked, 0) << "page " << page << " is inked at its right edge";
+            }
+        }
+    }
 }
 
 }  // namespace
