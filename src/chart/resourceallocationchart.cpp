@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QSignalBlocker>
 
 namespace tw::chart {
@@ -359,8 +360,13 @@ void TResourceAllocationChart::focusInEvent(QFocusEvent* event)
 {
     Changed();
     QWidget::focusInEvent(event);
-    if (CurrentAllocation())
-        AnnounceCurrentAllocation(this);
+    // Qt tells a reader of the chart's focus only after this returns, and
+    // the reader would end on the chart, not on its bar: the bar is told
+    // once Qt is done.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus() && CurrentAllocation())
+            AnnounceCurrentAllocation(this);
+    });
 }
 
 void TResourceAllocationChart::focusOutEvent(QFocusEvent* event)

@@ -187,3 +187,30 @@ TEST_F(ChartKeys, AScreenReaderReadsRowsAndBarsAndHearsTheKeysMove)
 
     SetAnnouncementSink(nullptr);
 }
+
+// The keyboard coming back to the chart (Escape from the task editor, Tab)
+// lands on its current bar: a reader hears the chart and then the bar, and
+// ends on the bar. Qt tells the bridge of the chart's own focus as setFocus
+// returns (offscreen there is no bridge to see it), so the bar comes after.
+TEST_F(ChartKeys, TheFocusComingBackEndsOnTheCurrentBar)
+{
+    chart.OnAllocationAccessibleName = [](TChart*, TRACResource* row, TResourceAllocation*, QString& name) {
+        name = "Task of " + row->Name();
+    };
+    QTest::keyClick(&chart, Qt::Key_Home);
+    chart.clearFocus();
+    QCoreApplication::processEvents();
+    static std::vector<std::string> heard;
+    heard.clear();
+    SetAnnouncementSink([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::Focus && event->accessibleInterface())
+            heard.push_back(event->accessibleInterface()->text(QAccessible::Name).toStdString());
+    });
+    chart.setFocus(Qt::OtherFocusReason);
+    heard.push_back("the chart");
+    QTest::qWait(20);
+    SetAnnouncementSink(nullptr);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), "the chart");
+    EXPECT_EQ(heard.back().rfind("Task of Alpha,", 0), 0u) << "the reader ended on " << heard.back();
+}

@@ -2,10 +2,13 @@
 
 #include "controls/base/fccontrol.h"
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -112,11 +115,14 @@ private:
     TFcShownText shown_;
 };
 
-// A date or time edit's value is the text it shows, in the form the user
-// types it back in, and it says that it can be typed into. Qt's own offers
-// a value interface whose number is no date, which a reader says as "0.0":
-// this one has none, so a reader takes the value and the text as shown.
-class TFcDateTimeEditAccessible : public QAccessibleWidget {
+// A date or time edit's text is the date or time it shows, in the form the
+// user types it back in, and it says that it can be typed into. Its value is
+// a number that moves with it (Qt's own is no date, which a reader says as
+// "0.0"): the day (days since 30 Dec 1899) of a date, the minute of the day
+// of a time, the minute since that day's start of both. A reader speaks a
+// spin box's change only when its value moves (Qt tells it of every change),
+// and then says its text.
+class TFcDateTimeEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit TFcDateTimeEditAccessible(QWidget* w)
         : QAccessibleWidget(w, QAccessible::SpinBox),
@@ -126,11 +132,24 @@ public:
     {}
     QDateTimeEdit* Edit() const { return static_cast<QDateTimeEdit*>(widget()); }
 
+    static double DateTimeNumber(const QDateTimeEdit* edit, const QDateTime& value)
+    {
+        const bool date = edit->displayedSections() & QDateTimeEdit::DateSections_Mask;
+        const bool time = edit->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+        const double minute = value.time().hour() * 60 + value.time().minute();
+        const double day = static_cast<double>(QDate(1899, 12, 30).daysTo(value.date()));
+        if (date && time)
+            return day * 1440 + minute;
+        return date ? day : minute;
+    }
+
     // The text as typed, caret and all, is the line edit's.
     void* interface_cast(QAccessible::InterfaceType t) override
     {
         if (void* text = shown_.Cast(t))
             return text;
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(t);
     }
     QString text(QAccessible::Text t) const override
@@ -144,6 +163,59 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.editable = !Edit()->isReadOnly();
         s.readOnly = Edit()->isReadOnly();
+        return s;
+    }
+
+    QVariant currentValue() const override { return DateTimeNumber(Edit(), Edit()->dateTime()); }
+    // The value is set through the text, as typed.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return DateTimeNumber(Edit(), Edit()->maximumDateTime()); }
+    QVariant minimumValue() const override { return DateTimeNumber(Edit(), Edit()->minimumDateTime()); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TFcShownText shown_;
+};
+
+// A line edit of Qt's (every text field of the windows, and the field of a
+// spin box) with the library's text: Qt's own gives each character an empty
+// run of attributes, from which a reader takes a line one character short.
+class TFcLineEditAccessible : public QAccessibleWidget {
+public:
+    explicit TFcLineEditAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::EditableText),
+          shown_({}, [line = QPointer<QLineEdit>(Line())] { return line.data(); })
+    {}
+    QLineEdit* Line() const { return static_cast<QLineEdit*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (void* text = shown_.Cast(t))
+            return text;
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return shown_.text(0, -1);
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+            return;
+        }
+        if (!Line()->isReadOnly())
+            shown_.replaceText(0, shown_.characterCount(), text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Line()->isReadOnly();
+        s.readOnly = Line()->isReadOnly();
+        s.selectableText = true;
+        s.passwordEdit = Line()->echoMode() != QLineEdit::Normal;
         return s;
     }
 
@@ -658,6 +730,7 @@ public:
 void RegisterQtWidgets()
 {
     Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
+    Creators().insert(QStringLiteral("QLineEdit"), [](QWidget* w) { return new TFcLineEditAccessible(w); });
     Creators().insert(QStringLiteral("QDateTimeEdit"),
                       [](QWidget* w) { return new TFcDateTimeEditAccessible(w); });
     Creators().insert(QStringLiteral("QTableView"),
@@ -719,8 +792,9 @@ TFcShownText::TFcShownText(std::function<QString()> shown, std::function<QLineEd
 
 QString TFcShownText::Shown() const
 {
+    // A password is not read out, as on screen.
     if (QLineEdit* line = Line())
-        return line->text();
+        return line->echoMode() == QLineEdit::Normal ? line->text() : QString();
     return shown_ ? shown_() : QString();
 }
 
@@ -820,9 +894,17 @@ int TFcShownText::offsetAtPoint(const QPoint& point) const
     return line ? line->cursorPositionAt(line->mapFromGlobal(point)) : -1;
 }
 
+// The text has one look from end to end: a reader asks for the run around
+// an offset and reads a line as far as the runs reach.
 QString TFcShownText::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    const int count = characterCount();
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return {};
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return {};
 }
 
@@ -882,9 +964,77 @@ void NameField(QWidget* field, const QString& caption)
     field->setProperty(kNamedByOwner, name);
 }
 
+namespace {
+
+bool& Answering()
+{
+    static bool answering = false;
+    return answering;
+}
+
+bool MovesAbout(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
+// Sees the user's input before it is delivered; the program is answering it
+// until its event loop waits again.
+class TUserInputWatch : public QObject {
+public:
+    TUserInputWatch() : QObject(QCoreApplication::instance())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [] { Answering() = false; });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (!MovesAbout(static_cast<QKeyEvent*>(event)->key()))
+                Answering() = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: Answering() = true; break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+bool AnsweringUser()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    static TUserInputWatch* watch = new TUserInputWatch;
+    (void)watch;
+    return Answering();
+}
+
 void RunAfterAnswer(QObject* target, std::function<void()> action)
 {
-    QMetaObject::invokeMethod(target, std::move(action), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target,
+        [action = std::move(action)] {
+            Answering() = true;
+            action();
+        },
+        Qt::QueuedConnection);
 }
 
 void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action)

@@ -145,6 +145,13 @@ void NameField(QWidget* field, const QString& caption);
 // The field has no name of its own (or only one NameField gave it).
 bool NeedsName(QWidget* field);
 
+// Whether the program is answering the user's own input: a key (other than
+// one that only moves about: Tab, the arrows, Home, End, the page keys), a
+// mouse button, or a screen reader's press. It holds until the program
+// waits for input again. What the program shows then (a status text) is
+// the answer the user waits for, and a reader is to hear it.
+bool AnsweringUser();
+
 // Runs an accessibility action once the call that asked for it has answered,
 // as Qt's own buttons do: a press that opens a modal window would otherwise
 // hold the screen reader until that window closes. Nothing runs when target

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cmath>
 
@@ -198,6 +199,7 @@ bool TFcCalendar::IsClear() const
 
 void TFcCalendar::Changed()
 {
+    AnnounceCalendarDay(this);
     if (OnChange)
         OnChange(this);
 }
@@ -206,6 +208,14 @@ void TFcCalendar::GetBoldDays(int year, int month, std::uint32_t& mask)
 {
     if (OnGetBoldDays)
         OnGetBoldDays(this, year, month, mask);
+}
+
+bool TFcCalendar::IsBoldDay(TDateTime day)
+{
+    const DateFields f = DecodeDate(day);
+    std::uint32_t mask = 0;
+    GetBoldDays(f.year, f.month, mask);
+    return (mask & (std::uint32_t{1} << (f.day - 1))) != 0;
 }
 
 void TFcCalendar::AdjustForFont()
@@ -488,6 +498,9 @@ void TFcCalendar::focusInEvent(QFocusEvent* event)
 {
     TFcCustomPanel::focusInEvent(event);
     Invalidate();
+    // Qt tells a reader of the calendar's focus once this returns; the day
+    // follows, so that the reader ends on it.
+    QTimer::singleShot(0, this, [this] { AnnounceCalendarDay(this); });
 }
 
 void TFcCalendar::focusOutEvent(QFocusEvent* event)

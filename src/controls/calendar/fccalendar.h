@@ -126,6 +126,11 @@ public:
     void Click() override;
 
     GetBoldDaysEvent OnGetBoldDays;
+    // Whether OnGetBoldDays makes the day bold.
+    bool IsBoldDay(TDateTime day);
+    // What a bold day is ("holiday"), said by a screen reader after the date
+    // of a bold day; nothing when empty.
+    QString BoldDayName;
     std::function<void(TFcCalendar*)> OnChange;
     std::function<void(TFcCalendar*)> OnDblClick;
 

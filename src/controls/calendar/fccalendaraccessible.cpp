@@ -106,9 +106,11 @@ public:
     TDateTime Date() const { return control_ ? control_->CellDate(index_ / 7, index_ % 7) : 0; }
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name)
-            return LongDate(Date());
-        return {};
+        if (t != QAccessible::Name || !control_)
+            return {};
+        if (!control_->BoldDayName.isEmpty() && control_->IsBoldDay(Date()))
+            return LongDate(Date()) + QStringLiteral(", ") + control_->BoldDayName;
+        return LongDate(Date());
     }
     QRect rect() const override
     {
@@ -123,6 +125,8 @@ public:
         QAccessible::State s;
         s.selectable = true;
         s.selected = control_ && std::trunc(control_->Date()) == Date() && !control_->IsClear();
+        s.focusable = true;
+        s.focused = s.selected && control_->hasFocus();
         return s;
     }
 
@@ -168,6 +172,19 @@ public:
     QRect rect() const override { return control_ ? ToScreen(control_, control_->CalcAreas()[caDays]) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Table; }
     QAccessible::State state() const override { return {}; }
+    // The cell of the selected day, -1 when no cell shows it.
+    int SelectedIndex() const
+    {
+        if (!control_ || control_->IsClear())
+            return -1;
+        const double index = std::trunc(control_->Date()) - control_->FirstViewDate();
+        return index >= 0 && index < 42 ? static_cast<int>(index) : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const int index = SelectedIndex();
+        return index >= 0 && control_->hasFocus() ? child(index) : nullptr;
+    }
 
 private:
     QAccessible::Id cells_[42]{};
@@ -175,6 +192,25 @@ private:
 
 class TFcCalendarAccessible : public TFcControlAccessible {
 public:
+    TFcCalendarTable* Table() const
+    {
+        return static_cast<TFcCalendarTable*>(QAccessible::accessibleInterface(parts_.back()));
+    }
+    // The day that has the focus says so; the calendar around it does not.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = TFcControlAccessible::state();
+        if (s.focused && Table()->SelectedIndex() >= 0)
+            s.focused = false;
+        return s;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (QAccessibleInterface* day = Table()->focusChild())
+            return day;
+        return TFcControlAccessible::focusChild();
+    }
+
     explicit TFcCalendarAccessible(QWidget* w) : TFcControlAccessible(w, QAccessible::Client)
     {
         auto* c = static_cast<TFcCalendar*>(w);
@@ -229,6 +265,21 @@ public:
 };
 
 }  // namespace
+
+void AnnounceCalendarDay(TFcCalendar* calendar)
+{
+    if (!calendar->hasFocus() || !QAccessible::isActive())
+        return;
+    auto* face = dynamic_cast<TFcCalendarAccessible*>(QAccessible::queryAccessibleInterface(calendar));
+    QAccessibleInterface* day = face ? face->Table()->focusChild() : nullptr;
+    if (!day)
+        return;
+    // A cell stands for a place in the grid; its date moves with the month.
+    QAccessibleEvent renamed(day, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent focus(day, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
 
 void RegisterCalendarAccessibility()
 {

@@ -30,10 +30,36 @@ private:
     }
 };
 
+// The bar's notice: no widget, a notification whose name is the notice.
+class TFcStatusNoticeAccessible : public TFcPartAccessible<TFcStatusBar> {
+public:
+    using TFcPartAccessible::TFcPartAccessible;
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && control_ ? control_->Notice() : QString();
+    }
+    QRect rect() const override
+    {
+        return control_ ? QRect(control_->mapToGlobal(QPoint(0, 0)), control_->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !control_ || control_->Notice().isEmpty() || !control_->isVisible();
+        return s;
+    }
+};
+
 // A bar in simple status shows one text and no panes: the text is its name.
 class TFcStatusBarAccessible : public TFcControlAccessible {
 public:
-    explicit TFcStatusBarAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::StatusBar) {}
+    explicit TFcStatusBarAccessible(QWidget* widget)
+        : TFcControlAccessible(widget, QAccessible::StatusBar),
+          notice_(QAccessible::registerAccessibleInterface(
+              new TFcStatusNoticeAccessible(static_cast<TFcStatusBar*>(widget))))
+    {}
+    ~TFcStatusBarAccessible() override { QAccessible::deleteAccessibleInterface(notice_); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -42,9 +68,37 @@ public:
             return bar->SimpleCaption();
         return TFcControlAccessible::text(t);
     }
+    // The panes, then the notice.
+    int childCount() const override { return TFcControlAccessible::childCount() + 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int panes = TFcControlAccessible::childCount();
+        return index == panes ? Notice() : TFcControlAccessible::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child == Notice() ? TFcControlAccessible::childCount() : TFcControlAccessible::indexOfChild(child);
+    }
+    QAccessibleInterface* Notice() const { return QAccessible::accessibleInterface(notice_); }
+
+private:
+    QAccessible::Id notice_;
 };
 
 }  // namespace
+
+void AnnounceStatusNotice(TFcStatusBar* bar)
+{
+    if (!QAccessible::isActive() || !bar->isVisible())
+        return;
+    auto* face = dynamic_cast<TFcStatusBarAccessible*>(QAccessible::queryAccessibleInterface(bar));
+    if (!face)
+        return;
+    QAccessibleEvent renamed(face->Notice(), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+    QAccessibleEvent shown(face->Notice(), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
 
 void RegisterStatusAccessible()
 {

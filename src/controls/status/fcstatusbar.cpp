@@ -2,6 +2,7 @@
 
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "controls/base/fcaccessible.h"
 #include "controls/status/fcstatusaccessible.h"
 #include "controls/status/fcstatusdraw.h"
 #include "controls/status/fcstatusgeometry.h"
@@ -10,8 +11,11 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tw::controls {
 
@@ -63,6 +67,8 @@ private:
 TFcStatusBar::TFcStatusBar(QWidget* parent) : TFcCustomPanel(parent)
 {
     RegisterStatusAccessible();
+    // Starts watching for the user's input, which the notices follow.
+    AnsweringUser();
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     resize(width(), 19);
@@ -213,8 +219,31 @@ QString TFcStatusBar::PanelText(int index) const
 
 void TFcStatusBar::SetPanelText(int index, const QString& text)
 {
-    if (TFcCustomStatusPane* pane = Pane(index))
-        pane->SetCaption(text);  // repaints at once
+    TFcCustomStatusPane* pane = Pane(index);
+    if (!pane)
+        return;
+    const bool changed = pane->Caption() != text;
+    pane->SetCaption(text);  // repaints at once
+    if (!changed || !AnsweringUser() || noticed_.contains(index))
+        return;
+    // Said once the action is over: the texts it leaves, not each step.
+    if (noticed_.isEmpty())
+        QTimer::singleShot(0, this, &TFcStatusBar::Announce);
+    noticed_.push_back(index);
+}
+
+void TFcStatusBar::Announce()
+{
+    std::sort(noticed_.begin(), noticed_.end());
+    QStringList texts;
+    for (const int index : noticed_)
+        if (const QString text = PanelText(index).simplified(); !text.isEmpty())
+            texts.push_back(text);
+    noticed_.clear();
+    if (texts.isEmpty())
+        return;
+    notice_ = texts.join(QStringLiteral(", "));
+    AnnounceStatusNotice(this);
 }
 
 bool TFcStatusBar::GripUsable() const

@@ -65,8 +65,13 @@ public:
     // Panel i's text; empty for a panel the bar does not have.
     QString PanelText(int index) const;
     // Sets and shows panel i's text at once; a panel the bar does not have
-    // is ignored.
+    // is ignored. A text changed in answer to the user (AnsweringUser) is
+    // the bar's notice too.
     void SetPanelText(int index, const QString& text);
+    // The texts of the panels that the user's last action changed, in
+    // panel order: what a screen reader hears of it (the status bar's
+    // notification), once that action is answered.
+    QString Notice() const { return notice_; }
 
     // The grip is drawn and works: a resizable top-level window that is not
     // maximised, with ShowSizeGrip set.
@@ -103,6 +108,9 @@ private:
     // Draws the grip over panes that reach the corner.
     QWidget* gripOverlay_ = nullptr;
     QPointer<TFcCustomStatusPane> stretchPane_;
+    QList<int> noticed_;  // panels changed since the last notice
+    QString notice_;
+    void Announce();
 };
 
 }  // namespace tw::controls

@@ -95,6 +95,7 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
     connect(ui->SetHoliday, &controls::TFcControl::clicked, this, &TWorkCalendarPage::SetHolidayClick);
     connect(ui->ClearHoliday, &controls::TFcControl::clicked, this, &TWorkCalendarPage::ClearHolidayClick);
     connect(ui->ClearAllHolidays, &controls::TFcControl::clicked, this, &TWorkCalendarPage::ClearAllHolidaysClick);
+    ui->HolidayCalendar->BoldDayName = QStringLiteral("holiday");
     ui->HolidayCalendar->OnGetBoldDays = [this](QObject* sender, int year, int month, std::uint32_t& mask) {
         HolidayCalendarGetBoldDays(sender, year, month, mask);
     };

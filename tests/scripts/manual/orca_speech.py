@@ -1,0 +1,485 @@
+#!/usr/bin/env python3
+"""What Debian's screen reader (Orca) says of the real program, against what
+the windows show.
+
+The program runs on an X display of its own with a session bus and the
+accessibility bus, once per locale (en_US, de_DE) on a fresh copy of the
+sample schedule, and Orca runs beside it with its speech written to its debug
+log (no speech server: nothing is played). Keys are typed on the display with
+xdotool, as a user types them; the bus is read only to learn what the window
+shows (the text of a field, the status bar) and to put the keyboard on a
+field to start from. For each step the script prints what Orca said after
+the key and what it should have said, and fails when the window's text is not
+in the speech:
+
+  - a text field is heard whole (the customer's name, the task editor's
+    fields);
+  - a date or time stepped with Up is heard with its new text (Insert time's
+    Start, the task editor's start date and time, the work calendar's start
+    of the working day);
+  - the holiday calendar says the day Right moved to;
+  - Escape from the task editor ends on the bar it was opened from;
+  - a nudge (Move right) is heard with the bar's new time.
+
+  orca_speech.py <tarnwick> <sampleschedule> <outside hook>
+
+Slow (Orca answers each event in its own time): not part of scripts/test.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
+WORK = tempfile.mkdtemp(prefix="tw-orca-")
+FOLDER = os.path.join(WORK, "schedule")
+DEADLINE = float(os.environ.get("TARNWICK_ORCA_TIMEOUT", "40"))
+# Orca's answer to a key: what it said until it was quiet this long.
+QUIET = float(os.environ.get("TARNWICK_ORCA_QUIET", "1.2"))
+
+results = []  # (locale, step, said, expected, ok)
+
+
+def start_display():
+    """An X display of the range given (TARNWICK_ORCA_DISPLAYS, "210-219"):
+    the first one free."""
+    first, last = (int(n) for n in os.environ.get("TARNWICK_ORCA_DISPLAYS", "210-219").split("-"))
+    for number in range(first, last + 1):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                 "-noreset"], stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and xvfb.poll() is None:
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return xvfb, f":{number}"
+            time.sleep(0.05)
+        stop(xvfb)
+    raise SystemExit(f"no X display free from :{first} to :{last}")
+
+
+def start_session_bus(env):
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise SystemExit("dbus-daemon gave no address")
+    return bus, address
+
+
+def descendants(pid):
+    found, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if ppid == parent:
+                found.append(int(entry))
+                todo.append(int(entry))
+    return found
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def make_schedule():
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TZ="UTC", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8",
+               XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"))
+    env.pop("DISPLAY", None)
+    made = subprocess.run([SAMPLE], env=env, stdout=subprocess.DEVNULL)
+    if made.returncode != 0:
+        raise SystemExit("sampleschedule failed")
+    shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
+
+
+make_schedule()
+xvfb, display = start_display()
+desktop = dict(os.environ, DISPLAY=display)
+bus, bus_address = start_session_bus(desktop)
+desktop["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+desktop.pop("AT_SPI_BUS_ADDRESS", None)
+os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus_address)
+os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+import gi  # noqa: E402
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+Atspi.init()
+# A call the program does not answer (it waits on the reader's key handling)
+# gives up rather than hanging the run.
+Atspi.set_timeout(5000, 15000)
+State = Atspi.StateType
+
+
+def pump(seconds=0.0):
+    context = GLib.MainContext.default()
+    until = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= until:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, test, timeout=DEADLINE):
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        pump()
+        found = test()
+        if found:
+            return found
+        time.sleep(0.05)
+    raise TimeoutError(f"waited {timeout:.0f} s for {what}")
+
+
+def states(node):
+    try:
+        return node.get_state_set()
+    except GLib.Error:
+        return None
+
+
+def showing(node):
+    s = states(node)
+    return bool(s) and s.contains(State.SHOWING)
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:
+        return []
+
+
+def walk(node):
+    yield node
+    if node.get_role() in (Atspi.Role.TABLE, Atspi.Role.TREE_TABLE, Atspi.Role.TREE, Atspi.Role.LIST):
+        return
+    for child in children(node):
+        if child is not None and showing(child):
+            yield from walk(child)
+
+
+def find(root, test):
+    for node in walk(root):
+        try:
+            if showing(node) and test(node):
+                return node
+        except GLib.Error:
+            continue
+    return None
+
+
+def named(role, name):
+    return lambda node: node.get_role() == role and node.get_name() == name
+
+
+def text_of(node):
+    if "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def press(node):
+    names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
+    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
+        if wanted in names:
+            Atspi.Action.do_action(node, names.index(wanted))
+            return
+    raise AssertionError(f"{node.get_name()} has no press action: {names}")
+
+
+# --- Orca ----------------------------------------------------------------------------
+
+def orca_settings(folder):
+    """Speech on but sent to no server (the log keeps it), no braille, no key
+    echo (the keys are ours), no tutorial hints."""
+    general = {"enableSpeech": True, "speechServerFactory": "none",
+               "enableBraille": False, "enableBrailleMonitor": False, "enableSound": False,
+               "enableKeyEcho": False, "enableEchoByCharacter": False, "enableEchoByWord": False,
+               "enableTutorialMessages": False, "enableMnemonicSpeaking": False,
+               "enablePositionSpeaking": False, "onlySpeakDisplayedText": False,
+               "speechVerbosityLevel": 1, "firstStart": False, "enableSpeechIndentation": False,
+               "startingProfile": ["Default", "default"], "activeProfile": ["Default", "default"]}
+    profile = dict(general, profile=["Default", "default"])
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "user-settings.conf"), "w") as conf:
+        json.dump({"general": general, "profiles": {"default": profile}, "pronunciations": {},
+                   "keybindings": {}}, conf)
+
+
+class Orca:
+    def __init__(self):
+        prefs = os.path.join(WORK, "orca-prefs")
+        orca_settings(prefs)
+        self.log = os.path.join(WORK, "orca.log")
+        home = os.path.join(WORK, "home")
+        os.makedirs(home)
+        env = dict(desktop, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+        # Orca finds the desktop only once the accessibility bus and its
+        # registry run: asking for the desktop starts them.
+        Atspi.get_desktop(0).get_child_count()
+        self.process = subprocess.Popen(["orca", "-u", prefs, "--debug-file", self.log],
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.read = 0
+        wait_for("Orca to start", lambda: os.path.exists(self.log) and "SPEECH: Initialized" in self.said_all(),
+                 timeout=60)
+
+    def said_all(self):
+        try:
+            with open(self.log, errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def mark(self):
+        self.read = len(self.said_all())
+
+    def heard(self):
+        """What Orca said since the mark, once it has been quiet QUIET seconds."""
+        last, since = None, time.monotonic()
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            pump(0.1)
+            now = self.said_all()[self.read:]
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= QUIET:
+                break
+        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", last or "")]
+
+    def close(self):
+        stop(self.process)
+
+
+def xkey(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "80", *keys], env=desktop, check=True)
+
+
+class Program:
+    def __init__(self, locale):
+        self.locale = locale
+        shutil.rmtree(FOLDER, ignore_errors=True)
+        shutil.copytree(FOLDER + ".made", FOLDER, symlinks=True)
+        self.log = os.path.join(WORK, f"steps-{locale}")
+        env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
+                   LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
+                   XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"),
+                   LD_PRELOAD=HOOK, TARNWICK_OUTSIDE_STEPS="rest:900|quit")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_for(f"the program's start-up in {locale}", lambda: "resting" in open(self.log).read())
+        self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
+
+    def on_bus(self):
+        top = Atspi.get_desktop(0)
+        for i in range(top.get_child_count()):
+            app = top.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def frames(self):
+        return [f for f in children(self.app) if f is not None and showing(f)]
+
+    def main(self):
+        return next(f for f in children(self.app) if f is not None and f.get_role() == Atspi.Role.FRAME)
+
+    def dialog(self):
+        main = self.main()
+        others = [f for f in self.frames() if f != main]
+        return others[0] if others else None
+
+    def close(self):
+        stop(self.process)
+
+
+def turn_to(program, caption):
+    tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
+    press(tab)
+    wait_for(f"the page \"{caption}\"", lambda: states(tab).contains(State.SELECTED))
+    pump(0.3)
+
+
+def focus(orca, node):
+    Atspi.Component.grab_focus(node)
+    wait_for(f"the focus on {node.get_name()}", lambda: states(node).contains(State.FOCUSED))
+    orca.heard()
+
+
+# --- the checks ------------------------------------------------------------------------
+
+def current_bar(chart):
+    """The bar the chart's keys are on: the one that says it is selected."""
+    for row in children(chart):
+        for bar in children(row) if row is not None else []:
+            if bar is not None and states(bar).contains(State.SELECTED):
+                return bar.get_name()
+    return ""
+
+
+def check(locale, step, said, expected):
+    joined = " | ".join(said)
+    ok = all(e.lower() in joined.lower() for e in expected) if expected else False
+    results.append((locale, step, joined, " + ".join(expected), ok))
+
+
+def after_keys(orca, *keys):
+    orca.mark()
+    xkey(*keys)
+    return orca.heard()
+
+
+def whole_text(orca, program, where, field):
+    """A field is heard with its whole text when the keyboard comes to it."""
+    shown = text_of(field)
+    orca.mark()
+    Atspi.Component.grab_focus(field)
+    said = orca.heard()
+    check(program.locale, f"{where}: \"{field.get_name()}\" heard whole", said, [shown])
+
+
+def run(orca, locale):
+    program = Program(locale)
+    try:
+        # 1: the customer's name, heard whole.
+        turn_to(program, "Customer details")
+        name = find(program.main(), lambda n: n.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY)
+                    and (text_of(n) or "").strip() != "")
+        whole_text(orca, program, "Customer details", name)
+
+        # 2: dates and times stepped by Up.
+        turn_to(program, "Work calendar")
+        start = find(program.main(), named(Atspi.Role.SPIN_BUTTON, "Start working day at"))
+        focus(orca, start)
+        said = after_keys(orca, "Up")
+        check(locale, "Work calendar: Up on \"Start working day at\"", said, [text_of(start)])
+
+        # 3: the holiday calendar says the day it moved to.
+        calendar = find(program.main(), lambda n: n.get_name() == "Holidays for all"
+                        and n.get_role() != Atspi.Role.PANEL)
+        if calendar is None:
+            check(locale, "Work calendar: the holiday calendar", [], ["a calendar named Holidays for all"])
+        else:
+            focus(orca, calendar)
+            said = after_keys(orca, "Right")
+            table = find(calendar, lambda n: n.get_role() == Atspi.Role.TABLE)
+            shown = next((c.get_name() for c in children(table) if c and states(c).contains(State.SELECTED)),
+                         "") if table else ""
+            check(locale, "Work calendar: Right on \"Holidays for all\"", said, [shown or "the day selected"])
+
+        # 2: Insert time's Start.
+        turn_to(program, "Visualize")
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
+        dialog = wait_for("the Insert time dialog", program.dialog)
+        pump(0.5)
+        start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
+        focus(orca, start)
+        said = after_keys(orca, "Up")
+        check(locale, "Insert time: Up on \"Start\"", said, [text_of(start)])
+        xkey("Escape")
+        wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
+
+        # 6 and 1 and 2: the task editor from a bar of the chart.
+        chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
+        focus(orca, chart)
+        said = after_keys(orca, "Home")
+        bar = next((c for c in said if c), "")
+        orca.mark()
+        xkey("Return")
+        dialog = wait_for("the task editor", program.dialog)
+        orca.heard()
+        for caption in ("Description:", "Start date:", "Start time:"):
+            field = find(dialog, lambda n: n.get_name() == caption and n.get_role() != Atspi.Role.LABEL)
+            if field is None:
+                check(locale, f"task editor: \"{caption}\"", [], ["a field named " + caption])
+                continue
+            if field.get_role() == Atspi.Role.SPIN_BUTTON:
+                focus(orca, field)
+                said = after_keys(orca, "Up")
+                check(locale, f"task editor: Up on \"{caption}\"", said, [text_of(field)])
+                after_keys(orca, "Down")
+            else:
+                whole_text(orca, program, "task editor", field)
+        said = after_keys(orca, "Escape")
+        wait_for("the task editor to close", lambda: program.dialog() is None)
+        pump(0.5)
+        last = said[-1] if said else ""
+        results.append((locale, "Escape from the task editor: the bar heard last",
+                        " | ".join(said), bar, bool(bar) and bar in last))
+
+        # 7: a nudge says the bar's new time.
+        move = find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Move right"))
+        focus(orca, chart)
+        after_keys(orca, "Home")
+        focus(orca, move)
+        said = after_keys(orca, "space")
+        bar = current_bar(chart)
+        times = re.findall(r"\d+[/.]\d+[/.]\d+ \d+:\d\d(?: [AP]M)?", bar)
+        check(locale, "Visualize: Space on \"Move right\"", said, times[:1] or [f"the new time of {bar!r}"])
+    finally:
+        program.close()
+
+
+def main():
+    started = time.monotonic()
+    orca = None
+    try:
+        orca = Orca()
+        for locale in ("en_US", "de_DE"):
+            try:
+                run(orca, locale)
+            except (TimeoutError, AssertionError, GLib.Error, StopIteration) as e:
+                results.append((locale, "run", "", str(e), False))
+    finally:
+        if orca:
+            orca.close()
+        leftovers = descendants(bus.pid)
+        stop(bus)
+        for pid in leftovers:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        stop(xvfb)
+        if os.environ.get("TARNWICK_ORCA_KEEP"):
+            print("kept", WORK)
+        else:
+            shutil.rmtree(WORK, ignore_errors=True)
+    failed = 0
+    for locale, step, said, expected, ok in results:
+        failed += not ok
+        print(f"{'ok  ' if ok else 'FAIL'} {locale} {step}\n       said:     {said}\n       expected: {expected}")
+    print(f"orca_speech: {len(results) - failed} passed, {failed} failed, {time.monotonic() - started:.1f} s")
+    return 1 if failed else 0
+
+
+sys.exit(main())
