@@ -63,16 +63,17 @@ std::string Joined(const std::vector<std::string>& all)
 }
 
 // What a reader says for an edit: its value, and that it can be typed into.
-// A value interface, where one is offered, is read too: a number that is no
-// date is what a reader would say.
-void ExpectValueShown(QDateTimeEdit* edit, const std::string& shown)
+// Its number moves with the date or time (the day, the minute of the day):
+// a reader speaks a spin box's change only when that number moves.
+void ExpectValueShown(QDateTimeEdit* edit, const std::string& shown, double number)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(edit->text().toStdString(), shown);
     EXPECT_EQ(iface->text(QAccessible::Value).toStdString(), shown) << edit->objectName().toStdString();
-    if (QAccessibleValueInterface* value = iface->valueInterface())
-        EXPECT_EQ(value->currentValue().toString().toStdString(), shown) << edit->objectName().toStdString();
+    QAccessibleValueInterface* value = iface->valueInterface();
+    ASSERT_NE(value, nullptr) << edit->objectName().toStdString();
+    EXPECT_EQ(value->currentValue().toDouble(), number) << edit->objectName().toStdString();
     EXPECT_TRUE(iface->state().editable) << edit->objectName().toStdString();
     EXPECT_FALSE(iface->state().readOnly) << edit->objectName().toStdString();
 }
@@ -108,14 +109,15 @@ TEST(AccessibleValues, ADateOrTimeTypedKeyByKeyIsTheEditsValueAsTheLocaleShowsIt
         ASSERT_TRUE(start && start->isEnabled());
         tw::testing::RetypePicker(start, c.date);
         ASSERT_FALSE(HasFatalFailure());
-        ExpectValueShown(start, locale::DateToStr(EncodeDate(2027, 1, 5)));
+        ExpectValueShown(start, locale::DateToStr(EncodeDate(2027, 1, 5)), EncodeDate(2027, 1, 5));
 
         testing::ClickTab(window, TMainScreen::CalendarPage);
         auto* dayStart = window.findChild<QDateTimeEdit*>("StartDayTime");
         tw::testing::RetypePicker(dayStart, c.time);
         ASSERT_FALSE(HasFatalFailure());
         ExpectValueShown(dayStart,
-                         locale::FormatDateTime(locale::Formats().shortTimeFormat, EncodeTime(7, 30, 0, 0)));
+                         locale::FormatDateTime(locale::Formats().shortTimeFormat, EncodeTime(7, 30, 0, 0)),
+                         7 * 60 + 30);
         for (const MessageBoxRequest& box : recorder.Boxes)
             ADD_FAILURE() << box.Text.toStdString();
     }

@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -972,6 +973,20 @@ bool& Answering()
     return answering;
 }
 
+// Where the keyboard was when the input came: an answer that moved it is
+// heard through the focus.
+QPointer<QWidget>& FocusAtInput()
+{
+    static QPointer<QWidget> focus;
+    return focus;
+}
+
+void Answer()
+{
+    Answering() = true;
+    FocusAtInput() = QApplication::focusWidget();
+}
+
 bool MovesAbout(int key)
 {
     switch (key) {
@@ -1005,10 +1020,10 @@ public:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
             if (!MovesAbout(static_cast<QKeyEvent*>(event)->key()))
-                Answering() = true;
+                Answer();
             break;
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease: Answering() = true; break;
+        case QEvent::MouseButtonRelease: Answer(); break;
         default: break;
         }
         return QObject::eventFilter(watched, event);
@@ -1023,7 +1038,7 @@ bool AnsweringUser()
         return false;
     static TUserInputWatch* watch = new TUserInputWatch;
     (void)watch;
-    return Answering();
+    return Answering() && FocusAtInput() == QApplication::focusWidget();
 }
 
 void RunAfterAnswer(QObject* target, std::function<void()> action)
@@ -1031,7 +1046,7 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
     QMetaObject::invokeMethod(
         target,
         [action = std::move(action)] {
-            Answering() = true;
+            Answer();
             action();
         },
         Qt::QueuedConnection);

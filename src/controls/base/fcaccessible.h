@@ -147,9 +147,10 @@ bool NeedsName(QWidget* field);
 
 // Whether the program is answering the user's own input: a key (other than
 // one that only moves about: Tab, the arrows, Home, End, the page keys), a
-// mouse button, or a screen reader's press. It holds until the program
-// waits for input again. What the program shows then (a status text) is
-// the answer the user waits for, and a reader is to hear it.
+// mouse button, or a screen reader's press, that left the keyboard where it
+// was (a reader hears where it went). It holds until the program waits for
+// input again. What the program shows then (a status text) is the answer
+// the user waits for, and a reader is to hear it.
 bool AnsweringUser();
 
 // Runs an accessibility action once the call that asked for it has answered,

@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QTest>
 
 #include <cmath>
 
@@ -421,6 +422,44 @@ TEST_F(CalendarTest, ScreenReadersSeeButtonsAndATableOfDays)
 
     calendar->SetElements(ElementBit(ceMonth));
     EXPECT_EQ(a->childCount(), 1) << "only the day table without arrows and buttons";
+}
+
+// With the keyboard on the calendar its selected day has the focus, named
+// with its date in the locale's form and, on a bold day, what bold means:
+// Right moves the focus to the next day, and a reader says where it is.
+TEST_F(CalendarTest, TheDayTheKeysAreOnHasTheFocusAndSaysWhetherItIsBold)
+{
+    calendar->BoldDayName = QStringLiteral("holiday");
+    masks[202612] = DaysToBitmask(std::vector<std::uint8_t>{16});
+    ShowHost();
+    calendar->show();
+    calendar->SetDate(EncodeDate(2026, 12, 14));
+    FocusOn(calendar);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(calendar);
+    ASSERT_NE(a, nullptr);
+    const struct {
+        const char* locale;
+        const char* monday;
+        const char* wednesday;
+    } cases[] = {{"en_US", "Monday, December 14, 2026", "Wednesday, December 16, 2026, holiday"},
+                 {"de_DE", "Montag, 14. Dezember 2026", "Mittwoch, 16. Dezember 2026, holiday"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        tw::locale::PinLocale(c.locale);
+        calendar->SetDate(EncodeDate(2026, 12, 14));
+        QAccessibleInterface* day = a->focusChild();
+        ASSERT_NE(day, nullptr) << "no day has the focus";
+        EXPECT_EQ(day->text(QAccessible::Name).toStdString(), c.monday);
+        EXPECT_TRUE(day->state().focused);
+        EXPECT_FALSE(a->state().focused) << "the calendar and its day both say they have the focus";
+        QTest::keyClick(calendar, Qt::Key_Right);
+        QTest::keyClick(calendar, Qt::Key_Right);
+        ASSERT_NE(a->focusChild(), nullptr);
+        EXPECT_EQ(a->focusChild()->text(QAccessible::Name).toStdString(), c.wednesday);
+    }
+    tw::locale::PinLocale("en_US");
+    calendar->clearFocus();
+    EXPECT_EQ(a->focusChild(), nullptr);
 }
 
 }  // namespace

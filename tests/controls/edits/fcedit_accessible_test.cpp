@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace tw::controls {
 namespace {
@@ -80,6 +81,32 @@ TEST_F(EditAccessibility, DropButtonIsAnOpenButtonThatPresses)
     QApplication::processEvents();
     EXPECT_EQ(drops, 1);
     EXPECT_TRUE(e->hasFocus());
+}
+
+// A reader takes a line as far as the run of attributes around each offset
+// reaches: a run that stopped at the offset cut the last character off
+// every field ("Ames, Hele"). Every line edit of Qt's gets it, the
+// library's and a plain one; a password is not read out.
+TEST_F(EditAccessibility, TheRunOfAttributesCoversTheWholeText)
+{
+    auto* framed = Make(120, 21);
+    framed->SetText("Ames, Helen");
+    auto* plain = new QLineEdit("6,00", &host);
+    for (QLineEdit* line : {static_cast<QLineEdit*>(framed), plain}) {
+        QAccessibleTextInterface* text = Face(line)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int length = static_cast<int>(line->text().size());
+        for (const int offset : {0, length / 2, length - 1}) {
+            int start = -2, end = -2;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << line->text().toStdString() << " at " << offset;
+            EXPECT_EQ(end, length) << line->text().toStdString() << " at " << offset;
+        }
+        EXPECT_EQ(text->text(0, text->characterCount()), line->text());
+    }
+    plain->setEchoMode(QLineEdit::Password);
+    EXPECT_EQ(Face(plain)->textInterface()->text(0, -1), "");
+    EXPECT_TRUE(Face(plain)->state().passwordEdit);
 }
 
 }  // namespace

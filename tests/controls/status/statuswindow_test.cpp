@@ -6,9 +6,14 @@
 
 #include "controls/status/fcprogressbar.h"
 
+#include <QAccessible>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace tw::controls {
 namespace {
@@ -59,6 +64,78 @@ TEST_F(StatusOnScreen, TextSetDuringSynchronousWorkIsShownBeforeTheWorkReturns)
         EXPECT_EQ(progressSeen[i], progressExpected[i]) << "record " << i + 1;
     }
     EXPECT_NE(seen[0], seen[1]);  // each text in its turn, not only the last one
+}
+
+// Runs the event loop as the program does between the user's actions: it
+// waits for input (QTest::qWait only turns it).
+void AwaitInput()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What the user's action changed on the bar is its notice, which a reader
+// hears as a notification: a click that moves a bar (panel 1 its new time),
+// not a text the program sets on its own (a timer) nor one an arrow key's
+// move about the window brings (the reader hears the focus move then).
+TEST_F(StatusOnScreen, TheTextsTheUsersActionChangedAreTheNoticeAReaderHears)
+{
+    w.bar->AddPane(150);
+    w.bar->AddPane(0);
+    auto* button = new QPushButton(QStringLiteral("Move right"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    int moves = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        ++moves;
+        w.bar->SetPanelText(0, QStringLiteral("Ann's crew"));
+        w.bar->SetPanelText(1, QStringLiteral("1/8/2027 4:15 PM  to  1/11/2027 1:15 PM"));
+    });
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.bar);
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* notice = bar->child(bar->childCount() - 1);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+    EXPECT_TRUE(notice->state().invisible) << "nothing to say yet";
+
+    QTimer::singleShot(0, [&] { w.bar->SetPanelText(1, QStringLiteral("Schedule read")); });
+    AwaitInput();
+    EXPECT_EQ(w.bar->Notice().toStdString(), "");
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_EQ(moves, 1);
+    AwaitInput();
+    EXPECT_EQ(w.bar->Notice().toStdString(), "Ann's crew, 1/8/2027 4:15 PM to 1/11/2027 1:15 PM");
+    EXPECT_EQ(notice->text(QAccessible::Name), w.bar->Notice());
+    EXPECT_FALSE(notice->state().invisible);
+
+    // The second move changes the time only: that is what is said.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    AwaitInput();
+    EXPECT_EQ(w.bar->Notice().toStdString(), "Ann's crew, 1/8/2027 4:15 PM to 1/11/2027 1:15 PM")
+        << "the same texts again are no news";
+    QObject::disconnect(button, nullptr, nullptr, nullptr);
+    QObject::connect(button, &QPushButton::clicked,
+                     [&] { w.bar->SetPanelText(1, QStringLiteral("1/8/2027 4:30 PM  to  1/11/2027 1:30 PM")); });
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    AwaitInput();
+    EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");
+
+    button->setFocus();
+    QObject::connect(button, &QPushButton::clicked, [] {});
+    auto* field = new QLineEdit(w.window.get());
+    field->setGeometry(10, 50, 100, 20);
+    field->show();
+    field->setFocus();
+    QObject::connect(field, &QLineEdit::cursorPositionChanged,
+                     [&] { w.bar->SetPanelText(0, QStringLiteral("Moved about")); });
+    field->setText(QStringLiteral("abc"));
+    AwaitInput();
+    QTest::keyClick(field, Qt::Key_Left);
+    AwaitInput();
+    EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");
 }
 
 }  // namespace

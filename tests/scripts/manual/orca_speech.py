@@ -43,6 +43,7 @@ FOLDER = os.path.join(WORK, "schedule")
 DEADLINE = float(os.environ.get("TARNWICK_ORCA_TIMEOUT", "40"))
 # Orca's answer to a key: what it said until it was quiet this long.
 QUIET = float(os.environ.get("TARNWICK_ORCA_QUIET", "1.2"))
+SETTLE = float(os.environ.get("TARNWICK_ORCA_SETTLE", "5"))
 
 results = []  # (locale, step, said, expected, ok)
 
@@ -232,6 +233,26 @@ def orca_settings(folder):
                    "keybindings": {}}, conf)
 
 
+def spoken(log):
+    return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", log)]
+
+
+# Orca as installed, its debug log written line by line: it holds the
+# speech in a buffer otherwise, and what it said after one key would be read
+# after the next.
+ORCA_LINE_BUFFERED = """
+import builtins, sys
+_open = builtins.open
+def _lines(file, mode="r", *args, **kwargs):
+    if "w" in mode and "b" not in mode and file == sys.argv[-1]:
+        kwargs.setdefault("buffering", 1)
+    return _open(file, mode, *args, **kwargs)
+builtins.open = _lines
+sys.argv[0] = "/usr/bin/orca"
+exec(compile(_open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"))
+"""
+
+
 class Orca:
     def __init__(self):
         prefs = os.path.join(WORK, "orca-prefs")
@@ -244,7 +265,8 @@ class Orca:
         # Orca finds the desktop only once the accessibility bus and its
         # registry run: asking for the desktop starts them.
         Atspi.get_desktop(0).get_child_count()
-        self.process = subprocess.Popen(["orca", "-u", prefs, "--debug-file", self.log],
+        self.process = subprocess.Popen(["/usr/bin/python3", "-c", ORCA_LINE_BUFFERED, "-u", prefs,
+                                         "--debug-file", self.log],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.read = 0
         wait_for("Orca to start", lambda: os.path.exists(self.log) and "SPEECH: Initialized" in self.said_all(),
@@ -260,18 +282,23 @@ class Orca:
     def mark(self):
         self.read = len(self.said_all())
 
-    def heard(self):
-        """What Orca said since the mark, once it has been quiet QUIET seconds."""
+    def heard(self, expected=()):
+        """What Orca said since the mark, once it has been quiet QUIET
+        seconds (and has said what was expected, or SETTLE seconds passed:
+        its log reaches the file in pieces)."""
         last, since = None, time.monotonic()
-        deadline = time.monotonic() + DEADLINE
+        started = time.monotonic()
+        deadline = started + DEADLINE
         while time.monotonic() < deadline:
             pump(0.1)
             now = self.said_all()[self.read:]
             if now != last:
                 last, since = now, time.monotonic()
             elif time.monotonic() - since >= QUIET:
-                break
-        return [m.group(1) for m in re.finditer(r"SPEECH OUTPUT: '(.*?)'", last or "")]
+                said = " | ".join(spoken(last))
+                if all(e.lower() in said.lower() for e in expected) or time.monotonic() - started >= SETTLE:
+                    break
+        return spoken(last or "")
 
     def close(self):
         stop(self.process)
@@ -329,9 +356,17 @@ def turn_to(program, caption):
     pump(0.3)
 
 
+def has_focus(node):
+    """The node, or the part of it that says it has the focus for it."""
+    s = states(node)
+    if s is not None and s.contains(State.FOCUSED):
+        return True
+    return any(child is not None and has_focus(child) for child in children(node)[:64])
+
+
 def focus(orca, node):
     Atspi.Component.grab_focus(node)
-    wait_for(f"the focus on {node.get_name()}", lambda: states(node).contains(State.FOCUSED))
+    wait_for(f"the focus on {node.get_name()}", lambda: has_focus(node))
     orca.heard()
 
 
@@ -352,10 +387,13 @@ def check(locale, step, said, expected):
     results.append((locale, step, joined, " + ".join(expected), ok))
 
 
-def after_keys(orca, *keys):
+def after_keys(orca, *keys, expect=None):
+    """What Orca said after the keys; expect gives what it should say (read
+    from the window once the keys are taken) for the wait."""
     orca.mark()
     xkey(*keys)
-    return orca.heard()
+    pump(0.3)
+    return orca.heard(expect() if expect else ())
 
 
 def whole_text(orca, program, where, field):
@@ -380,7 +418,7 @@ def run(orca, locale):
         turn_to(program, "Work calendar")
         start = find(program.main(), named(Atspi.Role.SPIN_BUTTON, "Start working day at"))
         focus(orca, start)
-        said = after_keys(orca, "Up")
+        said = after_keys(orca, "Up", expect=lambda: [text_of(start)])
         check(locale, "Work calendar: Up on \"Start working day at\"", said, [text_of(start)])
 
         # 3: the holiday calendar says the day it moved to.
@@ -390,10 +428,13 @@ def run(orca, locale):
             check(locale, "Work calendar: the holiday calendar", [], ["a calendar named Holidays for all"])
         else:
             focus(orca, calendar)
-            said = after_keys(orca, "Right")
             table = find(calendar, lambda n: n.get_role() == Atspi.Role.TABLE)
-            shown = next((c.get_name() for c in children(table) if c and states(c).contains(State.SELECTED)),
-                         "") if table else ""
+
+            def day():
+                return next((c.get_name() for c in children(table) if c and states(c).contains(State.SELECTED)),
+                            "") if table else ""
+            said = after_keys(orca, "Right", expect=lambda: [day()])
+            shown = day()
             check(locale, "Work calendar: Right on \"Holidays for all\"", said, [shown or "the day selected"])
 
         # 2: Insert time's Start.
@@ -403,7 +444,7 @@ def run(orca, locale):
         pump(0.5)
         start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
         focus(orca, start)
-        said = after_keys(orca, "Up")
+        said = after_keys(orca, "Up", expect=lambda: [text_of(start)])
         check(locale, "Insert time: Up on \"Start\"", said, [text_of(start)])
         xkey("Escape")
         wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
@@ -424,7 +465,7 @@ def run(orca, locale):
                 continue
             if field.get_role() == Atspi.Role.SPIN_BUTTON:
                 focus(orca, field)
-                said = after_keys(orca, "Up")
+                said = after_keys(orca, "Up", expect=lambda: [text_of(field)])
                 check(locale, f"task editor: Up on \"{caption}\"", said, [text_of(field)])
                 after_keys(orca, "Down")
             else:
@@ -441,10 +482,12 @@ def run(orca, locale):
         focus(orca, chart)
         after_keys(orca, "Home")
         focus(orca, move)
-        said = after_keys(orca, "space")
+        def times():
+            return re.findall(r"\d+[/.]\d+[/.]\d+ \d+:\d\d(?: [AP]M)?", current_bar(chart))[:1]
+        said = after_keys(orca, "space", expect=times)
         bar = current_bar(chart)
-        times = re.findall(r"\d+[/.]\d+[/.]\d+ \d+:\d\d(?: [AP]M)?", bar)
-        check(locale, "Visualize: Space on \"Move right\"", said, times[:1] or [f"the new time of {bar!r}"])
+        times = times()
+        check(locale, "Visualize: Space on \"Move right\"", said, times or [f"the new time of {bar!r}"])
     finally:
         program.close()
 
