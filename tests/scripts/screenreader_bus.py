@@ -17,9 +17,16 @@ What must hold on every page and window:
   - only what is shown says it is showing, and an item that is shown lies
     inside its view (an assistive tool clicks where it says it is);
   - at most one object says it has the focus;
+  - a text's run of attributes covers it whole (a reader reads a line as
+    far as the run reaches), and a date or time has a value that moves with
+    it (a reader speaks a spin box's change only when its value moves);
+  - Right on the holiday calendar moves the focus to the next day, named
+    with its date;
   - the task editor, opened from a bar of the chart by Return and closed
-    by Escape, gives the focus back to that bar: the reader hears it first,
-    and Return opens the editor again.
+    by Escape, gives the focus back to that bar: the reader hears it first
+    and ends on it, and Return opens the editor again;
+  - Move right shows the status bar's notification with the bar's new
+    time.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -337,6 +344,7 @@ CELLS = {Atspi.Role.TABLE_CELL, Atspi.Role.LIST_ITEM, Atspi.Role.TREE_ITEM}
 # The locale's short date and time, as the program shows them.
 DATE = {"en_US": r"\d{1,2}/\d{1,2}/\d{4}", "de_DE": r"\d{2}\.\d{2}\.\d{4}"}
 TIME = {"en_US": r"\d{1,2}:\d{2} (AM|PM)", "de_DE": r"\d{2}:\d{2}"}
+LONG_DATE = {"en_US": r"\w+, \w+ \d{1,2}, \d{4}", "de_DE": r"\w+, \d{1,2}\. \w+ \d{4}"}
 NUMBER = {"en_US": r"-?[\d,]*\.?\d+", "de_DE": r"-?[\d.]*,?\d+"}
 
 
@@ -362,6 +370,9 @@ def read_field(where, node, locale):
             fail(where, f"{label(node)} shows \"{text}\" but its selected item is {chosen}")
         return text
     if re.fullmatch(DATE[locale], text) or re.fullmatch(TIME[locale], text):
+        # The reader speaks a date's or time's change only when its number moves.
+        if "Value" not in node.get_interfaces():
+            fail(where, f"{label(node)} shows {text} but offers no value that moves with it")
         return text
     if re.fullmatch(NUMBER[locale], text):
         if "Value" not in node.get_interfaces():
@@ -371,6 +382,23 @@ def read_field(where, node, locale):
         return text
     fail(where, f"{label(node)} shows \"{text}\": no date, time or number in {locale}'s form")
     return text
+
+
+TEXTS = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.PASSWORD_TEXT} | FIELDS
+
+
+def read_runs(where, node):
+    """A reader reads a line as far as the run of text attributes around an
+    offset reaches: a run short of the text's end cuts the words off."""
+    text = text_of(node)
+    if not text:
+        return
+    for offset in (0, len(text) - 1):
+        _, start, end = Atspi.Text.get_attribute_run(node, offset, False)
+        if (start, end) != (0, len(text)):
+            fail(where, f"{label(node)} shows \"{text}\" but the run at {offset} is {start}..{end}: "
+                        f"the reader says \"{text[:end]}\"")
+            return
 
 
 def read_scene(where, program, expected=()):
@@ -400,6 +428,8 @@ def read_scene(where, program, expected=()):
                                 f"outside its {label(view)} at {(vx, vy, vw, vh)}")
             if role in FIELDS and parent_shown:
                 fields[node.get_name()] = read_field(where, node, program.locale)
+            if role in TEXTS and parent_shown:
+                read_runs(where, node)
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
     for name, form in expected:
@@ -426,6 +456,14 @@ def reader_run(locale):
 
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
+    notices = []
+
+    def on_showing(event):
+        if event.detail1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
+            notices.append(event.source.get_name())
+
+    notifier = Atspi.EventListener.new(on_showing)
+    notifier.register("object:state-changed:showing")
     try:
         for page, expected in [
                 ("Customer details", []),
@@ -439,6 +477,24 @@ def reader_run(locale):
             trace(page)
             read_scene(f"{locale}, {page}", program, expected)
             trace("read")
+
+        # The holiday calendar: Right moves the day, and the reader hears it.
+        where = f"{locale}, holiday calendar"
+        turn_to(program, "Work calendar")
+        calendar = find(program.main(), lambda n: n.get_name() == "Holidays for all"
+                        and n.get_role() != Atspi.Role.PANEL and "Component" in n.get_interfaces())
+        Atspi.Component.grab_focus(calendar)
+        pump(0.2)
+        mark = len(heard)
+        key("Right")
+        wait_for("a day of the holiday calendar heard after Right",
+                 lambda: any("table cell" in h for h in heard[mark:]))
+        days = find(calendar, lambda n: n.get_role() == Atspi.Role.TABLE)
+        day = next((c for c in children(days) if c is not None and states(c).contains(State.SELECTED)), None)
+        said = [h for h in heard[mark:] if "table cell" in h]
+        if day is None or said[-1] != label(day) or not re.search(LONG_DATE[locale], day.get_name()):
+            fail(where, f"after Right the reader heard {said}, the day shown is {label(day) if day else None}")
+        turn_to(program, "Visualize")
 
         where = f"{locale}, Insert time"
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
@@ -472,13 +528,28 @@ def reader_run(locale):
         after = [h for h in heard[mark:] if h != label(chart)]
         if not after or after[0] != bar:
             fail(where, f"after the editor closed the reader heard {after[:3]} before the bar {bar!r}")
+        if heard[-1] != bar:
+            fail(where, f"after the editor closed the reader ended on {heard[-1]}, not on the bar {bar!r}")
         key("Return")
         wait_for("the task editor opened again by Return", lambda: other_windows(program))
         key("Escape")
         wait_for("the task editor to close", lambda: not other_windows(program))
         trace("editor again")
+
+        # A nudge: the reader hears the bar's new time from the status bar.
+        where = f"{locale}, Move right"
+        mark = len(notices)
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Move right")))
+        wait_for("the status bar's notice after Move right", lambda: len(notices) > mark)
+        moved = [b for row in children(chart) for b in children(row)
+                 if b is not None and states(b).contains(State.SELECTED)]
+        start = re.search(DATE[locale] + " " + TIME[locale], notices[-1])
+        if not moved or not start or start.group(0) not in moved[0].get_name():
+            fail(where, f"the reader heard {notices[mark:]}, the bar says "
+                        f"{moved[0].get_name() if moved else None}")
     finally:
         listener.deregister("object:state-changed:focused")
+        notifier.deregister("object:state-changed:showing")
         program.close()
 
 

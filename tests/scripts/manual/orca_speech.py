@@ -364,6 +364,18 @@ def has_focus(node):
     return any(child is not None and has_focus(child) for child in children(node)[:64])
 
 
+def tab_to(orca, node, presses=30):
+    """Tab until the keyboard is on node (a button that takes no focus from
+    the reader's grab)."""
+    for _ in range(presses):
+        if has_focus(node):
+            orca.heard()
+            return
+        xkey("Tab")
+        pump(0.2)
+    raise TimeoutError(f"{presses} Tab presses did not reach {node.get_name()}")
+
+
 def focus(orca, node):
     Atspi.Component.grab_focus(node)
     wait_for(f"the focus on {node.get_name()}", lambda: has_focus(node))
@@ -399,10 +411,14 @@ def after_keys(orca, *keys, expect=None):
 def whole_text(orca, program, where, field):
     """A field is heard with its whole text when the keyboard comes to it."""
     shown = text_of(field)
+    orca.heard()
     orca.mark()
     Atspi.Component.grab_focus(field)
-    said = orca.heard()
-    check(program.locale, f"{where}: \"{field.get_name()}\" heard whole", said, [shown])
+    said = orca.heard([shown])
+    # The text is one utterance of its own; a piece of it is not the text.
+    whole = any(u.rstrip(".") == shown.rstrip(".") for u in said)
+    results.append((program.locale, f"{where}: \"{field.get_name()}\" heard whole", " | ".join(said),
+                    shown, whole))
 
 
 def run(orca, locale):
@@ -444,8 +460,9 @@ def run(orca, locale):
         pump(0.5)
         start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
         focus(orca, start)
-        said = after_keys(orca, "Up", expect=lambda: [text_of(start)])
-        check(locale, "Insert time: Up on \"Start\"", said, [text_of(start)])
+        # The year: the first part (December in en_US) goes no higher.
+        said = after_keys(orca, "End", "Up", expect=lambda: [text_of(start)])
+        check(locale, "Insert time: End, Up on \"Start\"", said, [text_of(start)])
         xkey("Escape")
         wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
 
@@ -481,7 +498,8 @@ def run(orca, locale):
         move = find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Move right"))
         focus(orca, chart)
         after_keys(orca, "Home")
-        focus(orca, move)
+        tab_to(orca, move)
+
         def times():
             return re.findall(r"\d+[/.]\d+[/.]\d+ \d+:\d\d(?: [AP]M)?", current_bar(chart))[:1]
         said = after_keys(orca, "space", expect=times)
@@ -494,6 +512,8 @@ def run(orca, locale):
 
 def main():
     started = time.monotonic()
+    # Stopped from outside, it still stops what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     orca = None
     try:
         orca = Orca()
