@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTreeView>
 #include <QVariant>
@@ -173,6 +174,59 @@ public:
     QVariant maximumValue() const override { return DateTimeNumber(Edit(), Edit()->maximumDateTime()); }
     QVariant minimumValue() const override { return DateTimeNumber(Edit(), Edit()->minimumDateTime()); }
     QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TFcShownText shown_;
+};
+
+// A spin box of Qt's over a whole number: its number as the value, its
+// text as shown through the library's text (Qt's own reads its field
+// through an interface of its own, one character short).
+class TFcSpinBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TFcSpinBoxAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::SpinBox),
+          shown_({}, [box = QPointer<QSpinBox>(Box())] { return box ? box->findChild<QLineEdit*>() : nullptr; })
+    {}
+    QSpinBox* Box() const { return static_cast<QSpinBox*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (void* text = shown_.Cast(t))
+            return text;
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Box()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Box()->isReadOnly();
+        s.readOnly = Box()->isReadOnly();
+        return s;
+    }
+    QVariant currentValue() const override { return Box()->value(); }
+    void setCurrentValue(const QVariant& value) override { Box()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return Box()->maximum(); }
+    QVariant minimumValue() const override { return Box()->minimum(); }
+    QVariant minimumStepSize() const override { return Box()->singleStep(); }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (!Box()->isEnabled())
+            return;
+        if (name == increaseAction())
+            Box()->stepUp();
+        else if (name == decreaseAction())
+            Box()->stepDown();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     TFcShownText shown_;
@@ -732,6 +786,7 @@ void RegisterQtWidgets()
 {
     Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
     Creators().insert(QStringLiteral("QLineEdit"), [](QWidget* w) { return new TFcLineEditAccessible(w); });
+    Creators().insert(QStringLiteral("QSpinBox"), [](QWidget* w) { return new TFcSpinBoxAccessible(w); });
     Creators().insert(QStringLiteral("QDateTimeEdit"),
                       [](QWidget* w) { return new TFcDateTimeEditAccessible(w); });
     Creators().insert(QStringLiteral("QTableView"),

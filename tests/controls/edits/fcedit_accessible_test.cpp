@@ -8,6 +8,9 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+
+#include <utility>
 
 namespace tw::controls {
 namespace {
@@ -86,7 +89,7 @@ TEST_F(EditAccessibility, DropButtonIsAnOpenButtonThatPresses)
 // A reader takes a line as far as the run of attributes around each offset
 // reaches: a run that stopped at the offset cut the last character off
 // every field ("Ames, Hele"). Every line edit of Qt's gets it, the
-// library's and a plain one; a password is not read out.
+// library's, a plain one and a spin box's; a password is not read out.
 TEST_F(EditAccessibility, TheRunOfAttributesCoversTheWholeText)
 {
     auto* framed = Make(120, 21);
@@ -104,6 +107,17 @@ TEST_F(EditAccessibility, TheRunOfAttributesCoversTheWholeText)
         }
         EXPECT_EQ(text->text(0, text->characterCount()), line->text());
     }
+    // Qt's spin box reads its field through an interface of its own.
+    auto* steps = new QSpinBox(&host);
+    steps->setValue(12);
+    QAccessibleInterface* box = Face(steps);
+    ASSERT_NE(box->textInterface(), nullptr);
+    int start = -2, end = -2;
+    box->textInterface()->attributes(1, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 2));
+    ASSERT_NE(box->valueInterface(), nullptr);
+    EXPECT_EQ(box->valueInterface()->currentValue().toInt(), 12);
+
     plain->setEchoMode(QLineEdit::Password);
     EXPECT_EQ(Face(plain)->textInterface()->text(0, -1), "");
     EXPECT_TRUE(Face(plain)->state().passwordEdit);
