@@ -10,10 +10,11 @@
 // its name is the caption without the accelerator marker (or the widget's
 // accessibleName when one is set), its description the hint.
 //
-// Qt's own combo boxes, date and time edits, grids, lists and trees that the
-// windows use get the factory's interfaces too: a combo box is named by its
-// label with the current text as its value; a date or time edit's value is
-// the text it shows and it is editable; in a view only the current cell of
+// Qt's own line edits, spin boxes, combo boxes, date and time edits, grids,
+// lists and trees that the windows use get the factory's interfaces too: a
+// text is read whole through TFcShownText; a combo box is named by its label
+// with the current text as its value; a date or time edit's text is what it
+// shows, its value a number that moves with it, and it is editable; in a view only the current cell of
 // the view that has the focus says it is focused, a list offers one item per
 // row, and the table interface reports the selection the user made.
 

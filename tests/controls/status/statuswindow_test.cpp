@@ -1,6 +1,8 @@
 // Long work runs on the GUI thread with no event processing, so each status
 // text must be on screen the moment it is set. The screen here is the
 // window's backing store: what the platform was handed to show.
+// And what the user's action changed on the bar is its notice, which a
+// screen reader hears.
 
 #include "controls/status/statusfixture.h"
 

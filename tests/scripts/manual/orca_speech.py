@@ -475,7 +475,7 @@ def run(orca, locale):
         xkey("Return")
         dialog = wait_for("the task editor", program.dialog)
         orca.heard()
-        for caption in ("Description:", "Start date:", "Start time:"):
+        for caption in ("Customer:", "Description:", "Start date:", "Start time:"):
             field = find(dialog, lambda n: n.get_name() == caption and n.get_role() != Atspi.Role.LABEL)
             if field is None:
                 check(locale, f"task editor: \"{caption}\"", [], ["a field named " + caption])
