@@ -8,6 +8,8 @@
 #include "chart/resourceallocationchartaccessible.h"
 #include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/status/fcstatusbar.h"
+#include "data/datetimetext.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/pagepreview.h"
 #include "reporttext.h"
@@ -207,6 +209,8 @@ TEST_F(KeyboardTest, ClosingTheEditorGivesTheFocusBackToItsBar)
         EXPECT_EQ(rac->CurrentAllocation(), BarOf(kitchen.PaintWalls));
         ASSERT_EQ(rac->SelectedAllocationCount(), 1);
         EXPECT_EQ(rac->SelectedAllocations(0), BarOf(kitchen.PaintWalls));
+        // Told once Qt has told of the chart's own focus, so that the reader ends on it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.empty(); }, kActivation)) << "the bar told";
         EXPECT_EQ(heard,
                   std::vector<QString>{"Paint walls, Ames, Kitchen, 12/7/2026 1:00 PM to 12/7/2026 2:00 PM"})
             << "the bar, once";
@@ -243,6 +247,13 @@ TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysCh
         QTest::keyClick(button, Qt::Key_Space);
         EXPECT_NEAR(BarOf(kitchen.ClearSite)->StartAt(), c.start, 1e-6);
         EXPECT_NEAR(BarOf(kitchen.ClearSite)->EndAt(), c.end, 1e-6);
+        // A reader hears the new times through the status bar's notice.
+        auto* status = window.findChild<controls::TFcStatusBar*>();
+        ASSERT_NE(status, nullptr);
+        const QString start = QString::fromStdString(data::DateTimeText(c.start));
+        const QString end = QString::fromStdString(data::DateTimeText(c.end));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return status->Notice().contains(start + " to " + end); }, kActivation))
+            << "the notice says " << status->Notice().toStdString() << ", not " << start.toStdString();
         // The nudge goes to the shared tables once the button rests.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, kActivation))
             << "the nudge at rest";
