@@ -474,8 +474,16 @@ def run(orca, locale):
         orca.mark()
         xkey("Return")
         dialog = wait_for("the task editor", program.dialog)
-        orca.heard()
-        for caption in ("Customer:", "Description:", "Start date:", "Start time:"):
+        opened = orca.heard()
+        # The field the keyboard is on as the editor opens is heard whole.
+        first = find(dialog, lambda n: n.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY) and has_focus(n))
+        if first is None:
+            check(locale, "task editor: the field the keyboard starts on", opened, ["a focused text field"])
+        else:
+            shown = text_of(first)
+            results.append((locale, f"task editor opens: \"{first.get_name()}\" heard whole", " | ".join(opened),
+                            shown, any(u.rstrip(".") == shown.rstrip(".") for u in opened)))
+        for caption in ("Description:", "Start date:", "Start time:"):
             field = find(dialog, lambda n: n.get_name() == caption and n.get_role() != Atspi.Role.LABEL)
             if field is None:
                 check(locale, f"task editor: \"{caption}\"", [], ["a field named " + caption])
