@@ -252,7 +252,8 @@ TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysCh
         ASSERT_NE(status, nullptr);
         const QString start = QString::fromStdString(data::DateTimeText(c.start));
         const QString end = QString::fromStdString(data::DateTimeText(c.end));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return status->Notice().contains(start + " to " + end); }, kActivation))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return status->Notice().contains(start + " to " + end); }, kActivation))
             << "the notice says " << status->Notice().toStdString() << ", not " << start.toStdString();
         // The nudge goes to the shared tables once the button rests.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, kActivation))

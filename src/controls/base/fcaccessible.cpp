@@ -186,7 +186,9 @@ class TFcSpinBoxAccessible : public QAccessibleWidget, public QAccessibleValueIn
 public:
     explicit TFcSpinBoxAccessible(QWidget* w)
         : QAccessibleWidget(w, QAccessible::SpinBox),
-          shown_({}, [box = QPointer<QSpinBox>(Box())] { return box ? box->findChild<QLineEdit*>() : nullptr; })
+          shown_({}, [box = QPointer<QSpinBox>(Box())] {
+              return box ? box->findChild<QLineEdit*>() : nullptr;
+          })
     {}
     QSpinBox* Box() const { return static_cast<QSpinBox*>(widget()); }
 

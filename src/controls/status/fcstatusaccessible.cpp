@@ -77,7 +77,9 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child == Notice() ? TFcControlAccessible::childCount() : TFcControlAccessible::indexOfChild(child);
+        if (child == Notice())
+            return TFcControlAccessible::childCount();
+        return TFcControlAccessible::indexOfChild(child);
     }
     QAccessibleInterface* Notice() const { return QAccessible::accessibleInterface(notice_); }
 

@@ -120,7 +120,8 @@ TEST_F(StatusOnScreen, TheTextsTheUsersActionChangedAreTheNoticeAReaderHears)
         << "the same texts again are no news";
     QObject::disconnect(button, nullptr, nullptr, nullptr);
     QObject::connect(button, &QPushButton::clicked,
-                     [&] { w.bar->SetPanelText(1, QStringLiteral("1/8/2027 4:30 PM  to  1/11/2027 1:30 PM")); });
+                     [&] { w.bar->SetPanelText(1, QStringLiteral("1/8/2027 4:30 PM  to  1/11/2027 1:30 PM"));
+                     });
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     AwaitInput();
     EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");

@@ -269,7 +269,8 @@ class Orca:
                                          "--debug-file", self.log],
                                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.read = 0
-        wait_for("Orca to start (it will not beside another Orca of the same user)", lambda: os.path.exists(self.log) and "SPEECH: Initialized" in self.said_all(),
+        wait_for("Orca to start (it will not beside another Orca of the same user)",
+                 lambda: os.path.exists(self.log) and "SPEECH: Initialized" in self.said_all(),
                  timeout=60)
 
     def said_all(self):
