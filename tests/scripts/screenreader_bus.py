@@ -36,17 +36,20 @@ Prints what failed, per locale, and exits 1 if anything did.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 import warnings
 
+import atspibus
+from atspibus import children, label, named, press, pump, showing, states, stop_desktop, text_of, wait_for
+
 PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
 WORK = tempfile.mkdtemp(prefix="tw-bus-")
 FOLDER = os.path.join(WORK, "schedule")  # the database keeps its folder's full name
 DEADLINE = float(os.environ.get("TARNWICK_BUS_TIMEOUT", "30"))
+atspibus.DEADLINE = DEADLINE
 
 failures = []
 
@@ -81,52 +84,10 @@ def start_display():
     return xvfb, ":" + number.decode().strip()
 
 
-def start_session_bus(env):
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    address = bus.stdout.readline().strip()
-    if not address:
-        raise SystemExit("dbus-daemon gave no address")
-    return bus, address
-
-
-def descendants(pid):
-    """The processes started under pid (the bus starts the accessibility bus
-    and its registry on demand)."""
-    found, todo = [], [pid]
-    while todo:
-        parent = todo.pop()
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            if ppid == parent:
-                found.append(int(entry))
-                todo.append(int(entry))
-    return found
-
-
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 def make_schedule():
     """The sample schedule, made offscreen while the display and the buses
     start; await_schedule keeps a copy of it as made."""
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TZ="UTC", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8",
-               XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"))
-    env.pop("DISPLAY", None)
-    return subprocess.Popen([SAMPLE], env=env, stdout=subprocess.DEVNULL)
+    return subprocess.Popen([SAMPLE], env=atspibus.sample_env(FOLDER), stdout=subprocess.DEVNULL)
 
 
 def await_schedule(making):
@@ -137,78 +98,19 @@ def await_schedule(making):
 
 making = make_schedule()
 xvfb, display = start_display()
-desktop = dict(os.environ, DISPLAY=display)
-bus, bus_address = start_session_bus(desktop)
-desktop["DBUS_SESSION_BUS_ADDRESS"] = bus_address
-os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus_address)
-# The reader's library finds the accessibility bus through the session bus.
-os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-
-import gi  # noqa: E402
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+desktop, bus = atspibus.connect(display)
+Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State
 
 # Action names are read by their old name, the one Debian's library has had longest.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 Atspi.init()
-State = Atspi.StateType
-
-
-def pump(seconds=0.0):
-    """Runs the reader's event loop: events from the bus arrive through it."""
-    context = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= until:
-            return
-        time.sleep(0.01)
-
-
-def wait_for(what, test, timeout=DEADLINE):
-    until = time.monotonic() + timeout
-    while time.monotonic() < until:
-        pump()
-        found = test()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise TimeoutError(f"waited {timeout:.0f} s for {what}")
 
 
 # --- reading the tree ----------------------------------------------------------
 
-def states(node):
-    try:
-        return node.get_state_set()
-    except GLib.Error:
-        return None
-
-
-def showing(node):
-    s = states(node)
-    return bool(s) and s.contains(State.SHOWING)
-
-
-def children(node):
-    try:
-        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except GLib.Error:
-        return []
-
-
 def extents(node):
     e = node.get_extents(Atspi.CoordType.SCREEN)
     return (e.x, e.y, e.width, e.height)
-
-
-def label(node):
-    try:
-        return f"{node.get_role_name()} \"{node.get_name()}\""
-    except GLib.Error:
-        return "(gone)"
 
 
 # Views with many items: the first ones stand for the rest.
@@ -230,12 +132,6 @@ def walk(node, parent_showing=True, path=()):
             yield from walk(child, parent_showing and shown, path + (node,))
 
 
-def text_of(node):
-    if "Text" not in node.get_interfaces():
-        return None
-    return Atspi.Text.get_text(node, 0, -1)
-
-
 def inside(inner, outer, slack=1):
     x, y, w, h = inner
     ox, oy, ow, oh = outer
@@ -245,55 +141,19 @@ def inside(inner, outer, slack=1):
 
 # --- the program --------------------------------------------------------------
 
-class Program:
+class Program(atspibus.Program):
     """The real program on a fresh copy of the sample schedule, in a locale;
     the outside hook gives the keyboard to its windows as a window manager
     does and says when the start-up is over."""
 
     def __init__(self, locale):
-        self.locale = locale
-        shutil.rmtree(FOLDER, ignore_errors=True)
-        shutil.copytree(FOLDER + ".made", FOLDER, symlinks=True)
-        self.log = os.path.join(WORK, f"steps-{locale}")
-        env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
-                   LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
-                   XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"),
-                   LD_PRELOAD=HOOK, TARNWICK_OUTSIDE_STEPS=f"rest:{int(DEADLINE * 4)}|quit")
-        with open(self.log, "w") as log:
-            self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
-        wait_for(f"the program's start-up in {locale}", self.resting)
-        self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
-
-    def resting(self):
-        if self.process.poll() is not None:
-            raise SystemExit(f"tarnwick ended at its start in {self.locale}:\n" + open(self.log).read())
-        return "resting" in open(self.log).read()
-
-    def on_bus(self):
-        top = Atspi.get_desktop(0)
-        for i in range(top.get_child_count()):
-            app = top.get_child_at_index(i)
-            try:
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            except GLib.Error:
-                continue
-        return None
-
-    def close(self):
-        stop(self.process)
-
-    def frames(self):
-        return [f for f in children(self.app) if f is not None and showing(f)]
+        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=int(DEADLINE * 4))
 
     def frame(self, role, name=None):
         for f in self.frames():
             if f.get_role() == role and (name is None or f.get_name() == name):
                 return f
         return None
-
-    def main(self):
-        return next(f for f in children(self.app) if f is not None and f.get_role() == Atspi.Role.FRAME)
 
 
 # --- acting as the reader's user -------------------------------------------------
@@ -305,20 +165,6 @@ def find(root, test, hidden=False):
         if (hidden or (shown and showing(node))) and test(node):
             return node
     return None
-
-
-def named(role, name):
-    return lambda node: node.get_role() == role and node.get_name() == name
-
-
-def press(node):
-    """The object's own action, as a reader's user presses it."""
-    names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
-        if wanted in names:
-            Atspi.Action.do_action(node, names.index(wanted))
-            return
-    raise AssertionError(f"{label(node)} has no press action: {names}")
 
 
 KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50}
@@ -566,14 +412,7 @@ def main():
             except (TimeoutError, AssertionError, GLib.Error) as e:
                 fail(locale, str(e))
     finally:
-        leftovers = descendants(bus.pid)
-        stop(bus)
-        for pid in leftovers:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        stop(xvfb)
+        stop_desktop(bus, xvfb)
         shutil.rmtree(WORK, ignore_errors=True)
     for line in failures:
         print("FAIL", line)

@@ -37,10 +37,16 @@ import tempfile
 import time
 import warnings
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import atspibus  # noqa: E402
+from atspibus import (children, named, press, pump, showing, states, stop, stop_desktop,  # noqa: E402
+                      text_of, wait_for)
+
 PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
 WORK = tempfile.mkdtemp(prefix="tw-orca-")
 FOLDER = os.path.join(WORK, "schedule")
 DEADLINE = float(os.environ.get("TARNWICK_ORCA_TIMEOUT", "40"))
+atspibus.DEADLINE = DEADLINE
 # Orca's answer to a key: what it said until it was quiet this long.
 QUIET = float(os.environ.get("TARNWICK_ORCA_QUIET", "1.2"))
 SETTLE = float(os.environ.get("TARNWICK_ORCA_SETTLE", "5"))
@@ -66,48 +72,8 @@ def start_display():
     raise SystemExit(f"no X display free from :{first} to :{last}")
 
 
-def start_session_bus(env):
-    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    address = bus.stdout.readline().strip()
-    if not address:
-        raise SystemExit("dbus-daemon gave no address")
-    return bus, address
-
-
-def descendants(pid):
-    found, todo = [], [pid]
-    while todo:
-        parent = todo.pop()
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/stat") as stat:
-                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            if ppid == parent:
-                found.append(int(entry))
-                todo.append(int(entry))
-    return found
-
-
-def stop(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
-
 def make_schedule():
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TZ="UTC", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8",
-               XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"))
-    env.pop("DISPLAY", None)
-    made = subprocess.run([SAMPLE], env=env, stdout=subprocess.DEVNULL)
+    made = subprocess.run([SAMPLE], env=atspibus.sample_env(FOLDER), stdout=subprocess.DEVNULL)
     if made.returncode != 0:
         raise SystemExit("sampleschedule failed")
     shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
@@ -115,65 +81,14 @@ def make_schedule():
 
 make_schedule()
 xvfb, display = start_display()
-desktop = dict(os.environ, DISPLAY=display)
-bus, bus_address = start_session_bus(desktop)
-desktop["DBUS_SESSION_BUS_ADDRESS"] = bus_address
-desktop.pop("AT_SPI_BUS_ADDRESS", None)
-os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus_address)
-os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-
-import gi  # noqa: E402
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+desktop, bus = atspibus.connect(display)
+Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 Atspi.init()
 # A call the program does not answer (it waits on the reader's key handling)
 # gives up rather than hanging the run.
 Atspi.set_timeout(5000, 15000)
-State = Atspi.StateType
-
-
-def pump(seconds=0.0):
-    context = GLib.MainContext.default()
-    until = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= until:
-            return
-        time.sleep(0.01)
-
-
-def wait_for(what, test, timeout=DEADLINE):
-    until = time.monotonic() + timeout
-    while time.monotonic() < until:
-        pump()
-        found = test()
-        if found:
-            return found
-        time.sleep(0.05)
-    raise TimeoutError(f"waited {timeout:.0f} s for {what}")
-
-
-def states(node):
-    try:
-        return node.get_state_set()
-    except GLib.Error:
-        return None
-
-
-def showing(node):
-    s = states(node)
-    return bool(s) and s.contains(State.SHOWING)
-
-
-def children(node):
-    try:
-        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except GLib.Error:
-        return []
 
 
 def walk(node):
@@ -193,25 +108,6 @@ def find(root, test):
         except GLib.Error:
             continue
     return None
-
-
-def named(role, name):
-    return lambda node: node.get_role() == role and node.get_name() == name
-
-
-def text_of(node):
-    if "Text" not in node.get_interfaces():
-        return None
-    return Atspi.Text.get_text(node, 0, -1)
-
-
-def press(node):
-    names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
-    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
-        if wanted in names:
-            Atspi.Action.do_action(node, names.index(wanted))
-            return
-    raise AssertionError(f"{node.get_name()} has no press action: {names}")
 
 
 # --- Orca ----------------------------------------------------------------------------
@@ -309,45 +205,14 @@ def xkey(*keys):
     subprocess.run(["xdotool", "key", "--delay", "80", *keys], env=desktop, check=True)
 
 
-class Program:
+class Program(atspibus.Program):
     def __init__(self, locale):
-        self.locale = locale
-        shutil.rmtree(FOLDER, ignore_errors=True)
-        shutil.copytree(FOLDER + ".made", FOLDER, symlinks=True)
-        self.log = os.path.join(WORK, f"steps-{locale}")
-        env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
-                   LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
-                   XDG_CONFIG_HOME=os.path.join(FOLDER, "config"), XDG_DATA_HOME=os.path.join(FOLDER, "data"),
-                   LD_PRELOAD=HOOK, TARNWICK_OUTSIDE_STEPS="rest:900|quit")
-        with open(self.log, "w") as log:
-            self.process = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=log)
-        wait_for(f"the program's start-up in {locale}", lambda: "resting" in open(self.log).read())
-        self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
-
-    def on_bus(self):
-        top = Atspi.get_desktop(0)
-        for i in range(top.get_child_count()):
-            app = top.get_child_at_index(i)
-            try:
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            except GLib.Error:
-                continue
-        return None
-
-    def frames(self):
-        return [f for f in children(self.app) if f is not None and showing(f)]
-
-    def main(self):
-        return next(f for f in children(self.app) if f is not None and f.get_role() == Atspi.Role.FRAME)
+        super().__init__(locale, PROGRAM, HOOK, FOLDER, WORK, desktop, rest=900)
 
     def dialog(self):
         main = self.main()
         others = [f for f in self.frames() if f != main]
         return others[0] if others else None
-
-    def close(self):
-        stop(self.process)
 
 
 def turn_to(program, caption):
@@ -534,14 +399,7 @@ def main():
     finally:
         if orca:
             orca.close()
-        leftovers = descendants(bus.pid)
-        stop(bus)
-        for pid in leftovers:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        stop(xvfb)
+        stop_desktop(bus, xvfb)
         if os.environ.get("TARNWICK_ORCA_KEEP"):
             print("kept", WORK)
         else:

@@ -1,0 +1,221 @@
+"""What the scripts that read the real program over the accessibility bus
+share: the desktop's processes (session bus, their stop), the reader's event
+loop, reading the tree, and the program started on a copy of the sample
+schedule.
+
+The reader's library is loaded by connect(), once the display and the
+session bus are in the environment: it finds the accessibility bus through
+them.
+"""
+
+import os
+import signal
+import shutil
+import subprocess
+import time
+
+# How long wait_for waits unless told: each script sets its own.
+DEADLINE = 30.0
+
+Atspi = GLib = State = None
+
+
+def start_session_bus(env):
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise SystemExit("dbus-daemon gave no address")
+    return bus, address
+
+
+def descendants(pid):
+    """The processes started under pid (the bus starts the accessibility bus
+    and its registry on demand)."""
+    found, todo = [], [pid]
+    while todo:
+        parent = todo.pop()
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    ppid = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if ppid == parent:
+                found.append(int(entry))
+                todo.append(int(entry))
+    return found
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def stop_desktop(bus, xvfb):
+    """The session bus with what it started, and the display."""
+    leftovers = descendants(bus.pid)
+    stop(bus)
+    for pid in leftovers:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+    stop(xvfb)
+
+
+def sample_env(folder):
+    """Where sampleschedule makes the sample schedule: offscreen, in folder."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TZ="UTC", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8",
+               XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"))
+    env.pop("DISPLAY", None)
+    return env
+
+
+def connect(display):
+    """The session bus on the display, put in this process's environment,
+    and the reader's library on it; returns the desktop's environment and the
+    bus."""
+    global Atspi, GLib, State
+    desktop = dict(os.environ, DISPLAY=display)
+    bus, bus_address = start_session_bus(desktop)
+    desktop["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+    desktop.pop("AT_SPI_BUS_ADDRESS", None)
+    os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=bus_address)
+    # The reader's library finds the accessibility bus through the session bus.
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi as atspi, GLib as glib
+
+    Atspi, GLib, State = atspi, glib, atspi.StateType
+    return desktop, bus
+
+
+def pump(seconds=0.0):
+    """Runs the reader's event loop: events from the bus arrive through it."""
+    context = GLib.MainContext.default()
+    until = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= until:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, test, timeout=None):
+    timeout = DEADLINE if timeout is None else timeout
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        pump()
+        found = test()
+        if found:
+            return found
+        time.sleep(0.05)
+    raise TimeoutError(f"waited {timeout:.0f} s for {what}")
+
+
+# --- reading the tree ----------------------------------------------------------
+
+def states(node):
+    try:
+        return node.get_state_set()
+    except GLib.Error:
+        return None
+
+
+def showing(node):
+    s = states(node)
+    return bool(s) and s.contains(State.SHOWING)
+
+
+def children(node):
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:
+        return []
+
+
+def label(node):
+    try:
+        return f"{node.get_role_name()} \"{node.get_name()}\""
+    except GLib.Error:
+        return "(gone)"
+
+
+def text_of(node):
+    if "Text" not in node.get_interfaces():
+        return None
+    return Atspi.Text.get_text(node, 0, -1)
+
+
+def named(role, name):
+    return lambda node: node.get_role() == role and node.get_name() == name
+
+
+def press(node):
+    """The object's own action, as a reader's user presses it."""
+    names = [Atspi.Action.get_action_name(node, i) for i in range(Atspi.Action.get_n_actions(node))]
+    for wanted in ("press", "Press", "click", "activate", "SetFocus"):
+        if wanted in names:
+            Atspi.Action.do_action(node, names.index(wanted))
+            return
+    raise AssertionError(f"{label(node)} has no press action: {names}")
+
+
+# --- the program --------------------------------------------------------------
+
+class Program:
+    """The real program on a fresh copy of the sample schedule made in folder
+    (kept as folder + ".made"), in a locale; the outside hook gives the
+    keyboard to its windows as a window manager does, says when the start-up
+    is over, and ends the program after rest seconds."""
+
+    def __init__(self, locale, program, hook, folder, work, desktop, rest):
+        self.locale = locale
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(folder + ".made", folder, symlinks=True)
+        self.log = os.path.join(work, f"steps-{locale}")
+        env = dict(desktop, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", TZ="UTC",
+                   LANG=f"{locale}.UTF-8", LC_ALL=f"{locale}.UTF-8", LANGUAGE="",
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"),
+                   LD_PRELOAD=hook, TARNWICK_OUTSIDE_STEPS=f"rest:{rest}|quit")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=log)
+        wait_for(f"the program's start-up in {locale}", self.resting)
+        self.app = wait_for(f"the program on the accessibility bus in {locale}", self.on_bus)
+
+    def resting(self):
+        if self.process.poll() is not None:
+            raise SystemExit(f"tarnwick ended at its start in {self.locale}:\n" + open(self.log).read())
+        return "resting" in open(self.log).read()
+
+    def on_bus(self):
+        top = Atspi.get_desktop(0)
+        for i in range(top.get_child_count()):
+            app = top.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def close(self):
+        stop(self.process)
+
+    def frames(self):
+        return [f for f in children(self.app) if f is not None and showing(f)]
+
+    def main(self):
+        return next(f for f in children(self.app) if f is not None and f.get_role() == Atspi.Role.FRAME)
