@@ -117,6 +117,46 @@ private:
     TFcShownText shown_;
 };
 
+// A spin box of Qt's (a date, a time or a number) read as a reader wants
+// it: the text as typed, caret and all, is its field's (through the
+// library's text), it says that it can be typed into, and it carries a value.
+template <class Box>
+class TFcSpinFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TFcSpinFieldAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::SpinBox),
+          shown_({}, [box = QPointer<Box>(Field())] {
+              return box ? box->template findChild<QLineEdit*>() : nullptr;
+          })
+    {}
+    Box* Field() const { return static_cast<Box*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (void* text = shown_.Cast(t))
+            return text;
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Field()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Field()->isReadOnly();
+        s.readOnly = Field()->isReadOnly();
+        return s;
+    }
+
+private:
+    TFcShownText shown_;
+};
+
 // A date or time edit's text is the date or time it shows, in the form the
 // user types it back in, and it says that it can be typed into. Its value is
 // a number that moves with it (Qt's own is no date, which a reader says as
@@ -124,15 +164,10 @@ private:
 // of a time, the minute since that day's start of both. A reader speaks a
 // spin box's change only when its value moves (Qt tells it of every change),
 // and then says its text.
-class TFcDateTimeEditAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class TFcDateTimeEditAccessible : public TFcSpinFieldAccessible<QDateTimeEdit> {
 public:
-    explicit TFcDateTimeEditAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::SpinBox),
-          shown_({}, [edit = QPointer<QDateTimeEdit>(Edit())] {
-              return edit ? edit->findChild<QLineEdit*>() : nullptr;
-          })
-    {}
-    QDateTimeEdit* Edit() const { return static_cast<QDateTimeEdit*>(widget()); }
+    using TFcSpinFieldAccessible::TFcSpinFieldAccessible;
+    QDateTimeEdit* Edit() const { return Field(); }
 
     static double DateTimeNumber(const QDateTimeEdit* edit, const QDateTime& value)
     {
@@ -145,74 +180,22 @@ public:
         return date ? day : minute;
     }
 
-    // The text as typed, caret and all, is the line edit's.
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (void* text = shown_.Cast(t))
-            return text;
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return Edit()->text();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !Edit()->isReadOnly();
-        s.readOnly = Edit()->isReadOnly();
-        return s;
-    }
-
     QVariant currentValue() const override { return DateTimeNumber(Edit(), Edit()->dateTime()); }
     // The value is set through the text, as typed.
     void setCurrentValue(const QVariant&) override {}
     QVariant maximumValue() const override { return DateTimeNumber(Edit(), Edit()->maximumDateTime()); }
     QVariant minimumValue() const override { return DateTimeNumber(Edit(), Edit()->minimumDateTime()); }
     QVariant minimumStepSize() const override { return 1; }
-
-private:
-    TFcShownText shown_;
 };
 
 // A spin box of Qt's over a whole number: its number as the value, its
 // text as shown through the library's text (Qt's own reads its field
 // through an interface of its own, one character short).
-class TFcSpinBoxAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+class TFcSpinBoxAccessible : public TFcSpinFieldAccessible<QSpinBox> {
 public:
-    explicit TFcSpinBoxAccessible(QWidget* w)
-        : QAccessibleWidget(w, QAccessible::SpinBox),
-          shown_({}, [box = QPointer<QSpinBox>(Box())] {
-              return box ? box->findChild<QLineEdit*>() : nullptr;
-          })
-    {}
-    QSpinBox* Box() const { return static_cast<QSpinBox*>(widget()); }
+    using TFcSpinFieldAccessible::TFcSpinFieldAccessible;
+    QSpinBox* Box() const { return Field(); }
 
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (void* text = shown_.Cast(t))
-            return text;
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return Box()->text();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !Box()->isReadOnly();
-        s.readOnly = Box()->isReadOnly();
-        return s;
-    }
     QVariant currentValue() const override { return Box()->value(); }
     void setCurrentValue(const QVariant& value) override { Box()->setValue(value.toInt()); }
     QVariant maximumValue() const override { return Box()->maximum(); }
@@ -229,9 +212,6 @@ public:
             Box()->stepDown();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-private:
-    TFcShownText shown_;
 };
 
 // A line edit of Qt's (every text field of the windows, and the field of a
