@@ -19,6 +19,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "pdftools.h"
+#include "printedfromvisualize.h"
 #include "query/querypage.h"
 #include "reports/printpreview.h"
 #include "sampleschedule.h"
@@ -104,19 +105,8 @@ protected:
     // chart shows.
     QByteArray PrintedBarChart()
     {
-        QWidget* print = window.Features().Visualize->Page()->PrintPreviewButton();
-        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
-        reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
-        EXPECT_NE(dialog, nullptr) << "the print dialog opened";
-        if (!dialog)
-            return {};
-        auto* barChart = dialog->findChild<controls::TFcRadioButton*>("AnnotatedBarChartItem");
-        QTest::mouseClick(barChart, Qt::LeftButton, {}, QPoint(6, barChart->height() / 2));
-        EXPECT_EQ(dialog->ChartTypeIndex(), reports::AnnotatedBarChart);
-        const reports::PdfResult pdf = dialog->ChosenReportPdf();
-        dialog->close();
-        EXPECT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
-        return pdf.Pdf;
+        return reports::testing::PrintedFromVisualize(window, "AnnotatedBarChartItem",
+                                                      reports::AnnotatedBarChart);
     }
 
     reports::testing::PdfFacts ShowAndPrint(const char* screenshot)

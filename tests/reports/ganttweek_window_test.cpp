@@ -17,6 +17,7 @@
 #include "chart/resourceallocationchart.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "pdftools.h"
+#include "printedfromvisualize.h"
 #include "reports/printpreview.h"
 #include "query/querypage.h"
 #include "sampleschedule.h"
@@ -88,13 +89,9 @@ protected:
     // dialog's button; the default format without them.
     QByteArray PrintedGantt(const char* size = nullptr, const char* orientation = nullptr)
     {
-        QWidget* print = window.Features().Visualize->Page()->PrintPreviewButton();
-        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
-        reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
-        EXPECT_NE(dialog, nullptr) << "the print dialog opened";
-        if (!dialog)
-            return {};
-        if (size) {
+        const auto chooseFormat = [&](reports::TPrintPreview* dialog) {
+            if (!size)
+                return;
             bool chosen = false;
             QTimer::singleShot(0, dialog, [&] {
                 QWidget* format = QApplication::activeModalWidget();
@@ -113,14 +110,9 @@ protected:
             auto* button = dialog->findChild<QWidget*>(QStringLiteral("PageFormatButton"));
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             EXPECT_TRUE(chosen) << "the page format dialog took " << size << " " << orientation;
-        }
-        auto* gantt = dialog->findChild<controls::TFcRadioButton*>("GanttChartItem");
-        QTest::mouseClick(gantt, Qt::LeftButton, {}, QPoint(6, gantt->height() / 2));
-        EXPECT_EQ(dialog->ChartTypeIndex(), reports::GanttChart);
-        const reports::PdfResult pdf = dialog->ChosenReportPdf();
-        dialog->close();
-        EXPECT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
-        return pdf.Pdf;
+        };
+        return reports::testing::PrintedFromVisualize(window, "GanttChartItem", reports::GanttChart,
+                                                      chooseFormat);
     }
 
     std::vector<std::string> descriptions;
