@@ -202,8 +202,14 @@ def main(program, sample, hook, tool):
         shutil.rmtree(work, ignore_errors=True)
 
 
-if __name__ == "__main__":
+def script_main(main, doc):
+    """main with the four built files the command line names (each program
+    test is run as program, sample maker, outside hook, database tool)."""
     if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
+        print(doc, file=sys.stderr)
         sys.exit(2)
     main(*(os.path.abspath(a) for a in sys.argv[1:]))
+
+
+if __name__ == "__main__":
+    script_main(main, __doc__)

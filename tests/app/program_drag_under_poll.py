@@ -17,21 +17,16 @@ scripts/program-kill-check.py) and must agree.
   program_drag_under_poll.py <tarnwick> <sampleschedule> <tw_outside_hook.so> <tw_db_tool>
 """
 import datetime
-import importlib.util
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("closekill", os.path.join(HERE, "program_close_kill.py"))
-closekill = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(closekill)
-Run, fail, folder_with, read, by_key = (closekill.Run, closekill.fail, closekill.folder_with, closekill.read,
-                                        closekill.by_key)
+# The shared pieces lie beside this script, whose folder Python searches first.
+import program_close_kill as closekill
+from program_close_kill import Run, by_key, fail, folder_with, read
 
 HOLD = 45  # seconds the bar is held: B's start and add, then a whole poll interval, fit in it
 POLL = 15  # the poll's interval
@@ -129,7 +124,4 @@ def main(program, sample, hook, tool):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    main(*(os.path.abspath(a) for a in sys.argv[1:]))
+    closekill.script_main(main, __doc__)

@@ -15,22 +15,15 @@ which must agree.
 
   program_merge.py <tarnwick> <sampleschedule> <tw_outside_hook.so> <tw_db_tool>
 """
-import importlib.util
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("closekill", os.path.join(HERE, "program_close_kill.py"))
-closekill = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(closekill)
-Run, fail, folder_with, read, by_key = (closekill.Run, closekill.fail, closekill.folder_with, closekill.read,
-                                        closekill.by_key)
-spec = importlib.util.spec_from_file_location("dragpoll", os.path.join(HERE, "program_drag_under_poll.py"))
-dragpoll = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(dragpoll)
+# The shared pieces lie beside this script, whose folder Python searches first.
+import program_close_kill as closekill
+from program_close_kill import Run, by_key, fail, folder_with, read
+import program_drag_under_poll as dragpoll
 
 QUARTER = 1.0 / 96  # days
 TIMES = ("SD", "ED", "HOURS")
@@ -102,7 +95,4 @@ def main(program, sample, hook, tool):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
-        print(__doc__, file=sys.stderr)
-        sys.exit(2)
-    main(*(os.path.abspath(a) for a in sys.argv[1:]))
+    closekill.script_main(main, __doc__)
