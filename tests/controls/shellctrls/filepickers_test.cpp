@@ -441,6 +441,7 @@ TEST_F(FilePickers, ANewDiskInTheDriveResetsItsNode)
     disk.uuid = QStringLiteral("22222222-0000");
     FlushDriveInfoCache();
     tree.SetDirectory(root_ + QStringLiteral("/x"));
+    ASSERT_EQ(tree.topLevelItem(1), top.Item()) << "the drive's node was made again, not reset";
     EXPECT_EQ(top.Text(), QStringLiteral("Second (D:)"));
     EXPECT_EQ(tree.GetDirectory(), root_);
     EXPECT_FALSE(tree.HaveProcessedChildren(top));
