@@ -10,6 +10,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/status/fcstatusbar.h"
 #include "data/datetimetext.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/pagepreview.h"
 #include "reporttext.h"
@@ -158,6 +159,68 @@ TEST_F(KeyboardTest, ArrowsOnAControlOfAPageLeaveThePageAndOnTheTabStripTurnIt)
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SelectPage);
     QTest::keyClick(tabs, Qt::Key_Down);
     EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+}
+
+// Ctrl+Tab turns the page "from anywhere on the tab", as the pages' help
+// says, and Ctrl+Shift+Tab turns it back: from the date and time fields,
+// the combo boxes, the memo, the calendar, the grids, the trees and the
+// chart alike, each reached by Tab.
+TEST_F(KeyboardTest, CtrlTabTurnsThePageFromEveryKindOfField)
+{
+    AddKitchenJob();
+    ShowActive(TMainScreen::SelectPage);
+    TMainPageControl* tabs = window.TabControl();
+    struct Case {
+        int page;
+        const char* field;
+        const char* enabledBy;  // the check box that makes the field take the focus, or null
+    };
+    const Case cases[] = {
+        {TMainScreen::SelectPage, "TaskStartDate", "RestrictByDate"},
+        {TMainScreen::SelectPage, "TaskEndDate", nullptr},
+        {TMainScreen::SelectPage, "RestrictByDate", nullptr},
+        {TMainScreen::SelectPage, "TasksGrid", nullptr},
+        {TMainScreen::CalendarPage, "StartDayTime", nullptr},
+        {TMainScreen::CalendarPage, "EndDayTime", nullptr},
+        {TMainScreen::CalendarPage, "StartDownTime1", "SpecifyDownTime1"},
+        {TMainScreen::CalendarPage, "EndDownTime1", nullptr},
+        {TMainScreen::CalendarPage, "HolidayCalendar", nullptr},
+        {TMainScreen::CustomerTabPage, "Notes", nullptr},
+        {TMainScreen::CustomerTabPage, "DBEdit1", nullptr},
+        {TMainScreen::MyCompanyPage, "CompanyName", nullptr},
+        {TMainScreen::UtilitiesPage, "DriveComboBox", nullptr},
+        {TMainScreen::UtilitiesPage, "DirectoryListBox", nullptr},
+        {TMainScreen::SchedulePage, "RAC", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ClickTab(c.page);
+        ASSERT_EQ(tabs->currentIndex(), c.page);
+        if (c.enabledBy) {
+            auto* box = window.findChild<controls::TFcCheckBox*>(QLatin1String(c.enabledBy));
+            ASSERT_NE(box, nullptr) << c.enabledBy;
+            if (!box->Checked()) {
+                ASSERT_EQ(TabToNamed(c.enabledBy), box);
+                QTest::keyClick(box, Qt::Key_Space);
+                ASSERT_TRUE(box->Checked()) << c.enabledBy;
+            }
+        }
+        QWidget* field = TabToNamed(c.field);
+        ASSERT_NE(field, nullptr) << "Tab never reached the field";
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), (c.page + 1) % tabs->count()) << "Ctrl+Tab";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), c.page) << "Ctrl+Shift+Tab";
+        if (tabs->currentIndex() != c.page)
+            ClickTab(c.page);
+        // And back from the field again the other way.
+        field = TabToNamed(c.field);
+        ASSERT_NE(field, nullptr) << "Tab never reached the field again";
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), (c.page + tabs->count() - 1) % tabs->count()) << "Ctrl+Shift+Tab";
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)

@@ -18,20 +18,25 @@ Qt::KeyboardModifiers ShiftState(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-// The item view that holds widget (a grid, or a cell's editor in it), or null.
-QAbstractItemView* ViewHolding(QWidget* widget)
+// Where Ctrl+Tab goes on from: the parent of the field the focus is in. A
+// grid's cell editor, a spin box's or a combo box's text part is part of its
+// field; the outermost item view holds the field as a whole.
+QWidget* FieldOf(QWidget* widget)
 {
+    QWidget* field = widget;
     for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
-        if (auto* view = qobject_cast<QAbstractItemView*>(w))
-            return view;
+        if (qobject_cast<QAbstractItemView*>(w))
+            field = w;
     }
-    return nullptr;
+    while (!field->isWindow() && field->parentWidget() && field->parentWidget()->focusProxy() == field)
+        field = field->parentWidget();
+    return field;
 }
 
-// The application-wide half of the routing: Alt+character, and Ctrl+Tab in a
-// grid, before the focused widget sees them. A separate object, because an
-// application filter is also called for the window itself and the window's
-// own filter must not see a key twice.
+// The application-wide half of the routing: Alt+character, and Ctrl+Tab from
+// any field, before the focused widget sees them. A separate object, because
+// an application filter is also called for the window itself and the
+// window's own filter must not see a key twice.
 class AltCharacterWatcher : public QObject {
 public:
     explicit AltCharacterWatcher(TFcFormKeys* routing) : QObject(routing), routing_(routing)
@@ -49,15 +54,17 @@ protected:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = ShiftState(key->modifiers());
-        // A grid takes Ctrl+Tab to its next cell, and a cell's editor ends
-        // the typing with it, so that from a grid no key turned the page. The
-        // key goes on from the grid's parent, as a key the grid left would.
+        // Ctrl+Tab is the window's from anywhere in it (a page control turns
+        // its page). Fields take it for themselves: a grid to its next cell
+        // (a cell's editor ends the typing with it), a date or time picker
+        // to its next section, a combo box as a letter to search for. The
+        // key goes on from the field's parent, as a key the field left would.
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (modifiers & Qt::ControlModifier)) {
-            QAbstractItemView* view = ViewHolding(widget);
-            if (view && view->parentWidget()) {
+            QWidget* field = FieldOf(widget);
+            if (field->parentWidget() && !field->isWindow()) {
                 QKeyEvent onward(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                                  key->count());
-                QCoreApplication::sendEvent(view->parentWidget(), &onward);
+                QCoreApplication::sendEvent(field->parentWidget(), &onward);
                 return true;
             }
         }

@@ -14,8 +14,9 @@
 //    they are Cancel buttons. Ctrl+Shift+Tab arrives as Key_Tab with Shift and
 //    Control, so a page control overrides DialogKey and looks for Key_Tab with
 //    Control. An Escape no control takes goes on to QDialog (which rejects).
-//    Ctrl+Tab in a grid or a cell's editor goes on from the grid's parent
-//    before the grid sees it: the grid would move to its next cell.
+//    Ctrl+Tab goes on from the focused field's parent before the field sees
+//    it (from a grid's parent for a grid or a cell's editor): grids, date and
+//    time pickers, spin and combo boxes would take it for themselves.
 //  - Alt+character goes round DialogChar before the focused widget sees it
 //    (so a line edit does not type it); a plain character does only when the
 //    focused widget did not take it (focus on a button or a check box).

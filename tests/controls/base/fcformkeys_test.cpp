@@ -7,6 +7,12 @@
 #include "controls/base/fcformkeys.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,6 +126,50 @@ TEST_F(FormKeys, CtrlTabArrivesAsTabWithControlBothWays)
     EXPECT_EQ(probe->keys[1],
               std::make_pair(int(Qt::Key_Tab),
                              Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)));
+}
+
+// Fields that take Tab for themselves (a picker's next section, a grid's
+// next cell, a combo box's search, a text's tab character) leave Ctrl+Tab and
+// Ctrl+Shift+Tab to the window all the same.
+TEST_F(FormKeys, CtrlTabReachesTheWindowFromEveryKindOfField)
+{
+    struct Case {
+        const char* kind;
+        QWidget* field;
+    };
+    auto* editable = new QComboBox(&dialog);
+    editable->setEditable(true);
+    auto* table = new QTableWidget(2, 2, &dialog);
+    table->setCurrentCell(0, 0);
+    const Case cases[] = {
+        {"date", new QDateEdit(&dialog)},
+        {"time", new QTimeEdit(&dialog)},
+        {"date and time", new QDateTimeEdit(&dialog)},
+        {"spin box", new QSpinBox(&dialog)},
+        {"decimal spin box", new QDoubleSpinBox(&dialog)},
+        {"combo box", new QComboBox(&dialog)},
+        {"editable combo box", editable},
+        {"plain text", new QPlainTextEdit(&dialog)},
+        {"rich text", new QTextEdit(&dialog)},
+        {"list", new QListWidget(&dialog)},
+        {"grid", table},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        layout->addWidget(c.field);
+        if (auto* combo = qobject_cast<QComboBox*>(c.field))
+            combo->addItems({"Tab", "Two"});
+        c.field->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.field->hasFocus()) << "the field took no focus";
+        probe->keys.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(probe->keys,
+                  (std::vector<std::pair<int, Qt::KeyboardModifiers>>{
+                      {Qt::Key_Tab, Qt::ControlModifier}, {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier}}));
+        EXPECT_TRUE(c.field->hasFocus()) << "the focus moved";
+    }
 }
 
 TEST_F(FormKeys, AltCharacterGoesRoundBeforeALineEditTypesIt)
