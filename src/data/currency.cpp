@@ -1,5 +1,7 @@
 #include "data/currency.h"
 
+#include "platform/datetime/localetexts.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -222,6 +224,14 @@ Currency Currency::operator*(Currency other) const
     if (q < -kMax)
         q = -kMax;
     return FromRaw(static_cast<std::int64_t>(q));
+}
+
+std::string ShownAmount(Currency amount, int decimals)
+{
+    std::string text = amount.ToText(decimals);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text[point] = locale::Formats().decimalSeparator;
+    return text;
 }
 
 }  // namespace tw

@@ -72,4 +72,9 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// The amount with the given decimals (0..4) as the user's locale writes
+// numbers ("45,00" in de_DE), for a field or a cell to show; the table files
+// hold ToText's point whatever the locale.
+std::string ShownAmount(Currency amount, int decimals);
+
 }  // namespace tw

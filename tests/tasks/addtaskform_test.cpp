@@ -17,6 +17,7 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "app/pressbutton.h"
+#include "app/reporttext.h"
 #include "app/samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
 #include "chart/resourceallocationchart.h"
@@ -746,15 +747,17 @@ TEST_F(TaskEditorWindowTest, F1OpensTheEditorsPageAndWithoutABrowserSaysWhereItL
     QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
     ASSERT_EQ(QApplication::focusWidget(), desc);
 
-    app::testing::UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "Open");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(catcher.Opened.size(), 2u);
-    for (const QUrl& url : catcher.Opened)
-        EXPECT_TRUE(url.toLocalFile().endsWith("/Edit_a_task.htm")) << url.toString().toStdString();
+    {
+        app::testing::UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler("file");
+        ASSERT_EQ(catcher.Opened.size(), 2u);
+        for (const QUrl& url : catcher.Opened)
+            EXPECT_TRUE(url.toLocalFile().endsWith("/Edit_a_task.htm")) << url.toString().toStdString();
+    }
 
     const QString page = QDir(QString::fromStdString(window.Session().State.ProgramFolder))
                              .absoluteFilePath(QStringLiteral("Edit_a_task.htm"));
@@ -1332,6 +1335,42 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(DecodeDate(start).month, c.Taken.month());
         EXPECT_EQ(DecodeDate(start).day, c.Taken.day());
         EXPECT_EQ(DecodeTime(start).hour, 10);
+    }
+}
+
+// The hourly rate is shown as the locale writes numbers, beside the length
+// it writes so ("45,00" in de_DE, not "45.00"); a rate typed over it in the
+// same form, key by key, is the one stored, with the point the table files
+// always have.
+TEST(TaskEditorRates, TheRateIsShownAndTypedAsTheLocaleWritesNumbers)
+{
+    app::testing::ApplicationInUse application;
+    const struct {
+        const char* Locale;
+        const char* Shown;
+        const char* Typed;
+        const char* Stored;
+    } cases[] = {
+        {"en_US", "45.00", "47.50", "47.50"},
+        {"de_DE", "45,00", "38,25", "38.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* rate = opened.editor->findChild<QLineEdit*>("HourlyRate");
+        ASSERT_NE(rate, nullptr);
+        EXPECT_EQ(rate->text().toStdString(), c.Shown);
+        QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
+        ASSERT_TRUE(rate->hasFocus());
+        QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        opened.Save();
+        EXPECT_EQ(app::testing::DbfRecords(opened.window.Session().Data().ChartsTable5.path(), {"DESC", "COST"}),
+                  std::string("Fit units|") + c.Stored + "\n");
     }
 }
 

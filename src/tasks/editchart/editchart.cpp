@@ -7,6 +7,7 @@
 #include "data/datetimetext.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
+#include "platform/datetime/localenumbers.h"
 
 namespace tw::tasks {
 
@@ -58,10 +59,8 @@ void TaskGridModel::Reload()
             else if (parent != 0 && data::LocateScheduleItem(lookup_, parent))
                 row.Cells[DependsOn] = Text(ScheduleItemField(lookup_, &Item::DESC).asString());
             row.Cells[Status] = QString::fromStdString(statusTexts_.JobStatusName(status.asInteger()));
-            row.Cells[Labor] = QString::fromStdString(Currency::FromDouble(cost.asCurrency()).ToText(2));
-            char hours[32];
-            std::snprintf(hours, sizeof hours, "%.2f", taskHours.asFloat());
-            row.Cells[Hours] = QString::fromLatin1(hours);
+            row.Cells[Labor] = QString::fromStdString(ShownAmount(Currency::FromDouble(cost.asCurrency()), 2));
+            row.Cells[Hours] = QString::fromStdString(locale::FloatToStrF(taskHours.asFloat(), 2));
             row.Cells[Start] = QString::fromStdString(data::DateTimeText(sd.asFloat()));
             row.Cells[End] = QString::fromStdString(data::DateTimeText(ed.asFloat()));
             rows_.push_back(std::move(row));

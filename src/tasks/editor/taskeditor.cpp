@@ -217,7 +217,7 @@ void TaskEditor::OpenForEdit()
 
     Form.TaskStatus = args_.Status;
     Form.IsActive = ScheduleItemField(t, &Item::SHOWIT).asBoolean();
-    Form.HourlyRate = Currency::FromDouble(ScheduleItemField(t, &Item::COST).asCurrency()).ToText(2);
+    Form.HourlyRate = ShownAmount(Currency::FromDouble(ScheduleItemField(t, &Item::COST).asCurrency()), 2);
     Form.TaskDesc = ScheduleItemField(t, &Item::DESC).asString();
     SetStart(data::RoundUpToQuarterHour(sd));
     SetEnd(data::RoundUpToQuarterHour(ed));
@@ -291,7 +291,7 @@ void TaskEditor::OpenForAdd()
     db::Table& crews = ctx_.Tables.CrewsTable;
     if (crews.active() && crews.locate("CREWID", Number(CurrentResource())))
         rate = crews.fieldByName("RATE").asCurrency();
-    Form.HourlyRate = Currency::FromDouble(rate).ToText(2);
+    Form.HourlyRate = ShownAmount(Currency::FromDouble(rate), 2);
     db::Table& customers = ctx_.Tables.CustomersTable;
     Form.Customer =
         customers.active() && !customers.isEmpty() ? customers.fieldByName("NAME").asString() : std::string();
@@ -1048,7 +1048,7 @@ void TaskEditor::ResetRateClick()
     for (std::int32_t crew : crews)
         if (lookup.locate("CREWID", Number(crew)))
             sum += Currency::FromDouble(lookup.fieldByName("RATE").asCurrency());
-    Form.HourlyRate = sum.ToText(2);
+    Form.HourlyRate = ShownAmount(sum, 2);
 }
 
 void TaskEditor::FormClose()

@@ -84,7 +84,8 @@ void ReuseTasks::FillFromTask()
     Form.RepeatPeriod = ScheduleItemField(t, &ScheduleItemRecord::RPERIOD).asInteger();
     Form.RepeatCount = ScheduleItemField(t, &ScheduleItemRecord::RCOUNT).asInteger();
     Form.Customer = ScheduleItemField(t, &ScheduleItemRecord::CUSTNAME).asString();
-    Form.HourlyRate = Currency::FromDouble(ScheduleItemField(t, &ScheduleItemRecord::COST).asCurrency()).ToText(2);
+    Form.HourlyRate =
+        ShownAmount(Currency::FromDouble(ScheduleItemField(t, &ScheduleItemRecord::COST).asCurrency()), 2);
     Form.TaskDesc = ScheduleItemField(t, &ScheduleItemRecord::DESC).asString();
     const TDateTime start = data::RoundUpToQuarterHour(ScheduleItemField(t, &ScheduleItemRecord::SD).asFloat());
     Form.TaskStartDate = DatePart(start);

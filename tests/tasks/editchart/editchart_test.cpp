@@ -4,6 +4,7 @@
 // the chart.
 #include <gtest/gtest.h>
 
+#include "platform/datetime/localetexts.h"
 #include "tasks/editchart/editchart.h"
 #include "workstation.h"
 
@@ -103,8 +104,24 @@ TEST_F(EditChartTest, TheListShowsWhatEachTaskDependsOn)
     EXPECT_EQ(Cell(3, TaskGridModel::DependsOn), "Hang doors");
     EXPECT_EQ(Cell(4, TaskGridModel::DependsOn), "");
     EXPECT_EQ(Cell(2, TaskGridModel::Status), QString::fromStdString(statusTexts.JobStatusName(2)));
-    EXPECT_EQ(Cell(2, TaskGridModel::Labor), "90.00");
-    EXPECT_EQ(Cell(2, TaskGridModel::Hours), "2.00");
+}
+
+// The labour and the hours are shown as the locale writes numbers.
+TEST_F(EditChartTest, TheLabourAndTheHoursFollowTheLocale)
+{
+    const struct {
+        const char* locale;
+        const char* labour;
+        const char* hours;
+    } cases[] = {{"en_US", "90.00", "2.00"}, {"de_DE", "90,00", "2,00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        list.Model().Reload();
+        EXPECT_EQ(Cell(2, TaskGridModel::Labor).toStdString(), c.labour);
+        EXPECT_EQ(Cell(2, TaskGridModel::Hours).toStdString(), c.hours);
+    }
+    locale::PinLocale("");  // the system's again, as the other tests have it
 }
 
 TEST_F(EditChartTest, TheButtonsFollowTheRowClicked)
