@@ -257,10 +257,12 @@ TEST_F(SetupWindowTest, TheCompanyFilesFoundOutliveTheDialogThatFoundThem)
         auto* autoAccess = Find<controls::TFcCheckBox>("EnableAutoAccess");
         testing::ClickInItsWindow(autoAccess, QPoint(5, autoAccess->height() / 2));
         ASSERT_FALSE(autoAccess->Checked());
-        // The data volume chosen in the drive box with the keys, then searched.
+        // The data volume chosen in the drive box with the keys (shown with
+        // Down, taken on leaving the box), then searched.
         auto* drives = Find<QComboBox>("DriveComboBox");
         drives->setFocus();
         QTest::keyClick(drives, Qt::Key_Down);
+        QTest::keyClick(drives, Qt::Key_Tab);
         ASSERT_EQ(Dialog().Search().Drive, QString::fromStdString(volume.string()));
         auto* find = Find<controls::TFcBitBtn>("FindQBWFiles");
         testing::ClickInItsWindow(find, find->rect().center());

@@ -213,6 +213,47 @@ TEST_F(UtilitiesPageTest, TheTreeOpensOnTheBackupFolderAndTheDrivesGoByTheirName
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
+// The arrows on the closed drive box only browse the drives: Down shows the
+// next one and Up the first again while the backup folder and the tree stay
+// as they were (a drive taken at each key left the folder at "/", the tree
+// showing the whole system). The drive shown is chosen with Return, or by
+// leaving the box.
+TEST_F(UtilitiesPageTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen)
+{
+    auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    const auto tabTo = [](QWidget* wanted) {
+        for (int i = 0; i < 60 && QApplication::focusWidget() != wanted; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == wanted;
+    };
+    const std::string folder = window.Session().State.BackupFolder;
+    const QString selected = tree->SelectedPathName();
+    ASSERT_TRUE(tabTo(drives)) << "Tab never reached the drive box";
+    ASSERT_EQ(drives->currentText(), "root");
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Up");
+        QTest::keyClick(drives, key);
+        EXPECT_EQ(drives->currentText(), key == Qt::Key_Down ? "Data" : "root");
+        EXPECT_EQ(window.Session().State.BackupFolder, folder);
+        EXPECT_EQ(tree->SelectedPathName().toStdString(), selected.toStdString());
+    }
+    QTest::keyClick(drives, Qt::Key_Return);
+    EXPECT_EQ(window.Session().State.BackupFolder, dataVolume) << "Return chose the drive shown";
+    EXPECT_EQ(tree->SelectedPathName().toStdString(), dataVolume);
+
+    QTest::keyClick(drives, Qt::Key_Up);
+    EXPECT_EQ(window.Session().State.BackupFolder, dataVolume);
+    QTest::keyClick(drives, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), drives);
+    EXPECT_EQ(window.Session().State.BackupFolder, "/") << "leaving the box chose the drive shown";
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
 TEST_F(UtilitiesPageTest, ASelectedBackupIsDeletedAndLeavesTheList)
 {
     Click("BackupAll");

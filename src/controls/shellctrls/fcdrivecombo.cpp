@@ -4,7 +4,10 @@
 #include "controls/shell/fcsystemimagelist.h"
 #include "controls/shellctrls/fcdirlistbox.h"
 
+#include <QFocusEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace tw::controls::shell {
 
@@ -52,6 +55,8 @@ TFcDriveComboBox::TFcDriveComboBox(QWidget* parent) : QComboBox(parent), TFcFram
     };
     Framing().ApplyFraming();
     connect(this, &QComboBox::activated, this, [this](int index) {
+        if (browsing_)
+            return;
         Choose(index);
         if (OnClick)
             OnClick(this);
@@ -151,6 +156,29 @@ void TFcDriveComboBox::SetDirList(TFcDirectoryListBox* list)
     dirList_ = list;
     if (dirList_)
         dirList_->SetDrive(Drive());
+}
+
+void TFcDriveComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // Return takes the drive shown and goes on to the window, as in any box.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        Choose(currentIndex());
+    const QScopedValueRollback<bool> browsing(browsing_, true);
+    QComboBox::keyPressEvent(event);
+}
+
+void TFcDriveComboBox::focusOutEvent(QFocusEvent* event)
+{
+    // The box's own list taking the focus is no leaving.
+    if (event->reason() != Qt::PopupFocusReason)
+        Choose(currentIndex());
+    QComboBox::focusOutEvent(event);
+}
+
+void TFcDriveComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    Choose(currentIndex());
 }
 
 void TFcDriveComboBox::Choose(int index)

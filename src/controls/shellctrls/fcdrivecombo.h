@@ -10,6 +10,9 @@
 //   drives->OnChange = [=](QWidget*) { open(drives->MountPoint()); };
 //
 // Drive is the chosen letter; MountPoint the folder the letter stands for.
+// The arrows and typed letters on the closed box only show another drive: it
+// is chosen (OnChange) with Return, on leaving the box or from the list, so
+// that browsing the drives by keys changes nothing.
 
 #include "controls/edits/fcframing.h"
 #include "controls/shell/fcvolumenames.h"
@@ -66,12 +69,18 @@ public:
     // Where the drives come from; the process's drive table by default.
     std::function<std::shared_ptr<const DriveTable>()> DriveSource;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hidePopup() override;
+
 private:
     void Choose(int index);
 
     TDriveTypes driveTypes_ = kDefaultDriveTypes;
     TTextCase textCase_ = tcLowerCase;
     QChar drive_;
+    bool browsing_ = false;  // a key on the closed box is moving the entry shown
     int deviceSubscription_ = 0;
     QPointer<TFcDirectoryListBox> dirList_;
 };
