@@ -52,7 +52,7 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
         std::make_unique<customers::TCustomFields>(*fields_, customFieldsLeft, customFieldsTop, window());
     graphicImport_ = std::make_unique<customers::TGraphicImport>(tab_->Photos, ui, window());
     graphicImport_->ShowCustomerPhoto = [this] { ShowCustomerPhoto(); };
-    graphicImport_->OpenHelpPage = [this](const QString& page) { return host_.OpenHelpPage(page); };
+    graphicImport_->OpenHelpPage = [this](const QString& page) { host_.OpenHelpPage(page); };
 
     data.Views().CustomerPage = this;
 

@@ -11,7 +11,7 @@ class CustomerPageHost {
 public:
     virtual ~CustomerPageHost() = default;
     // The help pages live in the program folder.
-    virtual bool OpenHelpPage(const QString& page) = 0;
+    virtual void OpenHelpPage(const QString& page) = 0;
     // The restriction to active customers is kept for the next run.
     virtual void RestrictCustomerChanged(bool restrict) = 0;
 };

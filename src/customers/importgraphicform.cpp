@@ -161,7 +161,9 @@ void TGraphicImport::DeleteClick()
 void TGraphicImport::HelpClick()
 {
     const QString page = QStringLiteral("Import photos.htm");
-    if (!OpenHelpPage || !OpenHelpPage(page))
+    if (OpenHelpPage)
+        OpenHelpPage(page);
+    else
         ui_.ShowMessage("The help page " + page.toStdString() + " could not be opened", "Error",
                         data::MessageIcon::Stop);
 }

@@ -42,8 +42,8 @@ public:
 
     // The customer tab shows the changed photo.
     std::function<void()> ShowCustomerPhoto;
-    // Opens the dialog's help page; false when it could not be opened.
-    std::function<bool(const QString& page)> OpenHelpPage;
+    // Opens the dialog's help page, and says so when it could not.
+    std::function<void(const QString& page)> OpenHelpPage;
     // The file the user picks: through OpenDialog1 unless a test sets another.
     std::function<QString()> ChooseFile;
     controls::shell::TFcOpenDialog* OpenDialog1() const { return openDialog1_; }

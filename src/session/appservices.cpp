@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <iostream>
+#include <memory>
 #include <utility>
 
 namespace tw::app {
@@ -101,9 +104,63 @@ TerminateHandler SetTerminateHandler(TerminateHandler handler)
     return std::exchange(CurrentTerminateHandler(), std::move(handler));
 }
 
-bool OpenHelpPage(const QString& programFolder, const QString& fileName)
+namespace {
+
+PageOpener& CurrentPageOpener()
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(programFolder).filePath(fileName)));
+    static PageOpener opener;
+    return opener;
+}
+
+// The desktop's opener, run so that its answer is heard: Qt starts it
+// detached and takes its start for success, so that a desktop without a
+// browser (xdg-open exits non-zero) left Help silent. Without xdg-open the
+// desktop's other ways are Qt's, which fail at once when there is none.
+void OpenOnDesktop(const QUrl& page, const std::function<void()>& failed)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(page) && failed)
+            failed();
+        return;
+    }
+    // Not parented and not deleted at the program's end: a QProcess destroyed
+    // while its program runs kills it, and an opener may wait on the browser
+    // it started until the user closes it.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({QString::fromUtf8(page.toEncoded())});
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if ((status != QProcess::NormalExit || code != 0) && failed)
+            failed();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;  // the end of a program that ran is told by finished
+        process->deleteLater();
+        if (failed)
+            failed();
+    });
+    process->start();
+}
+
+}  // namespace
+
+PageOpener SetPageOpener(PageOpener opener)
+{
+    return std::exchange(CurrentPageOpener(), std::move(opener));
+}
+
+void OpenHelpPage(const QString& programFolder, const QString& fileName, std::function<void()> failed)
+{
+    const QUrl page = QUrl::fromLocalFile(QDir(programFolder).filePath(fileName));
+    if (const PageOpener& opener = CurrentPageOpener())
+        opener(page, failed);
+    else
+        OpenOnDesktop(page, failed);
 }
 
 namespace {
@@ -129,13 +186,17 @@ QString HelpPageFailureText(const QString& programFolder, const QString& fileNam
 
 void ShowHelpPage(QWidget* parent, const QString& programFolder, const QString& fileName)
 {
-    if (OpenHelpPage(programFolder, fileName))
-        return;
-    // A missing page is a fault of the installation; a missing browser is not.
-    const bool there = HelpPageThere(programFolder, fileName);
-    ShowMessageBox(parent, HelpPageFailureText(programFolder, fileName),
-                   there ? QStringLiteral("Help") : QStringLiteral("Error"),
-                   there ? MessageIcon::Information : MessageIcon::Stop, MessageModality::Window);
+    // parent may have closed by the time the opener answers: a failure told
+    // later opens over the window the user works in then.
+    const auto answered = std::make_shared<bool>(false);
+    OpenHelpPage(programFolder, fileName, [parent, answered, programFolder, fileName] {
+        // A missing page is a fault of the installation; a missing browser is not.
+        const bool there = HelpPageThere(programFolder, fileName);
+        ShowMessageBox(*answered ? nullptr : parent, HelpPageFailureText(programFolder, fileName),
+                       there ? QStringLiteral("Help") : QStringLiteral("Error"),
+                       there ? MessageIcon::Information : MessageIcon::Stop, MessageModality::Window);
+    });
+    *answered = true;
 }
 
 QStringList InstallHelpPages(const QString& programFolder)

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class QUrl;
 class QWidget;
 
 namespace tw::app {
@@ -77,8 +78,10 @@ using TerminateHandler = std::function<void()>;
 TerminateHandler SetTerminateHandler(TerminateHandler handler);
 
 // Opens the help page fileName of the program folder in the desktop's browser.
-// False when the desktop could not open it.
-bool OpenHelpPage(const QString& programFolder, const QString& fileName);
+// The desktop's opener answers after it has started: failed runs then, from
+// the event loop, when it could not show the page (or at once, when there is
+// no opener). The program goes on meanwhile.
+void OpenHelpPage(const QString& programFolder, const QString& fileName, std::function<void()> failed);
 // What to tell the user when OpenHelpPage failed: that no browser was found,
 // with the page's path and how to read it, when the page is there, otherwise
 // that the page could not be opened.
@@ -86,6 +89,11 @@ QString HelpPageFailureText(const QString& programFolder, const QString& fileNam
 // Opens the help page and, when that fails, says why in a box owned by parent:
 // "Help" when only the browser is missing, "Error" when the page is.
 void ShowHelpPage(QWidget* parent, const QString& programFolder, const QString& fileName);
+// What opens a page (a file's URL): by default the desktop's opener. A test
+// puts its own in place to see which pages would open; an empty one restores
+// the desktop's. Returns the one in use before.
+using PageOpener = std::function<void(const QUrl& page, std::function<void()> failed)>;
+PageOpener SetPageOpener(PageOpener opener);
 
 // Writes the program's help pages into the program folder, replacing those
 // whose text differs (a newer program brings newer pages). Returns the names

@@ -2,6 +2,7 @@
 
 #include "folderpickers.h"
 #include "pressbutton.h"
+#include "support/fakeopener.h"
 #include "support/modalanswers.h"
 #include "support/scopedhome.h"
 #include "support/shellrenames.h"
@@ -43,6 +44,10 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -808,6 +813,55 @@ TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)
     EXPECT_EQ(catcher.Opened,
               QList<QUrl>({QUrl::fromLocalFile(folder.filePath("Finding_TW_database.htm")),
                            QUrl::fromLocalFile(folder.filePath("Finding_QM_database.htm"))}));
+}
+
+// F1 from a field and the Help button open the dialog's page; when the
+// desktop's opener answers that it could not (a desktop without a browser),
+// the user is told where the page lies and how to read it; when it opened
+// the page, nothing more is said.
+TEST_F(DatabaseSelectionTest, F1AndHelpSayWhereThePageLiesWhenTheOpenerFails)
+{
+    const QString folder = QString::fromStdString(window_.Session().State.ProgramFolder);
+    ASSERT_TRUE(InstallHelpPages(folder).isEmpty());
+    const QString page = QDir(folder).absoluteFilePath("Finding_TW_database.htm");
+    const QString told = "No web browser was found to show the help page Finding_TW_database.htm.\n"
+                         "The page is the file\n"
+        + page + "\nOpen it in a web browser, or read it in any text viewer.";
+    tw_.Fill(0);
+    tw_.show();
+    tw_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tw_, 10000)) << "the database dialog made active";
+    ASSERT_EQ(tw_.windowTitle(), "Tarnwick database access");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"F1 on a field",
+         [&] {
+             QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(&tw_), Qt::Key_Tab);
+             QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(&tw_), Qt::Key_F1);
+         }},
+        {"a click on Help", [&] { QTest::mouseClick(Child<controls::TFcBitBtn>(tw_, "Help"), Qt::LeftButton); }},
+    };
+    for (const int answer : {4, 0}) {
+        for (const auto& [way, press] : ways) {
+            SCOPED_TRACE(std::string(way) + ", the opener answering " + std::to_string(answer));
+            tw::testing::FakeOpener opener(answer);
+            recorder_.Boxes.clear();
+            press();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Asked().isEmpty(); }, 10000))
+                << "waited for the opener to be asked for the page";
+            EXPECT_EQ(opener.Asked(), QStringList{QUrl::fromLocalFile(page).toString()});
+            if (answer == 0) {
+                EXPECT_FALSE(QTest::qWaitFor([&] { return !recorder_.Boxes.empty(); }, 1000))
+                    << recorder_.Boxes[0].Text.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder_.Boxes.empty(); }, 10000))
+                << "waited for the box saying that the page could not be shown";
+            ASSERT_EQ(recorder_.Boxes.size(), 1u);
+            EXPECT_EQ(recorder_.Boxes[0].Text, told);
+            EXPECT_EQ(recorder_.Boxes[0].Caption, "Help");
+            EXPECT_EQ(recorder_.Boxes[0].Icon, MessageIcon::Information);
+        }
+    }
 }
 
 TEST_F(DatabaseSelectionTest, TheUtilitiesPageOpensBothDialogs)

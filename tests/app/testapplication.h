@@ -113,14 +113,23 @@ private:
     std::string savedData_;
 };
 
-// Catches the pages a help button opens instead of starting a browser
-// (QDesktopServices::setUrlHandler("file", &catcher, "Open")).
+// Catches the pages a help button opens instead of starting a browser, while
+// it lives; the files other controls open are caught too once the test sets
+// QDesktopServices::setUrlHandler("file", &catcher, "Open").
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
+    UrlCatcher()
+        : previous_(SetPageOpener([this](const QUrl& page, const std::function<void()>&) { Open(page); }))
+    {
+    }
+    ~UrlCatcher() override { SetPageOpener(previous_); }
     QList<QUrl> Opened;
 public slots:
     void Open(const QUrl& url) { Opened << url; }
+
+private:
+    PageOpener previous_;
 };
 
 }  // namespace tw::app::testing

@@ -68,6 +68,9 @@ protected:
                 return true;
             }
         }
+        // F1 is the window's help key whatever the focused field would make of it.
+        if (key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier)
+            return routing_->BroadcastDialogKey(Qt::Key_F1, modifiers);
         if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty()
             && key->text().at(0).isPrint())
             return routing_->BroadcastDialogChar(key->text().at(0), modifiers);
@@ -179,6 +182,7 @@ bool TFcFormKeys::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: return BroadcastDialogKey(key->key(), modifiers);
+    case Qt::Key_F1: return modifiers == Qt::NoModifier && BroadcastDialogKey(key->key(), modifiers);
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (!(modifiers & Qt::ControlModifier))

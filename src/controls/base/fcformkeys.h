@@ -17,6 +17,8 @@
 //    Ctrl+Tab goes on from the focused field's parent before the field sees
 //    it (from a grid's parent for a grid or a cell's editor): grids, date and
 //    time pickers, spin and combo boxes would take it for themselves.
+//  - F1 goes round DialogKey before the focused widget sees it (a window's
+//    Help button answers it).
 //  - Alt+character goes round DialogChar before the focused widget sees it
 //    (so a line edit does not type it); a plain character does only when the
 //    focused widget did not take it (focus on a button or a check box).

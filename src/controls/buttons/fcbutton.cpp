@@ -152,6 +152,14 @@ void TFcButton::FocusChanged(QWidget* focused)
 
 bool TFcButton::DialogKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    // F1 is every window's help key: the shown Help button answers it, as a
+    // click would (a window with a Help button on each page has one shown).
+    if (key == Qt::Key_F1) {
+        if (modifiers != Qt::NoModifier || !CanFocus() || StripAccelerator(Caption()) != QLatin1String("Help"))
+            return false;
+        Click();
+        return true;
+    }
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!((enter && active_) || (key == Qt::Key_Escape && cancel_)) || modifiers != Qt::NoModifier
         || !CanFocus())

@@ -30,9 +30,9 @@ CustomerFeature::CustomerFeature(const FeatureContext& context, QueryFilters& qu
     });
 }
 
-bool CustomerFeature::OpenHelpPage(const QString& page)
+void CustomerFeature::OpenHelpPage(const QString& page)
 {
-    return app::OpenHelpPage(QString::fromStdString(context_.Session.State.ProgramFolder), page);
+    ShowHelpPage(&context_.Window, QString::fromStdString(context_.Session.State.ProgramFolder), page);
 }
 
 void CustomerFeature::RestrictCustomerChanged(bool restrict)

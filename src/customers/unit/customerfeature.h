@@ -42,7 +42,7 @@ private:
     // The custom fields' calls out: the session's shared schedule, and the
     // Add / Edit / Query page once it is connected.
     // The page's help pages and the restriction kept for the next run.
-    bool OpenHelpPage(const QString& page) override;
+    void OpenHelpPage(const QString& page) override;
     void RestrictCustomerChanged(bool restrict) override;
     void PullChartRecord(std::int32_t key) override;
     void PushChartRecord(std::int32_t key) override;

@@ -53,9 +53,7 @@ void QbExportHost::ShowQuickBooksSetup(bool)
 
 void QbExportHost::OpenHelpPage(const QString& page)
 {
-    const QString folder = QString::fromStdString(session_.State.ProgramFolder);
-    if (!app::OpenHelpPage(folder, page))
-        ShowStopMessage(HelpPageFailureText(folder, page), QStringLiteral("Error"));
+    ShowHelpPage(nullptr, QString::fromStdString(session_.State.ProgramFolder), page);
 }
 
 }  // namespace tw::app
