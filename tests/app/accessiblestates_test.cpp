@@ -3,6 +3,7 @@
 // its edit in the form the locale shows it, a clicked cell of a grid is the
 // selected one, and one object of a window, no more, says it has the focus.
 #include "app/features/allfeatures.h"
+#include "support/modalanswers.h"
 #include "controls/base/fccontrol.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -145,6 +147,33 @@ protected:
         }
     }
 };
+
+// An alert says its OK button has the focus, and nothing else of it does:
+// neither the box nor a panel in it.
+TEST_F(AccessibleFocusTest, AnAlertsOnlyFocusedObjectIsItsButton)
+{
+    ShowOn(TMainScreen::SelectPage);
+    Activate(&window);
+    const MessageBoxHandler recording = SetMessageBoxHandler({});  // the real box
+    const auto restore = qScopeGuard([&] { SetMessageBoxHandler(recording); });
+    for (const MessageIcon icon : {MessageIcon::Stop, MessageIcon::Warning, MessageIcon::Information}) {
+        std::vector<std::string> focused;
+        QString focus;
+        tw::testing::ModalAnswers answers("the message box", [&](QWidget* modal) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget()
+                                                      && QApplication::focusWidget()->window() == modal; },
+                                        10000))
+                << "waited for the box to take the focus";
+            focus = QApplication::focusWidget()->metaObject()->className();
+            focused = FocusedIn(modal);
+            QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(modal), Qt::Key_Return);
+        });
+        ShowMessageBox(&window, "Enter task description", "Error", icon, MessageModality::Window);
+        EXPECT_EQ(answers.Answers(), 1);
+        EXPECT_EQ(focus, "QPushButton");
+        EXPECT_EQ(focused, std::vector<std::string>{" \"OK\""}) << Joined(focused);
+    }
+}
 
 TEST_F(AccessibleFocusTest, AClickedCellIsSelectedAndTheOnlyFocusedObjectWhereverTabLeadsOne)
 {

@@ -749,12 +749,15 @@ bool FocusProxied(const QWidget* w)
 }
 
 // A part of a widget that hands its focus on (the page of a memo or of a
-// picture that scrolls, a message's panel): Qt says it has the focus
-// whenever the widget it hands it to has it, and a reader heard two focused
-// objects at once. The one that takes the keys says it.
+// picture that scrolls, a message's panel, the row of a message box's
+// buttons): Qt says it has the focus whenever the widget it hands it to has
+// it, and a reader heard two focused objects at once. The one that takes the
+// keys says it.
 class TFcFocusProxiedAccessible : public QAccessibleWidget {
 public:
-    explicit TFcFocusProxiedAccessible(QWidget* w) : QAccessibleWidget(w) {}
+    explicit TFcFocusProxiedAccessible(QWidget* w, QAccessible::Role role = QAccessible::Client)
+        : QAccessibleWidget(w, role)
+    {}
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -766,6 +769,9 @@ public:
 
 void RegisterQtWidgets()
 {
+    // A message box hands its button row's focus to its default button.
+    Creators().insert(QStringLiteral("QDialogButtonBox"),
+                      [](QWidget* w) { return new TFcFocusProxiedAccessible(w, QAccessible::Grouping); });
     Creators().insert(QStringLiteral("QComboBox"), [](QWidget* w) { return new TFcComboAccessible(w); });
     Creators().insert(QStringLiteral("QLineEdit"), [](QWidget* w) { return new TFcLineEditAccessible(w); });
     Creators().insert(QStringLiteral("QSpinBox"), [](QWidget* w) { return new TFcSpinBoxAccessible(w); });
@@ -804,6 +810,15 @@ void EnsureAccessibleFactory()
 TFcControlAccessible::TFcControlAccessible(QWidget* widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role)
 {}
+
+QAccessible::State TFcControlAccessible::state() const
+{
+    // A control that hands its focus to a part of it is not focused itself.
+    QAccessible::State s = QAccessibleWidget::state();
+    if (FocusProxied(widget()))
+        s.focused = false;
+    return s;
+}
 
 QString TFcControlAccessible::text(QAccessible::Text t) const
 {

@@ -33,6 +33,7 @@ namespace tw::controls {
 class TFcControlAccessible : public QAccessibleWidget {
 public:
     explicit TFcControlAccessible(QWidget* widget, QAccessible::Role role = QAccessible::Client);
+    QAccessible::State state() const override;
     QString text(QAccessible::Text t) const override;
 };
 

@@ -12,8 +12,14 @@
 #include "controls/foundation/fcthemesrv.h"
 #include "support/mappedbytes.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEnterEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -420,6 +426,35 @@ TEST_F(ControlBase, AccessibleNameIsTheCaptionWithoutItsMarker)
     EXPECT_EQ(face->text(QAccessible::Description), "Orders supper");
     probe.setAccessibleName("Supper");
     EXPECT_EQ(face->text(QAccessible::Name), "Supper");
+}
+
+// A control or a row of buttons that hands its focus to a part of it leaves
+// that part alone to say it has the focus: a reader heard two at once.
+TEST_F(ControlBase, OnlyThePartThatTakesTheKeysSaysItIsFocused)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* control = new Probe(&dialog);
+    auto* part = new QLineEdit(control);
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->setFocusProxy(part);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    buttons->setFocusProxy(ok);
+    layout->addWidget(control);
+    layout->addWidget(buttons);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const std::pair<QWidget*, QWidget*> cases[] = {{control, part}, {buttons, ok}};
+    for (const auto& [whole, taker] : cases) {
+        SCOPED_TRACE(whole->metaObject()->className());
+        whole->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), taker);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(whole)->state().focused);
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(taker)->state().focused);
+    }
 }
 
 // A dialog whose accept() refuses, as a dialog that checks its fields does.
