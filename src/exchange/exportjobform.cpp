@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
 #include "ui_exportjobform.h"
 
@@ -26,6 +27,8 @@ TExportJobToQB::TExportJobToQB(qbexport::ExportJobTables tables, qbexport::Expor
 {
     ui_->setupUi(this);
     controls::KeepOneLineEdits(this);
+    // Its buttons answer Enter, Escape, Alt+letter and F1 as in every other window.
+    controls::TFcFormKeys::Install(this);
     setFixedSize(393, 534);
     ui_->ExportType->SetItems({QStringLiteral("Single task"), QStringLiteral("Resource summary")});
     ui_->ExportType->SetColumns(2);

@@ -20,8 +20,6 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -348,18 +346,8 @@ void TQMSetup::ConnectHandlers()
         help[i]->OnClick = [this, page = QString::fromLatin1(kHelpPages[i])](controls::TFcControl*) {
             host_.OpenHelpPage(page);
         };
-    // F1 from any field opens the help of the page in front: its Help button
-    // is the one shown.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [buttons = std::vector(std::begin(help), std::end(help))] {
-        for (controls::TFcBitBtn* button : buttons) {
-            if (button->isVisible()) {
-                button->Click();
-                return;
-            }
-        }
-    });
+    // F1 from any field opens the help of the page in front: the form's key
+    // routing presses the Help button shown.
 }
 
 void TQMSetup::FillDriveBoxes()

@@ -12,10 +12,8 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QUrl>
 
 #include <cmath>
@@ -127,10 +125,6 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     on(ui->EraseNote, &controls::TFcControl::clicked, &TaskEditor::EraseNoteClick);
     on(ui->ResetRate, &controls::TFcControl::clicked, &TaskEditor::ResetRateClick);
     connect(ui->Help, &controls::TFcControl::clicked, this, [this] { OpenHelp(editor_->HelpPage()); });
-    // The key every desktop program answers with its help, from any field.
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { ui->Help->Click(); });
     connect(ui->ReuseTaskButton, &controls::TFcControl::clicked, this, [this] {
         if (!reuseTasks_ || controls_->Showing)
             return;

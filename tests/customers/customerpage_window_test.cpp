@@ -762,6 +762,24 @@ TEST_F(CustomerPageTest, TheOpenWindowRenamesNoFolderByAClickAndAsksOnF2)
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
+// F1 in the photo window opens its help page, as its Help button does.
+TEST_F(CustomerPageTest, F1InThePhotoWindowOpensItsHelp)
+{
+    QWidget* photo = page->findChild<QScrollArea*>("ScrollBox1")->viewport();
+    QTest::mouseDClick(photo, Qt::LeftButton, {}, photo->rect().center());
+    customers::TGraphicImport* dialog = page->GraphicImport();
+    ASSERT_TRUE(dialog->IsOpen());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << "the photo window made active";
+    testing::UrlCatcher catcher;
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_F1);
+    ASSERT_EQ(catcher.Opened.size(), 1);
+    EXPECT_TRUE(catcher.Opened[0].toLocalFile().endsWith("/Import photos.htm"))
+        << catcher.Opened[0].toString().toStdString();
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
 TEST_F(CustomerPageTest, ImportedPhotoIsSavedForTheCustomerTheDialogWasOpenedFor)
 {
     page->PhotoDoubleClick();

@@ -131,5 +131,20 @@ TEST_F(ExportJobFormTest, ASelectionInForceShowsTheSummary)
     EXPECT_EQ(world_.Param("EXPORT"), "True");
 }
 
+// F1 from a field opens the window's help page, as its Help button does.
+TEST_F(ExportJobFormTest, F1FromAFieldOpensTheHelpPage)
+{
+    window_->Open(1, true);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get())) << "the export window made active";
+    auto* name = window_->findChild<QLineEdit*>("ItemName");
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_F1);
+    EXPECT_EQ(world_.host.calls, QStringList({"help Exporting.htm"}));
+    window_->close();
+}
+
 }  // namespace
 }  // namespace tw::exchange::qbexport::test

@@ -933,6 +933,32 @@ TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
     EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
 }
 
+// F1 in "Reuse a task" opens its help page, as its Help button does, from
+// its fields; the dialog stays open.
+TEST_F(TaskEditorWindowTest, F1InTheReuseDialogOpensItsHelp)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
+                           false, "", "", "", "", "", true, 3, false, false);
+    app::testing::UrlCatcher catcher;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const auto closeDialog = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                qobject_cast<QDialog*>(dialog)->reject();
+        });
+        auto* rate = dialog->findChild<QLineEdit*>("HourlyRate");
+        QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
+        QTest::keyClick(rate, Qt::Key_F1);
+        EXPECT_TRUE(dialog->isVisible());
+    });
+    Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    ASSERT_EQ(catcher.Opened.size(), 1);
+    EXPECT_TRUE(catcher.Opened[0].toLocalFile().endsWith("/Reusing_tasks.htm"))
+        << catcher.Opened[0].toString().toStdString();
+}
+
 // The reuse dialog's five text fields and its notes are framed, with the
 // focus colour in the one that has the focus; Enter in a field is no Tab:
 // it answers "Reuse this task".

@@ -231,6 +231,26 @@ TEST_F(SendEmailWindowTest, TheMessageIsAFramedMemoThatKeepsEnterAndTab)
     EXPECT_EQ(memo->GetLine(), 2);
 }
 
+// F1 from the message, which keeps Tab and Enter for itself, opens the
+// window's help, as its Help button does.
+TEST_F(SendEmailWindowTest, F1FromTheMessageOpensTheHelp)
+{
+    SmtpTestServer server({});
+    Make(server);
+    int helps = 0;
+    window->SetHelpHandler([&] { ++helps; });
+    Open();
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* memo = Child<controls::TFcMemo>("Memo");
+    ASSERT_NE(memo, nullptr);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->viewport()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget()->window(), window.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(helps, 1);
+}
+
 TEST_F(SendEmailWindowTest, TheContactEditsShowTheCurrentCustomerAndAreReadOnly)
 {
     SmtpTestServer server({});

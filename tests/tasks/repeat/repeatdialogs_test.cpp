@@ -115,6 +115,26 @@ TEST(CustomRepeat, EnterIsOkAndEscapeIsCancel)
     EXPECT_EQ(dialog.ResultCode, schedule::CustomRepeatCode(4, schedule::kCustomDays));
 }
 
+// F1 from the dialog opens its help page, as its Help button does.
+TEST(RepeatMode, F1OpensTheHelpPage)
+{
+    App();
+    TRepeatTask dialog;
+    const char* help = nullptr;
+    dialog.OpenHelp = [&](const char* page) { help = page; };
+    WhileShown(
+        dialog,
+        [&] {
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the dialog made active";
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == &dialog ? focus : &dialog, Qt::Key_F1);
+            dialog.findChild<controls::TFcBitBtn*>("Ok")->Click();
+        },
+        [&] { dialog.AskRepeatMode(); });
+    EXPECT_STREQ(help, "Creating_repeating_tasks.htm");
+}
+
 TEST(RepeatMode, TheChoiceStaysBetweenShowings)
 {
     App();
