@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -219,6 +220,36 @@ TEST_F(KeyboardTest, CtrlTabTurnsThePageFromEveryKindOfField)
         QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(tabs->currentIndex(), (c.page + tabs->count() - 1) % tabs->count()) << "Ctrl+Shift+Tab";
     }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A date being typed when Ctrl+Tab turns the page is taken, as on leaving
+// the field by Tab: the page turned back shows it. (The window is made in
+// en_US; the editor's tests type dates in de_DE into a window made so.)
+TEST_F(KeyboardTest, CtrlTabTakesTheDateBeingTyped)
+{
+    AddKitchenJob();
+    ShowActive(TMainScreen::SelectPage);
+    TMainPageControl* tabs = window.TabControl();
+    auto* restrict = window.findChild<controls::TFcCheckBox*>("RestrictByDate");
+    if (!restrict->Checked()) {
+        ASSERT_EQ(TabToNamed("RestrictByDate"), restrict);
+        QTest::keyClick(restrict, Qt::Key_Space);
+    }
+    auto* start = window.findChild<QDateTimeEdit*>("TaskStartDate");
+    QLineEdit* line = start->findChild<QLineEdit*>();
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("1/5/2027"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    ASSERT_EQ(line->text(), "1/5/2027");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+    EXPECT_EQ(start->date(), QDate(2027, 1, 5));
+    ClickTab(TMainScreen::SelectPage);
+    EXPECT_EQ(start->text(), "1/5/2027");
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }
