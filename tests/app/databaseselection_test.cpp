@@ -606,15 +606,17 @@ protected:
     }
     void TearDown() override { QApplication::setDoubleClickInterval(doubleClick_); }
     controls::shell::TFcShellTree* Tree() { return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox"); }
-    // The tree opens at the home folder; the test's volume, chosen in the
-    // drive box with the arrow key, shows it from its top, the folders beside
-    // the home folder opened.
+    // The tree opens at the home folder; the test's volume, shown in the
+    // drive box with the arrow key and chosen with Return, shows it from its
+    // top, the folders beside the home folder opened.
     void ShowTheVolume()
     {
         auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
         volumes->setFocus();
-        while (volumes->MountPoint() != root.path() && volumes->currentIndex() + 1 < volumes->count())
+        const auto shown = [volumes] { return volumes->currentData(Qt::ToolTipRole).toString(); };
+        while (shown() != root.path() && volumes->currentIndex() + 1 < volumes->count())
             QTest::keyClick(volumes, Qt::Key_Down);
+        QTest::keyClick(volumes, Qt::Key_Return);
         ASSERT_EQ(volumes->MountPoint(), root.path());
         ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(Tree(), databases) != nullptr; }, 5000))
             << "the tree never showed " << databases.toStdString();

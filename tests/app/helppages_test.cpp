@@ -5,6 +5,7 @@
 #include "app/mainpagecontrol.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "samplewindow.h"
+#include "support/fakeopener.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,6 +18,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace tw::app {
 namespace {
@@ -150,6 +154,40 @@ TEST_F(HelpPagesWindowTest, HelpAndF1OpenTheShownTabsOwnPage)
         EXPECT_TRUE(QFileInfo(url.toLocalFile()).isFile()) << url.toString().toStdString();
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A desktop whose opener answers that it could not show the page (no
+// browser): F1 on a tab and its Help button say where the page lies, once
+// the opener has answered; the window works on meanwhile.
+TEST_F(HelpPagesWindowTest, F1AndHelpSayWhereThePageLiesWhenTheOpenerFails)
+{
+    const QString folder = QString::fromStdString(window.Session().State.ProgramFolder);
+    ASSERT_TRUE(InstallHelpPages(folder).isEmpty());
+    ShowOn(TMainScreen::CalendarPage);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    ClickTab(TMainScreen::CalendarPage);
+    const QString page = QDir(folder).absoluteFilePath("Work_calendar_tab.htm");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"F1", [&] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                                     Qt::Key_F1); }},
+        {"Help", [&] { QTest::mouseClick(Button("AllHelp"), Qt::LeftButton); }},
+    };
+    for (const auto& [way, press] : ways) {
+        SCOPED_TRACE(way);
+        tw::testing::FakeOpener opener(3);
+        recorder.Boxes.clear();
+        press();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.Boxes.empty(); }, 10000))
+            << "waited for the box saying the page could not be shown";
+        EXPECT_EQ(opener.Asked().join(' ').toStdString(), QUrl::fromLocalFile(page).toString().toStdString());
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  ("No web browser was found to show the help page Work_calendar_tab.htm.\nThe page is the file\n"
+                   + QDir::toNativeSeparators(page) + "\nOpen it in a web browser, or read it in any text viewer.")
+                      .toStdString());
+        EXPECT_EQ(recorder.Boxes[0].Caption, "Help");
+    }
 }
 
 }  // namespace

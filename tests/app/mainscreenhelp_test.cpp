@@ -4,7 +4,6 @@
 #include "app/mainscreen.h"
 #include "pressbutton.h"
 #include "testapplication.h"
-#include "support/fakeopener.h"
 #include "support/nobrowser.h"
 
 #include <QFile>
@@ -13,12 +12,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <utility>
 
 namespace tw::app {
 namespace {
@@ -85,43 +80,6 @@ TEST(MainScreenTabs, ContentsWithoutABrowserSaysThatNoBrowserWasFound)
         EXPECT_EQ(recorder.Boxes[0].Text, c.text);
         EXPECT_EQ(recorder.Boxes[0].Caption, c.caption);
         EXPECT_EQ(recorder.Boxes[0].Icon, c.icon);
-    }
-}
-
-// A desktop whose opener answers that it could not show the page (no
-// browser): F1 on a tab and its Help button say where the page lies, once
-// the opener has answered; the window works on meanwhile.
-TEST(MainScreenTabs, F1AndHelpSayWhereThePageLiesWhenTheOpenerFails)
-{
-    testing::ApplicationInUse application;
-    testing::FreshUser user;
-    testing::Recorder recorder;
-    TMainScreen window;
-    const QString folder = QString::fromStdString(window.Session().State.ProgramFolder);
-    ASSERT_TRUE(InstallHelpPages(folder).isEmpty());
-    window.TabControl()->setCurrentIndex(TMainScreen::CalendarPage);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
-    const QString page = QDir(folder).absoluteFilePath("Work_calendar_tab.htm");
-    const std::pair<const char*, std::function<void()>> ways[] = {
-        {"F1", [&] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
-                                     Qt::Key_F1); }},
-        {"Help", [&] { testing::PressButton(window.findChild<controls::TFcBitBtn*>("AllHelp")); }},
-    };
-    for (const auto& [way, press] : ways) {
-        SCOPED_TRACE(way);
-        tw::testing::FakeOpener opener(3);
-        recorder.Boxes.clear();
-        press();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.Boxes.empty(); }, 10000))
-            << "waited for the box saying the page could not be shown";
-        EXPECT_EQ(opener.Asked(), QStringList{QUrl::fromLocalFile(page).toString()});
-        ASSERT_EQ(recorder.Boxes.size(), 1u);
-        EXPECT_EQ(recorder.Boxes[0].Text,
-                  "No web browser was found to show the help page Work_calendar_tab.htm.\nThe page is the file\n"
-                      + QDir::toNativeSeparators(page) + "\nOpen it in a web browser, or read it in any text viewer.");
-        EXPECT_EQ(recorder.Boxes[0].Caption, "Help");
     }
 }
 
