@@ -323,7 +323,10 @@ void TFcDirectoryTree::SetDirectory(const QString& value)
     if (!node)
         return;
     setCurrentItem(node.Item());
-    scrollToItem(node.Item());
+    // Choosing it may find a new medium in its drive, whose node then drops
+    // every folder under it, this one too: what is current now is shown.
+    if (QTreeWidgetItem* current = currentItem())
+        scrollToItem(current);
 }
 
 void TFcDirectoryTree::UpOneLevel()
