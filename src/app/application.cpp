@@ -26,6 +26,7 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver)
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

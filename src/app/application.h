@@ -17,7 +17,10 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver);
 // over the shared thread pool, which has a thread for every core. A window's
 // paints are many small pieces: on every one of them the painting thread
 // woke the pool's threads and waited for them, which cost more than the
-// split saved. The application object keeps that pool to one thread.
+// split saved. The application object keeps that pool to one thread, and
+// keeps that thread asleep between paints: by Qt's rule an idle pool thread
+// ends after half a minute, a wake-up and a new thread at the next paint
+// (about once a minute for a program at rest).
 class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
