@@ -52,6 +52,19 @@ def second_workstation(a_work, b_work, shared):
     return b_prog
 
 
+def two_workstations(program, sample, hook, work):
+    """A on the sample schedule in work/a, and B's program folder in work/b
+    beside it, its schedule database name at A's shared folder: the two
+    programs, A's folder and the shared folder."""
+    a_work, b_work = os.path.join(work, "a"), os.path.join(work, "b")
+    os.makedirs(os.path.join(a_work, "config", "tarnwick"))
+    os.makedirs(os.path.join(a_work, "data"))
+    a = Run(program, hook, a_work)
+    subprocess.run([sample], env=dict(a.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
+    shared = folder_with(os.path.join(a_work, "data"), "icharts.dbf")
+    second_workstation(a_work, b_work, shared)
+    return a, Run(program, hook, b_work), b_work, shared
+
 def wait_line(run, pattern):
     """The time a line of the hook matching pattern came; fails when the program ends or hangs first."""
     end = time.monotonic() + closekill.DEADLINE
@@ -69,15 +82,8 @@ def wait_line(run, pattern):
 def main(program, sample, hook, tool):
     work = tempfile.mkdtemp(prefix="twdragpoll")
     try:
-        a_work, b_work = os.path.join(work, "a"), os.path.join(work, "b")
-        os.makedirs(os.path.join(a_work, "config", "tarnwick"))
-        os.makedirs(os.path.join(a_work, "data"))
-        a = Run(program, hook, a_work)
-        subprocess.run([sample], env=dict(a.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
-        shared = folder_with(a_work, "icharts.dbf")
+        a, b, b_work, shared = two_workstations(program, sample, hook, work)
         base = by_key(read(tool, [shared])["icharts.dbf"])
-        second_workstation(a_work, b_work, shared)
-        b = Run(program, hook, b_work)
 
         # Past the sample schedule's two weeks, so that the overlap check passes.
         today = datetime.date.today()

@@ -17,12 +17,11 @@ which must agree.
 """
 import os
 import shutil
-import subprocess
 import tempfile
 
 # The shared pieces lie beside this script, whose folder Python searches first.
 import program_close_kill as closekill
-from program_close_kill import Run, by_key, fail, folder_with, read
+from program_close_kill import by_key, fail, folder_with, read
 import program_drag_under_poll as dragpoll
 
 QUARTER = 1.0 / 96  # days
@@ -41,16 +40,9 @@ def changed(rows, base):
 def main(program, sample, hook, tool):
     work = tempfile.mkdtemp(prefix="twmerge")
     try:
-        a_work, b_work = os.path.join(work, "a"), os.path.join(work, "b")
-        os.makedirs(os.path.join(a_work, "config", "tarnwick"))
-        os.makedirs(os.path.join(a_work, "data"))
-        a = Run(program, hook, a_work)
-        subprocess.run([sample], env=dict(a.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
-        shared = folder_with(os.path.join(a_work, "data"), "icharts.dbf")
         # The second workstation: its own program folder (the sample's, copied),
         # its settings naming it, and the same schedule folder.
-        dragpoll.second_workstation(a_work, b_work, shared)
-        b = Run(program, hook, b_work)
+        a, b, b_work, shared = dragpoll.two_workstations(program, sample, hook, work)
         base = by_key(read(tool, [shared])["icharts.dbf"])
 
         # Both started and level with the shared schedule; then A's move, then B's Lengthen.
