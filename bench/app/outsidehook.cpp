@@ -138,6 +138,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -466,10 +467,155 @@ Effort EffortSoFar()
     return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw};
 }
 
+// The watcher outside (outsidewatch.cpp), when it started the program: the
+// hook asks it on one pipe and reads its answers on the other, whose
+// descriptors TARNWICK_OUTSIDE_WATCH names ("<read fd>,<write fd>").
+class OutsideWatcher {
+public:
+    struct Answer {
+        QString kind;  // clicked, settled
+        QString tag;
+        long long fromNs = 0;  // the watch's zero on the steady clock: the press, or the settle's from
+        bool timedOut = false;
+        double writeMs = -1;    // the last file change after the zero; -1: none
+        double repaintMs = -1;  // the last rectangle drawn into the window; -1: none
+        int changes = 0;
+        int damages = 0;
+        int blinks = 0;
+    };
+
+    static OutsideWatcher& Instance()
+    {
+        static OutsideWatcher watcher;
+        return watcher;
+    }
+
+    bool On() const { return read_ >= 0 && write_ >= 0; }
+
+    void Ask(const QString& line)
+    {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        if (::write(write_, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
+            std::fprintf(stderr, "outside: the watcher took no request: %s\n", qPrintable(line));
+    }
+
+    // The watcher's answer once it has come; nothing meanwhile.
+    std::optional<Answer> Answered()
+    {
+        char buffer[1024];
+        for (;;) {
+            const ssize_t n = ::read(read_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            pending_.append(buffer, int(n));
+        }
+        const int end = pending_.indexOf('\n');
+        if (end < 0)
+            return std::nullopt;
+        const QStringList words = QString::fromUtf8(pending_.left(end)).split(QLatin1Char(' '));
+        pending_.remove(0, end + 1);
+        Answer answer;
+        if (words.size() != 8) {
+            answer.kind = QStringLiteral("unknown");
+            return answer;
+        }
+        answer.kind = words[0];
+        answer.tag = words[1];
+        answer.fromNs = words[2].toLongLong();
+        answer.timedOut = words[3] == QLatin1String("timeout");
+        answer.writeMs = words[3].toDouble();
+        answer.repaintMs = words[4].toDouble();
+        answer.changes = words[5].toInt();
+        answer.damages = words[6].toInt();
+        answer.blinks = words[7].toInt();
+        return answer;
+    }
+
+private:
+    OutsideWatcher()
+    {
+        const QByteArray fds = qgetenv("TARNWICK_OUTSIDE_WATCH");
+        const int comma = fds.indexOf(',');
+        if (comma <= 0)
+            return;
+        read_ = fds.left(comma).toInt();
+        write_ = fds.mid(comma + 1).toInt();
+        ::fcntl(read_, F_SETFL, O_NONBLOCK);
+        ::fcntl(read_, F_SETFD, FD_CLOEXEC);
+        ::fcntl(write_, F_SETFD, FD_CLOEXEC);
+    }
+
+    int read_ = -1;
+    int write_ = -1;
+    QByteArray pending_;
+};
+
+// A word for the watcher's tag: the step without its spaces.
+QString WatchTag(const QString& step)
+{
+    return QString(step).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+long long SteadyNs(Clock::time_point at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+}
+
+// What the program did with a click made through the X server, as its
+// events show it: times on the steady clock.
+class ClickSeen : public QObject {
+public:
+    ClickSeen(QWidget* target, QWidget* window, QWidget* main)
+        : target_(target), window_(window), main_(main)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    std::optional<Clock::time_point> pressed, handled, hidden;
+    std::vector<Clock::time_point> paints;  // paints of the main window's widgets after the press, as they began
+    QString pressedOn;  // what the press reached, when not the target
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (!pressed && watched->isWidgetType()) {
+                pressed = Clock::now();
+                if (watched != target_)
+                    pressedOn = QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char(' ')
+                                + watched->objectName();
+                outside::StartWatch(*pressed);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            // Over when the event loop next turns: the release's handling
+            // (the add) is done by then.
+            if (watched == target_ && !handled)
+                QTimer::singleShot(0, this, [this] { handled = Clock::now(); });
+            break;
+        case QEvent::Hide:
+            if (watched == window_ && !hidden)
+                hidden = Clock::now();
+            break;
+        case QEvent::Paint:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && pressed && widget->window() == main_)
+                paints.push_back(Clock::now());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> target_, window_, main_;
+};
+
 // One add of the step "add:<day>", in the phases the poll runs it in.
 struct AddTask {
-    // Closing: Done clicked, the editor not yet closed.
-    enum class Phase { Fill, Closing, Written };
+    // Closing: Done clicked, the editor not yet closed. Clicking: Done
+    // clicked by the watcher outside, its answer not yet come.
+    enum class Phase { Fill, Closing, Written, Clicking };
     Phase phase = Phase::Fill;
     QString step;
     QDate day;
@@ -487,6 +633,7 @@ struct AddTask {
     // the system's first touch of 2.5 MB of fresh pages (7 ms on a virtual
     // machine) is the measurement's own, not the program's.
     QImage drawn;
+    std::shared_ptr<ClickSeen> seen;  // the click from outside, as the program took it
 };
 
 // How long the add waits after the last write before it counts as over.
@@ -519,6 +666,10 @@ private:
             WatchBoxInClick();
             return;
         }
+        if (settling_) {
+            ContinueSettle();
+            return;
+        }
         QWidget* window = MainWindow();
         if (add_ && window && add_->phase != AddTask::Phase::Fill) {
             ContinueAdd(*window);
@@ -533,11 +684,18 @@ private:
             return;
         }
         if (!started_) {
-            // What the start-up shows, painted.
+            // What the start-up shows, painted: by the program itself when
+            // the watcher outside sees the window (a repaint forced here
+            // would be drawn as well), else forced.
             started_ = true;
             const Clock::time_point from = Clock::now();
-            window->repaint();
+            if (!OutsideWatcher::Instance().On())
+                window->repaint();
             Report(QStringLiteral("started"), MsBetween(from, Clock::now()));
+            if (OutsideWatcher::Instance().On()) {
+                Settle(*window, QStringLiteral("started"), std::nullopt);
+                return;
+            }
         }
         if (++quiet_ < kSettleTurns)
             return;
@@ -588,9 +746,11 @@ private:
         } else if (step != QLatin1String("paint")) {
             done = false;
         }
+        const bool watched = OutsideWatcher::Instance().On();
         if (done) {
             RunWaitingEvents();
-            window->repaint();
+            if (!watched)
+                window->repaint();
         }
         busy_ = false;
         if (!done) {
@@ -599,6 +759,44 @@ private:
             return;
         }
         Report(step, MsBetween(from, Clock::now()));
+        if (watched)
+            Settle(*window, step, from);
+    }
+
+    // The watcher outside asked for the window's repaint and the writes
+    // since `from` (the process's start without one); the steps wait for
+    // its answer, which goes out as the line
+    //   watched: <step>: repaint <ms> ms, write <ms> ms, <n> file changes, <n> rectangles drawn, <n> blinks
+    // with "none" for a time when nothing came.
+    void Settle(QWidget& window, const QString& step, std::optional<Clock::time_point> from)
+    {
+        settling_ = step;
+        OutsideWatcher::Instance().Ask(QStringLiteral("settle %1 %2 %3")
+                                           .arg(WatchTag(step))
+                                           .arg(window.winId())
+                                           .arg(from ? SteadyNs(*from) : 0));
+    }
+
+    void ContinueSettle()
+    {
+        const std::optional<OutsideWatcher::Answer> answer = OutsideWatcher::Instance().Answered();
+        if (!answer)
+            return;
+        const QString step = *settling_;
+        settling_.reset();
+        if (answer->kind != QLatin1String("settled") || answer->timedOut) {
+            std::fprintf(stderr, "outside: %s: the watcher outside saw no end to the repaint; closing\n",
+                         qPrintable(step));
+            steps_ = QStringList{QStringLiteral("quit")};
+            return;
+        }
+        const auto time = [](double ms) {
+            return ms < 0 ? QStringLiteral("none") : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+        };
+        std::fprintf(stderr, "watched: %s: repaint %s, write %s, %d file changes, %d rectangles drawn, %d blinks\n",
+                     qPrintable(step), qPrintable(time(answer->repaintMs)), qPrintable(time(answer->writeMs)),
+                     answer->changes, answer->damages, answer->blinks);
+        std::fflush(stderr);
     }
 
     void Rest(const QString& step, int seconds)
@@ -1348,6 +1546,21 @@ private:
             // click. (Left waiting, the fields were drawn by the button's
             // repaint as it took the focus, inside the timed click.)
             RunWaitingEvents();
+            if (OutsideWatcher::Instance().On() && add.series == 0) {
+                // The watcher outside clicks Done through the X server, in
+                // the middle of the button as the screen shows it.
+                const QPointF middle = QPointF(doneButton->mapToGlobal(doneButton->rect().center()))
+                                       * doneButton->devicePixelRatioF();
+                add.seen = std::make_shared<ClickSeen>(doneButton, editor, &window);
+                add.phase = AddTask::Phase::Clicking;
+                Begins(add.step);
+                OutsideWatcher::Instance().Ask(QStringLiteral("click %1 %2 %3 %4")
+                                                   .arg(qRound(middle.x()))
+                                                   .arg(qRound(middle.y()))
+                                                   .arg(window.winId())
+                                                   .arg(WatchTag(add.step)));
+                return;
+            }
             busy_ = true;
             add.done = Clock::now();
             outside::StartWatch(add.done);
@@ -1368,6 +1581,11 @@ private:
             // next poll would add up to its whole interval to the wait.
             if (add.series == 0 && !TaskEditor())
                 ContinueAdd(window);
+            return;
+        }
+        if (add.phase == AddTask::Phase::Clicking) {
+            if (const std::optional<OutsideWatcher::Answer> answer = OutsideWatcher::Instance().Answered())
+                FinishWatchedAdd(window, *answer);
             return;
         }
         if (add.phase == AddTask::Phase::Closing) {
@@ -1443,9 +1661,95 @@ private:
         Report(step, waited);
     }
 
+    // The add whose Done the watcher outside clicked, once it has answered:
+    // the outside figures (from the press the X server was given: the last
+    // file change seen by inotify, the last rectangle drawn into the main
+    // window seen by X DAMAGE) and, as their breakdown, what the program did
+    // meanwhile as its events show it, on the same clock.
+    void FinishWatchedAdd(QWidget& window, const OutsideWatcher::Answer& answer)
+    {
+        AddTask& add = *add_;
+        const auto written = outside::StopWatch();
+        const std::shared_ptr<ClickSeen> seen = std::move(add.seen);
+        const char* fault = nullptr;
+        if (answer.kind != QLatin1String("clicked"))
+            fault = "the watcher outside did not click";
+        else if (answer.timedOut)
+            fault = "the watcher outside saw no end to the writes and the repaint";
+        else if (!seen->pressed)
+            fault = "the click through the X server reached no window of the program";
+        else if (!seen->pressedOn.isEmpty()) {
+            std::fprintf(stderr, "outside: %s: the click reached %s\n", qPrintable(add.step),
+                         qPrintable(seen->pressedOn));
+            fault = "the click through the X server missed Done";
+        } else if (TaskEditor())
+            fault = "the editor is still open after the click; the task was not added";
+        else if (answer.writeMs < 0)
+            fault = "no file change was seen from outside";
+        else if (answer.repaintMs < 0)
+            fault = "no repaint of the main window was seen from outside";
+        if (fault) {
+            Fail(add.step, fault);
+            return;
+        }
+        // The chart as the Visualize page shows it, drawn now that the
+        // watch is over: what a user who goes there next waits for.
+        busy_ = true;
+        const Clock::time_point from = Clock::now();
+        window.repaint();
+        if (QWidget* chart = Page(window, QStringLiteral("Visualize"))) {
+            if (add.drawn.size() != chart->size())
+                add.drawn = QImage(chart->size(), QImage::Format_ARGB32_Premultiplied);
+            chart->render(&add.drawn);
+        }
+        const double chartMs = MsBetween(from, Clock::now());
+        busy_ = false;
+        const auto since = [&](const std::optional<Clock::time_point>& at) {
+            return at ? double(SteadyNs(*at) - answer.fromNs) / 1e6 : -1.0;
+        };
+        const double reached = since(seen->pressed);
+        // The paint that the last rectangle seen outside came from: the
+        // last to begin before it (a caret's blink later is none of the add's).
+        double painted = -1;
+        for (const Clock::time_point at : seen->paints)
+            if (since(at) <= answer.repaintMs)
+                painted = std::max(painted, since(at));
+        double last = 0;
+        int syncs = 0;
+        double syncMs = 0;
+        std::vector<std::pair<double, std::string>> files;
+        for (const auto& [name, file] : written) {
+            last = std::max(last, file.lastMs);
+            syncs += file.syncs;
+            syncMs += file.syncMs;
+            files.emplace_back(file.lastMs, name + " " + std::to_string(file.calls));
+        }
+        std::sort(files.begin(), files.end());
+        std::string list;
+        for (const auto& [ms, text] : files) {
+            char at[32];
+            std::snprintf(at, sizeof at, " @%.1f", reached + ms);
+            list += (list.empty() ? "" : ", ") + text + at;
+        }
+        const double waited = std::max(answer.writeMs, answer.repaintMs);
+        std::fprintf(stderr,
+                     "outside: %s: waited %.1f ms (outside: last write %.1f ms, repaint %.1f ms, %d file changes, "
+                     "%d rectangles drawn, %d blinks; inside from the press: reached %.1f ms, handled %.1f ms, "
+                     "editor hidden %.1f ms, its last paint began %.1f ms, last write %.1f ms), %d flushes to disk %.1f ms, "
+                     "editor opened in %.1f ms, drawn in %.1f ms, chart drawn after in %.1f ms; task %s; writes: %s\n",
+                     qPrintable(add.step), waited, answer.writeMs, answer.repaintMs, answer.changes, answer.damages,
+                     answer.blinks, reached, since(seen->handled), since(seen->hidden), painted,
+                     written.empty() ? -1.0 : reached + last, syncs, syncMs, add.openMs, add.drawnMs, chartMs,
+                     qPrintable(add.task), list.c_str());
+        const QString step = add.step;
+        add_.reset();
+        Report(step, waited);
+    }
+
     QStringList steps_;
     std::optional<AddTask> add_;
     std::optional<Staged> staged_;
+    std::optional<QString> settling_;  // the step whose repaint the watcher outside watches
     QString stuck_;
     std::optional<Clock::time_point> boxSeen_;
     Clock::time_point insertClicked_;
