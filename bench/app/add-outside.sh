@@ -1,62 +1,95 @@
 #!/usr/bin/env bash
 # One task added in the real program (src/app/tarnwick), on Xvfb (-o
-# offscreen, -b both in turn), timed from outside as the user waits: the program started on a schedule of N tasks as
-# it left it, the Add / Edit / Query page shown, then five adds in a row. Each
-# add is the hook's step "add:<day>" (see outsidehook.cpp): Insert on the
-# tasks navigator opens the task editor, a four-hour task at 08:00 on that
-# day, Done; timed from the click on Done to the later of the last write to a
-# file and the window repainted with the Visualize page drawn. The first add
-# lies on the first Monday a week or more after the schedule's last task, each
-# next one a week later, so the overlap check passes.
-# The schedules, their archives and the steps: see outside-common.sh.
-# With -e N, every run is made twice in turn: on the schedule as the program
-# left it, and on the same schedule after another workstation renamed N items
-# of it and deleted one (ganttprint_tool elsewhere), which the start pulls
-# (the tables name that case "elsewhere").
+# offscreen, -b both in turn), timed from outside as the user waits: the
+# program started on a schedule of N tasks, the Add / Edit / Query page
+# shown, then five adds in a row (-a). Each add is the hook's step
+# "add:<day>" (see outsidehook.cpp): Insert on the tasks navigator opens the
+# task editor, a four-hour task at 08:00 on that day is filled in, then Done
+# is clicked. The first add lies on the first Monday a week or more after
+# the schedule's last task, each next one a week later, so the overlap check
+# passes.
 #
-# For each run, the adds' times ("wait": Done to the last write and the
-# painted chart), the peak resident set after the first and the last add,
-# and the whole process's peak (/usr/bin/time). Then one line per build and
-# size over every add of every run: median, least and most of the wait, of
-# the last write and of the painted chart, the editor's opening (Insert to
-# the editor shown, and to the editor drawn whole: what the user waits for
-# before typing), the time the add spent in flushes to disk (fdatasync,
-# fsync: the disk's share of the wait), the wait less that time (the
-# program's own share, which the disk's mood on a shared machine leaves
-# alone), the number of flushes, and the highest peak.
+# On Xvfb every run is started by tw_outside_watch (outsidewatch.cpp), which
+# makes the click on Done through the X server (XTest: the pointer moved
+# onto the button's middle, then pressed and released) and times the add
+# from the press it gave the server: the last change to a file of the
+# schedule's folders that inotify sees (the working copy and the shared
+# folder), and the last rectangle drawn into the main window that X DAMAGE
+# reports (the editor closed, the page in front repainted with the new task;
+# a caret's blink is never counted: see outsidewatch.cpp for when a watch is
+# over). "wait" is the later of the two. Offscreen (-o), where no server
+# draws, the hook clicks inside the process and times to its last write and
+# a repaint of the window and the Visualize page forced from inside, as
+# before.
 #
-#   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-e edits] [-v] build [build ...]
+# The cases (-c, all three by default), each a fresh copy of the schedule:
+#   left       as this build's program left it (outside-common.sh: it opened
+#              it, drew it whole and closed it once): a schedule used before;
+#   elsewhere  the same, after another workstation renamed -e items of it
+#              (5) and deleted one (ganttprint_tool elsewhere), which the
+#              start pulls;
+#   first      as ganttprint_tool made it, never opened by a program: the
+#              first start on it, which writes every row, then the adds.
+# The schedules, their archives and the hook: see outside-common.sh.
+#
+# For each run, the adds' waits, the peak resident set after the first and
+# the last add, and the whole process's peak (/usr/bin/time). Then one line
+# per build, size and case over every add of every run, the first add after
+# the start and the later ones apart: median, least and most of the wait, of
+# the last write and of the repaint seen from outside, the time the add
+# spent in flushes to disk (fdatasync, fsync; no file change that inotify
+# sees: the hook's count), the wait less that time (the program's own share,
+# which the disk's mood on a shared machine leaves alone), the number of
+# flushes, and the highest peak. A second table gives the breakdown from
+# inside, on the same clock, from the press the server was given: when the
+# press reached the program, when its handling was over (the add itself),
+# the editor hidden, the program's last paint of the main window that
+# began before the last rectangle seen outside, the program's last write,
+# then the editor's opening (Insert to the editor shown and drawn: what the
+# user waits for before typing) and the Visualize page's chart drawn after
+# the watch (what a user who goes there next waits for; not in the wait).
+#
+#   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-c "left elsewhere first"] [-e edits] [-v] build [build ...]
 #
 # -v prints each add's line from the hook: the files written and when. Each
 # build folder needs the target tarnwick, the first one sampleschedule and
-# ganttprint_tool too; the hook (tw_outside_hook) is the first folder's
-# unless OUTSIDE_HOOK names one. The builds (and with -b the displays) take
-# turns round by round.
+# ganttprint_tool too; the hook and the watcher (tw_outside_hook,
+# tw_outside_watch) are the first folder's that has the watcher unless
+# OUTSIDE_HOOK and OUTSIDE_WATCH name them. The builds (and with -b the
+# displays, and the cases) take turns round by round. A run whose click
+# missed Done, or where no file change or no repaint was seen from outside,
+# stops the script with the hook's lines.
 set -euo pipefail
 
 rounds=3
 sizes="500 5000 20000"
 adds=5
 verbose=0
-cases=left
-edits=0
+cases="left elsewhere first"
+edits=5
 source "$(dirname "$0")/outside-common.sh"
-while getopts "obr:n:a:e:v" option; do
+outside_watched=1
+while getopts "obr:n:a:c:e:v" option; do
   case $option in
     o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     a) adds=$OPTARG ;;
-    e) edits=$OPTARG cases="left elsewhere" ;;
+    c) cases=$OPTARG ;;
+    e) edits=$OPTARG ;;
     v) verbose=1 ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-a adds] [-e edits] [-v] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-a adds] [-c cases] [-e edits] [-v] build-folder..." >&2; exit 2; }
 [[ $edits =~ ^[0-9]+$ ]] || { echo "edits is a number of items: $edits" >&2; exit 2; }
+[[ $adds =~ ^[1-9][0-9]*$ ]] || { echo "adds is a number: $adds" >&2; exit 2; }
 for n in $sizes; do
   [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
+done
+for case in $cases; do
+  case $case in left | elsewhere | first) ;; *) echo "unknown case $case" >&2; exit 2 ;; esac
 done
 
 outside_begin "$sizes" "$@"
@@ -76,72 +109,124 @@ add_steps() {
   echo "$steps|quit"
 }
 
-# The run's label: the build, the display, and "elsewhere" for a start
-# after another workstation's edits.
-run_label() {
-  local label
-  label=$(outside_label "$1"),$2
-  [ "$3" = left ] || label+=,$3
-  echo "$label"
+# The run's label: the build, the display and the case, one word.
+run_label() { echo "$(outside_label "$1"),$2,$3"; }
+
+# The figures of the hook's add lines on standard input, one line each:
+#   wait write repaint opened flushms flushes drawn reached handled hidden paint inwrite chart
+# ("-" where the line has none: offscreen, the outside figures and the
+# breakdown from the press are not there).
+add_figures() {
+  awk '
+    function value(re, at,   m, w) {
+      if (!match($0, re)) return "-"
+      m = substr($0, RSTART, RLENGTH); gsub(/[(),]/, " ", m)
+      split(m, w, " "); return w[at]
+    }
+    {
+      watched = index($0, "(outside: ") > 0
+      write = watched ? value("outside: last write -?[0-9.]+", 4) : value("\\(last write -?[0-9.]+", 3)
+      repaint = watched ? value(", repaint -?[0-9.]+", 2) : value("painted -?[0-9.]+", 2)
+      print value("waited -?[0-9.]+", 2), write, repaint, value("editor opened in -?[0-9.]+", 4),
+        value("flushes to disk -?[0-9.]+", 4), value("[0-9]+ flushes to disk", 1), value("[^t] drawn in -?[0-9.]+", 3),
+        value("reached -?[0-9.]+", 2), value("handled -?[0-9.]+", 2), value("editor hidden -?[0-9.]+", 3),
+        value("paint began -?[0-9.]+", 3), value(", last write -?[0-9.]+ ms\\)", 3),
+        value("chart drawn after in -?[0-9.]+", 5)
+    }'
 }
 
-printf '%-34s %7s %5s  %-44s %9s %9s %9s\n' build tasks round "wait ms, add by add" "1st MB" "last MB" "peak MB"
+printf '%-40s %7s %5s  %-44s %9s %9s %9s\n' build tasks round "wait ms, add by add" "1st MB" "last MB" "peak MB"
 for n in $sizes; do
   steps=$(add_steps "$n")
   for round in $(seq "$rounds"); do
     for build in "${outside_builds[@]}"; do
       for display in $outside_displays; do
-       for case in $cases; do
-        outside_use_display "$display"
-        outside_fresh "$build" "$n"
-        if [ "$case" = elsewhere ]; then
-          "${outside_builds[0]}/bench/reports/ganttprint_tool" elsewhere "$outside_work/schedule-$n" "$edits" 1 2> /dev/null
-        fi
-        read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps")
-        # The build, the display and the case of the run, one word.
+        for case in $cases; do
+          outside_use_display "$display"
+          outside_fresh "$build" "$n" "$([ "$case" = first ] && echo first)"
+          if [ "$case" = elsewhere ]; then
+            "${outside_builds[0]}/bench/reports/ganttprint_tool" elsewhere "$outside_work/schedule-$n" "$edits" 1 2> /dev/null
+          fi
+          read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps") || exit 1
+          label=$(run_label "$build" "$display" "$case")
+          lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps") || true
+          if [ -z "$lines" ] || [ "$(wc -l <<< "$lines")" != "$adds" ]; then
+            echo "not every add was timed:" >&2
+            cat "$outside_work/steps" >&2
+            exit 1
+          fi
+          [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
+          add_figures <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0, (NR == 1 ? "first" : "later") }' >> "$results"
+          waits=$(add_figures <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
+          peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
+          first=$(head -1 <<< "$peaks")
+          lastpeak=$(tail -1 <<< "$peaks")
+          echo "$label $n peak $peak" >> "$results"
+          awk -v b="$label" -v n="$n" -v r="$round" -v w="$waits" -v f="$first" -v l="$lastpeak" -v p="$peak" \
+            'BEGIN { printf "%-40s %7s %5s  %-44s %9.1f %9.1f %9.1f\n", b, n, r, w, f / 1024, l / 1024, p / 1024 }'
+        done
+      done
+    done
+  done
+done
+
+# The cells "median (least-most)" of the columns $2... of the rows in $1
+# ("-" where no row has a figure).
+cells() {
+  local rows=$1 column
+  shift
+  for column in "$@"; do
+    awk -v c="$column" '$c != "-" { print $c }' <<< "$rows" | outside_spread |
+      awk '{ if ($1 == "-") printf " %22s", "-"; else printf " %22s", sprintf("%.1f (%.0f-%.0f)", $1, $2, $3) }'
+  done
+}
+
+# The result rows of a label, a size and first or later, with the wait
+# less the flushes as column 17:
+#   1 label 2 n 3 wait 4 write 5 repaint 6 opened 7 flushms 8 flushes 9 drawn 10 reached 11 handled
+#   12 hidden 13 paint 14 inwrite 15 chart 16 which
+rows_of() {
+  awk -v b="$1" -v n="$2" -v w="$3" '$1 == b && $2 == n && $3 != "peak" && $16 == w {
+    print $0, ($7 == "-" ? "-" : $3 - $7) }' "$results"
+}
+
+echo
+echo "Every add of $rounds runs of $adds, the first add after the start and the later ones apart:"
+echo "median (least-most), ms from the press the X server was given (offscreen: the click inside); the highest peak:"
+printf '%-46s %7s %22s %22s %22s %22s %22s %22s %8s\n' "build,display,case" tasks "wait" "last write" "repaint" \
+  "in flushes" "wait less flushes" "flushes" "peak MB"
+for n in $sizes; do
+  for build in "${outside_builds[@]}"; do
+    for display in $outside_displays; do
+      for case in $cases; do
         label=$(run_label "$build" "$display" "$case")
-        lines=$(grep -E '^outside: add:[0-9-]+: waited ' "$outside_work/steps")
-        [ "$(wc -l <<< "$lines")" = "$adds" ] || { echo "not every add was timed:" >&2; cat "$outside_work/steps" >&2; exit 1; }
-        [ "$verbose" = 1 ] && sed 's/^/  /' <<< "$lines"
-        # waited, last write, painted, editor opened, time in flushes, flushes, editor drawn
-        sed -E 's/.*waited ([0-9.]+) ms \(last write ([0-9.]+) ms, painted ([0-9.]+) ms.*\), ([0-9]+) flushes to disk ([0-9.]+) ms.*opened in ([0-9.]+) ms, drawn in ([0-9.-]+) ms.*/\1 \2 \3 \6 \5 \4 \7/' \
-          <<< "$lines" | awk -v b="$label" -v n="$n" '{ print b, n, $0, (NR == 1 ? "first" : "later") }' >> "$results"
-        waits=$(sed -E 's/.*waited ([0-9.]+) ms.*/\1/' <<< "$lines" | awk '{ printf "%s%.0f", (NR > 1 ? " " : ""), $1 }')
-        peaks=$(grep -E '^outside: add:[0-9-]+: took ' "$outside_work/steps" | sed -E 's/.* peak ([0-9]+) kB.*/\1/')
-        first=$(head -1 <<< "$peaks")
-        lastpeak=$(tail -1 <<< "$peaks")
-        echo "$label $n peak $peak" >> "$results"
-        awk -v b="$label" -v n="$n" -v r="$round" -v w="$waits" -v f="$first" -v l="$lastpeak" -v p="$peak" \
-          'BEGIN { printf "%-34s %7s %5s  %-44s %9.1f %9.1f %9.1f\n", b, n, r, w, f / 1024, l / 1024, p / 1024 }'
-       done
+        for which in first later; do
+          rows=$(rows_of "$label" "$n" "$which")
+          [ -n "$rows" ] || continue
+          peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
+          printf '%-46s %7s%s %8.0f\n' "$label $which" "$n" "$(cells "$rows" 3 4 5 7 17 8)" "$((peak / 1024))"
+        done
       done
     done
   done
 done
 
 echo
-echo "Every add of $rounds runs of $adds, the first add after the start and the later ones apart:"
-echo "median (least-most), ms; the highest peak of the runs:"
-printf '%-40s %7s %22s %22s %22s %22s %22s %22s %22s %22s %8s\n' build tasks "wait" "last write" "painted" \
-  "editor opened" "in flushes" "wait less flushes" "flushes" "editor drawn" "peak MB"
+echo "Where the time goes, from inside (the hook), on the same clock: median (least-most), ms from the press;"
+echo "the editor's opening from Insert; the chart drawn after the watch, not in the wait:"
+printf '%-46s %7s %22s %22s %22s %22s %22s %22s %22s %22s\n' "build,display,case" tasks "press reached" "handled" \
+  "editor hidden" "last paint began" "last write" "editor opened" "editor drawn" "chart after"
 for n in $sizes; do
   for build in "${outside_builds[@]}"; do
     for display in $outside_displays; do
-     for case in $cases; do
-      for which in first later; do
-      label=$(run_label "$build" "$display" "$case")
-      # The wait less the flushes to disk: the program's own share.
-      rows=$(awk -v b="$label" -v n="$n" -v w="$which" '$1 == b && $2 == n && $3 != "peak" && $10 == w { print $1, $2, $3, $4, $5, $6, $7, $3 - $7, $8, $9 }' "$results")
-      [ -n "$rows" ] || continue
-      cells=""
-      for column in 3 4 5 6 7 8 9 10; do
-        cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %9.1f (%.0f-%.0f)", $1, $2, $3 }')
+      for case in $cases; do
+        label=$(run_label "$build" "$display" "$case")
+        for which in first later; do
+          rows=$(rows_of "$label" "$n" "$which")
+          [ -n "$rows" ] || continue
+          printf '%-46s %7s%s\n' "$label $which" "$n" "$(cells "$rows" 10 11 12 13 14 6 9 15)"
+        done
       done
-      peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
-      awk -v b="$label $which" -v n="$n" -v c="$cells" -v p="$peak" \
-        'BEGIN { printf "%-40s %7s%s %8.0f\n", b, n, c, p / 1024 }'
-      done
-     done
     done
   done
 done

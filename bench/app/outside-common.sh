@@ -16,8 +16,17 @@
 #
 # The steps are taken by bench/app's tw_outside_hook, loaded with LD_PRELOAD
 # (see outsidehook.cpp) into the program users run. The hook is the first
-# build folder's, or the one OUTSIDE_HOOK names, loaded into every build's
+# build folder's that has tw_outside_watch too (else the first build
+# folder's), or the one OUTSIDE_HOOK names, loaded into every build's
 # program alike.
+#
+# A script that sets outside_watched=1 (add-outside.sh, planner-outside.sh)
+# has each run on Xvfb started by tw_outside_watch (outsidewatch.cpp, from
+# the same build folder, or the one OUTSIDE_WATCH names), which watches the
+# program from outside: it clicks through the X server (XTest) where the hook
+# asks, sees the program's windows drawn by X DAMAGE and the schedule's files
+# changed by inotify, and answers the hook with the times; the hook prints
+# them ("watched: <step>: ..." for a step's repaint, and the add's line).
 
 #
 # The program runs on a real X display by default: the scripts start an Xvfb
@@ -31,6 +40,8 @@ outside_top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && git rev-parse --show-toplev
 outside_work=$outside_top/build-compare/outside
 outside_displays=xvfb
 outside_xvfb=
+# Set to 1 by a script whose runs on Xvfb are watched from outside.
+outside_watched=0
 
 # The steps that show every task drawn: "Show all" ticked on Add / Edit /
 # Query, then the Visualize page.
@@ -102,8 +113,22 @@ outside_use_builds() {
   for target in examples/sampleschedule/sampleschedule bench/reports/ganttprint_tool; do
     [ -e "${outside_builds[0]}/$target" ] || { echo "${outside_builds[0]}/$target is missing: build it" >&2; return 1; }
   done
-  outside_hook=${OUTSIDE_HOOK:-${outside_builds[0]}/bench/app/tw_outside_hook.so}
+  # The hook and the watcher are the first build's that has the watcher: an
+  # older build's hook cannot answer it.
+  local tools=${outside_builds[0]}
+  for build in "${outside_builds[@]}"; do
+    if [ -x "$build/bench/app/tw_outside_watch" ]; then
+      tools=$build
+      break
+    fi
+  done
+  outside_hook=${OUTSIDE_HOOK:-$tools/bench/app/tw_outside_hook.so}
+  outside_watcher=${OUTSIDE_WATCH:-$tools/bench/app/tw_outside_watch}
   [ -e "$outside_hook" ] || { echo "$outside_hook is missing: build the target tw_outside_hook" >&2; return 1; }
+  if [ "$outside_watched" = 1 ] && [[ " $outside_displays " == *" xvfb "* ]] && [ ! -x "$outside_watcher" ]; then
+    echo "$outside_watcher is missing: build the targets tw_outside_watch and tw_outside_hook" >&2
+    return 1
+  fi
   mkdir -p "$outside_work"
 }
 
@@ -130,18 +155,25 @@ outside_run() {
     outside_watch_rest "$watch" &
     watcher=$!
   fi
+  # Watched from outside on Xvfb: the watcher starts the program, and the
+  # peak that time reports is its (the largest process waited for).
+  local wrapper=()
+  if [ "$outside_watched" = 1 ] && [ "${QT_QPA_PLATFORM:-}" = xcb ]; then
+    wrapper=("$outside_watcher" -w "$folder" --)
+  fi
   XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$outside_hook \
     TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
-    timeout 900 "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
+    timeout 900 "${wrapper[@]}" "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
     echo "tarnwick failed on $folder:" >&2
     cat "$outside_work/steps" >&2
     [ -z "$watcher" ] || wait "$watcher" || true
     return 1
   }
   [ -z "$watcher" ] || wait "$watcher" || true
-  if grep -q 'closing$' "$outside_work/steps"; then
+  if grep -qE 'closing$|^watch: .*(program ended before|does not know|X connection broke|took no answer)' \
+    "$outside_work/steps"; then
     echo "a step failed on $folder:" >&2
-    grep '^outside:' "$outside_work/steps" >&2
+    grep -E '^(outside|watch|watched):' "$outside_work/steps" >&2
     return 1
   fi
   cat "$outside_work/time"
