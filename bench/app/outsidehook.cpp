@@ -21,7 +21,9 @@
 //                    length to 4 hours, then a click on Done; timed from
 //                    the click on Done to the last write to a file and the
 //                    window repainted with the Visualize page drawn (see
-//                    ContinueAdd below);
+//                    ContinueAdd below). When tw_outside_watch started the
+//                    program (see below), Done is clicked by it through
+//                    the X server instead and timed from outside;
 //   series:<yyyy-mm-dd>:<count>
 //                    the same task as add's, repeated weekly: a click on the
 //                    editor's "Weekly" repeat and the count typed into it;
@@ -91,6 +93,23 @@
 // click of it is made, and a step whose window does not show its result
 // within TARNWICK_OUTSIDE_TIMEOUT seconds (120 by default) says what it
 // waited for and what box, if any, was asking, and closes the program.
+// When bench/app's tw_outside_watch (outsidewatch.cpp) started the program,
+// which it says in TARNWICK_OUTSIDE_WATCH, the hook forces no repaint of its
+// own (the watcher would see it drawn): after the start and each of the
+// steps page, tab, tick and paint it asks the watcher for the window's
+// repaint seen by X DAMAGE and the files' changes seen by inotify, and
+// prints its answer once the program has been quiet for its quiet time:
+//   watched: <step>: repaint <ms> ms, write <ms> ms, <n> file changes, <n> rectangles drawn, <n> blinks
+// (the start's from the program started, a step's from its action; "none"
+// where nothing came). An add's Done is clicked by the watcher through the
+// X server, and the add's line gives the wait seen from outside (the later
+// of the last file change and the last rectangle drawn into the main window,
+// from the press the server was given) and, as its breakdown on the same
+// clock, what the program's events show: the press reaching the program, its
+// handling over, the editor hidden, the last paint before the last rectangle,
+// the last write and the flushes (FinishWatchedAdd below). A click that
+// misses Done, or an add with no change or no repaint seen from outside,
+// fails the step.
 // Every message box the program shows is named as it comes up:
 //   outside: box: <title>: <text>
 // The display has no window manager: the hook gives the keyboard as one

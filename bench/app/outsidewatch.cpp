@@ -373,8 +373,7 @@ private:
             watch.click = true;
             watch.tag = tag;
             watch.window = xcb_window_t(window);
-            Click(int(x), int(y));
-            watch.from = Now();
+            watch.from = Click(int(x), int(y));
         } else if (std::sscanf(line.c_str(), "settle %127s %lld %lld", tag, &window, &from) == 3) {
             watch.tag = tag;
             watch.window = xcb_window_t(window);
@@ -388,7 +387,9 @@ private:
         watch_ = watch;
     }
 
-    void Click(int x, int y)
+    // The press's time: taken before the server is given it, so that the
+    // program cannot see the press earlier.
+    Ns Click(int x, int y)
     {
         xcb_test_fake_input(x_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, std::int16_t(x), std::int16_t(y), 0);
         xcb_flush(x_);
@@ -401,7 +402,9 @@ private:
         }
         xcb_test_fake_input(x_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
         xcb_test_fake_input(x_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        const Ns pressed = Now();
         xcb_flush(x_);
+        return pressed;
     }
 
     void Send(const char* text)

@@ -16,12 +16,22 @@
 #           for a second (-i); then killed.
 # The schedules and the hook: see outside-common.sh.
 #
-# For Tarnwick, "drawn" is the time from the process's start to the Visualize
-# page painted with every task on it, without the pauses the hook leaves
-# between its steps (outside_busy_ms), and its CPU time the user and system
-# time the hook read when that step was done; "window" is the time to the
-# first painted window (the hook's "started ... at": the main window shown,
-# its start-up over and painted), for the record. For Planner, "window" is
+# For Tarnwick, each run is started by tw_outside_watch (outside-common.sh,
+# outsidewatch.cpp), which sees its main window drawn by X DAMAGE from the
+# moment the window is made. "drawn out" is the time seen from outside: from
+# the program started to the last rectangle its start drew into the window
+# (the start's own repaint, a caret's blink never counted), then for each
+# step, from the step's action (a tab pressed, the box ticked) to the last
+# rectangle it drew, added up: the pauses the hook leaves between its steps
+# and the quiet second the watcher waits after each are not in it. "window
+# out" is the first of these, the start to its window drawn. "drawn" and
+# "window" are the same seen from inside, as before: the time from the
+# process's start to the Visualize page done without the pauses
+# (outside_busy_ms; the hook no longer forces a repaint of its own, which the
+# watcher would see drawn), and to the start-up over (the hook's "started ...
+# at"); the CPU time is the user and system time the hook read when the
+# Visualize page was done. The ratios to Planner take the outside figure.
+# For Planner, "window" is
 # when its main window was first seen mapped (looked for every quarter
 # second; Planner maps it once the file is read), and "load" is the
 # time from its start to the last growth of its CPU time (what it did to load
@@ -73,7 +83,8 @@
 # xprop and xwd (apt-get install planner x11-utils x11-apps: measuring tools,
 # installed by hand, never by the tests). Each build folder needs the target
 # tarnwick, the first one sampleschedule and ganttprint_tool too; the hook
-# (tw_outside_hook) is the first folder's unless OUTSIDE_HOOK names one.
+# and the watcher (tw_outside_hook, tw_outside_watch) are the first folder's
+# that has the watcher unless OUTSIDE_HOOK and OUTSIDE_WATCH name them.
 set -euo pipefail
 
 rounds=3
@@ -100,6 +111,7 @@ for tool in planner xwininfo xprop xwd python3; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: apt-get install planner x11-utils x11-apps python3" >&2; exit 1; }
 done
 
+outside_watched=1
 outside_begin "$sizes" "$@"
 results=$outside_results
 outside_use_display xvfb
@@ -152,21 +164,34 @@ echo "a broken file is refused: $(cat "$outside_work/planner-broken.log")"
 echo
 
 # One Tarnwick start of build $1 on schedule $2 (first: as made, never
-# opened): "<window ms> <drawn ms> <user ms> <system ms> <faults>".
+# opened): "<window ms> <drawn ms> <user ms> <system ms> <faults> <window out ms> <drawn out ms>".
 tarnwick_start() {
   outside_fresh "$1" "$2" "$3"
   outside_run "$1" "$outside_work/schedule-$2" "$outside_drawn|quit" > /dev/null || return 1
+  local watched
+  watched=$(grep '^watched: ' "$outside_work/steps") || true
+  # The start and the Visualize page must have been seen drawn.
+  if ! grep -qE '^watched: started: repaint [0-9.]+ ms' <<< "$watched" ||
+    ! grep -qE '^watched: page:Visualize: repaint [0-9.]+ ms' <<< "$watched"; then
+    echo "no repaint was seen from outside on schedule-$2:" >&2
+    grep -E '^(outside|watch|watched):' "$outside_work/steps" >&2
+    return 1
+  fi
   echo "$(outside_step_value started at) $(outside_busy_ms)" \
     "$(outside_step_value page:Visualize user) $(outside_step_value page:Visualize system)" \
-    "$(outside_step_value page:Visualize faults)"
+    "$(outside_step_value page:Visualize faults)" \
+    "$(sed -nE 's/^watched: started: repaint ([0-9.]+) ms.*/\1/p' <<< "$watched")" \
+    "$(sed -nE 's/^watched: [^:]+: repaint ([0-9.]+) ms.*/\1/p' <<< "$watched" | awk '{ t += $1 } END { printf "%.1f", t }')"
 }
 
-printf '%-24s %7s %5s %-7s %10s %10s %9s %9s %8s\n' program tasks round case "window ms" "drawn ms" "user ms" "sys ms" "sys %"
+printf '%-24s %7s %5s %-7s %10s %10s %10s %10s %9s %9s %8s\n' program tasks round case "window ms" "drawn ms" \
+  "window out" "drawn out" "user ms" "sys ms" "sys %"
 row() {
-  # program tasks round case window drawn user system [capped]
-  awk -v p="$1" -v n="$2" -v r="$3" -v c="$4" -v w="$5" -v d="$6" -v u="$7" -v s="$8" -v x="${9:-}" 'BEGIN {
-    printf "%-24s %7s %5s %-7s %10s %10s %9.0f %9.0f %8.1f\n", p, n, r, c, w, (x == "" ? "" : ">") d, u, s,
-      (u + s > 0 ? 100 * s / (u + s) : 0) }'
+  # program tasks round case window drawn user system capped window-out drawn-out
+  awk -v p="$1" -v n="$2" -v r="$3" -v c="$4" -v w="$5" -v d="$6" -v u="$7" -v s="$8" -v x="${9:-}" \
+    -v wo="${10:-}" -v dout="${11:-}" 'BEGIN {
+    printf "%-24s %7s %5s %-7s %10s %10s %10s %10s %9.0f %9.0f %8.1f\n", p, n, r, c, w, (x == "" ? "" : ">") d,
+      wo, dout, u, s, (u + s > 0 ? 100 * s / (u + s) : 0) }'
 }
 for n in $sizes; do
   file=$(planner_file "$n")
@@ -175,9 +200,9 @@ for n in $sizes; do
       label=$(outside_label "$build")
       for what in first reopen; do
         start=$(tarnwick_start "$build" "$n" "$([ "$what" = first ] && echo first)") || exit 1
-        read -r window drawn user system faults <<< "$start"
-        row "$label" "$n" "$round" "$what" "$window" "$drawn" "$user" "$system"
-        echo "$label $n $what $drawn $user $system $window $faults" >> "$results"
+        read -r window drawn user system faults window_out drawn_out <<< "$start"
+        row "$label" "$n" "$round" "$what" "$window" "$drawn" "$user" "$system" "" "$window_out" "$drawn_out"
+        echo "$label $n $what $drawn $user $system $window $faults $window_out $drawn_out" >> "$results"
       done
     done
     floor=$(floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
@@ -194,8 +219,9 @@ for n in $sizes; do
 done
 
 echo
-echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn, Planner to its load done;"
-echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn / Planner's load"
+echo "Median (least-most) of $rounds runs; drawn: Tarnwick to every task drawn (from inside), Planner to its load done;"
+echo "drawn out: Tarnwick to every task drawn, seen from outside (X DAMAGE);"
+echo "CPU: user + system ms; sys: system share of the CPU time; ratio: Tarnwick's drawn out / Planner's load"
 echo "(goals: first 5,000 <= 0.5, first 20,000 <= 0.1, reopen 20,000 <= 0.05, sys < 25 %);"
 echo "above floor: the system share of a start's median CPU above the toolkit floor's medians;"
 if [ -r /proc/config.gz ] && zgrep -q '^CONFIG_TICK_CPU_ACCOUNTING=y' /proc/config.gz; then
@@ -206,8 +232,8 @@ echo "faults: the median page faults to the drawn page (the floor's to its first
 echo "above the floor's median (fresh memory taken: a 4 KB page each, or a 2 MB one where large pages serve):"
 # The median of column $1 of the result rows on the input.
 median_of() { awk -v c="$1" '{ print $c }' | outside_spread | awk '{ print $1 }'; }
-printf '%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n' program tasks case "drawn ms" "CPU ms" "sys %" "window ms" \
-  ratio "above floor" faults
+printf '%-24s %7s %-7s %22s %22s %22s %20s %16s %16s %8s %12s %16s\n' program tasks case "drawn ms" "drawn out ms" \
+  "CPU ms" "sys %" "window ms" "window out ms" ratio "above floor" faults
 for n in $sizes; do
   planner_drawn=$(awk -v n="$n" '$1 == "planner" && $2 == n { print $4 }' "$results" | outside_spread)
   floor_rows=$(awk -v n="$n" '$1 == "floor" && $2 == n' "$results")
@@ -219,9 +245,9 @@ for n in $sizes; do
   awk -v n="$n" -v u="$floor_cpu" -v s="$floor_share" -v fu="$floor_user" -v fs="$floor_system" \
     -v ff="$floor_faults" 'BEGIN {
     split(u, U, " "); split(s, S, " ")
-    printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n", "toolkit floor", n, "window", "",
+    printf "%-24s %7s %-7s %22s %22s %22s %20s %16s %16s %8s %12s %16s\n", "toolkit floor", n, "window", "", "",
       sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]), "", "",
-      sprintf("user %.0f, sys %.0f", fu, fs), sprintf("%.0f", ff) }'
+      "", sprintf("user %.0f, sys %.0f", fu, fs), sprintf("%.0f", ff) }'
   planner_capped=$(awk -v n="$n" '$1 == "planner" && $2 == n && $8 == "capped"' "$results")
   for label in $(for build in "${outside_builds[@]}"; do outside_label "$build"; done) planner; do
     for what in first reopen load; do
@@ -231,26 +257,31 @@ for n in $sizes; do
       cpu=$(awk '{ print $5 + $6 }' <<< "$rows" | outside_spread)
       share=$(awk '{ print ($5 + $6 > 0 ? 100 * $6 / ($5 + $6) : 0) }' <<< "$rows" | outside_spread)
       window=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
+      drawn_out=$(awk '$10 != "" { print $10 }' <<< "$rows" | outside_spread)
+      window_out=$(awk '$9 != "" && $9 != "capped" { print $9 }' <<< "$rows" | outside_spread)
       # Planner's median load stands for it; capped loads make it a floor.
       user=$(median_of 5 <<< "$rows")
       system=$(median_of 6 <<< "$rows")
       faults=
       [ "$label" = planner ] || faults=$(median_of 8 <<< "$rows")
       awk -v p="$label" -v n="$n" -v c="$what" -v d="$drawn" -v u="$cpu" -v s="$share" -v w="$window" \
-        -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" \
+        -v dout="$drawn_out" -v wout="$window_out" -v pl="$planner_drawn" -v capped="$([ -n "$planner_capped" ] && echo 1 || echo 0)" \
         -v mu="$user" -v ms="$system" -v fu="$floor_user" -v fs="$floor_system" -v mf="$faults" \
         -v ff="$floor_faults" 'BEGIN {
         split(d, D, " "); split(u, U, " "); split(s, S, " "); split(w, W, " "); split(pl, P, " ")
+        split(dout, DO, " "); split(wout, WO, " ")
         cell = sprintf("%.0f (%.0f-%.0f)", D[1], D[2], D[3])
         if (c == "load" && capped) cell = ">" cell
-        ratio = (c == "load" || P[1] <= 0) ? "" : sprintf("%s%.3f", capped ? "<" : "", D[1] / P[1])
+        outcell = DO[1] == "-" ? "" : sprintf("%.0f (%.0f-%.0f)", DO[1], DO[2], DO[3])
+        woutcell = WO[1] == "-" ? "" : sprintf("%.0f (%.0f-%.0f)", WO[1], WO[2], WO[3])
+        ratio = (c == "load" || P[1] <= 0 || DO[1] == "-") ? "" : sprintf("%s%.3f", capped ? "<" : "", DO[1] / P[1])
         above = ""
         if (c != "load" && mu + ms - fu - fs > 0)
           above = sprintf("%.1f", 100 * (ms - fs) / (mu + ms - fu - fs))
         faults = mf == "" ? "" : sprintf("%.0f (+%.0f)", mf, mf - ff)
-        printf "%-24s %7s %-7s %22s %22s %20s %16s %8s %12s %16s\n", p, n, c, cell,
+        printf "%-24s %7s %-7s %22s %22s %22s %20s %16s %16s %8s %12s %16s\n", p, n, c, cell, outcell,
           sprintf("%.0f (%.0f-%.0f)", U[1], U[2], U[3]), sprintf("%.1f (%.1f-%.1f)", S[1], S[2], S[3]),
-          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), ratio, above, faults }'
+          (c == "load" ? "map " : "") sprintf("%.0f (%.0f-%.0f)", W[1], W[2], W[3]), woutcell, ratio, above, faults }'
     done
   done
 done
