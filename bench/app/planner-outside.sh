@@ -181,7 +181,7 @@ tarnwick_start() {
     "$(outside_step_value page:Visualize user) $(outside_step_value page:Visualize system)" \
     "$(outside_step_value page:Visualize faults)" \
     "$(sed -nE 's/^watched: started: repaint ([0-9.]+) ms.*/\1/p' <<< "$watched")" \
-    "$(sed -nE 's/^watched: [^:]+: repaint ([0-9.]+) ms.*/\1/p' <<< "$watched" | awk '{ t += $1 } END { printf "%.1f", t }')"
+    "$(sed -nE 's/^watched: .*: repaint ([0-9.]+) ms.*/\1/p' <<< "$watched" | awk '{ t += $1 } END { printf "%.1f", t }')"
 }
 
 printf '%-24s %7s %5s %-7s %10s %10s %10s %10s %9s %9s %8s\n' program tasks round case "window ms" "drawn ms" \
