@@ -24,6 +24,14 @@
 #          CPU time of every thread, the returns from the event loops' waits
 #          of every thread, the writes to the X connection and to files, and
 #          the flushes to disk with the files flushed.
+# With -p, each size of tasks (not "sample") is also loaded by GNOME Planner
+# (planner-outside.py: the same schedule in Planner's own file, watched until
+# its load is done, its peak resident set read then) and the toolkit's floor
+# is started (tw_toolkit_floor, its peak at its first painted window), on the
+# script's Xvfb, once a round after the program's runs; the summary then
+# gives each case's median peak above the floor's beside Planner's, and
+# their ratio. -p needs Xvfb (not -o) and Planner's tools (see
+# planner-outside.sh).
 # The schedules, their archives and the steps: see outside-common.sh.
 #
 # For each run: the wall time of the whole process (/usr/bin/time, the
@@ -35,7 +43,7 @@
 # runs, one line per build, display, schedule and case: median, least and
 # most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
@@ -48,21 +56,23 @@ rounds=3
 sizes="sample 500 5000"
 cases="open drawn"
 summary=0
+beside=0
 rest=60
 source "$(dirname "$0")/outside-common.sh"
-while getopts "obr:n:c:sw:" option; do
+while getopts "obr:n:c:spw:" option; do
   case $option in
     o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     c) cases=$OPTARG ;;
     s) summary=1 ;;
+    p) beside=1 summary=1 ;;
     w) rest=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-c cases] [-s] [-w seconds] build-folder..." >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-o|-b] [-r rounds] [-n sizes] [-c cases] [-s] [-p] [-w seconds] build-folder..." >&2; exit 2; }
 for what in $cases; do
   case $what in open | firstopen | drawn | first | every | rest) ;; *) echo "unknown case $what" >&2; exit 2 ;; esac
 done
@@ -70,8 +80,14 @@ if [[ " $cases " == *" rest "* ]]; then
   command -v strace > /dev/null || { echo "the rest case needs strace: apt-get install strace" >&2; exit 1; }
 fi
 
+if [ "$beside" = 1 ]; then
+  [[ " $outside_displays " == *" xvfb "* ]] || { echo "-p needs Xvfb: Planner draws on an X display" >&2; exit 2; }
+  outside_planner_tools
+fi
+
 outside_begin "$sizes" "$@"
 results=$outside_results
+[ "$beside" = 0 ] || outside_floor_check
 
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
@@ -116,6 +132,22 @@ for n in $sizes; do
       done
     done
   done
+  # Planner and the floor beside the program, once a round.
+  if [ "$beside" = 1 ] && [[ $n =~ ^[0-9]+$ ]]; then
+    outside_use_display xvfb
+    file=$(outside_planner_file "$n")
+    for round in $(seq "$rounds"); do
+      floor=$(outside_floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
+      read -r _ _ _ peak <<< "$floor"
+      awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "toolkit floor", "xvfb", n, "window", "", "", p / 1024 }'
+      echo "floor xvfb $n window 0 0 $peak" >> "$results"
+      planner=$(outside_planner_load "$file") || { echo "Planner did not load $file" >&2; exit 1; }
+      read -r load _ _ _ peak capped <<< "$planner"
+      awk -v n="$n" -v l="$load" -v p="$peak" -v c="${capped:+ (stopped still busy)}" 'BEGIN {
+        printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f%s\n", "planner", "xvfb", n, "load", "", l / 1000, p / 1024, c }'
+      echo "planner xvfb $n load 0 $load $peak" >> "$results"
+    done
+  fi
 done
 
 if [ "$summary" = 1 ]; then
@@ -139,6 +171,32 @@ if [ "$summary" = 1 ]; then
       done
     done
   done
+  if [ "$beside" = 1 ]; then
+    echo
+    echo "Peak beside Planner's load and the toolkit's floor, on Xvfb: median (least-most) MB of $rounds runs;"
+    echo "above floor: the median peak less the floor's median; ratio: Tarnwick's above floor / Planner's:"
+    printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
+    for n in $sizes; do
+      [[ $n =~ ^[0-9]+$ ]] || continue
+      floor=$(awk -v n="$n" '$1 == "floor" && $3 == n { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
+      planner=$(awk -v n="$n" '$1 == "planner" && $3 == n { print $7 / 1024 }' "$results" | outside_spread)
+      awk -v n="$n" -v f="$floor" -v p="$planner" 'BEGIN { split(p, P, " ")
+        printf "%-24s %7s %9s %20s %12s\n", "toolkit floor", n, "window", sprintf("%.1f", f), ""
+        printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
+          sprintf("%.1f", P[1] - f) }'
+      for what in $cases; do
+        for build in "${outside_builds[@]}"; do
+          label=$(outside_label "$build")
+          peak=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == "xvfb" && $3 == n && $4 == c { print $7 / 1024 }' \
+            "$results" | outside_spread)
+          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v p="${planner%% *}" 'BEGIN {
+            split(k, K, " ")
+            printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
+              sprintf("%.1f", K[1] - f), sprintf("%.1f", p - f), (p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
+        done
+      done
+    done
+  fi
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"

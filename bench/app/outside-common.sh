@@ -264,6 +264,65 @@ outside_prepare() {
   done
 }
 
+# GNOME Planner and the toolkit's floor, beside the program (planner-outside.sh,
+# memory-outside.sh -p): Planner's side is planner-outside.py; a load still
+# busy after outside_planner_cap seconds is stopped there, and a load is done
+# once Planner's CPU time has not grown for outside_planner_idle seconds.
+outside_planner_tool=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/planner-outside.py
+outside_planner_cap=600
+outside_planner_idle=1
+
+outside_planner_tools() {
+  local tool
+  for tool in planner xwininfo xprop xwd python3; do
+    command -v "$tool" > /dev/null || { echo "$tool is missing: apt-get install planner x11-utils x11-apps python3" >&2; exit 1; }
+  done
+}
+
+# Planner's file of $1 tasks, made once.
+outside_planner_file() {
+  local file=$outside_work/planner-$1.planner
+  if [ ! -f "$file" ] || [ "$outside_planner_tool" -nt "$file" ]; then
+    python3 "$outside_planner_tool" make "$1" "$file.new"
+    mv "$file.new" "$file"
+  fi
+  echo "$file"
+}
+
+# Planner's load of $1 on the script's Xvfb, a fresh user's (no settings, no
+# recent files kept): "<load ms> <user ms> <system ms> <mapped ms> <peak kB>",
+# with "capped" after them when it was stopped still busy; $2 names a
+# screenshot to take.
+outside_planner_load() {
+  local status=0 line
+  rm -rf "$outside_work/planner-user"
+  mkdir -p "$outside_work/planner-user"
+  line=$(TZ=UTC XDG_CONFIG_HOME=$outside_work/planner-user/config XDG_DATA_HOME=$outside_work/planner-user/data \
+    python3 "$outside_planner_tool" load "$outside_x_display" "$outside_planner_cap" "$outside_planner_idle" "$1" \
+    ${2:+"$2"}) || status=$?
+  case $status in
+    0) awk '{ print $1, $2, $3, $4, $5 }' <<< "$line" ;;
+    3) awk '{ print $1, $2, $3, $4, $5, "capped" }' <<< "$line" ;;
+    *) return 1 ;;
+  esac
+}
+
+# The toolkit's floor (the first build's tw_toolkit_floor: a minimal Qt
+# Widgets window of six tabs), started as a fresh user's on the display in
+# use: "<user ms> <system ms> <faults> <peak kB>" at its first painted window.
+outside_floor_check() {
+  outside_floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
+  [ -x "$outside_floor_tool" ] || { echo "$outside_floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
+}
+
+outside_floor_start() {
+  local line
+  rm -rf "$outside_work/floor-user"
+  line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
+    timeout 60 "$outside_floor_tool" 2> /dev/null | grep '^floor: ') || return 1
+  sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+), peak ([0-9]+) kB.*/\1 \2 \3 \4/' <<< "$line"
+}
+
 # What each script does before its runs: a file for its results,
 # outside_results (removed at the script's exit, when its display is
 # stopped), the build folders $2 ... checked, the display started and the

@@ -16,11 +16,12 @@
     Starts `planner <file>` on that X display and watches it from outside
     until its load is done: its main window mapped and the process idle
     (its CPU time, every thread's, not grown for <idle> seconds). Prints
-      <wall ms> <user ms> <system ms> <mapped ms> <title>
+      <wall ms> <user ms> <system ms> <mapped ms> <peak kB> <title>
     where wall is the time from the process's start to the last growth of
     its CPU time, user and system its CPU time then, mapped the time its main
-    window was first seen mapped (looked for every quarter second), title
-    the main window's. With <png>,
+    window was first seen mapped (looked for every quarter second), peak its
+    peak resident set (VmHWM) when it is stopped, title the main window's.
+    With <png>,
     a screenshot of the screen is saved once it is idle. Planner is killed
     afterwards. Exits 1 (and says why) when Planner ended by itself, went
     idle without a window, showed a second window (the box Planner shows
@@ -99,6 +100,18 @@ def cpu_ms(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     tick = os.sysconf("SC_CLK_TCK")
     return int(fields[11]) * 1000 // tick, int(fields[12]) * 1000 // tick
+
+
+def peak_kb(pid):
+    """The process's peak resident set so far (VmHWM), in kB; -1 when gone."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return -1
 
 
 def windows(display, pid):
@@ -194,6 +207,7 @@ def load(display, timeout, idle, path, png=None):
             if png:
                 screenshot(display, png)
     finally:
+        peak = peak_kb(pid)
         if process.poll() is None:
             os.killpg(pid, signal.SIGKILL)
         process.wait()
@@ -207,7 +221,7 @@ def load(display, timeout, idle, path, png=None):
         print(f"planner on {path}: {reason}", file=sys.stderr)
         return 1
     seen = -1 if mapped is None else (mapped - began) * 1000
-    print(f"{(last_growth - began) * 1000:.0f} {cpu[0]} {cpu[1]} {seen:.0f} {titles[0] if titles else '-'}")
+    print(f"{(last_growth - began) * 1000:.0f} {cpu[0]} {cpu[1]} {seen:.0f} {peak} {titles[0] if titles else '-'}")
     return 3 if capped else 0
 
 

@@ -89,16 +89,13 @@ set -euo pipefail
 
 rounds=3
 sizes="5000 20000 50000"
-cap=600
-idle=1
 source "$(dirname "$0")/outside-common.sh"
-planner_tool=$(cd "$(dirname "$0")" && pwd)/planner-outside.py
 while getopts "r:n:t:i:" option; do
   case $option in
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
-    t) cap=$OPTARG ;;
-    i) idle=$OPTARG ;;
+    t) outside_planner_cap=$OPTARG ;;
+    i) outside_planner_idle=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
@@ -107,56 +104,19 @@ shift $((OPTIND - 1))
 for n in $sizes; do
   [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
 done
-for tool in planner xwininfo xprop xwd python3; do
-  command -v "$tool" > /dev/null || { echo "$tool is missing: apt-get install planner x11-utils x11-apps python3" >&2; exit 1; }
-done
+outside_planner_tools
 
 outside_watched=1
 outside_begin "$sizes" "$@"
 results=$outside_results
 outside_use_display xvfb
-floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
-[ -x "$floor_tool" ] || { echo "$floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
-
-# The toolkit's floor, a fresh user's: "<user ms> <system ms> <faults>".
-floor_start() {
-  local line
-  rm -rf "$outside_work/floor-user"
-  line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data     timeout 60 "$floor_tool" 2> /dev/null | grep '^floor: ') || return 1
-  sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+).*/\1 \2 \3/' <<< "$line"
-}
-
-# Planner's file of $1 tasks, made once.
-planner_file() {
-  local file=$outside_work/planner-$1.planner
-  if [ ! -f "$file" ] || [ "$planner_tool" -nt "$file" ]; then
-    python3 "$planner_tool" make "$1" "$file.new"
-    mv "$file.new" "$file"
-  fi
-  echo "$file"
-}
-
-# Planner's load of $1, a fresh user's (no settings, no recent files kept):
-# "<load ms> <user ms> <system ms> <mapped ms>", with "capped" after them
-# when it was stopped still busy; $2 names a screenshot to take.
-planner_load() {
-  local status=0 line
-  rm -rf "$outside_work/planner-user"
-  mkdir -p "$outside_work/planner-user"
-  line=$(TZ=UTC XDG_CONFIG_HOME=$outside_work/planner-user/config XDG_DATA_HOME=$outside_work/planner-user/data \
-    python3 "$planner_tool" load "$outside_x_display" "$cap" "$idle" "$1" ${2:+"$2"}) || status=$?
-  case $status in
-    0) awk '{ print $1, $2, $3, $4 }' <<< "$line" ;;
-    3) awk '{ print $1, $2, $3, $4, "capped" }' <<< "$line" ;;
-    *) return 1 ;;
-  esac
-}
+outside_floor_check
 
 # The watch must refuse a file Planner cannot read: a broken copy of the
 # smallest schedule, cut in the middle of its tasks.
 smallest=$(tr ' ' '\n' <<< "$sizes" | sort -n | head -1)
-head -c 4000 "$(planner_file "$smallest")" > "$outside_work/planner-broken.planner"
-if planner_load "$outside_work/planner-broken.planner" > /dev/null 2> "$outside_work/planner-broken.log"; then
+head -c 4000 "$(outside_planner_file "$smallest")" > "$outside_work/planner-broken.planner"
+if outside_planner_load "$outside_work/planner-broken.planner" > /dev/null 2> "$outside_work/planner-broken.log"; then
   echo "the watch took a broken file for a load: $(cat "$outside_work/planner-broken.log")" >&2
   exit 1
 fi
@@ -194,7 +154,7 @@ row() {
       wo, dout, u, s, (u + s > 0 ? 100 * s / (u + s) : 0) }'
 }
 for n in $sizes; do
-  file=$(planner_file "$n")
+  file=$(outside_planner_file "$n")
   for round in $(seq "$rounds"); do
     for build in "${outside_builds[@]}"; do
       label=$(outside_label "$build")
@@ -205,14 +165,14 @@ for n in $sizes; do
         echo "$label $n $what $drawn $user $system $window $faults $window_out $drawn_out" >> "$results"
       done
     done
-    floor=$(floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
-    read -r user system faults <<< "$floor"
+    floor=$(outside_floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
+    read -r user system faults _ <<< "$floor"
     row "toolkit floor" "$n" "$round" window "" "" "$user" "$system"
     echo "floor $n window 0 $user $system 0 $faults" >> "$results"
     shot=
     [ "$round" != 1 ] || shot=$outside_work/planner-$n.png
-    planner=$(planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }
-    read -r load user system mapped capped <<< "$planner"
+    planner=$(outside_planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }
+    read -r load user system mapped _ capped <<< "$planner"
     row planner "$n" "$round" load "$mapped" "$load" "$user" "$system" "$capped"
     echo "planner $n load $load $user $system $mapped ${capped:-}" >> "$results"
   done
