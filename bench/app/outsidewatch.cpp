@@ -39,6 +39,7 @@
 // over after the timeout (-t, 120 s) is answered with "timeout" for the
 // times. Each answer also goes to standard error as a line
 //   watch: <tag>: write <ms> ms, repaint <ms> ms, <changes> file changes (<files>), <damages> rectangles drawn, <blinks> blinks
+// ("none" for a time where nothing came).
 // The watcher ends with the program and exits with its status.
 
 #include <xcb/damage.h>
@@ -331,8 +332,9 @@ private:
             return std::string(cell);
         };
         const std::string times = text(write) + " " + text(repaint);
-        std::fprintf(stderr, "watch: %s: write %s ms, repaint %s ms, %d file changes (%s), %d rectangles drawn, %d blinks\n",
-                     watch.tag.c_str(), text(write).c_str(), text(repaint).c_str(), changes,
+        const auto shown = [&](Ns ns) { return ns < 0 && !timedOut ? std::string("none") : text(ns) + " ms"; };
+        std::fprintf(stderr, "watch: %s: write %s, repaint %s, %d file changes (%s), %d rectangles drawn, %d blinks\n",
+                     watch.tag.c_str(), shown(write).c_str(), shown(repaint).c_str(), changes,
                      list.empty() ? "-" : list.c_str(), damages, blinks);
         std::fflush(stderr);
         char answer[256];
