@@ -608,7 +608,8 @@ public:
             break;
         case QEvent::MouseButtonRelease:
             // Over when the event loop next turns: the release's handling
-            // (the add) is done by then.
+            // (the add) is done by then, unless it turns a loop of its own
+            // (a box asking), whose first turn this then is.
             if (watched == target_ && !handled)
                 QTimer::singleShot(0, this, [this] { handled = Clock::now(); });
             break;
