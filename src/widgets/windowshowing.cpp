@@ -9,15 +9,11 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::widgets {
 
 namespace {
-
-// How long after its showing a window is watched for the window manager's
-// frame, and how often.
-constexpr int kFrameWaitMs = 3000;
-constexpr int kFrameLookMs = 25;
 
 bool Framed(Qt::WindowType type)
 {
@@ -76,24 +72,81 @@ void FitOnScreen(QWidget& window, const QMargins& frame)
         window.move(fitted);
 }
 
-// Looks at the window until the window manager has framed it, then fits it.
-void FitOnceFramed(QWidget& window)
-{
-    auto* look = new QTimer(&window);
-    look->setInterval(kFrameLookMs);
-    const int looks = kFrameWaitMs / kFrameLookMs;
-    QObject::connect(look, &QTimer::timeout, look,
-                     [look, target = QPointer<QWidget>(&window), left = looks]() mutable {
-                         QWindow* handle = target ? target->windowHandle() : nullptr;
-                         const bool shown = handle && target->isVisible();
-                         const QMargins frame = shown ? handle->frameMargins() : QMargins();
-                         if (shown && !frame.isNull())
-                             FitOnScreen(*target, frame);
-                         if (!shown || !frame.isNull() || --left <= 0)
-                             look->deleteLater();
-                     });
-    look->start();
-}
+// Watches a window from its showing until the window manager has framed it,
+// then fits it. The frame comes with events of the window (it is mapped,
+// placed, exposed, activated), so the window is looked at on those; a timer
+// looking every few milliseconds woke the program some hundred times for
+// each window shown, all in vain without a window manager. One last look
+// after the wait catches a frame that came with no event of its own.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget& window, int waitMs, FrameOf frameOf)
+        : QObject(&window), window_(&window), frameOf_(std::move(frameOf))
+    {
+        window.installEventFilter(this);
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
+        last_.setSingleShot(true);
+        last_.callOnTimeout(this, [this] { Look(true); });
+        last_.start(waitMs);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            Look(false);
+            break;
+        case QEvent::Hide:
+            Stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Look(bool last)
+    {
+        if (done_ || !window_)
+            return;
+        if (!window_->isVisible()) {
+            Stop();
+            return;
+        }
+        const QMargins frame = frameOf_(*window_);
+        if (!frame.isNull()) {
+            done_ = true;  // the fit's own moves come back here
+            FitOnScreen(*window_, frame);
+            Stop();
+        } else if (last) {
+            Stop();
+        }
+    }
+
+    void Stop()
+    {
+        done_ = true;
+        last_.stop();
+        if (window_) {
+            window_->removeEventFilter(this);
+            if (QWindow* handle = window_->windowHandle())
+                handle->removeEventFilter(this);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    FrameOf frameOf_;
+    QTimer last_;
+    bool done_ = false;
+};
 
 class WindowShowing : public QObject {
 public:
@@ -108,13 +161,24 @@ protected:
         // The show event comes before the window system is told.
         if (window->isWindow() && Framed(window->windowType())) {
             BelongToOpener(*window);
-            FitOnceFramed(*window);
+            FitOnceFramed(*window, kFrameWaitMs, WindowFrame);
         }
         return false;
     }
 };
 
 }  // namespace
+
+QMargins WindowFrame(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void FitOnceFramed(QWidget& window, int waitMs, FrameOf frameOf)
+{
+    new FrameWatch(window, waitMs, std::move(frameOf));
+}
 
 void InstallWindowShowing()
 {

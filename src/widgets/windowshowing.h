@@ -22,8 +22,27 @@
 // Installed once for the application, before the first window shows;
 // nothing on a platform without a window system (offscreen, minimal).
 
+#include <QMargins>
+
+#include <functional>
+
+class QWidget;
+
 namespace tw::widgets {
 
 void InstallWindowShowing();
+
+// How long after its showing a window is waited on for its frame.
+inline constexpr int kFrameWaitMs = 3000;
+
+// The frame the window manager put around window; null while it has none.
+using FrameOf = std::function<QMargins(const QWidget& window)>;
+QMargins WindowFrame(const QWidget& window);
+
+// Fits the shown window, its frame (frameOf) included, on its screen once the
+// window manager has framed it: looked at on the window's events that come
+// with a frame, and once more waitMs after now; then it is left alone.
+// Nothing runs in between.
+void FitOnceFramed(QWidget& window, int waitMs, FrameOf frameOf);
 
 }  // namespace tw::widgets
