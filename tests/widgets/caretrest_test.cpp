@@ -4,8 +4,8 @@
 #include "widgets/caretrest.h"
 
 #include "../controls/testapplication.h"
+#include "widgettimers.h"
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,15 +19,7 @@
 namespace tw::widgets {
 namespace {
 
-// The timers running on the widget and everything inside it.
-int TimersIn(QObject& widget)
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    int count = static_cast<int>(dispatcher->registeredTimers(&widget).size());
-    for (QObject* child : widget.findChildren<QObject*>())
-        count += static_cast<int>(dispatcher->registeredTimers(child).size());
-    return count;
-}
+using tw::widgets::testing::TimersIn;
 
 class CaretRestTest : public ::testing::Test {
 protected:

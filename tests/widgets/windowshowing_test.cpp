@@ -5,6 +5,7 @@
 #include "widgets/windowshowing.h"
 
 #include "../controls/testapplication.h"
+#include "widgettimers.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -21,15 +22,7 @@ namespace {
 
 const QMargins kFrame(5, 25, 5, 5);
 
-// The timers running on the widget and everything inside it.
-int TimersIn(QObject& widget)
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    int count = static_cast<int>(dispatcher->registeredTimers(&widget).size());
-    for (QObject* child : widget.findChildren<QObject*>())
-        count += static_cast<int>(dispatcher->registeredTimers(child).size());
-    return count;
-}
+using tw::widgets::testing::TimersIn;
 
 // How often the event loop woke over ms of rest.
 int WakeUpsOver(int ms)
