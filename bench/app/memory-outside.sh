@@ -19,11 +19,11 @@
 #   rest   the same pages, then left alone for a minute (-w seconds) before
 #          it is closed. What it did at rest follows the line: from inside
 #          (the hook) the wake-ups of its event loop, the context switches of
-#          the process and its CPU time; from outside (strace and the
-#          scheduler's account over the same minute, outside_watch_rest) the
-#          CPU time of every thread, the returns from the event loops' waits
-#          of every thread, the writes to the X connection and to files, and
-#          the flushes to disk with the files flushed.
+#          the process and its CPU time; from outside (perf over the same
+#          minute, outside_watch_rest, stopping no thread) the CPU time and
+#          the context switches of every thread, the returns from the event
+#          loops' waits of every thread, the writes to the X connection and
+#          to files, and the flushes to disk with the files flushed.
 # With -p, each size of tasks (not "sample") is also loaded by GNOME Planner
 # (planner-outside.py: the same schedule in Planner's own file, watched until
 # its load is done, its peak resident set read then) and the toolkit's floor
@@ -48,8 +48,8 @@
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
 # OUTSIDE_HOOK names one. The builds (and with -b the displays) take turns
-# round by round. The rest case needs strace (a measuring tool: install it
-# by hand, apt-get install strace).
+# round by round. The rest case needs perf (a measuring tool: install it
+# by hand, apt-get install linux-perf).
 set -euo pipefail
 
 rounds=3
@@ -77,7 +77,7 @@ for what in $cases; do
   case $what in open | firstopen | drawn | first | every | rest) ;; *) echo "unknown case $what" >&2; exit 2 ;; esac
 done
 if [[ " $cases " == *" rest "* ]]; then
-  command -v strace > /dev/null || { echo "the rest case needs strace: apt-get install strace" >&2; exit 1; }
+  command -v perf > /dev/null || { echo "the rest case needs perf: apt-get install linux-perf" >&2; exit 1; }
 fi
 
 if [ "$beside" = 1 ]; then
@@ -118,10 +118,10 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes files < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d wake-ups, %d X writes, %d file writes, %d flushes (%s)' \
-                "$secs" "$cpu" "$waits" "$xwrites" "$fwrites" "$flushes" "$files"
-              restline=" $cpu $waits $xwrites $fwrites $flushes"
+              read -r secs cpu waits xwrites fwrites flushes switches files < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups, %d X writes, %d file writes, %d flushes (%s)' \
+                "$secs" "$cpu" "$switches" "$waits" "$xwrites" "$fwrites" "$flushes" "$files"
+              restline=" $cpu $waits $xwrites $fwrites $flushes $switches"
             else
               printf '; not watched from outside'
             fi
@@ -200,15 +200,15 @@ if [ "$summary" = 1 ]; then
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
-    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
-      "file writes" flushes
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes "context switches"
     for n in $sizes; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 12' "$results")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 13' "$results")
           cells=""
-          for column in 8 9 10 11 12; do
+          for column in 8 9 10 11 12 13; do
             cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
           done
           printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"

@@ -186,18 +186,22 @@ outside_cpu_ms() {
 }
 
 # Watches the program's rest step from outside for $1 seconds: once the hook
-# says the program rests, strace follows every thread of it and counts the
-# returns from the event loops' waits (poll, ppoll, select and epoll: each a
-# wake-up), the writes to the X server's connection, the writes to files and
-# the flushes to disk (fdatasync, fsync), and the process's CPU time is
-# read before and after. Leaves one line in $outside_work/rest:
-#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <flushed files>
+# says the program rests, perf follows every thread of it without stopping
+# any (strace stops a thread at every call it follows, which adds context
+# switches of its own): perf trace lists the returns from the event loops'
+# waits (poll, ppoll, select and epoll: each a wake-up), the writes and the
+# flushes to disk (fdatasync, fsync) with the descriptor of each, and perf
+# stat counts the context switches and the CPU time of every thread over the
+# same span. A write went to the X server when its descriptor is the one the
+# hook named, to a file when the descriptor names a path (read from /proc
+# while the program still rests); the event loop's own eventfd is neither.
+# Leaves one line in $outside_work/rest:
+#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <flushed files>
 # The rest step is to last a little longer than the watch (memory-outside.sh
-# gives the hook two seconds more), so that the closing is not in it. strace
-# stops a traced thread at every call it follows, so a busy process is slowed
-# a little: a program at rest makes few calls.
+# gives the hook two seconds more), so that the closing is not in it.
 outside_watch_rest() {
-  local seconds=$1 pid= xfd i before after from to
+  local seconds=$1 pid= xfd i from to counter fd
+  local stat=$outside_work/reststat trace=$outside_work/trace fds=$outside_work/restfds
   for i in $(seq 18000); do
     read -r pid xfd < <(sed -nE 's/^outside: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
       "$outside_work/steps" | head -1) || true
@@ -206,33 +210,47 @@ outside_watch_rest() {
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
-  before=$(outside_cpu_ms "$pid")
+  rm -f "$stat" "$trace"
   from=$(date +%s.%N)
-  timeout -s INT "$seconds" strace -f -qq -yy -o "$outside_work/trace" -p "$pid" \
-    -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
+  timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
+  counter=$!
+  timeout -s INT "$seconds" perf trace -o "$trace" -p "$pid" \
+    -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
     2> /dev/null || true
-  after=$(outside_cpu_ms "$pid")
+  wait "$counter" || true
   to=$(date +%s.%N)
-  # One line a call: a call another thread interrupted comes as "<unfinished
-  # ...>" and then "<... resumed>"; the first of them counts.
-  grep -v ' resumed>' "$outside_work/trace" | awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" \
-    -v cpu="$((after - before))" '
-    { sub(/^[0-9]+ +/, "") }
-    /^(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait)\(/ { waits++; next }
-    /^(fdatasync|fsync|sync_file_range)\(/ {
-      flushes++
-      if (match($0, /<[^>]*>/)) { f = substr($0, RSTART + 1, RLENGTH - 2); sub(/.*\//, "", f); files[f]++ }
+  # The paths of the descriptors written or flushed, while they are still open.
+  : > "$fds"
+  for fd in $(sed -nE 's/.*[ /](write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(fd: ([0-9]+).*/\2/p' \
+    "$trace" | sort -un); do
+    echo "$fd $(readlink "/proc/$pid/fd/$fd" 2> /dev/null || echo '?')" >> "$fds"
+  done
+  awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+    FILENAME == ARGV[1] { path[$1] = $2; next }
+    FILENAME == ARGV[2] {
+      split($0, part, ",")
+      if (part[3] == "context-switches") switches = part[1]
+      if (part[3] ~ /^task-clock/) cpu = part[1]
       next
     }
-    /^(write|writev|sendmsg|sendto|pwrite64|pwritev)\(/ {
-      if (x >= 0 && index($0, "(" x "<") == index($0, "(")) xwrites++
-      else if ($0 ~ /^[a-z0-9]+\([0-9]+<\//) filewrites++
+    match($0, /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(/) {
+      call = substr($0, RSTART, RLENGTH - 1)
+      fd = ""
+      if (match($0, /\(fd: [0-9]+/)) fd = substr($0, RSTART + 5, RLENGTH - 5)
+      if (call ~ /poll|select/) { waits++; next }
+      if (call ~ /sync/) {
+        flushes++
+        name = path[fd]; sub(/.*\//, "", name); files[name]++
+        next
+      }
+      if (x >= 0 && fd == x) xwrites++
+      else if (path[fd] ~ /^\//) filewrites++
     }
     END {
       list = ""
       for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
-      printf "%.1f %.1f %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, (list == "" ? "-" : list)
-    }' > "$outside_work/rest"
+      printf "%.1f %.1f %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, (list == "" ? "-" : list)
+    }' "$fds" "$stat" "$trace" > "$outside_work/rest"
 }
 
 # Makes the schedules of the sizes given (once) and each build's archive of
