@@ -2,12 +2,11 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tw::db::detail {
@@ -19,11 +18,12 @@ constexpr std::size_t kBlock = std::size_t{128} << 10;  // a table's run is at m
 constexpr unsigned kBlocks = kPiece / kBlock;
 static_assert(kBlocks <= 32);
 constexpr std::size_t kSmallest = std::size_t{64} << 10;
-// The first pieces stay in small pages: a small schedule's runs fill a few
-// hundred kilobytes, and a large page would hold two megabytes for them.
-// Once a table larger than these pieces is read (ExpectRunBytes), every
-// piece is asked for in large pages: its runs would otherwise take a fault
-// for each 4 KB of the first pieces.
+// Pieces stay in small pages until a table larger than two pieces is read
+// (ExpectRunBytes): a small or middling schedule's runs fill a few hundred
+// kilobytes to a few megabytes, and a large page would hold two megabytes
+// of each piece whether they fill it or not. From then on every new piece
+// is asked for in large pages: a large table's runs would otherwise take a
+// fault for each 4 KB.
 constexpr std::size_t kSmallPagePieces = 2;
 // Emptied pieces kept for the next runs: closing and opening the tables
 // again (a refresh of the chart) reads the same tables into them rather
@@ -35,12 +35,12 @@ struct Pieces {
     std::unordered_map<std::uintptr_t, std::uint32_t> used;  // piece → its blocks in use, a bit each
     std::size_t spare = 0;  // emptied pieces kept (their mask 0)
     // The pieces mapped in small pages, which a large table's runs pass by.
-    std::array<std::uintptr_t, kSmallPagePieces> small{};
-    bool isSmall(std::uintptr_t base) const { return std::find(small.begin(), small.end(), base) != small.end(); }
+    std::unordered_set<std::uintptr_t> small;
+    bool isSmall(std::uintptr_t base) const { return small.count(base) != 0; }
     // The piece leaves (its address may be mapped again, in large pages).
     void erase(std::unordered_map<std::uintptr_t, std::uint32_t>::iterator it)
     {
-        std::replace(small.begin(), small.end(), it->first, std::uintptr_t{0});
+        small.erase(it->first);
         used.erase(it);
     }
 };
@@ -74,6 +74,19 @@ void AskLargePages(void* p, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
     ::madvise(p, bytes, MADV_HUGEPAGE);  // a hint: where large pages are off, small ones serve
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// Said outright: where the system lays every aligned mapping in large pages
+// unasked, a piece of a few runs would hold two megabytes all the same, and
+// the kernel's background merging would fill a piece handed back in part.
+void AskSmallPages(void* p, std::size_t bytes)
+{
+#ifdef MADV_NOHUGEPAGE
+    ::madvise(p, bytes, MADV_NOHUGEPAGE);
 #else
     (void)p;
     (void)bytes;
@@ -151,7 +164,6 @@ void* TakeLarge(std::size_t bytes)
     Pieces& all = AllPieces();
     ReclaimUntil(all, [&] { return all.spare >= pieces; });
     void* region = MapAligned(pieces * kPiece);
-    AskLargePages(region, pieces * kPiece);
     const std::vector<std::uintptr_t> moving = TakeEmptied(all, pieces, 0);
     for (std::size_t i = 0; i < moving.size(); ++i) {
         void* to = static_cast<char*>(region) + i * kPiece;
@@ -159,6 +171,14 @@ void* TakeLarge(std::size_t bytes)
             == MAP_FAILED)
             ::munmap(reinterpret_cast<void*>(moving[i]), kPiece);  // that part stays fresh
     }
+    // Large pages for the pieces the buffer fills, its last piece (filled in
+    // part) in small ones; asked once the pieces moved in are in place, as
+    // they come with what they were asked for before.
+    const std::size_t whole = bytes / kPiece;
+    if (whole > 0)
+        AskLargePages(region, whole * kPiece);
+    if (whole < pieces)
+        AskSmallPages(static_cast<char*>(region) + whole * kPiece, kPiece);
     return region;
 }
 
@@ -175,6 +195,8 @@ void GiveLarge(void* p, std::size_t bytes) noexcept
             for (; kept < pieces && all.spare < kSparePieces; ++kept) {
                 all.used.emplace(base + kept * kPiece, 0u);
                 ++all.spare;
+                if (kept == bytes / kPiece)  // the last piece, filled in part: in small pages
+                    all.small.insert(base + kept * kPiece);
             }
         } catch (...) {
         }
@@ -227,18 +249,19 @@ void* TakeRunMemory(std::size_t bytes)
         return found;
     void* p = MapAligned(kPiece);
     std::lock_guard lock(all.mutex);
-    const bool small = all.used.size() < kSmallPagePieces && !large;
-    if (!small)
+    if (large)
         AskLargePages(p, kPiece);
+    else
+        AskSmallPages(p, kPiece);
     try {
         all.used.emplace(reinterpret_cast<std::uintptr_t>(p), want);
+        if (!large)
+            all.small.insert(reinterpret_cast<std::uintptr_t>(p));
     } catch (...) {
+        all.used.erase(reinterpret_cast<std::uintptr_t>(p));
         ::munmap(p, kPiece);
         throw;
     }
-    if (small)
-        if (auto free = std::find(all.small.begin(), all.small.end(), std::uintptr_t{0}); free != all.small.end())
-            *free = reinterpret_cast<std::uintptr_t>(p);
     return p;
 }
 
@@ -281,6 +304,32 @@ void GiveBackSpareRecordMemory()
     constexpr std::size_t kStaying = 2;  // the next few runs or gathered writes
     for (std::uintptr_t base : TakeEmptied(AllPieces(), SIZE_MAX, kStaying))
         ::munmap(reinterpret_cast<void*>(base), kPiece);
+    // The pages of every free block go back too: of a piece in large pages
+    // the free blocks were held whole, and of any piece those a run used
+    // and gave back stay held until a run is laid there again. A piece
+    // given back in part is in small pages from now (the kernel's background
+    // merging would otherwise fill it again), but new runs are still laid
+    // there rather than in a fresh piece: past the start a few faults cost
+    // less than two more megabytes held. Under the lock, so
+    // that no block is handed out between the look and the giving back.
+    Pieces& all = AllPieces();
+    std::lock_guard lock(all.mutex);
+    for (const auto& [base, mask] : all.used) {
+        if (mask == BlockMask(kBlocks))
+            continue;
+        AskSmallPages(reinterpret_cast<void*>(base), kPiece);
+        for (unsigned at = 0; at < kBlocks;) {
+            if (mask & (1u << at)) {
+                ++at;
+                continue;
+            }
+            unsigned end = at + 1;
+            while (end < kBlocks && !(mask & (1u << end)))
+                ++end;
+            ::madvise(reinterpret_cast<void*>(base + at * kBlock), (end - at) * kBlock, MADV_DONTNEED);
+            at = end;
+        }
+    }
 }
 
 }  // namespace tw::db

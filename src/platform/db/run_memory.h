@@ -8,8 +8,9 @@
 // never touched, every 4 KB page of it is one fault taken inside the read,
 // and on some machines (virtual ones above all) those faults were most of
 // the start's system time. This memory comes in 2 MB pieces that the kernel
-// may back with large pages (one fault per piece), and what is given back
-// is kept for the next table's runs rather than returned page by page.
+// may back with large pages (one fault per piece) where a large table's
+// runs fill them, and what is given back is kept for the next table's runs
+// rather than returned page by page until the start is over.
 // Buffers under 64 KB come from the ordinary heap.
 
 #include <cstddef>
@@ -69,8 +70,8 @@ using RecordBytes = std::vector<std::uint8_t, RunAllocator<std::uint8_t>>;
 namespace tw::db {
 
 // Returns the emptied pieces kept for the next runs to the system, all but
-// a couple: for when a burst of reading is over (a start), so that the
-// program at rest does not hold them.
+// a couple, and the pages of every block not in use: for when a burst of
+// reading is over (a start), so that the program at rest does not hold them.
 void GiveBackSpareRecordMemory();
 
 }  // namespace tw::db

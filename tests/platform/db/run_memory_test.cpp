@@ -1,11 +1,17 @@
 // Memory for runs of records: what is handed out is the caller's alone until
 // given back, whatever the sizes and threads, and comes back for reuse.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +131,117 @@ TEST(RunMemory, ALargeTablesRunsPassThePiecesInSmallPages)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LargeTableRunsPassTheFirstPieces(), ::testing::ExitedWithCode(0), "")
         << "a large table's run was laid into a piece in small pages";
+}
+
+constexpr std::size_t kPiece = std::size_t{2} << 20;
+constexpr std::size_t kBlock = std::size_t{128} << 10;
+
+// The kernel's flags of the mapping that holds p: "hg" asked for large
+// pages, "nh" asked for small ones (/proc/self/smaps).
+std::string PageFlags(const void* p)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+            inside = from <= at && at < to;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) {
+            std::string flags;
+            for (std::istringstream words(line.substr(8)); words >> line;)
+                if (line == "hg" || line == "nh")
+                    flags += (flags.empty() ? "" : " ") + line;
+            return flags.empty() ? "-" : flags;
+        }
+    }
+    return "not mapped";
+}
+
+bool LargePagesKnown()
+{
+    return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+}
+
+// Each case in a process of its own: the pieces and the mode are the
+// process's. It says what it found wrong and ends 1.
+void Fail(const char* what, const std::string& found)
+{
+    std::fprintf(stderr, "%s: %s\n", what, found.c_str());
+    std::exit(1);
+}
+
+// Large pages hold two megabytes whether or not the runs fill them: only
+// pieces a large table's runs fill are asked for in them. A middling
+// schedule's runs, in more pieces than the first two, stay in small pages
+// (said outright, for systems that lay every mapping in large pages
+// unasked), and so does the last piece of a buffer of several pieces that
+// it fills only in part.
+void LargePagesOnlyWhereALargeTableFillsThem()
+{
+    std::vector<void*> runs;
+    for (std::size_t i = 0; i < 3 * (kPiece / kBlock); ++i) {  // three pieces
+        runs.push_back(TakeRunMemory(kBlock));
+        if (const std::string flags = PageFlags(runs.back()); flags != "nh")
+            Fail("a run of a small table in a piece not said to be in small pages", flags);
+    }
+    // A table loaded whole of 2.5 MB: its first piece is filled, its last not.
+    auto* whole = static_cast<char*>(TakeRunMemory(kPiece + kPiece / 4));
+    if (const std::string flags = PageFlags(whole); flags != "hg")
+        Fail("the piece a whole table fills is not in large pages", flags);
+    if (const std::string flags = PageFlags(whole + kPiece); flags != "nh")
+        Fail("the piece a whole table fills a quarter of is not in small pages", flags);
+    GiveRunMemory(whole, kPiece + kPiece / 4);
+    ExpectRunBytes(std::size_t{25} << 20);
+    void* large = TakeRunMemory(kBlock);
+    if (const std::string flags = PageFlags(large); flags != "hg")
+        Fail("a large table's run is not in large pages", flags);
+    std::exit(0);
+}
+
+// Once the start is over the pages of every free block are given back,
+// those of a piece in large pages too, and what is held stays as it was.
+void FreeBlocksPagesGoBackOnceTheStartIsOver()
+{
+    ExpectRunBytes(std::size_t{25} << 20);  // pieces in large pages
+    std::vector<char*> runs;
+    for (std::size_t i = 0; i < kPiece / kBlock; ++i) {
+        runs.push_back(static_cast<char*>(TakeRunMemory(kBlock)));
+        std::memset(runs.back(), static_cast<int>('a' + i), kBlock);
+    }
+    for (std::size_t i = 1; i < runs.size(); i += 2)  // every other block given back
+        GiveRunMemory(runs[i], kBlock);
+    GiveBackSpareRecordMemory();
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present(kBlock / page);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (mincore(runs[i], kBlock, present.data()) != 0)
+            Fail("mincore failed on a block", std::to_string(i));
+        std::size_t resident = 0;
+        for (unsigned char p : present)
+            resident += p & 1;
+        if (i % 2 == 1 && resident != 0)
+            Fail("pages of a free block still held, block", std::to_string(i) + ": " + std::to_string(resident));
+        if (i % 2 == 0 && (runs[i][0] != static_cast<char>('a' + i) || runs[i][kBlock - 1] != runs[i][0]))
+            Fail("a block in use lost its bytes", std::to_string(i));
+    }
+    if (const std::string flags = PageFlags(runs[0]); flags != "nh")
+        Fail("a piece given back in part may be filled again by the kernel's merging", flags);
+    std::exit(0);
+}
+
+TEST(RunMemory, LargePagesOnlyWhereTheyAreFilledAndFreeBlocksGoBackAfterTheStart)
+{
+    if (!LargePagesKnown())
+        GTEST_SKIP() << "this kernel has no large pages to ask for";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LargePagesOnlyWhereALargeTableFillsThem(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(FreeBlocksPagesGoBackOnceTheStartIsOver(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
