@@ -34,7 +34,9 @@ struct Pieces {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, std::uint32_t> used;  // piece → its blocks in use, a bit each
     std::size_t spare = 0;  // emptied pieces kept (their mask 0)
-    // The pieces mapped in small pages, which a large table's runs pass by.
+    // The pieces asked for in small pages when they were mapped (before a
+    // large table was read, or the last of a buffer filled in part), which
+    // a large table's runs pass by.
     std::unordered_set<std::uintptr_t> small;
     bool isSmall(std::uintptr_t base) const { return small.count(base) != 0; }
     // The piece leaves (its address may be mapped again, in large pages).
@@ -301,7 +303,7 @@ namespace tw::db {
 void GiveBackSpareRecordMemory()
 {
     using namespace detail;
-    constexpr std::size_t kStaying = 2;  // the next few runs or gathered writes
+    constexpr std::size_t kStaying = 2;  // mapped for the next few runs or gathered writes
     for (std::uintptr_t base : TakeEmptied(AllPieces(), SIZE_MAX, kStaying))
         ::munmap(reinterpret_cast<void*>(base), kPiece);
     // The pages of every free block go back too: of a piece in large pages
@@ -310,8 +312,8 @@ void GiveBackSpareRecordMemory()
     // given back in part is in small pages from now (the kernel's background
     // merging would otherwise fill it again), but new runs are still laid
     // there rather than in a fresh piece: past the start a few faults cost
-    // less than two more megabytes held. Under the lock, so
-    // that no block is handed out between the look and the giving back.
+    // less than two more megabytes held. Under the lock, so that no block
+    // is handed out between the look and the giving back.
     Pieces& all = AllPieces();
     std::lock_guard lock(all.mutex);
     for (const auto& [base, mask] : all.used) {
