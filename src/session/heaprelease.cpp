@@ -9,6 +9,10 @@
 #include <malloc.h>
 #endif
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace tw::app {
 
 namespace {
@@ -23,10 +27,25 @@ constexpr int kKeptTopBytes = 4 * 1024 * 1024;
 // as it is, since what a trim gives back it would only fault in again.
 bool g_heapPolicy = false;
 
+// Large pages for what asks for them alone, the table engine's runs of a
+// large table: where the system lays every aligned stretch of memory in them
+// unasked, the heap and every mapping of 2 MB or more would hold whole
+// large pages, filled or not. Kernels before 6.18 refuse the exception and
+// keep the system's setting. (Programs started from this one, such as a
+// browser for the help, inherit it.)
+void LargePagesOnlyWhereAsked()
+{
+#if defined(__linux__) && defined(PR_SET_THP_DISABLE)
+    constexpr unsigned long kExceptAsked = 1 << 1;  // PR_THP_DISABLE_EXCEPT_ADVISED
+    prctl(PR_SET_THP_DISABLE, 1, kExceptAsked, 0, 0);
+#endif
+}
+
 }  // namespace
 
 void KeepLargeBlocksApart()
 {
+    LargePagesOnlyWhereAsked();
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(memory::kMappedApartFromBytes));
     mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);

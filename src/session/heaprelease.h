@@ -10,7 +10,8 @@
 
 namespace tw::app {
 
-// Once, before anything is allocated in earnest.
+// Once, before anything is allocated in earnest; large pages from then on
+// only for what asks for them.
 void KeepLargeBlocksApart();
 
 // Gives the heap's free pages, and the emptied pieces of the table engine's
