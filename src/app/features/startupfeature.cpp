@@ -196,6 +196,9 @@ void StartupFeature::PrepareFirstAdd()
     const data::MainScreenState& state = context_.Session.State;
     if (!state.TablesOpen || state.TablesBusy)
         return;
+    // First: a build's sort of a working copy never drawn before replaces
+    // its file, and the look-ups below are of the file it leaves.
+    units_.Chart.BuildAheadOfFirstSave();
     context_.Session.PrepareLookupsOfAdd();
 }
 

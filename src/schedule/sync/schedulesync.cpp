@@ -557,6 +557,8 @@ void ScheduleSync::KeepLevelsThrough(const std::function<void()>& change)
                                      std::pair{&removed_, removed}})
         if (was)
             TakeLevel(*level, t_.ChartsTable5, t_.IChartsTable);
+    if (pushed)
+        NoteChartsPushed();
 }
 
 bool ScheduleSync::PushChartUpdates()
@@ -635,8 +637,10 @@ void ScheduleSync::PushLocked(const PushLevel& before, const std::set<std::int32
                 PushTaskList(tasksFew ? &changed : nullptr);
         });
         // A record left for a question keeps the pair apart.
-        if (charts && !desk_.left)
+        if (charts && !desk_.left) {
             TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
+            NoteChartsPushed();
+        }
         if (tasks && !desk_.left)
             TakeLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
     }
@@ -782,7 +786,50 @@ void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys)
 {
     data::BusyScope busy(state_);
     t_.ChartsTable2.refresh();
+    const bool levelAfter = LevelButFor(keys);
     WriteWithHeldRows([&] { PushChartItems(&keys); });
+    // A record left for a question keeps the pair apart.
+    if (levelAfter && !desk_.left) {
+        TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
+        NoteChartsPushed();
+    }
+}
+
+bool ScheduleSync::LevelButFor(const std::set<std::int32_t>& keys)
+{
+    if (!pushedCharts_)
+        return false;
+    const std::optional<ChangeStamp> shared = ReadChangeStamp(t_.IChartsTable);
+    if (!shared || *shared != (*pushedCharts_)[1])
+        return false;
+    db::Table& working = t_.ChartsTable5;
+    working.refresh();
+    const std::optional<std::vector<std::uint32_t>> written = working.writtenSince(pushedChartsMark_);
+    if (!written)
+        return false;
+    const std::set<std::uint32_t> records(written->begin(), written->end());
+    if (records.size() > keys.size())
+        return false;
+    const int keyField = working.fieldIndex("CHARTSID");
+    for (const std::uint32_t recNo : records) {
+        try {
+            working.goTo(recNo);
+        } catch (const db::DbError&) {
+            return false;  // deleted: the shared twin stays
+        }
+        if (keys.count(working.field(keyField).asInteger()) == 0)
+            return false;
+    }
+    // The push looks its records up in this view: one it cannot see stays unwritten.
+    for (const std::int32_t key : keys)
+        if (!LocateKey(t_.ChartsTable2, key))
+            return false;
+    return true;
+}
+
+void ScheduleSync::NoteChartsPushed()
+{
+    pushedChartsMark_ = t_.ChartsTable5.changeMark();
 }
 
 void ScheduleSync::WriteWithHeldRows(const std::function<void()>& push)
@@ -947,6 +994,7 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             levelOnceRemoved_.reset();
             if (level) {
                 pushedCharts_ = pulledCharts_;
+                NoteChartsPushed();
                 removed_ = pulledCharts_;
             } else if (levelOnceRemoved) {
                 levelOnceRemoved_ = pulledCharts_;
@@ -1064,6 +1112,7 @@ bool ScheduleSync::RemoveObsoleteTasks()
         TakeLevel(removed_, t_.ChartsTable5, t_.IChartsTable);
         if (levelOnceRemoved) {
             pushedCharts_ = removed_;
+            NoteChartsPushed();
             pulledCharts_ = removed_;
         }
     });

@@ -266,6 +266,16 @@ private:
     // The pushes' work, under the lock.
     void PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed);
     void PushRecordsLocked(const std::set<std::int32_t>& keys);
+    // True when the working schedule items and their shared twins were level
+    // but for these working records: the shared table is as the last level
+    // left it, and every working record this process wrote since is one of
+    // them. A push of them then leaves the pair level again, as a push of the
+    // whole working copy would, so that the next add compares its own records
+    // only (a write-back's or a drag's push, a made schedule's times put right).
+    bool LevelButFor(const std::set<std::int32_t>& keys);
+    // pushedCharts_ was just taken: what this process had written to the
+    // working copy then is noted beside it.
+    void NoteChartsPushed();
     // A working table and its shared twin as one operation last left them.
     using Level = std::optional<std::array<ChangeStamp, 2>>;
     // True when neither table changed since level was taken; otherwise the
@@ -283,6 +293,7 @@ private:
     // them: while neither table of a pair has changed since, doing it again
     // would change nothing.
     Level pushedCharts_, pushedTasks_, pulledCharts_, pulledTasks_, removed_;
+    db::Table::ChangeMark pushedChartsMark_;
     // The forced pull's level, for the removal of obsolete items to take up
     // when the working keys it removes are all that kept the pair apart.
     Level levelOnceRemoved_;

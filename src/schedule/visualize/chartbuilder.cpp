@@ -309,9 +309,26 @@ bool ChartBuilder::BuildChartAfterTasksSaved()
 // under way.
 bool ChartBuilder::Joinable() const
 {
+    return lastBuild_.Valid && JoinableSettings();
+}
+
+bool ChartBuilder::JoinableSettings() const
+{
     const PageControls& controls = ctx_.Controls;
-    return lastBuild_.Valid && controls.ShowJobsOnly == 1 && controls.ChartSortBy != kSortByDependentGroup
+    return controls.ShowJobsOnly == 1 && controls.ChartSortBy != kSortByDependentGroup
         && ctx_.Chart.Offsets.empty() && ctx_.RAC.SelectedAllocationCount() == 0 && !ctx_.State.NudgePending;
+}
+
+bool ChartBuilder::BuildAheadOfFirstSave()
+{
+    // A chart any build made is left as it is; one a saved task could not
+    // join would be cleared and built again by that save anyway.
+    if (lastBuild_.Valid || ctx_.RAC.Count() != 0 || !ctx_.Chart.ChartBars.empty() || !JoinableSettings()
+        || ctx_.State.InsertTimePending || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
+        || !ctx_.Tables.ChartsTable3.active())
+        return false;
+    BuildChart(false);
+    return true;
 }
 
 // A whole build walks the records in their sorted order and makes a row for

@@ -44,6 +44,13 @@ public:
     // rows (the first task added on that page then costs what the next ones
     // do); otherwise it is cleared. True when it was kept.
     bool SaveAllocationsKeepingChart();
+    // The chart behind another page that no build has made yet (the start
+    // showed another page, or leaving the chart had to clear it), built whole when the first saved task could
+    // join it in place: called while nobody waits, so that the first task
+    // added costs what the next ones do instead of paying for the whole
+    // build (and, on a schedule a generator or an import wrote, the working
+    // copy's first sort). True when it built.
+    bool BuildAheadOfFirstSave();
     // How many builds made the chart whole, on an empty chart, so far.
     int WholeBuilds() const { return wholeBuilds_; }
     void UpdateJobSummaries();
@@ -97,6 +104,8 @@ private:
     void ClearAllocations();
     bool AddSavedTaskInPlace();
     bool Joinable() const;
+    // The controls and state under which a saved task can join a chart.
+    bool JoinableSettings() const;
     std::string RowCaption(const WorkFields& fields);
 
     VisualizeContext& ctx_;

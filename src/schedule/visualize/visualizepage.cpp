@@ -434,7 +434,19 @@ void TVisualizePage::SaveAndClearAllocations(bool recompute)
 
 void TVisualizePage::SaveAllocationsKeepingChart()
 {
-    Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
+    bool kept = true;
+    Run([&] { kept = page_->Builder.SaveAllocationsKeepingChart(); });
+    // A chart the write-back had to clear (it put right times the records
+    // held, as those of a schedule a generator wrote) is built again once
+    // the page in front is drawn, not by the first task saved there.
+    if (!kept)
+        QTimer::singleShot(0, this, [this] { BuildAheadOfFirstSave(); });
+}
+
+void TVisualizePage::BuildAheadOfFirstSave()
+{
+    if (!isVisible())
+        Run([&] { page_->Builder.BuildAheadOfFirstSave(); });
 }
 
 bool TVisualizePage::GestureUnderWay() const

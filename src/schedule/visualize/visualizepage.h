@@ -84,6 +84,8 @@ public:
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();
+    // See ChartBuilder::BuildAheadOfFirstSave; nothing while the page is shown.
+    void BuildAheadOfFirstSave();
     // The user is in the middle of a gesture on the chart or its buttons: a
     // bar or the period held under the mouse (or a handler of the chart's
     // still running, its box or editor open), or a nudge, zoom or align

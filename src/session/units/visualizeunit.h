@@ -32,6 +32,10 @@ public:
     // keeps its rows when the next saved task can join them in place, and is
     // cleared otherwise.
     virtual void SaveAllocationsKeepingChart() = 0;
+    // The chart behind another page, when no build made it yet, built while
+    // nobody waits, so that the first task saved joins it as the next ones
+    // do (see ChartBuilder::BuildAheadOfFirstSave).
+    virtual void BuildAheadOfFirstSave() = 0;
     // The bars went under the records: dropped without writing back, and
     // built again from the records.
     virtual void RebuildFromRecords() = 0;

@@ -143,6 +143,11 @@ void VisualizeFeature::SaveAllocationsKeepingChart()
     page_->SaveAllocationsKeepingChart();
 }
 
+void VisualizeFeature::BuildAheadOfFirstSave()
+{
+    page_->BuildAheadOfFirstSave();
+}
+
 void VisualizeFeature::ReturnToEditedBar()
 {
     page_->ReturnToEditedBar();

@@ -49,6 +49,7 @@ public:
     void BuildChart(bool writeBack) override;
     void SaveAndClearAllocations(bool recompute) override;
     void SaveAllocationsKeepingChart() override;
+    void BuildAheadOfFirstSave() override;
     void RebuildFromRecords() override;
     void KeepChartPeriod() override;
     void ReturnToEditedBar() override;
