@@ -4,6 +4,7 @@
 // where it used to be cleared and built whole again by that first add. What
 // the user sees stays as it was: the grids' rows in their order, and the
 // chart's rows, behind the page and once the Visualize page is shown again.
+// The same holds for the first add after a start, whatever the schedule.
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "app/mainscreen.h"
@@ -11,6 +12,9 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/db/table.h"
+#include "data/updatecount.h"
+#include "session/appsession.h"
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "tasks/addtaskform.h"
@@ -28,9 +32,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tw::app {
@@ -120,6 +127,180 @@ TEST_F(FirstAddTest, TheFirstAddAfterLeavingTheChartJoinsItAsTheNextOnesDo)
     EXPECT_EQ(ChartRows(), rows);
     ClickTab(TMainScreen::SelectPage);
     EXPECT_EQ(Grids(), grids);
+}
+
+// Key -> description, start and end of every schedule item of a table file,
+// read as another program reads it.
+using ItemTimes = std::map<std::int32_t, std::tuple<std::string, double, double>>;
+ItemTimes ReadItems(const std::string& folder, const char* file)
+{
+    db::Table t;
+    t.setFolder(folder);
+    t.setTableName(file);
+    t.open();
+    ItemTimes items;
+    for (t.first(); !t.eof(); t.next())
+        items[t.fieldByName("CHARTSID").asInteger()] = {t.fieldByName("DESC").asString(),
+                                                        t.fieldByName("SD").asFloat(), t.fieldByName("ED").asFloat()};
+    t.close();
+    return items;
+}
+
+// Changes every record of a table file as another program would, in one write.
+void EditEvery(const std::string& folder, const char* file, const std::function<void(db::Table&, int)>& change)
+{
+    db::Table t;
+    t.setFolder(folder);
+    t.setTableName(file);
+    t.open();
+    db::WriteBatch batch;
+    int i = 0;
+    for (t.first(); !t.eof(); t.next(), ++i) {
+        t.edit();
+        change(t, i);
+        t.post();
+    }
+    batch.commit();
+    t.close();
+}
+
+// The first task added after a start, in each case a schedule is found in,
+// does the small work of the adds after it: the working copy and the shared
+// table are level before it (its push compares and writes its own records
+// only, not every shared record), it writes no working record but its own
+// (the chart behind the page was built while nobody waited, and the add
+// joins it), and the tables read back hold every item in both copies alike,
+// the new one and the times a made schedule had put right among them.
+TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
+{
+    struct Case {
+        const char* name;
+        // Run on the schedule after the run that made it closed: the
+        // program folder and the shared schedule folder.
+        std::function<void(const std::string&, const std::string&)> between;
+        int startPage;
+    };
+    const auto nothing = [](const std::string&, const std::string&) {};
+    // Another workstation renamed two items (their counters raised as its
+    // push raises them) and deleted one.
+    const auto editedElsewhere = [](const std::string&, const std::string& schedule) {
+        db::Table t;
+        t.setFolder(schedule);
+        t.setTableName("ICharts.DBF");
+        t.open();
+        db::WriteBatch batch;
+        t.first();
+        for (int i = 0; i < 2 && !t.eof(); ++i, t.next()) {
+            t.edit();
+            t.fieldByName("DESC").setAsString(t.fieldByName("DESC").asString() + " (edited)");
+            t.fieldByName("UPDATE").setAsFloat(
+                data::NextUpdateCount(static_cast<float>(t.fieldByName("UPDATE").asFloat())));
+            t.post();
+        }
+        t.deleteRecord();
+        batch.commit();
+        t.close();
+    };
+    // As a generator writes a schedule: straight into both copies, each end
+    // a quarter of an hour past where the working time puts it, which the
+    // program puts right.
+    const auto made = [](const std::string& program, const std::string& schedule) {
+        const auto later = [](db::Table& t, int) {
+            t.fieldByName("ED").setAsFloat(t.fieldByName("ED").asFloat() + 0.25 / 24);
+        };
+        EditEvery(program, "Charts.DBF", later);
+        EditEvery(schedule, "ICharts.DBF", later);
+    };
+    const Case cases[] = {
+        {"used before, left on the chart", nothing, TMainScreen::SchedulePage},
+        {"used before, left on Add / Edit / Query", nothing, TMainScreen::SelectPage},
+        {"after another workstation's edits", editedElsewhere, TMainScreen::SchedulePage},
+        {"first start on a made schedule, on the chart", made, TMainScreen::SchedulePage},
+        {"first start on a made schedule, on Add / Edit / Query", made, TMainScreen::SelectPage},
+    };
+    locale::PinLocale("en_US");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ApplicationInUse application;
+        testing::FreshUser user;
+        testing::Recorder recorder;
+        const std::string program = user.ProgramFolder().toStdString();
+        const std::string schedule = program + "/Database";
+        {
+            TMainScreen first;
+            first.StartTimer();
+            ASSERT_TRUE(first.Session().State.TablesOpen);
+            examples::FillSampleSchedule(first, testing::SampleMonday());
+            first.Session().Flags.NoAutoBackup = true;
+            first.close();
+        }
+        c.between(program, schedule);
+
+        TMainScreen window;
+        window.StartTimer();
+        ASSERT_TRUE(window.Session().State.TablesOpen);
+        window.resize(1180, 760);
+        window.TabControl()->setCurrentIndex(c.startPage);
+        window.show();
+        window.StartClock()->stop();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 2000)) << "the started window did not become active";
+        db::Table& working = window.Session().Data().ChartsTable5;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return working.locateReady("TID"); }, 5000))
+            << "the start-up's work for the first add was not done";
+        if (c.startPage != TMainScreen::SelectPage)
+            testing::ClickTab(window, TMainScreen::SelectPage);
+        ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SelectPage);
+        QCoreApplication::processEvents();  // the page drawn, as the user sees it before a click
+
+        TVisualizePage* chart = window.Features().Visualize->Page();
+        const int builds = chart->WholeChartBuilds();
+        EXPECT_TRUE(window.Session().Sync().LevelBeforeChange().Charts.has_value())
+            << "the first add compares every shared record";
+        const std::set<std::int32_t> keysBefore = [&] {
+            std::set<std::int32_t> keys;
+            for (const auto& [key, item] : ReadItems(program, "Charts.DBF"))
+                keys.insert(key);
+            return keys;
+        }();
+        const db::Table::ChangeMark mark = working.changeMark();
+
+        TQueryPage* query = window.Features().Query->Page();
+        auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+        ASSERT_NE(navigator, nullptr);
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        ASSERT_TRUE(editor->isVisible());
+        testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+        ASSERT_FALSE(editor->isVisible()) << "the task was not added";
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+
+        EXPECT_EQ(chart->WholeChartBuilds(), builds) << "the first add built the whole chart";
+        const auto written = working.writtenSince(mark);
+        EXPECT_TRUE(written.has_value()) << "the first add rewrote the working copy";
+        if (written)
+            EXPECT_EQ(std::set<std::uint32_t>(written->begin(), written->end()).size(), 1u)
+                << "working records written by the first add";
+
+        // Read back: the new item in both copies, both copies alike.
+        const ItemTimes here = ReadItems(program, "Charts.DBF");
+        EXPECT_EQ(here.size(), keysBefore.size() + 1);
+        EXPECT_EQ(ReadItems(schedule, "ICharts.DBF"), here);
+        std::set<std::int32_t> added;
+        for (const auto& [key, item] : here)
+            if (keysBefore.count(key) == 0)
+                added.insert(key);
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(ReadItems(schedule, "ITasks.dbf").count(*added.begin()), 1u);
+
+        // The chart behind the page holds what the Visualize page's own build shows.
+        const std::vector<std::string> behind = testing::ChartRowNames(*chart->RAC());
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+        EXPECT_EQ(testing::ChartRowNames(*chart->RAC()), behind);
+        window.Session().Flags.NoAutoBackup = true;
+        window.close();
+    }
 }
 
 }  // namespace
