@@ -773,6 +773,82 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
     }
 }
 
+// A push of chosen items that covers every working record written since the
+// copies were last level leaves them level again (a write-back's, a drag's,
+// a made schedule's times put right): the next add compares its own records
+// only. Anything else written since keeps them apart, and the next push then
+// compares every record; either way the other workstation gets every change.
+TEST(PushOfChosenItems, LeavesTheCopiesLevelOnlyWhenItCoversEverythingWrittenSince)
+{
+    struct Case {
+        const char* name;
+        // Run on A (and B) after they were level; then A pushes {1, 2}.
+        std::function<void(Workstation& a, Workstation& b)> change;
+        bool level;
+    };
+    const Case cases[] = {
+        {"only the pushed items written",
+         [](Workstation& a, Workstation&) {
+             PutItem(a.ChartsTable5, {1, "moved on A", 2.0f});
+             PutItem(a.ChartsTable5, {2, "moved on A", 2.0f});
+         },
+         true},
+        {"another item written besides",
+         [](Workstation& a, Workstation&) {
+             PutItem(a.ChartsTable5, {1, "moved on A", 2.0f});
+             PutItem(a.ChartsTable5, {3, "moved on A", 2.0f});
+         },
+         false},
+        {"the shared table written elsewhere",
+         [](Workstation& a, Workstation& b) {
+             PutItem(a.ChartsTable5, {1, "moved on A", 2.0f});
+             PutItem(b.ChartsTable5, {3, "moved on B", 2.0f});
+             ASSERT_TRUE(b.sync.PushChartRecords({3}));
+         },
+         false},
+    };
+    const auto items = [](db::Table& t) {
+        std::map<std::int32_t, std::string> out;
+        t.refresh();
+        for (t.first(); !t.eof(); t.next())
+            out[t.fieldByName("CHARTSID").asInteger()] = t.fieldByName("DESC").asString();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder shared, progA, progB;
+        CreateScheduleFolder(shared.path());
+        CreateProgramFolder(progA.path());
+        CreateProgramFolder(progB.path());
+        Workstation a(progA.path(), shared.path());
+        Workstation b(progB.path(), shared.path());
+        for (int k = 1; k <= 3; ++k) {
+            PutItem(a.ChartsTable5, {k, "task " + std::to_string(k), 1.1f});
+            PutItem(a.TasksTable3, {k, "task " + std::to_string(k), 1.1f});
+        }
+        ASSERT_TRUE(a.sync.PushChartUpdates());
+        ASSERT_TRUE(b.sync.PullChartUpdates(true));
+        ASSERT_TRUE(a.sync.LevelBeforeChange().Charts.has_value());
+
+        c.change(a, b);
+        ASSERT_TRUE(a.sync.PushChartRecords({1, 2}));
+        EXPECT_EQ(a.sync.LevelBeforeChange().Charts.has_value(), c.level);
+        // The next add's push: whatever it compared, every change is shared.
+        const ScheduleSync::PushLevel level = a.sync.LevelBeforeChange();
+        PutItem(a.ChartsTable5, {4, "added on A", 2.0f});
+        PutItem(a.TasksTable3, {4, "added on A", 2.0f});
+        ASSERT_TRUE(a.sync.PushChartUpdates(level, {4}));
+        for (Workstation* ws : {&a, &b}) {
+            ws->sync.RemoveObsoleteTasks();
+            ws->sync.PullChartUpdates(false);
+        }
+        EXPECT_EQ(items(b.ChartsTable5), items(a.ChartsTable5));
+        CursorForWork open(b.IChartsTable);
+        EXPECT_EQ(items(b.IChartsTable), items(a.ChartsTable5));
+        EXPECT_TRUE(a.ui.Messages.empty());
+    }
+}
+
 // The records a write-back wrote go out by their keys alone: an item written
 // back here reaches the shared table, one that another workstation changed
 // since the two were last in step keeps that change, and a key that is no
