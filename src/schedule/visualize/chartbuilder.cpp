@@ -327,7 +327,12 @@ bool ChartBuilder::BuildAheadOfFirstSave()
         || ctx_.State.InsertTimePending || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
         || !ctx_.Tables.ChartsTable3.active())
         return false;
+    const int sorts = sorts_;
     BuildChart(false);
+    // The sort moved the records under the grids of the page in front, which
+    // no save or page change reads afresh this time.
+    if (sorts_ != sorts)
+        ctx_.Pages.ApplyCustomerQuery();
     return true;
 }
 
@@ -787,6 +792,7 @@ void ChartBuilder::SortWorkTables()
             t->close();
         }
         try {
+            ++sorts_;
             db::SortTableKeptInOrder(file.parent_path().string(), file.filename().string(), fields);
         } catch (const db::DbError& e) {
             ctx_.UI.ShowMessage(e.what(), "Dbi error", data::MessageIcon::Stop);

@@ -115,6 +115,7 @@ private:
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;
     int wholeBuilds_ = 0;
+    int sorts_ = 0;  // sorts of the working copy so far
 };
 
 }  // namespace tw::visualize

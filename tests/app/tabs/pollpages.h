@@ -22,6 +22,7 @@ public:
     void Attach() override { Unasked("Attach"); }
     void RebuildFromRecords() override { Unasked("RebuildFromRecords"); }
     void SaveAllocationsKeepingChart() override { Unasked("SaveAllocationsKeepingChart"); }
+    void BuildAheadOfFirstSave() override { Unasked("BuildAheadOfFirstSave"); }
     void KeepChartPeriod() override { Unasked("KeepChartPeriod"); }
     void ReturnToEditedBar() override { Unasked("ReturnToEditedBar"); }
     void ShowTaskStatusBar() override { Unasked("ShowTaskStatusBar"); }
