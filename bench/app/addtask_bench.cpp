@@ -32,11 +32,14 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,11 +188,13 @@ BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillis
 // it (the hook's figure is the benchmark's time). What a start leaves to be
 // built on the first write of a session shows here, and no window of the
 // benchmark's own process has warmed it; BM_AddATask shows the adds after
-// it. Args: tasks; items another workstation renamed (and one it deleted)
-// before each start, which the start pulls (0: none, the start finds the
-// schedule as it was left). "start_ms" is the program's start to its first
-// painted window, "flush_ms" the add's time in flushes to disk (the disk's
-// share of it).
+// it. Args: tasks; the case the start finds the schedule in: 0 as the
+// program's last session left it (used before), 1 after another
+// workstation renamed 20 items of it and deleted one (the start pulls
+// them), 2 as a generator wrote it, never opened by the program (its first
+// start: the working copy never sorted for the chart, its times not yet put
+// right). "start_ms" is the program's start to its first painted window,
+// "flush_ms" the add's time in flushes to disk (the disk's share of it).
 // The schedule of BM_FirstAddAfterStart, made in a process of its own (see
 // bench::MakeInOwnProcess) on the user's folders the environment names.
 const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
@@ -204,19 +209,52 @@ const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
     return true;
 });
 
+enum class StartCase { UsedBefore, EditedElsewhere, FirstStart };
+
 struct StartedSchedule {
-    explicit StartedSchedule(int tasks)
+    StartedSchedule(int tasks, StartCase startCase) : startCase(startCase)
     {
+        made = bench::MakeInOwnProcess(QString::number(tasks), user.ConfigFolder(), user.DataFolder());
+        if (made && startCase == StartCase::FirstStart) {
+            // Each round starts on the schedule as made: kept aside, put
+            // back in the same place (the database keeps its folder's name).
+            made = CopyFolder(user.ConfigFolder(), asMade.path() + QStringLiteral("/config"))
+                   && CopyFolder(user.DataFolder(), asMade.path() + QStringLiteral("/data"));
+            return;
+        }
         // The program's own first start draws every task and closes, as a
         // user's earlier sessions have left the schedule.
-        made = bench::MakeInOwnProcess(QString::number(tasks), user.ConfigFolder(), user.DataFolder())
-               && (first = Run("page:Add / Edit / Query|tick:RestrictToActive|page:Visualize")).ok;
+        made = made && (first = Run("page:Add / Edit / Query|tick:RestrictToActive|page:Visualize")).ok;
+    }
+    // Before each round: the schedule as the round's case wants it.
+    void Prepare() const
+    {
+        if (startCase == StartCase::EditedElsewhere)
+            bench::ChangeElsewhere((user.ProgramFolder() + QStringLiteral("/Database")).toStdString(), 20, 1);
+        if (startCase == StartCase::FirstStart) {
+            CopyFolder(asMade.path() + QStringLiteral("/config"), user.ConfigFolder());
+            CopyFolder(asMade.path() + QStringLiteral("/data"), user.DataFolder());
+            // On disk before the start, as a user's schedule is: the add's
+            // first flush would otherwise write out the whole copy.
+            ::sync();
+        }
     }
     bench::ProgramRun Run(const QString& steps) const
     {
         return bench::RunProgram(user.ConfigFolder(), user.DataFolder(), steps);
     }
+    // Replaces to with a copy of from.
+    static bool CopyFolder(const QString& from, const QString& to)
+    {
+        std::error_code error;
+        std::filesystem::remove_all(to.toStdString(), error);
+        std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive,
+                              error);
+        return !error;
+    }
     testing::FreshUser user;
+    StartCase startCase;
+    QTemporaryDir asMade;
     bool made = false;
     bench::ProgramRun first;
 };
@@ -227,27 +265,32 @@ void BM_FirstAddAfterStart(benchmark::State& state)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     locale::PinLocale("en_US");
     const int tasks = static_cast<int>(state.range(0));
-    static std::map<int, std::unique_ptr<StartedSchedule>> schedules;
-    auto& schedule = schedules[tasks];
-    if (!schedule)
-        schedule = std::make_unique<StartedSchedule>(tasks);
+    const auto startCase = static_cast<StartCase>(state.range(1));
+    // One schedule at a time: the previous case's goes first.
+    static std::unique_ptr<StartedSchedule> schedule;
+    static std::pair<int, StartCase> made;
+    if (!schedule || made != std::pair{tasks, startCase}) {
+        schedule.reset();
+        schedule = std::make_unique<StartedSchedule>(tasks, startCase);
+        made = {tasks, startCase};
+    }
     if (!schedule->made) {
         static std::string why;
         why = "the schedule was not made, or the program's first start failed: " + schedule->first.Tail();
         state.SkipWithError(why.c_str());
         return;
     }
-    // Mondays beyond the schedule, a week apart, so that the overlap check passes.
-    static QDate monday(2090, 1, 2);
+    // Mondays beyond the schedule, a week apart, so that the overlap check
+    // passes (each round of a first start starts on the schedule as made).
+    QDate monday(2090, 1, 2);
     while (monday.dayOfWeek() != Qt::Monday)
         monday = monday.addDays(1);
     double start = 0, flushes = 0;
     for (auto _ : state) {
-        if (state.range(1) > 0)
-            bench::ChangeElsewhere((schedule->user.ProgramFolder() + QStringLiteral("/Database")).toStdString(),
-                                   static_cast<int>(state.range(1)), 1);
+        schedule->Prepare();
         const QString add = QStringLiteral("add:") + monday.toString(Qt::ISODate);
-        monday = monday.addDays(7);
+        if (startCase != StartCase::FirstStart)
+            monday = monday.addDays(7);
         const bench::ProgramRun run = schedule->Run(QStringLiteral("tab:Add / Edit / Query|") + add);
         const double waited = run.Value(add, QStringLiteral("waited"));
         if (!run.ok || waited < 0) {
@@ -265,9 +308,8 @@ void BM_FirstAddAfterStart(benchmark::State& state)
     state.counters["flush_ms"] = flushes / rounds;
 }
 BENCHMARK(BM_FirstAddAfterStart)
-    ->ArgNames({"tasks", "edited_elsewhere"})
-    ->Args({20000, 0})
-    ->Args({20000, 20})
+    ->ArgNames({"tasks", "case"})
+    ->ArgsProduct({{500, 5000, 20000}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -8,7 +8,9 @@
 // toolkit's fonts and styles and the allocator's pages still there. The
 // program and the hook are the build's own (TW_TARNWICK_PROGRAM and
 // TW_OUTSIDE_HOOK, which bench/app/CMakeLists.txt defines). The display is
-// the benchmark's: offscreen unless QT_QPA_PLATFORM names another.
+// the benchmark's: offscreen unless QT_QPA_PLATFORM names another. For a
+// before-and-after comparison in one sitting, TARNWICK_PROGRAM and
+// OUTSIDE_HOOK name another build's program and hook.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -52,7 +54,8 @@ inline ProgramRun RunProgram(const QString& configFolder, const QString& dataFol
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder);
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TW_OUTSIDE_HOOK));
+    const QString hook = environment.value(QStringLiteral("OUTSIDE_HOOK"), QStringLiteral(TW_OUTSIDE_HOOK));
+    environment.insert(QStringLiteral("LD_PRELOAD"), hook);
     environment.insert(QStringLiteral("TARNWICK_OUTSIDE_STEPS"), steps + QStringLiteral("|quit"));
     if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -60,7 +63,9 @@ inline ProgramRun RunProgram(const QString& configFolder, const QString& dataFol
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
     program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QStringLiteral(TW_TARNWICK_PROGRAM), {});
+    const QString tarnwick =
+        environment.value(QStringLiteral("TARNWICK_PROGRAM"), QStringLiteral(TW_TARNWICK_PROGRAM));
+    program.start(tarnwick, {});
     ProgramRun run;
     const bool finished = program.waitForStarted() && program.waitForFinished(timeoutSeconds * 1000);
     if (!finished)
