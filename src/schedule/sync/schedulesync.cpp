@@ -811,6 +811,8 @@ bool ScheduleSync::LevelButFor(const std::set<std::int32_t>& keys)
     if (records.size() > keys.size())
         return false;
     const int keyField = working.fieldIndex("CHARTSID");
+    // Read where the cursor's watchers do not see it, and put back.
+    const db::Table::QuietReading quiet(working);
     for (const std::uint32_t recNo : records) {
         try {
             working.goTo(recNo);
