@@ -117,6 +117,7 @@ private:
     void Attach() override {}
     void RebuildFromRecords() override {}
     void SaveAllocationsKeepingChart() override {}
+    void BuildAheadOfFirstSave() override {}
     void KeepChartPeriod() override {}
     void ReturnToEditedBar() override {}
     void ShowTaskStatusBar() override {}
