@@ -803,6 +803,8 @@ bool ScheduleSync::LevelButFor(const std::set<std::int32_t>& keys)
     if (!shared || *shared != (*pushedCharts_)[1])
         return false;
     db::Table& working = t_.ChartsTable5;
+    if (Editing(working))
+        return false;
     working.refresh();
     const std::optional<std::vector<std::uint32_t>> written = working.writtenSince(pushedChartsMark_);
     if (!written)
