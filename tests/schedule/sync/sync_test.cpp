@@ -20,9 +20,19 @@ using namespace tw::schedule::test;
 
 namespace {
 
-class TwoWorkstations : public ::testing::Test {
-protected:
-    TwoWorkstations()
+// Every schedule item of a table as key -> description.
+std::map<std::int32_t, std::string> Items(db::Table& t)
+{
+    std::map<std::int32_t, std::string> out;
+    t.refresh();
+    for (t.first(); !t.eof(); t.next())
+        out[t.fieldByName("CHARTSID").asInteger()] = t.fieldByName("DESC").asString();
+    return out;
+}
+
+// Two workstations, each with its own program folder, on one new schedule.
+struct WorkstationPair {
+    WorkstationPair()
     {
         CreateScheduleFolder(shared.path());
         CreateProgramFolder(progA.path());
@@ -31,25 +41,18 @@ protected:
         b = std::make_unique<Workstation>(progB.path(), shared.path());
     }
 
+    TempFolder shared, progA, progB;
+    std::unique_ptr<Workstation> a, b;
+};
+
+class TwoWorkstations : public ::testing::Test, protected WorkstationPair {
+protected:
     // A task added on A's working copy, in both of its tables.
     void AddOnA(const Item& item)
     {
         PutItem(a->ChartsTable5, item);
         PutItem(a->TasksTable3, item);
     }
-
-    // Every schedule item of a table as key -> description.
-    static std::map<std::int32_t, std::string> Items(db::Table& t)
-    {
-        std::map<std::int32_t, std::string> out;
-        t.refresh();
-        for (t.first(); !t.eof(); t.next())
-            out[t.fieldByName("CHARTSID").asInteger()] = t.fieldByName("DESC").asString();
-        return out;
-    }
-
-    TempFolder shared, progA, progB;
-    std::unique_ptr<Workstation> a, b;
 };
 
 TEST_F(TwoWorkstations, WhatOneAddsEditsAndRemovesTheOtherPullsExactly)
@@ -737,12 +740,9 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder shared, progA, progB;
-        CreateScheduleFolder(shared.path());
-        CreateProgramFolder(progA.path());
-        CreateProgramFolder(progB.path());
-        auto a = std::make_unique<Workstation>(progA.path(), shared.path());
-        auto b = std::make_unique<Workstation>(progB.path(), shared.path());
+        WorkstationPair pair;
+        std::unique_ptr<Workstation>& a = pair.a;
+        std::unique_ptr<Workstation>& b = pair.b;
         for (int k = 1; k <= 3; ++k) {
             PutItem(a->ChartsTable5, {k, "task " + std::to_string(k), 2.0f, "notes " + std::to_string(k)});
             PutItem(a->TasksTable3, {k, "task " + std::to_string(k), 2.0f});
@@ -752,7 +752,7 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
         c.beforeStart(*a, *b);
 
         b.reset();
-        b = std::make_unique<Workstation>(progB.path(), shared.path());
+        b = std::make_unique<Workstation>(pair.progB.path(), pair.shared.path());
         b->sync.PullChartUpdates(true, true);
         b->sync.RemoveObsoleteTasks();
         c.afterPull(*a, *b);
@@ -807,21 +807,11 @@ TEST(PushOfChosenItems, LeavesTheCopiesLevelOnlyWhenItCoversEverythingWrittenSin
          },
          false},
     };
-    const auto items = [](db::Table& t) {
-        std::map<std::int32_t, std::string> out;
-        t.refresh();
-        for (t.first(); !t.eof(); t.next())
-            out[t.fieldByName("CHARTSID").asInteger()] = t.fieldByName("DESC").asString();
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder shared, progA, progB;
-        CreateScheduleFolder(shared.path());
-        CreateProgramFolder(progA.path());
-        CreateProgramFolder(progB.path());
-        Workstation a(progA.path(), shared.path());
-        Workstation b(progB.path(), shared.path());
+        WorkstationPair pair;
+        Workstation& a = *pair.a;
+        Workstation& b = *pair.b;
         for (int k = 1; k <= 3; ++k) {
             PutItem(a.ChartsTable5, {k, "task " + std::to_string(k), 1.1f});
             PutItem(a.TasksTable3, {k, "task " + std::to_string(k), 1.1f});
@@ -842,9 +832,9 @@ TEST(PushOfChosenItems, LeavesTheCopiesLevelOnlyWhenItCoversEverythingWrittenSin
             ws->sync.RemoveObsoleteTasks();
             ws->sync.PullChartUpdates(false);
         }
-        EXPECT_EQ(items(b.ChartsTable5), items(a.ChartsTable5));
+        EXPECT_EQ(Items(b.ChartsTable5), Items(a.ChartsTable5));
         CursorForWork open(b.IChartsTable);
-        EXPECT_EQ(items(b.IChartsTable), items(a.ChartsTable5));
+        EXPECT_EQ(Items(b.IChartsTable), Items(a.ChartsTable5));
         EXPECT_TRUE(a.ui.Messages.empty());
     }
 }
