@@ -72,12 +72,18 @@ void FitOnScreen(QWidget& window, const QMargins& frame)
         window.move(fitted);
 }
 
+// How long the window's events are let settle before it is looked at.
+constexpr int kFrameSettleMs = 50;
+
 // Watches a window from its showing until the window manager has framed it,
 // then fits it. The frame comes with events of the window (it is mapped,
-// placed, exposed, activated), so the window is looked at on those; a timer
-// looking every few milliseconds woke the program some hundred times for
-// each window shown, all in vain without a window manager. One last look
-// after the wait catches a frame that came with no event of its own.
+// placed, exposed, activated), so the window is looked at once they have
+// settled: in the midst of them the frame can be known while the window's
+// place is not yet the window manager's, and a fit then pinned a window the
+// window manager had centred to the screen's corner. A timer looking every
+// few milliseconds woke the program some hundred times for each window
+// shown, all in vain without a window manager. One last look after the
+// wait catches a frame that came with no event of its own.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget& window, int waitMs, FrameOf frameOf)
@@ -86,6 +92,8 @@ public:
         window.installEventFilter(this);
         if (QWindow* handle = window.windowHandle())
             handle->installEventFilter(this);
+        settle_.setSingleShot(true);
+        settle_.callOnTimeout(this, [this] { Look(false); });
         last_.setSingleShot(true);
         last_.callOnTimeout(this, [this] { Look(true); });
         last_.start(waitMs);
@@ -100,7 +108,8 @@ protected:
         case QEvent::Expose:
         case QEvent::WindowActivate:
         case QEvent::WindowStateChange:
-            Look(false);
+            if (!done_)
+                settle_.start(kFrameSettleMs);
             break;
         case QEvent::Hide:
             Stop();
@@ -133,6 +142,7 @@ private:
     void Stop()
     {
         done_ = true;
+        settle_.stop();
         last_.stop();
         if (window_) {
             window_->removeEventFilter(this);
@@ -144,6 +154,7 @@ private:
 
     QPointer<QWidget> window_;
     FrameOf frameOf_;
+    QTimer settle_;
     QTimer last_;
     bool done_ = false;
 };

@@ -18,6 +18,7 @@
 #include "settings/setupdialog.h"
 #include "settings/utilitiespage.h"
 #include "tasks/slots/slotdialogs.h"
+#include "widgets/windowshowing.h"
 #include "pressbutton.h"
 #include "samplewindow.h"
 #include "x11stacking.h"
@@ -34,6 +35,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include "widgets/windowshowing.h"
 
 #include <functional>
 #include <memory>
@@ -233,6 +236,27 @@ TEST_F(WindowManagerTest, TheMainWindowFitsTheScreen)
     ASSERT_NE(status, nullptr);
     const QRect bar(status->mapToGlobal(QPoint(0, 0)), status->size());
     EXPECT_TRUE(window.screen()->availableGeometry().contains(bar)) << "the status bar at " << Text(bar);
+}
+
+// A main window that fits the screen is left where the window manager put
+// it (openbox centres a first window on an empty screen): the fit once the
+// frame is known moves only a window that does not fit.
+TEST_F(WindowManagerTest, AMainWindowThatFitsStaysWhereTheWindowManagerPutIt)
+{
+    ShowMain(TMainScreen::SchedulePage);
+    const QRect area = window.screen()->availableGeometry();
+    if (window.frameGeometry().width() > area.width() || window.frameGeometry().height() > area.height()
+        || window.size().height() + 60 > area.height())
+        GTEST_SKIP() << "the main window does not fit this screen with room to spare: it is fitted";
+    const auto centred = [&] {
+        const QPoint off = window.frameGeometry().center() - area.center();
+        return window.frameGeometry() != window.geometry() && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
+    EXPECT_TRUE(x.WaitFor(centred)) << "waited for the main window to stand where openbox centred it; it stands at "
+                                    << Text(window.frameGeometry()) << " with its frame";
+    // Once the watch for the frame is over, it is still there.
+    QTest::qWait(widgets::kFrameWaitMs + 200);
+    EXPECT_TRUE(centred()) << "the main window was moved to " << Text(window.frameGeometry());
 }
 
 // A click on a page's tab of a page control, as a user turns the page.
