@@ -195,39 +195,37 @@ echo "Every add of $rounds runs of $adds, the first add after the start and the 
 echo "median (least-most), ms from the press the X server was given (offscreen: the click inside); the highest peak:"
 printf '%-46s %7s %22s %22s %22s %22s %22s %22s %8s\n' "build,display,case" tasks "wait" "last write" "repaint" \
   "in flushes" "wait less flushes" "flushes" "peak MB"
-for n in $sizes; do
-  for build in "${outside_builds[@]}"; do
-    for display in $outside_displays; do
-      for case in $cases; do
-        label=$(run_label "$build" "$display" "$case")
-        for which in first later; do
-          rows=$(rows_of "$label" "$n" "$which")
-          [ -n "$rows" ] || continue
-          peak=$(awk -v b="$label" -v n="$n" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
-          printf '%-46s %7s%s %8.0f\n' "$label $which" "$n" "$(cells "$rows" 3 4 5 7 17 8)" "$((peak / 1024))"
+# Calls $1 for every size, build, display, case and add (first, later) that
+# has rows, with label, size, which and the rows.
+each_add() {
+  local n build display case label which rows
+  for n in $sizes; do
+    for build in "${outside_builds[@]}"; do
+      for display in $outside_displays; do
+        for case in $cases; do
+          label=$(run_label "$build" "$display" "$case")
+          for which in first later; do
+            rows=$(rows_of "$label" "$n" "$which")
+            if [ -n "$rows" ]; then "$1" "$label" "$n" "$which" "$rows"; fi
+          done
         done
       done
     done
   done
-done
+}
+
+waits_line() {
+  local peak
+  peak=$(awk -v b="$1" -v n="$2" '$1 == b && $2 == n && $3 == "peak" { print $4 }' "$results" | sort -g | tail -1)
+  printf '%-46s %7s%s %8.0f\n' "$1 $3" "$2" "$(cells "$4" 3 4 5 7 17 8)" "$((peak / 1024))"
+}
+each_add waits_line
 
 echo
 echo "Where the time goes, from inside (the hook), on the same clock: median (least-most), ms from the press;"
 echo "the editor's opening from Insert; the chart drawn after the watch, not in the wait:"
 printf '%-46s %7s %22s %22s %22s %22s %22s %22s %22s %22s\n' "build,display,case" tasks "press reached" "handled" \
   "editor hidden" "last paint began" "last write" "editor opened" "editor drawn" "chart after"
-for n in $sizes; do
-  for build in "${outside_builds[@]}"; do
-    for display in $outside_displays; do
-      for case in $cases; do
-        label=$(run_label "$build" "$display" "$case")
-        for which in first later; do
-          rows=$(rows_of "$label" "$n" "$which")
-          [ -n "$rows" ] || continue
-          printf '%-46s %7s%s\n' "$label $which" "$n" "$(cells "$rows" 10 11 12 13 14 6 9 15)"
-        done
-      done
-    done
-  done
-done
+breakdown_line() { printf '%-46s %7s%s\n' "$1 $3" "$2" "$(cells "$4" 10 11 12 13 14 6 9 15)"; }
+each_add breakdown_line
 rm -rf "$outside_work"/schedule-*/
