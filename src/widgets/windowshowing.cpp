@@ -72,9 +72,6 @@ void FitOnScreen(QWidget& window, const QMargins& frame)
         window.move(fitted);
 }
 
-// How long the window's events are let settle before it is looked at.
-constexpr int kFrameSettleMs = 50;
-
 // Watches a window from its showing until the window manager has framed it,
 // then fits it. The frame comes with events of the window (it is mapped,
 // placed, exposed, activated), so the window is looked at once they have

@@ -34,6 +34,8 @@ void InstallWindowShowing();
 
 // How long after its showing a window is waited on for its frame.
 inline constexpr int kFrameWaitMs = 3000;
+// How long the window's events are let settle before it is looked at.
+inline constexpr int kFrameSettleMs = 50;
 
 // The frame the window manager put around window; null while it has none.
 using FrameOf = std::function<QMargins(const QWidget& window)>;

@@ -142,6 +142,8 @@ protected:
         ASSERT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(&window); }))
             << "waited for the main window to be active\n"
             << x.Describe();
+        // Its fit on the screen comes once its events have settled.
+        QTest::qWait(4 * widgets::kFrameSettleMs);
     }
 
     // Real message boxes instead of recorded ones, until the test ends.
@@ -162,6 +164,9 @@ protected:
         EXPECT_TRUE(over) << "waited for " << what << " to stand above, transient for and active over "
                           << X11Stacking::Title(X11Stacking::Id(lower)) << "\n"
                           << x.Describe();
+        // The fit on the screen comes once the window's events have settled:
+        // a click before it may land where a control stood before the fit.
+        QTest::qWait(4 * widgets::kFrameSettleMs);
         const QPoint middle = upper->frameGeometry().center();
         QWidget* at = QApplication::widgetAt(middle);
         EXPECT_TRUE(at && at->window() == upper->window())
