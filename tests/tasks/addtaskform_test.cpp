@@ -110,6 +110,12 @@ protected:
             static_cast<QDialog*>(editor)->reject();
     }
 
+    // The editor opened for a new task starting at start, as the tasks' Insert opens it.
+    void ShowNewTaskEditor(TDateTime start)
+    {
+        editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", start, false, "", "", "",
+                               "", "", true, 3, false, false);
+    }
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
     void DoubleClick(std::int32_t key, TDateTime when) { DoubleClickBar(rac, BarOf(key), when); }
     // A task of Ames's garden job (or another) at 30 an hour, also entered in the task list.
@@ -817,8 +823,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
     // Two earlier tasks in the task list.
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
     AddTaskListEntry("Clear gutters", Day(10, 8), 2);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
     ASSERT_TRUE(find->isEnabled());
     QString shown;
@@ -845,8 +850,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskCopiesTheChosenEntryIntoTheEditor)
 // nothing to open; it says so in the editor's status bar instead of nothing.
 TEST_F(TaskEditorWindowTest, FindAPreviousTaskWithAnEmptyTaskListSaysWhy)
 {
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     auto* find = Find<controls::TFcBitBtn>("ReuseTaskButton");
     ASSERT_TRUE(find->isEnabled());
     QWidget* opened = nullptr;
@@ -869,8 +873,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskWithAnEmptyTaskListSaysWhy)
 TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     tw::testing::CountedBeeps beeps;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -912,8 +915,7 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
 TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     const QString before = Find<QLineEdit>("TaskDesc")->text();
     const auto pressIn = [](Qt::Key key) {
         QTimer::singleShot(0, [key] {
@@ -938,8 +940,7 @@ TEST_F(TaskEditorWindowTest, EscapeAndEnterInTheReuseDialog)
 TEST_F(TaskEditorWindowTest, F1InTheReuseDialogOpensItsHelp)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     app::testing::UrlCatcher catcher;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -965,8 +966,7 @@ TEST_F(TaskEditorWindowTest, F1InTheReuseDialogOpensItsHelp)
 TEST_F(TaskEditorWindowTest, TheReuseDialogsTextFieldsAreFramed)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(11, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(11, 8));
     bool checked = false;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -1164,8 +1164,7 @@ TEST_F(TaskEditorWindowTest, AKeptTaskListPlaceOffTheScreenOpensWhollyOnIt)
 TEST_F(TaskEditorWindowTest, TheRepeatAndReuseDialogsHelpPagesAreShipped)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
-    editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", Day(14, 8),
-                           false, "", "", "", "", "", true, 3, false, false);
+    ShowNewTaskEditor(Day(14, 8));
 
     app::testing::UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
