@@ -12,14 +12,17 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "data/services/recordservices.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "pressbutton.h"
 #include "query/querypage.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
+#include "schedule/sync/addtask.h"
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/visualize/visualizepage.h"
+#include "support/commandoutput.h"
 #include "support/december.h"
 
 #include <QTableView>
@@ -29,8 +32,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw::app {
@@ -189,6 +194,44 @@ protected:
         return bar != nullptr ? data::RoundUpToQuarterHour(bar->StartAt()) : 0;
     }
 
+    // A task of `crew` as the task editor adds it: with its twin in the task list.
+    std::int32_t AddListedTask(std::int32_t crew, const std::string& description, TDateTime start)
+    {
+        AppSession& s = window.Session();
+        schedule::NewScheduleItem item;
+        item.Key = data::UniqueKeyValue(s.State.Keys, s.Data().ChartsTable5, "CHARTSID");
+        item.CustomerName = "Okafor";
+        item.JobName = "Heating";
+        item.Description = description;
+        item.Hours = 1;
+        item.End = s.Calendars().ComputeTaskEnd(crew, item.Start, start, 1);
+        item.HourlyRate = 45;
+        item.TotalCost = 45;
+        item.LengthUnit = 1;
+        item.AddToTaskList = true;
+        s.State.CurrentResourceId = crew;
+        return s.Adder().AddTaskToSchedule(item) ? item.Key : 0;
+    }
+    void DoubleClickRow(QTableView* grid, const std::string& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickRow(grid, text));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+    }
+    void ShowResources(const char* choice)
+    {
+        auto* radio = Find<controls::TFcRadioButton>(choice);
+        testing::ClickInItsWindow(radio, radio->rect().center());
+        ASSERT_TRUE(radio->Checked()) << choice;
+    }
+    // CREWID|TDESC of the task's twin in a task list, as python3-dbfread reads the file.
+    static std::string DbfreadCrew(const std::string& folder, const char* table, std::int32_t key)
+    {
+        return tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "for r in DBF('" + folder + "/" + table + "', load=False):\n"
+            "    if r['CHARTSID'] == " + std::to_string(key) + ": print('%d|%s' % (r['CREWID'], r['TDESC']))\" 2>&1");
+    }
+
     TQueryPage* page = nullptr;
     std::int32_t crewA = 0, crewB = 0, crewC = 0, bleed = 0, flush = 0;
 };
@@ -245,6 +288,68 @@ TEST_F(CrewChangeTest, ACrewFreeWhereTheTaskLandsTakesItAndEveryViewNamesIt)
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Crew C : Radiator bleed"), rows.end());
     EXPECT_EQ(data::DateTimeText(BarStart(bleed)), "12/11/2026 6:30 AM");
     EXPECT_EQ(data::DateTimeText(BarStart(flush)), "12/11/2026 7:30 AM");
+}
+
+
+// Every way the page changes a task's primary crew stores the new crew, key
+// and name, with the task in both task lists (this workstation's Tasks.DBF
+// and the shared ITasks.dbf, which "Reuse a task" browses), as our reader
+// and python3-dbfread read them back.
+TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Day(11, 7, 30)));
+    struct Case {
+        const char* name;
+        const char* task;
+        int day;
+        std::function<void(const std::string& task)> work;
+    };
+    const auto addCrewA = [&](const std::string& task) {
+        ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
+        ASSERT_NO_FATAL_FAILURE(ClickRow(page->TasksGrid(), task));
+        ASSERT_NO_FATAL_FAILURE(ClickRow(page->CrewsGrid(), "Crew A"));
+        testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
+        ASSERT_EQ(window.StatusText(1).toStdString(), "Crew A assigned to " + task);
+    };
+    const Case cases[] = {
+        {"Crew A added, then Crew B removed", "Vent radiators", 7,
+         [&](const std::string& task) {
+             ASSERT_NO_FATAL_FAILURE(addCrewA(task));
+             ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayByTask"));
+             ASSERT_NO_FATAL_FAILURE(ClickRow(page->CrewsGrid(), "Crew B"));
+             testing::PressButton(Find<controls::TFcBitBtn>("RemoveResource"));
+         }},
+        {"a double click on Crew A for a task of Crew B alone", "Check valves", 8,
+         [&](const std::string& task) {
+             ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
+             ASSERT_NO_FATAL_FAILURE(ClickRow(page->TasksGrid(), task));
+             ASSERT_NO_FATAL_FAILURE(DoubleClickRow(page->CrewsGrid(), "Crew A"));
+         }},
+        {"a double click on Crew A, added to the task of Crew B", "Top up pressure", 9,
+         [&](const std::string& task) {
+             ASSERT_NO_FATAL_FAILURE(addCrewA(task));
+             ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayByTask"));
+             ASSERT_NO_FATAL_FAILURE(DoubleClickRow(page->CrewsGrid(), "Crew A"));
+         }},
+    };
+    const AppSession& s = window.Session();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t key = AddListedTask(crewB, c.task, Day(c.day, 9));
+        ASSERT_NE(key, 0);
+        window.Features().Query->ApplyCustomerQuery();
+        ASSERT_EQ(Read(s.State.ProgramFolder, "Tasks.DBF", key).crewName, "Crew B");
+        ASSERT_NO_FATAL_FAILURE(c.work(c.task));
+        ASSERT_EQ(Working(key).crew, crewA) << window.StatusText(1).toStdString();
+        for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Tasks.DBF"},
+                                            std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
+            SCOPED_TRACE(table);
+            const Stored twin = Read(folder, table, key);
+            EXPECT_EQ(twin.crew, crewA);
+            EXPECT_EQ(twin.crewName, "Crew A");
+            EXPECT_EQ(DbfreadCrew(folder, table, key), std::to_string(crewA) + "|Crew A\n");
+        }
+    }
 }
 
 }  // namespace

@@ -782,12 +782,25 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
     return pushed;
 }
 
-void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys)
+bool ScheduleSync::PushChartRecordWithTwin(std::int32_t key)
+{
+    if (state_.ReadOnlyCopy)
+        return false;
+    const bool pushed = RunShared([&] { PushRecordsLocked({key}, true); });
+    SettleCollisions();
+    return pushed;
+}
+
+void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys, bool withTwins)
 {
     data::BusyScope busy(state_);
     t_.ChartsTable2.refresh();
     const bool levelAfter = LevelButFor(keys);
-    WriteWithHeldRows([&] { PushChartItems(&keys); });
+    WriteWithHeldRows([&] {
+        PushChartItems(&keys);
+        if (withTwins)
+            PushTaskList(&keys);
+    });
     // A record left for a question keeps the pair apart.
     if (levelAfter && !desk_.left) {
         TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);

@@ -153,6 +153,9 @@ public:
     // under one take of the lock. False when the shared tables were not
     // written (read-only copy, lock broken, failure).
     bool PushChartRecords(const std::set<std::int32_t>& keys);
+    // PushChartRecord for an item whose task-list twin changed with it: the
+    // twin goes into ITasks.dbf in the same take of the lock and write batch.
+    bool PushChartRecordWithTwin(std::int32_t key);
 
     // An edit of the one schedule item with that key (and of its task-list
     // twin), saved over the shared table in one take of the lock, so that no
@@ -265,7 +268,7 @@ private:
     void PushTaskList(const std::set<std::int32_t>* keys = nullptr);
     // The pushes' work, under the lock.
     void PushLocked(const PushLevel& before, const std::set<std::int32_t>& changed);
-    void PushRecordsLocked(const std::set<std::int32_t>& keys);
+    void PushRecordsLocked(const std::set<std::int32_t>& keys, bool withTwins = false);
     // True when the working schedule items and their shared twins were level
     // but for these working records: the shared table is as the last level
     // left it, and every working record this process wrote since is one of

@@ -92,6 +92,52 @@ void TaskResources::RecomputeTaskEnd(std::int32_t resourceId, db::Table& table)
     ScheduleItemField(table, &ScheduleItemRecord::EDD).setAsDate(end);
 }
 
+double TaskResources::NextCount(db::Table& task)
+{
+    const double count =
+        data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
+    c_.State.UpdateCounter = static_cast<float>(count);
+    return count;
+}
+
+void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name)
+{
+    const std::int32_t chartsId = Int(task, &ScheduleItemRecord::CHARTSID);
+    // The record and its twin in the task list are one write: a kill or a
+    // failed write leaves both naming the same resource.
+    db::WriteBatch batch;
+    const double count = NextCount(task);
+    task.edit();
+    if (resourceId != 0)
+        RecomputeTaskEnd(resourceId, task);
+    ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
+    ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(name);
+    ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+    task.post();
+    // "Reuse a task" lays a task out on the calendar of the resource its
+    // twin names, and shows and stores that resource's name.
+    db::Table& list = c_.Tables.TasksTable3;
+    list.refresh();
+    if (data::LocateScheduleItem(list, chartsId)) {
+        const double twinCount =
+            data::NextUpdateCount(static_cast<float>(ScheduleItemField(list, &ScheduleItemRecord::UPDATE).asFloat()));
+        list.edit();
+        ScheduleItemField(list, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
+        ScheduleItemField(list, &ScheduleItemRecord::TDESC).setAsString(name);
+        ScheduleItemField(list, &ScheduleItemRecord::UPDATE).setAsFloat(twinCount);
+        list.post();
+    }
+    batch.commit();
+}
+
+void TaskResources::Push(std::int32_t chartsId, bool withTwin)
+{
+    if (withTwin)
+        c_.Sync.PushChartRecordWithTwin(chartsId);
+    else
+        c_.Sync.PushChartRecord(chartsId);
+}
+
 TaskResources::Landing TaskResources::LandingOn(std::int32_t resourceId, db::Table& task)
 {
     const float hours = static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::HOURS).asFloat());
@@ -182,26 +228,24 @@ void TaskResources::AddResourceToTask()
     if (!free)
         return;
 
-    const double count = data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
-    c_.State.UpdateCounter = static_cast<float>(count);
     const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    task.edit();
     // The task follows its primary resource's calendar; a further resource
     // leaves its dates alone unless it becomes the primary one.
     if (primary == 0) {
-        RecomputeTaskEnd(resource, task);
-        ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(resource);
-        ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(resourceName);
+        MakePrimary(task, resource, resourceName);
+    } else {
+        const double count = NextCount(task);
+        task.edit();
+        ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+        task.post();
     }
-    ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
-    task.post();
 
     const bool added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
     Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
            WhereItWent(task, oldStart));
     for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
         t->refresh();
-    c_.Sync.PushChartRecord(chartsId);
+    Push(chartsId, primary == 0);
 }
 
 void TaskResources::RemoveResourceFromTask()
@@ -247,24 +291,15 @@ void TaskResources::RemoveResourceFromTask()
         c_.ShowResourcesOfTask(chartsId);
     if (!primaryGoes)
         return;
-    const double count = data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
-    c_.State.UpdateCounter = static_cast<float>(count);
     const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
     const std::string newName = ResourceDescription(newPrimary);
-    task.edit();
-    if (newPrimary != 0) {
-        RecomputeTaskEnd(newPrimary, task);
-        ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(newName);
-    }
-    ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
-    ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(newPrimary);
-    task.post();
+    MakePrimary(task, newPrimary, newName);
     if (newPrimary != 0) {
         const std::string taskName =
             data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
         Status(1, newName + " is primary resource for " + taskName, WhereItWent(task, oldStart));
     }
-    c_.Sync.PushChartRecord(chartsId);
+    Push(chartsId, true);
     task.refresh();
 }
 
@@ -301,15 +336,7 @@ void TaskResources::CrewsGridDblClick()
         if (!FreeWhereItLands(selected, task, count == 1 ? current : 0)) {
             changed = false;
         } else {
-            const double update =
-                data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
-            c_.State.UpdateCounter = static_cast<float>(update);
-            task.edit();
-            RecomputeTaskEnd(selected, task);
-            ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(selected);
-            ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(update);
-            ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(resourceName);
-            task.post();
+            MakePrimary(task, selected, resourceName);
             task.refresh();
             if (count == 1 && c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId)) {
                 c_.Tables.HeldRows->Reassign(chartsId, selected);
@@ -328,7 +355,7 @@ void TaskResources::CrewsGridDblClick()
     // The recomputation leaves the view on the task.
     Status(1, resourceName + (count == 1 ? " assigned to " : " is primary resource for ") + taskName,
            WhereItWent(task, oldStart));
-    c_.Sync.PushChartRecord(chartsId);
+    Push(chartsId, true);
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);
 }

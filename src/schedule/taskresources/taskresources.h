@@ -64,6 +64,14 @@ private:
     std::string WhereItWent(db::Table& task, TDateTime oldStart);
     // `text` in the panel, `moved` in the last one, the others emptied.
     void Status(int panel, const std::string& text, const std::string& moved = std::string());
+    // The task's change counter, one up; noted as the last one written.
+    double NextCount(db::Table& task);
+    // The resource (0 for none) becomes the primary one of the current task
+    // of `task`, which goes onto its calendar: the record and its twin in the
+    // task list (Tasks.DBF) take its key and name.
+    void MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name);
+    // The task to the shared tables, with its twin when that changed too.
+    void Push(std::int32_t chartsId, bool withTwin);
     int CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource);
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t chartsId) const;
 
