@@ -215,7 +215,8 @@ protected:
     void DoubleClickRow(QTableView* grid, const std::string& text)
     {
         ASSERT_NO_FATAL_FAILURE(ClickRow(grid, text));
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->currentIndex()).center());
+        const QPoint at = grid->visualRect(grid->currentIndex()).center();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
     }
     void ShowResources(const char* choice)
     {
@@ -229,7 +230,8 @@ protected:
         return tw::testing::CommandOutput(
             "/usr/bin/python3 -c \"from dbfread import DBF\n"
             "for r in DBF('" + folder + "/" + table + "', load=False):\n"
-            "    if r['CHARTSID'] == " + std::to_string(key) + ": print('%d|%s' % (r['CREWID'], r['TDESC']))\" 2>&1");
+            "    if r['CHARTSID'] == " + std::to_string(key)
+            + ": print('%d|%s' % (r['CREWID'], r['TDESC']))\" 2>&1");
     }
 
     TQueryPage* page = nullptr;

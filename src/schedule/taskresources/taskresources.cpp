@@ -36,6 +36,13 @@ db::Value Key(std::int32_t key)
     return db::Value(static_cast<double>(key));
 }
 
+// The change counter of the current record, one up.
+double CountAfter(db::Table& record)
+{
+    const double count = ScheduleItemField(record, &ScheduleItemRecord::UPDATE).asFloat();
+    return data::NextUpdateCount(static_cast<float>(count));
+}
+
 }  // namespace
 
 TaskResources::TaskResources(TaskResourceContext context) : c_(std::move(context)) {}
@@ -94,8 +101,7 @@ void TaskResources::RecomputeTaskEnd(std::int32_t resourceId, db::Table& table)
 
 double TaskResources::NextCount(db::Table& task)
 {
-    const double count =
-        data::NextUpdateCount(static_cast<float>(ScheduleItemField(task, &ScheduleItemRecord::UPDATE).asFloat()));
+    const double count = CountAfter(task);
     c_.State.UpdateCounter = static_cast<float>(count);
     return count;
 }
@@ -119,8 +125,7 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
     db::Table& list = c_.Tables.TasksTable3;
     list.refresh();
     if (data::LocateScheduleItem(list, chartsId)) {
-        const double twinCount =
-            data::NextUpdateCount(static_cast<float>(ScheduleItemField(list, &ScheduleItemRecord::UPDATE).asFloat()));
+        const double twinCount = CountAfter(list);
         list.edit();
         ScheduleItemField(list, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
         ScheduleItemField(list, &ScheduleItemRecord::TDESC).setAsString(name);
