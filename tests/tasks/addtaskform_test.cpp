@@ -61,6 +61,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -316,6 +319,125 @@ TEST_F(TaskEditorWindowTest, DoneOverADescriptionSavedElsewhereAsksWhichToKeep)
         EXPECT_EQ(schedule::test::DescOf(window.Session().Data().ChartsTable5, c.key), c.kept);
         EXPECT_TRUE(other.sync.PullChartUpdates(false));
         EXPECT_EQ(schedule::test::DescOf(other.ChartsTable5, c.key), c.kept);
+    }
+}
+
+// Another workstation deletes a task of three crews (Yes to its "Are you
+// sure") while the editor is open on it here. The user lengthens it, presses
+// Done and keeps the edit as a new task: it is shared with all three crews,
+// as our reader and python3-dbfread read the assignment rows back. Where a
+// further crew is busy at the new times, the save is refused as for a task
+// still there, with the overlap named, and nothing is shared.
+TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
+{
+    auto& s = window.Session();
+    const std::int32_t bob = examples::AddSampleResource(window, "Bob");
+    const std::int32_t cy = examples::AddSampleResource(window, "Cy");
+    // Bob hangs doors on Monday from 2:00 PM.
+    ASSERT_NE(examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Hang doors", Day(7, 14), 1}), 0);
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        TDateTime clickAt;
+        const char* length;
+        const char* overlap;  // the box that refuses it, if any
+    };
+    const Case cases[] = {
+        {"Paint walls on Tuesday, until 4:00 PM", paintWalls, Day(8, 13, 30), "3", nullptr},
+        {"Fit units on Monday, until 3:00 PM", fitUnits, Day(7, 11), "5",
+         "Task dates overlap customer Ames\nTask:  Hang doors\nResource:  Bob"},
+    };
+    std::map<std::int32_t, std::int32_t> primaries;
+    for (const Case& c : cases) {
+        db::Table& charts = s.Data().ChartsTable5;
+        ASSERT_TRUE(data::LocateScheduleItem(charts, c.key));
+        primaries[c.key] = charts.fieldByName("CREWID").asInteger();
+        const std::int32_t job = charts.fieldByName("JID").asInteger();
+        for (std::int32_t crew : {bob, cy})
+            ASSERT_TRUE(s.Adder().AddCrewIndexRow(c.key, crew, job));
+    }
+    window.Features().Visualize->BuildChart(true);
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    const std::string sharedFolder = s.State.ScheduleFolder;
+    schedule::test::Workstation other(otherProgram.path(), sharedFolder);
+    other.sync.PullChartUpdates(true);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleClick(c.key, c.clickAt);
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_EQ(Find<QLineEdit>("Resource")->text(), "Ann, Bob, Cy");
+        const std::string desc = Find<QLineEdit>("TaskDesc")->text().toStdString();
+        // The other workstation's delete: its copy, the shared record and its assignment rows.
+        ASSERT_TRUE(data::LocateScheduleItem(other.ChartsTable5, c.key));
+        other.ChartsTable5.deleteRecord();
+        ASSERT_TRUE(data::LocateScheduleItem(other.IChartsTable, c.key));
+        other.IChartsTable.deleteRecord();
+        other.ICrewsTable3.refresh();
+        while (other.ICrewsTable3.locate("CHARTSID", db::Value(double(c.key))))
+            other.ICrewsTable3.deleteRecord();
+
+        // The length typed key by key over the old one and the field left;
+        // Done, and Yes to keeping the edit as a new task.
+        auto* length = Find<QLineEdit>("TaskLength");
+        QTest::mouseClick(length, Qt::LeftButton, Qt::NoModifier, length->rect().center());
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(length, c.length);
+        QTest::keyClick(length, Qt::Key_Tab);
+        std::string asked;
+        {
+            tw::testing::ModalAnswers answers("the question whether to keep the edit", [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (!box)
+                    return;
+                asked = box->text().toStdString();
+                for (QPushButton* button : box->findChildren<QPushButton*>())
+                    if (button->text() == "Yes")
+                        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            });
+            recorder.Boxes.clear();
+            auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+            QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+                << "waited for the task editor to close";
+        }
+        EXPECT_NE(asked.find("\"" + desc + "\" was deleted on another workstation"), std::string::npos)
+            << asked;
+
+        // What the shared tables hold of the task now, as python3-dbfread reads them.
+        const std::string shared = tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "folder = '" + sharedFolder + "/'\n"
+            "for t in DBF(folder + 'ICharts.DBF', load=False):\n"
+            "    if t['DESC'].strip() == '" + desc + "':\n"
+            "        crews = sorted(int(r['CREWID']) for r in DBF(folder + 'ICrews.DBF', load=False)\n"
+            "                       if r['CHARTSID'] == t['CHARTSID'])\n"
+            "        print('%d|%g|%s' % (t['CHARTSID'], t['HOURS'], crews))\" 2>&1");
+        if (c.overlap) {
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
+            EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Choose a different resource or time");
+            EXPECT_EQ(shared, "");
+            continue;
+        }
+        EXPECT_TRUE(recorder.Boxes.empty());
+        const std::size_t bar = shared.find('|');
+        ASSERT_NE(bar, std::string::npos) << "the shared table holds no task \"" << desc << "\": " << shared;
+        const std::int32_t added = std::stoi(shared.substr(0, bar));
+        EXPECT_NE(added, c.key);
+        const std::set<std::int32_t> crews{primaries[c.key], bob, cy};
+        std::string listed;
+        for (std::int32_t crew : crews)
+            listed += (listed.empty() ? "" : ", ") + std::to_string(crew);
+        EXPECT_EQ(shared.substr(bar), std::string("|") + c.length + "|[" + listed + "]\n");
+        // Our reader finds the same rows.
+        std::set<std::int32_t> rows;
+        other.ICrewsTable3.refresh();
+        for (other.ICrewsTable3.first(); !other.ICrewsTable3.eof(); other.ICrewsTable3.next())
+            if (other.ICrewsTable3.fieldByName("CHARTSID").asInteger() == added)
+                rows.insert(other.ICrewsTable3.fieldByName("CREWID").asInteger());
+        EXPECT_EQ(rows, crews);
     }
 }
 

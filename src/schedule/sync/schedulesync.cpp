@@ -944,7 +944,8 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
     return EditSave::OnlyHere;
 }
 
-bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey)
+bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey,
+                                    const std::vector<std::int32_t>& further)
 {
     const OwnWrites own(desk_);
     db::Table& working = t_.ChartsTable5;
@@ -975,6 +976,9 @@ bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey)
     charts_.Forget(key);
     if (resource > 0)
         HoldAssignmentRow(newKey, resource, job);
+    for (std::int32_t crew : further)
+        if (crew > 0 && !HoldsAssignmentRow(newKey, crew))
+            HoldAssignmentRow(newKey, crew, job);
     RefreshWorkingViews();
     return true;
 }

@@ -237,10 +237,10 @@ public:
 
     // The working item with that key, which another workstation deleted,
     // under a new key as an item not shared yet (its task-list twin copied
-    // under the new key too, its primary resource's assignment row held for
-    // its push), so that an edit of it is kept as a new task. False when the
-    // working item is gone.
-    bool RekeyDeletedItem(std::int32_t key, std::int32_t newKey);
+    // under the new key too, the assignment rows of its primary resource
+    // and of the further ones held for its push), so that an edit of it is
+    // kept as a new task. False when the working item is gone.
+    bool RekeyDeletedItem(std::int32_t key, std::int32_t newKey, const std::vector<std::int32_t>& further);
 
 private:
     // The first change of a working record in step with the shared one keeps its base.

@@ -90,6 +90,16 @@ std::vector<std::int32_t> TaskEditor::HeldResourcesOf(std::int32_t key) const
     return held != nullptr ? held->ResourcesOf(key) : std::vector<std::int32_t>{};
 }
 
+std::vector<std::int32_t> TaskEditor::AssignedResources(std::int32_t key)
+{
+    std::vector<std::int32_t> crews;
+    ForEachRow(ctx_.Tables.ICrewsTable2, "CHARTSID", key,
+               [&](db::Table& rows) { crews.push_back(rows.fieldByName("CREWID").asInteger()); });
+    for (std::int32_t crew : HeldResourcesOf(key))
+        crews.push_back(crew);
+    return crews;
+}
+
 std::string TaskEditor::ResourceText(std::int32_t primary, std::int32_t key)
 {
     std::string name = ResourceName(primary);
@@ -199,6 +209,7 @@ void TaskEditor::OpenForEdit()
     ctx_.State.CurrentResourceId = ScheduleItemField(t, &Item::CREWID).asInteger();
     customerKey_ = ScheduleItemField(t, &Item::CID).asInteger();
     Form.Resource = ResourceText(CurrentResource(), key_);
+    openedCrews_ = AssignedResources(key_);
 
     const std::int32_t count = ScheduleItemField(t, &Item::RCOUNT).asInteger();
     Form.RepeatCount = count == 0 ? 1 : count;
@@ -661,7 +672,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         };
         const auto outcome = ctx_.Sync.SaveItemEdit(key_, merge, write);
         if (outcome == schedule::ScheduleSync::EditSave::DeletedElsewhere) {
-            if (!KeepAsNewTask(input.Description))
+            if (!KeepAsNewTask(input.Description, start, end))
                 return false;
             rekeyed = true;
             continue;
@@ -685,7 +696,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     return true;
 }
 
-bool TaskEditor::KeepAsNewTask(const std::string& description)
+bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, TDateTime end)
 {
     bool keep = false;
     {
@@ -696,8 +707,26 @@ bool TaskEditor::KeepAsNewTask(const std::string& description)
                               "Advisory", "Yes", "No");
     }
     if (keep) {
+        // The delete took the task's assignment rows with it: its further
+        // resources are those it had when the editor opened (and any rows
+        // still left), each checked for the new times as the save checks
+        // the resources of a task that still has them.
+        std::vector<std::int32_t> further;
+        std::vector<std::int32_t> had = openedCrews_;
+        for (std::int32_t crew : AssignedResources(key_))
+            had.push_back(crew);
+        for (std::int32_t crew : had)
+            if (crew != CurrentResource() && std::find(further.begin(), further.end(), crew) == further.end())
+                further.push_back(crew);
+        for (std::int32_t crew : further) {
+            if (!schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, crew, start, end, key_)) {
+                result_ = false;
+                ctx_.UI.SetStatusText(1, description + " NOT updated");
+                return false;
+            }
+        }
         const std::int32_t newKey = NewItemKey(ctx_, &Item::CHARTSID);
-        if (ctx_.Sync.RekeyDeletedItem(key_, newKey)) {
+        if (ctx_.Sync.RekeyDeletedItem(key_, newKey, further)) {
             key_ = newKey;
             return true;
         }
@@ -1039,11 +1068,7 @@ void TaskEditor::ResetRateClick()
     if (!open_ || !args_.Edit)
         return;
     Currency sum;
-    std::vector<std::int32_t> crews;
-    ForEachRow(ctx_.Tables.ICrewsTable2, "CHARTSID", key_,
-               [&](db::Table& rows) { crews.push_back(rows.fieldByName("CREWID").asInteger()); });
-    for (std::int32_t crew : HeldResourcesOf(key_))
-        crews.push_back(crew);
+    const std::vector<std::int32_t> crews = AssignedResources(key_);
     db::Table& lookup = ctx_.Tables.CrewsTable2;
     for (std::int32_t crew : crews)
         if (lookup.locate("CREWID", Number(crew)))

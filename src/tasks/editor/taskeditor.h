@@ -228,6 +228,8 @@ private:
     std::string ResourceText(std::int32_t primary, std::int32_t key);
     // The resources of the item whose rows wait for its push.
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t key) const;
+    // Every resource assigned to the item: its rows in ICrews.DBF, then those waiting.
+    std::vector<std::int32_t> AssignedResources(std::int32_t key);
     bool SaveEdit(const TaskInput& input, TDateTime start, TDateTime end);
     // What another workstation saved since the editor opened, put under the
     // edit: the parts changed only there are taken into saved, and a part
@@ -237,8 +239,10 @@ private:
                              std::optional<bool> keepOwn, std::string& question) const;
     // The edited task was deleted on another workstation: asks whether to
     // keep the edit as a new task, and when so gives the working record a
-    // new key. False: nothing is saved (said in the status bar).
-    bool KeepAsNewTask(const std::string& description);
+    // new key, with every resource the task had, each free from start to
+    // end (an overlap is named in a box). False: nothing is saved (said in
+    // the status bar).
+    bool KeepAsNewTask(const std::string& description, TDateTime start, TDateTime end);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     schedule::RepeatCalendar RepeatRules();
@@ -269,6 +273,7 @@ private:
     data::ScheduleItemRecord opened_;
     TaskForm openedForm_;
     float openedHours_ = 0;
+    std::vector<std::int32_t> openedCrews_;
 };
 
 }  // namespace tw::tasks
