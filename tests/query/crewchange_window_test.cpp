@@ -209,6 +209,8 @@ protected:
         item.TotalCost = 45;
         item.LengthUnit = 1;
         item.AddToTaskList = true;
+        if (crew == 0)
+            item.ResourceId = 0;  // as an import leaves a task it found no crew for
         s.State.CurrentResourceId = crew;
         return s.Adder().AddTaskToSchedule(item) ? item.Key : 0;
     }
@@ -304,6 +306,7 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
         const char* name;
         const char* task;
         int day;
+        bool crewless;  // the task starts without a crew, else with Crew B
         std::function<void(const std::string& task)> work;
     };
     const auto addCrewA = [&](const std::string& task) {
@@ -314,33 +317,34 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
         ASSERT_EQ(window.StatusText(1).toStdString(), "Crew A assigned to " + task);
     };
     const Case cases[] = {
-        {"Crew A added, then Crew B removed", "Vent radiators", 7,
+        {"Crew A added, then Crew B removed", "Vent radiators", 7, false,
          [&](const std::string& task) {
              ASSERT_NO_FATAL_FAILURE(addCrewA(task));
              ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayByTask"));
              ASSERT_NO_FATAL_FAILURE(ClickRow(page->CrewsGrid(), "Crew B"));
              testing::PressButton(Find<controls::TFcBitBtn>("RemoveResource"));
          }},
-        {"a double click on Crew A for a task of Crew B alone", "Check valves", 8,
+        {"a double click on Crew A for a task of Crew B alone", "Check valves", 8, false,
          [&](const std::string& task) {
              ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
              ASSERT_NO_FATAL_FAILURE(ClickRow(page->TasksGrid(), task));
              ASSERT_NO_FATAL_FAILURE(DoubleClickRow(page->CrewsGrid(), "Crew A"));
          }},
-        {"a double click on Crew A, added to the task of Crew B", "Top up pressure", 9,
+        {"a double click on Crew A, added to the task of Crew B", "Top up pressure", 9, false,
          [&](const std::string& task) {
              ASSERT_NO_FATAL_FAILURE(addCrewA(task));
              ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayByTask"));
              ASSERT_NO_FATAL_FAILURE(DoubleClickRow(page->CrewsGrid(), "Crew A"));
          }},
+        {"Crew A added to a task without a crew", "Fill system", 7, true, addCrewA},
     };
     const AppSession& s = window.Session();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int32_t key = AddListedTask(crewB, c.task, Day(c.day, 9));
+        const std::int32_t key = AddListedTask(c.crewless ? 0 : crewB, c.task, Day(c.day, c.crewless ? 13 : 9));
         ASSERT_NE(key, 0);
         window.Features().Query->ApplyCustomerQuery();
-        ASSERT_EQ(Read(s.State.ProgramFolder, "Tasks.DBF", key).crewName, "Crew B");
+        ASSERT_EQ(Read(s.State.ProgramFolder, "Tasks.DBF", key).crewName, c.crewless ? "" : "Crew B");
         ASSERT_NO_FATAL_FAILURE(c.work(c.task));
         ASSERT_EQ(Working(key).crew, crewA) << window.StatusText(1).toStdString();
         for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Tasks.DBF"},
