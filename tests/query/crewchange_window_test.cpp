@@ -341,7 +341,8 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
     const AppSession& s = window.Session();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int32_t key = AddListedTask(c.crewless ? 0 : crewB, c.task, Day(c.day, c.crewless ? 13 : 9));
+        const std::int32_t key =
+            AddListedTask(c.crewless ? 0 : crewB, c.task, Day(c.day, c.crewless ? 13 : 9));
         ASSERT_NE(key, 0);
         window.Features().Query->ApplyCustomerQuery();
         ASSERT_EQ(Read(s.State.ProgramFolder, "Tasks.DBF", key).crewName, c.crewless ? "" : "Crew B");
