@@ -4,7 +4,9 @@
 // elsewhere (Crew C's day ends at 3:00 PM): where that crew is busy the
 // change is refused with the overlap message and nothing changes; where it
 // is free, the task moves there, and the stored record, the task list and
-// the chart all name Crew C. The tables are read back.
+// the chart all name Crew C. The tables are read back. Every way the page
+// changes a task's primary crew stores the new crew with the task's twin in
+// both task lists too.
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "chartrows.h"
