@@ -112,13 +112,16 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
     // The record and its twin in the task list are one write: a kill or a
     // failed write leaves both naming the same resource.
     db::WriteBatch batch;
+    const auto nameResource = [&](db::Table& record, double count) {
+        ScheduleItemField(record, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
+        ScheduleItemField(record, &ScheduleItemRecord::TDESC).setAsString(name);
+        ScheduleItemField(record, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+    };
     const double count = NextCount(task);
     task.edit();
     if (resourceId != 0)
         RecomputeTaskEnd(resourceId, task);
-    ScheduleItemField(task, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
-    ScheduleItemField(task, &ScheduleItemRecord::TDESC).setAsString(name);
-    ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+    nameResource(task, count);
     task.post();
     // "Reuse a task" lays a task out on the calendar of the resource its
     // twin names, and shows and stores that resource's name.
@@ -127,9 +130,7 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
     if (data::LocateScheduleItem(list, chartsId)) {
         const double twinCount = CountAfter(list);
         list.edit();
-        ScheduleItemField(list, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
-        ScheduleItemField(list, &ScheduleItemRecord::TDESC).setAsString(name);
-        ScheduleItemField(list, &ScheduleItemRecord::UPDATE).setAsFloat(twinCount);
+        nameResource(list, twinCount);
         list.post();
     }
     batch.commit();
