@@ -59,10 +59,12 @@ struct SharedMemory {
     void Forget(std::int32_t key);
     void KeepBase(std::int32_t key, RecordBase base);
     // Where the note of changes stands; UndoTo puts back every change
-    // noted since. Settle drops the notes once no operation can fail any more.
+    // noted since. Settle drops the notes once no operation can fail any more,
+    // and their room with them: the start's pull notes every record of the
+    // schedule (half a megabyte at 5,000 tasks), a later operation a few.
     std::size_t Mark() const { return undo_.size(); }
     void UndoTo(std::size_t mark);
-    void Settle() { undo_.clear(); }
+    void Settle() { std::vector<Before>().swap(undo_); }
 
 private:
     struct Before {

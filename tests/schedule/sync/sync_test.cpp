@@ -1019,3 +1019,28 @@ TEST_F(TwoWorkstations, AStartSaysWhatItCannotSend)
 }
 
 }  // namespace
+
+// What an operation changed in a workstation's memory of the shared records
+// goes back when it fails; once settled the changes stand, and the notes of
+// the settled operation are gone (a later failure undoes only its own).
+TEST(SharedMemoryNotes, AFailedOperationUndoesOnlyWhatItChangedSinceTheLastSettle)
+{
+    SharedMemory memory;
+    memory.See(1);
+    memory.InStep(1, 3.0f);
+    memory.Settle();
+    EXPECT_EQ(memory.Mark(), 0u);
+
+    const std::size_t mark = memory.Mark();
+    memory.InStep(1, 4.0f);
+    memory.See(2);
+    memory.Forget(1);
+    memory.UndoTo(mark);
+    EXPECT_EQ(memory.seen, (std::unordered_set<std::int32_t>{1}));
+    EXPECT_EQ(memory.inStep, (std::unordered_map<std::int32_t, float>{{1, 3.0f}}));
+
+    memory.See(2);
+    memory.Settle();
+    memory.UndoTo(0);
+    EXPECT_EQ(memory.seen, (std::unordered_set<std::int32_t>{1, 2}));
+}
