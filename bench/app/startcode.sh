@@ -32,17 +32,21 @@ echo "# The sections of the code a start and a visit of every page run, laid fir
 echo "# in the program's code (src/app/CMakeLists.txt); made by bench/app/startcode.sh."
 # The functions of the program's own file that ran. Valgrind names no file
 # for the code a link already laid first (.text.started): those count too,
-# and a name of another file's among them matches no section of the program. A constructor or a
-# destructor runs under the name of its complete object (C1, D1), an alias
-# in the section of its base object's (C2, D2); a function's part that
-# seldom runs (.cold) has a section of its own.
+# and a name of another file's among them matches no section of the program.
+# A constructor or a destructor runs under the name of its complete object
+# (C1, D1), an alias in the section of its base object's (C2, D2); a thunk
+# (_ZThn<offset>_) lies in the section of the function it leads to; main and
+# the static initialisers are in .text.startup sections; a function's part
+# that seldom runs (.cold) has a section of its own.
 awk '/^ob=/ { own = ($0 ~ /\/src\/app\/tarnwick$/ || $0 == "ob=???") } own && /^fn=/ { print substr($0, 4) }' "$profile" |
   sed -E "s/'[0-9]+$//" | grep -E '^[_A-Za-z]' | sort -u | while read -r name; do
     case $name in
       *.cold) echo ".text.unlikely.${name%.cold}" ;;
+      main | _GLOBAL__sub_I_* | _Z41__static_initialization_and_destruction_0*) echo ".text.startup.$name" ;;
       *)
         echo ".text.$name"
-        for alias in "${name/C1E/C2E}" "${name/D1E/D2E}"; do
+        thunked=$(sed -E 's/^_ZThn[0-9]+_/_Z/' <<< "$name")
+        for alias in "${name/C1E/C2E}" "${name/D1E/D2E}" "$thunked"; do
           [ "$alias" = "$name" ] || echo ".text.$alias"
         done
         ;;
