@@ -12,6 +12,7 @@
 #include "data/textroutines.h"
 #include "data/updatecount.h"
 #include "platform/datetime/localetexts.h"
+#include "schedule/sync/resourceoverlap.h"
 
 namespace tw::timeblocks {
 
@@ -107,7 +108,7 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
             }
         }
     }
-    std::unordered_map<std::uint32_t, Placement> moves;
+    std::unordered_map<std::uint32_t, schedule::PlannedSpan> moves;
     for (const Considered& c : considered) {
         const auto moved = newStart.find(c.recno);
         if (moved == newStart.end())
@@ -118,7 +119,7 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
         const TDateTime end = s_.Time.ComputeTaskEnd(c.crew, start, start, hours);
         moves[c.recno] = {start, end};
     }
-    if (std::optional<std::string> clash = Clash(stored, moves)) {
+    if (std::optional<std::string> clash = schedule::PlannedClash(s_.Tables, charts_, stored, moves)) {
         refusal = std::move(*clash);
         return Result::Refused;
     }
@@ -134,92 +135,6 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
     for (db::Table* t : {&charts_, &s_.Tables.ChartsTable, &s_.Tables.ChartsTable2, &s_.Tables.ChartsTable3})
         t->refresh();
     return Result::Moved;
-}
-
-std::optional<std::string> RemoveSlot::Clash(const std::vector<std::uint32_t>& stored,
-                                              const std::unordered_map<std::uint32_t, Placement>& moves)
-{
-    struct Item {
-        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
-        double group = 0;
-        std::string desc;
-        bool moved = false;
-    };
-    const auto overlap = [](TDateTime s1, TDateTime e1, TDateTime s2, TDateTime e2) {
-        return s1 < e2 && s2 < e1 && !SameInstant(s1, e2) && !SameInstant(s2, e1);
-    };
-    // Every task with the resources that work on it: its primary one and
-    // those of its assignment rows, in the file and waiting for a push.
-    std::vector<std::int32_t> keys;
-    std::unordered_map<std::int32_t, Item> items;
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
-    const db::Field job = ScheduleItemField(charts_, &ScheduleItemRecord::JOB),
-                    sd = ScheduleItemField(charts_, &ScheduleItemRecord::SD),
-                    ed = ScheduleItemField(charts_, &ScheduleItemRecord::ED);
-    for (std::uint32_t recno : stored) {
-        charts_.goTo(recno);
-        if (job.asBoolean())
-            continue;
-        const std::int32_t key = ScheduleItemField(charts_, &ScheduleItemRecord::CHARTSID).asInteger();
-        Item& item = items[key];
-        item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
-        item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
-        const auto moved = moves.find(recno);
-        item.moved = moved != moves.end();
-        item.start = item.moved ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
-        item.end = item.moved ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
-        item.group = ScheduleItemField(charts_, &ScheduleItemRecord::DG).asFloat();
-        item.desc = data::TrimBlanks(ScheduleItemField(charts_, &ScheduleItemRecord::DESC).asString());
-        keys.push_back(key);
-        crewsOf[key].push_back(ScheduleItemField(charts_, &ScheduleItemRecord::CREWID).asInteger());
-    }
-    db::Table& rows = s_.Tables.ICrewsTable2;
-    if (rows.active()) {
-        rows.refresh();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const auto of = crewsOf.find(rows.fieldByName("CHARTSID").asInteger());
-            if (of != crewsOf.end() && !rows.fieldByName("JOB").asBoolean())
-                of->second.push_back(rows.fieldByName("CREWID").asInteger());
-        }
-    }
-    if (s_.Tables.HeldRows != nullptr)
-        for (const data::HeldAssignment& row : s_.Tables.HeldRows->Rows())
-            if (const auto of = crewsOf.find(row.item); of != crewsOf.end())
-                of->second.push_back(row.resource);
-
-    std::map<std::int32_t, std::vector<const Item*>> byCrew;
-    for (std::int32_t key : keys) {
-        std::vector<std::int32_t>& crews = crewsOf[key];
-        std::sort(crews.begin(), crews.end());
-        crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
-        for (std::int32_t crew : crews)
-            byCrew[crew].push_back(&items.at(key));
-    }
-    for (auto& [crew, tasks] : byCrew) {
-        std::stable_sort(tasks.begin(), tasks.end(),
-                         [](const Item* x, const Item* y) { return x->start < y->start; });
-        for (std::size_t i = 0; i < tasks.size(); ++i)
-            for (std::size_t j = i + 1; j < tasks.size() && tasks[j]->start < tasks[i]->end; ++j) {
-                const Item& x = *tasks[i];
-                const Item& y = *tasks[j];
-                // Tasks of one chain, and tasks that overlapped already, are
-                // none of the removal's doing.
-                if ((!x.moved && !y.moved) || (x.group > 0 && x.group == y.group)
-                    || !overlap(x.start, x.end, y.start, y.end)
-                    || overlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd))
-                    continue;
-                db::Table& crews = s_.Tables.CrewsTable2;
-                const db::Value crewKey(static_cast<double>(crew));
-                const std::string name = crews.active() && crews.locate("CREWID", crewKey)
-                    ? data::TrimBlanks(crews.fieldByName("DESC").asString())
-                    : std::string("A resource");
-                // The task that moves is named first.
-                const bool yMovedOnly = y.moved && !x.moved;
-                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
-                    + (yMovedOnly ? x.desc : y.desc) + " at the same time";
-            }
-    }
-    return std::nullopt;
 }
 
 void RemoveSlot::MoveTaskUp(TDateTime oldStart, TDateTime newStart, TDateTime newEnd)

@@ -34,14 +34,6 @@ public:
     std::vector<std::int32_t> TasksToMove;
 
 private:
-    struct Placement {
-        TDateTime Start, End;
-    };
-    // The first two tasks of one resource that the planned moves would put
-    // over each other, when they were not before: the refusal that says so.
-    std::optional<std::string> Clash(const std::vector<std::uint32_t>& stored,
-                                     const std::unordered_map<std::uint32_t, Placement>& moves);
-
     SlotServices s_;
     db::Table& charts_;
 };

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/quartergrid.h"
+#include "data/records/scheduleitemrecord.h"
+#include "data/textroutines.h"
 
 namespace tw::schedule {
 
@@ -431,6 +433,110 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
         return false;
     }
     return true;
+}
+
+std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
+                                        const std::vector<std::uint32_t>& stored,
+                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
+                                        const std::vector<PlannedTask>& added)
+{
+    using data::ScheduleItemField;
+    using data::ScheduleItemRecord;
+    struct Item {
+        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
+        double group = 0;
+        std::string desc;
+        bool moved = false;
+        bool isNew = false;
+    };
+    // Spans on the quarter-hour grid whose doubles differ in the last bits
+    // only touch.
+    const auto same = [](TDateTime a, TDateTime b) { return a - b < 1.0 / 86400.0 && b - a < 1.0 / 86400.0; };
+    const auto overlap = [&same](TDateTime s1, TDateTime e1, TDateTime s2, TDateTime e2) {
+        return s1 < e2 && s2 < e1 && !same(s1, e2) && !same(s2, e1);
+    };
+    // Every task with the resources that work on it: its primary one and
+    // those of its assignment rows, in the file and waiting for a push.
+    std::vector<std::int32_t> keys;
+    std::unordered_map<std::int32_t, Item> items;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
+    const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
+                    sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
+                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
+    for (std::uint32_t recno : stored) {
+        charts.goTo(recno);
+        if (job.asBoolean())
+            continue;
+        const std::int32_t key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
+        Item& item = items[key];
+        item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
+        item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
+        const auto moved = moves.find(recno);
+        item.moved = moved != moves.end();
+        item.start = item.moved ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
+        item.end = item.moved ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
+        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
+        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
+        keys.push_back(key);
+        crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
+    }
+    db::Table& rows = t.ICrewsTable2;
+    if (rows.active()) {
+        rows.refresh();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const auto of = crewsOf.find(rows.fieldByName("CHARTSID").asInteger());
+            if (of != crewsOf.end() && !rows.fieldByName("JOB").asBoolean())
+                of->second.push_back(rows.fieldByName("CREWID").asInteger());
+        }
+    }
+    if (t.HeldRows != nullptr)
+        for (const data::HeldAssignment& row : t.HeldRows->Rows())
+            if (const auto of = crewsOf.find(row.item); of != crewsOf.end())
+                of->second.push_back(row.resource);
+    // A new task was nowhere before; it overlapped nothing.
+    for (const PlannedTask& task : added) {
+        Item& item = items[task.Key];
+        item.start = data::RoundUpToQuarterHour(task.Span.Start);
+        item.end = data::RoundUpToQuarterHour(task.Span.End);
+        item.desc = data::TrimBlanks(task.Description);
+        item.moved = item.isNew = true;
+        keys.push_back(task.Key);
+        crewsOf[task.Key].push_back(task.Resource);
+    }
+
+    std::map<std::int32_t, std::vector<const Item*>> byCrew;
+    for (std::int32_t key : keys) {
+        std::vector<std::int32_t>& crews = crewsOf[key];
+        std::sort(crews.begin(), crews.end());
+        crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
+        for (std::int32_t crew : crews)
+            byCrew[crew].push_back(&items.at(key));
+    }
+    for (auto& [crew, tasks] : byCrew) {
+        std::stable_sort(tasks.begin(), tasks.end(),
+                         [](const Item* x, const Item* y) { return x->start < y->start; });
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            for (std::size_t j = i + 1; j < tasks.size() && tasks[j]->start < tasks[i]->end; ++j) {
+                const Item& x = *tasks[i];
+                const Item& y = *tasks[j];
+                // Tasks of one chain, and tasks that overlapped already, are
+                // none of the change's doing.
+                if ((!x.moved && !y.moved) || (x.group > 0 && x.group == y.group)
+                    || !overlap(x.start, x.end, y.start, y.end)
+                    || (!x.isNew && !y.isNew && overlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
+                    continue;
+                db::Table& crews = t.CrewsTable2;
+                const db::Value crewKey(static_cast<double>(crew));
+                const std::string name = crews.active() && crews.locate("CREWID", crewKey)
+                    ? data::TrimBlanks(crews.fieldByName("DESC").asString())
+                    : std::string("A resource");
+                // The task that moves is named first.
+                const bool yMovedOnly = y.moved && !x.moved;
+                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and " + (yMovedOnly ? x.desc : y.desc)
+                    + " at the same time";
+            }
+    }
+    return std::nullopt;
 }
 
 }  // namespace tw::schedule

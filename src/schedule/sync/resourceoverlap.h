@@ -9,6 +9,10 @@
 // since, so its cost does not grow with the resource's tasks.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/services/userinterface.h"
 #include "platform/datetime/datetime.h"
@@ -26,5 +30,30 @@ void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 // with it.
 bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
                       TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
+
+// A change that moves many tasks at once (a block of time inserted or
+// removed, a calendar saved) is checked whole before any task is written:
+// a resource booked twice half way through could not be taken back.
+struct PlannedSpan {
+    TDateTime Start = 0, End = 0;
+};
+// A task the change adds, on its primary resource only.
+struct PlannedTask {
+    std::int32_t Key = 0;
+    std::int32_t Resource = 0;
+    PlannedSpan Span;
+    std::string Description;
+};
+// The first two tasks of one resource (its primary one or one of its further
+// resources, in the file or waiting for a push) that the change would put
+// over each other when they were not before, as the refusal that names them:
+// "<resource> would have <task> and <task> at the same time", the task that
+// moves first. `stored` are the record numbers of `charts` (the working
+// copy), `moves` the new spans of some of them. Job rows and tasks of one
+// chain never clash; tasks that overlapped already are none of the change's doing.
+std::optional<std::string> PlannedClash(ScheduleTables& tables, db::Table& charts,
+                                        const std::vector<std::uint32_t>& stored,
+                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
+                                        const std::vector<PlannedTask>& added = {});
 
 }  // namespace tw::schedule
