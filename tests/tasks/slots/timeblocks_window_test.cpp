@@ -1037,6 +1037,64 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
     EXPECT_EQ(SharedTasksByDbfRead(), before);
 }
 
+// The flue crew sweeps the chimney on Tuesday from 16:00, with the hearth crew assigned to help; the
+// hearth crew is free then. Inserting two hours into the hearth crew's own tasks would push its heat pump
+// install onto the sweep: the dialog stays open and says so, and no task moves, in the working copy or the
+// shared folder. (Without the helper the same insert goes through: RemovingTheInsertedHoursPutsEveryTaskBack.)
+TEST_P(InsertThenRemoveTypedTest, InsertingTimeNeverPutsACrewOnTwoTasksAtOnce)
+{
+    locale::PinLocale(GetParam().Locale);
+    AppSession& s = window.Session();
+    const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
+    const std::int32_t sweep =
+        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", Day(8, 16), 1});
+    ASSERT_NE(sweep, 0);
+    db::Table& charts = s.Data().ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
+    ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
+    // The user picks the hearth crew in the resources grid of Add / Edit / Query.
+    ClickTab(TMainScreen::SelectPage);
+    QTableView* crews = window.Features().Query->Page()->CrewsGrid();
+    int row = 0;
+    while (row < crews->model()->rowCount()
+           && crews->model()->index(row, 0).data().toString() != "Hearth crew")
+        ++row;
+    ASSERT_LT(row, crews->model()->rowCount());
+    const QRect cell = crews->visualRect(crews->model()->index(row, 0));
+    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(crews->currentIndex().row(), row);
+    ClickTab(TMainScreen::SchedulePage);
+    const std::string before = SharedTasksByDbfRead();
+    const std::map<std::int32_t, double> startsBefore = Starts();
+
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    std::string status;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
+        if (modal != dialog)
+            return;
+        Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
+        TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "2");
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
+        Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
+        status = dialog->Controls.StatusBar->PanelText(0).toStdString();
+        auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    EXPECT_EQ(answer.Answers(), 1);
+    EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
+    EXPECT_EQ(Starts(), startsBefore) << "the working copy is as it was";
+    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_EQ(SharedTasksByDbfRead(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, InsertThenRemoveTypedTest,
                          ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
                                            TypedInsert{"de_DE", "08.12.2026", "10:00"}),
