@@ -491,7 +491,8 @@ void InsertSlot::WritePlan()
                 charts_.goTo(write.recno);
             else if (!data::LocateScheduleItem(charts_, write.key))
                 continue;
-            WriteMovedRecord(charts_, s_.State, write.start, write.end, write.line, write.hours, write.rcount);
+            WriteMovedRecord(charts_, s_.State, write.start, write.end, write.line, write.hours,
+                             write.rcount);
             break;
         case Write::Kind::Append:
             s_.Adder.AddTaskToSchedule(write.item);

@@ -1040,7 +1040,8 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
 // The flue crew sweeps the chimney on Tuesday from 16:00, with the hearth crew assigned to help; the
 // hearth crew is free then. Inserting two hours into the hearth crew's own tasks would push its heat pump
 // install onto the sweep: the dialog stays open and says so, and no task moves, in the working copy or the
-// shared folder. (Without the helper the same insert goes through: RemovingTheInsertedHoursPutsEveryTaskBack.)
+// shared folder. Without the helper the same insert goes through
+// (RemovingTheInsertedHoursPutsEveryTaskBack).
 TEST_P(InsertThenRemoveTypedTest, InsertingTimeNeverPutsACrewOnTwoTasksAtOnce)
 {
     locale::PinLocale(GetParam().Locale);
