@@ -235,6 +235,10 @@ private:
     schedule::CalendarTables calendars_;
     struct : schedule::CalendarSchedule {
         void RecomputeAllTaskEnds() override {}
+        std::optional<std::string> CalendarClash(std::int32_t, const schedule::CalendarRecord&) override
+        {
+            return std::nullopt;
+        }
     } noRecompute_;
     schedule::WorkCalendarTab calendarTab_;
     customers::CustomFieldRules rules_;

@@ -16,6 +16,8 @@ CalendarTables::CalendarTables(db::Table& calendarTable, const HolidayList& holi
 std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resourceId)
 {
     const std::int32_t id = state_.WorkCalendarMode == 0 ? 0 : resourceId;
+    if (planned_ && planned_->first == id)
+        return planned_->second;
     if (passes_ == 0 || !lookedInPass_) {
         calendar_.refresh();
         lookedInPass_ = passes_ > 0;
@@ -99,6 +101,42 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
     chartsTable5.refresh();
     if (chartsTable.active() && shown != 0)
         chartsTable.locate("CHARTSID", db::Value(static_cast<double>(shown)));
+}
+
+std::unordered_map<std::uint32_t, PlannedSpan> CalendarTables::PlanAllTaskEnds(
+    db::Table& chartsTable5, std::int32_t resourceId, const CalendarRecord& record,
+    std::vector<std::uint32_t>& stored)
+{
+    struct Planned {
+        CalendarTables& tables;
+        ~Planned() { tables.planned_.reset(); }
+    } planned{*this};
+    planned_.emplace(state_.WorkCalendarMode == 0 ? 0 : resourceId, record);
+    const int crew = chartsTable5.fieldIndex("CREWID");
+    const int hours = chartsTable5.fieldIndex("HOURS");
+    const int sd = chartsTable5.fieldIndex("SD");
+    const int ed = chartsTable5.fieldIndex("ED");
+    std::unordered_map<std::uint32_t, PlannedSpan> moves;
+    stored.clear();
+    WorkingTimePass pass(*this);
+    chartsTable5.refresh();
+    for (chartsTable5.first(); !chartsTable5.eof(); chartsTable5.next()) {
+        stored.push_back(chartsTable5.recNo());
+        TDateTime start = 0;
+        const TDateTime end =
+            ComputeTaskEnd(chartsTable5.field(crew).asInteger(), start, chartsTable5.field(sd).asFloat(),
+                           static_cast<float>(chartsTable5.field(hours).asFloat()));
+        const TDateTime wasStart = data::RoundUpToQuarterHour(chartsTable5.field(sd).asFloat());
+        const TDateTime wasEnd = data::RoundUpToQuarterHour(chartsTable5.field(ed).asFloat());
+        // Less than a second apart is the same quarter hour.
+        const auto moved = [](TDateTime a, TDateTime b) {
+            return a - b > 1.0 / 86400 || b - a > 1.0 / 86400;
+        };
+        if (moved(data::RoundUpToQuarterHour(start), wasStart)
+            || moved(data::RoundUpToQuarterHour(end), wasEnd))
+            moves[chartsTable5.recNo()] = {start, end};
+    }
+    return moves;
 }
 
 }  // namespace tw::schedule

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "data/services/mainstate.h"
 #include "platform/db/table.h"
 #include "schedule/holidaylist.h"
 #include "schedule/resourceworkingtime.h"
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/workcalendar.h"
 
 namespace tw::schedule {
@@ -37,6 +39,15 @@ public:
     // showed.
     void RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& chartsTable);
 
+    // What RecomputeAllTaskEnds would write were `record` the calendar of
+    // resourceId (the common one in mode 0), before it is saved: the new
+    // spans of the records whose start or end would change, by record
+    // number, and every record number in `stored`. Nothing is written.
+    std::unordered_map<std::uint32_t, PlannedSpan> PlanAllTaskEnds(db::Table& chartsTable5,
+                                                                   std::int32_t resourceId,
+                                                                   const CalendarRecord& record,
+                                                                   std::vector<std::uint32_t>& stored);
+
     const WorkCalendar& Loaded() const { return loaded_; }
 
     // See WorkingTimePass.
@@ -56,6 +67,8 @@ private:
     // same few calendars thousands of times, and reading one is costly.
     db::Table::ChangeMark readAt_{};
     std::unordered_map<std::uint32_t, CalendarRecord> read_;
+    // The calendar a plan lays the tasks on in place of the stored one.
+    std::optional<std::pair<std::int32_t, CalendarRecord>> planned_;
     int passes_ = 0;              // passes begun and not ended
     bool lookedInPass_ = false;  // the calendar table looked at since the outermost began
 };

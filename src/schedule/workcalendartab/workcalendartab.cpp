@@ -151,8 +151,18 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
         const std::int32_t crewId = ids_[static_cast<std::size_t>(selectedEntry)];
         db::Table& calendar = t_.CalendarTable;
         double workId = 0;
-        if (calendar.locate("CREWID", static_cast<double>(crewId))) {
+        const bool stored = calendar.locate("CREWID", static_cast<double>(crewId));
+        if (stored)
             workId = calendar.fieldByName("WORKID").asFloat();
+        // Checked before the save: once saved, the calendar moves every task
+        // of its resources, and no single task could be refused then.
+        if (const std::optional<std::string> clash =
+                schedule_.CalendarClash(crewId, RecordFromControls(controls, workId, crewId))) {
+            ui_.ShowMessage(*clash + "\nThe work calendar is not saved.", kWorkCalendarErrorCaption,
+                            data::MessageIcon::Stop);
+            return false;
+        }
+        if (stored && calendar.locate("CREWID", static_cast<double>(crewId))) {
             calendar.edit();
         } else {
             // Deleted since it was shown (another workstation): saving it

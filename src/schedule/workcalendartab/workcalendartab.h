@@ -22,6 +22,7 @@
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "schedule/holidaylist.h"
+#include "schedule/workcalendar.h"
 #include "schedule/workcalendartab/calendarcontrols.h"
 
 namespace tw::schedule {
@@ -35,6 +36,11 @@ public:
     // Recomputes the start and end of every task of the working copy from
     // its resource's calendar.
     virtual void RecomputeAllTaskEnds() = 0;
+    // Why laying every task on `record` as the calendar of resourceId would
+    // book a resource twice (the tasks of a resource laid over each other or
+    // over a task it helps with), before the record is saved; nothing when
+    // it would not.
+    virtual std::optional<std::string> CalendarClash(std::int32_t resourceId, const CalendarRecord& record) = 0;
 };
 
 class WorkCalendarTab {

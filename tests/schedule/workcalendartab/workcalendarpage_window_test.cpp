@@ -56,6 +56,10 @@ protected:
         return widget;
     }
     void RecomputeAllTaskEnds() override { ++recomputations; }
+    std::optional<std::string> CalendarClash(std::int32_t, const schedule::CalendarRecord&) override
+    {
+        return std::nullopt;
+    }
     void Click(const char* button) { testing::PressButton(Find<controls::TFcBitBtn>(button)); }
     // A check box as the user changes it: its handler runs.
     void Toggle(const char* box) { Find<controls::TFcCheckBox>(box)->ChangeState(); }

@@ -52,6 +52,12 @@ protected:
         // The engine moves the shared calendar cursor.
         tables.CalendarTable.last();
     }
+    std::optional<std::string> clash;  // what the plan of the re-lay finds
+    std::optional<std::string> CalendarClash(std::int32_t, const CalendarRecord&) override
+    {
+        tables.CalendarTable.last();
+        return clash;
+    }
 };
 
 TEST_F(WorkCalendarTabTest, AnIdentifierShownForTheFirstTimeGetsTheDefaultRecord)
@@ -191,6 +197,38 @@ TEST_F(WorkCalendarTabTest, ARefusedSaveWritesNothingAndRecomputesNothing)
     EXPECT_FALSE(state.ChartRefreshNeeded);
     // The pickers keep their rounded times.
     EXPECT_NEAR(TimePart(controls.StartDayTime), EncodeTime(8, 15, 0, 0), 1e-7);
+}
+
+// A calendar that would lay one resource's tasks over each other is not saved, and no task moves.
+TEST_F(WorkCalendarTabTest, ACalendarThatWouldBookAResourceTwiceIsNotSaved)
+{
+    state.WorkCalendarMode = 1;
+    tables.AddResource(7, "Anna");
+    tables.AddResource(3, "Ben");
+    tab.FillCalendarResourceList(false);
+    tab.ShowWorkCalendar(3);
+    CalendarControls controls = tab.ShowWorkCalendar(7)->Controls;
+    const CalendarRecord before = StoredCalendar(7);
+    controls.EndDayTime -= EncodeTime(2, 0, 0, 0);
+    clash = "Ben would have Gutter repair and Roof check at the same time";
+
+    EXPECT_FALSE(tab.CalendarOkClick(controls, 0));
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].text, "Ben would have Gutter repair and Roof check at the same time\n"
+                                   "The work calendar is not saved.");
+    EXPECT_EQ(ui.Messages[0].caption, "Work calendar error");
+    EXPECT_EQ(ui.Messages[0].icon, data::MessageIcon::Stop);
+    EXPECT_EQ(StoredCalendar(7), before);
+    EXPECT_EQ(recomputations, 0);
+    EXPECT_FALSE(state.ChartRefreshNeeded);
+    EXPECT_FALSE(state.TablesBusy);
+
+    // With nothing in the way the same entries are saved, on the record they belong to.
+    clash.reset();
+    ASSERT_TRUE(tab.CalendarOkClick(controls, 0));
+    EXPECT_EQ(recomputations, 1);
+    EXPECT_NEAR(TimePart(StoredCalendar(7).END1), TimePart(controls.EndDayTime), 1e-7);
+    EXPECT_NE(StoredCalendar(3).END1, StoredCalendar(7).END1);
 }
 
 TEST_F(WorkCalendarTabTest, SavingWithNoEntrySelectedIsRefused)

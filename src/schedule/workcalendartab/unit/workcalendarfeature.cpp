@@ -1,7 +1,10 @@
 #include "schedule/workcalendartab/unit/workcalendarfeature.h"
 
+#include <vector>
+
 #include <QLayout>
 
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 
 namespace tw::app {
@@ -33,6 +36,18 @@ void WorkCalendarFeature::Attach()
 void WorkCalendarFeature::RecomputeAllTaskEnds()
 {
     context_.Session.RecomputeAllTaskEnds();
+}
+
+std::optional<std::string> WorkCalendarFeature::CalendarClash(std::int32_t resourceId,
+                                                              const schedule::CalendarRecord& record)
+{
+    AppSession& s = context_.Session;
+    db::Table& charts = s.Data().ChartsTable5;
+    std::vector<std::uint32_t> stored;
+    const auto moves = s.Calendars().PlanAllTaskEnds(charts, resourceId, record, stored);
+    if (moves.empty())
+        return std::nullopt;
+    return schedule::PlannedClash(s.ScheduleTables(), charts, stored, moves);
 }
 
 void WorkCalendarFeature::Refresh()

@@ -6,6 +6,8 @@
 // resource, the holidays read afresh).
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "session/featurecontext.h"
 #include "session/units/workcalendarunit.h"
@@ -36,6 +38,8 @@ public:
     schedule::CalendarControls Controls() const override;
 
     void RecomputeAllTaskEnds() override;
+    std::optional<std::string> CalendarClash(std::int32_t resourceId,
+                                             const schedule::CalendarRecord& record) override;
 
 private:
     FeatureContext context_;

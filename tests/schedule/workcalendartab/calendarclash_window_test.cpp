@@ -1,0 +1,195 @@
+// A resource's calendar saved on the Work calendar page lays every task on
+// it again. Where that would put a resource on two tasks at once (one laid
+// onto a task its helper works on), the calendar is refused whole: the
+// message names the resource and both tasks, and the calendar and the tasks
+// read back as they were.
+#include "app/features/allfeatures.h"
+#include "app/mainpagecontrol.h"
+#include "app/mainscreen.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/combos/fccombobox.h"
+#include "platform/datetime/localetexts.h"
+#include "platform/db/table.h"
+#include "schedule/sync/calendarrecordio.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
+#include "sampleschedule.h"
+#include "samplewindow.h"
+#include "support/december.h"
+#include "support/retypepicker.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace tw::app {
+namespace {
+
+using fixtures::Day;
+
+struct TypedStart {
+    const char* Locale;
+    const char* Clash;  // 10:45: fitting the units runs into the site clearing
+    const char* Fits;   // 10:30: it ends as the clearing starts
+};
+
+// Ann and Bob work 8:00 to 5:00, each by a calendar of their own. Ann fits
+// the units on Monday at 10:00 for an hour, with Bob assigned to help; Bob
+// clears the site from 11:30.
+class CalendarClashTest : public testing::SampleWindowTest, public ::testing::WithParamInterface<TypedStart> {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AppSession& s = window.Session();
+        db::Table& company = s.Data().MyCompanyTable;
+        if (company.isEmpty())
+            company.append();
+        else
+            company.edit();
+        company.fieldByName("PAPERO").setAsInteger(1);  // a calendar for each resource
+        company.post();
+        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 1;
+        ann = examples::AddSampleResource(window, "Ann");
+        bob = examples::AddSampleResource(window, "Bob");
+        Calendar(1, ann);
+        Calendar(2, bob);
+        fit = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 1});
+        clear = examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Clear site", Day(7, 11, 30), 1});
+        ASSERT_NE(fit, 0);
+        ASSERT_NE(clear, 0);
+        db::Table& charts = s.Data().ChartsTable5;
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(fit))));
+        ASSERT_TRUE(s.Adder().AddCrewIndexRow(fit, bob, charts.fieldByName("JID").asInteger()));
+        // The page as the start-up leaves it with a calendar for each resource.
+        window.Features().Calendar->Refresh();
+        ShowOn(TMainScreen::SchedulePage);
+    }
+    void Calendar(int key, std::int32_t crew)
+    {
+        schedule::CalendarRecord r;
+        r.WORKID = key;
+        r.CREWID = crew;
+        r.START1 = EncodeTime(8, 0, 0, 0);
+        r.END1 = EncodeTime(17, 0, 0, 0);
+        db::Table& calendars = window.Session().Data().CalendarTable;
+        calendars.append();
+        schedule::SaveWorkCalendar(calendars, r);
+        calendars.post();
+    }
+
+    // A table file read on a cursor of its own, as another program reads it.
+    template <typename Each>
+    void ReadTable(const std::string& folder, const char* name, Each each)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(name);
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            each(t);
+        t.close();
+    }
+    // Each task's start and end in whole minutes, from the working copy.
+    std::map<std::int32_t, std::pair<long, long>> Tasks()
+    {
+        std::map<std::int32_t, std::pair<long, long>> tasks;
+        ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
+            if (!t.fieldByName("JOB").asBoolean())
+                tasks[t.fieldByName("CHARTSID").asInteger()] = {std::lround(t.fieldByName("SD").asFloat() * 1440),
+                                                                 std::lround(t.fieldByName("ED").asFloat() * 1440)};
+        });
+        return tasks;
+    }
+    // The start of Ann's working day as her calendar record stores it, in minutes.
+    long AnnsStart()
+    {
+        long start = -1;
+        ReadTable(window.Session().State.ScheduleFolder, "calendar.DBF", [&](db::Table& t) {
+            if (t.fieldByName("CREWID").asInteger() == ann)
+                start = std::lround(std::fmod(t.fieldByName("START1").asFloat(), 1.0) * 1440);
+        });
+        return start;
+    }
+
+    // Ann's calendar chosen in the list, as a user picks it.
+    void ChooseAnn()
+    {
+        auto* list = Page()->findChild<controls::TFcComboBox*>("ResourceList");
+        ASSERT_NE(list, nullptr);
+        const int row = list->findText(QStringLiteral("Ann"));
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }, 2000)) << "the list's popup";
+        QAbstractItemView* view = list->view();
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        // The popup takes no click in its first moments, which a user's hand never hits.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseMove(view->viewport(), item.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(list->currentText(), "Ann");
+    }
+    // The start of the working day typed over and the calendar saved.
+    void SaveStart(const char* typed)
+    {
+        tw::testing::RetypePicker(Page()->findChild<QDateTimeEdit*>("StartDayTime"), typed);
+        ASSERT_FALSE(HasFatalFailure());
+        auto* ok = Page()->findChild<controls::TFcBitBtn*>("CalendarOk");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    }
+    TWorkCalendarPage* Page() { return window.Features().Calendar->Page(); }
+
+    std::int32_t ann = 0, bob = 0, fit = 0, clear = 0;
+};
+
+TEST_P(CalendarClashTest, ACalendarThatWouldBookAHelperTwiceIsRefusedWhole)
+{
+    locale::PinLocale(GetParam().Locale);
+    const auto before = Tasks();
+    ASSERT_EQ(AnnsStart(), 8 * 60);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    ClickTab(TMainScreen::CalendarPage);
+    ASSERT_NO_FATAL_FAILURE(ChooseAnn());
+
+    ASSERT_NO_FATAL_FAILURE(SaveStart(GetParam().Clash));
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    if (!recorder.Boxes.empty()) {
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  "Bob would have Fit units and Clear site at the same time\nThe work calendar is not saved.");
+        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Work calendar error");
+    }
+    EXPECT_EQ(AnnsStart(), 8 * 60) << "the calendar is not saved";
+    EXPECT_EQ(Tasks(), before) << "no task moved";
+    EXPECT_NE(window.StatusText(1).toStdString(), "Work calendar saved");
+
+    // Half an hour later is fine: the fitting ends as the clearing starts.
+    ASSERT_NO_FATAL_FAILURE(SaveStart(GetParam().Fits));
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Work calendar saved");
+    EXPECT_EQ(AnnsStart(), 10 * 60 + 30);
+    auto after = before;
+    const long monday = std::lround(Day(7) * 1440);
+    after[fit] = {monday + 10 * 60 + 30, monday + 11 * 60 + 30};
+    EXPECT_EQ(Tasks(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CalendarClashTest,
+                         ::testing::Values(TypedStart{"en_US", "10:45 AM", "10:30 AM"},
+                                           TypedStart{"de_DE", "10:45", "10:30"}),
+                         [](const ::testing::TestParamInfo<TypedStart>& info) {
+                             return std::string(info.param.Locale);
+                         });
+
+}  // namespace
+}  // namespace tw::app
