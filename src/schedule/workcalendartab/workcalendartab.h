@@ -40,7 +40,8 @@ public:
     // book a resource twice (the tasks of a resource laid over each other or
     // over a task it helps with), before the record is saved; nothing when
     // it would not.
-    virtual std::optional<std::string> CalendarClash(std::int32_t resourceId, const CalendarRecord& record) = 0;
+    virtual std::optional<std::string> CalendarClash(std::int32_t resourceId,
+                                                     const CalendarRecord& record) = 0;
 };
 
 class WorkCalendarTab {

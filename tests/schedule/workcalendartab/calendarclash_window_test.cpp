@@ -104,9 +104,11 @@ protected:
     {
         std::map<std::int32_t, std::pair<long, long>> tasks;
         ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
+            const auto minutes = [&t](const char* field) {
+                return std::lround(t.fieldByName(field).asFloat() * 1440);
+            };
             if (!t.fieldByName("JOB").asBoolean())
-                tasks[t.fieldByName("CHARTSID").asInteger()] = {std::lround(t.fieldByName("SD").asFloat() * 1440),
-                                                                 std::lround(t.fieldByName("ED").asFloat() * 1440)};
+                tasks[t.fieldByName("CHARTSID").asInteger()] = {minutes("SD"), minutes("ED")};
         });
         return tasks;
     }
@@ -166,7 +168,8 @@ TEST_P(CalendarClashTest, ACalendarThatWouldBookAHelperTwiceIsRefusedWhole)
     EXPECT_EQ(recorder.Boxes.size(), 1u);
     if (!recorder.Boxes.empty()) {
         EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
-                  "Bob would have Fit units and Clear site at the same time\nThe work calendar is not saved.");
+                  "Bob would have Fit units and Clear site at the same time\n"
+                  "The work calendar is not saved.");
         EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Work calendar error");
     }
     EXPECT_EQ(AnnsStart(), 8 * 60) << "the calendar is not saved";
