@@ -9,6 +9,8 @@
 
 #include "app/mainscreen.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/db/table.h"
+#include "schedule/sync/calendarrecordio.h"
 #include "sampleschedule.h"
 #include "support/december.h"
 #include "testapplication.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace tw::app::testing {
 
@@ -68,6 +71,46 @@ protected:
             examples::AddSampleTask(window, job.Ann, {"Ames", "Kitchen", "Paint walls", Day(7, 13), 1});
         job.ClearSite = examples::AddSampleTask(window, job.Bob, {"Ames", "Kitchen", "Clear site", Day(8, 10), 2});
         return job;
+    }
+
+    // A calendar for each resource, as the setup dialog's choice leaves the
+    // company record and the run.
+    void UseACalendarPerResource()
+    {
+        AppSession& s = window.Session();
+        db::Table& company = s.Data().MyCompanyTable;
+        if (company.isEmpty())
+            company.append();
+        else
+            company.edit();
+        company.fieldByName("PAPERO").setAsInteger(1);
+        company.post();
+        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 1;
+    }
+    // The resource's own calendar record: Monday to Friday, from and to the given times.
+    void AddResourceCalendar(int key, std::int32_t crew, int fromH, int fromM, int toH, int toM)
+    {
+        schedule::CalendarRecord r;
+        r.WORKID = key;
+        r.CREWID = crew;
+        r.START1 = EncodeTime(fromH, fromM, 0, 0);
+        r.END1 = EncodeTime(toH, toM, 0, 0);
+        db::Table& calendars = window.Session().Data().CalendarTable;
+        calendars.append();
+        schedule::SaveWorkCalendar(calendars, r);
+        calendars.post();
+    }
+    // A table file read on a cursor of its own, as another program reads it.
+    template <typename Each>
+    static void ReadTable(const std::string& folder, const char* name, Each each)
+    {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(name);
+        t.open();
+        for (t.first(); !t.eof(); t.next())
+            each(t);
+        t.close();
     }
 
     ApplicationInUse application;

@@ -52,21 +52,13 @@ protected:
     // flushes the system on Friday from `flushAt`, four hours.
     void Start(TDateTime flushAt)
     {
-        AppSession& s = window.Session();
-        db::Table& company = s.Data().MyCompanyTable;
-        if (company.isEmpty())
-            company.append();
-        else
-            company.edit();
-        company.fieldByName("PAPERO").setAsInteger(1);  // a calendar for each resource
-        company.post();
-        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 1;
+        UseACalendarPerResource();
 
         crewA = examples::AddSampleResource(window, "Crew A");
         crewB = examples::AddSampleResource(window, "Crew B");
         crewC = examples::AddSampleResource(window, "Crew C");
-        Calendar(1, crewB, 8, 0, 16, 30);
-        Calendar(2, crewC, 6, 30, 15, 0);
+        AddResourceCalendar(1, crewB, 8, 0, 16, 30);
+        AddResourceCalendar(2, crewC, 6, 30, 15, 0);
         bleed = examples::AddSampleTask(window, crewB,
                                         {"Okafor", "Heating", "Radiator bleed", Day(10, 15, 30), 1});
         flush = examples::AddSampleTask(window, crewC, {"Okafor", "Heating", "Power flush", flushAt, 4});
@@ -75,18 +67,6 @@ protected:
         ShowOn(TMainScreen::SelectPage, 1180, 760);
         window.Features().Query->ApplyCustomerQuery();
         page = window.Features().Query->Page();
-    }
-    void Calendar(int key, std::int32_t crew, int fromH, int fromM, int toH, int toM)
-    {
-        schedule::CalendarRecord r;
-        r.WORKID = key;
-        r.CREWID = crew;
-        r.START1 = EncodeTime(fromH, fromM, 0, 0);
-        r.END1 = EncodeTime(toH, toM, 0, 0);
-        db::Table& calendars = window.Session().Data().CalendarTable;
-        calendars.append();
-        schedule::SaveWorkCalendar(calendars, r);
-        calendars.post();
     }
 
     template <typename T>

@@ -137,6 +137,21 @@ protected:
                 c.fieldByName("LINK").asInteger(),
                 c.fieldByName("ROOT").asBoolean()};
     }
+    // Crew 1 by name in the resource table, for the words that name it.
+    void NameCrew1()
+    {
+        ws->CrewsTable2.append();
+        ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
+        ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
+        ws->CrewsTable2.post();
+    }
+    // No task in the working copy, and no assignment row of the item.
+    void StartAgainWithout(std::int32_t item)
+    {
+        for (ws->ChartsTable.first(); !ws->ChartsTable.eof();)
+            ws->ChartsTable.deleteRecord();
+        adder->DeleteCrewIndexRows(item);
+    }
     int Count()
     {
         ws->ChartsTable.refresh();
@@ -432,15 +447,10 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
         {"in the period", At(8, 10, 30), "Crew 1 would have Task 91 and Task 92 at the same time"},
         {"after the period", At(8, 12, 30), "Crew 1 would have Task 93 and Task 92 at the same time"},
     };
-    ws->CrewsTable2.append();
-    ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
-    ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
-    ws->CrewsTable2.post();
+    NameCrew1();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (ws->ChartsTable.first(); !ws->ChartsTable.eof();)
-            ws->ChartsTable.deleteRecord();
-        adder->DeleteCrewIndexRows(92);
+        StartAgainWithout(92);
         Add({90, 1, At(8, 8), At(8, 10), 2});
         Add({91, 1, At(8, 14), At(8, 16), 2});
         Add({93, 1, At(8, 16), At(8, 17), 1});
@@ -478,15 +488,10 @@ TEST_F(Slots, AnInsertNeverPutsTasksOfAnAssignedResourceOverEachOther)
         {"every crew, crew 2's task stays", 0, 2, At(8, 14), kClash},
         {"crew 1 alone, helper task out of reach", 1, 3, At(9, 16), nullptr},
     };
-    ws->CrewsTable2.append();
-    ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
-    ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
-    ws->CrewsTable2.post();
+    NameCrew1();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (ws->ChartsTable.first(); !ws->ChartsTable.eof();)
-            ws->ChartsTable.deleteRecord();
-        adder->DeleteCrewIndexRows(92);
+        StartAgainWithout(92);
         pending = {};
         Add({90, 1, At(8, 8), At(8, 10), 2});   // delayed by the block
         Add({91, 1, At(8, 12), At(8, 14), 2});  // pushed back two hours, onto 92 when it is at 14:00

@@ -10,7 +10,6 @@
 #include "controls/combos/fccombobox.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
-#include "schedule/sync/calendarrecordio.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
@@ -50,18 +49,11 @@ protected:
         if (HasFatalFailure())
             return;
         AppSession& s = window.Session();
-        db::Table& company = s.Data().MyCompanyTable;
-        if (company.isEmpty())
-            company.append();
-        else
-            company.edit();
-        company.fieldByName("PAPERO").setAsInteger(1);  // a calendar for each resource
-        company.post();
-        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 1;
+        UseACalendarPerResource();
         ann = examples::AddSampleResource(window, "Ann");
         bob = examples::AddSampleResource(window, "Bob");
-        Calendar(1, ann);
-        Calendar(2, bob);
+        AddResourceCalendar(1, ann, 8, 0, 17, 0);
+        AddResourceCalendar(2, bob, 8, 0, 17, 0);
         fit = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", Day(7, 10), 1});
         clear = examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Clear site", Day(7, 11, 30), 1});
         ASSERT_NE(fit, 0);
@@ -73,31 +65,6 @@ protected:
         // The page as the start-up leaves it with a calendar for each resource.
         window.Features().Calendar->Refresh();
         ShowOn(TMainScreen::SchedulePage);
-    }
-    void Calendar(int key, std::int32_t crew)
-    {
-        schedule::CalendarRecord r;
-        r.WORKID = key;
-        r.CREWID = crew;
-        r.START1 = EncodeTime(8, 0, 0, 0);
-        r.END1 = EncodeTime(17, 0, 0, 0);
-        db::Table& calendars = window.Session().Data().CalendarTable;
-        calendars.append();
-        schedule::SaveWorkCalendar(calendars, r);
-        calendars.post();
-    }
-
-    // A table file read on a cursor of its own, as another program reads it.
-    template <typename Each>
-    void ReadTable(const std::string& folder, const char* name, Each each)
-    {
-        db::Table t;
-        t.setFolder(folder);
-        t.setTableName(name);
-        t.open();
-        for (t.first(); !t.eof(); t.next())
-            each(t);
-        t.close();
     }
     // Each task's start and end in whole minutes, from the working copy.
     std::map<std::int32_t, std::pair<long, long>> Tasks()

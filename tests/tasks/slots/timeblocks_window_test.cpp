@@ -131,18 +131,6 @@ protected:
         window.Features().TimeBlocks->RemoveSpaceTimerTimer();
     }
 
-    // A table file read on its own cursor, as another workstation reads it.
-    template <typename Each>
-    void ReadTable(const std::string& folder, const char* name, Each each)
-    {
-        db::Table t;
-        t.setFolder(folder);
-        t.setTableName(name);
-        t.open();
-        for (t.first(); !t.eof(); t.next())
-            each(t);
-        t.close();
-    }
     std::map<std::int32_t, bool> Items(const std::string& folder, const char* table)
     {
         std::map<std::int32_t, bool> items;  // key, job summary row
@@ -906,10 +894,13 @@ protected:
 
     // "Insert time" or "Remove time" pressed on the page: two hours from Tuesday 10:00, typed in
     // the locale's forms, for the selected resource.
-    void TwoHoursAtTen(controls::TFcBitBtn* button, QWidget* dialog)
+    // With a refusal expected, the dialog's status after OK, read while it stays open, and Cancel.
+    enum class Refusal { None, Expected };
+    std::string TwoHoursAtTen(controls::TFcBitBtn* button, QWidget* dialog, Refusal refusal = Refusal::None)
     {
+        std::string refused;
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
         tw::testing::ModalAnswers answer("the time block dialog", [&](QWidget* modal) {
             if (modal != dialog)
                 return;
@@ -920,11 +911,44 @@ protected:
             Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
             auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            if (refusal == Refusal::None)
+                return;
+            ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
+            refused = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+            auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
         });
         testing::PressButton(button);
         EXPECT_EQ(answer.Answers(), 1);
         const auto* status = dialog->findChild<controls::TFcStatusBar*>();
         EXPECT_FALSE(dialog->isVisible()) << (status ? status->PanelText(0).toStdString() : std::string());
+        return refused;
+    }
+
+    // The flue crew sweeps the chimney for an hour from `at`, with the hearth crew assigned to help;
+    // the user then picks the hearth crew in the resources grid of Add / Edit / Query.
+    void HearthCrewHelpsSweepAt(TDateTime at)
+    {
+        AppSession& s = window.Session();
+        const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
+        const std::int32_t sweep =
+            examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", at, 1});
+        ASSERT_NE(sweep, 0);
+        db::Table& charts = s.Data().ChartsTable5;
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
+        ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
+        ClickTab(TMainScreen::SelectPage);
+        QTableView* crews = window.Features().Query->Page()->CrewsGrid();
+        int row = 0;
+        while (row < crews->model()->rowCount()
+               && crews->model()->index(row, 0).data().toString() != "Hearth crew")
+            ++row;
+        ASSERT_LT(row, crews->model()->rowCount());
+        const QRect cell = crews->visualRect(crews->model()->index(row, 0));
+        QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(crews->currentIndex().row(), row);
+        ClickTab(TMainScreen::SchedulePage);
     }
 
     // The shared schedule's tasks as python3-dbfread reads them: one line each,
@@ -981,27 +1005,7 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTheInsertedHoursPutsEveryTaskBack)
 TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
 {
     locale::PinLocale(GetParam().Locale);
-    AppSession& s = window.Session();
-    const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
-    const std::int32_t sweep =
-        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", Day(8, 11), 1});
-    ASSERT_NE(sweep, 0);
-    db::Table& charts = s.Data().ChartsTable5;
-    charts.refresh();
-    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
-    ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
-    // The user picks the hearth crew in the resources grid of Add / Edit / Query.
-    ClickTab(TMainScreen::SelectPage);
-    QTableView* crews = window.Features().Query->Page()->CrewsGrid();
-    int row = 0;
-    while (row < crews->model()->rowCount()
-           && crews->model()->index(row, 0).data().toString() != "Hearth crew")
-        ++row;
-    ASSERT_LT(row, crews->model()->rowCount());
-    const QRect cell = crews->visualRect(crews->model()->index(row, 0));
-    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EQ(crews->currentIndex().row(), row);
-    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_NO_FATAL_FAILURE(HearthCrewHelpsSweepAt(Day(8, 11)));
     const std::string before = SharedTasksByDbfRead();
 
     tasks::TRemoveSlot* dialog = window.Features().TimeBlocks->RemoveSlot();
@@ -1045,51 +1049,12 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
 TEST_P(InsertThenRemoveTypedTest, InsertingTimeNeverPutsACrewOnTwoTasksAtOnce)
 {
     locale::PinLocale(GetParam().Locale);
-    AppSession& s = window.Session();
-    const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
-    const std::int32_t sweep =
-        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", Day(8, 16), 1});
-    ASSERT_NE(sweep, 0);
-    db::Table& charts = s.Data().ChartsTable5;
-    charts.refresh();
-    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
-    ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
-    // The user picks the hearth crew in the resources grid of Add / Edit / Query.
-    ClickTab(TMainScreen::SelectPage);
-    QTableView* crews = window.Features().Query->Page()->CrewsGrid();
-    int row = 0;
-    while (row < crews->model()->rowCount()
-           && crews->model()->index(row, 0).data().toString() != "Hearth crew")
-        ++row;
-    ASSERT_LT(row, crews->model()->rowCount());
-    const QRect cell = crews->visualRect(crews->model()->index(row, 0));
-    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EQ(crews->currentIndex().row(), row);
-    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_NO_FATAL_FAILURE(HearthCrewHelpsSweepAt(Day(8, 16)));
     const std::string before = SharedTasksByDbfRead();
     const std::map<std::int32_t, double> startsBefore = Starts();
 
-    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
-    std::string status;
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
-    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
-        if (modal != dialog)
-            return;
-        Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
-        TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "2");
-        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
-        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
-        Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
-        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
-        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-        ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
-        status = dialog->Controls.StatusBar->PanelText(0).toStdString();
-        auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
-        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
-    });
-    testing::PressButton(Page()->InsertSpace());
-    EXPECT_EQ(answer.Answers(), 1);
+    const std::string status =
+        TwoHoursAtTen(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), Refusal::Expected);
     EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
     EXPECT_EQ(Starts(), startsBefore) << "the working copy is as it was";
     EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
