@@ -2,7 +2,9 @@
 // chart hints, the work-calendar mode and the resource display.
 #include "settings/setupdialoglogic.h"
 
+#include "data/services/userinterface.h"
 #include "platform/db/table.h"
+#include "settings/settingsrecord.h"
 
 namespace tw::settings {
 
@@ -42,9 +44,21 @@ void SetupDialogLogic::WorkCalendarClick()
     const int mode = pages_.General.WorkCalendarIndex();
     if (mode == settings_.WorkCalendarMode && mode == settings_.LastWorkCalendarMode)
         return;
+    const int was = settings_.WorkCalendarMode, lastWas = settings_.LastWorkCalendarMode;
     settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
     if (mode == 1)
         host_.EnsureResourceCalendars();
+    // Checked before the choice is stored: once stored, every task moves to
+    // the calendars it chooses, and no single task could be refused then.
+    if (const std::optional<std::string> clash = host_.CalendarModeClash(mode)) {
+        settings_.WorkCalendarMode = was;
+        settings_.LastWorkCalendarMode = lastWas;
+        host_.ShowWorkCalendarMode(was);
+        pages_.General.SetWorkCalendarIndex(was);
+        ui_.ShowMessage(*clash + "\nThe work calendar choice is not changed.", kSettingsErrorCaption,
+                        data::MessageIcon::Stop);
+        return;
+    }
     if (!WriteRecord(tables_.MyCompany, [mode](db::Table& company) {
             company.fieldByName("PAPERO").setAsInteger(mode);
         }, true))

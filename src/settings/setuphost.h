@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tw::qb {
 class SessionManager;
@@ -29,6 +31,9 @@ public:
     // Every task's start and end on the calendars now in force; the chart
     // is drawn again.
     virtual void RecomputeAllTaskEnds() = 0;
+    // Why laying every task on the calendars of `mode` would book a resource
+    // twice, before the mode is stored; nothing when it would not.
+    virtual std::optional<std::string> CalendarModeClash(int mode) = 0;
     // The calendar page: the shared calendar (mode 0), or the calendar of the
     // current resource with the resource choice enabled (mode 1).
     virtual void ShowWorkCalendarMode(int mode) = 0;

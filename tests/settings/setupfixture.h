@@ -209,6 +209,12 @@ public:
     void EnsureResourceCalendars() override { Calls.push_back("resource calendars"); }
     void CompanyRecordChanged() override { Calls.push_back("company record changed"); }
     void RecomputeAllTaskEnds() override { Calls.push_back("recompute task ends"); }
+    std::optional<std::string> CalendarModeClash(int mode) override
+    {
+        Calls.push_back("plan calendar mode " + std::to_string(mode));
+        return ModeClash;
+    }
+    std::optional<std::string> ModeClash;  // what the plan of the mode's re-lay finds
     void ShowWorkCalendarMode(int mode) override { Calls.push_back("calendar mode " + std::to_string(mode)); }
     void ApplyReadOnlyAccess(bool readOnly) override { Calls.push_back(readOnly ? "read-only" : "read-write"); }
     void CloseAllTables() override { Calls.push_back("close tables"); }

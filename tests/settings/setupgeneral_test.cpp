@@ -111,14 +111,34 @@ TEST_F(GeneralTest, ChangingTheWorkCalendarModeStoresItAndRecomputes)
     EXPECT_EQ(settings_.WorkCalendarMode, 0);
     EXPECT_EQ(settings_.LastWorkCalendarMode, 0);
     EXPECT_EQ(StoredCompanyMode(), 0);
-    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"company record changed", "recompute task ends"}));
+    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"plan calendar mode 0", "company record changed",
+                                                     "recompute task ends"}));
 
     host_.Calls.clear();
     view_.WorkCalendar = 1;
     logic_->WorkCalendarClick();
     EXPECT_EQ(StoredCompanyMode(), 1);
-    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"resource calendars", "company record changed",
-                                                     "recompute task ends"}));
+    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"resource calendars", "plan calendar mode 1",
+                                                     "company record changed", "recompute task ends"}));
+}
+
+// A choice that would lay a resource's tasks over each other is refused whole: the company record, the
+// settings and the choice shown stay as they were, and no task is laid again.
+TEST_F(GeneralTest, AWorkCalendarModeThatWouldBookAResourceTwiceIsRefused)
+{
+    logic_->ShowSetup();
+    host_.ModeClash = "Bob would have Fit units and Clear site at the same time";
+    view_.WorkCalendar = 0;
+    logic_->WorkCalendarClick();
+    EXPECT_EQ(settings_.WorkCalendarMode, 1);
+    EXPECT_EQ(settings_.LastWorkCalendarMode, 1);
+    EXPECT_EQ(StoredCompanyMode(), 1);
+    EXPECT_EQ(view_.WorkCalendar, 1);
+    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"plan calendar mode 0", "calendar mode 1"}));
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages[0].text, "Bob would have Fit units and Clear site at the same time\n"
+                                    "The work calendar choice is not changed.");
+    EXPECT_EQ(ui_.Messages[0].caption, "Tarnwick setup");
 }
 
 TEST_F(GeneralTest, SaveStoresEditionAndDisplayAndShowsTheCalendarMode)

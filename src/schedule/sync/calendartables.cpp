@@ -15,9 +15,9 @@ CalendarTables::CalendarTables(db::Table& calendarTable, const HolidayList& holi
 
 std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resourceId)
 {
-    const std::int32_t id = state_.WorkCalendarMode == 0 ? 0 : resourceId;
-    if (planned_ && planned_->first == id)
-        return planned_->second;
+    const std::int32_t id = Mode() == 0 ? 0 : resourceId;
+    if (planned_.Record && planned_.Record->first == id)
+        return planned_.Record->second;
     if (passes_ == 0 || !lookedInPass_) {
         calendar_.refresh();
         lookedInPass_ = passes_ > 0;
@@ -103,21 +103,22 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
         chartsTable.locate("CHARTSID", db::Value(static_cast<double>(shown)));
 }
 
-std::unordered_map<std::uint32_t, PlannedSpan> CalendarTables::PlanAllTaskEnds(
-    db::Table& chartsTable5, std::int32_t resourceId, const CalendarRecord& record,
-    std::vector<std::uint32_t>& stored)
+std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db::Table& chartsTable5,
+                                                      const PlannedCalendars& planned)
 {
-    struct Planned {
+    struct Planning {
         CalendarTables& tables;
-        ~Planned() { tables.planned_.reset(); }
-    } planned{*this};
-    planned_.emplace(state_.WorkCalendarMode == 0 ? 0 : resourceId, record);
+        ~Planning() { tables.planned_ = {}; }
+    } planning{*this};
+    planned_ = planned;
+    if (planned_.Record && Mode() == 0)
+        planned_.Record->first = 0;
     const int crew = chartsTable5.fieldIndex("CREWID");
     const int hours = chartsTable5.fieldIndex("HOURS");
     const int sd = chartsTable5.fieldIndex("SD");
     const int ed = chartsTable5.fieldIndex("ED");
     std::unordered_map<std::uint32_t, PlannedSpan> moves;
-    stored.clear();
+    std::vector<std::uint32_t> stored;
     WorkingTimePass pass(*this);
     chartsTable5.refresh();
     for (chartsTable5.first(); !chartsTable5.eof(); chartsTable5.next()) {
@@ -136,7 +137,9 @@ std::unordered_map<std::uint32_t, PlannedSpan> CalendarTables::PlanAllTaskEnds(
             || moved(data::RoundUpToQuarterHour(end), wasEnd))
             moves[chartsTable5.recNo()] = {start, end};
     }
-    return moves;
+    if (moves.empty())
+        return std::nullopt;
+    return PlannedClash(tables, chartsTable5, stored, moves);
 }
 
 }  // namespace tw::schedule

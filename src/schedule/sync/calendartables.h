@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "schedule/holidaylist.h"
 #include "schedule/resourceworkingtime.h"
 #include "schedule/sync/resourceoverlap.h"
+#include "schedule/sync/scheduletables.h"
 #include "schedule/workcalendar.h"
 
 namespace tw::schedule {
@@ -39,14 +42,17 @@ public:
     // showed.
     void RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& chartsTable);
 
-    // What RecomputeAllTaskEnds would write were `record` the calendar of
-    // resourceId (the common one in mode 0), before it is saved: the new
-    // spans of the records whose start or end would change, by record
-    // number, and every record number in `stored`. Nothing is written.
-    std::unordered_map<std::uint32_t, PlannedSpan> PlanAllTaskEnds(db::Table& chartsTable5,
-                                                                   std::int32_t resourceId,
-                                                                   const CalendarRecord& record,
-                                                                   std::vector<std::uint32_t>& stored);
+    // A change of the calendars not saved yet: the record typed for a
+    // resource (the common one in mode 0), or another WorkCalendarMode.
+    struct PlannedCalendars {
+        std::optional<std::pair<std::int32_t, CalendarRecord>> Record;
+        std::optional<int> Mode;
+    };
+    // Why RecomputeAllTaskEnds on the planned calendars would book a
+    // resource twice (PlannedClash over the tasks whose start or end would
+    // change); nothing when it would not. Nothing is written.
+    std::optional<std::string> RelayClash(ScheduleTables& tables, db::Table& chartsTable5,
+                                          const PlannedCalendars& planned);
 
     const WorkCalendar& Loaded() const { return loaded_; }
 
@@ -67,8 +73,9 @@ private:
     // same few calendars thousands of times, and reading one is costly.
     db::Table::ChangeMark readAt_{};
     std::unordered_map<std::uint32_t, CalendarRecord> read_;
-    // The calendar a plan lays the tasks on in place of the stored one.
-    std::optional<std::pair<std::int32_t, CalendarRecord>> planned_;
+    // The calendars a plan lays the tasks on in place of the stored ones.
+    PlannedCalendars planned_;
+    int Mode() const { return planned_.Mode.value_or(state_.WorkCalendarMode); }
     int passes_ = 0;              // passes begun and not ended
     bool lookedInPass_ = false;  // the calendar table looked at since the outermost began
 };

@@ -100,6 +100,13 @@ void SessionSetupHost::RecomputeAllTaskEnds()
     session_.State.ChartRefreshNeeded = true;
 }
 
+std::optional<std::string> SessionSetupHost::CalendarModeClash(int mode)
+{
+    schedule::CalendarTables::PlannedCalendars planned;
+    planned.Mode = mode;
+    return session_.Calendars().RelayClash(session_.ScheduleTables(), session_.Data().ChartsTable5, planned);
+}
+
 void SessionSetupHost::ShowWorkCalendarMode(int)
 {
     Store();

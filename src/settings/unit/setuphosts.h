@@ -86,6 +86,7 @@ public:
     void EnsureResourceCalendars() override;
     void CompanyRecordChanged() override;
     void RecomputeAllTaskEnds() override;
+    std::optional<std::string> CalendarModeClash(int mode) override;
     void ShowWorkCalendarMode(int mode) override;
     void ApplyReadOnlyAccess(bool readOnly) override;
     void CloseAllTables() override;

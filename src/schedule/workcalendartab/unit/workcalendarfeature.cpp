@@ -1,10 +1,7 @@
 #include "schedule/workcalendartab/unit/workcalendarfeature.h"
 
-#include <vector>
-
 #include <QLayout>
 
-#include "schedule/sync/resourceoverlap.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 
 namespace tw::app {
@@ -42,12 +39,9 @@ std::optional<std::string> WorkCalendarFeature::CalendarClash(std::int32_t resou
                                                               const schedule::CalendarRecord& record)
 {
     AppSession& s = context_.Session;
-    db::Table& charts = s.Data().ChartsTable5;
-    std::vector<std::uint32_t> stored;
-    const auto moves = s.Calendars().PlanAllTaskEnds(charts, resourceId, record, stored);
-    if (moves.empty())
-        return std::nullopt;
-    return schedule::PlannedClash(s.ScheduleTables(), charts, stored, moves);
+    schedule::CalendarTables::PlannedCalendars planned;
+    planned.Record.emplace(resourceId, record);
+    return s.Calendars().RelayClash(s.ScheduleTables(), s.Data().ChartsTable5, planned);
 }
 
 void WorkCalendarFeature::Refresh()
