@@ -1,16 +1,24 @@
-// A resource's calendar saved on the Work calendar page lays every task on
-// it again. Where that would put a resource on two tasks at once (one laid
-// onto a task its helper works on), the calendar is refused whole: the
-// message names the resource and both tasks, and the calendar and the tasks
-// read back as they were.
+// A resource's calendar saved on the Work calendar page, or the setup
+// dialog's choice of one calendar for all, lays every task on the calendars
+// again. Where that would put a resource on two tasks at once (one laid onto
+// a task its helper works on), the change is refused whole: the message
+// names the resource and both tasks, and the calendars, the choice and the
+// tasks read back as they were.
 #include "app/features/allfeatures.h"
 #include "app/mainpagecontrol.h"
 #include "app/mainscreen.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcchoicegroup.h"
 #include "controls/combos/fccombobox.h"
+#include "controls/tabs/fcpagecontrol.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
+#include "settings/setupdialog.h"
+#include "settings/unit/utilitiesfeature.h"
+#include "settings/utilitiespage.h"
+#include "pressbutton.h"
+#include "support/modalanswers.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "support/december.h"
@@ -152,6 +160,71 @@ TEST_P(CalendarClashTest, ACalendarThatWouldBookAHelperTwiceIsRefusedWhole)
     const long monday = std::lround(Day(7) * 1440);
     after[fit] = {monday + 10 * 60 + 30, monday + 11 * 60 + 30};
     EXPECT_EQ(Tasks(), after);
+}
+
+// One calendar for all resources chosen in the setup dialog lays every task on the common calendar
+// (8:00 to 6:00). Ann starts at 6:00 by her own and primes the walls on Monday from 6:00, Bob helping;
+// Bob unloads the van from 8:00. The common calendar would start the priming at 8:00, over the
+// unloading: the choice is refused whole, the stored choice and the tasks stay, and the choice shown
+// goes back.
+TEST_P(CalendarClashTest, OneCalendarForAllThatWouldBookAHelperTwiceIsRefusedWhole)
+{
+    locale::PinLocale(GetParam().Locale);
+    AppSession& s = window.Session();
+    db::Table& calendars = s.Data().CalendarTable;
+    ASSERT_TRUE(calendars.locate("CREWID", db::Value(0.0))) << "the common calendar of the start-up";
+    ASSERT_TRUE(calendars.locate("CREWID", db::Value(double(ann))));
+    calendars.edit();
+    calendars.fieldByName("START1").setAsFloat(EncodeTime(6, 0, 0, 0));
+    calendars.post();
+    const std::int32_t prime =
+        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Prime walls", Day(7, 6), 1});
+    const std::int32_t unload =
+        examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1});
+    ASSERT_NE(prime, 0);
+    ASSERT_NE(unload, 0);
+    db::Table& charts = s.Data().ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(prime))));
+    ASSERT_TRUE(s.Adder().AddCrewIndexRow(prime, bob, charts.fieldByName("JID").asInteger()));
+    const auto before = Tasks();
+    ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    ClickTab(TMainScreen::UtilitiesPage);
+    int shownChoice = -1;
+    tw::testing::ModalAnswers answer("the setup dialog", [&](QWidget* modal) {
+        auto* dialog = qobject_cast<settings::TQMSetup*>(modal);
+        if (dialog == nullptr)
+            return;
+        auto* pages = dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
+        const controls::TRect tab = pages->TabRect(dialog->GeneralSetupTab()->PageIndex());
+        QTest::mouseClick(pages, Qt::LeftButton, {},
+                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+        ASSERT_EQ(pages->ActivePage(), dialog->GeneralSetupTab()) << "the click on the tab turned the page";
+        auto* choice = dialog->findChild<controls::TFcRadioGroup*>("WorkCalendar");
+        ASSERT_EQ(choice->ItemIndex(), 1);
+        controls::TFcGroupButton* oneForAll = choice->Button(0);
+        QTest::mouseClick(oneForAll, Qt::LeftButton, {}, oneForAll->rect().center());
+        shownChoice = choice->ItemIndex();
+        dialog->reject();
+    });
+    testing::PressButton(window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM"));
+    EXPECT_EQ(answer.Answers(), 1);
+    EXPECT_EQ(shownChoice, 1) << "the choice shown goes back";
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    if (!recorder.Boxes.empty()) {
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  "Bob would have Prime walls and Unload van at the same time\n"
+                  "The work calendar choice is not changed.");
+        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
+    }
+    EXPECT_EQ(s.State.WorkCalendarMode, 1);
+    s.Data().MyCompanyTable.refresh();
+    s.Data().MyCompanyTable.first();
+    EXPECT_EQ(s.Data().MyCompanyTable.fieldByName("PAPERO").asInteger(), 1);
+    EXPECT_EQ(Tasks(), before) << "no task moved";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CalendarClashTest,
