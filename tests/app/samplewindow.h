@@ -100,6 +100,15 @@ protected:
         schedule::SaveWorkCalendar(calendars, r);
         calendars.post();
     }
+    // A further resource assigned to the task, as its assignment row says.
+    bool AssignFurtherResource(std::int32_t item, std::int32_t resource)
+    {
+        AppSession& s = window.Session();
+        db::Table& charts = s.Data().ChartsTable5;
+        charts.refresh();
+        return charts.locate("CHARTSID", db::Value(double(item)))
+            && s.Adder().AddCrewIndexRow(item, resource, charts.fieldByName("JID").asInteger());
+    }
     // A table file read on a cursor of its own, as another program reads it.
     template <typename Each>
     static void ReadTable(const std::string& folder, const char* name, Each each)

@@ -56,7 +56,6 @@ protected:
         SampleWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        AppSession& s = window.Session();
         UseACalendarPerResource();
         ann = examples::AddSampleResource(window, "Ann");
         bob = examples::AddSampleResource(window, "Bob");
@@ -66,10 +65,7 @@ protected:
         clear = examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Clear site", Day(7, 11, 30), 1});
         ASSERT_NE(fit, 0);
         ASSERT_NE(clear, 0);
-        db::Table& charts = s.Data().ChartsTable5;
-        charts.refresh();
-        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(fit))));
-        ASSERT_TRUE(s.Adder().AddCrewIndexRow(fit, bob, charts.fieldByName("JID").asInteger()));
+        ASSERT_TRUE(AssignFurtherResource(fit, bob));
         // The page as the start-up leaves it with a calendar for each resource.
         window.Features().Calendar->Refresh();
         ShowOn(TMainScreen::SchedulePage);
@@ -183,10 +179,7 @@ TEST_P(CalendarClashTest, OneCalendarForAllThatWouldBookAHelperTwiceIsRefusedWho
         examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1});
     ASSERT_NE(prime, 0);
     ASSERT_NE(unload, 0);
-    db::Table& charts = s.Data().ChartsTable5;
-    charts.refresh();
-    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(prime))));
-    ASSERT_TRUE(s.Adder().AddCrewIndexRow(prime, bob, charts.fieldByName("JID").asInteger()));
+    ASSERT_TRUE(AssignFurtherResource(prime, bob));
     const auto before = Tasks();
     ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
 

@@ -932,15 +932,11 @@ protected:
     // the user then picks the hearth crew in the resources grid of Add / Edit / Query.
     void HearthCrewHelpsSweepAt(TDateTime at)
     {
-        AppSession& s = window.Session();
         const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
         const std::int32_t sweep =
             examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", at, 1});
         ASSERT_NE(sweep, 0);
-        db::Table& charts = s.Data().ChartsTable5;
-        charts.refresh();
-        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(sweep))));
-        ASSERT_TRUE(s.Adder().AddCrewIndexRow(sweep, crew, charts.fieldByName("JID").asInteger()));
+        ASSERT_TRUE(AssignFurtherResource(sweep, crew));
         ClickTab(TMainScreen::SelectPage);
         QTableView* crews = window.Features().Query->Page()->CrewsGrid();
         int row = 0;
