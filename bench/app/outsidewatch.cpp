@@ -23,10 +23,18 @@
 //       button pressed and released there; timed from the press. Answered
 //       "clicked <tag> <press ns> <write ms> <repaint ms> <changes> <damages> <blinks>"
 //       once over (see below);
+//   key <keysym> <window> <tag>
+//       the key of that keysym (a number, as X names keys: 65307 Escape)
+//       pressed and released through XTest where the keyboard is; timed from
+//       the press, answered "keyed <tag> ..." as a click is;
 //   settle <tag> <window> <from ns>
 //       no input: the repaint and the writes since <from> (the steady
 //       clock's nanoseconds; 0 for the program's start), once over.
 //       Answered "settled <tag> <from ns> <write ms> <repaint ms> <changes> <damages> <blinks>".
+// The window is the one to watch the repaint of; 0 watches every top-level
+// window of the display but those that bypass a window manager (hints,
+// menus: a hint that pops up under the resting pointer is no answer to the
+// press): an opening window is drawn into one the press made.
 // A watch is over once, for the quiet time (-q, 1000 ms), no file has
 // changed and no rectangle larger than a blink's (see below) has been drawn
 // into the window; the last write and the last repaint are then the last
@@ -100,7 +108,7 @@ struct Change {
 // What is asked and not yet answered.
 struct Watch {
     std::string tag;
-    bool click = false;
+    std::string kind;  // the answer's first word: clicked, keyed, settled
     xcb_window_t window = 0;
     Ns from = 0;
     Ns until = 0;  // the timeout
@@ -249,6 +257,8 @@ private:
             if (type == XCB_CREATE_NOTIFY) {
                 auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
                 if (created->parent == root_) {
+                    if (created->override_redirect)
+                        unmanaged_.insert(created->window);
                     const xcb_damage_damage_t damage = xcb_generate_id(x_);
                     xcb_damage_create(x_, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
                     xcb_flush(x_);
@@ -297,7 +307,7 @@ private:
             if (change.at >= watch.from)
                 last = std::max(last, change.at);
         for (const Drawn& drawn : drawn_)
-            if (drawn.window == watch.window && drawn.at >= watch.from && !Small(drawn))
+            if (Watched(watch, drawn) && drawn.at >= watch.from && !Small(drawn))
                 last = std::max(last, drawn.at);
         if (now - last < quiet_ && now < watch.until)
             return;
@@ -311,10 +321,10 @@ private:
                 ++changes;
                 ++files[change.name];
             }
-        const std::set<std::tuple<int, int, int, int>> blinking = Blinking(watch.window);
+        const std::set<std::tuple<xcb_window_t, int, int, int, int>> blinking = Blinking(watch);
         for (const Drawn& drawn : drawn_)
-            if (drawn.window == watch.window && drawn.at >= watch.from) {
-                if (blinking.count({drawn.x, drawn.y, drawn.width, drawn.height})) {
+            if (Watched(watch, drawn) && drawn.at >= watch.from) {
+                if (blinking.count({drawn.window, drawn.x, drawn.y, drawn.width, drawn.height})) {
                     ++blinks;
                     continue;
                 }
@@ -338,7 +348,7 @@ private:
                      list.empty() ? "-" : list.c_str(), damages, blinks);
         std::fflush(stderr);
         char answer[256];
-        std::snprintf(answer, sizeof answer, "%s %s %lld %s %d %d %d\n", watch.click ? "clicked" : "settled",
+        std::snprintf(answer, sizeof answer, "%s %s %lld %s %d %d %d\n", watch.kind.c_str(),
                       watch.tag.c_str(), static_cast<long long>(watch.from), times.c_str(), changes, damages, blinks);
         Send(answer);
         watch_.reset();
@@ -347,19 +357,26 @@ private:
     // A rectangle no larger than a caret's or a clock's.
     static bool Small(const Drawn& drawn) { return drawn.width <= kBlinkSide && drawn.height <= kBlinkSide; }
 
-    // The small rectangles of the window that the run drew again 300 ms or
-    // more after it first drew them.
-    std::set<std::tuple<int, int, int, int>> Blinking(xcb_window_t window) const
+    // A rectangle drawn into a window the watch is of.
+    bool Watched(const Watch& watch, const Drawn& drawn) const
     {
-        std::map<std::tuple<int, int, int, int>, std::pair<Ns, Ns>> seen;
+        return watch.window ? drawn.window == watch.window : !unmanaged_.count(drawn.window);
+    }
+
+    // The small rectangles of the watch's windows that the run drew again
+    // 300 ms or more after it first drew them.
+    std::set<std::tuple<xcb_window_t, int, int, int, int>> Blinking(const Watch& watch) const
+    {
+        std::map<std::tuple<xcb_window_t, int, int, int, int>, std::pair<Ns, Ns>> seen;
         for (const Drawn& drawn : drawn_) {
-            if (drawn.window != window || !Small(drawn))
+            if (!Watched(watch, drawn) || !Small(drawn))
                 continue;
-            auto [it, fresh] = seen.try_emplace({drawn.x, drawn.y, drawn.width, drawn.height}, drawn.at, drawn.at);
+            auto [it, fresh] = seen.try_emplace({drawn.window, drawn.x, drawn.y, drawn.width, drawn.height},
+                                                drawn.at, drawn.at);
             if (!fresh)
                 it->second.second = drawn.at;
         }
-        std::set<std::tuple<int, int, int, int>> blinking;
+        std::set<std::tuple<xcb_window_t, int, int, int, int>> blinking;
         for (const auto& [rect, times] : seen)
             if (times.second - times.first >= kBlinkAgain)
                 blinking.insert(rect);
@@ -371,12 +388,20 @@ private:
         char tag[128] = {};
         long long x = 0, y = 0, window = 0, from = 0;
         Watch watch;
+        long long keysym = 0;
         if (std::sscanf(line.c_str(), "click %lld %lld %lld %127s", &x, &y, &window, tag) == 4) {
-            watch.click = true;
+            watch.kind = "clicked";
             watch.tag = tag;
             watch.window = xcb_window_t(window);
             watch.from = Click(int(x), int(y));
+        } else if (std::sscanf(line.c_str(), "key %lld %lld %127s", &keysym, &window, tag) == 3
+                   && KeyCode(xcb_keysym_t(keysym))) {
+            watch.kind = "keyed";
+            watch.tag = tag;
+            watch.window = xcb_window_t(window);
+            watch.from = Key(KeyCode(xcb_keysym_t(keysym)));
         } else if (std::sscanf(line.c_str(), "settle %127s %lld %lld", tag, &window, &from) == 3) {
+            watch.kind = "settled";
             watch.tag = tag;
             watch.window = xcb_window_t(window);
             watch.from = from == 0 ? started_ : Ns(from);
@@ -409,6 +434,35 @@ private:
         return pressed;
     }
 
+    // The key that gives the keysym unshifted on this server's keyboard; 0
+    // where none does.
+    xcb_keycode_t KeyCode(xcb_keysym_t keysym)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(x_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            x_, xcb_get_keyboard_mapping(x_, setup->min_keycode, std::uint8_t(count)), nullptr);
+        if (!map)
+            return 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        xcb_keycode_t found = 0;
+        for (int i = 0; i < count && !found; ++i)
+            if (syms[i * map->keysyms_per_keycode] == keysym)
+                found = xcb_keycode_t(setup->min_keycode + i);
+        free(map);
+        return found;
+    }
+
+    // As Click's: the press's time taken before the server is given it.
+    Ns Key(xcb_keycode_t code)
+    {
+        xcb_test_fake_input(x_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        xcb_test_fake_input(x_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        const Ns pressed = Now();
+        xcb_flush(x_);
+        return pressed;
+    }
+
     void Send(const char* text)
     {
         const std::size_t size = std::strlen(text);
@@ -423,6 +477,7 @@ private:
     std::uint8_t damageEvent_ = 0;
     int inotify_ = -1;
     std::map<int, std::string> folders_;
+    std::set<xcb_window_t> unmanaged_;  // top-level windows a window manager would not see
     int requests_ = -1;
     int answers_ = -1;
     pid_t child_ = -1;
