@@ -59,6 +59,7 @@ summary=0
 beside=0
 rest=60
 source "$(dirname "$0")/outside-common.sh"
+outside_watched=1
 while getopts "obr:n:c:spw:" option; do
   case $option in
     o | b) outside_display_option "$option" ;;

@@ -164,6 +164,8 @@
 namespace {
 
 constexpr int kPollMs = 50;
+// Escape as the X server names it.
+constexpr int kEscapeKeysym = 0xff1b;
 // Quiet turns of the event loop before the next step: timers of 0 ms that a
 // step starts (the chart's build, the query's refresh) run first.
 constexpr int kSettleTurns = 3;
@@ -575,35 +577,56 @@ QString WatchTag(const QString& step)
     return QString(step).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
+// The middle of the control as the X server's screen has it: where a
+// pointer moved there from outside presses it.
+QPoint ScreenMiddle(const QWidget& control, std::optional<QRect> global = std::nullopt)
+{
+    const QRect rect = global ? *global : QRect(control.mapToGlobal(QPoint(0, 0)), control.size());
+    return (QRectF(rect).center() * control.devicePixelRatioF()).toPoint();
+}
+
 long long SteadyNs(Clock::time_point at)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
 }
 
-// What the program did with a click made through the X server, as its
-// events show it: times on the steady clock.
+// What the program did with a press made through the X server (a click, or
+// a key where the keyboard is), as its events show it: times on the steady
+// clock.
 class ClickSeen : public QObject {
 public:
-    ClickSeen(QWidget* target, QWidget* window, QWidget* main)
-        : target_(target), window_(window), main_(main)
+    // The press is to reach the target or a widget in it (any widget when
+    // there is none); window_ is the window the press is to hide, main_ the
+    // window whose paints are counted (every window's when there is none).
+    // With writes, the program's writes are watched from the press.
+    ClickSeen(QWidget* target, QWidget* window, QWidget* main, bool writes = false)
+        : target_(target), window_(window), main_(main), writes_(writes)
     {
         qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (pressed)
+                idles.push_back(Clock::now());
+        });
     }
 
-    std::optional<Clock::time_point> pressed, handled, hidden;
-    std::vector<Clock::time_point> paints;  // paints of the main window's widgets after the press, as they began
+    std::optional<Clock::time_point> pressed, handled, hidden, opened;
+    std::vector<Clock::time_point> paints;  // paints of the counted widgets after the press, as they began
+    std::vector<Clock::time_point> idles;   // the event loop about to wait, after the press
     QString pressedOn;  // what the press reached, when not the target
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
             if (!pressed && watched->isWidgetType()) {
                 pressed = Clock::now();
-                if (watched != target_)
+                auto* widget = static_cast<QWidget*>(watched);
+                if (target_ && widget != target_ && !target_->isAncestorOf(widget))
                     pressedOn = QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char(' ')
                                 + watched->objectName();
-                outside::StartWatch(*pressed);
+                if (writes_)
+                    outside::StartWatch(*pressed);
             }
             break;
         case QEvent::MouseButtonRelease:
@@ -617,8 +640,14 @@ public:
             if (watched == window_ && !hidden)
                 hidden = Clock::now();
             break;
+        case QEvent::Show:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && pressed && !opened && widget->isWindow()
+                && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
+                opened = Clock::now();
+            break;
         case QEvent::Paint:
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && pressed && widget->window() == main_)
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && pressed && (main_ ? widget->window() == main_ : true))
                 paints.push_back(Clock::now());
             break;
         default:
@@ -627,8 +656,43 @@ public:
         return false;
     }
 
+    // Milliseconds from the press the X server was given (at the steady
+    // clock's fromNs) to `at`; -1 for a time that never came.
+    static double Since(const std::optional<Clock::time_point>& at, long long fromNs)
+    {
+        return at ? double(SteadyNs(*at) - fromNs) / 1e6 : -1.0;
+    }
+
+    // The last paint that began by `repaintMs` after the press (the one the
+    // last rectangle seen outside came from; a caret's blink later is none
+    // of the press's), ms from the press; -1 where none did.
+    double LastPaint(long long fromNs, double repaintMs) const
+    {
+        double painted = -1;
+        for (const Clock::time_point at : paints)
+            if (Since(at, fromNs) <= repaintMs)
+                painted = std::max(painted, Since(at, fromNs));
+        return painted;
+    }
+
+    // The program's own time for the press: from the press reaching it to
+    // its event loop's first wait after that last paint (after the press,
+    // where nothing was painted).
+    double BusyMs(long long fromNs, double repaintMs) const
+    {
+        if (!pressed)
+            return 0;
+        const double painted = LastPaint(fromNs, repaintMs);
+        const double from = Since(pressed, fromNs);
+        for (const Clock::time_point at : idles)
+            if (Since(at, fromNs) >= std::max(painted, from))
+                return Since(at, fromNs) - from;
+        return std::max(painted, from) - from;
+    }
+
 private:
     QPointer<QWidget> target_, window_, main_;
+    bool writes_ = false;
 };
 
 // One add of the step "add:<day>", in the phases the poll runs it in.
@@ -690,6 +754,10 @@ private:
             ContinueSettle();
             return;
         }
+        if (pressing_) {
+            ContinuePressing();
+            return;
+        }
         QWidget* window = MainWindow();
         if (add_ && window && add_->phase != AddTask::Phase::Fill) {
             ContinueAdd(*window);
@@ -735,6 +803,8 @@ private:
             window->close();
             return;
         }
+        if (OutsideWatcher::Instance().On() && PressOutside(*window, step))
+            return;  // reported once the watcher has answered
         const Clock::time_point from = Clock::now();
         bool done = true;
         busy_ = true;
@@ -819,6 +889,147 @@ private:
         std::fflush(stderr);
     }
 
+    using Then = std::function<void(const OutsideWatcher::Answer&, const ClickSeen&)>;
+
+    // A press the watcher outside makes through the X server: the left
+    // button clicked at `at` on the screen, or without it the key of that
+    // keysym pressed where the keyboard is. The press is to reach the
+    // target (any widget without one); the repaint seen from outside is the
+    // window `watched`'s (every window's without one). The steps wait for
+    // the answer, then go on with `then`.
+    void AskPress(std::optional<QPoint> at, int keysym, QWidget* target, QWidget* watched, const QString& step,
+                  const QString& what, Then then)
+    {
+        const QString tag = WatchTag(what.isEmpty() ? step : step + QLatin1Char('/') + what);
+        const qulonglong window = watched ? qulonglong(watched->winId()) : 0;
+        pressing_ = Pressing{step, what, std::make_shared<ClickSeen>(target, nullptr, watched), std::move(then)};
+        OutsideWatcher::Instance().Ask(at ? QStringLiteral("click %1 %2 %3 %4").arg(at->x()).arg(at->y()).arg(window).arg(tag)
+                                          : QStringLiteral("key %1 %2 %3").arg(keysym).arg(window).arg(tag));
+    }
+
+    // The watcher's answer to a press: its line
+    //   watched: <step>[ (<control>)]: repaint <ms> ms, write <ms> ms, <n> file changes, <n> rectangles drawn,
+    //     <n> blinks; from the press: reached <ms> ms, busy <ms> ms
+    // ("busy": the program's own time for it, ClickSeen::BusyMs), then
+    // what the press was for. A press that reached no control of the
+    // program, or another than its own, fails the step.
+    void ContinuePressing()
+    {
+        const std::optional<OutsideWatcher::Answer> answer = OutsideWatcher::Instance().Answered();
+        if (!answer)
+            return;
+        const Pressing pressing = std::move(*pressing_);
+        pressing_.reset();
+        const ClickSeen& seen = *pressing.seen;
+        const QString name = pressing.what.isEmpty() ? pressing.step
+                                                     : pressing.step + QStringLiteral(" (") + pressing.what + QLatin1Char(')');
+        const char* fault = nullptr;
+        if (answer->kind != QLatin1String("clicked") && answer->kind != QLatin1String("keyed"))
+            fault = "the watcher outside did not press";
+        else if (answer->timedOut)
+            fault = "the watcher outside saw no end to the repaint";
+        else if (!seen.pressed)
+            fault = "the press through the X server reached no window of the program";
+        else if (!seen.pressedOn.isEmpty()) {
+            std::fprintf(stderr, "outside: %s: the press reached %s\n", qPrintable(name), qPrintable(seen.pressedOn));
+            fault = "the press through the X server missed its control";
+        }
+        if (fault) {
+            Fail(pressing.step, fault);
+            return;
+        }
+        const auto time = [](double ms) {
+            return ms < 0 ? QStringLiteral("none") : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
+        };
+        std::fprintf(stderr, "watched: %s: repaint %s, write %s, %d file changes, %d rectangles drawn, %d blinks; "
+                     "from the press: reached %.1f ms, busy %.1f ms\n",
+                     qPrintable(name), qPrintable(time(answer->repaintMs)), qPrintable(time(answer->writeMs)),
+                     answer->changes, answer->damages, answer->blinks, ClickSeen::Since(seen.pressed, answer->fromNs),
+                     seen.BusyMs(answer->fromNs, answer->repaintMs));
+        std::fflush(stderr);
+        if (pressing.then)
+            pressing.then(*answer, seen);
+    }
+
+    // The steps page, tab and tick taken through the X server: the tab's or
+    // the box's middle clicked by the watcher outside, the step timed from
+    // the press to the main window's last repaint seen from outside, and
+    // over when the page is in front or the box ticked. False where there is
+    // nothing to press (no such control, or the box ticked already): the
+    // step then goes the way it goes offscreen.
+    bool PressOutside(QWidget& window, const QString& step)
+    {
+        QPointer<QWidget> main(&window);
+        if (step.startsWith(QLatin1String("page:")) || step.startsWith(QLatin1String("tab:"))) {
+            const QString caption = step.section(QLatin1Char(':'), 1);
+            QAccessibleInterface* tab = TabNamed(window, caption);
+            QWidget* tabs = window.findChild<QWidget*>(QStringLiteral("TabControl"));
+            if (!tab || !tabs)
+                return false;
+            AskPress(ScreenMiddle(*tabs, tab->rect()), 0, tabs, &window, step, {},
+                     [this, main, step, caption](const OutsideWatcher::Answer& answer, const ClickSeen& seen) {
+                         QWidget* page = main ? Page(*main, caption) : nullptr;
+                         if (!page || !page->isVisible()) {
+                             Fail(step, "the tab pressed through the X server did not bring its page to the front");
+                             return;
+                         }
+                         Report(step, seen.BusyMs(answer.fromNs, answer.repaintMs));
+                     });
+            return true;
+        }
+        if (step.startsWith(QLatin1String("tick:"))) {
+            QWidget* box = window.findChild<QWidget*>(step.mid(5));
+            if (!box || box->metaObject()->indexOfProperty("checked") < 0 || box->property("checked").toBool())
+                return false;
+            AskPress(ScreenMiddle(*box), 0, box, &window, step, {},
+                     [this, step, box = QPointer<QWidget>(box)](const OutsideWatcher::Answer& answer,
+                                                                const ClickSeen& seen) {
+                         if (!box || !box->property("checked").toBool()) {
+                             Fail(step, "the box clicked through the X server is not ticked");
+                             return;
+                         }
+                         Report(step, seen.BusyMs(answer.fromNs, answer.repaintMs));
+                     });
+            return true;
+        }
+        return false;
+    }
+
+    // A click of a staged step on the control, as the user makes it: when
+    // the watcher outside started the program, through the X server (the
+    // stages wait for its answer; its busy time is the step's), else from
+    // the event loop in the process.
+    void UserClick(QWidget& control)
+    {
+        if (!OutsideWatcher::Instance().On()) {
+            PostClick(control);
+            return;
+        }
+        AskPress(ScreenMiddle(control), 0, &control, nullptr, staged_->step, control.objectName(), StagedPress());
+    }
+
+    // A key of a staged step pressed where the keyboard is: through the X
+    // server (the keysym's key) as UserClick's click, else sent to the
+    // widget that has the keyboard.
+    void UserKey(QWidget& focus, int key, int keysym, const QString& what)
+    {
+        if (!OutsideWatcher::Instance().On()) {
+            Key(focus, key);
+            return;
+        }
+        AskPress(std::nullopt, keysym, nullptr, nullptr, staged_->step, what, StagedPress());
+    }
+
+    Then StagedPress()
+    {
+        return [this](const OutsideWatcher::Answer& answer, const ClickSeen& seen) {
+            if (!staged_)
+                return;
+            staged_->busyMs += seen.BusyMs(answer.fromNs, answer.repaintMs);
+            ++staged_->presses;
+        };
+    }
+
     void Rest(const QString& step, int seconds)
     {
         poll_.stop();
@@ -881,6 +1092,8 @@ private:
         Clock::time_point stageFrom;
         Clock::time_point begun;  // the user's first click of it
         QString result;  // what the window showed at the end
+        int presses = 0;     // made through the X server
+        double busyMs = 0;   // and the program's own time for them
     };
 
     static bool IsStaged(const QString& step)
@@ -962,6 +1175,11 @@ private:
                 break;
             ++staged.at;
             staged.stageFrom = Clock::now();
+            if (pressing_) {
+                // The next stages once the watcher outside has answered.
+                busy_ = false;
+                return;
+            }
         }
         busy_ = false;
         const QString step = staged.step;
@@ -988,12 +1206,17 @@ private:
         if (stage == Stage::Waiting)
             return;
         RunWaitingEvents();
-        window.repaint();
+        // Watched from outside, the program draws on its own (a repaint
+        // forced here would be seen drawn).
+        if (!OutsideWatcher::Instance().On())
+            window.repaint();
         if (!staged.result.isEmpty()) {
             std::fprintf(stderr, "outside: %s: shows %s\n", qPrintable(step), qPrintable(staged.result));
         }
-        // From the user's first click of it: what a kill from outside can land in.
-        const double took = MsBetween(staged.begun, Clock::now());
+        // From the user's first click of it: what a kill from outside can
+        // land in; for presses through the X server, the program's own time
+        // for them (the watcher's quiet second after each is not the step's).
+        const double took = staged.presses ? staged.busyMs : MsBetween(staged.begun, Clock::now());
         staged_.reset();
         Report(step, took);
     }
@@ -1259,7 +1482,7 @@ private:
             QWidget* cancel = editor ? editor->findChild<QWidget*>(QStringLiteral("Cancel")) : nullptr;
             if (!cancel || !cancel->isVisible())
                 return Stage::Waiting;
-            PostClick(*cancel);
+            UserClick(*cancel);
             return Stage::Over;
         });
         StageClosed(staged, QStringLiteral("the editor"), "tw::tasks::TAddTask");
@@ -1329,7 +1552,7 @@ private:
             if (!button->isEnabled())
                 return Stage::Waiting;
             Begin();
-            PostClick(*button);
+            UserClick(*button);
             return Stage::Over;
         });
     }
@@ -1363,7 +1586,8 @@ private:
                 return Stage::Waiting;
             // Escape where the keyboard is, as the user presses it.
             QWidget* focus = dialog->focusWidget();
-            Key(focus && focus->isVisible() ? *focus : *dialog, Qt::Key_Escape);
+            UserKey(focus && focus->isVisible() ? *focus : *dialog, Qt::Key_Escape, kEscapeKeysym,
+                    QStringLiteral("Escape"));
             return Stage::Over;
         });
         StageClosed(staged, QStringLiteral("the setup dialog"), "tw::settings::TQMSetup");
@@ -1478,6 +1702,12 @@ private:
     {
         std::fprintf(stderr, "outside: %s: %s; closing\n", qPrintable(step), why);
         add_.reset();
+        if (staged_) {
+            // Whatever waits for an answer is refused, so that the program can close.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            staged_.reset();
+        }
         steps_ = QStringList{QStringLiteral("quit")};
     }
 
@@ -1497,6 +1727,23 @@ private:
         QWidget* insert = navigator ? navigator->findChild<QWidget*>(QStringLiteral("Insert")) : nullptr;
         if (!add.day.isValid() || !insert || !insert->isVisible() || !insert->isEnabled())
             return false;
+        if (OutsideWatcher::Instance().On()) {
+            // Insert clicked through the X server: the editor opened from
+            // the press, as the program shows it (opened) and as the screen
+            // has it drawn (every window's last rectangle seen outside).
+            insertClicked_ = Clock::now();
+            add_ = add;
+            AskPress(ScreenMiddle(*insert), 0, insert, nullptr, step, QStringLiteral("Insert"),
+                     [this](const OutsideWatcher::Answer& answer, const ClickSeen& seen) {
+                         if (!add_)
+                             return;
+                         add_->openMs = ClickSeen::Since(seen.opened, answer.fromNs);
+                         add_->openSeen = true;
+                         add_->drawnMs = answer.repaintMs;
+                         insertClicked_ = Clock::now();
+                     });
+            return true;
+        }
         const Clock::time_point clicked = Clock::now();
         Click(*insert);
         if (QWidget* editor = TaskEditor()) {
@@ -1569,14 +1816,13 @@ private:
             if (OutsideWatcher::Instance().On() && add.series == 0) {
                 // The watcher outside clicks Done through the X server, in
                 // the middle of the button as the screen shows it.
-                const QPointF middle = QPointF(doneButton->mapToGlobal(doneButton->rect().center()))
-                                       * doneButton->devicePixelRatioF();
-                add.seen = std::make_shared<ClickSeen>(doneButton, editor, &window);
+                const QPoint middle = ScreenMiddle(*doneButton);
+                add.seen = std::make_shared<ClickSeen>(doneButton, editor, &window, true);
                 add.phase = AddTask::Phase::Clicking;
                 Begins(add.step);
                 OutsideWatcher::Instance().Ask(QStringLiteral("click %1 %2 %3 %4")
-                                                   .arg(qRound(middle.x()))
-                                                   .arg(qRound(middle.y()))
+                                                   .arg(middle.x())
+                                                   .arg(middle.y())
                                                    .arg(window.winId())
                                                    .arg(WatchTag(add.step)));
                 return;
@@ -1725,15 +1971,10 @@ private:
         const double chartMs = MsBetween(from, Clock::now());
         busy_ = false;
         const auto since = [&](const std::optional<Clock::time_point>& at) {
-            return at ? double(SteadyNs(*at) - answer.fromNs) / 1e6 : -1.0;
+            return ClickSeen::Since(at, answer.fromNs);
         };
         const double reached = since(seen->pressed);
-        // The paint that the last rectangle seen outside came from: the
-        // last to begin before it (a caret's blink later is none of the add's).
-        double painted = -1;
-        for (const Clock::time_point at : seen->paints)
-            if (since(at) <= answer.repaintMs)
-                painted = std::max(painted, since(at));
+        const double painted = seen->LastPaint(answer.fromNs, answer.repaintMs);
         double last = 0;
         int syncs = 0;
         double syncMs = 0;
@@ -1770,6 +2011,14 @@ private:
     std::optional<AddTask> add_;
     std::optional<Staged> staged_;
     std::optional<QString> settling_;  // the step whose repaint the watcher outside watches
+    // A press through the X server that the watcher outside has not yet answered.
+    struct Pressing {
+        QString step;
+        QString what;  // the control, where the step presses several
+        std::shared_ptr<ClickSeen> seen;
+        Then then;
+    };
+    std::optional<Pressing> pressing_;
     QString stuck_;
     std::optional<Clock::time_point> boxSeen_;
     Clock::time_point insertClicked_;
