@@ -10,17 +10,18 @@
 # passes.
 #
 # On Xvfb every run is started by tw_outside_watch (outsidewatch.cpp), which
-# makes the click on Done through the X server (XTest: the pointer moved
-# onto the button's middle, then pressed and released) and times the add
-# from the press it gave the server: the last change to a file of the
+# makes every click of the run through the X server (XTest: the pointer
+# moved onto the control's middle, then pressed and released): the tab of
+# Add / Edit / Query, Insert, Done; only the editor's fields are filled from
+# inside the process. It times the add from Done's press it gave the
+# server: the last change to a file of the
 # schedule's folders that inotify sees (the working copy and the shared
 # folder), and the last rectangle drawn into the main window that X DAMAGE
 # reports (the editor closed, the page in front repainted with the new task;
 # a caret's blink is never counted: see outsidewatch.cpp for when a watch is
-# over). "wait" is the later of the two. Offscreen (-o), where no server
-# draws, the hook clicks inside the process and times to its last write and
-# a repaint of the window and the Visualize page forced from inside, as
-# before.
+# over). "wait" is the later of the two. Offscreen (-o) there is no X
+# server: the hook clicks inside the process and times to its last write
+# and a repaint of the window and the Visualize page forced from inside.
 #
 # The cases (-c, all three by default), each a fresh copy of the schedule:
 #   left       as this build's program left it (outside-common.sh: it opened
@@ -45,9 +46,12 @@
 # press reached the program, when its handling was over (the add itself),
 # the editor hidden, the program's last paint of the main window that
 # began before the last rectangle seen outside, the program's last write,
-# then the editor's opening (Insert to the editor shown and drawn: what the
-# user waits for before typing) and the Visualize page's chart drawn after
-# the watch (what a user who goes there next waits for; not in the wait).
+# then the editor's opening (what the user waits for before typing: from
+# Insert's press the X server was given to the editor shown, as the
+# program's events show it, and to the last rectangle of it seen drawn by X
+# DAMAGE; offscreen, from the click inside to the editor shown and painted)
+# and the Visualize page's chart drawn after the watch (what a user who goes
+# there next waits for; not in the wait).
 #
 #   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-c "left elsewhere first"] [-e edits] [-v] build [build ...]
 #
@@ -223,7 +227,7 @@ each_add waits_line
 
 echo
 echo "Where the time goes, from inside (the hook), on the same clock: median (least-most), ms from the press;"
-echo "the editor's opening from Insert; the chart drawn after the watch, not in the wait:"
+echo "the editor's opening from Insert's press (drawn: seen from outside); the chart drawn after the watch, not in the wait:"
 printf '%-46s %7s %22s %22s %22s %22s %22s %22s %22s %22s\n' "build,display,case" tasks "press reached" "handled" \
   "editor hidden" "last paint began" "last write" "editor opened" "editor drawn" "chart after"
 breakdown_line() { printf '%-46s %7s%s\n' "$1 $3" "$2" "$(cells "$4" 10 11 12 13 14 6 9 15)"; }

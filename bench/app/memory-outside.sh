@@ -32,7 +32,12 @@
 # gives each case's median peak above the floor's beside Planner's, and
 # their ratio. -p needs Xvfb (not -o) and Planner's tools (see
 # planner-outside.sh).
-# The schedules, their archives and the steps: see outside-common.sh.
+# The schedules, their archives and the steps: see outside-common.sh. On
+# Xvfb every run is started by tw_outside_watch (outside-common.sh), and
+# every click and key of the steps (the tabs, "Show all", Insert and Cancel
+# of the task editor, the setup's button and Escape) is made through the X
+# server; offscreen (-o) there is no X server, and the hook makes them
+# inside the process.
 #
 # For each run: the wall time of the whole process (/usr/bin/time, the
 # closing included), "to drawn", the time from the process's start to the

@@ -20,13 +20,18 @@
 # folder's), or the one OUTSIDE_HOOK names, loaded into every build's
 # program alike.
 #
-# A script that sets outside_watched=1 (add-outside.sh, planner-outside.sh)
-# has each run on Xvfb started by tw_outside_watch (outsidewatch.cpp, from
-# the same build folder, or the one OUTSIDE_WATCH names), which watches the
-# program from outside: it clicks through the X server (XTest) where the hook
-# asks, sees the program's windows drawn by X DAMAGE and the schedule's files
-# changed by inotify, and answers the hook with the times; the hook prints
-# them ("watched: <step>: ..." for a step's repaint, and the add's line).
+# A script that sets outside_watched=1 (add-outside.sh, planner-outside.sh,
+# memory-outside.sh) has each run on Xvfb started by tw_outside_watch
+# (outsidewatch.cpp, from the same build folder, or the one OUTSIDE_WATCH
+# names), which drives and watches the program from outside: every click of
+# the steps (tabs, ticks, the buttons that open and close the task editor
+# and the setup dialog, Insert and Done of an add) and the setup's Escape
+# are pressed through the X server (XTest) where the hook says the control
+# is; it sees the program's windows drawn by X DAMAGE and the schedule's
+# files changed by inotify, and answers the hook with the times from the
+# press; the hook prints them ("watched: <step>: ..." for a step's repaint,
+# and the add's line) beside its own breakdown. Offscreen there is no X
+# server: the hook takes the steps inside the process.
 
 #
 # The program runs on a real X display by default: the scripts start an Xvfb

@@ -8,7 +8,8 @@
 // Steps are separated by '|' and run once the main window is shown and its
 // start-up has finished, each after the event loop has settled:
 //   page:<caption>   presses the main window's tab of that caption, as a
-//                    screen reader does (the tab's own press action);
+//                    screen reader does (the tab's own press action; a
+//                    click on the tab when watched, see below);
 //   tab:<caption>    clicks the main window's tab of that caption with the
 //                    mouse: the pointer is moved onto the tab (where it stays
 //                    after the click, as a user's does), then pressed and
@@ -22,8 +23,11 @@
 //                    the click on Done to the last write to a file and the
 //                    window repainted with the Visualize page drawn (see
 //                    ContinueAdd below). When tw_outside_watch started the
-//                    program (see below), Done is clicked by it through
-//                    the X server instead and timed from outside;
+//                    program (see below), Insert and Done are clicked by it
+//                    through the X server instead and timed from outside,
+//                    and the start and the length typed by it (a click
+//                    into the field, Ctrl+A, the text in the form the
+//                    field shows, Tab);
 //   series:<yyyy-mm-dd>:<count>
 //                    the same task as add's, repeated weekly: a click on the
 //                    editor's "Weekly" repeat and the count typed into it;
@@ -94,22 +98,42 @@
 // within TARNWICK_OUTSIDE_TIMEOUT seconds (120 by default) says what it
 // waited for and what box, if any, was asking, and closes the program.
 // When bench/app's tw_outside_watch (outsidewatch.cpp) started the program,
-// which it says in TARNWICK_OUTSIDE_WATCH, the hook forces no repaint of its
-// own (the watcher would see it drawn): after the start and each of the
-// steps page, tab, tick and paint it asks the watcher for the window's
-// repaint seen by X DAMAGE and the files' changes seen by inotify, and
-// prints its answer once the program has been quiet for its quiet time:
-//   watched: <step>: repaint <ms> ms, write <ms> ms, <n> file changes, <n> rectangles drawn, <n> blinks
-// (the start's from the program started, a step's from its action; "none"
-// where nothing came). An add's Done is clicked by the watcher through the
-// X server, and the add's line gives the wait seen from outside (the later
-// of the last file change and the last rectangle drawn into the main window,
-// from the press the server was given) and, as its breakdown on the same
-// clock, what the program's events show: the press reaching the program, its
-// handling over, the editor hidden, the last paint before the last rectangle,
-// the last write and the flushes (FinishWatchedAdd below). A click that
-// misses Done, or an add with no change or no repaint seen from outside,
-// fails the step.
+// which it says in TARNWICK_OUTSIDE_WATCH, the steps that the outside
+// scripts take (page, tab, tick, editor, setup and add) press through the X
+// server: the hook finds where the control is on the screen and asks the
+// watcher, which moves the pointer there and clicks through XTest (or
+// presses the key where the keyboard is: the setup's Escape; or types into
+// a field as the user does: the add's start and length); the hook only
+// sees what the press did and reports it. The hook forces no repaint of its
+// own then (the watcher would see it drawn). Each press is timed from the
+// press the X server was given to the last rectangle drawn (X DAMAGE: into
+// the main window for page, tab and tick, into every window for the
+// editor's and the setup's presses and the add's Insert, which open
+// windows) and the last file change (inotify), once the program has been
+// quiet for the watcher's quiet time:
+//   watched: <step>[ (<control>)]: repaint <ms> ms, write <ms> ms, <n> file changes, <n> rectangles drawn,
+//     <n> blinks; from the press: reached <ms> ms, busy <ms> ms
+// ("none" where nothing came; "reached" when the press reached the
+// program, "busy" the program's own time for it: from there to its event
+// loop's first wait after the last paint the last rectangle came from). A
+// step's "took" is then that busy time, the sum of its presses' for a step
+// of several. After the start, and after a step with nothing to press (a
+// box ticked already, paint), the hook asks for the repaint and the writes
+// with no press (from the program started, or from the step's action) and
+// prints the same line without the press's part. The steps the scripts do
+// not take (drag, hold, nudge, insert, backup, restore, importall, edit,
+// series) click inside the process as offscreen. The add's line gives the
+// wait seen from outside (the later of the last file change and the last
+// rectangle drawn into the main window, from Done's press) and, as its
+// breakdown on the same clock, what the program's events show: the press
+// reaching the program, its handling over, the editor hidden, the last
+// paint before the last rectangle, the last write and the flushes
+// (FinishWatchedAdd below); the editor's opening is from Insert's press:
+// to the editor shown ("opened") and to its last rectangle seen outside
+// ("drawn"). A press that misses its control, an add with no change or no
+// repaint seen from outside, or a page not brought to the front, fails the
+// step. Offscreen there is no X server: every step clicks inside the
+// process, as the list above says.
 // Every message box the program shows is named as it comes up:
 //   outside: box: <title>: <text>
 // The display has no window manager: the hook gives the keyboard as one
@@ -707,6 +731,7 @@ struct AddTask {
     double openMs = 0;    // Insert's click to the editor shown
     bool openSeen = false;
     double drawnMs = -1;  // and painted whole (-1: not shown at once)
+    int typed = 0;  // the editor's fields typed into through the X server so far
     double returnedMs = 0;  // Done's click handled
     double settledMs = 0;   // and what it left in the event loop
     double paintedMs = 0;   // and the window and the Visualize page painted
@@ -897,14 +922,21 @@ private:
     // target (any widget without one); the repaint seen from outside is the
     // window `watched`'s (every window's without one). The steps wait for
     // the answer, then go on with `then`.
+    // With a text, the click goes into a field, which is then typed into
+    // as the user types (the watcher's "type").
     void AskPress(std::optional<QPoint> at, int keysym, QWidget* target, QWidget* watched, const QString& step,
-                  const QString& what, Then then)
+                  const QString& what, Then then, const QString& text = {})
     {
         const QString tag = WatchTag(what.isEmpty() ? step : step + QLatin1Char('/') + what);
         const qulonglong window = watched ? qulonglong(watched->winId()) : 0;
         pressing_ = Pressing{step, what, std::make_shared<ClickSeen>(target, nullptr, watched), std::move(then)};
-        OutsideWatcher::Instance().Ask(at ? QStringLiteral("click %1 %2 %3 %4").arg(at->x()).arg(at->y()).arg(window).arg(tag)
-                                          : QStringLiteral("key %1 %2 %3").arg(keysym).arg(window).arg(tag));
+        if (!at)
+            OutsideWatcher::Instance().Ask(QStringLiteral("key %1 %2 %3").arg(keysym).arg(window).arg(tag));
+        else if (!text.isEmpty())
+            OutsideWatcher::Instance().Ask(QStringLiteral("type %1 %2 %3 %4 %5").arg(at->x()).arg(at->y()).arg(window)
+                                               .arg(tag, text));
+        else
+            OutsideWatcher::Instance().Ask(QStringLiteral("click %1 %2 %3 %4").arg(at->x()).arg(at->y()).arg(window).arg(tag));
     }
 
     // The watcher's answer to a press: its line
@@ -924,7 +956,8 @@ private:
         const QString name = pressing.what.isEmpty() ? pressing.step
                                                      : pressing.step + QStringLiteral(" (") + pressing.what + QLatin1Char(')');
         const char* fault = nullptr;
-        if (answer->kind != QLatin1String("clicked") && answer->kind != QLatin1String("keyed"))
+        if (answer->kind != QLatin1String("clicked") && answer->kind != QLatin1String("keyed")
+            && answer->kind != QLatin1String("typed"))
             fault = "the watcher outside did not press";
         else if (answer->timedOut)
             fault = "the watcher outside saw no end to the repaint";
@@ -1779,10 +1812,38 @@ private:
                 Fail(add.step, "the task editor lacks a control");
                 return;
             }
-            date->setDate(add.day);
-            time->setTime(QTime(8, 0));
-            length->setText(QStringLiteral("4"));
-            emit length->textEdited(length->text());
+            const bool outside = OutsideWatcher::Instance().On() && add.series == 0;
+            if (outside && add.typed < 3) {
+                // The start and the length typed by the user through the
+                // X server, a field at a time: the pickers in the form they
+                // show (the locale's short date and time), but a month the
+                // date shows by name typed as its number: the program reads
+                // a typed date by its numbers alone.
+                QWidget* fields[] = {date, time, length};
+                const QString dateForm = QString(date->displayFormat())
+                                             .replace(QLatin1String("MMMM"), QLatin1String("M"))
+                                             .replace(QLatin1String("MMM"), QLatin1String("M"));
+                const QString texts[] = {date->locale().toString(add.day, dateForm),
+                                         time->locale().toString(QTime(8, 0), time->displayFormat()),
+                                         QStringLiteral("4")};
+                QWidget& field = *fields[add.typed];
+                const QString text = texts[add.typed++];
+                AskPress(ScreenMiddle(field), 0, &field, editor, add.step, field.objectName(), nullptr, text);
+                return;
+            }
+            if (outside) {
+                if (date->date() != add.day || time->time() != QTime(8, 0) || length->text() != QLatin1String("4")) {
+                    std::fprintf(stderr, "outside: %s: the editor shows %s %s, length %s\n", qPrintable(add.step),
+                                 qPrintable(date->text()), qPrintable(time->text()), qPrintable(length->text()));
+                    Fail(add.step, "the start or the length typed through the X server was not taken");
+                    return;
+                }
+            } else {
+                date->setDate(add.day);
+                time->setTime(QTime(8, 0));
+                length->setText(QStringLiteral("4"));
+                emit length->textEdited(length->text());
+            }
             if (add.series > 0) {
                 // "Weekly", then the count, as the user clicks and types them.
                 QWidget* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));

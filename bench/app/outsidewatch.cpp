@@ -1,6 +1,6 @@
 // The program watched and driven from outside, through the X server and the
 // file system, as a user and the machine see it (bench/app/add-outside.sh,
-// bench/app/planner-outside.sh):
+// bench/app/planner-outside.sh, bench/app/memory-outside.sh):
 //
 //   tw_outside_watch [-w folder]... [-q quiet ms] [-t timeout s] -- program [argument...]
 //
@@ -27,6 +27,14 @@
 //       the key of that keysym (a number, as X names keys: 65307 Escape)
 //       pressed and released through XTest where the keyboard is; timed from
 //       the press, answered "keyed <tag> ..." as a click is;
+//   type <x> <y> <window> <tag> <text>
+//       the field at x, y clicked as click does, then typed into as a user
+//       types: Ctrl+A, the text key by key (Shift where the keyboard has the
+//       character shifted), Tab to leave it; timed from the click's press,
+//       answered "typed <tag> ..." once over, the quiet time a fifth of a
+//       click's (the typing is no wait of the user's). Text with a
+//       character no key of the server's keyboard gives is refused
+//       ("unknown");
 //   settle <tag> <window> <from ns>
 //       no input: the repaint and the writes since <from> (the steady
 //       clock's nanoseconds; 0 for the program's start), once over.
@@ -91,6 +99,7 @@ Ns Now()
 double Ms(Ns ns) { return double(ns) / 1e6; }
 
 constexpr int kBlinkSide = 64;
+constexpr xcb_keysym_t kControlKeysym = 0xffe3, kShiftKeysym = 0xffe1, kTabKeysym = 0xff09;
 constexpr Ns kBlinkAgain = 300 * Ns(1000000);
 
 struct Drawn {
@@ -112,6 +121,7 @@ struct Watch {
     xcb_window_t window = 0;
     Ns from = 0;
     Ns until = 0;  // the timeout
+    Ns quiet = 0;
 };
 
 class Watcher {
@@ -309,9 +319,9 @@ private:
         for (const Drawn& drawn : drawn_)
             if (Watched(watch, drawn) && drawn.at >= watch.from && !Small(drawn))
                 last = std::max(last, drawn.at);
-        if (now - last < quiet_ && now < watch.until)
+        if (now - last < watch.quiet && now < watch.until)
             return;
-        const bool timedOut = now - last < quiet_;
+        const bool timedOut = now - last < watch.quiet;
         Ns write = -1, repaint = -1;
         int changes = 0, damages = 0, blinks = 0;
         std::map<std::string, int> files;
@@ -389,7 +399,29 @@ private:
         long long x = 0, y = 0, window = 0, from = 0;
         Watch watch;
         long long keysym = 0;
-        if (std::sscanf(line.c_str(), "click %lld %lld %lld %127s", &x, &y, &window, tag) == 4) {
+        int textAt = 0;
+        watch.quiet = quiet_;
+        if (std::sscanf(line.c_str(), "type %lld %lld %lld %127s %n", &x, &y, &window, tag, &textAt) == 4 && textAt > 0
+            && line.compare(0, 5, "type ") == 0) {
+            const std::string text = line.substr(std::size_t(textAt));
+            std::vector<std::pair<xcb_keycode_t, bool>> keys;
+            for (const char c : text) {
+                keys.push_back(CharacterKey(static_cast<unsigned char>(c)));
+                if (!keys.back().first)
+                    break;
+            }
+            if (!keys.empty() && !keys.back().first) {
+                std::fprintf(stderr, "watch: no key types a character of: %s\n", text.c_str());
+                Send("unknown\n");
+                return;
+            }
+            watch.kind = "typed";
+            watch.tag = tag;
+            watch.window = xcb_window_t(window);
+            watch.quiet = quiet_ / 5;
+            watch.from = Click(int(x), int(y));
+            Type(keys);
+        } else if (std::sscanf(line.c_str(), "click %lld %lld %lld %127s", &x, &y, &window, tag) == 4) {
             watch.kind = "clicked";
             watch.tag = tag;
             watch.window = xcb_window_t(window);
@@ -434,9 +466,9 @@ private:
         return pressed;
     }
 
-    // The key that gives the keysym unshifted on this server's keyboard; 0
-    // where none does.
-    xcb_keycode_t KeyCode(xcb_keysym_t keysym)
+    // The key that gives the keysym on this server's keyboard, unshifted
+    // (column 0) or shifted (1); 0 where none does.
+    xcb_keycode_t KeyCode(xcb_keysym_t keysym, int column = 0)
     {
         const xcb_setup_t* setup = xcb_get_setup(x_);
         const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -446,11 +478,45 @@ private:
             return 0;
         const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
         xcb_keycode_t found = 0;
-        for (int i = 0; i < count && !found; ++i)
-            if (syms[i * map->keysyms_per_keycode] == keysym)
+        for (int i = 0; i < count && !found && column < map->keysyms_per_keycode; ++i)
+            if (syms[i * map->keysyms_per_keycode + column] == keysym)
                 found = xcb_keycode_t(setup->min_keycode + i);
         free(map);
         return found;
+    }
+
+    // The key that types the character (a Latin-1 one: its keysym is its
+    // code) and whether Shift is held for it; no key (0) where none does.
+    std::pair<xcb_keycode_t, bool> CharacterKey(unsigned char c)
+    {
+        if (const xcb_keycode_t code = KeyCode(c, 0))
+            return {code, false};
+        return {KeyCode(c, 1), true};
+    }
+
+    // Select all, the keys, Tab: as a user types over a field.
+    void Type(const std::vector<std::pair<xcb_keycode_t, bool>>& keys)
+    {
+        const xcb_keycode_t control = KeyCode(kControlKeysym), shift = KeyCode(kShiftKeysym), a = KeyCode('a');
+        const auto press = [this](xcb_keycode_t code, bool down) {
+            xcb_test_fake_input(x_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        };
+        press(control, true);
+        press(a, true);
+        press(a, false);
+        press(control, false);
+        for (const auto& [code, shifted] : keys) {
+            if (shifted)
+                press(shift, true);
+            press(code, true);
+            press(code, false);
+            if (shifted)
+                press(shift, false);
+        }
+        const xcb_keycode_t tab = KeyCode(kTabKeysym);
+        press(tab, true);
+        press(tab, false);
+        xcb_flush(x_);
     }
 
     // As Click's: the press's time taken before the server is given it.

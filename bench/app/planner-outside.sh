@@ -18,19 +18,22 @@
 #
 # For Tarnwick, each run is started by tw_outside_watch (outside-common.sh,
 # outsidewatch.cpp), which sees its main window drawn by X DAMAGE from the
-# moment the window is made. "drawn out" is the time seen from outside: from
-# the program started to the last rectangle its start drew into the window
-# (the start's own repaint, a caret's blink never counted), then for each
-# step, from the step's action (a tab pressed, the box ticked) to the last
-# rectangle it drew, added up: the pauses the hook leaves between its steps
-# and the quiet second the watcher waits after each are not in it. "window
-# out" is the first of these, the start to its window drawn. "drawn" and
-# "window" are the same seen from inside, as before: the time from the
-# process's start to the Visualize page done without the pauses
-# (outside_busy_ms; the hook no longer forces a repaint of its own, which the
-# watcher would see drawn), and to the start-up over (the hook's "started ...
-# at"); the CPU time is the user and system time the hook read when the
-# Visualize page was done. The ratios to Planner take the outside figure.
+# moment the window is made, and which makes the steps' clicks (the tabs,
+# "Show all") through the X server by XTest. "drawn out" is the time seen
+# from outside: from the program started to the last rectangle its start
+# drew into the window (the start's own repaint, a caret's blink never
+# counted), then for each step, from the press the server was given to the
+# last rectangle it drew, added up: the pauses the hook leaves between its
+# steps, the pointer's move before each press and the quiet second the
+# watcher waits after each are not in it. "window out" is the first of
+# these, the start to its window drawn. "drawn" and "window" are the same
+# seen from inside: the time from the process's start to the start-up over
+# and each step's busy time (the press reaching the program to its last
+# paint done) added up (outside_busy_ms; the hook forces no repaint of its
+# own, which the watcher would see drawn), and to the start-up over (the
+# hook's "started ... at"); the CPU time is the user and system time the
+# hook read when the Visualize page was done. The ratios to Planner take the
+# outside figure.
 # For Planner, "window" is
 # when its main window was first seen mapped (looked for every quarter
 # second; Planner maps it once the file is read), and "load" is the
