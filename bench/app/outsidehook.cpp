@@ -665,7 +665,8 @@ public:
                 hidden = Clock::now();
             break;
         case QEvent::Show:
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && pressed && !opened && widget->isWindow()
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && pressed && !opened && widget->isWindow()
                 && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog))
                 opened = Clock::now();
             break;
@@ -747,6 +748,9 @@ struct AddTask {
 
 // How long the add waits after the last write before it counts as over.
 constexpr double kWritesOverMs = 1000;
+// How far ahead of the program's update poll Done is pressed at the
+// latest: the add and the quiet second after it.
+constexpr int kPollClearMs = 3000;
 
 class OutsideSteps : public QObject {
 public:
@@ -921,22 +925,23 @@ private:
     // keysym pressed where the keyboard is. The press is to reach the
     // target (any widget without one); the repaint seen from outside is the
     // window `watched`'s (every window's without one). The steps wait for
-    // the answer, then go on with `then`.
-    // With a text, the click goes into a field, which is then typed into
-    // as the user types (the watcher's "type").
+    // the answer, then go on with `then`. With a text, the click goes into
+    // a field, which is then typed into as the user types (the watcher's
+    // "type").
     void AskPress(std::optional<QPoint> at, int keysym, QWidget* target, QWidget* watched, const QString& step,
                   const QString& what, Then then, const QString& text = {})
     {
         const QString tag = WatchTag(what.isEmpty() ? step : step + QLatin1Char('/') + what);
-        const qulonglong window = watched ? qulonglong(watched->winId()) : 0;
-        pressing_ = Pressing{step, what, std::make_shared<ClickSeen>(target, nullptr, watched), std::move(then)};
+        const QString window = QString::number(watched ? qulonglong(watched->winId()) : 0);
+        auto seen = std::make_shared<ClickSeen>(target, nullptr, watched);
+        pressing_ = Pressing{step, what, std::move(seen), std::move(then)};
+        const QString point = at ? QStringLiteral("%1 %2").arg(at->x()).arg(at->y()) : QString();
         if (!at)
-            OutsideWatcher::Instance().Ask(QStringLiteral("key %1 %2 %3").arg(keysym).arg(window).arg(tag));
+            OutsideWatcher::Instance().Ask(QStringLiteral("key %1 %2 %3").arg(keysym).arg(window, tag));
         else if (!text.isEmpty())
-            OutsideWatcher::Instance().Ask(QStringLiteral("type %1 %2 %3 %4 %5").arg(at->x()).arg(at->y()).arg(window)
-                                               .arg(tag, text));
+            OutsideWatcher::Instance().Ask(QStringLiteral("type %1 %2 %3 %4").arg(point, window, tag, text));
         else
-            OutsideWatcher::Instance().Ask(QStringLiteral("click %1 %2 %3 %4").arg(at->x()).arg(at->y()).arg(window).arg(tag));
+            OutsideWatcher::Instance().Ask(QStringLiteral("click %1 %2 %3").arg(point, window, tag));
     }
 
     // The watcher's answer to a press: its line
@@ -953,8 +958,9 @@ private:
         const Pressing pressing = std::move(*pressing_);
         pressing_.reset();
         const ClickSeen& seen = *pressing.seen;
-        const QString name = pressing.what.isEmpty() ? pressing.step
-                                                     : pressing.step + QStringLiteral(" (") + pressing.what + QLatin1Char(')');
+        const QString name = pressing.what.isEmpty()
+                                 ? pressing.step
+                                 : pressing.step + QStringLiteral(" (") + pressing.what + QLatin1Char(')');
         const char* fault = nullptr;
         if (answer->kind != QLatin1String("clicked") && answer->kind != QLatin1String("keyed")
             && answer->kind != QLatin1String("typed"))
@@ -964,7 +970,8 @@ private:
         else if (!seen.pressed)
             fault = "the press through the X server reached no window of the program";
         else if (!seen.pressedOn.isEmpty()) {
-            std::fprintf(stderr, "outside: %s: the press reached %s\n", qPrintable(name), qPrintable(seen.pressedOn));
+            std::fprintf(stderr, "outside: %s: the press reached %s\n", qPrintable(name),
+                         qPrintable(seen.pressedOn));
             fault = "the press through the X server missed its control";
         }
         if (fault) {
@@ -974,11 +981,12 @@ private:
         const auto time = [](double ms) {
             return ms < 0 ? QStringLiteral("none") : QString::number(ms, 'f', 1) + QStringLiteral(" ms");
         };
-        std::fprintf(stderr, "watched: %s: repaint %s, write %s, %d file changes, %d rectangles drawn, %d blinks; "
+        std::fprintf(stderr,
+                     "watched: %s: repaint %s, write %s, %d file changes, %d rectangles drawn, %d blinks; "
                      "from the press: reached %.1f ms, busy %.1f ms\n",
                      qPrintable(name), qPrintable(time(answer->repaintMs)), qPrintable(time(answer->writeMs)),
-                     answer->changes, answer->damages, answer->blinks, ClickSeen::Since(seen.pressed, answer->fromNs),
-                     seen.BusyMs(answer->fromNs, answer->repaintMs));
+                     answer->changes, answer->damages, answer->blinks,
+                     ClickSeen::Since(seen.pressed, answer->fromNs), seen.BusyMs(answer->fromNs, answer->repaintMs));
         std::fflush(stderr);
         if (pressing.then)
             pressing.then(*answer, seen);
@@ -1003,7 +1011,8 @@ private:
                      [this, main, step, caption](const OutsideWatcher::Answer& answer, const ClickSeen& seen) {
                          QWidget* page = main ? Page(*main, caption) : nullptr;
                          if (!page || !page->isVisible()) {
-                             Fail(step, "the tab pressed through the X server did not bring its page to the front");
+                             Fail(step, "the tab pressed through the X server did not bring its page to the "
+                                        "front");
                              return;
                          }
                          Report(step, seen.BusyMs(answer.fromNs, answer.repaintMs));
@@ -1038,7 +1047,8 @@ private:
             PostClick(control);
             return;
         }
-        AskPress(ScreenMiddle(control), 0, &control, nullptr, staged_->step, control.objectName(), StagedPress());
+        AskPress(ScreenMiddle(control), 0, &control, nullptr, staged_->step, control.objectName(),
+                 StagedPress());
     }
 
     // A key of a staged step pressed where the keyboard is: through the X
@@ -1832,9 +1842,11 @@ private:
                 return;
             }
             if (outside) {
-                if (date->date() != add.day || time->time() != QTime(8, 0) || length->text() != QLatin1String("4")) {
-                    std::fprintf(stderr, "outside: %s: the editor shows %s %s, length %s\n", qPrintable(add.step),
-                                 qPrintable(date->text()), qPrintable(time->text()), qPrintable(length->text()));
+                if (date->date() != add.day || time->time() != QTime(8, 0)
+                    || length->text() != QLatin1String("4")) {
+                    std::fprintf(stderr, "outside: %s: the editor shows %s %s, length %s\n",
+                                 qPrintable(add.step), qPrintable(date->text()), qPrintable(time->text()),
+                                 qPrintable(length->text()));
                     Fail(add.step, "the start or the length typed through the X server was not taken");
                     return;
                 }
@@ -1844,6 +1856,13 @@ private:
                 length->setText(QStringLiteral("4"));
                 emit length->textEdited(length->text());
             }
+            // Done pressed out of the update poll's way: every 15 s it looks
+            // for other workstations' changes and writes the shared tables,
+            // which is no time of the add's, but a watch it falls into
+            // counts it (once the typing paced the adds, every third add's).
+            auto* updatePoll = window.findChild<QTimer*>(QStringLiteral("UpdatePoll"));
+            if (updatePoll && updatePoll->isActive() && updatePoll->remainingTime() < kPollClearMs)
+                return;  // the poll's next turn fills the same again
             if (add.series > 0) {
                 // "Weekly", then the count, as the user clicks and types them.
                 QWidget* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));

@@ -401,8 +401,9 @@ private:
         long long keysym = 0;
         int textAt = 0;
         watch.quiet = quiet_;
-        if (std::sscanf(line.c_str(), "type %lld %lld %lld %127s %n", &x, &y, &window, tag, &textAt) == 4 && textAt > 0
-            && line.compare(0, 5, "type ") == 0) {
+        if (line.compare(0, 5, "type ") == 0
+            && std::sscanf(line.c_str(), "type %lld %lld %lld %127s %n", &x, &y, &window, tag, &textAt) == 4
+            && textAt > 0) {
             const std::string text = line.substr(std::size_t(textAt));
             std::vector<std::pair<xcb_keycode_t, bool>> keys;
             for (const char c : text) {
@@ -499,7 +500,8 @@ private:
     {
         const xcb_keycode_t control = KeyCode(kControlKeysym), shift = KeyCode(kShiftKeysym), a = KeyCode('a');
         const auto press = [this](xcb_keycode_t code, bool down) {
-            xcb_test_fake_input(x_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0, 0);
+            xcb_test_fake_input(x_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, root_, 0, 0,
+                                0);
         };
         press(control, true);
         press(a, true);
