@@ -10,11 +10,13 @@
 # passes.
 #
 # On Xvfb every run is started by tw_outside_watch (outsidewatch.cpp), which
-# makes every click of the run through the X server (XTest: the pointer
-# moved onto the control's middle, then pressed and released): the tab of
-# Add / Edit / Query, Insert, Done; only the editor's fields are filled from
-# inside the process. It times the add from Done's press it gave the
-# server: the last change to a file of the
+# takes every step of the run through the X server (XTest): the tab of
+# Add / Edit / Query, Insert, Done clicked (the pointer moved onto the
+# control's middle, then pressed and released), and the editor's start
+# date, start time and length typed (a click into the field, Ctrl+A, the
+# text, Tab). Done is pressed out of the way of the program's update poll,
+# whose write every 15 s is not the add's. It times the add from Done's
+# press it gave the server: the last change to a file of the
 # schedule's folders that inotify sees (the working copy and the shared
 # folder), and the last rectangle drawn into the main window that X DAMAGE
 # reports (the editor closed, the page in front repainted with the new task;

@@ -25,9 +25,9 @@
 # (outsidewatch.cpp, from the same build folder, or the one OUTSIDE_WATCH
 # names), which drives and watches the program from outside: every click of
 # the steps (tabs, ticks, the buttons that open and close the task editor
-# and the setup dialog, Insert and Done of an add) and the setup's Escape
-# are pressed through the X server (XTest) where the hook says the control
-# is; it sees the program's windows drawn by X DAMAGE and the schedule's
+# and the setup dialog, Insert and Done of an add), the setup's Escape and
+# the add's start and length are pressed and typed through the X server
+# (XTest) where the hook says the control is; it sees the program's windows drawn by X DAMAGE and the schedule's
 # files changed by inotify, and answers the hook with the times from the
 # press; the hook prints them ("watched: <step>: ..." for a step's repaint,
 # and the add's line) beside its own breakdown. Offscreen there is no X

@@ -19,7 +19,9 @@
 //   add:<yyyy-mm-dd> adds a task as a user does on Add / Edit / Query: a
 //                    click on the tasks navigator's Insert opens the task
 //                    editor, its start is set to that day at 08:00 and its
-//                    length to 4 hours, then a click on Done; timed from
+//                    length to 4 hours, then a click on Done (not within
+//                    3 s of the program's update poll, whose write is no
+//                    part of the add); timed from
 //                    the click on Done to the last write to a file and the
 //                    window repainted with the Visualize page drawn (see
 //                    ContinueAdd below). When tw_outside_watch started the
