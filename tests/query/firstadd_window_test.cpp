@@ -168,9 +168,10 @@ void EditEvery(const std::string& folder, const char* file, const std::function<
 // does the small work of the adds after it: the working copy and the shared
 // table are level before it (its push compares and writes its own records
 // only, not every shared record), it writes no working record but its own
-// (the chart behind the page was built while nobody waited, and the add
-// joins it), and the tables read back hold every item in both copies alike,
-// the new one and the times a made schedule had put right among them.
+// (the chart behind the page was built while the user filled in the task's
+// editor, and the add joins it), and the tables read back hold every item in
+// both copies alike, the new one and the times a made schedule had put right
+// among them.
 TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
 {
     struct Case {
@@ -246,14 +247,30 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 2000)) << "the started window did not become active";
         db::Table& working = window.Session().Data().ChartsTable5;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return working.locateReady("TID"); }, 5000))
-            << "the start-up's work for the first add was not done";
         if (c.startPage != TMainScreen::SelectPage)
             testing::ClickTab(window, TMainScreen::SelectPage);
         ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SelectPage);
         QCoreApplication::processEvents();  // the page drawn, as the user sees it before a click
 
+        // Nobody asked for a task yet: a start on this page leaves the chart
+        // behind it unbuilt (one that is never shown or added to costs nothing).
         TVisualizePage* chart = window.Features().Visualize->Page();
+        if (c.startPage == TMainScreen::SelectPage)
+            EXPECT_EQ(chart->RAC()->Count(), 0) << "the start built the chart behind the page";
+
+        TQueryPage* query = window.Features().Query->Page();
+        auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+        ASSERT_NE(navigator, nullptr);
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        ASSERT_TRUE(editor->isVisible());
+        // While the user fills in the new task, the chart behind the page is
+        // built and the look-ups of an add are walked.
+        const auto prepared = [&] { return chart->RAC()->Count() > 0 && working.locateReady("TID"); };
+        ASSERT_TRUE(QTest::qWaitFor(prepared, 5000))
+            << "the work for the first add was not done while its editor was open";
+
         const int builds = chart->WholeChartBuilds();
         EXPECT_TRUE(window.Session().Sync().LevelBeforeChange().Charts.has_value())
             << "the first add compares every shared record";
@@ -264,14 +281,6 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
             return keys;
         }();
         const db::Table::ChangeMark mark = working.changeMark();
-
-        TQueryPage* query = window.Features().Query->Page();
-        auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
-        ASSERT_NE(navigator, nullptr);
-        QWidget* insert = navigator->Button(controls::nbInsert);
-        QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
-        tasks::TAddTask* editor = window.Features().Editor->Editor();
-        ASSERT_TRUE(editor->isVisible());
         testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
         ASSERT_FALSE(editor->isVisible()) << "the task was not added";
         EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();

@@ -19,55 +19,14 @@
 #include "data/services/busyscopes.h"
 #include "platform/registry/registry.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <exception>
 #include <utility>
 
 namespace tw::app {
-
-namespace {
-
-// Posts work behind the first exposure of a window just shown, which paints
-// it: posted at once, the work would come before the window's first picture,
-// which the window system delivers later. At once where the window is not
-// shown or is already exposed.
-class AfterFirstExposure final : public QObject {
-public:
-    static void Post(QWidget& window, std::function<void()> work)
-    {
-        QWindow* handle = window.isVisible() ? window.windowHandle() : nullptr;
-        if (handle == nullptr || handle->isExposed()) {
-            QTimer::singleShot(0, &window, std::move(work));
-            return;
-        }
-        handle->installEventFilter(new AfterFirstExposure(window, std::move(work)));
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), std::move(work_));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    AfterFirstExposure(QWidget& window, std::function<void()> work)
-        : QObject(&window),
-          work_(std::move(work))
-    {}
-
-    std::function<void()> work_;
-};
-
-}  // namespace
 
 StartupFeature::StartupFeature(const FeatureContext& context, const StartupUnits& units, StartupHost& host,
                                const StartupPlaces& places)
@@ -185,21 +144,6 @@ void StartupFeature::Run()
     // The opening's reading and syncing is over; what it left free in the
     // heap would otherwise stay resident for the whole run.
     ReleaseFreeHeap();
-    // After the window has drawn what the start-up shows (at a later
-    // showing they are found ready, or built again after a reopening).
-    if (state.TablesOpen)
-        AfterFirstExposure::Post(context_.Window, [this] { PrepareFirstAdd(); });
-}
-
-void StartupFeature::PrepareFirstAdd()
-{
-    const data::MainScreenState& state = context_.Session.State;
-    if (!state.TablesOpen || state.TablesBusy)
-        return;
-    // First: a build's sort of a working copy never drawn before replaces
-    // its file, and the look-ups below are of the file it leaves.
-    units_.Chart.BuildAheadOfFirstSave();
-    context_.Session.PrepareLookupsOfAdd();
 }
 
 // The installer's values on a fresh machine, the first-run marker and the two

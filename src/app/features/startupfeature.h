@@ -104,14 +104,7 @@ public:
     void SetDatabaseDialogs(std::function<TTWDatabaseSelection*()> makeScheduleNames,
                             std::function<TDatabaseSelection*()> makeEstimatingNames);
     // One showing: the whole start-up at the first, the password at the others.
-    // Once it is over and the event loop has nothing else to do, the
-    // chart behind the page and the look-ups of a task's add are built
-    // (PrepareFirstAdd).
     void Run();
-    // The one-off work that the first add of a task would otherwise do
-    // while the user waits (the chart behind another page built, the
-    // tables' look-ups walked); nothing while the tables are closed or busy.
-    void PrepareFirstAdd();
     // What the database-name dialogs ask (DatabaseDialogHost).
     void OpenAllTables(bool rebuildAllowed) override;
     QColor DialogFieldColour() const override;

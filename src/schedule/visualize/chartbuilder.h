@@ -45,11 +45,12 @@ public:
     // do); otherwise it is cleared. True when it was kept.
     bool SaveAllocationsKeepingChart();
     // The chart behind another page that no build has made yet (the start
-    // showed another page, or leaving the chart had to clear it), built whole when the first saved task could
-    // join it in place: called while nobody waits, so that the first task
-    // added costs what the next ones do instead of paying for the whole
-    // build (and, on a schedule a generator or an import wrote, the working
-    // copy's first sort). True when it built.
+    // showed another page, or leaving the chart had to clear it), built whole
+    // when the first saved task could join it in place: called while a new
+    // task's editor is open, so that the task costs what the next ones do
+    // instead of paying for the whole build (and, on a schedule a generator
+    // or an import wrote, the working copy's first sort). A start or a page
+    // change that no add follows never pays for it. True when it built.
     bool BuildAheadOfFirstSave();
     // How many builds made the chart whole, on an empty chart, so far.
     int WholeBuilds() const { return wholeBuilds_; }

@@ -434,15 +434,11 @@ void TVisualizePage::SaveAndClearAllocations(bool recompute)
 
 void TVisualizePage::SaveAllocationsKeepingChart()
 {
-    const bool hadChart = RAC()->Count() > 0;
-    bool kept = true;
-    Run([&] { kept = page_->Builder.SaveAllocationsKeepingChart(); });
     // A chart the write-back had to clear (it put right times the records
-    // held, as those of a schedule a generator wrote) is built again once
-    // the page in front is drawn, not by the first task saved there. (One
-    // the start-up did not build waits for the start-up's end.)
-    if (hadChart && !kept)
-        QTimer::singleShot(0, this, [this] { BuildAheadOfFirstSave(); });
+    // held, as those of a schedule a generator wrote) is built again when a
+    // new task's editor opens (BuildAheadOfFirstSave), not by every page
+    // change.
+    Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
 }
 
 void TVisualizePage::BuildAheadOfFirstSave()

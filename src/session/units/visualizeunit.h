@@ -33,8 +33,8 @@ public:
     // cleared otherwise.
     virtual void SaveAllocationsKeepingChart() = 0;
     // The chart behind another page, when no build made it yet, built while
-    // nobody waits, so that the first task saved joins it as the next ones
-    // do (see ChartBuilder::BuildAheadOfFirstSave).
+    // the user fills in a new task, so that the task saved joins it as the
+    // next ones do (see ChartBuilder::BuildAheadOfFirstSave).
     virtual void BuildAheadOfFirstSave() = 0;
     // The bars went under the records: dropped without writing back, and
     // built again from the records.

@@ -8,6 +8,7 @@
 #include "data/records/scheduleitemrecord.h"
 #include "query/querypagelogic.h"
 #include "tasks/editor/editorarguments.h"
+#include "widgets/afterexposure.h"
 
 #include <utility>
 
@@ -87,6 +88,23 @@ void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
     returnToChart_ = false;
     Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
                              false, "", "", "", "", "", true, r.Status, false, false);
+    // Only a new task can join the chart behind the page in place; an edited
+    // one has the chart built again whatever was built before. A start or a
+    // page change that no add follows is left without this work.
+    if (!r.Edit && editor_->isVisible())
+        widgets::PostAfterFirstExposure(*editor_, [this] { PrepareFirstSave(); });
+}
+
+void TaskEditorFeature::PrepareFirstSave()
+{
+    const data::MainScreenState& state = context_.Session.State;
+    // Closed again before this came, the editor saves nothing.
+    if (!editor_ || !editor_->isVisible() || !state.TablesOpen || state.TablesBusy)
+        return;
+    // First: a build's sort of a working copy never drawn before replaces
+    // its file, and the look-ups below are of the file it leaves.
+    chart_.BuildAheadOfFirstSave();
+    context_.Session.PrepareLookupsOfAdd();
 }
 
 bool TaskEditorFeature::ShowTaskEditor(const tasks::EditorArguments& a)

@@ -63,6 +63,10 @@ private:
     void EditTask(std::int32_t key, int status) override;
     void RecomputeAllTaskEnds() override;
     void PushChartUpdates() override;
+    // The one-off work that the first task saved would otherwise do while
+    // the user waits (the chart behind the page built, the look-ups of an
+    // add walked), done while the user fills in the new task's editor.
+    void PrepareFirstSave();
 
     FeatureContext context_;
     QuerySelection& query_;
