@@ -791,15 +791,23 @@ void ChartBuilder::SortWorkTables()
             t->refresh();
             t->close();
         }
+        bool sorted = false;
         try {
             ++sorts_;
             db::SortTableKeptInOrder(file.parent_path().string(), file.filename().string(), fields);
+            sorted = true;
         } catch (const db::DbError& e) {
             ctx_.UI.ShowMessage(e.what(), "Dbi error", data::MessageIcon::Stop);
         }
         for (db::Table* t : CursorsToOpen(tables))
             if (wasOpen.count(t) != 0)
                 t->open();
+        // Read whole again, the sorted file would cost the next check (the
+        // first task saved, when the chart was built for it) what the sort's
+        // own walk already did. Noted once the cursors hold the file, whose
+        // writes from now on the next check looks at.
+        if (sorted)
+            sortOrder_.NoteSorted(file, fields);
     });
     RefreshIfOpen(tables.ChartsTable);
 }

@@ -212,4 +212,11 @@ bool SortOrderCheck::InOrder(const std::filesystem::path& file, const std::vecto
     return inOrder;
 }
 
+void SortOrderCheck::NoteSorted(const std::filesystem::path& file, const std::vector<int>& fieldNumbers)
+{
+    db::Table table;
+    OpenTableAt(table, file);
+    memos_[file.lexically_normal().string()] = Memo{fieldNumbers, table.changeMark(), true};
+}
+
 }  // namespace tw::visualize

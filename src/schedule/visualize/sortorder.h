@@ -27,6 +27,10 @@ bool ScanInOrder(const std::filesystem::path& file, const std::vector<int>& fiel
 class SortOrderCheck {
 public:
     bool InOrder(const std::filesystem::path& file, const std::vector<int>& fieldNumbers);
+    // The table at file was just sorted on the fields: in order as it now
+    // stands, without reading it (the next check looks only at what is
+    // written after this).
+    void NoteSorted(const std::filesystem::path& file, const std::vector<int>& fieldNumbers);
 
 private:
     struct Memo {
