@@ -24,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -32,7 +31,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -263,79 +261,6 @@ TEST_F(StartupTest, ALaterStartIsAnOrdinaryOneOnTheSameDatabase)
     // The change counter goes on from the shared one.
     EXPECT_FLOAT_EQ(window.Session().State.UpdateCounter, 42.0f);
     EXPECT_EQ(RegistryValue(kInstallKey, "Completed"), "Yes");
-}
-
-// The first add of a task after a start finds ready the look-ups by key it
-// makes in the working copy and, for its push, in the shared tables: they
-// are built once the start-up is over and the event loop idle, not while
-// the user waits for Done.
-TEST_F(StartupTest, TheLookUpsOfAnAddAreReadyOnceTheStartUpIsOver)
-{
-    StartAndCloseOnce();
-    PutTask(7, EncodeDate(2030, 3, 4) + 8.0 / 24, 4);
-    TMainScreen window;
-    window.StartTimer();
-    ASSERT_TRUE(window.Session().State.TablesOpen);
-    data::TEstimateData& d = window.Session().Data();
-    EXPECT_FALSE(d.ChartsTable5.locateReady("TID"));  // not part of the start-up itself
-    QCoreApplication::processEvents();
-
-    const std::vector<std::pair<db::Table*, const char*>> working = {{&d.ChartsTable5, "TID"},
-                                                                     {&d.TasksTable2, "TID"},
-                                                                     {&d.TasksTable3, "CHARTSID"},
-                                                                     {&d.CustomersTable3, "CID"},
-                                                                     {&d.CustomersTable3, "NAME"},
-                                                                     {&d.JobsTable2, "JID"},
-                                                                     {&d.JobsTable2, "DESC;CID"}};
-    for (const auto& [table, fields] : working)
-        EXPECT_TRUE(table->locateReady(fields)) << table->tableName() << " " << fields;
-    // The shared tables are opened for each push: an open finds them ready.
-    const std::vector<std::pair<const char*, const char*>> shared = {{"ICharts.DBF", "CHARTSID"},
-                                                                     {"ITasks.dbf", "CHARTSID"},
-                                                                     {"ICrews.DBF", "CHARTSID;CREWID"},
-                                                                     {"ICrews.DBF", "ICREWID"}};
-    for (const auto& [file, fields] : shared) {
-        db::Table table;
-        table.setFolder(ScheduleFolder());
-        table.setTableName(file);
-        table.open();
-        EXPECT_TRUE(table.locateReady(fields)) << file << " " << fields;
-    }
-    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join(" | ").toStdString();
-}
-
-// A window shown by the start-up is drawn before those walks: they wait for
-// its first exposure, which the window system delivers after the start-up.
-TEST_F(StartupTest, TheLookUpsOfAnAddWaitForTheStartedWindowsFirstPicture)
-{
-    StartAndCloseOnce();
-    TMainScreen window;
-    window.ShowWhenStarted();
-    window.StartTimer();
-    ASSERT_TRUE(window.isVisible());
-    ASSERT_NE(window.windowHandle(), nullptr);
-    db::Table& charts = window.Session().Data().ChartsTable5;
-
-    struct ExposureWatch final : QObject {
-        db::Table* table = nullptr;
-        std::vector<bool> readyAtExposure;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Expose)
-                readyAtExposure.push_back(table->locateReady("TID"));
-            return false;
-        }
-    } watch;
-    watch.table = &charts;
-    window.windowHandle()->installEventFilter(&watch);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    window.windowHandle()->removeEventFilter(&watch);
-
-    ASSERT_FALSE(watch.readyAtExposure.empty());
-    EXPECT_FALSE(watch.readyAtExposure.front()) << "built before the window's first picture";
-    EXPECT_TRUE(charts.locateReady("TID"));
-    window.close();
 }
 
 TEST_F(StartupTest, ADatabaseThatDoesNotOpenIsReported)

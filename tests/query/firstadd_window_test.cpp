@@ -25,10 +25,12 @@
 #include "testapplication.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,67 @@ TEST_F(FirstAddTest, TheFirstAddAfterLeavingTheChartJoinsItAsTheNextOnesDo)
     EXPECT_EQ(ChartRows(), rows);
     ClickTab(TMainScreen::SelectPage);
     EXPECT_EQ(Grids(), grids);
+}
+
+// The first add after a start finds ready the look-ups by key it makes in
+// the working copy and, for its push, in the shared tables. They are walked
+// once the user asks for a new task, after the editor's first picture, not
+// by the start (which may never see an add) nor while the user waits for
+// Done.
+TEST_F(FirstAddTest, TheLookUpsOfAnAddAreReadyOnceTheNewTasksEditorIsDrawn)
+{
+    data::TEstimateData& d = window->Session().Data();
+    ClickTab(TMainScreen::SelectPage);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.ChartsTable5.locateReady("TID")) << "walked by the start, which no add asked for";
+
+    struct ExposureWatch final : QObject {
+        QWidget* editor = nullptr;
+        db::Table* table = nullptr;
+        std::vector<bool> readyAtExposure;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Expose && watched == editor->windowHandle())
+                readyAtExposure.push_back(table->locateReady("TID"));
+            return false;
+        }
+    } watch;
+    watch.editor = editor;
+    watch.table = &d.ChartsTable5;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    QWidget* insert = navigator->Button(controls::nbInsert);
+    QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+    ASSERT_TRUE(editor->isVisible());
+    const bool ready = QTest::qWaitFor([&] { return d.ChartsTable5.locateReady("TID"); }, 5000);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    ASSERT_TRUE(ready) << "the look-ups of an add were not walked while its editor was open";
+    ASSERT_FALSE(watch.readyAtExposure.empty()) << "the editor was never exposed";
+    EXPECT_FALSE(watch.readyAtExposure.front()) << "walked before the editor's first picture";
+
+    const std::vector<std::pair<db::Table*, const char*>> working = {{&d.ChartsTable5, "TID"},
+                                                                     {&d.TasksTable2, "TID"},
+                                                                     {&d.TasksTable3, "CHARTSID"},
+                                                                     {&d.CustomersTable3, "CID"},
+                                                                     {&d.CustomersTable3, "NAME"},
+                                                                     {&d.JobsTable2, "JID"},
+                                                                     {&d.JobsTable2, "DESC;CID"}};
+    for (const auto& [table, fields] : working)
+        EXPECT_TRUE(table->locateReady(fields)) << table->tableName() << " " << fields;
+    // The shared tables are opened for each push: an open finds them ready.
+    const std::vector<std::pair<const char*, const char*>> shared = {{"ICharts.DBF", "CHARTSID"},
+                                                                     {"ITasks.dbf", "CHARTSID"},
+                                                                     {"ICrews.DBF", "CHARTSID;CREWID"},
+                                                                     {"ICrews.DBF", "ICREWID"}};
+    for (const auto& [file, fields] : shared) {
+        db::Table table;
+        table.setFolder((user.ProgramFolder() + QStringLiteral("/Database")).toStdString());
+        table.setTableName(file);
+        table.open();
+        EXPECT_TRUE(table.locateReady(fields)) << file << " " << fields;
+    }
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
 }
 
 // Key -> description, start and end of every schedule item of a table file,

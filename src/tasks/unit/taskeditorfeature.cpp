@@ -10,6 +10,8 @@
 #include "tasks/editor/editorarguments.h"
 #include "widgets/afterexposure.h"
 
+#include <QTimer>
+
 #include <utility>
 
 namespace tw::app {
@@ -97,14 +99,22 @@ void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
 
 void TaskEditorFeature::PrepareFirstSave()
 {
-    const data::MainScreenState& state = context_.Session.State;
     // Closed again before this came, the editor saves nothing.
-    if (!editor_ || !editor_->isVisible() || !state.TablesOpen || state.TablesBusy)
+    const auto editorOpen = [this] {
+        const data::MainScreenState& state = context_.Session.State;
+        return editor_ && editor_->isVisible() && state.TablesOpen && !state.TablesBusy;
+    };
+    if (!editorOpen())
         return;
     // First: a build's sort of a working copy never drawn before replaces
-    // its file, and the look-ups below are of the file it leaves.
+    // its file, and the look-ups are of the file it leaves. They come in a
+    // turn of their own, so that what the user typed meanwhile is taken in
+    // between.
     chart_.BuildAheadOfFirstSave();
-    context_.Session.PrepareLookupsOfAdd();
+    QTimer::singleShot(0, editor_.get(), [this, editorOpen] {
+        if (editorOpen())
+            context_.Session.PrepareLookupsOfAdd();
+    });
 }
 
 bool TaskEditorFeature::ShowTaskEditor(const tasks::EditorArguments& a)
