@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "controls/tabs/fcpagecontrol.h"
 #include "data/services/tablecreation.h"
@@ -44,6 +46,7 @@ public:
     void EnsureResourceCalendars() override {}
     void CompanyRecordChanged() override {}
     void RecomputeAllTaskEnds() override {}
+    std::optional<std::string> CalendarModeClash(int) override { return std::nullopt; }
     void ShowWorkCalendarMode(int) override {}
     void ApplyReadOnlyAccess(bool) override {}
     void CloseAllTables() override {}
