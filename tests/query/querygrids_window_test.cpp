@@ -431,6 +431,10 @@ TEST(QueryTypedDates, DatesTypedInTheLocalesFormRestrictTheTasks)
         {"en_US", "12/7/26", "12/7/26", "12/7/2026", {"Fit units", "Paint walls"}},
         {"de_DE", "8.12.2026", "8.12.2026", "08.12.2026", {"Clear site"}},
         {"de_DE", "7.12.26", "7.12.26", "07.12.2026", {"Fit units", "Paint walls"}},
+        // The C locale names the month; the restriction goes to the tables
+        // in that form too, and is read back from it.
+        {"C", "8 Dec 2026", "8 Dec 2026", "8 Dec 2026", {"Clear site"}},
+        {"C", "7 dec 26", "7/12/26", "7 Dec 2026", {"Fit units", "Paint walls"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Start);

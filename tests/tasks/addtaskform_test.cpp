@@ -1455,6 +1455,13 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         {"de_DE", "5.1.2027", "05.01.2027", QDate(2027, 1, 5), false},
         {"de_DE", "9.12.26", "09.12.2026", QDate(2026, 12, 9), false},
         {"de_DE", "31.2.2027", "07.12.2026", QDate(2026, 12, 7), true},
+        // The C locale shows the month by its name: that form, and the
+        // numbers in the same order, are both read.
+        {"C", "5 Jan 2027", "5 Jan 2027", QDate(2027, 1, 5), false},
+        {"C", "9 dec 26", "9 Dec 2026", QDate(2026, 12, 9), false},
+        {"C", "5/1/2027", "5 Jan 2027", QDate(2027, 1, 5), false},
+        {"C", "31 Feb 2027", "7 Dec 2026", QDate(2026, 12, 7), true},
+        {"C", "5 Jna 2027", "7 Dec 2026", QDate(2026, 12, 7), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);

@@ -1,6 +1,7 @@
 #include "platform/datetime/localetexts.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QString>
 
@@ -425,11 +426,76 @@ int ExpandTwoDigitYear(int year)
     return year + (year < 50 ? 2000 : 1900);
 }
 
+namespace {
+
+// A name as it is compared: in one case, without the point some locales
+// abbreviate with ("Sept.", "Mo."), since the point is a separator when read.
+QString NameKey(std::string_view name)
+{
+    QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+    while (!key.isEmpty() && (key.back() == u'.' || key.back().isSpace()))
+        key.chop(1);
+    return key;
+}
+
+// What a word of a typed date can be: a month by its name (1..12), a weekday
+// by its name (1 = Sunday ... 7, as DayOfWeek counts), or literal text the
+// locale writes around its dates.
+struct DateWord {
+    int month = 0;
+    int weekday = 0;
+    bool known = false;
+};
+
+DateWord ReadDateWord(const QString& word, const LocaleFormats& f)
+{
+    const QString key = word.toCaseFolded();
+    DateWord read;
+    for (int m = 0; m < 12; ++m) {
+        for (const std::vector<std::string>* names : {&f.shortMonthNames, &f.longMonthNames, &f.dayMonthNames}) {
+            if (m < static_cast<int>(names->size()) && NameKey((*names)[m]) == key) {
+                read.month = m + 1;
+                read.known = true;
+                return read;
+            }
+        }
+    }
+    for (int d = 0; d < 7; ++d) {
+        for (const std::vector<std::string>* names : {&f.shortDayNames, &f.longDayNames}) {
+            if (d < static_cast<int>(names->size()) && NameKey((*names)[d]) == key) {
+                read.weekday = d + 1;
+                read.known = true;
+                return read;
+            }
+        }
+    }
+    // Words the date formats hold as literal text.
+    for (const std::string* pattern : {&f.shortDateFormat, &f.longDateFormat}) {
+        WalkPattern(*pattern, [&](const Spec& spec) {
+            if (spec.kind != '"' || read.known)
+                return;
+            const QString literal = QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+            for (const QString& part : literal.split(QRegularExpression(QStringLiteral("[^\\w]+")),
+                                                     Qt::SkipEmptyParts))
+                read.known = read.known || part.toCaseFolded() == key;
+        });
+    }
+    return read;
+}
+
+bool IsDateLetter(QChar c)
+{
+    return c.isLetter() || c.isMark();
+}
+
+}  // namespace
+
 bool TryStrToDate(std::string_view text, TDateTime& out)
 {
+    const LocaleFormats& formats = Formats();
     // Order of day, month and year as the short date format writes them.
     std::string order;
-    for (char ch : Formats().shortDateFormat) {
+    for (char ch : formats.shortDateFormat) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         if ((c == 'd' || c == 'm' || c == 'y') && order.find(c) == std::string::npos)
             order += c;
@@ -437,22 +503,37 @@ bool TryStrToDate(std::string_view text, TDateTime& out)
     if (order.size() != 3)
         order = "mdy";
 
+    // Numbers; and the words a date is written with in the locale: the
+    // month's and the weekday's names, in whatever case they are typed.
     std::vector<int> numbers;
     std::vector<int> digits;
-    for (size_t i = 0; i < text.size();) {
-        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+    int namedMonth = 0;
+    int namedWeekday = 0;
+    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (qsizetype i = 0; i < typed.size();) {
+        const QChar c = typed[i];
+        if (c >= u'0' && c <= u'9') {
             int v = 0;
             int n = 0;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            while (i < typed.size() && typed[i] >= u'0' && typed[i] <= u'9') {
                 if (n < 9)
-                    v = v * 10 + (text[i] - '0');
+                    v = v * 10 + (typed[i].unicode() - '0');
                 ++n;
                 ++i;
             }
             numbers.push_back(v);
             digits.push_back(n);
-        } else if (std::isspace(static_cast<unsigned char>(text[i]))
-                   || std::ispunct(static_cast<unsigned char>(text[i]))) {
+        } else if (IsDateLetter(c)) {
+            qsizetype end = i;
+            while (end < typed.size() && IsDateLetter(typed[end]))
+                ++end;
+            const DateWord word = ReadDateWord(typed.mid(i, end - i), formats);
+            if (!word.known || (word.month && namedMonth) || (word.weekday && namedWeekday))
+                return false;
+            namedMonth = word.month ? word.month : namedMonth;
+            namedWeekday = word.weekday ? word.weekday : namedWeekday;
+            i = end;
+        } else if (c.isSpace() || (c.unicode() < 0x80 && std::ispunct(static_cast<unsigned char>(c.unicode())))) {
             ++i;
         } else {
             return false;
@@ -462,7 +543,27 @@ bool TryStrToDate(std::string_view text, TDateTime& out)
     int month = 0;
     int year = DecodeDate(Today()).year;
     int yearDigits = 4;
-    if (numbers.size() == 3) {
+    if (namedMonth) {
+        // The month by its name: the numbers are the day and the year, in the
+        // format's order; the day alone is in this year.
+        month = namedMonth;
+        std::string dy = order;
+        dy.erase(dy.find('m'), 1);
+        if (numbers.size() == 1) {
+            day = numbers[0];
+        } else if (numbers.size() == 2) {
+            for (size_t k = 0; k < 2; ++k) {
+                if (dy[k] == 'd') {
+                    day = numbers[k];
+                } else {
+                    year = numbers[k];
+                    yearDigits = digits[k];
+                }
+            }
+        } else {
+            return false;
+        }
+    } else if (numbers.size() == 3) {
         for (size_t k = 0; k < 3; ++k) {
             if (order[k] == 'd')
                 day = numbers[k];
@@ -487,7 +588,14 @@ bool TryStrToDate(std::string_view text, TDateTime& out)
     }
     if (yearDigits <= 2)
         year = ExpandTwoDigitYear(year);
-    return TryEncodeDate(year, month, day, out);
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, month, day, date))
+        return false;
+    // A weekday that is not the date's says the date is not the one meant.
+    if (namedWeekday && DayOfWeek(date) != namedWeekday)
+        return false;
+    out = date;
+    return true;
 }
 
 namespace {
@@ -562,14 +670,21 @@ bool TryStrToDateTime(std::string_view text, TDateTime& out)
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    const size_t blank = text.find(' ');
+    // A date written with blanks ("8 Dec 2026 10:15") ends at the blank
+    // after which a time follows; the first such blank is taken, as a date
+    // of numbers alone holds none.
+    for (size_t blank = text.find(' '); blank != std::string_view::npos; blank = text.find(' ', blank + 1)) {
+        TDateTime date = 0;
+        double time = 0;
+        if (ReadTime(text.substr(blank + 1), time) && TryStrToDate(text.substr(0, blank), date)) {
+            out = date + time;
+            return true;
+        }
+    }
     TDateTime date = 0;
-    if (!TryStrToDate(text.substr(0, blank), date))
+    if (!TryStrToDate(text, date))
         return false;
-    double time = 0;
-    if (blank != std::string_view::npos && !ReadTime(text.substr(blank + 1), time))
-        return false;
-    out = date + time;
+    out = date;
     return true;
 }
 

@@ -227,6 +227,50 @@ TEST_F(DataLink, ADateFieldFollowsTheUsersShortDate)
     EXPECT_EQ(day.DisplayText(), QStringLiteral("12/31/2024"));
 }
 
+// The date a field shows, typed back as it is shown, is the date the file
+// keeps; a day that does not exist is refused as before.
+TEST_F(DataLink, ADateTypedBackAsShownIsTheDateStored)
+{
+    const struct {
+        const char* locale;
+        const char* shown;  // 15 March 2023, as the file holds it
+        const char* typed;
+        int stored;  // year * 10000 + month * 100 + day; 0: refused
+    } cases[] = {
+        {"en_US", "3/15/2023", "3/15/2023", 20230315},
+        {"de_DE", "15.03.2023", "15.03.2023", 20230315},
+        {"C", "15 Mar 2023", "15 Mar 2023", 20230315},
+        {"C", "15 Mar 2023", "1 SEP 24", 20240901},
+        {"C", "15 Mar 2023", "1/9/2024", 20240901},
+        {"C", "15 Mar 2023", "30 Feb 2024", 0},
+        {"C", "15 Mar 2023", "30 Mars 2024", 0},
+    };
+    // The date as the file holds it, read through a cursor of its own.
+    auto date = [](int ymd) {
+        return tw::locale::DateToStr(tw::EncodeDate(ymd / 10000, ymd / 100 % 100, ymd % 100));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        tw::locale::PinLocale(c.locale);
+        data->First();
+        TField& day = data->FieldByName(QStringLiteral("DAY"));
+        EXPECT_EQ(day.DisplayText(), QString::fromUtf8(c.shown));
+        data->Edit();
+        if (c.stored == 0) {
+            EXPECT_THROW(day.SetText(QString::fromUtf8(c.typed)), EDatabaseError);
+            data->Cancel();
+            EXPECT_EQ(Stored(1, "DAY"), date(20230315));
+            continue;
+        }
+        day.SetText(QString::fromUtf8(c.typed));
+        data->Post();
+        EXPECT_EQ(Stored(1, "DAY"), date(c.stored));
+        data->Edit();
+        day.SetAsDateTime(tw::EncodeDate(2023, 3, 15));
+        data->Post();
+    }
+}
+
 TEST_F(DataLink, FieldsConvertAsTheyShowAndAreTyped)
 {
     const struct {

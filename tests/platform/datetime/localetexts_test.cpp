@@ -115,6 +115,69 @@ TEST_F(LocaleTexts, ReadsDatesInTheShortDateOrder)
     EXPECT_DOUBLE_EQ(d, EncodeDate(2026, 12, 8));
 }
 
+// Whatever form a locale writes a date in, the date is read back from it:
+// every month's name, short and long, with the weekday the long form puts
+// before it, and after it the time the date and time form adds.
+TEST_F(LocaleTexts, ReadsBackEveryDateAsTheLocaleWritesIt)
+{
+    for (const char* name : {"en_US", "de_DE", "C", "en_GB", "fr_FR", "pl_PL"}) {
+        PinLocale(name);
+        for (int month = 1; month <= 12; ++month) {
+            const TDateTime day = EncodeDate(2027, month, month + 9);
+            for (const std::string& pattern : {Formats().shortDateFormat, Formats().longDateFormat}) {
+                const std::string written = FormatDateTime(pattern, day);
+                TDateTime read = 0;
+                EXPECT_TRUE(TryStrToDate(written, read) && read == day) << name << " " << written;
+                const QString upper = QString::fromStdString(written).toUpper();
+                EXPECT_TRUE(TryStrToDate(upper.toStdString(), read) && read == day) << name << " " << written;
+            }
+            const std::string stamped = DateTimeToStr(day + EncodeTime(14, 30, 5, 0));
+            TDateTime read = 0;
+            EXPECT_TRUE(TryStrToDateTime(stamped, read) && read == day + EncodeTime(14, 30, 5, 0))
+                << name << " " << stamped;
+        }
+    }
+}
+
+// Typed forms, per locale: numbers in the short date's order as before,
+// and the month by its name; a day that does not exist, a word that is no
+// month and a weekday that is not the date's are refused.
+TEST_F(LocaleTexts, ReadsTypedDatesByNumbersAndByNames)
+{
+    const int year = DecodeDate(Today()).year;
+    const struct {
+        const char* locale;
+        const char* typed;
+        int y, m, d;  // 0: refused
+    } cases[] = {
+        {"C", "1 Mar 2027", 2027, 3, 1},
+        {"C", "1 march 27", 2027, 3, 1},
+        {"C", "1/3/2027", 2027, 3, 1},
+        {"C", "1 Mar", year, 3, 1},
+        {"C", "Monday, 1 March 2027", 2027, 3, 1},
+        {"C", "Tuesday, 1 March 2027", 0, 0, 0},
+        {"C", "31 Feb 2027", 0, 0, 0},
+        {"C", "1 Mrz 2027", 0, 0, 0},
+        {"C", "1 Mar Apr 2027", 0, 0, 0},
+        {"C", "1 Mar 3 2027", 0, 0, 0},
+        {"en_US", "3/1/2027", 2027, 3, 1},
+        {"en_US", "Mar 1, 2027", 2027, 3, 1},
+        {"en_US", "2/31/2027", 0, 0, 0},
+        {"de_DE", "1.3.2027", 2027, 3, 1},
+        {"de_DE", "1. März 2027", 2027, 3, 1},
+        {"de_DE", "1. MÄRZ 2027", 2027, 3, 1},
+        {"de_DE", "1. Mar 2027", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        PinLocale(c.locale);
+        TDateTime read = 0;
+        const bool taken = TryStrToDate(c.typed, read);
+        EXPECT_EQ(taken, c.y != 0) << c.locale << " " << c.typed;
+        if (taken && c.y)
+            EXPECT_EQ(read, EncodeDate(c.y, c.m, c.d)) << c.locale << " " << c.typed;
+    }
+}
+
 // A time as typed into a time field, on the 12-hour and the 24-hour clock.
 TEST_F(LocaleTexts, ReadsTypedTimes)
 {
