@@ -76,8 +76,12 @@ std::string DateTimeToStr(TDateTime value);
 int ExpandTwoDigitYear(int year);
 
 // Reads a date written in the short date format's order of day, month and
-// year (any non-digit separates the numbers; a missing year is this year; a
-// two-digit year lies in 1950..2049). False for no valid date.
+// year (blanks and punctuation separate the numbers; a missing year is this
+// year; a two-digit year lies in 1950..2049). The month may be named as the
+// locale names it, short or long, in any case ("1 Mar 2027", "1 MARCH 27");
+// the day and year then keep their order. A weekday's name, and the words
+// the date formats write around a date, may stand beside it; a weekday that
+// is not the date's is refused. False for no valid date.
 bool TryStrToDate(std::string_view text, TDateTime& out);
 // A time of day "h:nn" or "h:nn:ss", with the locale's AM/PM marker (or
 // "AM"/"PM", any case) after it on a 12-hour clock or none for 24 hours, as
