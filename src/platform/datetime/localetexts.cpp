@@ -452,7 +452,8 @@ DateWord ReadDateWord(const QString& word, const LocaleFormats& f)
     const QString key = word.toCaseFolded();
     DateWord read;
     for (int m = 0; m < 12; ++m) {
-        for (const std::vector<std::string>* names : {&f.shortMonthNames, &f.longMonthNames, &f.dayMonthNames}) {
+        for (const std::vector<std::string>* names :
+             {&f.shortMonthNames, &f.longMonthNames, &f.dayMonthNames}) {
             if (m < static_cast<int>(names->size()) && NameKey((*names)[m]) == key) {
                 read.month = m + 1;
                 read.known = true;
@@ -474,7 +475,8 @@ DateWord ReadDateWord(const QString& word, const LocaleFormats& f)
         WalkPattern(*pattern, [&](const Spec& spec) {
             if (spec.kind != '"' || read.known)
                 return;
-            const QString literal = QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
+            const QString literal =
+                QString::fromUtf8(spec.text.data(), static_cast<qsizetype>(spec.text.size()));
             for (const QString& part : literal.split(QRegularExpression(QStringLiteral("[^\\w]+")),
                                                      Qt::SkipEmptyParts))
                 read.known = read.known || part.toCaseFolded() == key;
@@ -533,7 +535,8 @@ bool TryStrToDate(std::string_view text, TDateTime& out)
             namedMonth = word.month ? word.month : namedMonth;
             namedWeekday = word.weekday ? word.weekday : namedWeekday;
             i = end;
-        } else if (c.isSpace() || (c.unicode() < 0x80 && std::ispunct(static_cast<unsigned char>(c.unicode())))) {
+        } else if (c.isSpace()
+                   || (c.unicode() < 0x80 && std::ispunct(static_cast<unsigned char>(c.unicode())))) {
             ++i;
         } else {
             return false;
