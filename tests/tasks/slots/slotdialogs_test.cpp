@@ -191,6 +191,7 @@ TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
         {"en_US", "12/9/26", "2:30 pm", "12/9/2026", "2:30 PM", At(9, 14, 30)},
         {"de_DE", "8.12.2026", "10:15", "08.12.2026", "10:15", At(8, 10, 15)},
         {"de_DE", "9.12.26", "14:30", "09.12.2026", "14:30", At(9, 14, 30)},
+        {"C", "9 Dec 26", "14:30", "9 Dec 2026", "14:30:00", At(9, 14, 30)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Date + " " + c.Time);
