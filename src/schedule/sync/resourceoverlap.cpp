@@ -472,11 +472,9 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
         item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
         const auto moved = moves.find(recno);
-        const bool planned = moved != moves.end();
-        item.start = planned ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
-        item.end = planned ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
-        // Written where it stands is not moved: the task that moves is the one named first.
-        item.moved = !same(item.start, item.wasStart) || !same(item.end, item.wasEnd);
+        item.moved = moved != moves.end();
+        item.start = item.moved ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
+        item.end = item.moved ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
         item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
         item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
         keys.push_back(key);
@@ -534,8 +532,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                     : std::string("A resource");
                 // The task that moves is named first.
                 const bool yMovedOnly = y.moved && !x.moved;
-                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
-                    + (yMovedOnly ? x.desc : y.desc)
+                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and " + (yMovedOnly ? x.desc : y.desc)
                     + " at the same time";
             }
     }

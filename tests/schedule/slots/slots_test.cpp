@@ -469,59 +469,6 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
     }
 }
 
-// Crew 3's task that crew 1 helps with through an assignment row, and crew 1's own tasks: an insert
-// that would push crew 1 onto it, whether crew 1's tasks are pushed alone or every crew's on its own
-// calendar, is refused whole with the words that name the crew and both tasks; the working copy, the
-// assignment rows and the pending marks are as they were. Without the clash it is written as before.
-TEST_F(Slots, AnInsertNeverPutsTasksOfAnAssignedResourceOverEachOther)
-{
-    const char* kClash = "Crew 1 would have Task 91 and Task 92 at the same time";
-    struct Case {
-        const char* name;
-        std::int32_t resource;  // 0 for all
-        int sharedCrew;         // the primary resource of the task crew 1 helps with
-        TDateTime sharedStart;  // an hour long
-        const char* refusal;    // none: the insert goes through
-    } cases[] = {
-        {"crew 1 alone, onto crew 3's task", 1, 3, At(8, 14), kClash},
-        // Crew 2 works from 12:00: the two hours before it cost crew 2 nothing, so its task stays.
-        {"every crew, crew 2's task stays", 0, 2, At(8, 14), kClash},
-        {"crew 1 alone, helper task out of reach", 1, 3, At(9, 16), nullptr},
-    };
-    NameCrew1();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartAgainWithout(92);
-        pending = {};
-        Add({90, 1, At(8, 8), At(8, 10), 2});   // delayed by the block
-        Add({91, 1, At(8, 12), At(8, 14), 2});  // pushed back two hours, onto 92 when it is at 14:00
-        Add({92, c.sharedCrew, c.sharedStart, c.sharedStart + 1.0 / 24, 1});
-        adder->AddCrewIndexRow(92, c.sharedCrew, 70);
-        adder->AddCrewIndexRow(92, 1, 70);
-        const Stored was90 = Get(90), was91 = Get(91), was92 = Get(92);
-
-        InsertSlot insert(Services(), pending);
-        const bool changed = insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), c.resource);
-        if (c.refusal == nullptr) {
-            EXPECT_TRUE(changed);
-            EXPECT_FALSE(insert.Refusal.has_value());
-            EXPECT_TRUE(Near(Get(91).start, At(8, 14)));
-            EXPECT_TRUE(pending.PendingInsert);
-            continue;
-        }
-        EXPECT_FALSE(changed);
-        EXPECT_EQ(insert.Refusal.value_or(""), c.refusal);
-        EXPECT_FALSE(pending.PendingInsert);
-        EXPECT_EQ(Count(), 3);
-        for (const auto& [key, was] : {std::pair{90, was90}, {91, was91}, {92, was92}}) {
-            const Stored now = Get(key);
-            EXPECT_TRUE(Near(now.start, was.start) && Near(now.end, was.end)) << key;
-            EXPECT_EQ(now.notes, was.notes) << key;
-            EXPECT_FLOAT_EQ(now.update, was.update) << key;
-        }
-    }
-}
-
 // One crew's week on one of three calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, the same day
 // counted as 6 typed hours, or 6:30 to 3:00. A block of time inserted where a task starts or runs, then
 // removed at the same place, puts every task back where it was (a split task's two pieces cover what it

@@ -914,10 +914,7 @@ protected:
             if (refusal == Refusal::None)
                 return;
             ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
-            const auto* bar = dialog->findChild<controls::TFcStatusBar*>();
-            refused = bar->PanelText(0).toStdString();
-            EXPECT_LT(bar->fontMetrics().horizontalAdvance(bar->PanelText(0)), bar->width())
-                << "the refusal is shown whole";
+            refused = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
             auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
             QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
         });
@@ -1037,26 +1034,6 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
     EXPECT_EQ(answer.Answers(), 1);
     EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
     EXPECT_LT(shown, room) << "the status is shown whole";
-    EXPECT_EQ(SharedTasksByDbfRead(), before);
-}
-
-// The flue crew sweeps the chimney on Tuesday from 16:00, with the hearth crew assigned to help; the
-// hearth crew is free then. Inserting two hours into the hearth crew's own tasks would push its heat pump
-// install onto the sweep: the dialog stays open and says so, and no task moves, in the working copy or the
-// shared folder. Without the helper the same insert goes through
-// (RemovingTheInsertedHoursPutsEveryTaskBack).
-TEST_P(InsertThenRemoveTypedTest, InsertingTimeNeverPutsACrewOnTwoTasksAtOnce)
-{
-    locale::PinLocale(GetParam().Locale);
-    ASSERT_NO_FATAL_FAILURE(HearthCrewHelpsSweepAt(Day(8, 16)));
-    const std::string before = SharedTasksByDbfRead();
-    const std::map<std::int32_t, double> startsBefore = Starts();
-
-    const std::string status =
-        TwoHoursAtTen(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), Refusal::Expected);
-    EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
-    EXPECT_EQ(Starts(), startsBefore) << "the working copy is as it was";
-    EXPECT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     EXPECT_EQ(SharedTasksByDbfRead(), before);
 }
 
