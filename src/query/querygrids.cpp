@@ -59,6 +59,9 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     const db::Table::Position saved = view.position();
     const bool current = saved.recno == recNo;
     view.goTo(recNo);
+    const std::int32_t renamedCrew = crews ? view.fieldByName("CREWID").asInteger() : 0;
+    const std::string oldName = Trimmed(view.fieldByName("DESC").asString());
+    std::string newName;
     try {
         view.edit();
         for (const Checked& value : values) {
@@ -67,6 +70,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             else
                 view.fieldByName(value.Field).setAsString(value.Text);
         }
+        newName = Trimmed(view.fieldByName("DESC").asString());
         view.post();
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
@@ -80,6 +84,9 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     }
     view.setPosition(saved);
     view.refresh();
+    // The tasks keep their resource's name in their own records.
+    if (crews && newName != oldName)
+        host_.ResourceRenamed(renamedCrew, newName);
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();
     return true;

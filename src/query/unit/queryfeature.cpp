@@ -169,6 +169,11 @@ void QueryFeature::DeleteCrewIndexRows(std::int32_t chartsId)
     context_.Session.Adder().DeleteCrewIndexRows(chartsId);
 }
 
+void QueryFeature::ResourceRenamed(std::int32_t resourceId, const std::string& name)
+{
+    taskResources_->ResourceRenamed(resourceId, name);
+}
+
 void QueryFeature::ShowWorkCalendar(std::int32_t resourceId)
 {
     calendar_.ShowWorkCalendar(resourceId);

@@ -782,11 +782,11 @@ bool ScheduleSync::PushChartRecords(const std::set<std::int32_t>& keys)
     return pushed;
 }
 
-bool ScheduleSync::PushChartRecordWithTwin(std::int32_t key)
+bool ScheduleSync::PushChartRecordsWithTwins(const std::set<std::int32_t>& keys)
 {
     if (state_.ReadOnlyCopy)
         return false;
-    const bool pushed = RunShared([&] { PushRecordsLocked({key}, true); });
+    const bool pushed = RunShared([&] { PushRecordsLocked(keys, true); });
     SettleCollisions();
     return pushed;
 }

@@ -155,9 +155,9 @@ public:
     // under one take of the lock. False when the shared tables were not
     // written (read-only copy, lock broken, failure).
     bool PushChartRecords(const std::set<std::int32_t>& keys);
-    // PushChartRecord for an item whose task-list twin changed with it: the
-    // twin goes into ITasks.dbf in the same take of the lock and write batch.
-    bool PushChartRecordWithTwin(std::int32_t key);
+    // PushChartRecords for items whose task-list twins changed with them:
+    // the twins go into ITasks.dbf in the same take of the lock and write batch.
+    bool PushChartRecordsWithTwins(const std::set<std::int32_t>& keys);
 
     // An edit of the one schedule item with that key (and of its task-list
     // twin), saved over the shared table in one take of the lock, so that no

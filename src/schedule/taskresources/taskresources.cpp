@@ -2,6 +2,7 @@
 #include "data/records/scheduleitemrecord.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -106,21 +107,20 @@ double TaskResources::NextCount(db::Table& task)
     return count;
 }
 
-void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name)
+void TaskResources::NameResource(db::Table& task, const std::string& name, std::optional<std::int32_t> resourceId,
+                                 const std::function<void()>& alsoOnTask)
 {
     const std::int32_t chartsId = Int(task, &ScheduleItemRecord::CHARTSID);
-    // The record and its twin in the task list are one write: a kill or a
-    // failed write leaves both naming the same resource.
-    db::WriteBatch batch;
     const auto nameResource = [&](db::Table& record, double count) {
-        ScheduleItemField(record, &ScheduleItemRecord::CREWID).setAsInteger(resourceId);
+        if (resourceId)
+            ScheduleItemField(record, &ScheduleItemRecord::CREWID).setAsInteger(*resourceId);
         ScheduleItemField(record, &ScheduleItemRecord::TDESC).setAsString(name);
         ScheduleItemField(record, &ScheduleItemRecord::UPDATE).setAsFloat(count);
     };
     const double count = NextCount(task);
     task.edit();
-    if (resourceId != 0)
-        RecomputeTaskEnd(resourceId, task);
+    if (alsoOnTask)
+        alsoOnTask();
     nameResource(task, count);
     task.post();
     // "Reuse a task" lays a task out on the calendar of the resource its
@@ -133,13 +133,50 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
         nameResource(list, twinCount);
         list.post();
     }
+}
+
+void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name)
+{
+    // The record and its twin in the task list are one write: a kill or a
+    // failed write leaves both naming the same resource.
+    db::WriteBatch batch;
+    NameResource(task, name, resourceId, [&] {
+        if (resourceId != 0)
+            RecomputeTaskEnd(resourceId, task);
+    });
     batch.commit();
+}
+
+void TaskResources::ResourceRenamed(std::int32_t resourceId, const std::string& name)
+{
+    // Every task of the resource shows its name from its own record and its
+    // twin ("Pri. Resource", "Reuse a task"), here and on the other
+    // workstations: all of them take the new name in one write and one push.
+    db::Table& charts = c_.Tables.ChartsTable5;
+    charts.refresh();
+    std::set<std::int32_t> renamed;
+    for (charts.first(); !charts.eof(); charts.next()) {
+        if (!ScheduleItemField(charts, &ScheduleItemRecord::JOB).asBoolean()
+            && Int(charts, &ScheduleItemRecord::CREWID) == resourceId)
+            renamed.insert(Int(charts, &ScheduleItemRecord::CHARTSID));
+    }
+    if (renamed.empty())
+        return;
+    {
+        db::WriteBatch batch;
+        for (const std::int32_t chartsId : renamed) {
+            if (data::LocateScheduleItem(charts, chartsId))
+                NameResource(charts, name);
+        }
+        batch.commit();
+    }
+    c_.Sync.PushChartRecordsWithTwins(renamed);
 }
 
 void TaskResources::Push(std::int32_t chartsId, bool withTwin)
 {
     if (withTwin)
-        c_.Sync.PushChartRecordWithTwin(chartsId);
+        c_.Sync.PushChartRecordsWithTwins({chartsId});
     else
         c_.Sync.PushChartRecord(chartsId);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     void RemoveResourceFromTask();
     // A double click on a resource: it becomes the task's primary resource.
     void CrewsGridDblClick();
+    // A resource took a new name: every task of it (its records in the
+    // working copy and their task-list twins) takes it too, and is pushed.
+    void ResourceRenamed(std::int32_t resourceId, const std::string& name);
 
     // Lays the current record of `table` (in edit mode) onto the resource's
     // calendar: PIN, SD, ED, SDD, EDD. The caller posts.
@@ -70,6 +74,12 @@ private:
     // of `task`, which goes onto its calendar: the record and its twin in the
     // task list (Tasks.DBF) take its key and name.
     void MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name);
+    // Writes the resource's name (and its key, when given) into the current
+    // record of `task` and its twin in the task list, each change counter one
+    // up; `alsoOnTask` runs on the record in edit mode first. No write batch
+    // of its own: the caller's holds the pair together.
+    void NameResource(db::Table& task, const std::string& name, std::optional<std::int32_t> resourceId = {},
+                      const std::function<void()>& alsoOnTask = {});
     // The task to the shared tables, with its twin when that changed too.
     void Push(std::int32_t chartsId, bool withTwin);
     int CountAssignments(std::int32_t chartsId, std::int32_t resourceId, bool& hasResource);
