@@ -27,6 +27,7 @@
 #include "support/commandoutput.h"
 #include "support/december.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -217,6 +218,16 @@ protected:
             "    if r['CHARTSID'] == " + std::to_string(key)
             + ": print('%d|%s' % (r['CREWID'], r['TDESC']))\" 2>&1");
     }
+    // The task's crew key and name in a table, as our engine and python3-dbfread read them.
+    static void ExpectCrewIn(const std::string& folder, const char* table, std::int32_t key, std::int32_t crew,
+                             const std::string& name)
+    {
+        SCOPED_TRACE(table);
+        const Stored stored = Read(folder, table, key);
+        EXPECT_EQ(stored.crew, crew);
+        EXPECT_EQ(stored.crewName, name);
+        EXPECT_EQ(DbfreadCrew(folder, table, key), std::to_string(crew) + "|" + name + "\n");
+    }
 
     TQueryPage* page = nullptr;
     std::int32_t crewA = 0, crewB = 0, crewC = 0, bleed = 0, flush = 0;
@@ -331,14 +342,43 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
         ASSERT_NO_FATAL_FAILURE(c.work(c.task));
         ASSERT_EQ(Working(key).crew, crewA) << window.StatusText(1).toStdString();
         for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Tasks.DBF"},
-                                            std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
-            SCOPED_TRACE(table);
-            const Stored twin = Read(folder, table, key);
-            EXPECT_EQ(twin.crew, crewA);
-            EXPECT_EQ(twin.crewName, "Crew A");
-            EXPECT_EQ(DbfreadCrew(folder, table, key), std::to_string(crewA) + "|Crew A\n");
-        }
+                                            std::pair{s.State.ScheduleFolder, "ITasks.dbf"}})
+            ExpectCrewIn(folder, table, key, crewA, "Crew A");
     }
+}
+
+// A crew renamed in the resources grid, as a user does it (its cell clicked,
+// the new name typed key by key, Return), is named by its tasks everywhere
+// they are stored: the schedule record and its shared twin, and the task in
+// both task lists ("Reuse a task" shows and stores the name it finds there),
+// as our reader and python3-dbfread read them back.
+TEST_F(CrewChangeTest, ARenamedCrewIsNamedByItsTasksInEveryTable)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Day(11, 7, 30)));
+    const std::int32_t key = AddListedTask(crewB, "Vent radiators", Day(7, 9));
+    ASSERT_NE(key, 0);
+    window.Features().Query->ApplyCustomerQuery();
+    ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window active";
+    QTableView* crews = page->CrewsGrid();
+    ASSERT_NO_FATAL_FAILURE(ClickRow(crews, "Crew B"));
+    crews->setFocus();
+    for (const char c : std::string("Crew Z"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == crews; }, 2000))
+        << "the focus back on the grid after Return";
+    ASSERT_NE(std::find(Column(crews).begin(), Column(crews).end(), "Crew Z"), Column(crews).end());
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+
+    const AppSession& s = window.Session();
+    for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
+                                        std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
+                                        std::pair{s.State.ProgramFolder, "Tasks.DBF"},
+                                        std::pair{s.State.ScheduleFolder, "ITasks.dbf"}})
+        ExpectCrewIn(folder, table, key, crewB, "Crew Z");
 }
 
 }  // namespace
