@@ -60,7 +60,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     const bool current = saved.recno == recNo;
     view.goTo(recNo);
     const std::int32_t renamedCrew = crews ? view.fieldByName("CREWID").asInteger() : 0;
-    const std::string oldName = Trimmed(view.fieldByName("DESC").asString());
+    const std::string oldName = crews ? Trimmed(view.fieldByName("DESC").asString()) : std::string();
     std::string newName;
     try {
         view.edit();
@@ -70,7 +70,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             else
                 view.fieldByName(value.Field).setAsString(value.Text);
         }
-        newName = Trimmed(view.fieldByName("DESC").asString());
+        if (crews)
+            newName = Trimmed(view.fieldByName("DESC").asString());
         view.post();
     } catch (...) {
         if (view.state() != db::Table::State::Browse)

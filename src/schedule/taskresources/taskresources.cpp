@@ -126,7 +126,6 @@ void TaskResources::NameResource(db::Table& task, const std::string& name, std::
     // "Reuse a task" lays a task out on the calendar of the resource its
     // twin names, and shows and stores that resource's name.
     db::Table& list = c_.Tables.TasksTable3;
-    list.refresh();
     if (data::LocateScheduleItem(list, chartsId)) {
         const double twinCount = CountAfter(list);
         list.edit();
@@ -140,6 +139,7 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
     // The record and its twin in the task list are one write: a kill or a
     // failed write leaves both naming the same resource.
     db::WriteBatch batch;
+    c_.Tables.TasksTable3.refresh();
     NameResource(task, name, resourceId, [&] {
         if (resourceId != 0)
             RecomputeTaskEnd(resourceId, task);
@@ -164,6 +164,8 @@ void TaskResources::ResourceRenamed(std::int32_t resourceId, const std::string& 
         return;
     {
         db::WriteBatch batch;
+        // Its own writes the list's cursor sees: one look at the file will do.
+        c_.Tables.TasksTable3.refresh();
         for (const std::int32_t chartsId : renamed) {
             if (data::LocateScheduleItem(charts, chartsId))
                 NameResource(charts, name);

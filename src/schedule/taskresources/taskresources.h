@@ -77,7 +77,8 @@ private:
     // Writes the resource's name (and its key, when given) into the current
     // record of `task` and its twin in the task list, each change counter one
     // up; `alsoOnTask` runs on the record in edit mode first. No write batch
-    // of its own: the caller's holds the pair together.
+    // of its own: the caller's holds the pair together. The caller refreshes
+    // the task list's cursor once before naming one task or many.
     void NameResource(db::Table& task, const std::string& name, std::optional<std::int32_t> resourceId = {},
                       const std::function<void()>& alsoOnTask = {});
     // The task to the shared tables, with its twin when that changed too.
