@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,8 @@ public:
     // Whether the shared schedule tables were held open while the editor waited on the user.
     std::vector<bool> sharedOpenAtEditor;
     bool editorSaves = true;
+    // When set, the user's Done in the editor: what it saves, and whether it did.
+    std::function<bool(const tasks::EditorArguments&)> editorSave;
     std::vector<std::int32_t> calendarsShown;
     QStringList mainStatus = QStringList(2, QString());
     QStringList loadedNames;
@@ -203,6 +206,8 @@ public:
             betweenWrites();
         editorCalls.push_back(args);
         sharedOpenAtEditor.push_back(d_.IChartsTable.active() || d_.ITasksTable2.active());
+        if (editorSave)
+            return editorSave(args);
         return editorSaves;
     }
     void ScheduleChanged(data::ScheduleChanges changes) override { notices.push_back(changes); }

@@ -83,6 +83,31 @@ protected:
         return D().ChartsTable2.locate("LISTID", db::Value(listId.toStdString()));
     }
     double TaskNumber(const char* field) { return D().ChartsTable2.fieldByName(field).asFloat(); }
+    // The user fills the editor in and presses Done: the task is saved as the
+    // editor saves it, on the customer and job it opened on.
+    void SaveInEditor()
+    {
+        host->editorSave = [this](const tasks::EditorArguments& a) {
+            schedule::NewScheduleItem item;
+            item.Key = host->NewScheduleKey();
+            item.CustomerName = D().CustomersTable.fieldByName("NAME").asString();
+            item.JobName = D().JobsTable.fieldByName("DESC").asString();
+            item.Description = a.Description;
+            item.Start = a.Start.value_or(EncodeDate(2026, 4, 6)) + 8.0 / 24;
+            item.End = item.Start + 1.0 / 24;
+            item.Hours = 1;
+            item.Active = true;
+            item.CustomerListId = a.CustomerListId;
+            item.ItemListId = a.ListId;
+            item.JobListId = a.JobListId;
+            item.FullName = a.FullName;
+            item.RepeatCount = 1;
+            item.SingleAdd = true;
+            item.FindOrCreate = true;
+            item.AddToTaskList = true;
+            return host->AddTaskToSchedule(item);
+        };
+    }
 };
 
 TEST(ImportQBCost, HoursAtFourDecimalsTimesTheRateTruncated)
@@ -230,6 +255,30 @@ TEST_F(ImportQBJobsTest, UndatedRowsWriteCustomerAndJobAndOpenTheEditor)
     EXPECT_EQ(Text(D().CustomersTable2, "LAST", db::Value(std::string("brook lane")), "S3"), "True");
     EXPECT_EQ(Count(D().CustomersTable2), 2);  // brook lane written once for its two jobs
     EXPECT_EQ(Text(D().JobsTable2, "DESC", db::Value(std::string("Shed")), "LISTID"), Id(41).toStdString());
+}
+
+// Saved, the editor's task stands on the schedule with the job's ListID under
+// the job's name, not the row's task text (a sub-job's differs): a second
+// import of the row is refused before it writes a record or asks the user to
+// fill in a task that its save would refuse.
+TEST_F(ImportQBJobsTest, AnUndatedJobSavedOnceIsNeitherAskedForNorWrittenAgain)
+{
+    ShowList();
+    SaveInEditor();
+    view.shownOrder = {IndexOf("Ashdown Farms:Barn roof:Gutters"), IndexOf("brook lane:Porch")};
+    logic->ImportAllQBJobsClick();
+    EXPECT_EQ(view.status.last(), "2 Jobs imported");
+    ASSERT_EQ(host->editorCalls.size(), 2u);
+    const std::int64_t tasks = Count(D().ChartsTable2);
+    const std::int64_t jobs = Count(D().JobsTable2);
+    const std::int64_t customers = Count(D().CustomersTable2);
+
+    logic->ImportAllQBJobsClick();
+    EXPECT_EQ(view.status.last(), "0 Jobs imported");
+    EXPECT_EQ(host->editorCalls.size(), 2u);
+    EXPECT_EQ(Count(D().ChartsTable2), tasks);
+    EXPECT_EQ(Count(D().JobsTable2), jobs);
+    EXPECT_EQ(Count(D().CustomersTable2), customers);
 }
 
 TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)

@@ -550,8 +550,14 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
     d_.JobsTable.locateIgnoringCase("DESC;CUSTNAME", {db::Value(job), db::Value(customer)});
     using Item = data::ScheduleItemRecord;
     const std::string names = data::ScheduleItemFieldNames(&Item::JOBNAME, &Item::DESC, &Item::CUSTNAME);
+    // The editor saves the task under the job's name and the job's ListID: a
+    // sub-job's task text is not found again, and a second save would be
+    // refused by the ListID after the user filled the editor in.
+    const std::string jobListId = S(row.ListID.trimmed());
     if (d_.ChartsTable2.locateIgnoringCase(names,
-                                           {db::Value(job), db::Value(S(row.Task)), db::Value(customer)})) {
+                                           {db::Value(job), db::Value(S(row.Task)), db::Value(customer)})
+        || (!jobListId.empty()
+            && d_.ChartsTable2.locate(data::ScheduleItemFieldNames(&Item::LISTID), db::Value(jobListId)))) {
         view_.ShowStatus(row.Customer + u':' + row.Job + QStringLiteral(" has already been imported"));
         return false;
     }
