@@ -281,6 +281,32 @@ TEST_F(ImportQBJobsTest, AnUndatedJobSavedOnceIsNeitherAskedForNorWrittenAgain)
     EXPECT_EQ(Count(D().CustomersTable2), customers);
 }
 
+// A customer keeps its own QuickBooks full name whatever job of it is
+// imported: the export names it as the parent of a new job, and QuickBooks
+// refuses a parent whose ListID and full name are two different records.
+TEST_F(ImportQBJobsTest, ACustomerKeepsItsOwnFullNameUnderItsImportedJobs)
+{
+    ShowList();
+    const auto fullNameOf = [this](const char* customer) {
+        return Text(D().CustomersTable2, "NAME", db::Value(std::string(customer)), "FULLNAME");
+    };
+    // A job left without its task in the editor is followed by no refresh at all.
+    host->editorSaves = false;
+    std::int32_t key = 0;
+    QString customer;
+    EXPECT_FALSE(logic->ImportQBJob(IndexOf("Ashdown Farms:Barn roof:Gutters"), key, customer));
+    EXPECT_EQ(fullNameOf("Ashdown Farms"), "Ashdown Farms");
+
+    // Two jobs of one customer: its refresh from QuickBooks runs once, after the first.
+    SaveInEditor();
+    view.shownOrder = {IndexOf("Ashdown Farms:Barn roof:Gutters"), IndexOf("brook lane:Porch"),
+                       IndexOf("brook lane:Shed")};
+    logic->ImportAllQBJobsClick();
+    EXPECT_EQ(view.status.last(), "3 Jobs imported");
+    EXPECT_EQ(fullNameOf("Ashdown Farms"), "Ashdown Farms");
+    EXPECT_EQ(fullNameOf("brook lane"), "brook lane");
+}
+
 TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)
 {
     ShowList();

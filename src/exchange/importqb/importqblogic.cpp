@@ -596,7 +596,9 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         SetFieldText(customers.fieldByName("NAME"), Q(name));
         SetFieldText(customers.fieldByName("FIRST"), Q(first));
         SetFieldText(customers.fieldByName("LAST"), Q(last));
-        SetFieldText(customers.fieldByName("FULLNAME"), row.FullName);
+        // The customer's own full name, the job's first part: the export names
+        // the customer by it as the parent of a job it adds.
+        SetFieldText(customers.fieldByName("FULLNAME"), Q(data::FullNameFirstPart(S(row.FullName))));
         // The editor waits on the user before the refresh: a customer made
         // here is written whole now.
         if (made)

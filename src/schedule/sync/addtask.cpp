@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "data/nametexts.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/records/scheduleitemrecord.h"
@@ -125,7 +126,8 @@ void ScheduleAdder::FindOrCreateCustomer(const NewScheduleItem& item)
     customers.fieldByName("CID").setAsInteger(customerKey_);
     customers.fieldByName("LISTID").setAsString(item.CustomerListId);
     customers.fieldByName("NAME").setAsString(item.CustomerName);
-    customers.fieldByName("FULLNAME").setAsString(item.FullName);
+    // The customer's own full name: the item's is its job's.
+    customers.fieldByName("FULLNAME").setAsString(data::FullNameFirstPart(item.FullName));
     customers.fieldByName("PHOTO").setAsBoolean(false);
     if (item.CompleteCustomer)
         item.CompleteCustomer(customers);
