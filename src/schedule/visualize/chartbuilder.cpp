@@ -1000,8 +1000,6 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
 
     TDateTime start = bar->StartAt();
     TDateTime end = bar->EndAt();
-    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId))
-        return 0;
     float hours = 0;
     if (keepHours) {
         hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
@@ -1009,6 +1007,10 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     } else {
         hours = WorkingHoursBetween(ctx_, crewId, start, end);
     }
+    // Checked on the end the record gets: hours kept over a night or a
+    // weekend carry it past the bar drawn, onto the next task of the crew.
+    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId))
+        return 0;
     // A task with no working hours would collapse at the next write-back:
     // leave the record as it is and let the caller put the bar back.
     if (hours <= 0)

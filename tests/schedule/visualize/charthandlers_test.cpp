@@ -49,6 +49,37 @@ TEST_F(ChartEventsTest, ADragOntoAnotherTaskOfTheResourceIsRefused)
     EXPECT_TRUE(pushedRecords.empty());
 }
 
+// A moved task keeps its hours: on a working day of 8 to 17 a task moved to
+// the end of the day runs on into the next morning, where another task of its
+// resource may lie. The check is of the times written, not of the bar drawn.
+TEST_F(ChartEventsTest, AMoveThatTheCalendarCarriesIntoTheNextMorningsTaskIsRefused)
+{
+    schedule::CalendarRecord weekdays;
+    weekdays.START1 = EncodeTime(8, 0, 0, 0);
+    weekdays.END1 = EncodeTime(17, 0, 0, 0);
+    calendar = weekdays;
+    AddTask({.Id = 4, .Desc = "Prime", .Start = Day(9, 8), .End = Day(9, 10), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 5, .Desc = "Trim", .Start = Day(10, 15), .End = Day(10, 17), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 6, .Desc = "Cut", .Start = Day(11, 8), .End = Day(11, 9), .Hours = 1, .Crew = 1});
+    builder.BuildChart(true);
+
+    // Dropped at 16:00 the two hours end at 9:00 on the 9th, over Prime.
+    Drag(1, Day(8, 16), Day(8, 17), 800);
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
+    EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 9), 1e-6);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
+    EXPECT_TRUE(pushedRecords.empty());
+
+    // Moved right a quarter, Trim's last quarter goes to 8:00 on the 11th, Cut's.
+    chart.SelectedBar = BarOf(5);
+    adjuster.MoveTaskRightClick();
+    EXPECT_NEAR(Read(5, "SD"), Day(10, 15), 1e-6);
+    EXPECT_NEAR(Read(5, "ED"), Day(10, 17), 1e-6);
+    EXPECT_NEAR(BarOf(5)->EndAt(), Day(10, 17), 1e-6);
+    EXPECT_FALSE(state.NudgePending);
+}
+
 TEST_F(ChartEventsTest, ABarWhoseRecordWasPulledMeanwhileIsOnlyPutBack)
 {
     c5.locate("CHARTSID", db::Value(1.0));
