@@ -1009,8 +1009,13 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     }
     // Checked on the end the record gets: hours kept over a night or a
     // weekend carry it past the bar drawn, onto the next task of the crew.
-    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId))
+    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId)) {
+        // Every gesture that lands here (a drag, a held nudge button, their
+        // keys) is refused by the bar going back; the status bar says why.
+        ctx_.UI.SetStatusText(2, "Resource conflict");
+        ctx_.UI.RepaintStatus();
         return 0;
+    }
     // A task with no working hours would collapse at the next write-back:
     // leave the record as it is and let the caller put the bar back.
     if (hours <= 0)

@@ -248,8 +248,6 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
     const float hours = builder_.RecalcTaskTimes(true, bar);
     if (hours <= 0) {
         PutBarBack(bar);
-        ctx_.UI.SetStatusText(2, "Resource conflict");
-        ctx_.UI.RepaintStatus();
         return;
     }
     builder_.AlignLinkedBars(bar);

@@ -106,6 +106,8 @@ TEST_F(NudgeTest, MovingIntoAnotherTaskOfTheResourceIsUndoneAndWritesNothing)
     EXPECT_NEAR(Read(1, "ED"), Day(8, 12), 1e-6);
     EXPECT_DOUBLE_EQ(Read(1, "UPDATE"), updateBefore + 0);
     EXPECT_FALSE(state.NudgePending);
+    // A held button that stops is not broken: the status bar says why.
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
 }
 
 TEST_F(NudgeTest, StretchingIntoTimeWithoutWorkingHoursPutsTheBarBackAndKeepsTheRecord)

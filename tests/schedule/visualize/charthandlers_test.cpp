@@ -78,6 +78,7 @@ TEST_F(ChartEventsTest, AMoveThatTheCalendarCarriesIntoTheNextMorningsTaskIsRefu
     EXPECT_NEAR(Read(5, "ED"), Day(10, 17), 1e-6);
     EXPECT_NEAR(BarOf(5)->EndAt(), Day(10, 17), 1e-6);
     EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
 }
 
 TEST_F(ChartEventsTest, ABarWhoseRecordWasPulledMeanwhileIsOnlyPutBack)
