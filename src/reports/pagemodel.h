@@ -56,6 +56,11 @@ struct ReportPage {
     std::vector<const PageItem*> FindAll(const QString& name) const;
 };
 
+// The page's texts as a screen reader reads them out of the preview: line by
+// line from the top, each line's texts from the left. Texts whose heights
+// overlap stand on one line.
+QString ReadingText(const ReportPage& page);
+
 // Paper and orientation from a page format code: 0 and 1 Letter, 2 and 3
 // Legal, 4 and 5 A4; even codes portrait, odd landscape. Margins are half an
 // inch (12.7 mm) on every side.

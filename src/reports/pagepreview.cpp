@@ -138,6 +138,7 @@ TPagePreview::TPagePreview(QPrinter* printer, QWidget* parent) : QDialog(parent)
     layout_->setAlignment(Qt::AlignHCenter);
     scroll_->setWidget(column_);
     scroll_->setWidgetResizable(true);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { TellPage(); });
     outer->addWidget(scroll_);
 }
 
@@ -159,6 +160,22 @@ void TPagePreview::SetPages(std::vector<ReportPage> pages, const PageSetup& setu
     for (const ReportPage& page : pages_)
         layout_->addWidget(new PageView(page, column_));
     Zoom(dpi_);
+    TellPage();
+}
+
+void TPagePreview::TellPage()
+{
+    if (pages_.empty()) {
+        scroll_->setAccessibleName(QStringLiteral("No pages"));
+        scroll_->setAccessibleDescription(QString());
+        return;
+    }
+    const int page = std::clamp(CurrentPage(), 0, PageCount() - 1);
+    const QString name = QStringLiteral("Page %1 of %2").arg(page + 1).arg(PageCount());
+    if (scroll_->accessibleName() == name)
+        return;
+    scroll_->setAccessibleDescription(ReadingText(pages_[static_cast<std::size_t>(page)]));
+    scroll_->setAccessibleName(name);
 }
 
 std::vector<TPagePreview::PageView*> TPagePreview::Views() const

@@ -46,6 +46,9 @@ private:
     void PrintTo(QPrinter& target);
     void Zoom(int dpi);
     void ShowPage(int index);
+    // The view is what a reader's Tab lands on: it is named after the page
+    // at its top and describes it with the page's texts.
+    void TellPage();
     std::vector<PageView*> Views() const;
 
     QPrinter* printer_;

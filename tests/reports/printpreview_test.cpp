@@ -555,3 +555,68 @@ TEST_F(PrintDialogs, ThePreviewOpensReadableAndItsButtonsZoomTurnPagesAndClose)
 }
 
 }  // namespace
+
+namespace {
+
+// A reader's Tab goes from the tool bar to the pages: the view says which
+// page stands at its top and gives that page's texts, and says it again when
+// the page changes.
+TEST_F(PrintDialogs, AScreenReaderReadsThePreviewsPagesOneAfterTheOther)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    CountingChart chart(12, 4);
+    host.chart = &chart;
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    struct Said {
+        QString name, description;
+    };
+    const auto said = [](QWidget* w) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        return face ? Said{face->text(QAccessible::Name), face->text(QAccessible::Description)} : Said{};
+    };
+    const auto pages = [](TPagePreview& preview) {
+        QWidget* focused = nullptr;
+        for (int i = 0; i < 12 && !qobject_cast<QAbstractScrollArea*>(focused); ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
+            focused = QApplication::focusWidget();
+        }
+        EXPECT_NE(qobject_cast<QAbstractScrollArea*>(focused), nullptr) << "Tab never reached the pages";
+        return focused;
+    };
+    std::vector<Said> heard;
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.activateWindow();
+        QWidget* view = pages(preview);
+        if (!view)
+            return;
+        heard.push_back(said(view));
+        // Page Down, a screen at a time, to the end.
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            if (said(view).name != heard.back().name)
+                heard.push_back(said(view));
+        }
+        preview.close();
+    };
+    auto* text = Child<controls::TFcRadioButton>(dialog, "TextReportItem");
+    QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, "Page 1 of 1");
+    EXPECT_TRUE(heard[0].description.contains("Tiles")) << heard[0].description.toStdString();
+
+    heard.clear();
+    auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
+    QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].name, "Page 1 of 3");
+    EXPECT_EQ(heard[1].name, "Page 2 of 3");
+    EXPECT_EQ(heard[2].name, "Page 3 of 3");
+}
+
+}  // namespace
