@@ -988,6 +988,30 @@ void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAlloca
     writtenTimes_.insert(IntField(t, &Item::CHARTSID));
 }
 
+// The times AlignLinkedBars will give the bars linked after `bar` once it
+// stands at start..end, each checked on its own resources before anything
+// of the group is written. Leaves ChartsTable2 on another record.
+bool ChartBuilder::FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    std::unordered_set<const TResourceAllocation*> visited{bar};
+    for (const TResourceAllocation* next = NextGroupBar(bar); next != nullptr && visited.insert(next).second;
+         next = NextGroupBar(next)) {
+        if (!LocateBarRecord(ctx_, t, next))
+            return true;  // the alignment stops here too
+        const std::int32_t crewId = IntField(t, &Item::CREWID);
+        const bool fromStart = ScheduleItemField(t, &Item::USED).asBoolean();
+        const float hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
+        TDateTime nextStart = (fromStart ? start : end) + CarriedOffsetOf(next);
+        const TDateTime nextEnd = ComputeTaskEnd(ctx_, crewId, nextStart, hours);
+        if (!ResourcesAreFree(ctx_, crewId, nextStart, nextEnd, IntField(t, &Item::CHARTSID)))
+            return false;
+        start = nextStart;
+        end = nextEnd;
+    }
+    return true;
+}
+
 float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
 {
     db::Table& t = ctx_.Tables.ChartsTable2;
@@ -1009,13 +1033,14 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     }
     // Checked on the end the record gets: hours kept over a night or a
     // weekend carry it past the bar drawn, onto the next task of the crew.
-    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId)) {
+    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId) || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
         ctx_.UI.SetStatusText(2, "Resource conflict");
         ctx_.UI.RepaintStatus();
         return 0;
     }
+    LocateBarRecord(ctx_, t, bar);
     // A task with no working hours would collapse at the next write-back:
     // leave the record as it is and let the caller put the bar back.
     if (hours <= 0)

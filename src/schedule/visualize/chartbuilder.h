@@ -67,6 +67,7 @@ public:
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
+    bool FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end);
 
     static TColor RowColour(int dgn, int sortChoice);
     // The four sort keys (1-based field numbers of Charts.DBF) of a chart

@@ -160,6 +160,44 @@ TEST_F(NudgeTest, ALinkedBarFollowsTheNudgedOne)
     EXPECT_NEAR(Read(2, "SD"), Day(8, 12, 15), 1e-6);
 }
 
+// The bars linked after the nudged one follow it, each on its own resource:
+// a follower pushed onto another task of its resource refuses the nudge
+// whole, as the nudged task's own resource does.
+TEST_F(NudgeTest, ANudgeThatPushesALinkedTaskOntoAnotherOfItsResourceIsRefused)
+{
+    c5.refresh();
+    c5.locate("CHARTSID", db::Value(2.0));
+    c5.edit();
+    c5.fieldByName("CREWID").setAsFloat(2);
+    c5.fieldByName("DGN").setAsFloat(2);
+    c5.fieldByName("DG").setAsFloat(1);
+    c5.fieldByName("OFFSET").setAsFloat(1.0 / 24);
+    c5.post();
+    c5.locate("CHARTSID", db::Value(1.0));
+    c5.edit();
+    c5.fieldByName("DGN").setAsFloat(1);
+    c5.fieldByName("DG").setAsFloat(1);
+    c5.post();
+    AddTask({.Id = 3, .Desc = "Seal", .Start = Day(8, 13), .End = Day(8, 14), .Hours = 1, .Crew = 2});
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+
+    adjuster.MoveTaskRightClick();
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), Day(8, 13), 1e-6);
+    EXPECT_NEAR(BarOf(2)->StartAt(), Day(8, 12), 1e-6);
+    EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
+
+    // Away from Seal the group moves together.
+    adjuster.MoveTaskLeftClick();
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 8, 45), 1e-6);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 11, 45), 1e-6);
+}
+
 // A button held down nudges the bar on and on; the period shown follows the
 // bar's moving edge as soon as it would leave the chart, keeping its length,
 // and stands still while the bar moves inside it. A bar that fits is kept
