@@ -313,6 +313,13 @@ void TResourceAllocationChart::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(r.Left - 2, r.Top - 2, r.Width() + 3, r.Height() + 3));
         p.restore();
+    } else if (tabbedIn_ && hasFocus() && !Options().Contains(racShowFocusRect)) {
+        // Tabbed to before a key has picked a bar: the plot is framed, or a
+        // keyboard user would not see where the focus went.
+        const TRect& plot = PlotRect();
+        p.setPen(QPen(outline, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(plot.Left + 1, plot.Top + 1, plot.Width() - 3, plot.Height() - 3));
     }
     if (rubberBand_ && !(TPoint{selRect_.Left, selRect_.Top} == kUnsetPoint)) {
         p.setPen(QPen(outline, 1, Qt::DotLine));
@@ -358,6 +365,7 @@ int TResourceAllocationChart::PaintTo(QPainter* Canvas, const QRect& Rect, int T
 
 void TResourceAllocationChart::focusInEvent(QFocusEvent* event)
 {
+    tabbedIn_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     Changed();
     QWidget::focusInEvent(event);
     // Qt tells a reader of the chart's focus only after this returns, and
@@ -371,6 +379,7 @@ void TResourceAllocationChart::focusInEvent(QFocusEvent* event)
 
 void TResourceAllocationChart::focusOutEvent(QFocusEvent* event)
 {
+    tabbedIn_ = false;
     ResetMouseState();
     Changed();
     QWidget::focusOutEvent(event);

@@ -292,6 +292,7 @@ private:
     bool stretchLeft_ = false;
     bool stretchRight_ = false;
     bool rubberBand_ = false;
+    bool tabbedIn_ = false;  // the focus came by Tab or Backtab
     TPoint pressPoint_ = kUnsetPoint;
     int pressOffset_ = -1;
     TRACResource* pressedRow_ = nullptr;

@@ -128,6 +128,33 @@ TEST_F(ChartKeys, TheBarTheKeysAreOnIsFramedWhileTheChartHasTheFocus)
     EXPECT_EQ(framed(), 0);
 }
 
+// Tabbed to before any key has picked a bar, the chart shows where the keys
+// went: its plot is framed, until a bar takes the frame or the focus leaves.
+TEST_F(ChartKeys, TheChartTabbedToIsFramedBeforeTheFirstKeyPicksABar)
+{
+    // The window's activation gave the chart the focus first; now it comes by Tab.
+    chart.clearFocus();
+    chart.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chart.hasFocus());
+    ASSERT_EQ(chart.CurrentAllocation(), nullptr);
+    const auto plotFramed = [&] {
+        const QImage shot = chart.grab().toImage();
+        const TRect plot = chart.PlotRect();
+        int dots = 0;
+        for (int y = plot.Top + 4; y < plot.Bottom - 4; ++y)
+            dots += shot.pixel(plot.Left + 1, y) == Rgb(kText) ? 1 : 0;
+        return dots;
+    };
+    EXPECT_GT(plotFramed(), 2);
+    chart.clearFocus();
+    EXPECT_EQ(plotFramed(), 0);
+    chart.setFocus(Qt::TabFocusReason);
+    EXPECT_GT(plotFramed(), 2);
+    QTest::keyClick(&chart, Qt::Key_Down);
+    ASSERT_EQ(Selected(), early);
+    EXPECT_EQ(plotFramed(), 0) << "the bar is framed instead";
+}
+
 TEST_F(ChartKeys, AScreenReaderReadsRowsAndBarsAndHearsTheKeysMove)
 {
     chart.OnAllocationAccessibleName = [](TChart*, TRACResource* row, TResourceAllocation*, QString& name) {
