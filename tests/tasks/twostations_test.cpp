@@ -174,5 +174,29 @@ TEST_F(TwoStationsTest, DoneOnATaskDeletedOnTheOtherIsKeptAsANewTaskWhenAsked)
     }
 }
 
+// Both workstations open a new task of Ann for eight o'clock on one day; B
+// presses Done first. A has not pulled B's task (the poll waits while an
+// editor is open), yet its Done is refused with the overlap named, and the
+// shared table (as python3-dbfread reads it) holds Ann at eight once.
+TEST_F(TwoStationsTest, ANewTaskOnACrewTheOtherBookedMeanwhileIsRefused)
+{
+    Station a(shared.path()), b(shared.path());
+    for (Station* station : {&a, &b}) {
+        ASSERT_EQ(station->Ask("poll"), "poll");
+        ASSERT_EQ(station->Ask("new 1 16 8"), "new");
+        ASSERT_EQ(station->Ask("length 3"), "length");
+    }
+    ASSERT_EQ(b.Ask("done"), "done 0");
+    const std::string done = a.Ask("done");
+    EXPECT_NE(done.find("[Task dates overlap customer Ames Task:  Booked at 8 Resource:  Ann]"), std::string::npos)
+        << done;
+
+    const std::string dbfread = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "for r in DBF('" + shared.path() + "/ICharts.DBF', load=False):\n"
+        "    if r['DESC'] == 'Booked at 8': print(int(r['CREWID']))\" 2>&1");
+    EXPECT_EQ(dbfread, "1\n");
+}
+
 }  // namespace
 }  // namespace tw::tasks

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,15 @@ public:
     // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly.
     std::optional<Conflict> FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
                                          double ownGroup) const;
+    // The items of a filed resource's rows that the working copy does not
+    // hold: another workstation's tasks that this one has not pulled yet.
+    std::vector<std::int32_t> Unplaced(std::int32_t resource) const
+    {
+        const auto it = unplaced_.find(resource);
+        if (it == unplaced_.end())
+            return {};
+        return {it->second.begin(), it->second.end()};
+    }
 
 private:
     struct Entry {
@@ -96,6 +106,7 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::uint32_t>> rowsOf_;  // an item's rows among them
     std::unordered_map<std::int32_t, Placement> placed_;                   // by item
     std::unordered_map<std::uint32_t, std::int32_t> itemAt_;               // placed records' items
+    std::unordered_map<std::int32_t, std::set<std::int32_t>> unplaced_;    // by resource
 };
 
 void OverlapIndex::Forget()
@@ -105,6 +116,7 @@ void OverlapIndex::Forget()
     rowsOf_.clear();
     placed_.clear();
     itemAt_.clear();
+    unplaced_.clear();
 }
 
 void OverlapIndex::AddEntry(std::uint32_t row, const Row& r)
@@ -135,7 +147,17 @@ void OverlapIndex::Place(db::Table& charts, std::int32_t item)
 {
     Unplace(item);
     const auto rows = rowsOf_.find(item);
-    if (rows == rowsOf_.end() || !charts.locate("CHARTSID", db::Value(static_cast<double>(item))))
+    if (rows == rowsOf_.end())
+        return;
+    const bool inCopy = charts.locate("CHARTSID", db::Value(static_cast<double>(item)));
+    for (std::uint32_t row : rows->second) {
+        auto& unplaced = unplaced_[rowAt_.at(row).resource];
+        if (inCopy)
+            unplaced.erase(item);
+        else
+            unplaced.insert(item);
+    }
+    if (!inCopy)
         return;
     const Placement p{charts.recNo(), data::RoundUpToQuarterHour(charts.field(start_).asFloat()),
                       data::RoundUpToQuarterHour(charts.field(end_).asFloat()), charts.field(group_).asFloat(),
@@ -183,6 +205,9 @@ void OverlapIndex::Untrack(std::uint32_t row)
     rowAt_.erase(at);
     auto& of = rowsOf_[r.item];
     of.erase(std::find(of.begin(), of.end(), row));
+    const auto sameResource = [&](std::uint32_t other) { return rowAt_.at(other).resource == r.resource; };
+    if (std::none_of(of.begin(), of.end(), sameResource))
+        unplaced_[r.resource].erase(r.item);
     if (of.empty()) {
         Unplace(r.item);
         rowsOf_.erase(r.item);
@@ -356,6 +381,32 @@ std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssig
     return std::nullopt;
 }
 
+// The first of `items` (a resource's tasks that the working copy lacks) that
+// the shared schedule holds overlapping [s, e) strictly, judged as the
+// working copy's tasks are: another workstation booked it and pushed it, and
+// this one has not pulled it yet. `shared` is left on it.
+std::optional<std::int32_t> SharedOverlap(db::Table& shared, const std::vector<std::int32_t>& items,
+                                          TDateTime s, TDateTime e, std::int32_t self, double ownGroup)
+{
+    if (items.empty() || !shared.active())
+        return std::nullopt;
+    shared.refresh();
+    for (std::int32_t item : items) {
+        if (item == self || !shared.locate("CHARTSID", db::Value(static_cast<double>(item))))
+            continue;
+        if (shared.fieldByName("JOB").asBoolean())
+            continue;
+        const double group = shared.fieldByName("DG").asFloat();
+        if (ownGroup > 0 && group == ownGroup)
+            continue;
+        const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
+        const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
+        if (start < e && s < end)
+            return item;
+    }
+    return std::nullopt;
+}
+
 // The one index of the program's checks, brought up to the tables and with
 // the resource's tasks filed.
 OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
@@ -421,12 +472,17 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
             conflict = filed->item;
         else
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
+        db::Table* holder = &charts;
+        if (!conflict) {
+            conflict = SharedOverlap(t.IChartsTable3, index.Unplaced(resource), s, e, taskKey, ownGroup);
+            holder = &t.IChartsTable3;
+        }
         if (!conflict)
             continue;
         if (!quiet) {
-            charts.locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
-            ui.ShowMessage("Task dates overlap customer " + charts.fieldByName("CUSTNAME").asString()
-                               + "\nTask:  " + charts.fieldByName("DESC").asString()
+            holder->locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
+            ui.ShowMessage("Task dates overlap customer " + holder->fieldByName("CUSTNAME").asString()
+                               + "\nTask:  " + holder->fieldByName("DESC").asString()
                                + "\nResource:  " + ResourceName(t.CrewsTable2, resource),
                            "Choose a different resource or time", data::MessageIcon::Stop);
         }

@@ -4,9 +4,12 @@
 // Touching intervals are free; job summary rows and tasks of the same
 // dependency chain do not count. Judged by the assignment rows (ICrews.DBF)
 // and this workstation's working copy, through the cursors ICrewsTable3 and
-// ChartsTable7. The check keeps the tasks of the resources it was asked
-// about between calls (GUI thread only) and reads only what was written
-// since, so its cost does not grow with the resource's tasks.
+// ChartsTable7; a task of the rows that the working copy lacks is looked up
+// in the shared schedule (IChartsTable3), so that another workstation's
+// booking counts from its push, not only from this one's next pull. The
+// check keeps the tasks of the resources it was asked about between calls
+// (GUI thread only) and reads only what was written since, so its cost does
+// not grow with the resource's tasks.
 
 #include <cstdint>
 #include <optional>

@@ -273,6 +273,48 @@ TEST_F(Overlap, EveryAnswerFollowsTheWritesSinceTheCheckBefore)
                         {"a further row", 5, M, 16, 30, M, 18, 0, 0, false}});
 }
 
+// Another workstation's task counts from the moment it is in the shared
+// tables, before this one pulls it: two offices booking one crew for the same
+// hour each see the other's booking.
+TEST_F(Overlap, AnotherWorkstationsPushedTaskCountsBeforeItIsPulled)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 9, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    OneWorkstation other(shared.path());
+    db::Table& theirs = other.ws->ChartsTable5;
+    theirs.append();
+    theirs.fieldByName("CHARTSID").setAsInteger(70);
+    theirs.fieldByName("SD").setAsFloat(Day(kMonday, 10, 0));
+    theirs.fieldByName("ED").setAsFloat(Day(kMonday, 12, 0));
+    theirs.fieldByName("DESC").setAsString("Hang doors");
+    theirs.fieldByName("CUSTNAME").setAsString("Baker");
+    theirs.fieldByName("UPDATE").setAsFloat(2.1f);
+    theirs.post();
+    db::Table& rows = other.ws->ICrewsTable;
+    rows.append();
+    rows.fieldByName("CHARTSID").setAsInteger(70);
+    rows.fieldByName("CREWID").setAsInteger(1);
+    rows.fieldByName("ICREWID").setAsInteger(7001);
+    rows.post();
+    ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    ASSERT_FALSE(Locate(ws->ChartsTable5, "CHARTSID", 70)) << "not pulled yet";
+
+    EXPECT_FALSE(Free(1, 11, 0, 13, 0, 0, false));
+    ASSERT_EQ(ws->ui.Messages.size(), 1u);
+    EXPECT_EQ(ws->ui.Messages[0].text,
+              "Task dates overlap customer Baker\nTask:  Hang doors\nResource:  Crew A");
+
+    const int M = kMonday;
+    for (const char* when : {"before the pull", "after the pull"}) {
+        SCOPED_TRACE(when);
+        ExpectAnswers(*ws, {{"over their task", 1, M, 11, 0, M, 13, 0, 0, false},
+                            {"touching it", 1, M, 9, 0, M, 10, 0, 0, true},
+                            {"their task itself", 1, M, 11, 0, M, 13, 0, 70, true},
+                            {"another crew", 2, M, 11, 0, M, 13, 0, 0, true}});
+        ws->sync.PullChartUpdates(false);
+    }
+}
+
 // The same answers from a view of the working copy that a filter narrows
 // (every record passes it).
 TEST_F(Overlap, AFilteredViewGivesTheSameAnswers)

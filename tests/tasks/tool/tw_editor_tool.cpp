@@ -5,6 +5,8 @@
 //
 //   tw_editor_tool <schedule folder>
 //   open <key>        the editor on the task      -> "open"
+//   new <resource> <day> <hour>  the editor on a new task of the resource,
+//                     starting on the hour of that day -> "new"
 //   desc <text>       the description typed       -> "desc"
 //   length <text>     the length typed            -> "length"
 //   answer mine|theirs  the answer to a question about a collision -> "answer"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -45,6 +48,12 @@ int main(int argc, char** argv)
         std::string reply = command;
         if (command == "open") {
             station.Edit(std::stoi(argument));
+            if (!station.editor.IsOpen())
+                reply = "not open";
+        } else if (command == "new") {
+            int resource = 0, day = 0, hour = 0;
+            std::istringstream(argument) >> resource >> day >> hour;
+            station.Add(resource, "Booked at " + std::to_string(hour), testing::Day(day, hour));
             if (!station.editor.IsOpen())
                 reply = "not open";
         } else if (command == "desc") {
