@@ -356,6 +356,20 @@ std::vector<std::int32_t> RowsWhere(db::Table& table, const char* field, std::in
     return out;
 }
 
+// Whether the task the cursor stands on overlaps [s, e) strictly, judged as
+// the index judges the filed ones: never a job row or a task of the chain
+// `ownGroup`.
+bool CurrentOverlaps(db::Table& t, TDateTime s, TDateTime e, double ownGroup)
+{
+    if (t.fieldByName("JOB").asBoolean())
+        return false;
+    if (ownGroup > 0 && t.fieldByName("DG").asFloat() == ownGroup)
+        return false;
+    const TDateTime start = data::RoundUpToQuarterHour(t.fieldByName("SD").asFloat());
+    const TDateTime end = data::RoundUpToQuarterHour(t.fieldByName("ED").asFloat());
+    return start < e && s < end;
+}
+
 // The first item of a row that waits for its push (after every row of the
 // file, as they were added after it) overlapping [s, e) strictly, judged as
 // the index judges the filed ones.
@@ -365,45 +379,26 @@ std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssig
 {
     if (held == nullptr)
         return std::nullopt;
-    for (std::int32_t item : held->ItemsOf(resource)) {
-        if (item == self || !charts.locate("CHARTSID", db::Value(static_cast<double>(item))))
-            continue;
-        if (charts.fieldByName("JOB").asBoolean())
-            continue;
-        const double group = charts.fieldByName("DG").asFloat();
-        if (ownGroup > 0 && group == ownGroup)
-            continue;
-        const TDateTime start = data::RoundUpToQuarterHour(charts.fieldByName("SD").asFloat());
-        const TDateTime end = data::RoundUpToQuarterHour(charts.fieldByName("ED").asFloat());
-        if (start < e && s < end)
+    for (std::int32_t item : held->ItemsOf(resource))
+        if (item != self && charts.locate("CHARTSID", db::Value(static_cast<double>(item)))
+            && CurrentOverlaps(charts, s, e, ownGroup))
             return item;
-    }
     return std::nullopt;
 }
 
 // The first of `items` (a resource's tasks that the working copy lacks) that
-// the shared schedule holds overlapping [s, e) strictly, judged as the
-// working copy's tasks are: another workstation booked it and pushed it, and
-// this one has not pulled it yet. `shared` is left on it.
+// the shared schedule holds overlapping [s, e) strictly: another workstation
+// booked it and pushed it, and this one has not pulled it yet.
 std::optional<std::int32_t> SharedOverlap(db::Table& shared, const std::vector<std::int32_t>& items,
                                           TDateTime s, TDateTime e, std::int32_t self, double ownGroup)
 {
     if (items.empty() || !shared.active())
         return std::nullopt;
     shared.refresh();
-    for (std::int32_t item : items) {
-        if (item == self || !shared.locate("CHARTSID", db::Value(static_cast<double>(item))))
-            continue;
-        if (shared.fieldByName("JOB").asBoolean())
-            continue;
-        const double group = shared.fieldByName("DG").asFloat();
-        if (ownGroup > 0 && group == ownGroup)
-            continue;
-        const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
-        const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
-        if (start < e && s < end)
+    for (std::int32_t item : items)
+        if (item != self && shared.locate("CHARTSID", db::Value(static_cast<double>(item)))
+            && CurrentOverlaps(shared, s, e, ownGroup))
             return item;
-    }
     return std::nullopt;
 }
 
