@@ -12,6 +12,7 @@
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
+#include "schedule/sync/schedulesync.h"
 
 namespace tw::schedule {
 
@@ -392,8 +393,6 @@ std::optional<std::int32_t> HeldOverlap(db::Table& charts, const data::HeldAssig
 std::optional<std::int32_t> SharedOverlap(db::Table& shared, const std::vector<std::int32_t>& items,
                                           TDateTime s, TDateTime e, std::int32_t self, double ownGroup)
 {
-    if (items.empty() || !shared.active())
-        return std::nullopt;
     shared.refresh();
     for (std::int32_t item : items)
         if (item != self && shared.locate("CHARTSID", db::Value(static_cast<double>(item)))
@@ -468,9 +467,13 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
         else
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         db::Table* holder = &charts;
+        std::optional<CursorForWork> sharedOpen;  // the data module keeps it closed between uses
         if (!conflict) {
-            conflict = SharedOverlap(t.IChartsTable3, index.Unplaced(resource), s, e, taskKey, ownGroup);
-            holder = &t.IChartsTable3;
+            if (const std::vector<std::int32_t> unplaced = index.Unplaced(resource); !unplaced.empty()) {
+                sharedOpen.emplace(t.IChartsTable3);
+                conflict = SharedOverlap(t.IChartsTable3, unplaced, s, e, taskKey, ownGroup);
+                holder = &t.IChartsTable3;
+            }
         }
         if (!conflict)
             continue;

@@ -298,6 +298,7 @@ TEST_F(Overlap, AnotherWorkstationsPushedTaskCountsBeforeItIsPulled)
     rows.post();
     ASSERT_TRUE(other.ws->sync.PushChartUpdates());
     ASSERT_FALSE(Locate(ws->ChartsTable5, "CHARTSID", 70)) << "not pulled yet";
+    ws->IChartsTable3.close();  // as the data module keeps it between the pulls that open it
 
     EXPECT_FALSE(Free(1, 11, 0, 13, 0, 0, false));
     ASSERT_EQ(ws->ui.Messages.size(), 1u);
