@@ -862,6 +862,24 @@ protected:
         SampleWindowTest::SetUp();
         if (HasFatalFailure())
             return;
+        LunchCalendar();
+        crew = examples::AddSampleResource(window, "Hearth crew");
+        for (const examples::SampleTask& task : {
+                 examples::SampleTask{"Dunmore", "Heating", "Boiler service", Day(8, 8), 2},
+                 examples::SampleTask{"Dunmore", "Heating", "Flue check", Day(8, 10), 1},
+                 examples::SampleTask{"Dunmore", "Heating", "Heat pump install", Day(8, 13), 2},
+                 examples::SampleTask{"Dunmore", "Heating", "Radiator move", Day(8, 15), 1},
+                 examples::SampleTask{"Dunmore", "Heating", "Tank swap", Day(9, 8), 4},
+             })
+            ASSERT_NE(examples::AddSampleTask(window, crew, task), 0) << task.Description;
+        ShowOn(TMainScreen::SchedulePage);
+        window.Features().Visualize->BuildChart(true);
+    }
+    std::int32_t crew = 0;  // the hearth crew
+
+    // Every resource works 8:00 to 5:00 with lunch from 12:00 to 1:00.
+    void LunchCalendar()
+    {
         db::Table& calendars = window.Session().Data().CalendarTable;
         schedule::CalendarRecord day;
         day.START1 = EncodeTime(8, 0, 0, 0);
@@ -878,25 +896,19 @@ protected:
         }
         schedule::SaveWorkCalendar(calendars, day);
         calendars.post();
-        crew = examples::AddSampleResource(window, "Hearth crew");
-        for (const examples::SampleTask& task : {
-                 examples::SampleTask{"Dunmore", "Heating", "Boiler service", Day(8, 8), 2},
-                 examples::SampleTask{"Dunmore", "Heating", "Flue check", Day(8, 10), 1},
-                 examples::SampleTask{"Dunmore", "Heating", "Heat pump install", Day(8, 13), 2},
-                 examples::SampleTask{"Dunmore", "Heating", "Radiator move", Day(8, 15), 1},
-                 examples::SampleTask{"Dunmore", "Heating", "Tank swap", Day(9, 8), 4},
-             })
-            ASSERT_NE(examples::AddSampleTask(window, crew, task), 0) << task.Description;
-        ShowOn(TMainScreen::SchedulePage);
-        window.Features().Visualize->BuildChart(true);
     }
-    std::int32_t crew = 0;  // the hearth crew
 
     // "Insert time" or "Remove time" pressed on the page: two hours from Tuesday 10:00, typed in
     // the locale's forms, for the selected resource.
     // With a refusal expected, the dialog's status after OK, read while it stays open, and Cancel.
     enum class Refusal { None, Expected };
     std::string TwoHoursAtTen(controls::TFcBitBtn* button, QWidget* dialog, Refusal refusal = Refusal::None)
+    {
+        return TypedBlock(button, dialog, "2", GetParam().Time, "SelectedResourceOnly", refusal);
+    }
+    // The same with the block's length in hours, its start time on Tuesday and the choice of resources.
+    std::string TypedBlock(controls::TFcBitBtn* button, QWidget* dialog, const char* hours, const char* time,
+                           const char* resources, Refusal refusal)
     {
         std::string refused;
         window.activateWindow();
@@ -905,10 +917,10 @@ protected:
             if (modal != dialog)
                 return;
             Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
-            TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "2");
+            TypeInto(Child<QLineEdit>(dialog, "SlotLength"), hours);
             TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
-            TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), GetParam().Time);
-            Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
+            TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), time);
+            Click(Child<controls::TFcRadioButton>(dialog, resources));
             auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
             if (refusal == Refusal::None)
@@ -934,11 +946,15 @@ protected:
             examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", at, 1});
         ASSERT_NE(sweep, 0);
         ASSERT_TRUE(AssignFurtherResource(sweep, crew));
+        PickCrew("Hearth crew");
+    }
+    // The user picks the crew in the resources grid of Add / Edit / Query.
+    void PickCrew(const char* name)
+    {
         ClickTab(TMainScreen::SelectPage);
         QTableView* crews = window.Features().Query->Page()->CrewsGrid();
         int row = 0;
-        while (row < crews->model()->rowCount()
-               && crews->model()->index(row, 0).data().toString() != "Hearth crew")
+        while (row < crews->model()->rowCount() && crews->model()->index(row, 0).data().toString() != name)
             ++row;
         ASSERT_LT(row, crews->model()->rowCount());
         const QRect cell = crews->visualRect(crews->model()->index(row, 0));
@@ -951,21 +967,40 @@ protected:
     // the description and its start and end on the quarter-hour grid, sorted.
     std::string SharedTasksByDbfRead()
     {
+        return TasksByDbfRead(window.Session().State.ScheduleFolder, "icharts.dbf");
+    }
+    // The same of a schedule table in `folder`; then, from the assignment rows of the shared folder, a
+    // line for every two tasks that one crew, primary or further, would work on at the same time.
+    std::string TasksByDbfRead(const std::string& folder, const char* table)
+    {
         QTemporaryDir scripts;
         const std::string script = scripts.filePath("tasks.py").toStdString();
         std::ofstream(script) << R"(
 import sys, os, datetime
 from dbfread import DBF
-f = sys.argv[1]
-name = [n for n in os.listdir(f) if n.lower() == 'icharts.dbf'][0]
+def table(f, name):
+    return os.path.join(f, [n for n in os.listdir(f) if n.lower() == name][0])
+f, name, shared = sys.argv[1], sys.argv[2], sys.argv[3]
 base = datetime.datetime(1899, 12, 30)
+def grid(days):
+    return -(-round(days * 1440) // 15)
 def at(days):
-    return (base + datetime.timedelta(minutes=-(-round(days * 1440) // 15) * 15)).strftime('%a %H:%M')
-for line in sorted('%s %s-%s' % (r['DESC'].strip(), at(r['SD']), at(r['ED']))
-                   for r in DBF(os.path.join(f, name)) if not r['JOB']):
+    return (base + datetime.timedelta(minutes=grid(days) * 15)).strftime('%a %H:%M')
+tasks = [r for r in DBF(table(f, name)) if not r['JOB']]
+for line in sorted('%s %s-%s' % (r['DESC'].strip(), at(r['SD']), at(r['ED'])) for r in tasks):
     print(line)
+crews = {int(r['CREWID']): r['DESC'].strip() for r in DBF(table(shared, 'crews.dbf'))}
+works = {int(r['CHARTSID']): {int(r['CREWID'])} for r in tasks}
+for row in DBF(table(shared, 'icrews.dbf')):
+    if not row['JOB'] and int(row['CHARTSID']) in works:
+        works[int(row['CHARTSID'])].add(int(row['CREWID']))
+for x in tasks:
+    for y in tasks:
+        if x['DESC'] < y['DESC'] and grid(x['SD']) < grid(y['ED']) and grid(y['SD']) < grid(x['ED']):
+            for c in sorted(works[int(x['CHARTSID'])] & works[int(y['CHARTSID'])]):
+                print('%s on %s and %s at once' % (crews.get(c, c), x['DESC'].strip(), y['DESC'].strip()))
 )";
-        return tw::testing::CommandOutput("/usr/bin/python3 " + script + " "
+        return tw::testing::CommandOutput("/usr/bin/python3 " + script + " " + folder + " " + table + " "
                                           + window.Session().State.ScheduleFolder + " 2>&1");
     }
 };
@@ -1036,6 +1071,140 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
     EXPECT_LT(shown, room) << "the status is shown whole";
     EXPECT_EQ(SharedTasksByDbfRead(), before);
 }
+
+// Tuesday on a day of 8:00 to 5:00 with lunch from 12:00: the gutter crew clears the gutters from 11:00;
+// the roof crew surveys from 9:00 to 11:00, repairs the ridge until 12:00 and fits the flashing from
+// 1:00; the flue crew sweeps the chimney from 2:00 with the roof crew's help. Blocks of time typed into
+// "Insert time" as a user does: each insert lays every crew's moved tasks one after another in their
+// old order, the primary crew's and the helping crew's alike, in the working copy and, once the timer
+// has run out, in the shared schedule, as python3-dbfread reads them; an insert that would still put a
+// crew on two tasks at once is refused whole, and the dialog says which.
+class InsertTimeLaysCrewsTest : public InsertThenRemoveTypedTest {
+protected:
+    void SetUp() override
+    {
+        SampleWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        LunchCalendar();
+        const std::int32_t gutter = examples::AddSampleResource(window, "Gutter crew");
+        const std::int32_t roof = examples::AddSampleResource(window, "Roof crew");
+        const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
+        const struct {
+            std::int32_t crew;
+            examples::SampleTask task;
+        } tasks[] = {
+            {gutter, {"Dunmore", "Roof", "Gutter clear", Day(8, 11), 1}},
+            {roof, {"Dunmore", "Roof", "Roof survey", Day(8, 9), 2}},
+            {roof, {"Dunmore", "Roof", "Ridge repair", Day(8, 11), 1}},
+            {roof, {"Dunmore", "Roof", "Flashing", Day(8, 13), 1}},
+            {flue, {"Dunmore", "Roof", "Chimney sweep", Day(8, 14), 1}},
+        };
+        for (const auto& [crew, task] : tasks) {
+            const std::int32_t key = examples::AddSampleTask(window, crew, task);
+            ASSERT_NE(key, 0) << task.Description;
+            if (task.Description == "Chimney sweep") {
+                ASSERT_TRUE(AssignFurtherResource(key, roof));
+            }
+        }
+        ShowOn(TMainScreen::SchedulePage);
+        window.Features().Visualize->BuildChart(true);
+    }
+    std::string WorkingTasksByDbfRead()
+    {
+        return TasksByDbfRead(window.Session().State.ProgramFolder, "charts.dbf");
+    }
+};
+
+TEST_P(InsertTimeLaysCrewsTest, NoCrewIsBookedTwiceByAnInsert)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    const std::string before = WorkingTasksByDbfRead();
+    ASSERT_EQ(before,
+              "Chimney sweep Tue 14:00-Tue 15:00\n"
+              "Flashing Tue 13:00-Tue 14:00\n"
+              "Gutter clear Tue 11:00-Tue 12:00\n"
+              "Ridge repair Tue 11:00-Tue 12:00\n"
+              "Roof survey Tue 09:00-Tue 11:00\n");
+    ASSERT_EQ(SharedTasksByDbfRead(), before);
+    struct Case {
+        const char* what;
+        const char* hours;
+        const char* time;
+        const char* crew;        // the crew picked for "Apply to selected resource only"; none for all
+        const char* refusal;     // what the dialog says when it refuses
+        const char* laid;        // the tasks afterwards; none when refused
+        bool final;              // the timer runs out and the shared schedule holds the insert
+    } cases[] = {
+        {"the block ends where the survey ends and the gutters start", "1", german ? "10:00" : "10:00 AM",
+         nullptr, nullptr,
+         "Chimney sweep Tue 15:00-Tue 16:00\n"
+         "Flashing Tue 14:00-Tue 15:00\n"
+         "Gutter clear Tue 13:00-Tue 14:00\n"
+         "Ridge repair Tue 13:00-Tue 14:00\n"
+         "Roof survey Tue 09:00-Tue 10:00\n"
+         "Roof survey Tue 11:00-Tue 12:00\n",
+         false},
+        {"the block starts where the survey ends: the gutters and the ridge are the block", "1",
+         german ? "11:00" : "11:00 AM", nullptr, nullptr,
+         "Chimney sweep Tue 15:00-Tue 16:00\n"
+         "Flashing Tue 14:00-Tue 15:00\n"
+         "Gutter clear Tue 13:00-Tue 14:00\n"
+         "Ridge repair Tue 13:00-Tue 14:00\n"
+         "Roof survey Tue 09:00-Tue 11:00\n",
+         false},
+        {"the roof crew alone would repair the ridge while it helps the sweep", "2",
+         german ? "10:00" : "10:00 AM", "Roof crew",
+         "Roof crew would have Ridge repair and Chimney sweep at the same time", nullptr, false},
+        // The gutters move an hour, the survey's rest two: the ridge follows the survey, not the gutters,
+        // and the flashing and the sweep the crew helps with follow the ridge.
+        {"the survey split, the gutters moved by less, every crew", "2", german ? "10:00" : "10:00 AM",
+         nullptr, nullptr,
+         "Chimney sweep Tue 16:00-Tue 17:00\n"
+         "Flashing Tue 15:00-Tue 16:00\n"
+         "Gutter clear Tue 13:00-Tue 14:00\n"
+         "Ridge repair Tue 14:00-Tue 15:00\n"
+         "Roof survey Tue 09:00-Tue 10:00\n"
+         "Roof survey Tue 13:00-Tue 14:00\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.crew != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(PickCrew(c.crew));
+        }
+        const std::string refused =
+            TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), c.hours, c.time,
+                       c.crew != nullptr ? "SelectedResourceOnly" : "AllResources",
+                       c.refusal != nullptr ? Refusal::Expected : Refusal::None);
+        const bool pending = window.Features().TimeBlocks->Operations().Pending.PendingInsert;
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(refused, c.refusal);
+            EXPECT_FALSE(pending);
+            EXPECT_EQ(WorkingTasksByDbfRead(), before) << "nothing moved";
+            EXPECT_EQ(SharedTasksByDbfRead(), before);
+        } else {
+            ASSERT_TRUE(pending);
+            EXPECT_EQ(WorkingTasksByDbfRead(), c.laid);
+        }
+        if (c.final) {
+            InsertTimerRunsOut();
+            EXPECT_EQ(SharedTasksByDbfRead(), c.laid);
+        } else if (pending) {
+            // "Remove time" takes the waiting insert back for the next case.
+            testing::PressButton(Page()->RemoveSpace());
+            ASSERT_EQ(WorkingTasksByDbfRead(), before);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, InsertTimeLaysCrewsTest,
+                         ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
+                                           TypedInsert{"de_DE", "08.12.2026", "10:00"}),
+                         [](const ::testing::TestParamInfo<TypedInsert>& info) {
+                             return std::string(info.param.Locale);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Locales, InsertThenRemoveTypedTest,
                          ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
