@@ -10,6 +10,7 @@
 #include "data/updatecount.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/repeat/repeatdates.h"
+#include "schedule/sync/resourceoverlap.h"
 
 namespace tw::timeblocks {
 
@@ -123,16 +124,22 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     ProtectedTasks.clear();
     protectedSet_.clear();
     ChangedResources.clear();
+    writes_.clear();
+    pieces_.clear();
+    pieceOrder_.clear();
+    links_.clear();
+    hours_.clear();
+    Refusal.reset();
     std::vector<std::pair<TDateTime, TDateTime>> ends;  // old end, new end of each changed record
     const TDateTime S = block.Start;
     const TDateTime E = block.End;
     bool later = false;  // a task of the chosen resources ends after the block's start
     pushedHours_ = 0;
     Pushed = NothingPushed::Moved;
-    // The whole insert reaches the files with one flush per table.
-    db::WriteBatch batch;
 
-    for (std::uint32_t recno : StoredRecordNumbers(charts_)) {
+    stored_ = StoredRecordNumbers(charts_);
+    blockStart_ = S;
+    for (std::uint32_t recno : ByStartForEachResource()) {
         charts_.goTo(recno);
         // Job summary rows follow their tasks; splitting one would make a
         // task out of a summary.
@@ -197,11 +204,21 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     }
     const std::size_t before = ProtectedTasks.size();
     for (const auto& [oldEnd, newEnd] : ends)
-        PushBackDependants(oldEnd, newEnd);
+        PlanPushBack(oldEnd, newEnd);
     // Tasks after the block that keep their starts: the block cost them no working time.
     if (ProtectedTasks.size() > before && pushedHours_ <= 0)
         Pushed = NothingPushed::NoWorkingTime;
-    batch.commit();
+    Lay();
+    if ((Refusal = Clash())) {
+        Pushed = NothingPushed::Moved;
+        return false;
+    }
+    {
+        // The whole insert reaches the files with one flush per table.
+        db::WriteBatch batch;
+        WritePlan();
+        batch.commit();
+    }
     for (db::Table* t : {&charts_, &other_, &s_.Tables.ChartsTable, &s_.Tables.ChartsTable2})
         t->refresh();
     pending_.PendingInsertStart = S;
@@ -215,15 +232,29 @@ void InsertSlot::DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TD
                                   TDateTime newEnd, float hours)
 {
     const std::int32_t crew = Int(charts_, &ScheduleItemRecord::CREWID);
-    std::string line;
+    Write write;
     if (split) {
-        line = NoteLine("This task has been split to accomodate an inserted slot");
+        write.line = NoteLine("This task has been split to accomodate an inserted slot");
     } else {
         const float d = s_.Time.WorkingHoursBetween(crew, oldStart, newStart);
-        line = NoteLine("This task has been delayed " + ShortestNumberText(d)
-                        + " hours to accomodate an inserted slot");
+        write.line = NoteLine("This task has been delayed " + ShortestNumberText(d)
+                              + " hours to accomodate an inserted slot");
     }
-    WriteMovedRecord(charts_, s_.State, newStart, newEnd, line, hours, rcount);
+    write.recno = charts_.recNo();
+    write.key = Int(charts_, &ScheduleItemRecord::CHARTSID);
+    write.start = newStart;
+    write.end = newEnd;
+    write.hours = hours;
+    write.rcount = rcount;
+    // The piece before the block stays where it is.
+    write.lays = !split;
+    write.crew = crew;
+    write.wasStart = oldStart;
+    write.wasEnd = data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::ED));
+    write.length = hours;
+    write.note = Write::Note::Delayed;
+    hours_[write.key] = hours;
+    writes_.push_back(std::move(write));
 }
 
 TDateTime InsertSlot::AppendSplitOffTask(std::int32_t repeat, std::int32_t newKey, TDateTime start,
@@ -265,11 +296,57 @@ TDateTime InsertSlot::AppendSplitOffTask(std::int32_t repeat, std::int32_t newKe
     item.JobRow = false;
     item.SingleAdd = false;
     item.FindOrCreate = true;
-    s_.Adder.AddTaskToSchedule(item);
+
+    pieces_[newKey] = Piece{crew, chain, 0, hours, item.Description};
+    pieceOrder_.push_back(newKey);
+    Write write;
+    write.kind = Write::Kind::Append;
+    write.key = newKey;
+    write.start = movedStart;
+    write.end = end;
+    write.item = std::move(item);
+    write.lays = true;
+    write.crew = crew;
+    write.wasStart = blockStart_;
+    write.wasEnd = data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::ED));
+    write.length = hours;
+    writes_.push_back(std::move(write));
 
     if (chain > 0)
-        RelinkChain(chain);
+        PlanRelink(chain);
     return end;
+}
+
+void InsertSlot::PlanRelink(std::int32_t chain)
+{
+    // The members in stored order, the pieces added so far after every stored record.
+    std::vector<std::int32_t> keys;
+    for (std::uint32_t recno : stored_) {
+        other_.goTo(recno);
+        if (Int(other_, &ScheduleItemRecord::CHAIN) == chain)
+            keys.push_back(Int(other_, &ScheduleItemRecord::CHARTSID));
+    }
+    for (std::int32_t key : pieceOrder_)
+        if (pieces_.at(key).chain == chain)
+            keys.push_back(key);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        links_[keys[i]] = i + 1 < keys.size() ? keys[i + 1] : 0;
+    Write write;
+    write.kind = Write::Kind::Relink;
+    write.key = chain;
+    writes_.push_back(std::move(write));
+}
+
+std::int32_t InsertSlot::LinkOf(std::int32_t key, std::int32_t stored) const
+{
+    const auto relinked = links_.find(key);
+    return relinked != links_.end() ? relinked->second : stored;
+}
+
+float InsertSlot::HoursOf(std::int32_t key, float stored) const
+{
+    const auto written = hours_.find(key);
+    return written != hours_.end() ? written->second : stored;
 }
 
 void InsertSlot::RelinkChain(std::int32_t chain)
@@ -301,12 +378,27 @@ void InsertSlot::RelinkChain(std::int32_t chain)
 
 void InsertSlot::PushBackDependants(TDateTime oldEnd, TDateTime newEnd)
 {
-    const std::vector<std::uint32_t> records = StoredRecordNumbers(charts_);
+    // What an insert added is stored by now, with its links and hours.
+    stored_ = StoredRecordNumbers(charts_);
+    pieces_.clear();
+    pieceOrder_.clear();
+    links_.clear();
+    hours_.clear();
+    writes_.clear();
+    PlanPushBack(oldEnd, newEnd);
+    db::WriteBatch batch;
+    WritePlan();
+    batch.commit();
+}
+
+void InsertSlot::PlanPushBack(TDateTime oldEnd, TDateTime newEnd)
+{
     // After the first call every record is protected: the later calls of one
     // insert have nothing left to move.
-    if (protectedSet_.size() >= records.size())
+    if (protectedSet_.size() >= stored_.size() + pieceOrder_.size())
         return;
-    for (std::uint32_t recno : records) {
+    // The pieces are protected; only stored records are left to move.
+    for (std::uint32_t recno : stored_) {
         charts_.goTo(recno);
         const std::int32_t key = Int(charts_, &ScheduleItemRecord::CHARTSID);
         if (IsProtected(key) || ScheduleItemField(charts_, &ScheduleItemRecord::JOB).asBoolean())
@@ -315,12 +407,12 @@ void InsertSlot::PushBackDependants(TDateTime oldEnd, TDateTime newEnd)
         const std::int32_t repeat = Int(charts_, &ScheduleItemRecord::REPEAT);
         const int rperiod = Int(charts_, &ScheduleItemRecord::RPERIOD);
         const std::int32_t crepeath = Int(charts_, &ScheduleItemRecord::CREPEATH);
-        std::int32_t link = Int(charts_, &ScheduleItemRecord::LINK);
+        std::int32_t link = LinkOf(key, Int(charts_, &ScheduleItemRecord::LINK));
         const float d = s_.Time.WorkingHoursBetween(crew, oldEnd, newEnd);
         pushedHours_ = std::max(pushedHours_, d);
         Protect(key);
 
-        const float h = static_cast<float>(Real(charts_, &ScheduleItemRecord::HOURS));
+        const float h = HoursOf(key, static_cast<float>(Real(charts_, &ScheduleItemRecord::HOURS)));
         const TDateTime s = data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::SD));
         TDateTime ignored = s;
         const TDateTime x = s_.Time.ComputeTaskEnd(crew, ignored, s, d);
@@ -328,7 +420,19 @@ void InsertSlot::PushBackDependants(TDateTime oldEnd, TDateTime newEnd)
         const TDateTime end = s_.Time.ComputeTaskEnd(crew, start, x, h);
         const std::string line = NoteLine("This task has been pushed back " + ShortestNumberText(d)
                                           + " hours to accomodate an inserted slot");
-        WriteMovedRecord(charts_, s_.State, start, end, line);
+        Write moved;
+        moved.recno = recno;
+        moved.key = key;
+        moved.start = start;
+        moved.end = end;
+        moved.line = line;
+        moved.lays = true;
+        moved.crew = crew;
+        moved.wasStart = s;
+        moved.wasEnd = data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::ED));
+        moved.length = h;
+        moved.note = Write::Note::PushedBack;
+        writes_.push_back(moved);
 
         // A series without a known period has no rule to re-date by.
         if (repeat <= 0 || rperiod < schedule::kRepeatDaily || rperiod > schedule::kRepeatCustom)
@@ -345,23 +449,171 @@ void InsertSlot::PushBackDependants(TDateTime oldEnd, TDateTime newEnd)
         // A chain that loops back on itself ends at the first key seen twice.
         std::vector<std::int32_t> walked{key};
         while (link > 0 && std::find(walked.begin(), walked.end(), link) == walked.end()) {
-            if (!data::LocateScheduleItem(other_, link))
-                break;
-            walked.push_back(link);
-            Protect(link);
-            link = Int(other_, &ScheduleItemRecord::LINK);
-            const float hours = static_cast<float>(Real(other_, &ScheduleItemRecord::HOURS));
+            const std::int32_t current = link;
+            std::uint32_t at = 0;  // a piece the insert adds has no record yet
+            float hours = 0;
+            if (const auto piece = pieces_.find(current); piece != pieces_.end()) {
+                hours = piece->second.hours;
+                link = LinkOf(current, piece->second.link);
+            } else {
+                if (!data::LocateScheduleItem(other_, current))
+                    break;
+                at = other_.recNo();
+                hours = HoursOf(current, static_cast<float>(Real(other_, &ScheduleItemRecord::HOURS)));
+                link = LinkOf(current, Int(other_, &ScheduleItemRecord::LINK));
+            }
+            walked.push_back(current);
+            Protect(current);
             TDateTime nextStart = prevStart;
             TDateTime nextEnd = prevEnd;
             if (!schedule::NextRepeatDate(calendar, true, crepeath, prevEnd, prevStart, rperiod, hours,
                                           nextStart, nextEnd))
                 continue;
-            WriteMovedRecord(other_, s_.State, nextStart, nextEnd, line);
+            Write next = moved;
+            next.recno = at;
+            next.key = current;
+            next.start = nextStart;
+            next.end = nextEnd;
+            next.length = hours;
+            if (at != 0) {
+                next.wasStart = data::RoundUpToQuarterHour(Real(other_, &ScheduleItemRecord::SD));
+                next.wasEnd = data::RoundUpToQuarterHour(Real(other_, &ScheduleItemRecord::ED));
+            } else {
+                next.lays = false;  // a piece of this insert, laid as it was added
+            }
+            writes_.push_back(std::move(next));
             prevStart = nextStart;
             prevEnd = nextEnd;
         }
-        charts_.refresh();
     }
+}
+
+std::vector<std::uint32_t> InsertSlot::ByStartForEachResource()
+{
+    // Stored order is no time order: a resource's task stored before the one
+    // that runs into the block would be pushed back by it, and stay in the block.
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> places;  // by resource
+    std::vector<std::pair<std::int32_t, TDateTime>> of(stored_.size());
+    for (std::size_t i = 0; i < stored_.size(); ++i) {
+        charts_.goTo(stored_[i]);
+        of[i] = {Int(charts_, &ScheduleItemRecord::CREWID),
+                 data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::SD))};
+        places[of[i].first].push_back(i);
+    }
+    std::vector<std::uint32_t> visit(stored_.size());
+    for (auto& [crew, at] : places) {
+        std::vector<std::size_t> sorted = at;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&of](std::size_t x, std::size_t y) { return of[x].second < of[y].second; });
+        for (std::size_t i = 0; i < at.size(); ++i)
+            visit[at[i]] = stored_[sorted[i]];
+    }
+    return visit;
+}
+
+void InsertSlot::Lay()
+{
+    std::unordered_map<std::int32_t, std::size_t> last;  // the write that leaves each task where it lands
+    for (std::size_t i = 0; i < writes_.size(); ++i)
+        if (writes_[i].kind != Write::Kind::Relink)
+            last[writes_[i].key] = i;
+    std::vector<std::size_t> order;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> resourcesOf;
+    for (const auto& [key, i] : last)
+        if (writes_[i].lays) {
+            order.push_back(i);
+            resourcesOf[key] = {writes_[i].crew};
+        }
+    std::sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
+        const Write& a = writes_[x];
+        const Write& b = writes_[y];
+        return SameInstant(a.wasStart, b.wasStart) ? x < y : a.wasStart < b.wasStart;
+    });
+    schedule::AddFurtherResources(s_.Tables, resourcesOf);
+
+    struct Busy {
+        TDateTime wasEnd = 0, end = 0;  // the latest ends of the resource's moved tasks, before and after
+    };
+    std::unordered_map<std::int32_t, Busy> busy;
+    for (std::size_t i : order) {
+        Write& w = writes_[i];
+        const std::vector<std::int32_t>& crews = resourcesOf[w.key];
+        TDateTime from = w.start;
+        for (std::int32_t crew : crews) {
+            const auto b = busy.find(crew);
+            if (b == busy.end())
+                continue;
+            // Tasks that overlapped before the insert are none of its doing; a piece overlapped nothing.
+            const bool followed = w.kind == Write::Kind::Append || w.wasStart > b->second.wasEnd
+                || SameInstant(w.wasStart, b->second.wasEnd);
+            if (followed && b->second.end > from && !SameInstant(b->second.end, from))
+                from = b->second.end;
+        }
+        if (from > w.start && !SameInstant(from, w.start)) {
+            TDateTime start = from;
+            w.end = s_.Time.ComputeTaskEnd(w.crew, start, from, w.length);
+            w.start = start;
+            w.item.Start = w.start;
+            w.item.End = w.end;
+            // The note counts the hours the task truly moved.
+            const std::string hours =
+                ShortestNumberText(s_.Time.WorkingHoursBetween(w.crew, w.wasStart, start));
+            if (w.note == Write::Note::Delayed)
+                w.line = NoteLine("This task has been delayed " + hours
+                                  + " hours to accomodate an inserted slot");
+            else if (w.note == Write::Note::PushedBack)
+                w.line = NoteLine("This task has been pushed back " + hours
+                                  + " hours to accomodate an inserted slot");
+        }
+        for (std::int32_t crew : crews) {
+            Busy& b = busy[crew];
+            b.wasEnd = std::max(b.wasEnd, w.wasEnd);
+            b.end = std::max(b.end, w.end);
+        }
+    }
+}
+
+std::optional<std::string> InsertSlot::Clash()
+{
+    std::unordered_map<std::uint32_t, schedule::PlannedSpan> moves;
+    std::unordered_map<std::int32_t, schedule::PlannedSpan> pieceSpans;
+    for (const Write& write : writes_) {
+        if (write.kind == Write::Kind::Relink)
+            continue;
+        const schedule::PlannedSpan span{write.start, write.end};
+        if (write.recno != 0)
+            moves[write.recno] = span;
+        else
+            pieceSpans[write.key] = span;
+    }
+    std::vector<schedule::PlannedTask> added;
+    for (std::int32_t key : pieceOrder_) {
+        const Piece& piece = pieces_.at(key);
+        added.push_back({key, piece.crew, pieceSpans[key], piece.desc});
+    }
+    return schedule::PlannedClash(s_.Tables, charts_, stored_, moves, added);
+}
+
+void InsertSlot::WritePlan()
+{
+    for (const Write& write : writes_) {
+        switch (write.kind) {
+        case Write::Kind::Move:
+            if (write.recno != 0)
+                charts_.goTo(write.recno);
+            else if (!data::LocateScheduleItem(charts_, write.key))
+                continue;
+            WriteMovedRecord(charts_, s_.State, write.start, write.end, write.line, write.hours,
+                             write.rcount);
+            break;
+        case Write::Kind::Append:
+            s_.Adder.AddTaskToSchedule(write.item);
+            charts_.refresh();
+            break;
+        case Write::Kind::Relink: RelinkChain(write.key); break;
+        }
+    }
+    writes_.clear();
 }
 
 }  // namespace tw::timeblocks

@@ -6,7 +6,10 @@
 // copy until the pending insert is pushed or discarded.
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,14 +56,14 @@ public:
     // applies it to every resource. True when a record was delayed or split:
     // the insert is then pending. Job summary rows are never changed by the
     // pass; the chart's "Overall jobs only" build recomputes them from their tasks.
+    // Each resource's records are visited in order of start. The whole pass
+    // is planned before any record is written, and the tasks it moves are
+    // laid one after another for each of their resources, primary and
+    // further, in their old order. When it would still book a resource twice
+    // (a moved task on one that stays, of the same primary or further
+    // resource), nothing is written, Refusal says which, and the result is false.
     bool InsertBlock(const SlotBlock& block, std::int32_t selectedResourceId);
 
-    // Rewrites the current record of the pass cursor.
-    void DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TDateTime newStart, TDateTime newEnd,
-                          float hours);
-    // Adds the piece of the current record that lies after the block; its end.
-    TDateTime AppendSplitOffTask(std::int32_t repeat, std::int32_t newKey, TDateTime start, float hours,
-                                 int rperiod, int rcount, std::int32_t crepeath);
     // Moves every unprotected record by the working hours between the ends.
     void PushBackDependants(TDateTime oldEnd, TDateTime newEnd);
 
@@ -70,8 +73,57 @@ public:
     std::int32_t SelectedResourceId = 0;
     // What the last InsertBlock pushed back, for the words when it was nothing.
     NothingPushed Pushed = NothingPushed::Moved;
+    // Why the last InsertBlock wrote nothing though tasks met the block.
+    std::optional<std::string> Refusal;
 
 private:
+    // One write of the pass, kept in the order the pass makes them, so that
+    // the plan is checked whole and then written as the pass would have.
+    struct Write {
+        enum class Kind { Move, Append, Relink } kind = Kind::Move;
+        std::uint32_t recno = 0;  // the stored record moved; 0 for a piece added by the pass
+        std::int32_t key = 0;     // the record moved or added; the chain relinked
+        TDateTime start = 0, end = 0;
+        std::string line;
+        std::optional<float> hours;
+        std::optional<int> rcount;
+        schedule::NewScheduleItem item;  // Append
+        // For laying the moved tasks: the primary resource, where the task lay
+        // before the insert (a split-off piece from the block's start), its
+        // working hours, and what its note says of the move.
+        bool lays = false;
+        std::int32_t crew = 0;
+        TDateTime wasStart = 0, wasEnd = 0;
+        float length = 0;
+        enum class Note { Kept, Delayed, PushedBack } note = Note::Kept;
+    };
+    // A piece the plan adds, as the later steps of the pass read it.
+    struct Piece {
+        std::int32_t crew = 0, chain = 0, link = 0;
+        float hours = 0;
+        std::string desc;
+    };
+
+    // Plans a rewrite of the current record of the pass cursor.
+    void DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TDateTime newStart, TDateTime newEnd,
+                          float hours);
+    // Plans the piece of the current record that lies after the block; its end.
+    TDateTime AppendSplitOffTask(std::int32_t repeat, std::int32_t newKey, TDateTime start, float hours,
+                                 int rperiod, int rcount, std::int32_t crepeath);
+    void PlanPushBack(TDateTime oldEnd, TDateTime newEnd);
+    void PlanRelink(std::int32_t chain);
+    // The LINK of a record as the writes planned so far leave it.
+    std::int32_t LinkOf(std::int32_t key, std::int32_t stored) const;
+    // The HOURS of a record as the writes planned so far leave it.
+    float HoursOf(std::int32_t key, float stored) const;
+    // Starts each moved task no earlier than the end of the task moved before
+    // it of each of its resources, unless the two overlapped already.
+    void Lay();
+    // The stored records with each resource's records in order of start, in
+    // the places its records hold in stored order.
+    std::vector<std::uint32_t> ByStartForEachResource();
+    std::optional<std::string> Clash();
+    void WritePlan();
     bool IsProtected(std::int32_t key) const;
     void Protect(std::int32_t key);
     void RelinkChain(std::int32_t chain);
@@ -79,6 +131,13 @@ private:
 
     std::unordered_set<std::int32_t> protectedSet_;
     float pushedHours_ = 0;  // the most any task after the block was pushed back
+    std::vector<std::uint32_t> stored_;  // the record numbers before the pass
+    TDateTime blockStart_ = 0;
+    std::vector<Write> writes_;
+    std::map<std::int32_t, Piece> pieces_;            // by key
+    std::vector<std::int32_t> pieceOrder_;            // as appended
+    std::unordered_map<std::int32_t, std::int32_t> links_;  // LINK by key, as relinked
+    std::unordered_map<std::int32_t, float> hours_;         // HOURS by key, as split
     SlotServices s_;
     PendingInsertState& pending_;
     db::Table& charts_;  // the pass cursor

@@ -489,6 +489,24 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
     return true;
 }
 
+void AddFurtherResources(ScheduleTables& t,
+                         std::unordered_map<std::int32_t, std::vector<std::int32_t>>& resourcesOf)
+{
+    db::Table& rows = t.ICrewsTable2;
+    if (rows.active()) {
+        rows.refresh();
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const auto of = resourcesOf.find(rows.fieldByName("CHARTSID").asInteger());
+            if (of != resourcesOf.end() && !rows.fieldByName("JOB").asBoolean())
+                of->second.push_back(rows.fieldByName("CREWID").asInteger());
+        }
+    }
+    if (t.HeldRows != nullptr)
+        for (const data::HeldAssignment& row : t.HeldRows->Rows())
+            if (const auto of = resourcesOf.find(row.item); of != resourcesOf.end())
+                of->second.push_back(row.resource);
+}
+
 std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                                         const std::vector<std::uint32_t>& stored,
                                         const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
@@ -534,19 +552,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         keys.push_back(key);
         crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
     }
-    db::Table& rows = t.ICrewsTable2;
-    if (rows.active()) {
-        rows.refresh();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const auto of = crewsOf.find(rows.fieldByName("CHARTSID").asInteger());
-            if (of != crewsOf.end() && !rows.fieldByName("JOB").asBoolean())
-                of->second.push_back(rows.fieldByName("CREWID").asInteger());
-        }
-    }
-    if (t.HeldRows != nullptr)
-        for (const data::HeldAssignment& row : t.HeldRows->Rows())
-            if (const auto of = crewsOf.find(row.item); of != crewsOf.end())
-                of->second.push_back(row.resource);
+    AddFurtherResources(t, crewsOf);
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
         Item& item = items[task.Key];
@@ -586,8 +592,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                     : std::string("A resource");
                 // The task that moves is named first.
                 const bool yMovedOnly = y.moved && !x.moved;
-                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and " + (yMovedOnly ? x.desc : y.desc)
-                    + " at the same time";
+                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
+                    + (yMovedOnly ? x.desc : y.desc) + " at the same time";
             }
     }
     return std::nullopt;

@@ -34,6 +34,11 @@ void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
                       TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
 
+// Adds to each task of `resourcesOf` (by CHARTSID) the further resources of
+// its assignment rows, in the file and waiting for a push; job rows left out.
+void AddFurtherResources(ScheduleTables& tables,
+                         std::unordered_map<std::int32_t, std::vector<std::int32_t>>& resourcesOf);
+
 // A change that moves many tasks at once (a block of time inserted or
 // removed, a calendar saved) is checked whole before any task is written:
 // a resource booked twice half way through could not be taken back.

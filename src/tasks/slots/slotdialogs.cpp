@@ -249,6 +249,11 @@ void TInsertSlot::OkClick()
         data::BusyScope busy(c_.UI);
         changed = pass_->InsertBlock(Controls.Block(), SelectedResourceId);
     }
+    if (pass_->Refusal) {
+        // It would book a resource twice: nothing moved, and the dialog stays for another block.
+        Controls.ShowStatus(*pass_->Refusal);
+        return;
+    }
     if (changed)
         c_.Host.AfterInsert();
     // The dialog closes either way; without a word the user cannot tell an
