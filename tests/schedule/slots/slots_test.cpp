@@ -469,6 +469,109 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
     }
 }
 
+// Inserted blocks that move tasks of one crew onto each other unless each crew's moved tasks are laid one
+// after another in their old order: every crew or one, a crew helping with another crew's task through an
+// assignment row, a crew's tasks stored out of time order. Where the laying still leaves a crew on two tasks
+// at once (one of them a task that does not move), the insert is refused whole with the words that name the
+// crew and both tasks, and the working copy and the pending marks are as they were.
+TEST_F(Slots, AnInsertLaysEachCrewsMovedTasksOneAfterAnother)
+{
+    struct Span {
+        std::int32_t key;
+        TDateTime start, end;
+    };
+    struct Helper {
+        std::int32_t key, crew;
+    };
+    struct Case {
+        const char* name;
+        TDateTime blockStart;
+        std::int32_t resource;  // 0 for all
+        std::vector<Task> tasks;
+        std::vector<Helper> helpers;
+        std::vector<Span> laid;  // none when refused
+        const char* refusal;
+    };
+    const Case cases[] = {
+        // Crew 1's task inside the block moves an hour, crew 3's survey rest two: its next task follows
+        // the rest, not crew 1's hour.
+        {"a split task and the crew's next one, another crew moved less first", At(8, 10), 0,
+         {{10, 1, At(8, 11), At(8, 12), 1}, {20, 3, At(8, 9), At(8, 11), 2}, {21, 3, At(8, 11), At(8, 12), 1},
+          {22, 3, At(8, 13), At(8, 14), 1}},
+         {},
+         {{10, At(8, 12), At(8, 13)}, {20, At(8, 9), At(8, 10)}, {21, At(8, 13), At(8, 14)},
+          {22, At(8, 14), At(8, 15)}},
+         nullptr},
+        {"tasks exactly the block and starting at its end", At(8, 10), 1,
+         {{40, 1, At(8, 10), At(8, 12), 2}, {41, 1, At(8, 12), At(8, 13), 1}},
+         {},
+         {{40, At(8, 12), At(8, 14)}, {41, At(8, 14), At(8, 15)}},
+         nullptr},
+        {"a crew's tasks stored out of time order", At(8, 10), 1,
+         {{31, 1, At(8, 11), At(8, 12), 1}, {30, 1, At(8, 9), At(8, 11), 2}},
+         {},
+         {{30, At(8, 9), At(8, 10)}, {31, At(8, 13), At(8, 14)}},
+         nullptr},
+        // Crew 2 works from 12:00: the block costs its task nothing, but crew 1 helps with it after 91.
+        {"every crew, crew 2's task crew 1 helps with follows crew 1's", At(8, 8), 0,
+         {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 2, At(8, 14), At(8, 15), 1}},
+         {{92, 1}},
+         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(8, 16), At(8, 17)}},
+         nullptr},
+        {"crew 1 alone, onto crew 3's task it helps with", At(8, 8), 1,
+         {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(8, 14), At(8, 15), 1}},
+         {{92, 1}},
+         {},
+         "Crew 1 would have Task 91 and Task 92 at the same time"},
+        {"crew 1 alone, the task it helps with out of reach", At(8, 8), 1,
+         {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(9, 16), At(9, 17), 1}},
+         {{92, 1}},
+         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(9, 16), At(9, 17)}},
+         nullptr},
+    };
+    NameCrew1();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgainWithout(92);
+        pending = {};
+        std::map<std::int32_t, Stored> was;
+        for (const Task& t : c.tasks) {
+            Add(t);
+            was[t.key] = Get(t.key);
+        }
+        for (const Helper& h : c.helpers)
+            for (const Task& t : c.tasks)
+                if (t.key == h.key) {
+                    adder->AddCrewIndexRow(h.key, t.crew, 70);
+                    adder->AddCrewIndexRow(h.key, h.crew, 70);
+                }
+
+        InsertSlot insert(Services(), pending);
+        const bool changed = insert.InsertBlock(ComputeSlotBlock(c.blockStart, 2, kSlotHours), c.resource);
+        if (c.refusal != nullptr) {
+            EXPECT_FALSE(changed);
+            EXPECT_EQ(insert.Refusal.value_or(""), c.refusal);
+            EXPECT_FALSE(pending.PendingInsert);
+            EXPECT_EQ(Count(), static_cast<int>(c.tasks.size()));
+            for (const auto& [key, before] : was) {
+                const Stored now = Get(key);
+                EXPECT_TRUE(Near(now.start, before.start) && Near(now.end, before.end)) << key;
+                EXPECT_EQ(now.notes, before.notes) << key;
+                EXPECT_FLOAT_EQ(now.update, before.update) << key;
+            }
+            continue;
+        }
+        EXPECT_TRUE(changed);
+        EXPECT_FALSE(insert.Refusal.has_value()) << insert.Refusal.value_or("");
+        EXPECT_TRUE(pending.PendingInsert);
+        for (const Span& span : c.laid) {
+            const Stored now = Get(span.key);
+            EXPECT_TRUE(Near(now.start, span.start) && Near(now.end, span.end))
+                << span.key << " lies " << data::DateTimeText(now.start) << " to " << data::DateTimeText(now.end);
+        }
+    }
+}
+
 // One crew's week on one of three calendars: 8:00 to 5:00 with lunch from 12:00 to 1:00, the same day
 // counted as 6 typed hours, or 6:30 to 3:00. A block of time inserted where a task starts or runs, then
 // removed at the same place, puts every task back where it was (a split task's two pieces cover what it
