@@ -926,7 +926,10 @@ protected:
             if (refusal == Refusal::None)
                 return;
             ASSERT_TRUE(dialog->isVisible()) << "the refusal keeps the dialog open";
-            refused = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+            const auto* bar = dialog->findChild<controls::TFcStatusBar*>();
+            refused = bar->PanelText(0).toStdString();
+            EXPECT_LT(bar->fontMetrics().horizontalAdvance(bar->PanelText(0)), bar->width())
+                << "the refusal is shown whole";
             auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
             QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
         });
