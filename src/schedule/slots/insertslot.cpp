@@ -252,7 +252,7 @@ void InsertSlot::DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TD
     write.wasStart = oldStart;
     write.wasEnd = data::RoundUpToQuarterHour(Real(charts_, &ScheduleItemRecord::ED));
     write.length = hours;
-    write.note = Write::Note::Delayed;
+    write.note = split ? Write::Note::Kept : Write::Note::Delayed;
     hours_[write.key] = hours;
     writes_.push_back(std::move(write));
 }
