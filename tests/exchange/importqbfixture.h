@@ -199,6 +199,7 @@ public:
         sync_.AddThenPush(adds);
     }
     int addThenPushCalls = 0;
+    void PushWithTwins(const std::set<std::int32_t>& items) override { sync_.PushChartRecordsWithTwins(items); }
     bool TaskEditorOpen() const override { return editorOpen; }
     bool ShowTaskEditor(const tasks::EditorArguments& args) override
     {

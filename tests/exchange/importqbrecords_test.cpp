@@ -7,6 +7,7 @@
 
 #include "importqbfixture.h"
 #include "support/qbfaults.h"
+#include "support/storednames.h"
 
 namespace tw::exchange {
 namespace {
@@ -109,6 +110,38 @@ protected:
         t.fieldByName("RATE").setAsFloat(rate);
         t.fieldByName("NOTES").setAsString(notes);
         t.post();
+    }
+    // A task of resource 600 "Finn" (QuickBooks' Finn Marsh) for customer 700
+    // (QuickBooks' "Zephyr, Ann", here under an older name), in both task
+    // lists and pushed; its key.
+    std::int32_t AddTaskOfFinnForAnn()
+    {
+        AddLocalResource(600, "Finn", Id(22).toLower(), 40, "");
+        AddLocalCustomer(700, "Ann's old name", Id(50).toStdString().c_str());
+        schedule::NewScheduleItem item;
+        item.Key = host->NewScheduleKey();
+        item.CustomerKey = 700;
+        item.CustomerName = "Ann's old name";
+        item.JobName = "Porch";
+        item.Description = "Paint the porch";
+        item.Start = 46001 + 9.0 / 24;
+        item.End = 46001 + 11.0 / 24;
+        item.Hours = 2;
+        item.ResourceId = 600;
+        item.ResourceName = "Finn";
+        item.AddToTaskList = true;
+        EXPECT_TRUE(host->AddTaskToSchedule(item));
+        return item.Key;
+    }
+    // TDESC|CUSTNAME|JOBNAME of the item in the four tables that keep it.
+    void ExpectNamesEverywhere(std::int32_t key, const std::string& names)
+    {
+        for (const auto& [folder, table] : {std::pair{program_, "Charts.DBF"}, std::pair{schedule_, "ICharts.DBF"},
+                                            std::pair{program_, "Tasks.DBF"}, std::pair{schedule_, "ITasks.dbf"}}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(tw::testing::StoredNames(folder, table, key), names);
+            EXPECT_EQ(tw::testing::DbfreadNames(folder, table, key), names);
+        }
     }
     QByteArray FileBytes(const char* name)
     {
@@ -359,6 +392,25 @@ TEST_F(ImportQBRecordsTest, EmployeesBecomeResourcesWithTheLastRateAndACalendar)
     logic->ImportEmployeesClick();
     EXPECT_EQ(view.status.last(), "2 employees in Tarnwick resource list were updated from QuickBooks");
     EXPECT_EQ(Count(D().CrewsTable2), 2);
+}
+
+// An import that renames a resource or a customer found by its ListID renames
+// it in every record that keeps a copy of its name: the task in the working
+// copy, the shared schedule and both task lists, and the customer's jobs; as
+// our reader and python3-dbfread read the files back.
+TEST_F(ImportQBRecordsTest, AResourceTheImportRenamesIsRenamedByItsTasks)
+{
+    const std::int32_t key = AddTaskOfFinnForAnn();
+    logic->ImportEmployeesClick();
+    ExpectNamesEverywhere(key, "Finn Marsh|Ann's old name|Porch\n");
+}
+
+TEST_F(ImportQBRecordsTest, ACustomerTheImportRenamesIsRenamedByItsTasksAndJobs)
+{
+    const std::int32_t key = AddTaskOfFinnForAnn();
+    logic->ImportCustomersClick();
+    ExpectNamesEverywhere(key, "Finn|Zephyr, Ann|Porch\n");
+    EXPECT_EQ(Text(D().JobsTable2, "CID", db::Value(700.0), "CUSTNAME"), "Zephyr, Ann");
 }
 
 TEST_F(ImportQBRecordsTest, EmployeeTextsAfterNoneFoundAndFailures)

@@ -572,13 +572,14 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
     {
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
         db::WriteBatch batch;
-        std::string name = customer, first, last;
+        std::string name = customer, first, last, oldCustomer, oldJob;
         data::SplitPersonName(name, first, last);
         db::Table& customers = d_.CustomersTable2;
         if ((!listId.empty() && customers.locateIgnoringCase("LISTID", db::Value(listId)))
             || customers.locateIgnoringCase("FIRST;LAST", {db::Value(first), db::Value(last)})) {
             customerKey = customers.fieldByName("CID").asInteger();
-            name = data::NameBackFromQuickBooks(customers.fieldByName("NAME").asString(), name);
+            oldCustomer = customers.fieldByName("NAME").asString();
+            name = data::NameBackFromQuickBooks(oldCustomer, name);
             data::SplitPersonName(name, first, last);
             customers.edit();
             view_.ShowStatus(QStringLiteral("Updating ") + row.Customer);
@@ -611,6 +612,7 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         // A job is named within its customer, whatever name the job keeps.
         if (jobs.locateIgnoringCase("DESC;CID", {db::Value(job), db::Value(double(customerKey))})) {
             jobKey = jobs.fieldByName("JID").asInteger();
+            oldJob = jobs.fieldByName("DESC").asString();
             jobs.edit();
             view_.ShowStatus(QStringLiteral("Updating ") + row.Customer + u':' + row.Job);
         } else {
@@ -625,10 +627,15 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         SetFieldText(jobs.fieldByName("CUSTNAME"), Q(name));
         SetFieldText(jobs.fieldByName("FULLNAME"), row.FullName);
         jobs.post();
+        if (!oldCustomer.empty())
+            NameFollows(schedule::NamedRecord::Customer, customerKey, oldCustomer, name);
+        if (!oldJob.empty())
+            NameFollows(schedule::NamedRecord::Job, jobKey, oldJob, jobs.fieldByName("DESC").asString());
         batch.commit();
         jobs.refresh();
         d_.JobsTable.refresh();
     }
+    PushRenamed();
     if (!d_.CustomersTable.locate("CID", db::Value(double(customerKey))))
         return false;
     hosts_.Records.ApplyCustomerQuery();

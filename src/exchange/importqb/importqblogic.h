@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "exchange/importqb/importqbview.h"
 #include "exchange/qb/responses.h"
 #include "exchange/qbsessionframe.h"
+#include "schedule/sync/namecopies.h"
 
 namespace tw::exchange {
 
@@ -118,6 +120,12 @@ private:
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
     bool ImportUndatedJob(const QBJobRow& row);
     void ClearLists();
+    // A record the import renamed: the copies of its name (its tasks', its
+    // jobs') take the new one in the import's write batch, and are pushed
+    // by PushRenamed once that is written.
+    void NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
+                     const std::string& after);
+    void PushRenamed();
     // One box naming what the last session refused (kind: "customers", "employees").
     void ShowRefused(const QString& kind);
 
@@ -146,6 +154,8 @@ private:
     std::optional<ReadCustomers> jobCustomers_;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
+    // The items whose copies of a name the import wrote and has not yet pushed.
+    std::set<std::int32_t> renamed_;
 };
 
 }  // namespace tw::exchange

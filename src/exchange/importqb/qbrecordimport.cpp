@@ -142,6 +142,24 @@ void Settle(db::Table& table)
 
 }  // namespace
 
+void ImportQBLogic::NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
+                                const std::string& after)
+{
+    if (data::TrimBlanks(before) == data::TrimBlanks(after))
+        return;
+    schedule::ScheduleTables tables = schedule::ScheduleTablesOf(d_);
+    renamed_.merge(schedule::WriteNameCopies(tables, kind, key, after));
+}
+
+void ImportQBLogic::PushRenamed()
+{
+    if (renamed_.empty())
+        return;
+    std::set<std::int32_t> items;
+    items.swap(renamed_);
+    hosts_.Schedule.PushWithTwins(items);
+}
+
 std::vector<std::pair<std::string, QString>> ImportQBLogic::CustomFieldColumns(int kind, const QStringList& names,
                                                                                  const QStringList& values)
 {
@@ -320,10 +338,11 @@ int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customer
                 name = Q(data::FullNameFirstPart(S(fullName)));
 
             std::int32_t key = 0;
-            std::string before;
+            std::string before, oldName;
             if ((!listId.isEmpty() && table.locateIgnoringCase("LISTID", db::Value(S(listId))))
                 || table.locateIgnoringCase("NAME", db::Value(S(name)))) {
                 key = table.fieldByName("CID").asInteger();
+                oldName = table.fieldByName("NAME").asString();
                 // QuickBooks holds a longer name cut: the customer keeps its own.
                 name = Q(data::NameBackFromQuickBooks(table.fieldByName("NAME").asString(), S(name)));
                 table.edit();
@@ -349,11 +368,15 @@ int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customer
                 continue;
             }
             PostIfChanged(table, before);
+            if (!oldName.empty())
+                NameFollows(schedule::NamedRecord::Customer, key, oldName, table.fieldByName("NAME").asString());
         }
         batch.commit();
     } catch (const Stopped&) {
         stopped = true;
+        renamed_.clear();
     } catch (...) {
+        renamed_.clear();
         Settle(table);
         if (!restricted)
             view_.EndProgress();
@@ -362,6 +385,7 @@ int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customer
     if (!restricted)
         view_.EndProgress();
     Settle(table);
+    PushRenamed();
     d_.CustomersTable.refresh();
     // A job import tells the pages at its own end, with its jobs and tasks.
     if (!restricted)
@@ -440,6 +464,7 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
             const QString name = e.Name.value_or(QString());
             if (!listId.isEmpty() && !name.isEmpty()
                 && table.locateIgnoringCase("LISTID", db::Value(S(listId.trimmed())))) {
+                const std::string oldName = table.fieldByName("DESC").asString();
                 table.edit();
                 const std::string before = RecordBytes(table);
                 QStringList lost;
@@ -455,6 +480,8 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
                     continue;
                 }
                 PostIfChanged(table, before);
+                NameFollows(schedule::NamedRecord::Resource, table.fieldByName("CREWID").asInteger(), oldName,
+                            table.fieldByName("DESC").asString());
                 ++newUpdated;
                 continue;
             }
@@ -480,13 +507,16 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
         batch.commit();
     } catch (const Stopped&) {
         newAdded = newUpdated = 0;
+        renamed_.clear();
     } catch (...) {
+        renamed_.clear();
         Settle(table);
         view_.EndProgress();
         throw;
     }
     view_.EndProgress();
     Settle(table);
+    PushRenamed();
     d_.CrewsTable.refresh();
     added = newAdded;
     updated = newUpdated;

@@ -108,6 +108,11 @@ void QuickBooksImportHost::AddThenPush(const std::function<std::set<std::int32_t
     session_.Sync().AddThenPush(adds);
 }
 
+void QuickBooksImportHost::PushWithTwins(const std::set<std::int32_t>& items)
+{
+    session_.Sync().PushChartRecordsWithTwins(items);
+}
+
 bool QuickBooksImportHost::TaskEditorOpen() const
 {
     return units_.Editor.TaskEditorOpen();

@@ -64,6 +64,7 @@ public:
     TDateTime WorkDayStart() override;
     TDateTime WorkDayEnd() override;
     void AddThenPush(const std::function<std::set<std::int32_t>()>& adds) override;
+    void PushWithTwins(const std::set<std::int32_t>& items) override;
 
     // ImportTaskPages
     int TaskEditorLeft() const override;

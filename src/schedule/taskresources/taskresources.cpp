@@ -12,6 +12,7 @@
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
+#include "schedule/sync/namecopies.h"
 #include "schedule/sync/resourceoverlap.h"
 
 namespace tw::schedule {
@@ -149,30 +150,7 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
 
 void TaskResources::ResourceRenamed(std::int32_t resourceId, const std::string& name)
 {
-    // Every task of the resource shows its name from its own record and its
-    // twin ("Pri. Resource", "Reuse a task"), here and on the other
-    // workstations: all of them take the new name in one write and one push.
-    db::Table& charts = c_.Tables.ChartsTable5;
-    charts.refresh();
-    std::set<std::int32_t> renamed;
-    for (charts.first(); !charts.eof(); charts.next()) {
-        if (!ScheduleItemField(charts, &ScheduleItemRecord::JOB).asBoolean()
-            && Int(charts, &ScheduleItemRecord::CREWID) == resourceId)
-            renamed.insert(Int(charts, &ScheduleItemRecord::CHARTSID));
-    }
-    if (renamed.empty())
-        return;
-    {
-        db::WriteBatch batch;
-        // Its own writes the list's cursor sees: one look at the file will do.
-        c_.Tables.TasksTable3.refresh();
-        for (const std::int32_t chartsId : renamed) {
-            if (data::LocateScheduleItem(charts, chartsId))
-                NameResource(charts, name);
-        }
-        batch.commit();
-    }
-    c_.Sync.PushChartRecordsWithTwins(renamed);
+    FollowRename(c_.Tables, c_.Sync, NamedRecord::Resource, resourceId, name);
 }
 
 void TaskResources::Push(std::int32_t chartsId, bool withTwin)
