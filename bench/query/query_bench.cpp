@@ -42,7 +42,7 @@ struct NoOtherPages : query::QueryView, query::QueryHost {
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
     void DeleteCrewIndexRows(std::int32_t) override {}
-    void ResourceRenamed(std::int32_t, const std::string&) override {}
+    void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}
     std::pair<TDateTime, TDateTime> WorkingDay() override { return {0, 0}; }

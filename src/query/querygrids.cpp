@@ -59,8 +59,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     const db::Table::Position saved = view.position();
     const bool current = saved.recno == recNo;
     view.goTo(recNo);
-    const std::int32_t renamedCrew = crews ? view.fieldByName("CREWID").asInteger() : 0;
-    const std::string oldName = crews ? Trimmed(view.fieldByName("DESC").asString()) : std::string();
+    const std::int32_t renamed = view.fieldByName(crews ? "CREWID" : "JID").asInteger();
+    const std::string oldName = Trimmed(view.fieldByName("DESC").asString());
     std::string newName;
     try {
         view.edit();
@@ -70,8 +70,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             else
                 view.fieldByName(value.Field).setAsString(value.Text);
         }
-        if (crews)
-            newName = Trimmed(view.fieldByName("DESC").asString());
+        newName = Trimmed(view.fieldByName("DESC").asString());
         view.post();
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
@@ -85,9 +84,9 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     }
     view.setPosition(saved);
     view.refresh();
-    // The tasks keep their resource's name in their own records.
-    if (crews && newName != oldName)
-        host_.ResourceRenamed(renamedCrew, newName);
+    // The tasks keep their resource's and their job's name in their own records.
+    if (newName != oldName)
+        host_.RecordRenamed(crews ? data::NamedRecord::Resource : data::NamedRecord::Job, renamed, newName);
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();
     return true;

@@ -113,6 +113,7 @@ void QueryPageLogic::ApplyCustomerQuery()
                 customers.edit();
                 customers.fieldByName("NAME").setAsString(name);
                 customers.post();
+                host_.RecordRenamed(data::NamedRecord::Customer, cid, name);
             }
         }
     }

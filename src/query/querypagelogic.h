@@ -72,8 +72,8 @@ public:
     virtual void SearchCustomFields() = 0;
     // Assignment rows of the working copy's items in ICrews.DBF.
     virtual void DeleteCrewIndexRows(std::int32_t chartsId) = 0;
-    // A resource renamed in the resources grid: its tasks take the new name.
-    virtual void ResourceRenamed(std::int32_t resourceId, const std::string& name) = 0;
+    // A resource, job or customer renamed on the page: every copy of its name takes the new one.
+    virtual void RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name) = 0;
     // The Work calendar page: a resource's calendar, the list of calendars.
     virtual void ShowWorkCalendar(std::int32_t resourceId) = 0;
     virtual void FillCalendarResourceList(bool allResources) = 0;

@@ -3,6 +3,7 @@
 #include "platform/db/types.h"
 #include "schedule/sync/addtask.h"
 #include "schedule/sync/calendartables.h"
+#include "schedule/sync/namecopies.h"
 
 #include <exception>
 
@@ -39,11 +40,13 @@ AppSession::AppSession(const std::string& aliasFile)
     settingsTables_ = std::make_unique<StartupSettingsTables>(
         app::SettingsTables{d.ParamsTable, d.QBSetupTable, d.ETable, d.MyCompanyTable}, State, Settings,
         Chart, Flags);
+    d.SetRenameFollower(&names_);
 }
 
 // The services refer to the data module's tables; they go before it.
 AppSession::~AppSession()
 {
+    data_->SetRenameFollower(nullptr);
     settingsTables_.reset();
     adder_.reset();
     calendars_.reset();
@@ -61,6 +64,11 @@ void AppSession::RecomputeAllTaskEnds()
     } catch (const std::exception& e) {
         interface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     }
+}
+
+void AppSession::FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name)
+{
+    schedule::FollowRename(*scheduleTables_, *sync_, kind, key, name);
 }
 
 void AppSession::PrepareLookupsOfAdd()

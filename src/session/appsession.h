@@ -73,6 +73,9 @@ public:
     // The shutdown's last step: the lock record given back if an operation
     // cut short left it held by this copy (never one another copy holds).
     void ReleaseHeldLock();
+    // A renamed resource, customer or job: every copy of its name takes the
+    // new one (schedule/sync/namecopies.h), pushed to the shared tables.
+    void FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name);
 
 private:
     SessionInterface interface_;
@@ -84,6 +87,15 @@ private:
     std::unique_ptr<schedule::CalendarTables> calendars_;
     std::unique_ptr<schedule::ScheduleAdder> adder_;
     std::unique_ptr<StartupSettingsTables> settingsTables_;
+    // The data module's way to FollowRename.
+    struct Names final : data::RenameFollower {
+        explicit Names(AppSession& session) : session_(session) {}
+        void FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name) override
+        {
+            session_.FollowRename(kind, key, name);
+        }
+        AppSession& session_;
+    } names_{*this};
 };
 
 }  // namespace tw::app

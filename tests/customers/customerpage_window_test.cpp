@@ -27,6 +27,9 @@
 #include "support/shellrenames.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "support/typedletters.h"
+#include "support/storednames.h"
+#include "schedule/sync/addtask.h"
+#include "data/services/recordservices.h"
 #include "pressbutton.h"
 #include "testapplication.h"
 
@@ -352,6 +355,56 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
     // A move made without the page (the logic's own) shows in the edits too.
     window.Session().Data().CustomersTable.first();
     EXPECT_EQ(page->Edit("DBEdit1")->text(), CurrentLast());
+}
+
+// A customer renamed on the page, as a user does it (the last name typed key
+// by key, the next customer clicked), is named so by its jobs and by its task
+// everywhere the task is stored: the schedule record and its shared twin and
+// both task lists, as our reader and python3-dbfread read them back.
+TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
+{
+    AppSession& s = window.Session();
+    const std::int32_t crew = examples::AddSampleResource(window, "Ann");
+    schedule::NewScheduleItem item;
+    item.Key = data::UniqueKeyValue(s.State.Keys, s.Data().ChartsTable5, "CHARTSID");
+    item.CustomerKey = ames;
+    item.CustomerName = "Ames, Dana";
+    item.JobName = "Kitchen";
+    item.Description = "Fit units";
+    item.Hours = 2;
+    item.End = s.Calendars().ComputeTaskEnd(crew, item.Start, EncodeDate(2026, 12, 7) + 0.5, 2);
+    item.AddToTaskList = true;
+    s.State.CurrentResourceId = crew;
+    ASSERT_TRUE(s.Adder().AddTaskToSchedule(item));
+    ASSERT_EQ(CurrentLast(), "Ames");
+
+    QLineEdit* last = page->Edit("DBEdit1");
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("Amesbury"))
+        QTest::keyClick(last, c);
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    ASSERT_EQ(CurrentLast(), "Brook");
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+
+    EXPECT_EQ(Stored("NAME"), "Amesbury, Dana");
+    const std::string jobs = db::FolderOf(s.Data().JobsTable.path());
+    EXPECT_EQ(tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
+                                         "for r in DBF('" + jobs + "/jobs.dbf', load=False):\n"
+                                         "    print(r['CUSTNAME'])\" 2>&1"),
+              "Amesbury, Dana\n");
+    for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
+                                        std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
+                                        std::pair{s.State.ProgramFolder, "Tasks.DBF"},
+                                        std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(tw::testing::StoredNames(folder, table, item.Key), "Ann|Amesbury, Dana|Kitchen\n");
+        EXPECT_EQ(tw::testing::DbfreadNames(folder, table, item.Key), "Ann|Amesbury, Dana|Kitchen\n");
+    }
 }
 
 // A letter that customers.dbf's code page (Windows ANSI) cannot hold, typed

@@ -26,6 +26,7 @@
 #include "schedule/visualize/visualizepage.h"
 #include "support/commandoutput.h"
 #include "support/december.h"
+#include "support/storednames.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -347,13 +348,23 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
     }
 }
 
-// A crew renamed in the resources grid, as a user does it (its cell clicked,
-// the new name typed key by key, Return), is named by its tasks everywhere
-// they are stored: the schedule record and its shared twin, and the task in
-// both task lists ("Reuse a task" shows and stores the name it finds there),
-// as our reader and python3-dbfread read them back.
-TEST_F(CrewChangeTest, ARenamedCrewIsNamedByItsTasksInEveryTable)
+// A crew renamed in the resources grid, or a job in the jobs grid, as a user
+// does it (its cell clicked, the new name typed key by key, Return), is named
+// by its tasks everywhere they are stored: the schedule record and its shared
+// twin, and the task in both task lists ("Reuse a task" shows and stores the
+// names it finds there), as our reader and python3-dbfread read them back.
+TEST_F(CrewChangeTest, ARecordRenamedInItsGridIsNamedByItsTasksInEveryTable)
 {
+    struct Case {
+        const char* grid;
+        const char* row;
+        const char* typed;
+        const char* names;  // TDESC|CUSTNAME|JOBNAME of the task afterwards
+    };
+    const Case cases[] = {
+        {"CrewsGrid", "Crew B", "Crew Z", "Crew Z|Okafor|Heating\n"},
+        {"JobsGrid", "Heating", "Heat pump", "Crew Z|Okafor|Heat pump\n"},
+    };
     ASSERT_NO_FATAL_FAILURE(Start(Day(11, 7, 30)));
     const std::int32_t key = AddListedTask(crewB, "Vent radiators", Day(7, 9));
     ASSERT_NE(key, 0);
@@ -361,24 +372,29 @@ TEST_F(CrewChangeTest, ARenamedCrewIsNamedByItsTasksInEveryTable)
     ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window active";
-    QTableView* crews = page->CrewsGrid();
-    ASSERT_NO_FATAL_FAILURE(ClickRow(crews, "Crew B"));
-    crews->setFocus();
-    for (const char c : std::string("Crew Z"))
-        QTest::keyClick(QApplication::focusWidget(), c);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == crews; }, 2000))
-        << "the focus back on the grid after Return";
-    ASSERT_NE(std::find(Column(crews).begin(), Column(crews).end(), "Crew Z"), Column(crews).end());
-    for (const MessageBoxRequest& box : recorder.Boxes)
-        ADD_FAILURE() << box.Text.toStdString();
-
     const AppSession& s = window.Session();
-    for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
-                                        std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
-                                        std::pair{s.State.ProgramFolder, "Tasks.DBF"},
-                                        std::pair{s.State.ScheduleFolder, "ITasks.dbf"}})
-        ExpectCrewIn(folder, table, key, crewB, "Crew Z");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        QTableView* grid = Find<QTableView>(c.grid);
+        ASSERT_NO_FATAL_FAILURE(ClickRow(grid, c.row));
+        grid->setFocus();
+        for (const char ch : std::string(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), ch);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000))
+            << "the focus back on the grid after Return";
+        ASSERT_NE(std::find(Column(grid).begin(), Column(grid).end(), c.typed), Column(grid).end());
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+        for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
+                                            std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
+                                            std::pair{s.State.ProgramFolder, "Tasks.DBF"},
+                                            std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(tw::testing::StoredNames(folder, table, key), c.names);
+            EXPECT_EQ(tw::testing::DbfreadNames(folder, table, key), c.names);
+        }
+    }
 }
 
 }  // namespace

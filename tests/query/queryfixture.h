@@ -54,7 +54,7 @@ public:
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
     void DeleteCrewIndexRows(std::int32_t chartsId) override { adder_.DeleteCrewIndexRows(chartsId); }
-    void ResourceRenamed(std::int32_t, const std::string&) override {}
+    void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}
     std::pair<TDateTime, TDateTime> WorkingDay() override { return {0, 0}; }

@@ -191,7 +191,8 @@ TEST_F(ReportSelectionTest, OverallJobsOnlySumsTheTasksForTheirOwnCustomer)
         }
         for (int type : {reports::TextReport, reports::AnnotatedBarChart}) {
             const QString text = ReportText(type);
-            EXPECT_TRUE(text.contains(QStringLiteral("Smith : Garage"))) << type << text.toStdString();
+            // The task took its customer's new name with the rename.
+            EXPECT_TRUE(text.contains(QStringLiteral("Smith, John : Garage"))) << type << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("3.00 hours"))) << type << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("Lay floor"))) << type << text.toStdString();
         }

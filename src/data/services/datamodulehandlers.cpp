@@ -203,7 +203,10 @@ void TEstimateData::RebuildCustomerName()
         // at the next move.
         if (CustomersTable.state() != db::Table::State::Browse)
             CustomersTable.cancel();
+        return;
     }
+    if (names_)
+        names_->FollowRename(NamedRecord::Customer, CustomersTable.fieldByName("CID").asInteger(), name);
 }
 
 void TEstimateData::CustomersTableAfterScroll()

@@ -22,6 +22,7 @@
 
 #include "data/services/heldassignments.h"
 #include "data/services/mainstate.h"
+#include "data/services/namedrecord.h"
 #include "platform/datetime/datetime.h"
 #include "platform/db/aliases.h"
 #include "platform/db/database.h"
@@ -153,6 +154,9 @@ public:
     void Bind(MainScreenState& state);
     MainScreenState& State() { return *state_; }
     DataModuleViews& Views() { return views_; }
+    // A customer's NAME rebuilt here reaches the copies of it through the
+    // session's follower; it outlives the views (Bind keeps it).
+    void SetRenameFollower(RenameFollower* follower) { names_ = follower; }
 
     db::AliasConfig Aliases;
     db::Database SchedulerDatabase;
@@ -262,6 +266,7 @@ private:
     MainScreenState ownState_;
     MainScreenState* state_ = &ownState_;
     DataModuleViews views_;
+    RenameFollower* names_ = nullptr;
 
     std::int64_t chartsCount_ = 0, jobsCount_ = 0, crewsCount_ = 0, customersCount_ = 0;
     std::string lastFirst_, lastLast_;

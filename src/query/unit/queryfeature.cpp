@@ -169,9 +169,9 @@ void QueryFeature::DeleteCrewIndexRows(std::int32_t chartsId)
     context_.Session.Adder().DeleteCrewIndexRows(chartsId);
 }
 
-void QueryFeature::ResourceRenamed(std::int32_t resourceId, const std::string& name)
+void QueryFeature::RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name)
 {
-    taskResources_->ResourceRenamed(resourceId, name);
+    context_.Session.FollowRename(kind, key, name);
 }
 
 void QueryFeature::ShowWorkCalendar(std::int32_t resourceId)

@@ -6,22 +6,19 @@
 // reports, "Reuse a task" and the other workstations read the copies, so
 // every path that renames one of these records hands the new name here.
 //
-//   schedule::FollowRename(tables, sync, schedule::NamedRecord::Resource, crewId, newName);
+//   schedule::FollowRename(tables, sync, data::NamedRecord::Resource, crewId, newName);
 
 #include <cstdint>
 #include <set>
 #include <string>
 
+#include "data/services/namedrecord.h"
 #include "schedule/sync/schedulesync.h"
 #include "schedule/sync/scheduletables.h"
 
 namespace tw::schedule {
 
-enum class NamedRecord {
-    Resource,  // crews.dbf CREWID: TDESC of its items
-    Customer,  // customers.dbf CID: CUSTNAME of its items and jobs
-    Job,       // jobs.dbf JID: JOBNAME of its items
-};
+using data::NamedRecord;
 
 // Writes the name into every copy of it in this workstation's working copy
 // and task list and, for a customer, its jobs; a copy that holds it already

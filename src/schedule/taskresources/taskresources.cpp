@@ -12,7 +12,6 @@
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
-#include "schedule/sync/namecopies.h"
 #include "schedule/sync/resourceoverlap.h"
 
 namespace tw::schedule {
@@ -146,11 +145,6 @@ void TaskResources::MakePrimary(db::Table& task, std::int32_t resourceId, const 
             RecomputeTaskEnd(resourceId, task);
     });
     batch.commit();
-}
-
-void TaskResources::ResourceRenamed(std::int32_t resourceId, const std::string& name)
-{
-    FollowRename(c_.Tables, c_.Sync, NamedRecord::Resource, resourceId, name);
 }
 
 void TaskResources::Push(std::int32_t chartsId, bool withTwin)

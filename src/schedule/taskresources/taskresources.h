@@ -43,9 +43,6 @@ public:
     void RemoveResourceFromTask();
     // A double click on a resource: it becomes the task's primary resource.
     void CrewsGridDblClick();
-    // A resource took a new name: every task of it (its records in the
-    // working copy and their task-list twins) takes it too, and is pushed.
-    void ResourceRenamed(std::int32_t resourceId, const std::string& name);
 
     // Lays the current record of `table` (in edit mode) onto the resource's
     // calendar: PIN, SD, ED, SDD, EDD. The caller posts.
