@@ -20,6 +20,7 @@
 #include "platform/datetime/datetime.h"
 #include "support/firmnames.h"
 #include "support/qbfaults.h"
+#include "support/storednames.h"
 
 namespace tw::exchange {
 namespace {
@@ -305,6 +306,57 @@ TEST_F(ImportQBJobsTest, ACustomerKeepsItsOwnFullNameUnderItsImportedJobs)
     EXPECT_EQ(view.status.last(), "3 Jobs imported");
     EXPECT_EQ(fullNameOf("Ashdown Farms"), "Ashdown Farms");
     EXPECT_EQ(fullNameOf("brook lane"), "brook lane");
+}
+
+// A job import that finds its customer by ListID under another name, and its
+// job under another case, renames both, and every copy of their names
+// follows: the task in the working copy, the shared schedule and both task
+// lists, and the customer's jobs; as our reader and python3-dbfread read them.
+TEST_F(ImportQBJobsTest, ACustomerAndJobTheImportRenamesAreRenamedInEveryCopy)
+{
+    db::Table& customers = D().CustomersTable2;
+    customers.append();
+    customers.fieldByName("CID").setAsInteger(700);
+    customers.fieldByName("LAST").setAsString("Brook Lane (old)");
+    customers.fieldByName("NAME").setAsString("Brook Lane (old)");
+    customers.fieldByName("LISTID").setAsString(Id(5).toStdString());
+    customers.post();
+    db::Table& jobs = D().JobsTable2;
+    jobs.append();
+    jobs.fieldByName("JID").setAsInteger(800);
+    jobs.fieldByName("CID").setAsInteger(700);
+    jobs.fieldByName("DESC").setAsString("porch");
+    jobs.fieldByName("CUSTNAME").setAsString("Brook Lane (old)");
+    jobs.post();
+    schedule::NewScheduleItem item;
+    item.Key = host->NewScheduleKey();
+    item.CustomerKey = 700;
+    item.JobKey = 800;
+    item.CustomerName = "Brook Lane (old)";
+    item.JobName = "porch";
+    item.Description = "Steps";
+    item.Start = EncodeDate(2026, 4, 1) + 9.0 / 24;
+    item.End = EncodeDate(2026, 4, 1) + 11.0 / 24;
+    item.Hours = 2;
+    item.ResourceId = host->GetCurrentResource();
+    item.ResourceName = "New resource";
+    item.AddToTaskList = true;
+    ASSERT_TRUE(host->AddTaskToSchedule(item));
+
+    ShowList();
+    host->editorSaves = false;
+    std::int32_t key = 0;
+    QString customer;
+    logic->ImportQBJob(IndexOf("brook lane:Porch"), key, customer);
+
+    const std::string names = "New resource|brook lane|Porch\n";
+    for (const auto& [folder, table] : {std::pair{program_, "Charts.DBF"}, std::pair{schedule_, "ICharts.DBF"},
+                                        std::pair{program_, "Tasks.DBF"}, std::pair{schedule_, "ITasks.dbf"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(tw::testing::StoredNames(folder, table, item.Key), names);
+        EXPECT_EQ(tw::testing::DbfreadNames(folder, table, item.Key), names);
+    }
+    EXPECT_EQ(Text(D().JobsTable2, "JID", db::Value(800.0), "CUSTNAME"), "brook lane");
 }
 
 TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)
