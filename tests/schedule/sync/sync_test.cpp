@@ -11,6 +11,8 @@
 #include "data/services/busyscopes.h"
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
+#include "data/textroutines.h"
+#include "schedule/sync/namecopies.h"
 #include "schedule/sync/recordcopier.h"
 #include "workstation.h"
 
@@ -96,6 +98,55 @@ TEST_F(TwoWorkstations, WhatOneAddsEditsAndRemovesTheOtherPullsExactly)
 
 // A push or pull run inside another busy step leaves that step busy: the
 // scroll handlers and the poll stay idle until the outer step ends.
+// A resource, customer or job renamed on one workstation: its task, in the
+// working copy and in the task list, takes the new name there and, with the
+// next poll, on the other workstation.
+TEST_F(TwoWorkstations, ARenameOnOneWorkstationReachesTheOthersCopiesWithItsPoll)
+{
+    struct Case {
+        data::NamedRecord kind;
+        std::int32_t key;
+        const char* name;
+        const char* names;  // TDESC|CUSTNAME|JOBNAME afterwards
+    };
+    const Case cases[] = {
+        {data::NamedRecord::Resource, 7, "Crew Z", "Crew Z|Okafor|Heating"},
+        {data::NamedRecord::Customer, 8, "Okafor, Ada", "Crew Z|Okafor, Ada|Heating"},
+        {data::NamedRecord::Job, 9, "Heat pump", "Crew Z|Okafor, Ada|Heat pump"},
+    };
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3}) {
+        PutItem(*t, {101, "Vent radiators", 2.1f});
+        t->locate("CHARTSID", db::Value(101.0));
+        t->edit();
+        for (const auto& [field, value] : {std::pair{"CREWID", 7}, std::pair{"CID", 8}, std::pair{"JID", 9}})
+            t->fieldByName(field).setAsInteger(value);
+        t->fieldByName("TDESC").setAsString("Crew B");
+        t->fieldByName("CUSTNAME").setAsString("Okafor");
+        t->fieldByName("JOBNAME").setAsString("Heating");
+        t->post();
+    }
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    ASSERT_TRUE(b->sync.PullChartUpdates(false));
+    const auto names = [](db::Table& t) {
+        t.refresh();
+        if (!t.locate("CHARTSID", db::Value(101.0)))
+            return std::string("<missing>");
+        return data::TrimBlanks(t.fieldByName("TDESC").asString()) + "|"
+               + data::TrimBlanks(t.fieldByName("CUSTNAME").asString()) + "|"
+               + data::TrimBlanks(t.fieldByName("JOBNAME").asString());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FollowRename(a->tables, a->sync, c.kind, c.key, c.name);
+        EXPECT_EQ(names(a->ChartsTable5), c.names);
+        EXPECT_EQ(names(a->TasksTable3), c.names);
+        b->sync.PullChartUpdates(false);
+        EXPECT_EQ(names(b->ChartsTable5), c.names);
+        EXPECT_EQ(names(b->TasksTable3), c.names);
+    }
+    EXPECT_TRUE(a->ui.Messages.empty());
+}
+
 TEST_F(TwoWorkstations, ANestedPushOrPullLeavesTheOuterStepBusy)
 {
     AddOnA({101, "Paint hall", 2.1f, "bring ladder", 102});
