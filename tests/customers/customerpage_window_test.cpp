@@ -31,6 +31,7 @@
 #include "schedule/sync/addtask.h"
 #include "data/services/recordservices.h"
 #include "pressbutton.h"
+#include "samplewindow.h"
 #include "testapplication.h"
 
 #include <QApplication>
@@ -358,11 +359,17 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
 }
 
 // A customer renamed on the page, as a user does it (the last name typed key
-// by key, the next customer clicked), is named so by its jobs and by its task
-// everywhere the task is stored: the schedule record and its shared twin and
-// both task lists, as our reader and python3-dbfread read them back.
+// by key, then the next customer clicked or the Add / Edit / Query page
+// turned to), is named so by its jobs and by its task everywhere the task is
+// stored: the schedule record and its shared twin and both task lists, as
+// our reader and python3-dbfread read them back.
 TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
 {
+    struct Case {
+        const char* leave;
+        const char* last;
+    };
+    const Case cases[] = {{"next customer", "Amesbury"}, {"query page", "Amesworth"}};
     AppSession& s = window.Session();
     const std::int32_t crew = examples::AddSampleResource(window, "Ann");
     schedule::NewScheduleItem item;
@@ -376,34 +383,50 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
     item.AddToTaskList = true;
     s.State.CurrentResourceId = crew;
     ASSERT_TRUE(s.Adder().AddTaskToSchedule(item));
-    ASSERT_EQ(CurrentLast(), "Ames");
-
-    QLineEdit* last = page->Edit("DBEdit1");
-    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
-    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
-    for (const char c : std::string("Amesbury"))
-        QTest::keyClick(last, c);
     auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
     ASSERT_NE(navigator, nullptr);
-    QWidget* next = navigator->Button(controls::nbNext);
-    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
-    ASSERT_EQ(CurrentLast(), "Brook");
-    for (const MessageBoxRequest& box : recorder.Boxes)
-        ADD_FAILURE() << box.Text.toStdString();
 
-    EXPECT_EQ(Stored("NAME"), "Amesbury, Dana");
-    const std::string jobs = db::FolderOf(s.Data().JobsTable.path());
-    EXPECT_EQ(tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
-                                         "for r in DBF('" + jobs + "/jobs.dbf', load=False):\n"
-                                         "    print(r['CUSTNAME'])\" 2>&1"),
-              "Amesbury, Dana\n");
-    for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
-                                        std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
-                                        std::pair{s.State.ProgramFolder, "Tasks.DBF"},
-                                        std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
-        SCOPED_TRACE(table);
-        EXPECT_EQ(tw::testing::StoredNames(folder, table, item.Key), "Ann|Amesbury, Dana|Kitchen\n");
-        EXPECT_EQ(tw::testing::DbfreadNames(folder, table, item.Key), "Ann|Amesbury, Dana|Kitchen\n");
+    QString current = "Ames";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        ASSERT_EQ(CurrentLast(), current);
+        QLineEdit* last = page->Edit("DBEdit1");
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+        for (const char ch : std::string(c.last))
+            QTest::keyClick(last, ch);
+        if (std::string(c.leave) == "next customer") {
+            QWidget* next = navigator->Button(controls::nbNext);
+            QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+            ASSERT_EQ(CurrentLast(), "Brook");
+        } else {
+            testing::ClickTab(window, TMainScreen::SelectPage);
+            ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SelectPage);
+        }
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+
+        const std::string name = std::string(c.last) + ", Dana";
+        EXPECT_EQ(Stored("NAME"), name);
+        const std::string jobs = db::FolderOf(s.Data().JobsTable.path());
+        EXPECT_EQ(tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
+                                             "for r in DBF('" + jobs + "/jobs.dbf', load=False):\n"
+                                             "    print(r['CUSTNAME'])\" 2>&1"),
+                  name + "\n");
+        for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
+                                            std::pair{s.State.ScheduleFolder, "ICharts.DBF"},
+                                            std::pair{s.State.ProgramFolder, "Tasks.DBF"},
+                                            std::pair{s.State.ScheduleFolder, "ITasks.dbf"}}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(tw::testing::StoredNames(folder, table, item.Key), "Ann|" + name + "|Kitchen\n");
+            EXPECT_EQ(tw::testing::DbfreadNames(folder, table, item.Key), "Ann|" + name + "|Kitchen\n");
+        }
+        // Back on Ames, on its own page, for the next way of leaving.
+        testing::ClickTab(window, TMainScreen::CustomerTabPage);
+        current = QString::fromUtf8(c.last);
+        QWidget* prior = navigator->Button(controls::nbPrior);
+        if (CurrentLast() != current)
+            QTest::mouseClick(prior, Qt::LeftButton, {}, prior->rect().center());
     }
 }
 
