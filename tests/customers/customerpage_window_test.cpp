@@ -430,6 +430,43 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
     }
 }
 
+// A job of the customer held by another workstation's edit: the renamed
+// customer's copies cannot all be written, none is, and a box says so.
+TEST_F(CustomerPageTest, ARenameWhoseCopiesCannotBeWrittenSaysSoAndWritesNoneOfThem)
+{
+    AppSession& s = window.Session();
+    const std::int32_t crew = examples::AddSampleResource(window, "Ann");
+    const std::int32_t task = examples::AddSampleTask(
+        window, crew, {"Ames, Dana", "Kitchen", "Fit units", EncodeDate(2026, 12, 7) + 0.5, 2});
+    ASSERT_NE(task, 0);
+    db::Table elsewhere;
+    elsewhere.setFolder(db::FolderOf(s.Data().JobsTable.path()));
+    elsewhere.setTableName("jobs.dbf");
+    elsewhere.open();
+    ASSERT_TRUE(elsewhere.locate("CID", db::Value(static_cast<double>(ames))));
+    elsewhere.edit();
+
+    QLineEdit* last = page->Edit("DBEdit1");
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    for (const char ch : std::string("Amesbury"))
+        QTest::keyClick(last, ch);
+    QWidget* next = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2")->Button(controls::nbNext);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    elsewhere.cancel();
+
+    EXPECT_EQ(Stored("NAME"), "Amesbury, Dana");
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.front().Text.startsWith(
+        QStringLiteral("The new name \"Amesbury, Dana\" could not be written into its tasks: ")))
+        << recorder.Boxes.front().Text.toStdString();
+    for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
+                                        std::pair{s.State.ScheduleFolder, "ICharts.DBF"}}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(tw::testing::DbfreadNames(folder, table, task), "Ann|Ames, Dana|Kitchen\n");
+    }
+}
+
 // A letter that customers.dbf's code page (Windows ANSI) cannot hold, typed
 // or pasted into an edit: the record keeps what it held, and one box (not one
 // for the edit and more for the page posting the record as the edit is left)
