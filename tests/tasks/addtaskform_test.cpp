@@ -326,26 +326,37 @@ TEST_F(TaskEditorWindowTest, DoneOverADescriptionSavedElsewhereAsksWhichToKeep)
 // sure") while the editor is open on it here. The user lengthens it, presses
 // Done and keeps the edit as a new task: it is shared with all three crews,
 // as our reader and python3-dbfread read the assignment rows back. Where a
-// further crew is busy at the new times, the save is refused as for a task
-// still there, with the overlap named, and nothing is shared.
+// crew (the task's own or a further one) is busy at the new times, the save
+// is refused with the overlap named, nothing is shared, and the editor stays
+// open with the edit, saying how to save it: the length typed again to fit,
+// Done keeps it as a new task, without asking twice.
 TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
 {
     auto& s = window.Session();
     const std::int32_t bob = examples::AddSampleResource(window, "Bob");
     const std::int32_t cy = examples::AddSampleResource(window, "Cy");
-    // Bob hangs doors on Monday from 2:00 PM.
+    // Bob hangs doors on Monday from 2:00 PM; Ann sands the floor on
+    // Wednesday from 10:00 AM and oils it from 1:00 PM.
     ASSERT_NE(examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Hang doors", Day(7, 14), 1}), 0);
+    ASSERT_TRUE(data::LocateScheduleItem(s.Data().ChartsTable5, fitUnits));
+    const std::int32_t ann = s.Data().ChartsTable5.fieldByName("CREWID").asInteger();
+    const std::int32_t sandFloor =
+        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Sand floor", Day(9, 10), 2});
+    ASSERT_NE(examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Oil floor", Day(9, 13), 1}), 0);
     struct Case {
         const char* name;
         std::int32_t key;
         TDateTime clickAt;
         const char* length;
         const char* overlap;  // the box that refuses it, if any
+        const char* fits;     // the length typed then, which fits
     };
     const Case cases[] = {
-        {"Paint walls on Tuesday, until 4:00 PM", paintWalls, Day(8, 13, 30), "3", nullptr},
-        {"Fit units on Monday, until 3:00 PM", fitUnits, Day(7, 11), "5",
-         "Task dates overlap customer Ames\nTask:  Hang doors\nResource:  Bob"},
+        {"Paint walls on Tuesday, until 4:00 PM", paintWalls, Day(8, 13, 30), "3", nullptr, nullptr},
+        {"Fit units on Monday, until 4:00 PM, over a further crew's task", fitUnits, Day(7, 11), "5",
+         "Task dates overlap customer Ames\nTask:  Hang doors\nResource:  Bob", "3"},
+        {"Sand floor on Wednesday, until 2:00 PM, over its own crew's task", sandFloor, Day(9, 11), "4",
+         "Task dates overlap customer Ames\nTask:  Oil floor\nResource:  Ann", "2.5"},
     };
     std::map<std::int32_t, std::int32_t> primaries;
     for (const Case& c : cases) {
@@ -363,6 +374,40 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
     schedule::test::Workstation other(otherProgram.path(), sharedFolder);
     other.sync.PullChartUpdates(true);
 
+    // What the shared tables hold of the task: key, hours and crews, as python3-dbfread reads them.
+    const auto sharedTask = [&](const std::string& desc) {
+        return tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "folder = '" + sharedFolder + "/'\n"
+            "for t in DBF(folder + 'ICharts.DBF', load=False):\n"
+            "    if t['DESC'].strip() == '" + desc + "':\n"
+            "        crews = sorted(int(r['CREWID']) for r in DBF(folder + 'ICrews.DBF', load=False)\n"
+            "                       if r['CHARTSID'] == t['CHARTSID'])\n"
+            "        print('%d|%g|%s' % (t['CHARTSID'], t['HOURS'], crews))\" 2>&1");
+    };
+    // The length typed key by key over the old one and the field left, then Done,
+    // with Yes to keeping the edit as a new task whenever that is asked.
+    const auto typeLengthAndDone = [&](const char* typed, std::vector<std::string>& asked) {
+        auto* length = Find<QLineEdit>("TaskLength");
+        QTest::mouseClick(length, Qt::LeftButton, Qt::NoModifier, length->rect().center());
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = typed; *key; ++key)
+            QTest::keyClick(length, *key);
+        QTest::keyClick(length, Qt::Key_Tab);
+        tw::testing::ModalAnswers answers("the question whether to keep the edit", [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            asked.push_back(box->text().toStdString());
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == "Yes")
+                    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        });
+        recorder.Boxes.clear();
+        auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+    };
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DoubleClick(c.key, c.clickAt);
@@ -378,49 +423,30 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
         while (other.ICrewsTable3.locate("CHARTSID", db::Value(double(c.key))))
             other.ICrewsTable3.deleteRecord();
 
-        // The length typed key by key over the old one and the field left;
-        // Done, and Yes to keeping the edit as a new task.
-        auto* length = Find<QLineEdit>("TaskLength");
-        QTest::mouseClick(length, Qt::LeftButton, Qt::NoModifier, length->rect().center());
-        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(length, c.length);
-        QTest::keyClick(length, Qt::Key_Tab);
-        std::string asked;
-        {
-            tw::testing::ModalAnswers answers("the question whether to keep the edit", [&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                if (!box)
-                    return;
-                asked = box->text().toStdString();
-                for (QPushButton* button : box->findChildren<QPushButton*>())
-                    if (button->text() == "Yes")
-                        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-            });
-            recorder.Boxes.clear();
-            auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
-            QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
-                << "waited for the task editor to close";
-        }
-        EXPECT_NE(asked.find("\"" + desc + "\" was deleted on another workstation"), std::string::npos)
-            << asked;
-
-        // What the shared tables hold of the task now, as python3-dbfread reads them.
-        const std::string shared = tw::testing::CommandOutput(
-            "/usr/bin/python3 -c \"from dbfread import DBF\n"
-            "folder = '" + sharedFolder + "/'\n"
-            "for t in DBF(folder + 'ICharts.DBF', load=False):\n"
-            "    if t['DESC'].strip() == '" + desc + "':\n"
-            "        crews = sorted(int(r['CREWID']) for r in DBF(folder + 'ICrews.DBF', load=False)\n"
-            "                       if r['CHARTSID'] == t['CHARTSID'])\n"
-            "        print('%d|%g|%s' % (t['CHARTSID'], t['HOURS'], crews))\" 2>&1");
+        std::vector<std::string> asked;
+        typeLengthAndDone(c.length, asked);
         if (c.overlap) {
-            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            // Refused: the overlap named, then what to do; nothing shared, the edit still in the editor.
+            ASSERT_EQ(recorder.Boxes.size(), 2u);
             EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
             EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Choose a different resource or time");
-            EXPECT_EQ(shared, "");
-            continue;
+            const std::string told = recorder.Boxes[1].Text.toStdString();
+            EXPECT_NE(told.find("\"" + desc + "\" was deleted on another workstation"), std::string::npos) << told;
+            EXPECT_NE(told.find("press Done to keep it as a new task"), std::string::npos) << told;
+            EXPECT_EQ(sharedTask(desc), "");
+            ASSERT_TRUE(editor->isVisible()) << "the editor keeps the edit";
+            EXPECT_EQ(Find<QLineEdit>("TaskLength")->text().toStdString(), c.length);
+            EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text().toStdString(), desc);
+            typeLengthAndDone(c.fits, asked);
+            EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes[0].Text.toStdString();
         }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for the task editor to close";
+        ASSERT_EQ(asked.size(), 1u) << "asked once whether to keep the edit";
+        EXPECT_NE(asked[0].find("\"" + desc + "\" was deleted on another workstation"), std::string::npos)
+            << asked[0];
+
+        const std::string shared = sharedTask(desc);
         EXPECT_TRUE(recorder.Boxes.empty());
         const std::size_t bar = shared.find('|');
         ASSERT_NE(bar, std::string::npos) << "the shared table holds no task \"" << desc << "\": " << shared;
@@ -430,7 +456,7 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
         std::string listed;
         for (std::int32_t crew : crews)
             listed += (listed.empty() ? "" : ", ") + std::to_string(crew);
-        EXPECT_EQ(shared.substr(bar), std::string("|") + c.length + "|[" + listed + "]\n");
+        EXPECT_EQ(shared.substr(bar), std::string("|") + (c.fits ? c.fits : c.length) + "|[" + listed + "]\n");
         // Our reader finds the same rows.
         std::set<std::int32_t> rows;
         other.ICrewsTable3.refresh();

@@ -944,6 +944,19 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
     return EditSave::OnlyHere;
 }
 
+bool ScheduleSync::DeletedElsewhere(std::int32_t key)
+{
+    if (state_.ReadOnlyCopy || state_.InsertTimePending || charts_.seen.count(key) == 0)
+        return false;
+    bool gone = false;
+    RunShared([&] {
+        CursorForWork shared(t_.IChartsTable3);
+        t_.IChartsTable3.refresh();
+        gone = !LocateKey(t_.IChartsTable3, key);
+    });
+    return gone;
+}
+
 bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey,
                                     const std::vector<std::int32_t>& further)
 {

@@ -181,6 +181,10 @@ public:
     };
     EditSave SaveItemEdit(std::int32_t key, const std::function<bool(db::Table* shared)>& merge,
                           const std::function<void()>& write);
+    // Whether the item with that key was shared once and another
+    // workstation has deleted it since, as SaveItemEdit would find it. Reads
+    // the shared table only; false when it cannot be reached.
+    bool DeletedElsewhere(std::int32_t key);
 
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a

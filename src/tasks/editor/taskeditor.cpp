@@ -165,6 +165,7 @@ void TaskEditor::ShowTaskEditor(const EditorArguments& args)
     RestoreRequested = false;
     CloseRequested = false;
     reusedInEdit_ = false;
+    keepAsNew_ = false;
     Form.StatusBar.clear();
     Form.StatusItems.clear();
     for (int i = 0; i < data::JobStatusTexts::kStatusCount; ++i)
@@ -556,9 +557,11 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCount < 2)
         Form.RepeatCount = 2;
     data::BusyScope hourglass(ctx_.UI);
+    stays_ = false;
     const bool saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
     if (!saved) {
-        Close();
+        if (!stays_)
+            Close();
         return;
     }
     AfterSave(goToNext, goToPrevious);
@@ -587,7 +590,12 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     if (!free
         || !schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end, key_)) {
         result_ = false;
-        ctx_.UI.SetStatusText(1, input.Description + " NOT updated");
+        // A task deleted elsewhere is in no table to go back to: closing the
+        // editor now would lose the edit.
+        if (ctx_.Sync.DeletedElsewhere(key_))
+            StayForNewTimes(input.Description);
+        else
+            ctx_.UI.SetStatusText(1, input.Description + " NOT updated");
         return false;
     }
     // What the record and its task-list twin both take from the form.
@@ -698,15 +706,15 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
 
 bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, TDateTime end)
 {
-    bool keep = false;
-    {
+    // Asked once: a save refused for an overlap came after the yes.
+    if (!keepAsNew_) {
         data::NormalCursor normal(ctx_.UI);
-        keep = ctx_.UI.Choose("The task \"" + data::TrimBlanks(opened_.DESC)
-                                  + "\" was deleted on another workstation while you edited it here, and "
-                                    "your changes were not saved.\n\nKeep your version as a new task?",
-                              "Advisory", "Yes", "No");
+        keepAsNew_ = ctx_.UI.Choose("The task \"" + data::TrimBlanks(opened_.DESC)
+                                        + "\" was deleted on another workstation while you edited it here, and "
+                                          "your changes were not saved.\n\nKeep your version as a new task?",
+                                    "Advisory", "Yes", "No");
     }
-    if (keep) {
+    if (keepAsNew_) {
         // The delete took the task's assignment rows with it: its further
         // resources are those it had when the editor opened (and any rows
         // still left), each checked for the new times as the save checks
@@ -721,7 +729,7 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
         for (std::int32_t crew : further) {
             if (!schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, crew, start, end, key_)) {
                 result_ = false;
-                ctx_.UI.SetStatusText(1, description + " NOT updated");
+                StayForNewTimes(description);
                 return false;
             }
         }
@@ -736,6 +744,19 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
     ctx_.UI.SetStatusText(2, "");
     ctx_.UI.SetStatusText(1, description + " NOT updated: deleted on another workstation");
     return false;
+}
+
+void TaskEditor::StayForNewTimes(const std::string& description)
+{
+    stays_ = true;
+    ctx_.UI.SetStatusText(1, description + " NOT saved: deleted on another workstation");
+    data::NormalCursor normal(ctx_.UI);
+    ctx_.UI.ShowMessage("The task \"" + data::TrimBlanks(opened_.DESC)
+                            + "\" was deleted on another workstation, and your version of it is only in "
+                              "this window: it is kept open.\n\nChange its start or its length so that "
+                              "its resources are free, then press Done to keep it as a new task, or Cancel "
+                              "to drop it.",
+                        "Advisory", data::MessageIcon::Information);
 }
 
 namespace {

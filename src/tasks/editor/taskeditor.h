@@ -241,8 +241,13 @@ private:
     // keep the edit as a new task, and when so gives the working record a
     // new key, with every resource the task had, each free from start to
     // end (an overlap is named in a box). False: nothing is saved (said in
-    // the status bar).
+    // the status bar); the editor stays open when only an overlap stood in
+    // the way.
     bool KeepAsNewTask(const std::string& description, TDateTime start, TDateTime end);
+    // A save of the edit of a task deleted elsewhere was refused for an
+    // overlap: the edit lives only in the editor now, so the editor stays
+    // open with it and the user is told how to save it.
+    void StayForNewTimes(const std::string& description);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     schedule::RepeatCalendar RepeatRules();
@@ -265,6 +270,10 @@ private:
     int reusedRepeatCode_ = 0;
     int customRepeatCode_ = 0;
     bool result_ = false;
+    // The last save was refused and the editor stays open with what was typed.
+    bool stays_ = false;
+    // The user chose to keep the edit of a task deleted elsewhere as a new task.
+    bool keepAsNew_ = false;
     std::int32_t key_ = 0;
     std::int32_t customerKey_ = 0;
     float hours_ = 1.0f;
