@@ -45,24 +45,32 @@ void SetupDialogLogic::WorkCalendarClick()
     if (mode == settings_.WorkCalendarMode && mode == settings_.LastWorkCalendarMode)
         return;
     const int was = settings_.WorkCalendarMode, lastWas = settings_.LastWorkCalendarMode;
-    settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
-    if (mode == 1)
-        host_.EnsureResourceCalendars();
-    // Checked before the choice is stored: once stored, every task moves to
-    // the calendars it chooses, and no single task could be refused then.
-    if (const std::optional<std::string> clash = host_.CalendarModeClash(mode)) {
+    const auto keepChoice = [&] {
         settings_.WorkCalendarMode = was;
         settings_.LastWorkCalendarMode = lastWas;
         host_.ShowWorkCalendarMode(was);
         pages_.General.SetWorkCalendarIndex(was);
+    };
+    // Checked before anything is written, the resources' calendar records
+    // included (planned, not yet made): once stored, every task moves to
+    // the calendars the choice gives, and no single task could be refused then.
+    if (const std::optional<std::string> clash = host_.CalendarModeClash(mode)) {
+        keepChoice();
         ui_.ShowMessage(*clash + "\nThe work calendar choice is not changed.", kSettingsErrorCaption,
                         data::MessageIcon::Stop);
         return;
     }
+    settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
+    if (mode == 1)
+        host_.EnsureResourceCalendars();
+    // A choice not stored (its failure said) is not taken here either: the
+    // tasks stay on the calendars the stored choice gives.
     if (!WriteRecord(tables_.MyCompany, [mode](db::Table& company) {
             company.fieldByName("PAPERO").setAsInteger(mode);
-        }, true))
+        }, true)) {
+        keepChoice();
         return;
+    }
     host_.CompanyRecordChanged();
     host_.RecomputeAllTaskEnds();
 }

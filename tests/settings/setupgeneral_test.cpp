@@ -118,7 +118,8 @@ TEST_F(GeneralTest, ChangingTheWorkCalendarModeStoresItAndRecomputes)
     view_.WorkCalendar = 1;
     logic_->WorkCalendarClick();
     EXPECT_EQ(StoredCompanyMode(), 1);
-    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"resource calendars", "plan calendar mode 1",
+    // Planned before the resources' calendar records are written.
+    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"plan calendar mode 1", "resource calendars",
                                                      "company record changed", "recompute task ends"}));
 }
 

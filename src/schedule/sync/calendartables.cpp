@@ -22,8 +22,12 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
         calendar_.refresh();
         lookedInPass_ = passes_ > 0;
     }
-    if (!calendar_.locate("CREWID", db::Value(static_cast<double>(id))))
+    if (!calendar_.locate("CREWID", db::Value(static_cast<double>(id)))) {
+        for (const auto& [crew, record] : planned_.Added)
+            if (crew == id)
+                return record;
         return std::nullopt;
+    }
     const db::Table::ChangeMark mark = calendar_.changeMark();
     if (mark.epoch != readAt_.epoch || mark.written != readAt_.written) {
         read_.clear();

@@ -47,6 +47,8 @@ public:
     struct PlannedCalendars {
         std::optional<std::pair<std::int32_t, CalendarRecord>> Record;
         std::optional<int> Mode;
+        // The records the change would add for resources that have none.
+        std::vector<std::pair<std::int32_t, CalendarRecord>> Added;
     };
     // Why RecomputeAllTaskEnds on the planned calendars would book a
     // resource twice (PlannedClash over the tasks whose start or end would

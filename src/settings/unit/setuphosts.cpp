@@ -1,8 +1,12 @@
 #include "settings/unit/setuphosts.h"
 
+#include <algorithm>
+
 #include "exchange/qb/sessionfactory.h"
+#include "platform/datetime/datetime.h"
 #include "platform/registry/registry.h"
 #include "platform/db/table.h"
+#include "schedule/workcalendartab/calendarcontrols.h"
 #include "settings/settingsrecord.h"
 #include "settings/setupdialoglogic.h"
 
@@ -68,23 +72,32 @@ void SessionSetupHost::ApplyHelpLevel(int)
     screens_.ApplyHelpLevel();
 }
 
-// Showing a resource's calendar appends its record when it has none; a cursor
-// of its own keeps every page's current resource where it was.
+namespace {
+
+// The resources' keys in the table's own order, read through a cursor of its
+// own, which keeps every page's current record where it was.
+std::vector<std::int32_t> CrewIds(const db::Table& shown)
+{
+    db::Table table;
+    table.setDatabaseName(shown.databaseName());
+    table.setFolder(shown.folder());
+    table.setTableName(shown.tableName());
+    table.setReadOnly(true);
+    table.open();
+    std::vector<std::int32_t> ids;
+    for (table.first(); !table.eof(); table.next())
+        ids.push_back(static_cast<std::int32_t>(table.fieldByName("CREWID").asInteger()));
+    table.close();
+    return ids;
+}
+
+}  // namespace
+
+// Showing a resource's calendar appends its record when it has none.
 void SessionSetupHost::EnsureResourceCalendars()
 {
     Store();
-    const db::Table& shown = session_.Data().CrewsTable;
-    db::Table crews;
-    crews.setDatabaseName(shown.databaseName());
-    crews.setFolder(shown.folder());
-    crews.setTableName(shown.tableName());
-    crews.setReadOnly(true);
-    crews.open();
-    std::vector<std::int32_t> ids;
-    for (crews.first(); !crews.eof(); crews.next())
-        ids.push_back(static_cast<std::int32_t>(crews.fieldByName("CREWID").asInteger()));
-    crews.close();
-    for (std::int32_t id : ids)
+    for (std::int32_t id : CrewIds(session_.Data().CrewsTable))
         screens_.ShowWorkCalendar(id);
 }
 
@@ -104,6 +117,15 @@ std::optional<std::string> SessionSetupHost::CalendarModeClash(int mode)
 {
     schedule::CalendarTables::PlannedCalendars planned;
     planned.Mode = mode;
+    // A calendar for each resource gives those without a record the default
+    // one (as EnsureResourceCalendars will write it): laid on it here, before
+    // any record is written, so that a refusal leaves none behind.
+    if (mode == 1) {
+        const std::vector<std::int32_t> withRecord = CrewIds(session_.Data().CalendarTable);
+        for (std::int32_t id : CrewIds(session_.Data().CrewsTable))
+            if (std::find(withRecord.begin(), withRecord.end(), id) == withRecord.end())
+                planned.Added.emplace_back(id, schedule::DefaultCalendarRecord(0, id, Today()));
+    }
     return session_.Calendars().RelayClash(session_.ScheduleTables(), session_.Data().ChartsTable5, planned);
 }
 

@@ -46,14 +46,79 @@ struct TypedStart {
     const char* Fits;   // 10:30: it ends as the clearing starts
 };
 
+// The tasks and the calendars as the files hold them, and the setup
+// dialog's calendar choice clicked as a user does.
+class CalendarTablesTest : public testing::SampleWindowTest {
+protected:
+    // Each task's start and end in whole minutes, from the working copy.
+    std::map<std::int32_t, std::pair<long, long>> Tasks()
+    {
+        std::map<std::int32_t, std::pair<long, long>> tasks;
+        ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
+            const auto minutes = [&t](const char* field) {
+                return std::lround(t.fieldByName(field).asFloat() * 1440);
+            };
+            if (!t.fieldByName("JOB").asBoolean())
+                tasks[t.fieldByName("CHARTSID").asInteger()] = {minutes("SD"), minutes("ED")};
+        });
+        return tasks;
+    }
+    // The resources with a calendar record of their own (0: the common one), and their working days' starts.
+    std::map<std::int32_t, long> CalendarStarts()
+    {
+        std::map<std::int32_t, long> starts;
+        ReadTable(window.Session().State.ScheduleFolder, "calendar.DBF", [&](db::Table& t) {
+            starts[t.fieldByName("CREWID").asInteger()] =
+                std::lround(std::fmod(t.fieldByName("START1").asFloat(), 1.0) * 1440);
+        });
+        return starts;
+    }
+    int StoredCalendarChoice()
+    {
+        db::Table& company = window.Session().Data().MyCompanyTable;
+        company.refresh();
+        company.first();
+        return company.fieldByName("PAPERO").asInteger();
+    }
+    // Clicks the choice (0: one calendar for all, 1: one for each resource)
+    // on the setup dialog's General page, opened from Utilities; the choice
+    // shown then, before the dialog is left.
+    int ClickCalendarChoice(int choice)
+    {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+        ClickTab(TMainScreen::UtilitiesPage);
+        int shownChoice = -1;
+        tw::testing::ModalAnswers answer("the setup dialog", [&](QWidget* modal) {
+            auto* dialog = qobject_cast<settings::TQMSetup*>(modal);
+            if (dialog == nullptr)
+                return;
+            auto* pages = dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
+            const controls::TRect tab = pages->TabRect(dialog->GeneralSetupTab()->PageIndex());
+            QTest::mouseClick(pages, Qt::LeftButton, {},
+                              QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            EXPECT_EQ(pages->ActivePage(), dialog->GeneralSetupTab()) << "the click on the tab turned the page";
+            auto* group = dialog->findChild<controls::TFcRadioGroup*>("WorkCalendar");
+            EXPECT_EQ(group->ItemIndex(), 1 - choice);
+            controls::TFcGroupButton* button = group->Button(choice);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            shownChoice = group->ItemIndex();
+            dialog->reject();
+        });
+        testing::PressButton(window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM"));
+        EXPECT_EQ(answer.Answers(), 1);
+        return shownChoice;
+    }
+};
+
 // Ann and Bob work 8:00 to 5:00, each by a calendar of their own. Ann fits
 // the units on Monday at 10:00 for an hour, with Bob assigned to help; Bob
 // clears the site from 11:30.
-class CalendarClashTest : public testing::SampleWindowTest, public ::testing::WithParamInterface<TypedStart> {
+class CalendarClashTest : public CalendarTablesTest, public ::testing::WithParamInterface<TypedStart> {
 protected:
     void SetUp() override
     {
-        SampleWindowTest::SetUp();
+        CalendarTablesTest::SetUp();
         if (HasFatalFailure())
             return;
         UseACalendarPerResource();
@@ -69,19 +134,6 @@ protected:
         // The page as the start-up leaves it with a calendar for each resource.
         window.Features().Calendar->Refresh();
         ShowOn(TMainScreen::SchedulePage);
-    }
-    // Each task's start and end in whole minutes, from the working copy.
-    std::map<std::int32_t, std::pair<long, long>> Tasks()
-    {
-        std::map<std::int32_t, std::pair<long, long>> tasks;
-        ReadTable(window.Session().State.ProgramFolder, "Charts.DBF", [&](db::Table& t) {
-            const auto minutes = [&t](const char* field) {
-                return std::lround(t.fieldByName(field).asFloat() * 1440);
-            };
-            if (!t.fieldByName("JOB").asBoolean())
-                tasks[t.fieldByName("CHARTSID").asInteger()] = {minutes("SD"), minutes("ED")};
-        });
-        return tasks;
     }
     // The start of Ann's working day as her calendar record stores it, in minutes.
     long AnnsStart()
@@ -183,29 +235,7 @@ TEST_P(CalendarClashTest, OneCalendarForAllThatWouldBookAHelperTwiceIsRefusedWho
     const auto before = Tasks();
     ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
 
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
-    ClickTab(TMainScreen::UtilitiesPage);
-    int shownChoice = -1;
-    tw::testing::ModalAnswers answer("the setup dialog", [&](QWidget* modal) {
-        auto* dialog = qobject_cast<settings::TQMSetup*>(modal);
-        if (dialog == nullptr)
-            return;
-        auto* pages = dialog->findChild<controls::TFcPageControl*>("GeneralSetupTabs");
-        const controls::TRect tab = pages->TabRect(dialog->GeneralSetupTab()->PageIndex());
-        QTest::mouseClick(pages, Qt::LeftButton, {},
-                          QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
-        ASSERT_EQ(pages->ActivePage(), dialog->GeneralSetupTab()) << "the click on the tab turned the page";
-        auto* choice = dialog->findChild<controls::TFcRadioGroup*>("WorkCalendar");
-        ASSERT_EQ(choice->ItemIndex(), 1);
-        controls::TFcGroupButton* oneForAll = choice->Button(0);
-        QTest::mouseClick(oneForAll, Qt::LeftButton, {}, oneForAll->rect().center());
-        shownChoice = choice->ItemIndex();
-        dialog->reject();
-    });
-    testing::PressButton(window.Features().Utilities->Page()->findChild<controls::TFcBitBtn*>("SetupQM"));
-    EXPECT_EQ(answer.Answers(), 1);
-    EXPECT_EQ(shownChoice, 1) << "the choice shown goes back";
+    EXPECT_EQ(ClickCalendarChoice(0), 1) << "the choice shown goes back";
     EXPECT_EQ(recorder.Boxes.size(), 1u);
     if (!recorder.Boxes.empty()) {
         EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
@@ -214,9 +244,50 @@ TEST_P(CalendarClashTest, OneCalendarForAllThatWouldBookAHelperTwiceIsRefusedWho
         EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
     }
     EXPECT_EQ(s.State.WorkCalendarMode, 1);
-    s.Data().MyCompanyTable.refresh();
-    s.Data().MyCompanyTable.first();
-    EXPECT_EQ(s.Data().MyCompanyTable.fieldByName("PAPERO").asInteger(), 1);
+    EXPECT_EQ(StoredCalendarChoice(), 1);
+    EXPECT_EQ(Tasks(), before) << "no task moved";
+}
+
+// One calendar for all (from 6:00, the others as the defaults) is the
+// choice; Ann primes the walls on Monday from 6:00, Bob helping, and Bob
+// unloads the van from 8:00. One calendar for each resource would give each
+// the default calendar (from 8:00), which starts the priming over the
+// unloading: the choice is refused before anything is written. The calendar
+// table keeps its one record, the stored choice and the tasks stay, and the
+// choice shown goes back.
+TEST_F(CalendarTablesTest, ACalendarForEachResourceThatWouldBookAHelperTwiceLeavesNoCalendarBehind)
+{
+    AppSession& s = window.Session();
+    ASSERT_EQ(s.State.WorkCalendarMode, 0);
+    db::Table& calendars = s.Data().CalendarTable;
+    ASSERT_TRUE(calendars.locate("CREWID", db::Value(0.0))) << "the common calendar of the start-up";
+    calendars.edit();
+    calendars.fieldByName("START1").setAsFloat(EncodeTime(6, 0, 0, 0));
+    calendars.post();
+    const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+    const std::int32_t bob = examples::AddSampleResource(window, "Bob");
+    const std::int32_t prime =
+        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Prime walls", Day(7, 6), 1});
+    ASSERT_NE(examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1}), 0);
+    ASSERT_NE(prime, 0);
+    ASSERT_TRUE(AssignFurtherResource(prime, bob));
+    const auto before = Tasks();
+    ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
+    const std::map<std::int32_t, long> calendarsBefore{{0, 6 * 60}};
+    ASSERT_EQ(CalendarStarts(), calendarsBefore);
+    ShowOn(TMainScreen::SchedulePage);
+
+    EXPECT_EQ(ClickCalendarChoice(1), 0) << "the choice shown goes back";
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    if (!recorder.Boxes.empty()) {
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                  "Bob would have Prime walls and Unload van at the same time\n"
+                  "The work calendar choice is not changed.");
+        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
+    }
+    EXPECT_EQ(CalendarStarts(), calendarsBefore) << "no calendar record is left behind";
+    EXPECT_EQ(s.State.WorkCalendarMode, 0);
+    EXPECT_EQ(StoredCalendarChoice(), 0);
     EXPECT_EQ(Tasks(), before) << "no task moved";
 }
 
