@@ -64,7 +64,8 @@
 # OUTSIDE_HOOK and OUTSIDE_WATCH name them. The builds (and with -b the
 # displays, and the cases) take turns round by round. A run whose click
 # missed Done, or where no file change or no repaint was seen from outside,
-# stops the script with the hook's lines.
+# stops the script with the hook's lines at once: the task editor the
+# failed add left open is closed without saving at quit.
 set -euo pipefail
 
 rounds=3

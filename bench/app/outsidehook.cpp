@@ -85,7 +85,10 @@
 //                    "outside: rest:<seconds>: resting, pid <pid>, X fd <fd>"
 //                    (-1 offscreen), so that a script can watch the process
 //                    and its X connection from outside meanwhile;
-//   quit             closes the main window, the program's own way out.
+//   quit             closes the main window, the program's own way out; a
+//                    box or a task editor that a failed step left open is
+//                    closed unanswered first (said on a line of its own),
+//                    so that a failure ends the run at once.
 // Each step but quit runs what it leaves in the event loop and then paints
 // the main window, so that what it did is on screen when it is timed.
 // When the start-up is over the window is painted too. Then, and after each
@@ -195,6 +198,9 @@ constexpr int kEscapeKeysym = 0xff1b;
 // Quiet turns of the event loop before the next step: timers of 0 ms that a
 // step starts (the chart's build, the query's refresh) run first.
 constexpr int kSettleTurns = 3;
+// Polls at quit that close a window a failed step left open, before the run
+// is ended without its close.
+constexpr int kLeftOpenTries = 20;
 
 QWidget* MainWindow()
 {
@@ -798,6 +804,10 @@ private:
             ContinueStaged(*window);
             return;
         }
+        // A box a failed step left open holds the steps as the start-up's do; the quit closes it.
+        if (window && started_ && !add_ && !staged_ && steps_.value(0) == QLatin1String("quit")
+            && CloseLeftOpen())
+            return;
         if (!window || !StartupOver(*window)) {
             quiet_ = 0;
             return;
@@ -829,6 +839,10 @@ private:
         }
         const QString step = steps_.takeFirst();
         if (step == QLatin1String("quit")) {
+            if (CloseLeftOpen()) {
+                steps_.prepend(step);
+                return;
+            }
             poll_.stop();
             Report(step, 0);
             window->close();
@@ -1743,6 +1757,32 @@ private:
         });
     }
 
+    // A step that failed may have left a box, or a task editor with what the
+    // run typed: nobody answers the box, nor the editor's "is not saved. Save
+    // it?" that the main window's close would ask, and the run would wait
+    // for the script's timeout. At quit each is refused or discarded, in a
+    // turn of its own, and said. True while one was found.
+    bool CloseLeftOpen()
+    {
+        QWidget* left = QApplication::activeModalWidget();
+        if (!left)
+            left = TaskEditor();
+        if (!left)
+            return false;
+        auto* box = qobject_cast<QMessageBox*>(left);
+        std::fprintf(stderr, "outside: quit: %s left open, closed unanswered%s%s\n",
+                     box ? "a box" : qPrintable(left->windowTitle()), box ? ": " : "",
+                     box ? qPrintable(box->text().simplified()) : "");
+        std::fflush(stderr);
+        if (++leftOpen_ > kLeftOpenTries) {
+            std::fprintf(stderr, "outside: quit: the window does not close; ending the program\n");
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+        QMetaObject::invokeMethod(left, "reject", Qt::QueuedConnection);
+        return true;
+    }
+
     void Fail(const QString& step, const char* why)
     {
         std::fprintf(stderr, "outside: %s: %s; closing\n", qPrintable(step), why);
@@ -2109,6 +2149,7 @@ private:
     QTimer poll_;
     bool started_ = false;
     int quiet_ = 0;
+    int leftOpen_ = 0;  // windows closed unanswered at quit
 };
 
 void StartOutsideSteps()
