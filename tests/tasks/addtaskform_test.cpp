@@ -467,6 +467,50 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
     }
 }
 
+// A new task typed over one of its resource's tasks is refused; the
+// resource had no rate, and the rate typed for the task is not written to
+// it either: a refused add leaves the tables as they were, as python3-dbfread
+// reads them, and the next add with a rate does give the resource its rate.
+TEST_F(TaskEditorWindowTest, ARefusedAddLeavesTheResourcesRateAsItWas)
+{
+    const std::string crews = window.Session().Data().CrewsTable.path();
+    ASSERT_EQ(app::testing::DbfRecords(crews, {"DESC", "RATE"}), "Ann|0.00\n");
+    struct Case {
+        TDateTime start;
+        const char* overlap;  // the box that refuses it, if any
+        const char* rate;     // crews.dbf's then
+    };
+    const Case cases[] = {
+        {Day(7, 10), "Task dates overlap customer Ames\nTask:  Fit units\nResource:  Ann", "0.00"},
+        {Day(11, 8), nullptr, "30.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlap ? "over Fit units" : "on a free day");
+        ShowNewTaskEditor(c.start);
+        ASSERT_TRUE(editor->isVisible());
+        for (const auto& [field, typed] : {std::pair{"TaskDesc", "Tile floor"}, std::pair{"HourlyRate", "30.50"}}) {
+            auto* edit = Find<QLineEdit>(field);
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            for (const char* key = typed; *key; ++key)
+                QTest::keyClick(edit, *key);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        recorder.Boxes.clear();
+        auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for the task editor to close";
+        if (c.overlap) {
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
+        } else {
+            EXPECT_TRUE(recorder.Boxes.empty());
+        }
+        EXPECT_EQ(app::testing::DbfRecords(crews, {"DESC", "RATE"}), std::string("Ann|") + c.rate + "\n");
+    }
+}
+
 // A disk in front of every table the window opens, put there before the
 // window opens any (so that it can fail a write of any of them) and taken
 // away after the window closed them.

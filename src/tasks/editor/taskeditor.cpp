@@ -888,19 +888,6 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     end = ctx_.Calendars.ComputeTaskEnd(CurrentResource(), moved, start, hours_);
     start = moved;
 
-    // A resource without a rate takes the task's. A rate of 0 over a stored
-    // 0 would write the record as it stands (and flush crews.dbf at every
-    // add): only a blank one is written then.
-    db::Table& crews = ctx_.Tables.CrewsTable;
-    if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
-        && crews.fieldByName("RATE").asCurrency() == 0
-        && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
-        crews.edit();
-        crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
-        crews.post();
-        crews.refresh();
-    }
-
     schedule::NewScheduleItem item;
     item.CustomerName = customerName;
     item.JobName = jobName;
@@ -941,6 +928,19 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         ctx_.UI.SetStatusText(1, input.Description + " NOT added");
         ctx_.Tables.ChartsTable.refresh();
         return false;
+    }
+    // A resource without a rate takes the task's, once the task is there: a
+    // refused add writes nothing. A rate of 0 over a stored 0 would write the
+    // record as it stands (and flush crews.dbf at every add): only a blank
+    // one is written then.
+    db::Table& crews = ctx_.Tables.CrewsTable;
+    if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
+        && crews.fieldByName("RATE").asCurrency() == 0
+        && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
+        crews.edit();
+        crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
+        crews.post();
+        crews.refresh();
     }
     if (args_.AddMissingData) {
         const std::string imported = customerName + ":" + input.Description + " imported";
