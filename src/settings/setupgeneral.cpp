@@ -61,8 +61,15 @@ void SetupDialogLogic::WorkCalendarClick()
         return;
     }
     settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
-    if (mode == 1)
-        host_.EnsureResourceCalendars();
+    // A resource left without its record would have its tasks laid on no
+    // calendar, every one of them shrunk to nothing.
+    if (mode == 1 && !host_.EnsureResourceCalendars()) {
+        keepChoice();
+        ui_.ShowMessage("Not every resource's work calendar could be made.\n"
+                        "The work calendar choice is not changed.",
+                        kSettingsErrorCaption, data::MessageIcon::Stop);
+        return;
+    }
     // A choice not stored (its failure said) is not taken here either: the
     // tasks stay on the calendars the stored choice gives.
     if (!WriteRecord(tables_.MyCompany, [mode](db::Table& company) {

@@ -24,8 +24,9 @@ public:
 
     // Balloon help on or off at once.
     virtual void ApplyHelpLevel(int level) = 0;
-    // Gives every resource its calendar record (one per resource mode).
-    virtual void EnsureResourceCalendars() = 0;
+    // Gives every resource its calendar record (one per resource mode). True
+    // when every resource has one then; a write that failed said why.
+    virtual bool EnsureResourceCalendars() = 0;
     // mycomp.dbf was written: the company page, when not in view, reads it again.
     virtual void CompanyRecordChanged() = 0;
     // Every task's start and end on the calendars now in force; the chart

@@ -206,7 +206,11 @@ public:
 class RecordingSetupHost : public SetupHost {
 public:
     void ApplyHelpLevel(int level) override { Calls.push_back("help level " + std::to_string(level)); }
-    void EnsureResourceCalendars() override { Calls.push_back("resource calendars"); }
+    bool EnsureResourceCalendars() override
+    {
+        Calls.push_back("resource calendars");
+        return CalendarsMade;
+    }
     void CompanyRecordChanged() override { Calls.push_back("company record changed"); }
     void RecomputeAllTaskEnds() override { Calls.push_back("recompute task ends"); }
     std::optional<std::string> CalendarModeClash(int mode) override
@@ -215,6 +219,7 @@ public:
         return ModeClash;
     }
     std::optional<std::string> ModeClash;  // what the plan of the mode's re-lay finds
+    bool CalendarsMade = true;             // every resource has its calendar record
     void ShowWorkCalendarMode(int mode) override { Calls.push_back("calendar mode " + std::to_string(mode)); }
     void ApplyReadOnlyAccess(bool readOnly) override { Calls.push_back(readOnly ? "read-only" : "read-write"); }
     void CloseAllTables() override { Calls.push_back("close tables"); }

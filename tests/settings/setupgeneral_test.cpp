@@ -142,6 +142,30 @@ TEST_F(GeneralTest, AWorkCalendarModeThatWouldBookAResourceTwiceIsRefused)
     EXPECT_EQ(ui_.Messages[0].caption, "Tarnwick setup");
 }
 
+// A choice whose calendar records or company record cannot all be written (the failure said by the
+// write) goes back as a refused one does: no task is laid on a calendar a resource lacks, nor on a
+// choice that is not stored.
+TEST_F(GeneralTest, AWorkCalendarModeThatCannotBeWrittenWholeGoesBack)
+{
+    logic_->ShowSetup();
+    host_.CalendarsMade = false;
+    view_.WorkCalendar = 0;
+    logic_->WorkCalendarClick();
+    ASSERT_EQ(settings_.WorkCalendarMode, 0);
+    host_.Calls.clear();
+    view_.WorkCalendar = 1;
+    logic_->WorkCalendarClick();
+    EXPECT_EQ(settings_.WorkCalendarMode, 0);
+    EXPECT_EQ(settings_.LastWorkCalendarMode, 0);
+    EXPECT_EQ(StoredCompanyMode(), 0);
+    EXPECT_EQ(view_.WorkCalendar, 0);
+    EXPECT_EQ(host_.Calls,
+              (std::vector<std::string>{"plan calendar mode 1", "resource calendars", "calendar mode 0"}));
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages[0].text, "Not every resource's work calendar could be made.\n"
+                                    "The work calendar choice is not changed.");
+}
+
 TEST_F(GeneralTest, SaveStoresEditionAndDisplayAndShowsTheCalendarMode)
 {
     logic_->ShowSetup();

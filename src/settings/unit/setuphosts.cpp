@@ -94,11 +94,16 @@ std::vector<std::int32_t> CrewIds(const db::Table& shown)
 }  // namespace
 
 // Showing a resource's calendar appends its record when it has none.
-void SessionSetupHost::EnsureResourceCalendars()
+bool SessionSetupHost::EnsureResourceCalendars()
 {
     Store();
-    for (std::int32_t id : CrewIds(session_.Data().CrewsTable))
+    const std::vector<std::int32_t> crews = CrewIds(session_.Data().CrewsTable);
+    for (std::int32_t id : crews)
         screens_.ShowWorkCalendar(id);
+    const std::vector<std::int32_t> withRecord = CrewIds(session_.Data().CalendarTable);
+    return std::all_of(crews.begin(), crews.end(), [&](std::int32_t id) {
+        return std::find(withRecord.begin(), withRecord.end(), id) != withRecord.end();
+    });
 }
 
 void SessionSetupHost::CompanyRecordChanged()

@@ -83,7 +83,7 @@ public:
     void Store();
 
     void ApplyHelpLevel(int level) override;
-    void EnsureResourceCalendars() override;
+    bool EnsureResourceCalendars() override;
     void CompanyRecordChanged() override;
     void RecomputeAllTaskEnds() override;
     std::optional<std::string> CalendarModeClash(int mode) override;
