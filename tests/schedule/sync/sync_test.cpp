@@ -96,6 +96,35 @@ TEST_F(TwoWorkstations, WhatOneAddsEditsAndRemovesTheOtherPullsExactly)
     EXPECT_FALSE(b->state.TablesBusy);
 }
 
+// What B holds of a task A deleted from the shared table reads as deleted
+// elsewhere (the task editor then keeps B's edit open rather than losing
+// it); a task still shared, one never shared, and any task on a read-only
+// copy do not.
+TEST_F(TwoWorkstations, ATaskDeletedOnTheOtherReadsAsDeletedElsewhereAndNoOtherDoes)
+{
+    AddOnA({101, "Paint hall", 2.1f});
+    AddOnA({102, "Tile kitchen", 2.1f});
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    ASSERT_TRUE(b->sync.PullChartUpdates(false));
+    PutItem(b->ChartsTable5, {103, "Made on B", 1.1f});  // never pushed
+    ASSERT_TRUE(a->IChartsTable.locate("CHARTSID", db::Value(101.0)));
+    a->IChartsTable.deleteRecord();
+
+    const struct {
+        std::int32_t key;
+        bool readOnly;
+        bool deleted;
+    } cases[] = {{101, false, true}, {102, false, false}, {103, false, false}, {101, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.readOnly ? " on a read-only copy" : ""));
+        b->state.ReadOnlyCopy = c.readOnly;
+        EXPECT_EQ(b->sync.DeletedElsewhere(c.key), c.deleted);
+        EXPECT_TRUE(b->ui.Messages.empty());
+    }
+    EXPECT_FALSE(LockInUse(b->AccessTable));
+    EXPECT_EQ(DescOf(b->ChartsTable5, 101), "Paint hall") << "the working copy keeps it";
+}
+
 // A push or pull run inside another busy step leaves that step busy: the
 // scroll handlers and the poll stay idle until the outer step ends.
 // A resource, customer or job renamed on one workstation: its task, in the
