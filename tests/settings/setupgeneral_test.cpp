@@ -147,23 +147,39 @@ TEST_F(GeneralTest, AWorkCalendarModeThatWouldBookAResourceTwiceIsRefused)
 // choice that is not stored.
 TEST_F(GeneralTest, AWorkCalendarModeThatCannotBeWrittenWholeGoesBack)
 {
+    const struct {
+        const char* name;
+        bool calendarsMade;
+        std::vector<std::string> calls;
+        const char* told;  // the start of the one message
+    } cases[] = {
+        {"a calendar record not made", false,
+         {"plan calendar mode 1", "resource calendars", "calendar mode 0"},
+         "Not every resource's work calendar could be made.\nThe work calendar choice is not changed."},
+        {"the company record not written", true,
+         {"plan calendar mode 1", "resource calendars", "calendar mode 0"}, "The setting could not be saved: "},
+    };
     logic_->ShowSetup();
-    host_.CalendarsMade = false;
     view_.WorkCalendar = 0;
     logic_->WorkCalendarClick();
     ASSERT_EQ(settings_.WorkCalendarMode, 0);
-    host_.Calls.clear();
-    view_.WorkCalendar = 1;
-    logic_->WorkCalendarClick();
-    EXPECT_EQ(settings_.WorkCalendarMode, 0);
-    EXPECT_EQ(settings_.LastWorkCalendarMode, 0);
-    EXPECT_EQ(StoredCompanyMode(), 0);
-    EXPECT_EQ(view_.WorkCalendar, 0);
-    EXPECT_EQ(host_.Calls,
-              (std::vector<std::string>{"plan calendar mode 1", "resource calendars", "calendar mode 0"}));
-    ASSERT_EQ(ui_.Messages.size(), 1u);
-    EXPECT_EQ(ui_.Messages[0].text, "Not every resource's work calendar could be made.\n"
-                                    "The work calendar choice is not changed.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.CalendarsMade = c.calendarsMade;
+        if (c.calendarsMade)
+            company_.close();  // its write fails
+        host_.Calls.clear();
+        ui_.Messages.clear();
+        view_.WorkCalendar = 1;
+        logic_->WorkCalendarClick();
+        EXPECT_EQ(settings_.WorkCalendarMode, 0);
+        EXPECT_EQ(settings_.LastWorkCalendarMode, 0);
+        EXPECT_EQ(StoredCompanyMode(), 0);
+        EXPECT_EQ(view_.WorkCalendar, 0);
+        EXPECT_EQ(host_.Calls, c.calls);
+        ASSERT_EQ(ui_.Messages.size(), 1u);
+        EXPECT_EQ(ui_.Messages[0].text.rfind(c.told, 0), 0u) << ui_.Messages[0].text;
+    }
 }
 
 TEST_F(GeneralTest, SaveStoresEditionAndDisplayAndShowsTheCalendarMode)
