@@ -53,10 +53,16 @@ void SetupDialogLogic::EnableAutoBackupClick()
     } else {
         pages_.AutoBackup.SetMediaPanelEnabled(false);
     }
+    if (!WriteRecord(tables_.Params, [automatic](db::Table& params) {
+            params.fieldByName("SF3").setAsBoolean(!automatic);
+        }, true)) {
+        // Not stored (the failure said), not taken either: the next start
+        // would read the stored choice, and the tick shown would mislead.
+        pages_.AutoBackup.SetEnableAutoBackupChecked(!automatic);
+        pages_.AutoBackup.SetMediaPanelEnabled(!automatic);
+        return;
+    }
     settings_.NoAutoBackup = !automatic;
-    WriteRecord(tables_.Params, [automatic](db::Table& params) {
-        params.fieldByName("SF3").setAsBoolean(!automatic);
-    }, true);
     if (!automatic)
         CloseDialog();
 }

@@ -84,6 +84,25 @@ TEST_F(AutoBackupTest, UntickingStoresAndClosesTickingStoresAndStays)
     EXPECT_EQ(view_.Closes, 1);
 }
 
+// A tick whose write fails (said by the write) is not taken: the setting,
+// the box and the media panel stay as they were, and the dialog stays open.
+TEST_F(AutoBackupTest, ATickThatCannotBeStoredIsNotTaken)
+{
+    logic_->ShowSetup();
+    ASSERT_FALSE(settings_.NoAutoBackup);
+    const int closes = view_.Closes;
+    params_.close();  // its write fails
+    view_.AutoBackup = false;
+    logic_->EnableAutoBackupClick();
+    EXPECT_FALSE(settings_.NoAutoBackup);
+    EXPECT_FALSE(StoredFlag("params.dbf", "SF3"));
+    EXPECT_TRUE(view_.AutoBackup);
+    EXPECT_TRUE(view_.MediaEnabled);
+    EXPECT_EQ(view_.Closes, closes);
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_EQ(ui_.Messages[0].text.rfind("The setting could not be saved: ", 0), 0u) << ui_.Messages[0].text;
+}
+
 TEST_F(AutoBackupTest, ChoosingAVolume)
 {
     logic_->ShowSetup();
