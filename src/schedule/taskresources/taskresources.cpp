@@ -246,18 +246,25 @@ void TaskResources::AddResourceToTask()
         return;
 
     const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    // The task follows its primary resource's calendar; a further resource
-    // leaves its dates alone unless it becomes the primary one.
-    if (primary == 0) {
-        MakePrimary(task, resource, resourceName);
-    } else {
-        const double count = NextCount(task);
-        task.edit();
-        ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
-        task.post();
+    bool added = false;
+    {
+        // The task and its assignment row are one write: a task naming a
+        // primary resource without its row is a task no overlap check of
+        // that resource sees.
+        db::WriteBatch batch;
+        // The task follows its primary resource's calendar; a further resource
+        // leaves its dates alone unless it becomes the primary one.
+        if (primary == 0) {
+            MakePrimary(task, resource, resourceName);
+        } else {
+            const double count = NextCount(task);
+            task.edit();
+            ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+            task.post();
+        }
+        added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
+        batch.commit();
     }
-
-    const bool added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
     Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
            WhereItWent(task, oldStart));
     for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})

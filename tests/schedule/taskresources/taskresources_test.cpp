@@ -14,6 +14,7 @@
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/taskresources/taskresources.h"
 #include "workstation.h"
+#include "../../platform/db/failing_fs.h"
 
 using namespace tw;
 using namespace tw::schedule;
@@ -168,6 +169,34 @@ TEST_F(Resources, AddingMakesTheFirstPrimaryAndKeepsTheDatesOfAFurtherOne)
     ws->IChartsTable.refresh();
     ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(5.0)));
     EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 2);
+}
+
+// The assignment row of a task's first resource cannot be written (a full
+// disk under the shared schedule): the add is refused whole, the failure on
+// its way to the user's box; the task does not name a primary resource it
+// has no row for (no overlap check would see the resource's task), nor has
+// its counter raised.
+TEST_F(Resources, AnAddWhoseRowCannotBeWrittenChangesNothing)
+{
+    Task(5, 0, {});
+    Choose(2);
+    // The assignment rows' cursors opened again over the full disk.
+    const auto reopenRows = [&] {
+        for (db::Table* rows : {&ws->ICrewsTable, &ws->ICrewsTable2, &ws->ICrewsTable3}) {
+            rows->close();
+            rows->open();
+        }
+    };
+    db::test::FailingFs fullDisk;
+    fullDisk.diskFullFor = [](const std::string& path) { return path.find("/ICrews.") != std::string::npos; };
+    db::SetFileSystem(&fullDisk);
+    reopenRows();
+    EXPECT_THROW(resources->AddResourceToTask(), db::DbError);
+    db::SetFileSystem(nullptr);
+    reopenRows();
+    EXPECT_EQ(Assigned(5), std::set<std::int32_t>{});
+    EXPECT_EQ(Primary(), 0);
+    EXPECT_FLOAT_EQ(Update(), 1.1f);
 }
 
 TEST_F(Resources, DoubleClickMakesAResourceOfTheGroupPrimary)
