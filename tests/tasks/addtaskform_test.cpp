@@ -431,7 +431,8 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
             EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
             EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Choose a different resource or time");
             const std::string told = recorder.Boxes[1].Text.toStdString();
-            EXPECT_NE(told.find("\"" + desc + "\" was deleted on another workstation"), std::string::npos) << told;
+            EXPECT_NE(told.find("\"" + desc + "\" was deleted on another workstation"), std::string::npos)
+                << told;
             EXPECT_NE(told.find("press Done to keep it as a new task"), std::string::npos) << told;
             EXPECT_EQ(sharedTask(desc), "");
             ASSERT_TRUE(editor->isVisible()) << "the editor keeps the edit";
@@ -456,7 +457,8 @@ TEST_F(TaskEditorWindowTest, AnEditKeptAsANewTaskKeepsEveryCrewOfTheTask)
         std::string listed;
         for (std::int32_t crew : crews)
             listed += (listed.empty() ? "" : ", ") + std::to_string(crew);
-        EXPECT_EQ(shared.substr(bar), std::string("|") + (c.fits ? c.fits : c.length) + "|[" + listed + "]\n");
+        const char* length = c.fits ? c.fits : c.length;
+        EXPECT_EQ(shared.substr(bar), std::string("|") + length + "|[" + listed + "]\n");
         // Our reader finds the same rows.
         std::set<std::int32_t> rows;
         other.ICrewsTable3.refresh();
@@ -488,7 +490,9 @@ TEST_F(TaskEditorWindowTest, ARefusedAddLeavesTheResourcesRateAsItWas)
         SCOPED_TRACE(c.overlap ? "over Fit units" : "on a free day");
         ShowNewTaskEditor(c.start);
         ASSERT_TRUE(editor->isVisible());
-        for (const auto& [field, typed] : {std::pair{"TaskDesc", "Tile floor"}, std::pair{"HourlyRate", "30.50"}}) {
+        const std::pair<const char*, const char*> typing[] = {{"TaskDesc", "Tile floor"},
+                                                              {"HourlyRate", "30.50"}};
+        for (const auto& [field, typed] : typing) {
             auto* edit = Find<QLineEdit>(field);
             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);

@@ -305,19 +305,27 @@ void TaskResources::RemoveResourceFromTask()
             return;
     }
 
-    if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
-        c_.Tables.HeldRows->Drop(chartsId, resource);
-    } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
-        rows.deleteRecord();
-        rows.refresh();
+    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+    const std::string newName = primaryGoes ? ResourceDescription(newPrimary) : std::string();
+    {
+        // The row and the task's new primary resource are one write: a
+        // failed write leaves the task naming the resource whose row it
+        // took away, or the row of one it no longer names, neither.
+        db::WriteBatch batch;
+        if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
+            c_.Tables.HeldRows->Drop(chartsId, resource);
+        } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
+            rows.deleteRecord();
+        }
+        if (primaryGoes)
+            MakePrimary(task, newPrimary, newName);
+        batch.commit();
     }
+    rows.refresh();
     if (c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);
     if (!primaryGoes)
         return;
-    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    const std::string newName = ResourceDescription(newPrimary);
-    MakePrimary(task, newPrimary, newName);
     if (newPrimary != 0) {
         const std::string taskName =
             data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
@@ -360,8 +368,8 @@ void TaskResources::CrewsGridDblClick()
         if (!FreeWhereItLands(selected, task, count == 1 ? current : 0)) {
             changed = false;
         } else {
-            MakePrimary(task, selected, resourceName);
-            task.refresh();
+            // The task and its one row name the same resource in one write.
+            db::WriteBatch batch;
             if (count == 1 && c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId)) {
                 c_.Tables.HeldRows->Reassign(chartsId, selected);
             } else if (count == 1
@@ -370,6 +378,9 @@ void TaskResources::CrewsGridDblClick()
                 c_.Assignments.fieldByName("CREWID").setAsInteger(selected);
                 c_.Assignments.post();
             }
+            MakePrimary(task, selected, resourceName);
+            task.refresh();
+            batch.commit();
         }
     }
 

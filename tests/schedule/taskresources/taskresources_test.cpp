@@ -3,6 +3,7 @@
 // click that makes a resource primary.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,33 +172,46 @@ TEST_F(Resources, AddingMakesTheFirstPrimaryAndKeepsTheDatesOfAFurtherOne)
     EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 2);
 }
 
-// The assignment row of a task's first resource cannot be written (a full
-// disk under the shared schedule): the add is refused whole, the failure on
-// its way to the user's box; the task does not name a primary resource it
-// has no row for (no overlap check would see the resource's task), nor has
-// its counter raised.
-TEST_F(Resources, AnAddWhoseRowCannotBeWrittenChangesNothing)
+// A change of a task's resources whose write fails (a full disk under the
+// files whose path has `part`: a table's journal, or a write batch's) is
+// refused whole, the failure on its way to the user's box: the task and its
+// assignment rows stay as they were, naming the same resources. A task naming
+// a primary resource without its row is one no overlap check of it sees.
+struct FailedChange {
+    const char* name;
+    std::int32_t primary;
+    std::vector<std::int32_t> assigned;
+    std::int32_t chosen;
+    const char* part;
+    void (TaskResources::*change)();
+};
+
+class ResourcesOnAFullDisk : public Resources, public ::testing::WithParamInterface<FailedChange> {};
+
+TEST_P(ResourcesOnAFullDisk, AChangeWhoseWriteFailsChangesNothing)
 {
-    Task(5, 0, {});
-    Choose(2);
-    // The assignment rows' cursors opened again over the full disk.
-    const auto reopenRows = [&] {
-        for (db::Table* rows : {&ws->ICrewsTable, &ws->ICrewsTable2, &ws->ICrewsTable3}) {
-            rows->close();
-            rows->open();
-        }
-    };
+    const FailedChange& c = GetParam();
+    Task(5, c.primary, {});
+    for (std::int32_t crew : c.assigned)
+        adder->AddCrewIndexRow(5, crew, 70);
+    Choose(c.chosen);
     db::test::FailingFs fullDisk;
-    fullDisk.diskFullFor = [](const std::string& path) { return path.find("/ICrews.") != std::string::npos; };
+    fullDisk.diskFullFor = [&c](const std::string& path) { return path.find(c.part) != std::string::npos; };
     db::SetFileSystem(&fullDisk);
-    reopenRows();
-    EXPECT_THROW(resources->AddResourceToTask(), db::DbError);
+    EXPECT_THROW(((*resources).*c.change)(), db::DbError);
     db::SetFileSystem(nullptr);
-    reopenRows();
-    EXPECT_EQ(Assigned(5), std::set<std::int32_t>{});
-    EXPECT_EQ(Primary(), 0);
+    EXPECT_EQ(Assigned(5), std::set<std::int32_t>(c.assigned.begin(), c.assigned.end()));
+    EXPECT_EQ(Primary(), c.primary);
     EXPECT_FLOAT_EQ(Update(), 1.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ResourcesOnAFullDisk,
+    ::testing::Values(
+        FailedChange{"AddingTheFirst", 0, {}, 2, "/ICrews.", &TaskResources::AddResourceToTask},
+        FailedChange{"RemovingThePrimary", 1, {1, 2}, 1, ".twb", &TaskResources::RemoveResourceFromTask},
+        FailedChange{"DoubleClickingAnother", 1, {1}, 2, "/ICrews.", &TaskResources::CrewsGridDblClick}),
+    [](const ::testing::TestParamInfo<FailedChange>& info) { return std::string(info.param.name); });
 
 TEST_F(Resources, DoubleClickMakesAResourceOfTheGroupPrimary)
 {
