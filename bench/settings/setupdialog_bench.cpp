@@ -43,7 +43,7 @@ QApplication& App()
 class QuietHost : public settings::SetupHost {
 public:
     void ApplyHelpLevel(int) override {}
-    void EnsureResourceCalendars() override {}
+    bool EnsureResourceCalendars() override { return true; }
     void CompanyRecordChanged() override {}
     void RecomputeAllTaskEnds() override {}
     std::optional<std::string> CalendarModeClash(int) override { return std::nullopt; }
