@@ -438,8 +438,12 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
     std::vector<std::int32_t> resources{resourceId};
     double ownGroup = -1.0;
     try {
+        // A resource without rows is free, but the task's further resources
+        // are asked about all the same: a record carried over from an older
+        // schedule table, or one whose row was lost, has none for its primary.
         const data::HeldAssignments* held = t.HeldRows;
-        if (!index.HasRows(resourceId) && (held == nullptr || held->ItemsOf(resourceId).empty()))
+        if (taskKey == 0 && !index.HasRows(resourceId)
+            && (held == nullptr || held->ItemsOf(resourceId).empty()))
             return true;
 
         // A chain is known by its DG; DGN is only the task's place in it.

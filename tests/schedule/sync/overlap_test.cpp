@@ -164,6 +164,26 @@ TEST_F(Overlap, FurtherResourcesOfTheTaskCountAndAnOverlapIsReported)
               "Task dates overlap customer Smith\nTask:  Task 1\nResource:  Crew A");
 }
 
+// A stored task whose primary resource has no assignment row anywhere (a
+// record carried over from an older schedule table, a row lost since) still
+// has its further resources checked: each of them could be booked twice.
+TEST_F(Overlap, FurtherResourcesCountWhenThePrimaryHasNoRowsAtAll)
+{
+    Task(5, 2, 11, 0, 12, 0);  // resource 2 is busy 11:00-12:00
+    // Task 60 of resource 3, with no row for resource 3, and resource 2 added to it.
+    ws->ChartsTable5.append();
+    ws->ChartsTable5.fieldByName("CHARTSID").setAsInteger(60);
+    ws->ChartsTable5.fieldByName("CREWID").setAsInteger(3);
+    ws->ChartsTable5.fieldByName("SD").setAsFloat(Day(kMonday, 8, 0));
+    ws->ChartsTable5.fieldByName("ED").setAsFloat(Day(kMonday, 10, 0));
+    ws->ChartsTable5.post();
+    Assign(60, 2);
+    const int M = kMonday;
+    ExpectAnswers(*ws, {{"onto the further resource's task", 3, M, 10, 0, M, 11, 30, 60, false},
+                        {"touching it", 3, M, 10, 0, M, 11, 0, 60, true},
+                        {"a new task of the primary", 3, M, 10, 0, M, 11, 30, 0, true}});
+}
+
 TEST_F(Overlap, EdgesOfASpanAcrossADayBreakAndRowsThatNoLongerCount)
 {
     Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
