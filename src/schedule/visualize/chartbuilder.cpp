@@ -1036,15 +1036,19 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId) || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
-        ctx_.UI.SetStatusText(2, "Resource conflict");
+        ctx_.UI.SetStatusText(2, kResourceConflict);
         ctx_.UI.RepaintStatus();
         return 0;
     }
     LocateBarRecord(ctx_, t, bar);
     // A task with no working hours would collapse at the next write-back:
-    // leave the record as it is and let the caller put the bar back.
-    if (hours <= 0)
+    // leave the record as it is and let the caller put the bar back, saying
+    // why as the refusal above does.
+    if (hours <= 0) {
+        ctx_.UI.SetStatusText(2, kNoWorkingHours);
+        ctx_.UI.RepaintStatus();
         return 0;
+    }
     if (!dates_.SetAllocationTimes(bar, true, start, end)) {
         dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
         return hours;

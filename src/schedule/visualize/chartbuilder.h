@@ -26,6 +26,10 @@ inline constexpr TColor kGroupFirstColour = 0x0000FF;
 inline constexpr TColor kGroupDependentColour = 0xD6BDB3;
 inline constexpr int kSortByDependentGroup = 6;
 
+// What the status bar says of a gesture on a bar that is refused and put back.
+inline constexpr const char* kResourceConflict = "Resource conflict";
+inline constexpr const char* kNoWorkingHours = "No working hours in that time";
+
 class ChartBuilder {
 public:
     ChartBuilder(VisualizeContext& ctx, ChartDates& dates) : ctx_(ctx), dates_(dates) {}

@@ -22,8 +22,6 @@ namespace {
 using chart::TResourceAllocationChart;
 using visualize::TChart;
 
-constexpr const char* kResourceConflict = "Resource conflict";
-
 // The chart may move bars only on a copy that may change data. Its scroll
 // bar shows only when there are more rows than fit: an empty chart has
 // nothing to scroll.
@@ -303,7 +301,7 @@ void TVisualizePage::ConnectChart()
         // The chart reports the release of every move as a click too; the
         // click's task times must not hide why the move was refused.
         if (bar == refusedMove_) {
-            userInterface_->SetStatusText(2, kResourceConflict);
+            userInterface_->SetStatusText(2, refusal_);
             userInterface_->RepaintStatus();
         }
         refusedMove_ = nullptr;
@@ -345,8 +343,13 @@ void TVisualizePage::ConnectChart()
     };
     rac->OnAllocationDragEnd = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {
         Run([&] { page_->Handlers.RACAllocationDragEnd(bar); });
-        if (page_ && userInterface_->StatusText(2) == kResourceConflict)
+        if (!page_)
+            return;
+        const std::string said = userInterface_->StatusText(2);
+        if (said == visualize::kResourceConflict || said == visualize::kNoWorkingHours) {
             refusedMove_ = bar;
+            refusal_ = said;
+        }
     };
     rac->OnDragPlotEnd = [this](TChart*) { Run([&] { page_->Dates.RACDragPlotEnd(); }); };
     rac->OnDateRangeChange = [this](TChart*) {

@@ -137,8 +137,9 @@ private:
     QElapsedTimer elapsed_;
     std::function<std::int64_t()> clock_;
     VisualizePageHost* host_ = nullptr;
-    // The bar whose move was just refused for a resource conflict.
+    // The bar whose move was just refused, and the status text that says why.
     const chart::TResourceAllocation* refusedMove_ = nullptr;
+    std::string refusal_;
 };
 
 }  // namespace tw::app

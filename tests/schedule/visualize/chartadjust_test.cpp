@@ -122,6 +122,7 @@ TEST_F(NudgeTest, StretchingIntoTimeWithoutWorkingHoursPutsTheBarBackAndKeepsThe
     EXPECT_FLOAT_EQ(static_cast<float>(Read(1, "HOURS")), 2);
     EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
     EXPECT_FALSE(state.NudgePending);
+    EXPECT_EQ(ui.Status[2], "No working hours in that time");
 }
 
 TEST_F(NudgeTest, NothingIsNudgedInDependencySetupOrOnAReadOnlyCopyOrWithoutASelection)

@@ -395,6 +395,28 @@ TEST_F(VisualizePageTest, AMoveOntoAnotherTaskOfTheResourceIsRefused)
     EXPECT_NEAR(Shared(clearSite, "SD"), Day(8, 14, 30), 1e-6);
 }
 
+// A task that lies outside its crew's working time (the calendar changed
+// under it) cannot be stretched: no working hours would be left to it. The
+// key that does nothing says so, as a refused move says "Resource conflict".
+TEST_F(VisualizePageTest, AStretchIntoTimeWithoutWorkingHoursSaysWhyItIsRefused)
+{
+    UseACalendarPerResource();
+    AddResourceCalendar(901, static_cast<std::int32_t>(Working(fitUnits, "CREWID")), 13, 0, 17, 0);
+    QTest::mouseClick(rac, Qt::LeftButton, {}, At(fitUnits, Day(7, 10, 30)));
+    ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(fitUnits));
+
+    auto* longer = Find<QWidget>("IncreSchedule");
+    longer->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(longer, Qt::Key_Space);
+    EXPECT_NEAR(BarOf(fitUnits)->EndAt(), Day(7, 11), 1e-6);
+    EXPECT_NEAR(Working(fitUnits, "ED"), Day(7, 11), 1e-6);
+    EXPECT_FLOAT_EQ(static_cast<float>(Working(fitUnits, "HOURS")), 1);
+    EXPECT_EQ(window.StatusText(2), "No working hours in that time");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusBar()->Notice().contains("No working hours in that time"); }, 5000))
+        << "the refusal announced; the notice says " << window.StatusBar()->Notice().toStdString();
+}
+
 TEST_F(VisualizePageTest, TheSortChoiceReordersTheRows)
 {
     Find<controls::TFcRadioButton>("ChartSortBy1")->SetChecked(true);
