@@ -193,6 +193,14 @@ void ChartHandlers::EditTask()
     ctx_.Pages.ShowTaskEditor(status);
 }
 
+void ChartHandlers::KeepPickedBar()
+{
+    editedBar_.reset();
+    const auto link = ctx_.Chart.BarLinks.find(ctx_.Chart.SelectedBar);
+    if (ctx_.Chart.SelectedBar != nullptr && link != ctx_.Chart.BarLinks.end())
+        editedBar_ = link->second;
+}
+
 TResourceAllocation* ChartHandlers::TakeEditedBar()
 {
     const std::optional<ChartState::BarLink> edited = std::exchange(editedBar_, std::nullopt);
@@ -280,6 +288,8 @@ void ChartHandlers::EditChartButtonClick()
 {
     if (ctx_.State.DependencySetupMode || ctx_.State.ReadOnlyCopy)
         return;
+    // The list's close builds the chart again; the user comes back to the bar.
+    KeepPickedBar();
     builder_.SaveAndClearAllocations(true);
     ctx_.Pages.OpenTaskListEditor();
 }

@@ -49,9 +49,12 @@ public:
     // Opens the task editor for the current record of ChartsTable3.
     void EditTask();
     // The bar the editor was last opened from by a double click or Return,
-    // found again on the chart built since (the build makes new bars), or
-    // null; asked once when the editor closes.
+    // or the bar picked when another window was opened over the chart (the
+    // task list, Insert time, Remove time), found again on the chart built
+    // since (the build makes new bars), or null; asked once when that window
+    // closes.
     TResourceAllocation* TakeEditedBar();
+    void KeepPickedBar();
 
     // The heading caption of a row, nullptr when the row is no heading row.
     const std::string* HeadingCaption(const TRACResource* row) const;

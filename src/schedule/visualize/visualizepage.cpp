@@ -430,6 +430,12 @@ void TVisualizePage::ReturnToEditedBar()
     RAC()->setFocus(Qt::OtherFocusReason);
 }
 
+void TVisualizePage::KeepPickedBar()
+{
+    if (page_)
+        page_->Handlers.KeepPickedBar();
+}
+
 void TVisualizePage::SaveAndClearAllocations(bool recompute)
 {
     Run([&] { page_->Builder.SaveAndClearAllocations(recompute); });

@@ -81,6 +81,10 @@ public:
     // The editor opened from a bar closed: the focus goes back to the chart
     // on that bar, current and framed, so that Return opens it again.
     void ReturnToEditedBar();
+    // A window opened over the chart that builds it again when it closes
+    // (the task list, Insert time, Remove time) brings the user back to the
+    // bar picked now, as the editor does.
+    void KeepPickedBar();
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();

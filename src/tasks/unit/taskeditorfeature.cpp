@@ -145,6 +145,10 @@ void TaskEditorFeature::OpenEditChart()
             static_cast<tasks::EditChartHost&>(*this), context_.UI,
             tasks::EditChartPlace{&layout.EditChartLeft, &layout.EditChartTop, &layout.EditChartWidth,
                                   &layout.EditChartHeight});
+        // Opened from the chart, whose bars its close builds again: the
+        // focus goes back to the bar picked when it opened.
+        QObject::connect(editChart_.get(), &QDialog::finished, &context_.Window,
+                         [this] { chart_.ReturnToEditedBar(); });
     }
     editChart_->Open(s.State.HelpLevel);
 }

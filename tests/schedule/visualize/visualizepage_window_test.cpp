@@ -11,6 +11,7 @@
 #include "chart/resourceallocationchart.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "platform/datetime/localetexts.h"
 #include "chartrows.h"
@@ -415,6 +416,67 @@ TEST_F(VisualizePageTest, AStretchIntoTimeWithoutWorkingHoursSaysWhyItIsRefused)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusBar()->Notice().contains("No working hours in that time"); }, 5000))
         << "the refusal announced; the notice says " << window.StatusBar()->Notice().toStdString();
+}
+
+// A window opened over the chart that builds it again when it closes leaves
+// the keyboard user where they were: the bar picked before it opened is
+// picked again, and the focus is on it.
+TEST_F(VisualizePageTest, AWindowThatBuildsTheChartAgainLeavesThePickedBarPicked)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    // Two hours from 12:00 on Monday, for every resource.
+    const auto twoHoursAtNoon = [](tasks::TInsertSlot* dialog) {
+        dialog->Controls.Units[timeblocks::kSlotHours]->SetChecked(true);
+        dialog->Controls.UpDown2->setValue(2);
+        dialog->Controls.AllResources->SetChecked(true);
+        dialog->Controls.SlotStartDate->setDate(QDate(2026, 12, 7));
+        dialog->Controls.SlotStartTime->setTime(QTime(12, 0));
+        dialog->findChild<controls::TFcBitBtn*>("Ok")->Click();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;  // opens the window over the chart and closes it
+    };
+    const Case cases[] = {
+        {"the task list, closed by Done",
+         [&] {
+             QWidget* button = Find<QWidget>("EditChartButton");
+             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+             tasks::TEditChart* list = nullptr;
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* found = qobject_cast<tasks::TEditChart*>(w); found && found->isVisible())
+                     list = found;
+             ASSERT_NE(list, nullptr) << "the task list opened";
+             QWidget* done = list->findChild<QWidget*>("Done");
+             QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+         }},
+        {"Insert time",
+         [&] {
+             QTimer::singleShot(0, [&] { twoHoursAtNoon(window.Features().TimeBlocks->InsertSlot()); });
+             QWidget* button = Find<QWidget>("InsertSpace");
+             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+         }},
+        {"Remove time, taking the inserted time back",
+         [&] {
+             QWidget* button = Find<QWidget>("RemoveSpace");
+             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(rac, Qt::LeftButton, {}, At(paintWalls, BarOf(paintWalls)->StartAt() + 0.01));
+        ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(paintWalls));
+        c.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(BarOf(paintWalls), nullptr);
+        EXPECT_EQ(page->Logic().Chart.SelectedBar, BarOf(paintWalls));
+        EXPECT_EQ(page->Logic().Chart.HighlightedBar, BarOf(paintWalls));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rac->hasFocus(); }, 5000))
+            << "the focus back on the chart, not on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    }
 }
 
 TEST_F(VisualizePageTest, TheSortChoiceReordersTheRows)

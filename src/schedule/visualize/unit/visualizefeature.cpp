@@ -57,8 +57,17 @@ VisualizeFeature::VisualizeFeature(const FeatureContext& context, CalendarPages&
     containerLayout->addWidget(page_);
     QObject::connect(page_->RefreshChart(), &controls::TFcControl::clicked, page_, [this] { Run(refresh_); });
     QObject::connect(page_->PrintPreviewButton(), &controls::TFcControl::clicked, page_, [this] { Run(print_); });
-    QObject::connect(page_->InsertSpace(), &controls::TFcControl::clicked, page_, [this] { Run(insertTime_); });
-    QObject::connect(page_->RemoveSpace(), &controls::TFcControl::clicked, page_, [this] { Run(removeTime_); });
+    // Their dialogs are modal; what they change is drawn by the time they return.
+    QObject::connect(page_->InsertSpace(), &controls::TFcControl::clicked, page_, [this] {
+        page_->KeepPickedBar();
+        Run(insertTime_);
+        page_->ReturnToEditedBar();
+    });
+    QObject::connect(page_->RemoveSpace(), &controls::TFcControl::clicked, page_, [this] {
+        page_->KeepPickedBar();
+        Run(removeTime_);
+        page_->ReturnToEditedBar();
+    });
     QObject::connect(page_, &TVisualizePage::ChartSortByClicked, page_, [this](int choice) {
         context_.Session.Chart.ChartSortBy = choice;
         Run(sortChosen_);
