@@ -102,22 +102,22 @@ Band TPrintAltChartReport::Header() const
         const QString text1 = QString::fromStdString(schedule::ChartDateLabelText(d1, span));
         if (timeLeftEnd < left1) {
             band.AutoLabel(m, QStringLiteral("Date1"), left1, 120, text1);
-            band.AutoLabel(m, QStringLiteral("Date1Tick"), left1, 136, kTick);
+            band.AutoLabel(m, QStringLiteral("Date1Tick"), left1, 136, kTick).Mark = true;
         }
         const double left2 = BarX(d2) + barLeft_;
         const QString text2 = QString::fromStdString(schedule::ChartDateLabelText(d2, span));
         if (left2 + std::ceil(m.Width(text2, {})) < timeRightLeft) {
             band.AutoLabel(m, QStringLiteral("Date2"), left2, 120, text2);
-            band.AutoLabel(m, QStringLiteral("Date2Tick"), left2, 136, kTick);
+            band.AutoLabel(m, QStringLiteral("Date2Tick"), left2, 136, kTick).Mark = true;
         }
     }
     double tickLeft = barLeft_;
     for (int k = 1; k <= kMaxTicks && k <= tickCount_; ++k) {
         if (k >= 2)
             tickLeft += tickSpacing_;
-        band.AutoLabel(m, QStringLiteral("T%1").arg(k), tickLeft, 156, kTick);
+        band.AutoLabel(m, QStringLiteral("T%1").arg(k), tickLeft, 156, kTick).Mark = true;
     }
-    band.AutoLabel(m, QStringLiteral("TE"), axisRight, 156, kTick);
+    band.AutoLabel(m, QStringLiteral("TE"), axisRight, 156, kTick).Mark = true;
     const QString status = QStringLiteral("Status");
     const double statusWidth = std::ceil(m.Width(status, {}));
     band.Label(m, QStringLiteral("StatusHeader"), width_ - statusWidth, 128, statusWidth, 17, status, {},

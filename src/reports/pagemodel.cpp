@@ -18,7 +18,7 @@ QString ReadingText(const ReportPage& page)
 {
     std::vector<const PageItem*> texts;
     for (const PageItem& item : page.Items)
-        if (item.Kind == ItemKind::Text && !item.Text.trimmed().isEmpty())
+        if (item.Kind == ItemKind::Text && !item.Mark && !item.Text.trimmed().isEmpty())
             texts.push_back(&item);
     std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) {
         return a->Rect.top() < b->Rect.top();

@@ -37,6 +37,7 @@ struct PageItem {
     int Align = Qt::AlignLeft | Qt::AlignTop;
     bool Wrap = false;
     bool Opaque = false;  // a white background under the text
+    bool Mark = false;    // a glyph that only draws (an axis tick): painted, never read out
     QColor Fill = {};     // rectangles: the brush
     QColor Pen = Qt::black;
     double PenWidth = 1;
@@ -58,7 +59,7 @@ struct ReportPage {
 
 // The page's texts as a screen reader reads them out of the preview: line by
 // line from the top, each line's texts from the left. Texts whose heights
-// overlap stand on one line.
+// overlap stand on one line. Marks are left out.
 QString ReadingText(const ReportPage& page);
 
 // Paper and orientation from a page format code: 0 and 1 Letter, 2 and 3

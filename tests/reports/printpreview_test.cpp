@@ -620,3 +620,37 @@ TEST_F(PrintDialogs, AScreenReaderReadsThePreviewsPagesOneAfterTheOther)
 }
 
 }  // namespace
+
+namespace {
+
+// What a reader hears of a page is its words: the tick marks of the bar
+// chart's time axis are drawn with a glyph, and are left out of the text.
+TEST_F(PrintDialogs, AScreenReaderHearsTheBarChartsWordsWithoutItsTickMarks)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    QString heard;
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.activateWindow();
+        QWidget* focused = nullptr;
+        for (int i = 0; i < 12 && !qobject_cast<QAbstractScrollArea*>(focused); ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Tab);
+            focused = QApplication::focusWidget();
+        }
+        ASSERT_NE(qobject_cast<QAbstractScrollArea*>(focused), nullptr) << "Tab never reached the pages";
+        heard = QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Description);
+        preview.close();
+    };
+    auto* bars = Child<controls::TFcRadioButton>(dialog, "AnnotatedBarChartItem");
+    QTest::mouseClick(bars, Qt::LeftButton, {}, bars->rect().center());
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    for (const char* words : {"Customer : Job", "Tiles", "Status"})
+        EXPECT_TRUE(heard.contains(QLatin1String(words))) << words << " in " << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QLatin1Char('|'))) << heard.toStdString();
+}
+
+}  // namespace
