@@ -33,8 +33,13 @@ QImage MakeBitmap(int width, int height, TColor fill)
 
 namespace {
 
-// Pixels of the largest picture kept idle between paints (a large control's).
-constexpr std::size_t kKeptPictureLimit = 640 * 480;
+// Pixels of the largest picture kept idle between paints (a large control's),
+// 300 KB. The kept picture is resident for the whole run, and while a dialog
+// is first painted it sits beside the dialog's own window picture and the
+// pictures of the dialog's nested paints, the moment of the run's peak
+// memory: at 640 x 480 the pictures of that moment came to 1.6 MB. Larger
+// controls are painted in more, narrower bands instead.
+constexpr std::size_t kKeptPictureLimit = 320 * 240;
 // Pixels of a band of a larger control's paint.
 constexpr std::size_t kBandPictureLimit = kKeptPictureLimit / 2;
 

@@ -346,9 +346,9 @@ TEST_F(ControlBase, ATransparentChildShowsItsParentWhileTheParentPaintsOnlyTheCh
 }
 
 // Paint after paint takes its pictures anew (bands of a large control, a
-// parent's rows behind a transparent child, a kept picture of a megabyte or
-// more that is mapped on its own and grows with its control): each is given
-// back, and the last paint shows what one picture of the whole holds.
+// parent's rows behind a transparent child, a kept picture that grows with
+// its control): each is given back, and the last paint shows what one
+// picture of the whole holds.
 TEST_F(ControlBase, PicturesOfPaintAfterPaintAreGivenBack)
 {
     SetVisualStylesEnabled(false);
@@ -359,13 +359,13 @@ TEST_F(ControlBase, PicturesOfPaintAfterPaintAreGivenBack)
     child->setGeometry(400, 390, 300, 60);
     child->SetTransparent(true);
     LargeDrawing kept;
-    kept.resize(560, 470);
-    ASSERT_EQ(PaintBandRows(560, 480), 480) << "one kept picture";
+    kept.resize(260, 230);
+    ASSERT_EQ(PaintBandRows(300, 240), 240) << "one kept picture";
     const auto paint = [&](int i) {
         large.resize(1301 - i % 2, 777);
         (void)large.grab();
         (void)child->RenderImage();
-        kept.resize(560 + i % 2 * 40, 470 + i % 2 * 10);
+        kept.resize(260 + i % 2 * 40, 230 + i % 2 * 10);
         (void)kept.grab();
     };
     // The first paints fill the font and style caches, kept for the run.
@@ -379,7 +379,7 @@ TEST_F(ControlBase, PicturesOfPaintAfterPaintAreGivenBack)
     EXPECT_LT(MappedBytes() - before, 10 * bandBytes) << "sixty paints' pictures are given back";
 
     large.resize(1301, 777);
-    kept.resize(600, 480);
+    kept.resize(300, 240);
     for (LargeDrawing* control : {&large, &kept}) {
         const QImage whole = control->RenderImage();
         const QImage shown = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
