@@ -16,6 +16,8 @@
 #include <QPainterPath>
 #include <QTableView>
 
+#include <array>
+
 namespace tw::controls {
 
 namespace {
@@ -250,7 +252,9 @@ void TFcDBNavigator::ImageListChange()
         UpdateImage(i, imageIndexes_.GetImageIndex(i));
 }
 
-QImage TFcDBNavigator::BuiltInGlyph(TNavigateBtn button)
+namespace {
+
+QImage DrawBuiltInGlyph(TNavigateBtn button)
 {
     QImage glyph(2 * kCell, kCell, QImage::Format_RGB32);
     glyph.fill(kFuchsia);
@@ -265,6 +269,26 @@ QImage TFcDBNavigator::BuiltInGlyph(TNavigateBtn button)
     p.drawImage(0, 0, shape);
     DrawDisabled(p, shape, kCell);
     return glyph;
+}
+
+}  // namespace
+
+QImage TFcDBNavigator::BuiltInGlyph(TNavigateBtn button)
+{
+    // Every navigator shows the same glyphs: each is drawn once for the
+    // system colours in use and shared. A picture painted on keeps its
+    // painter's engine for as long as it lives, some kilobytes more than
+    // its pixels: the copy kept has none. Drawn on the GUI thread only.
+    struct Drawn {
+        QImage glyph;
+        TColor highlight = clNone, shadow = clNone;
+    };
+    static std::array<Drawn, kNavigateButtonCount> drawn;
+    Drawn& kept = drawn.at(static_cast<std::size_t>(button));
+    const TColor highlight = ColorToRGB(clBtnHighlight), shadow = ColorToRGB(clBtnShadow);
+    if (kept.glyph.isNull() || kept.highlight != highlight || kept.shadow != shadow)
+        kept = {DrawBuiltInGlyph(button).copy(), highlight, shadow};
+    return kept.glyph;
 }
 
 void TFcDBNavigator::UpdateImage(int button, int index)

@@ -244,6 +244,25 @@ TEST_F(Navigator, GlyphsAreItsOwnOrMadeFromTheImageList)
     EXPECT_EQ(nav->Glyph(nbNext), TFcDBNavigator::BuiltInGlyph(nbNext));
 }
 
+// The built-in glyphs are drawn once and shared by every navigator, and are
+// drawn again when the system colours they are embossed in change.
+TEST_F(Navigator, BuiltInGlyphsAreSharedAndFollowTheSystemColours)
+{
+    TFcDBNavigator other(&host);
+    EXPECT_EQ(other.Glyph(nbNext).cacheKey(), nav->Glyph(nbNext).cacheKey()) << "one picture for both";
+    const QImage classic = TFcDBNavigator::BuiltInGlyph(nbNext);
+
+    SystemColorTable changed = ClassicSystemColors();
+    changed[static_cast<std::size_t>(clBtnShadow & 0xFF)] = RGB(200, 0, 0);
+    SetSystemColors(changed);
+    const QImage red = TFcDBNavigator::BuiltInGlyph(nbNext);
+    TFcDBNavigator later(&host);
+    SetSystemColors(ClassicSystemColors());
+    EXPECT_NE(red, classic) << "the disabled cell is embossed in the new shadow colour";
+    EXPECT_EQ(later.Glyph(nbNext), red) << "a navigator made then shows it";
+    EXPECT_EQ(TFcDBNavigator::BuiltInGlyph(nbNext), classic) << "and the classic colours bring the old one back";
+}
+
 TEST_F(Navigator, ButtonsArePushButtonsNamedByKindDescribedByHint)
 {
     ShowHost();
