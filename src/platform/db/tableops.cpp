@@ -647,9 +647,13 @@ void CopyTableFiles(const std::string& srcFolder, const std::string& srcName, co
             temps.push_back(tmp);
             auto out = Fs().open(tmp, OpenMode::CreateNew);
             std::uint64_t off = 0, size = from.size();
-            // Pieces of up to 1 MB; a small file takes a buffer of its own size.
+            // Pieces of up to 256 KB; a small file takes a buffer of its own
+            // size. The backup at the program's close copies every table
+            // while the whole run is still resident: a piece of a megabyte
+            // was the largest block of that moment, and a quarter of it
+            // takes only a few more reads and writes.
             std::vector<std::uint8_t> buf(
-                static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, std::uint64_t(1) << 20)));
+                static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, std::uint64_t(256) << 10)));
             while (off < size) {
                 std::size_t n =
                     from.readAt(off, buf.data(),
