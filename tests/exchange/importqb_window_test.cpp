@@ -3,12 +3,14 @@
 // button opens the window, and a listed job reaches the schedule.
 #include <QAbstractItemView>
 #include <QDateTimeEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -193,6 +195,45 @@ for folder, name in ((sys.argv[1], 'charts.dbf'), (sys.argv[2], 'icharts.dbf')):
         + window.Session().State.ScheduleFolder + "' 2>&1";
     EXPECT_EQ(tw::testing::CommandOutput(cmd), "charts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n"
                     "icharts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n");
+    importWindow->close();
+}
+
+// The resources grid of the page behind the window shows the employees
+// the import made resources of while the window stays open, and the work
+// calendar page's resource list has them too.
+TEST_F(ImportQBWindowTest, ImportedEmployeesShowInTheResourcesGridBehindTheWindow)
+{
+    TQueryPage* page = window.Features().Query->Page();
+    QTableView* crews = page->CrewsGrid();
+    const auto names = [crews] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < crews->model()->rowCount(); ++row)
+            texts.push_back(crews->model()->index(row, 0).data().toString().toStdString());
+        return texts;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_EQ(std::count(before.begin(), before.end(), "Dana Reed"), 0);
+    testing::PressButton(page->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    ASSERT_TRUE(importWindow->isVisible());
+    Ui::TImportQB& ui = importWindow->Controls();
+    testing::PressButton(ui.ImportEmployees);
+    ASSERT_TRUE(ui.StatusBar->PanelText(0).endsWith(u" employees from QuickBooks added to Tarnwick resource list"))
+        << ui.StatusBar->PanelText(0).toStdString();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(importWindow->isVisible());
+    // Every resource the table holds now, the new ones among them, is a row of the grid.
+    std::vector<std::string> stored;
+    db::Table& table = window.Session().Data().CrewsTable4;
+    table.refresh();
+    for (table.first(); !table.eof(); table.next())
+        stored.push_back(table.fieldByName("DESC").asString());
+    ASSERT_GT(stored.size(), before.size());
+    std::vector<std::string> shown = names();
+    std::sort(stored.begin(), stored.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, stored);
     importWindow->close();
 }
 

@@ -50,16 +50,22 @@ QueryFeature::~QueryFeature()
 
 // Customers or jobs changed: the grids read their tables again and the query
 // runs on them, before the chart is built on it; changed tasks show in the
-// tasks grid after the chart's build.
+// tasks grid after the chart's build. Changed resources show in the resources
+// grid at once: the window that changed them (the employee import) stays open
+// over the page, and the grid reads its rows only when told.
 void QueryFeature::ScheduleChanged(data::ScheduleChanges changes)
 {
     using enum data::ScheduleChange;
+    data::TEstimateData& d = context_.Session.Data();
+    if (changes.Has(Resources))
+        d.CrewsTable.refresh();
     if (changes.Has(Customers) || changes.Has(Jobs)) {
-        data::TEstimateData& d = context_.Session.Data();
         d.CustomersTable.refresh();
         d.JobsTable.refresh();
         page_->ApplyCustomerQuery();
-        page_->UpdateSelectControls();
+        page_->UpdateSelectControls();  // shows every grid
+    } else if (changes.Has(Resources)) {
+        page_->ShowControls();
     }
 }
 
