@@ -2,6 +2,7 @@
 // program, against the sample company that the registry's link names: the
 // button opens the window, and a listed job reaches the schedule.
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "query/querypage.h"
 #include "schedule/visualize/unit/visualizefeature.h"
 #include "schedule/visualize/visualizepage.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "exchange/importqbform.h"
 #include "exchange/jobrowlist.h"
@@ -213,14 +215,22 @@ TEST_F(ImportQBWindowTest, ImportedEmployeesShowInTheResourcesGridBehindTheWindo
     };
     const std::vector<std::string> before = names();
     ASSERT_EQ(std::count(before.begin(), before.end(), "Dana Reed"), 0);
+    // A work calendar for each resource: the work calendar page lists them.
+    window.Session().State.WorkCalendarMode = 1;
+    window.Features().Calendar->Refresh();
+    auto* calendars =
+        window.Features().Calendar->Page()->findChild<QComboBox*>(QStringLiteral("ResourceList"));
+    ASSERT_NE(calendars, nullptr);
+    const QString chosen = calendars->currentText();
     testing::PressButton(page->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
     exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
     ASSERT_NE(importWindow, nullptr);
     ASSERT_TRUE(importWindow->isVisible());
     Ui::TImportQB& ui = importWindow->Controls();
     testing::PressButton(ui.ImportEmployees);
-    ASSERT_TRUE(ui.StatusBar->PanelText(0).endsWith(u" employees from QuickBooks added to Tarnwick resource list"))
-        << ui.StatusBar->PanelText(0).toStdString();
+    const QString status = ui.StatusBar->PanelText(0);
+    ASSERT_TRUE(status.endsWith(u" employees from QuickBooks added to Tarnwick resource list"))
+        << status.toStdString();
     QCoreApplication::processEvents();
     ASSERT_TRUE(importWindow->isVisible());
     // Every resource the table holds now, the new ones among them, is a row of the grid.
@@ -234,6 +244,12 @@ TEST_F(ImportQBWindowTest, ImportedEmployeesShowInTheResourcesGridBehindTheWindo
     std::sort(stored.begin(), stored.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, stored);
+    std::vector<std::string> listed;
+    for (int i = 0; i < calendars->count(); ++i)
+        listed.push_back(calendars->itemText(i).toStdString());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, stored);
+    EXPECT_EQ(calendars->currentText(), chosen);
     importWindow->close();
 }
 

@@ -210,6 +210,19 @@ void TWorkCalendarPage::FillCalendarResourceList(bool allResources)
     });
 }
 
+void TWorkCalendarPage::ResourcesChanged()
+{
+    if (!tab_ || !state_ || state_->WorkCalendarMode == 0)
+        return;
+    const std::vector<std::int32_t>& ids = tab_->CalendarResourceIds();
+    const int index = ui->ResourceList->ItemIndex();
+    const double chosen = index >= 0 && index < static_cast<int>(ids.size())
+        ? ids[static_cast<std::size_t>(index)]
+        : state_->CurrentResourceId;
+    FillCalendarResourceList(false);
+    SelectCalendarResource(chosen);
+}
+
 void TWorkCalendarPage::SelectCalendarResource(double resourceId)
 {
     if (!tab_)

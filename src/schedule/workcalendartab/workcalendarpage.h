@@ -43,6 +43,9 @@ public:
     // What the main window and the other tabs call.
     void LoadHolidays();
     void FillCalendarResourceList(bool allResources);
+    // Resources were added or renamed: the list of calendars, one a resource,
+    // lists them and keeps the resource chosen.
+    void ResourcesChanged();
     void SelectCalendarResource(double resourceId);
     void ShowWorkCalendar(double resourceId);
     void UpdateCalendarPanels();

@@ -11,6 +11,12 @@ WorkCalendarFeature::WorkCalendarFeature(const FeatureContext& context, QWidget*
       page_(new TWorkCalendarPage(area))
 {
     areaLayout->addWidget(page_);
+    // The employee import adds resources with its window open over the page.
+    changes_ = context_.Session.Changes.Subscribe(data::NoticeStage::Calendar,
+                                                  [this](data::ScheduleChanges c) {
+                                                      if (c.Has(data::ScheduleChange::Resources))
+                                                          page_->ResourcesChanged();
+                                                  });
 }
 
 // The page works on the session's tables; it goes before them.

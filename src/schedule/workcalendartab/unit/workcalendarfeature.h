@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "data/services/schedulenotice.h"
 #include "session/featurecontext.h"
 #include "session/units/workcalendarunit.h"
 #include "schedule/workcalendartab/workcalendartab.h"
@@ -44,6 +45,7 @@ public:
 private:
     FeatureContext context_;
     TWorkCalendarPage* page_ = nullptr;
+    data::ScheduleNotice::Subscription changes_;
 };
 
 }  // namespace tw::app
