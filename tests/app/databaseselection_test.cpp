@@ -550,13 +550,30 @@ public:
     bool IsRemovable(const QString&) const override { return false; }
 };
 
+// The drives of a mount table (its lines as /proc/mounts has them) while it lives.
+struct ScopedMounts {
+    explicit ScopedMounts(const QString& mounts)
+    {
+        controls::shell::SetDriveTableSource(
+            [mounts] { return controls::shell::DriveTable::Parse(mounts, NoProbe()); });
+        controls::shell::FlushDriveInfoCache();
+    }
+    ~ScopedMounts()
+    {
+        controls::shell::SetDriveTableSource({});
+        controls::shell::FlushDriveInfoCache();
+    }
+};
+
 // The dialog opens on the Create page with the home folder chosen in its
 // tree: a click on it, a key and a click into "Choose database name:" once
 // renamed the home folder. Nothing is renamed by a click; F2 asks first and
 // never touches the home folder, the schedule's folder, a database name's
 // folder or a folder above them.
 struct HomeOfTheTest {
-    HomeOfTheTest() { QDir().mkpath(user); }
+    // withVolume: the test's folders are a volume of their own; else "/" is the one volume.
+    explicit HomeOfTheTest(bool withVolume = true) : withVolume_(withVolume) { QDir().mkpath(user); }
+    const bool withVolume_;
     QTemporaryDir root;
     const QString databases = root.path() + "/databases";
     const QString user = databases + "/User";
@@ -570,20 +587,8 @@ struct HomeOfTheTest {
     } shellHome;
     // The test's folders are a volume of their own, which the drive box
     // offers; set before the dialog lists the drives.
-    struct Volumes {
-        explicit Volumes(const QString& top)
-        {
-            const QString mounts = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + top + " ext4 rw 0 0\n";
-            controls::shell::SetDriveTableSource(
-                [mounts] { return controls::shell::DriveTable::Parse(mounts, NoProbe()); });
-            controls::shell::FlushDriveInfoCache();
-        }
-        ~Volumes()
-        {
-            controls::shell::SetDriveTableSource({});
-            controls::shell::FlushDriveInfoCache();
-        }
-    } volumes{root.path()};
+    ScopedMounts volumes{"/dev/sda1 / ext4 rw 0 0\n"
+                         + (withVolume_ ? "/dev/sdb1 " + root.path() + " ext4 rw 0 0\n" : QString())};
 };
 
 class DatabaseFolderRenameTest : protected HomeOfTheTest, public DatabaseSelectionTest {
@@ -735,6 +740,40 @@ TEST_F(DatabaseFolderRenameTest, TheFileListRenamesNothingByAClickAndAsksOnF2)
         return false;
     }, 5000)) << "the list does not show the new name";
     EXPECT_TRUE(recorder_.Boxes.empty());
+}
+
+// A machine of one volume: the tree opens at the home folder, and the one
+// drive the box offers is the one it shows as chosen. Choosing it from the
+// box's list is the only way up to a share mounted outside the home folder
+// (the dialog has no Up button): it shows the tree from the volume's root.
+class DatabaseOneVolumeTest : protected HomeOfTheTest, public DatabaseSelectionTest {
+protected:
+    DatabaseOneVolumeTest() : HomeOfTheTest(false) {}
+};
+
+TEST_F(DatabaseOneVolumeTest, ChoosingTheDriveShownTakesTheTreeToItsRoot)
+{
+    tw_.Fill(0);
+    Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+    tw_.show();
+    auto* tree = Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() != nullptr; }, 5000))
+        << "the tree never showed the home folder";
+    ASSERT_EQ(tree->SelectedPathName(), user);
+    auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+    ASSERT_EQ(volumes->count(), 1);
+    ASSERT_EQ(volumes->MountPoint(), QDir::rootPath());
+    volumes->showPopup();
+    QAbstractItemView* list = volumes->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000)) << "the drive list never opened";
+    const QModelIndex root = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(root).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000)) << "the drive list never closed";
+    EXPECT_EQ(tree->SelectedPathName(), QDir::rootPath());
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->GetDataFromNode(controls::TFcTreeNode(tree->topLevelItem(0)))->GetPathName(),
+              QDir::rootPath());
+    EXPECT_EQ(tw_.StatusText(), "");
 }
 
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
