@@ -290,6 +290,26 @@ TEST_F(DatabaseSelectionTest, ASwitchReportsOnlyWithOpenTablesAndOnlyWhatTheRegi
     }
 }
 
+// The outcome is written in the status pane beside Help: the pane takes the
+// row but for the button, or "Tarnwick db switched to " and a path are cut
+// after a few folders. Both dialogs are one design.
+TEST_F(DatabaseSelectionTest, TheStatusPaneTakesTheRowBesideHelp)
+{
+    DatabaseSelection& schedule = tw_;
+    DatabaseSelection& estimating = qm_;
+    for (DatabaseSelection* dialog : {&schedule, &estimating}) {
+        dialog->Fill(0);
+        dialog->show();
+        QCoreApplication::processEvents();
+        auto* pane = dialog->findChild<QWidget*>(QStringLiteral("StatusPanel"));
+        ASSERT_NE(pane, nullptr);
+        auto* help = Child<controls::TFcBitBtn>(*dialog, "Help");
+        EXPECT_GE(pane->width(), 393) << dialog->windowTitle().toStdString();
+        EXPECT_GE(help->width(), help->sizeHint().width()) << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
+}
+
 // The tables must not be left on a folder that holds no schedule, and the
 // next start must not try it either.
 TEST_F(DatabaseSelectionTest, AFailedSwitchLeavesTheProgramOnItsDatabase)
