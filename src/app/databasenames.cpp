@@ -105,6 +105,7 @@ SwitchResult SwitchDatabaseName(const DatabaseNameRules& rules, const QString& c
     }
     const DatabaseInUse previous = host.InUse();
     const std::string previousConnection = database.aliasName();
+    const bool usable = host.TablesUsable();
     try {
         const std::string chosenFolder = db::AliasFolder(session, chosen.toStdString());
         host.SetInUse({previous.Alias, QString::fromStdString(chosenFolder)});
@@ -117,6 +118,11 @@ SwitchResult SwitchDatabaseName(const DatabaseNameRules& rules, const QString& c
                                   + rules.RequiredTable.toStdString());
         host.SetInUse({chosen, folder});
         host.OpenAllTables(rules.RebuildOnReopen);
+        // The opening has named the damaged table; kept, the name would
+        // open it again at every start.
+        if (usable && !host.TablesUsable())
+            throw db::DbError(db::ErrorCode::InvalidArgument,
+                              "The tables in " + folder.toStdString() + " could not be opened");
     } catch (const std::exception& e) {
         // Tables reopened from the failed folder would be no database at all:
         // name and folder go back together.

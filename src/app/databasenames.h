@@ -70,6 +70,8 @@ public:
     virtual void SetInUse(const DatabaseInUse& inUse) = 0;
     virtual void CloseAllTables() = 0;
     virtual void OpenAllTables(bool rebuildAllowed) = 0;
+    // False once a table could not be opened (a damaged one), for the rest of the run.
+    virtual bool TablesUsable() const = 0;
 };
 
 enum class SwitchOutcome {
@@ -87,7 +89,7 @@ struct SwitchResult {
 
 // Points database at chosen: the tables are closed, the database reconnected
 // and the tables reopened from the new folder. Any failure, a folder without
-// the rules' RequiredTable included, reconnects the database to the name it
+// the rules' RequiredTable or with a table that does not open included, reconnects the database to the name it
 // had, gives the host back its name and folder and reopens the tables without
 // rebuilding; the registry is then left alone. After a switch the name is
 // written to the registry value of the rules, under a version key that must

@@ -338,6 +338,11 @@ void DatabaseSelection::OpenAllTables(bool rebuildAllowed)
     host_.OpenAllTables(rebuildAllowed);
 }
 
+bool DatabaseSelection::TablesUsable() const
+{
+    return mainScreen_->Session().State.SharedTablesUsable;
+}
+
 // The schedule database.
 
 TTWDatabaseSelection::TTWDatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost& host,

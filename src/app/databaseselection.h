@@ -107,6 +107,7 @@ private:
     void SetInUse(const DatabaseInUse& inUse) override;
     void CloseAllTables() override;
     void OpenAllTables(bool rebuildAllowed) override;
+    bool TablesUsable() const override;
     void FillAliasList();
     void RestoreCursor();
     // Errors of the names file reach the user as an "Error" box.

@@ -57,6 +57,7 @@ public:
         if (rebuildAllowed && FailRebuildingOpen)
             throw std::runtime_error("table damaged");
     }
+    bool TablesUsable() const override { return true; }
 };
 
 class DatabaseSwitchTest : public testing::TestFolder {

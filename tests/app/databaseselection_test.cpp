@@ -333,6 +333,34 @@ TEST_F(DatabaseSelectionTest, AFailedSwitchLeavesTheProgramOnItsDatabase)
     }
 }
 
+// A schedule whose resources table is damaged opens no tables: the damage
+// is named, and the switch fails as one to a folder without a schedule, so
+// that the next start does not open the damaged schedule either.
+TEST_F(DatabaseSelectionTest, ASwitchToADamagedScheduleIsNotKept)
+{
+    const QString damaged = MakeDatabase("Damaged", "ICharts.dbf");
+    {
+        QFile crews(damaged + "/crews.dbf");
+        ASSERT_TRUE(crews.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(crews.resize(40));
+    }
+    AddAlias("Damaged", damaged);
+    window_.TWDatabaseInUse()->setText("Home: " + home_);
+    ASSERT_TRUE(window_.Session().State.SharedTablesUsable);
+    tw_.Fill(0);
+    ChooseAlias(tw_, "Damaged");
+    tw_.ChangeDefaultsClick();
+    EXPECT_EQ(BoxTexts().join(" | ").toStdString(),
+              "Tarnwick: Table crews.dbf may be damaged- use Smart restore to load a backup file or switch to a "
+              "different database | Error: Invalid database selection");
+    EXPECT_EQ(QString::fromStdString(window_.Session().State.ScheduleAlias), "Home");
+    EXPECT_EQ(QString::fromStdString(window_.Session().State.ScheduleFolder), home_);
+    EXPECT_EQ(scheduler_.aliasName(), "Home");
+    EXPECT_EQ(window_.TWDatabaseInUse()->text(), "Home: " + home_);
+    EXPECT_EQ(Child<QLineEdit>(tw_, "AliasInUse")->text(), "Home");
+    EXPECT_EQ(RegistryValue("TW alias name"), "Home");
+}
+
 TEST_F(DatabaseSelectionTest, TheEstimatingSwitchNeedsNoScheduleAndAlwaysReports)
 {
     const QString bids = MakeDatabase("Bids", "Estimate.dbf");
