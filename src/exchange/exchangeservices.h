@@ -30,6 +30,8 @@ class ExchangeStatus {
 public:
     virtual ~ExchangeStatus() = default;
     virtual void ShowStatus(const QString& text) = 0;
+    // What the status line reads now.
+    virtual QString StatusText() const = 0;
 };
 
 // What a step's data::BusyScope holds: the user interface that shows the

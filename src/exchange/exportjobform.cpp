@@ -87,6 +87,11 @@ void TExportJobToQB::ShowStatus(const QString& text)
     ui_->StatusBar->SetPanelText(0, text);
 }
 
+QString TExportJobToQB::StatusText() const
+{
+    return ui_->StatusBar->PanelText(0);
+}
+
 void TExportJobToQB::SetHintsShown(bool shown)
 {
     for (auto it = hints_.cbegin(); it != hints_.cend(); ++it)

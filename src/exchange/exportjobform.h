@@ -33,6 +33,7 @@ public:
 
     // ExportJobView
     void ShowStatus(const QString& text) override;
+    QString StatusText() const override;
     void SetHintsShown(bool shown) override;
     void ShowTask(const qbexport::TaskTexts& texts) override;
     int ExportTypeIndex() const override;

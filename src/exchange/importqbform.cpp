@@ -173,6 +173,11 @@ void TImportQB::ShowStatus(const QString& text)
     ui_->StatusBar->SetPanelText(0, text);
 }
 
+QString TImportQB::StatusText() const
+{
+    return ui_->StatusBar->PanelText(0);
+}
+
 void TImportQB::BeginProgress(int total)
 {
     progressTotal_ = total;

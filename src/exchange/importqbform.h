@@ -50,6 +50,7 @@ public:
 
     // ImportQBView
     void ShowStatus(const QString& text) override;
+    QString StatusText() const override;
     void BeginProgress(int total) override;
     bool StepProgress(int done) override;
     void EndProgress() override;

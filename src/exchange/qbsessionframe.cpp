@@ -91,6 +91,17 @@ bool QbSessionFrame::Run(QbOperation operation, const std::function<void(QbSessi
         hourglass.emplace(services_.busy.Interface());
     if (!style.statusText.isEmpty())
         services_.status.ShowStatus(style.statusText);
+    // However the run ends, a status line still saying QuickBooks is being
+    // accessed would claim so after the session is closed and its boxes read.
+    struct StatusAfter {
+        ExchangeStatus& status;
+        const QString& accessing;
+        ~StatusAfter()
+        {
+            if (!accessing.isEmpty() && status.StatusText() == accessing)
+                status.ShowStatus(QString());
+        }
+    } statusAfter{services_.status, style.statusText};
 
     std::unique_ptr<qb::SessionManager> manager = factory_ ? factory_() : nullptr;
     if (!manager) {

@@ -107,12 +107,18 @@ public:
     {
         ui_.ShowMessage(text.toStdString(), caption.toStdString(), data::MessageIcon::Stop);
     }
-    void ShowStatus(const QString& text) override { dialog_.SetStatusText(text); }
+    void ShowStatus(const QString& text) override
+    {
+        status_ = text;
+        dialog_.SetStatusText(text);
+    }
+    QString StatusText() const override { return status_; }
     data::UserInterface& Interface() override { return ui_; }
     bool& BusyFlag() override { return settings_.Busy; }
 
 private:
     SetupDialogView& dialog_;
+    QString status_;  // what the exchange last wrote on the dialog's status line
     data::UserInterface& ui_;
     SetupSettings& settings_;
 };

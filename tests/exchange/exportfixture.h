@@ -40,6 +40,7 @@ public:
     int restored = 0;
 
     void ShowStatus(const QString& text) override { statuses << text; }
+    QString StatusText() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
     void SetHintsShown(bool on) override { hints = on; }
     void ShowTask(const TaskTexts& t) override { texts = t; }
     int ExportTypeIndex() const override { return exportType; }

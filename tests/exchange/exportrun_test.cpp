@@ -480,6 +480,9 @@ TEST_F(ExportRunTest, EveryFailureShowsItsTextAndWritesNothingHalf)
         w.Send(c.faults);
         EXPECT_EQ(w.recorder.boxes, c.boxes);
         EXPECT_EQ(w.recorder.hourglasses, 0);
+        // Once the boxes have said why, nothing claims QuickBooks is still being accessed.
+        ASSERT_FALSE(w.view.statuses.isEmpty());
+        EXPECT_NE(w.view.statuses.last(), "Accessing QuickBooks");
         // The item's refusals are read under the normal cursor, the session still open.
         for (qsizetype i = 0; i < c.boxes.size(); ++i)
             if (c.boxes[i].startsWith("Tarnwick: Unable"))

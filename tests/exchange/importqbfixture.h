@@ -47,6 +47,7 @@ public:
     bool progressOpen = false;
 
     void ShowStatus(const QString& text) override { status << text; }
+    QString StatusText() const override { return status.isEmpty() ? QString() : status.last(); }
     void BeginProgress(int total) override
     {
         progressTotal = total;

@@ -439,7 +439,7 @@ TEST_F(ImportQBRecordsTest, EmployeeTextsAfterNoneFoundAndFailures)
     view.status.clear();
     host->recorder.edition = 2;
     logic->ImportEmployeesClick();
-    EXPECT_EQ(view.status, QStringList{"Accessing QuickBooks"});  // a refused edition has its box only
+    EXPECT_EQ(view.status, QStringList({"Accessing QuickBooks", ""}));  // a refused edition has its box only
 
     // Stop leaves the resources as they were.
     host->recorder.edition = 1;

@@ -71,7 +71,7 @@ TEST_F(QbFrameTest, WithoutALinkTheInterfaceIsNotInstalled)
     EXPECT_EQ(rec_.boxes, QStringList{"QuickBooks advisory: The QuickBooks interface is not installed"});
     EXPECT_EQ(rec_.log,
               QStringList({"access permitted?", "hourglass", "status Accessing QuickBooks", "normal cursor",
-                           "box QuickBooks advisory"}));
+                           "box QuickBooks advisory", "status "}));
 }
 
 TEST_F(QbFrameTest, EachConnectionAndSessionCodeHasItsTextCaptionAndClosingCalls)
@@ -332,8 +332,9 @@ TEST_F(QbFrameTest, AFailureMidWorkClosesTheSessionAndKeepsWhatWasPosted)
         EXPECT_FALSE(rec_.busy);
         EXPECT_FALSE(rec_.hourglass);
         // The box comes after the cursor is back and the session is closed.
-        EXPECT_EQ(rec_.log.mid(rec_.log.size() - 2),
-                  QStringList({"normal cursor", "box " + c.box.section(':', 0, 0)}));
+        // Then the status line no longer says the list is being read.
+        EXPECT_EQ(rec_.log.mid(rec_.log.size() - 3),
+                  QStringList({"normal cursor", "box " + c.box.section(':', 0, 0), "status "}));
     }
 }
 
@@ -439,10 +440,17 @@ TEST_F(QbFrameTest, EachOperationShowsItsStatusTextAndCursor)
     for (const Case& c : cases) {
         rec_ = {};
         bool hourglassDuringWork = false;
-        EXPECT_TRUE(Run(c.op, {}, [&](QbSession&) { hourglassDuringWork = rec_.hourglass; }));
+        QString statusDuringWork;
+        EXPECT_TRUE(Run(c.op, {}, [&](QbSession&) {
+            hourglassDuringWork = rec_.hourglass;
+            statusDuringWork = rec_.status;
+        }));
         EXPECT_EQ(hourglassDuringWork, c.hourglass);
+        EXPECT_EQ(statusDuringWork, c.status ? QString(c.status) : QString());
+        // A work that wrote no text of its own leaves no "Accessing" behind.
         QStringList statuses = rec_.log.filter(QRegularExpression("^status "));
-        EXPECT_EQ(statuses, c.status ? QStringList{QString("status ") + c.status} : QStringList{});
+        EXPECT_EQ(statuses,
+                  c.status ? QStringList({QString("status ") + c.status, "status "}) : QStringList{});
         EXPECT_FALSE(rec_.hourglass);
     }
 }

@@ -15,6 +15,7 @@ class PlainExportView : public qbexport::ExportJobView {
 public:
     QStringList statuses;
     void ShowStatus(const QString& text) override { statuses << text; }
+    QString StatusText() const override { return statuses.isEmpty() ? QString() : statuses.last(); }
     void SetHintsShown(bool) override {}
     void ShowTask(const qbexport::TaskTexts&) override {}
     int ExportTypeIndex() const override { return qbexport::kSingleTask; }

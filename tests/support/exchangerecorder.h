@@ -23,6 +23,7 @@ class ExchangeRecorder : public exchange::ExchangeMessages,
 public:
     QStringList log;
     QStringList boxes;  // "caption: text"
+    QString status;     // the status line
     int edition = 1;
     int uscan = -1;  // what qbsetup.dbf USCAN holds after the run; -1 never written
     QString companyFile;
@@ -44,7 +45,12 @@ public:
         hourglassesAtBoxes.push_back(hourglasses);
         log << "box " + caption;
     }
-    void ShowStatus(const QString& text) override { log << "status " + text; }
+    void ShowStatus(const QString& text) override
+    {
+        log << "status " + text;
+        status = text;
+    }
+    QString StatusText() const override { return status; }
     data::UserInterface& Interface() override { return *this; }
     bool& BusyFlag() override { return busy; }
     void SetBusyCursor(bool on) override

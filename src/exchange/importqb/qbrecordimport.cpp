@@ -49,21 +49,6 @@ auto ActiveEntriesQuery(Query* (qb::MsgSetRequest::*append)())
     };
 }
 
-// Passes the boxes on and remembers the caption of the last one.
-class CaptionRecorder : public ExchangeMessages {
-public:
-    explicit CaptionRecorder(ExchangeMessages& inner) : inner_(inner) {}
-    void ShowStopMessage(const QString& text, const QString& caption) override
-    {
-        lastCaption = caption;
-        inner_.ShowStopMessage(text, caption);
-    }
-    QString lastCaption;
-
-private:
-    ExchangeMessages& inner_;
-};
-
 // The stored bytes of the record being edited, every field.
 std::string RecordBytes(db::Table& table)
 {
@@ -398,9 +383,7 @@ int ImportQBLogic::WriteQBCustomers(const std::vector<qb::CustomerRet>& customer
 
 void ImportQBLogic::ImportEmployeesClick()
 {
-    CaptionRecorder messages(hosts_.Exchange.Messages());
-    ExchangeServices services{messages, view_, hosts_.Exchange.Busy(), hosts_.Exchange.Settings(),
-                              hosts_.Exchange.Setup()};
+    ExchangeServices services = Services();
     QbSessionFrame frame(services, [this] { return hosts_.Exchange.CreateSessionManager(); });
     int added = 0, updated = 0;
     refused_.clear();
@@ -408,14 +391,9 @@ void ImportQBLogic::ImportEmployeesClick()
                                [&](QbSession& session) { ImportEmployees(session, added, updated); });
     FollowEdition();
     ShowRefused(QStringLiteral("employees"));
-    if (!ran) {
-        // The box has said why. "No employees found" would claim QuickBooks was asked; nor is it
-        // still being accessed.
-        if (messages.lastCaption == u"Unable to connect to QuickBooks"
-            || messages.lastCaption == u"Unable to establish QuickBooks session")
-            view_.ShowStatus(QString());
+    // The box has said why. "No employees found" would claim QuickBooks was asked.
+    if (!ran)
         return;
-    }
     if (added > 0 || updated > 0)
         hosts_.Records.ScheduleChanged(data::ScheduleChange::Resources);
     QString text;
