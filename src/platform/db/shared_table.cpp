@@ -1137,6 +1137,24 @@ bool SharedTable::lockRecord(std::uint32_t recno, bool wait)
     return true;
 }
 
+bool SharedTable::lockRecordBriefly(std::uint32_t recno)
+{
+    // Well above a write's hold on a record (a flush at most), and short
+    // enough that a user pressing a button on a record kept by someone
+    // typing elsewhere is told so at once. The tries sleep in between.
+    constexpr auto kLongestWait = std::chrono::milliseconds(1000);
+    constexpr auto kBetweenTries = std::chrono::milliseconds(5);
+    if (lockedInProcess.count(recno))
+        return false;
+    const auto until = std::chrono::steady_clock::now() + kLongestWait;
+    while (!lockRecord(recno, false)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kBetweenTries);
+    }
+    return true;
+}
+
 void SharedTable::unlockRecord(std::uint32_t recno)
 {
     if (lockedInProcess.erase(recno) && file->writable() && !recordHeld(recno))

@@ -233,6 +233,11 @@ public:
     Bytes readMemo(const FieldLayout& f, const std::uint8_t* rec);
 
     bool lockRecord(std::uint32_t recno, bool wait);
+    // lockRecord without waiting for ever: another process that holds the
+    // record for the milliseconds of its write is waited out, one that keeps
+    // it (a user editing it) only for a bounded time. Never waits for a lock
+    // of this process, which no other process lets go.
+    bool lockRecordBriefly(std::uint32_t recno);
     void unlockRecord(std::uint32_t recno);
     // An editing pass (EditingPass in table.h): every record the table holds
     // as the outermost pass begins is locked by one lock, when no other

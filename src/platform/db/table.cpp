@@ -891,7 +891,7 @@ void Table::lockAndReadCurrent(bool wait)
         throw DbError(ErrorCode::ReadOnly, "Table " + shared_->path + " is read only", shared_->path);
     if (recno_ == 0 || (eof_ && bof_))
         throw DbError(ErrorCode::NoCurrentRecord, "No current record in " + shared_->path, shared_->path);
-    if (!shared_->lockRecord(recno_, wait))
+    if (!(wait ? shared_->lockRecord(recno_, true) : shared_->lockRecordBriefly(recno_)))
         throw DbError(ErrorCode::Locked,
                       "Record " + std::to_string(recno_) + " of " + shared_->path
                           + (wait ? " is being edited by another cursor of this program"
@@ -993,7 +993,7 @@ void Table::deleteRecord()
             throw DbError(ErrorCode::ReadOnly, "Table " + shared_->path + " is read only", shared_->path);
         if (recno_ == 0 || (eof_ && bof_))
             throw DbError(ErrorCode::NoCurrentRecord, "No current record in " + shared_->path, shared_->path);
-        if (!shared_->lockRecord(recno_, false))
+        if (!shared_->lockRecordBriefly(recno_))
             throw DbError(ErrorCode::Locked,
                           "Record " + std::to_string(recno_) + " of " + shared_->path
                               + " is locked by another user",

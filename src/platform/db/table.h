@@ -227,6 +227,9 @@ public:
 
     void append();
     void insert() { append(); }
+    // edit and deleteRecord lock the record; one that another process
+    // holds is waited for up to a second (its write lets go within
+    // milliseconds) and then refused with ErrorCode::Locked.
     void edit();
     void post();  // nothing in browse mode
     void cancel();
@@ -360,7 +363,8 @@ private:
     void releaseRecordLock();
     // Locks the current record for writing and reads it afresh from the file
     // into the edit buffer. wait: wait for another process's lock (only
-    // another cursor of this program is refused), as a test-and-set does.
+    // another cursor of this program is refused), as a test-and-set does;
+    // otherwise, as an edit, only briefly (SharedTable::lockRecordBriefly).
     void lockAndReadCurrent(bool wait);
     const void* currentIndex() const;
     void notify(TableEvent event, int field = -1)

@@ -243,6 +243,75 @@ TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
     EXPECT_EQ(editElsewhere(7, 77), 0);
 }
 
+// Another workstation's write holds a record's lock for milliseconds: an
+// edit or a delete here waits it out and then works on what it wrote. A
+// record held the length of someone's typing is still refused, after a
+// bounded wait, with the message that says so.
+TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool remove;  // deleteRecord, or an edit
+        long heldMs;  // 0: held until killed
+    };
+    const Case cases[] = {
+        {"edit, held briefly", false, 200},
+        {"delete, held briefly", true, 200},
+        {"edit, held on", false, 0},
+        {"delete, held on", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        CreateTable(dir.path(), "mp", MpFields());
+        Table t;
+        OpenTable(t, dir.path(), "mp");
+        for (int id = 1; id <= 3; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.post();
+        }
+        struct Holder {
+            pid_t pid;
+            ~Holder()
+            {
+                ::kill(pid, SIGKILL);
+                Wait(pid);
+            }
+        };
+        const std::string ready = dir.path() + "/held";
+        std::vector<std::string> args{"hold", dir.path(), "mp", "2", ready};
+        if (c.heldMs > 0)
+            args.push_back(std::to_string(c.heldMs));
+        const Holder holder{Spawn(args)};
+        for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+            ::usleep(10000);
+        ASSERT_TRUE(std::filesystem::exists(ready)) << "the other process never locked record 2";
+        t.refresh();
+        t.goTo(2);
+        try {
+            if (c.remove) {
+                t.deleteRecord();
+            } else {
+                t.edit();
+                EXPECT_EQ(t.fieldByName("EDITS").asFloat(), c.heldMs) << "the edit reads what the other wrote";
+                t.fieldByName("SEQ").setAsFloat(7);
+                t.post();
+            }
+            EXPECT_GT(c.heldMs, 0) << "record 2 was changed while another process held it";
+        } catch (const DbError& e) {
+            EXPECT_EQ(c.heldMs, 0) << e.what();
+            EXPECT_EQ(e.code(), ErrorCode::Locked);
+            EXPECT_EQ(std::string(e.what()), "Record 2 of " + dir.path() + "/mp.dbf is locked by another user");
+        }
+        t.refresh();
+        std::vector<double> ids;
+        for (t.first(); !t.eof(); t.next())
+            ids.push_back(t.fieldByName("ID").asFloat());
+        EXPECT_EQ(ids, c.remove && c.heldMs > 0 ? std::vector<double>({1, 3}) : std::vector<double>({1, 2, 3}));
+    }
+}
+
 // A table of another program's folder: the journal our writes left is
 // removed once they are done, but never while another process has the table
 // open (it may be about to write through it); writes after a removal make

@@ -17,6 +17,8 @@
 //                                                 minute at most), making the
 //                                                 file <ready> once it holds
 //                                                 the lock
+//   hold <folder> <table> <recno> <ready> <ms>    the same for <ms> milliseconds,
+//                                                 then writes EDITS = <ms>
 //   step-kill <folder> <what> <step> <tear>       one write (edit, append, batch,
 //                                                 batch2: over two tables, or
 //                                                 renew: a new table put in place)
@@ -40,6 +42,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/datetime/datetime.h"
@@ -169,14 +172,19 @@ int EditOne(const std::string& folder, const std::string& table, std::uint32_t r
     return 0;
 }
 
-int Hold(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& ready)
+// Holds the record's lock, as an edit does, for heldMs, then writes EDITS
+// and lets go; without a length until killed by the test (a minute at most
+// should the test not get to it).
+int Hold(const std::string& folder, const std::string& table, std::uint32_t recno, const std::string& ready,
+         long heldMs = 60000)
 {
     Table t;
     OpenOn(t, folder, table, recno);
     t.edit();
     std::fclose(std::fopen(ready.c_str(), "w"));
-    // Killed by the test; a minute at most should the test not get to it.
-    ::sleep(60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+    t.fieldByName("EDITS").setAsFloat(static_cast<double>(heldMs));
+    t.post();
     return 0;
 }
 
@@ -600,6 +608,9 @@ int main(int argc, char** argv)
                            std::atof(argv[6]));
         if (mode == "hold" && argc == 6)
             return Hold(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5]);
+        if (mode == "hold" && argc == 7)
+            return Hold(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5],
+                        std::atol(argv[6]));
         std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename|edit|hold "
                      "...\n";
         return 2;
