@@ -198,5 +198,46 @@ TEST_F(TwoStationsTest, ANewTaskOnACrewTheOtherBookedMeanwhileIsRefused)
     EXPECT_EQ(dbfread, "1\n");
 }
 
+// Whom the shared table (as python3-dbfread reads it) books on a day, in
+// its order: "<description> <crew> <start hour>-<end hour>" a line.
+std::string BookedOn(const std::string& folder, int day)
+{
+    return tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "from datetime import datetime, timedelta\n"
+        "at = lambda days: datetime(1899, 12, 30) + timedelta(minutes=round(days * 1440))\n"
+        "for r in DBF('" + folder + "/ICharts.DBF', load=False):\n"
+        "    if at(r['SD']).day == " + std::to_string(day) + " and not r['JOB']:\n"
+        "        print('%s %d %d-%d' % (r['DESC'], r['CREWID'], at(r['SD']).hour, at(r['ED']).hour))\" 2>&1");
+}
+
+// A has a task of Ann from eight to ten in its working copy; B lengthens it
+// to six hours (to two o'clock) and presses Done. A has not pulled that, and
+// books Ann from twelve: refused, as it would be after a pull, with the task
+// named; the shared table holds Ann's one task.
+TEST_F(TwoStationsTest, ANewTaskWhereTheOtherMovedATaskThisOneHoldsIsRefused)
+{
+    Station a(shared.path()), b(shared.path());
+    const std::int32_t key = AddTask(kAnn, "Tile floor", Day(17, 8), 2);
+    for (Station* station : {&a, &b})
+        ASSERT_EQ(station->Ask("poll"), "poll");
+    ASSERT_EQ(b.Ask("open " + std::to_string(key)), "open");
+    ASSERT_EQ(b.Ask("length 6"), "length");
+    ASSERT_EQ(b.Ask("done"), "done 0");
+    ASSERT_EQ(BookedOn(shared.path(), 17), "Tile floor 1 8-14\n");
+
+    ASSERT_EQ(a.Ask("new 1 17 12"), "new");
+    ASSERT_EQ(a.Ask("length 1"), "length");
+    const std::string done = a.Ask("done");
+    EXPECT_NE(done.find("[Task dates overlap customer Ames Task:  Tile floor Resource:  Ann]"), std::string::npos)
+        << done;
+    EXPECT_EQ(BookedOn(shared.path(), 17), "Tile floor 1 8-14\n");
+    // Where B moved it away from, Ann is free.
+    ASSERT_EQ(a.Ask("new 1 17 14"), "new");
+    ASSERT_EQ(a.Ask("length 1"), "length");
+    EXPECT_EQ(a.Ask("done"), "done 0");
+    EXPECT_EQ(BookedOn(shared.path(), 17), "Tile floor 1 8-14\nBooked at 14 1 14-15\n");
+}
+
 }  // namespace
 }  // namespace tw::tasks

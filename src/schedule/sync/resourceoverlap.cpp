@@ -12,6 +12,7 @@
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
+#include "schedule/sync/changestamp.h"
 #include "schedule/sync/schedulesync.h"
 
 namespace tw::schedule {
@@ -25,6 +26,60 @@ namespace {
 // A resource is filed at its first check, by one walk of its assignment rows
 // (what every check used to cost); when a log cannot tell what changed
 // (another program wrote, a table was reopened), everything is filed again.
+// Each task of the shared schedule as it stands there, read again whenever
+// its file changed: what another workstation did to a task this one holds
+// reaches the check from its push, not only from this one's next pull.
+class SharedTimes {
+public:
+    struct Span {
+        TDateTime start, end;  // rounded up to the quarter hour, as the check compares them
+        double group;
+        bool job;
+        float counter;
+    };
+    // True when the table was read again (it changed since it was read).
+    bool Update(db::Table& shared);
+    const Span* Find(std::int32_t item) const
+    {
+        const auto it = byItem_.find(item);
+        return it == byItem_.end() ? nullptr : &it->second;
+    }
+    void Reset()
+    {
+        stamp_.reset();
+        byItem_.clear();
+    }
+
+private:
+    std::optional<ChangeStamp> stamp_;
+    std::unordered_map<std::int32_t, Span> byItem_;
+};
+
+bool SharedTimes::Update(db::Table& shared)
+{
+    const std::optional<ChangeStamp> now = ReadChangeStamp(shared);
+    if (now && stamp_ == now)
+        return false;
+    stamp_.reset();
+    byItem_.clear();
+    const CursorForWork open(shared);  // the data module keeps it closed between uses
+    shared.refresh();
+    const int key = shared.fieldIndex("CHARTSID"), start = shared.fieldIndex("SD"), end = shared.fieldIndex("ED"),
+              group = shared.fieldIndex("DG"), job = shared.fieldIndex("JOB"),
+              counter = shared.fieldIndex("UPDATE");
+    {
+        const db::ReadingThrough once(shared);
+        for (shared.first(); !shared.eof(); shared.next())
+            byItem_[shared.field(key).asInteger()] =
+                Span{data::RoundUpToQuarterHour(shared.field(start).asFloat()),
+                     data::RoundUpToQuarterHour(shared.field(end).asFloat()), shared.field(group).asFloat(),
+                     shared.field(job).asBoolean(), static_cast<float>(shared.field(counter).asFloat())};
+    }
+    // Read before the walk: a write during it reads the table again next time.
+    stamp_ = now;
+    return true;
+}
+
 class OverlapIndex {
 public:
     struct Conflict {
@@ -52,6 +107,16 @@ public:
     // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly.
     std::optional<Conflict> FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
                                          double ownGroup) const;
+    // The first task of a filed resource that another workstation changed
+    // (its shared counter differs from the working one) and that overlaps
+    // [s, e) strictly where the shared schedule has it now, judged as
+    // FirstOverlap judges. Where it stands here counts too: this
+    // workstation's own change may wait for its push.
+    std::optional<Conflict> MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
+                                         double ownGroup) const;
+    // Notes again which placed items the shared schedule holds changed,
+    // after it was read again; each item placed later is noted as it is.
+    void Compare(const SharedTimes& shared);
     // The items of a filed resource's rows that the working copy does not
     // hold: another workstation's tasks that this one has not pulled yet.
     std::vector<std::int32_t> Unplaced(std::int32_t resource) const
@@ -87,9 +152,11 @@ private:
         TDateTime start, end;
         double group;
         bool job;  // a job row spans its tasks and never stands in their way
+        float counter;  // UPDATE, in single precision as the synchronisation compares it
     };
 
     void Forget();
+    void NoteMoved(std::int32_t item, const Placement& p);
     void Track(db::Table& charts, std::uint32_t row, std::int32_t resource, std::int32_t item);
     void Untrack(std::uint32_t row);
     void Place(db::Table& charts, std::int32_t item);
@@ -100,7 +167,8 @@ private:
     const db::Table *charts_ = nullptr, *rows_ = nullptr;
     db::Table::ChangeMark chartsMark_, rowsMark_;
     std::string chartsIndex_;
-    int key_ = -1, start_ = -1, end_ = -1, group_ = -1, job_ = -1, rowResource_ = -1, rowItem_ = -1;
+    int key_ = -1, start_ = -1, end_ = -1, group_ = -1, job_ = -1, counter_ = -1, rowResource_ = -1,
+        rowItem_ = -1;
 
     std::unordered_map<std::int32_t, Resource> resources_;                 // the filed resources
     std::unordered_map<std::uint32_t, Row> rowAt_;                         // their assignment rows
@@ -108,6 +176,8 @@ private:
     std::unordered_map<std::int32_t, Placement> placed_;                   // by item
     std::unordered_map<std::uint32_t, std::int32_t> itemAt_;               // placed records' items
     std::unordered_map<std::int32_t, std::set<std::int32_t>> unplaced_;    // by resource
+    const SharedTimes* shared_ = nullptr;                                  // as last compared
+    std::set<std::int32_t> moved_;  // placed items whose shared counter differs from the working one
 };
 
 void OverlapIndex::Forget()
@@ -118,6 +188,24 @@ void OverlapIndex::Forget()
     placed_.clear();
     itemAt_.clear();
     unplaced_.clear();
+    moved_.clear();
+}
+
+void OverlapIndex::Compare(const SharedTimes& shared)
+{
+    shared_ = &shared;
+    moved_.clear();
+    for (const auto& [item, p] : placed_)
+        NoteMoved(item, p);
+}
+
+void OverlapIndex::NoteMoved(std::int32_t item, const Placement& p)
+{
+    const SharedTimes::Span* there = shared_ ? shared_->Find(item) : nullptr;
+    if (there != nullptr && there->counter != p.counter && !there->job && !p.job)
+        moved_.insert(item);
+    else
+        moved_.erase(item);
 }
 
 void OverlapIndex::AddEntry(std::uint32_t row, const Row& r)
@@ -162,9 +250,10 @@ void OverlapIndex::Place(db::Table& charts, std::int32_t item)
         return;
     const Placement p{charts.recNo(), data::RoundUpToQuarterHour(charts.field(start_).asFloat()),
                       data::RoundUpToQuarterHour(charts.field(end_).asFloat()), charts.field(group_).asFloat(),
-                      charts.field(job_).asBoolean()};
+                      charts.field(job_).asBoolean(), static_cast<float>(charts.field(counter_).asFloat())};
     placed_.emplace(item, p);
     itemAt_[p.record] = item;
+    NoteMoved(item, p);
     for (std::uint32_t row : rows->second)
         AddEntry(row, rowAt_.at(row));
 }
@@ -180,6 +269,7 @@ void OverlapIndex::Unplace(std::int32_t item)
             RemoveEntry(row, rowAt_.at(row));
     itemAt_.erase(p->second.record);
     placed_.erase(p);
+    moved_.erase(item);
 }
 
 void OverlapIndex::Track(db::Table& charts, std::uint32_t row, std::int32_t resource, std::int32_t item)
@@ -256,6 +346,7 @@ void OverlapIndex::Update(db::Table& charts, db::Table& rows)
     end_ = charts.fieldIndex("ED");
     group_ = charts.fieldIndex("DG");
     job_ = charts.fieldIndex("JOB");
+    counter_ = charts.fieldIndex("UPDATE");
     rowResource_ = rows.fieldIndex("CREWID");
     rowItem_ = rows.fieldIndex("CHARTSID");
 
@@ -326,6 +417,21 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
             continue;
         if (!first || entry.row < first->row)
             first = Conflict{entry.row, entry.item};
+    }
+    return first;
+}
+
+std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e,
+                                                                 std::int32_t self, double ownGroup) const
+{
+    std::optional<Conflict> first;
+    for (std::int32_t item : moved_) {
+        const SharedTimes::Span* there = shared_->Find(item);
+        if (item == self || (ownGroup > 0 && there->group == ownGroup) || there->start >= e || s >= there->end)
+            continue;
+        for (std::uint32_t row : rowsOf_.at(item))
+            if (rowAt_.at(row).resource == resource && (!first || row < first->row))
+                first = Conflict{row, item};
     }
     return first;
 }
@@ -401,6 +507,13 @@ std::optional<std::int32_t> SharedOverlap(db::Table& shared, const std::vector<s
     return std::nullopt;
 }
 
+// The shared schedule's times, as the checks last read them.
+SharedTimes& MovedTimes()
+{
+    static SharedTimes times;
+    return times;
+}
+
 // The one index of the program's checks, brought up to the tables and with
 // the resource's tasks filed.
 OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
@@ -426,8 +539,12 @@ void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
         FiledIndex(t.ChartsTable7, t.ICrewsTable3, resourceId);
 }
 
-bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
-                      TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving)
+namespace {
+
+// The overlap found, and unless quiet the text of the box that reports it
+// (empty when quiet).
+std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t resourceId, TDateTime start,
+                                     TDateTime end, std::int32_t taskKey, std::int32_t leaving)
 {
     db::Table& charts = t.ChartsTable7;
     db::Table& rows = t.ICrewsTable3;
@@ -444,7 +561,7 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
         const data::HeldAssignments* held = t.HeldRows;
         if (taskKey == 0 && !index.HasRows(resourceId)
             && (held == nullptr || held->ItemsOf(resourceId).empty()))
-            return true;
+            return std::nullopt;
 
         // A chain is known by its DG; DGN is only the task's place in it.
         if (charts.locate("CHARTSID", db::Value(static_cast<double>(taskKey))))
@@ -472,6 +589,22 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         db::Table* holder = &charts;
         std::optional<CursorForWork> sharedOpen;  // the data module keeps it closed between uses
+        if (!conflict && index.HasRows(resource)) {
+            SharedTimes& there = MovedTimes();
+            try {
+                if (there.Update(t.IChartsTable3))
+                    index.Compare(there);
+            } catch (...) {
+                there.Reset();
+                index.Compare(there);
+                throw;
+            }
+            if (const auto moved = index.MovedOverlap(resource, s, e, taskKey, ownGroup)) {
+                conflict = moved->item;
+                sharedOpen.emplace(t.IChartsTable3);
+                holder = &t.IChartsTable3;
+            }
+        }
         if (!conflict) {
             if (const std::vector<std::int32_t> unplaced = index.Unplaced(resource); !unplaced.empty()) {
                 sharedOpen.emplace(t.IChartsTable3);
@@ -481,16 +614,36 @@ bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, st
         }
         if (!conflict)
             continue;
-        if (!quiet) {
-            holder->locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
-            ui.ShowMessage("Task dates overlap customer " + holder->fieldByName("CUSTNAME").asString()
-                               + "\nTask:  " + holder->fieldByName("DESC").asString()
-                               + "\nResource:  " + ResourceName(t.CrewsTable2, resource),
-                           "Choose a different resource or time", data::MessageIcon::Stop);
-        }
-        return false;
+        if (quiet)
+            return std::string();
+        holder->locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
+        return "Task dates overlap customer " + holder->fieldByName("CUSTNAME").asString()
+            + "\nTask:  " + holder->fieldByName("DESC").asString()
+            + "\nResource:  " + ResourceName(t.CrewsTable2, resource);
     }
-    return true;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ResourceClash(ScheduleTables& t, std::int32_t resourceId, TDateTime start,
+                                         TDateTime end, std::int32_t taskKey, std::int32_t leaving)
+{
+    return FindClash(t, false, resourceId, start, end, taskKey, leaving);
+}
+
+void ShowResourceClash(data::UserInterface& ui, const std::string& text)
+{
+    ui.ShowMessage(text, "Choose a different resource or time", data::MessageIcon::Stop);
+}
+
+bool ResourcesAreFree(ScheduleTables& t, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
+                      TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving)
+{
+    const std::optional<std::string> clash = FindClash(t, quiet, resourceId, start, end, taskKey, leaving);
+    if (clash && !quiet)
+        ShowResourceClash(ui, *clash);
+    return !clash;
 }
 
 void AddFurtherResources(ScheduleTables& t,

@@ -6,7 +6,10 @@
 // and this workstation's working copy, through the cursors ICrewsTable3 and
 // ChartsTable7; a task of the rows that the working copy lacks is looked up
 // in the shared schedule (IChartsTable3), so that another workstation's
-// booking counts from its push, not only from this one's next pull. The
+// booking counts from its push, not only from this one's next pull; so does
+// a task the working copy holds that another workstation changed since (its
+// shared change counter differs): where it stands there counts, and where it
+// stands here, which may be this one's own change waiting for its push. The
 // check keeps the tasks of the resources it was asked about between calls
 // (GUI thread only) and reads only what was written since, so its cost does
 // not grow with the resource's tasks.
@@ -33,6 +36,13 @@ void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 // with it.
 bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quiet, std::int32_t resourceId,
                       TDateTime start, TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
+
+// ResourcesAreFree without the box: its text when the resources are not
+// free, for a caller that holds the network lock and shows it once the lock
+// is free (ShowResourceClash).
+std::optional<std::string> ResourceClash(ScheduleTables& tables, std::int32_t resourceId, TDateTime start,
+                                         TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
+void ShowResourceClash(data::UserInterface& ui, const std::string& text);
 
 // Adds to each task of `resourcesOf` (by CHARTSID) the further resources of
 // its assignment rows, in the file and waiting for a push; job rows left out.
