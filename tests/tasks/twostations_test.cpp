@@ -239,5 +239,57 @@ TEST_F(TwoStationsTest, ANewTaskWhereTheOtherMovedATaskThisOneHoldsIsRefused)
     EXPECT_EQ(BookedOn(shared.path(), 17), "Tile floor 1 8-14\nBooked at 14 1 14-15\n");
 }
 
+// Both workstations book Ann for ten o'clock and press Done at the same
+// instant, day after day: B with a new task, A with a new task too, or by
+// lengthening its task from eight to nine to run to eleven. Each time one of
+// them gets the booking and the other is told of it, and no box reports a
+// lock.
+TEST_F(TwoStationsTest, TwoSavesOnOneCrewAtOnceBookItOnce)
+{
+    struct Case {
+        const char* name;
+        bool aLengthens;
+        std::vector<int> days;
+    };
+    const Case cases[] = {
+        {"two new tasks", false, {21, 22, 23, 24}},
+        {"a task lengthened, a new task", true, {28, 29, 30, 31}},
+    };
+    Station a(shared.path()), b(shared.path());
+    for (const Case& c : cases) {
+        for (int day : c.days) {
+            SCOPED_TRACE(std::string(c.name) + ", day " + std::to_string(day));
+            const std::int32_t key = c.aLengthens ? AddTask(kAnn, "Lay tiles", Day(day, 8), 1) : 0;
+            for (Station* station : {&a, &b})
+                ASSERT_EQ(station->Ask("poll"), "poll");
+            if (c.aLengthens) {
+                ASSERT_EQ(a.Ask("open " + std::to_string(key)), "open");
+                ASSERT_EQ(a.Ask("length 3"), "length");
+            } else {
+                ASSERT_EQ(a.Ask("new 1 " + std::to_string(day) + " 10"), "new");
+                ASSERT_EQ(a.Ask("length 1"), "length");
+            }
+            ASSERT_EQ(b.Ask("new 1 " + std::to_string(day) + " 10"), "new");
+            ASSERT_EQ(b.Ask("length 1"), "length");
+            b.Send("done");
+            a.Send("done");
+            const std::string onA = a.Answer(), onB = b.Answer();
+            const std::string refused = "done 0 [Task dates overlap customer Ames Task:  ";
+            const std::string aRefused = refused + "Booked at 10 Resource:  Ann]";
+            const std::string bRefused = refused + (c.aLengthens ? "Lay tiles" : "Booked at 10") + " Resource:  Ann]";
+            const std::string booked = BookedOn(shared.path(), day);
+            if (onA == "done 0") {
+                EXPECT_EQ(onB, bRefused);
+                EXPECT_EQ(booked, c.aLengthens ? "Lay tiles 1 8-11\n" : "Booked at 10 1 10-11\n");
+            } else {
+                EXPECT_EQ(onA, aRefused);
+                EXPECT_EQ(onB, "done 0");
+                EXPECT_EQ(booked, c.aLengthens ? "Lay tiles 1 8-9\nBooked at 10 1 10-11\n"
+                                               : "Booked at 10 1 10-11\n");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tw::tasks

@@ -422,20 +422,84 @@ bool ScheduleSync::RunShared(const std::function<void()>& work)
             }
         }
     } running(*this);
+    // Inside CheckThenWrite the lock is held already, and a box waits
+    // until it is let go.
+    const auto tell = [this](const std::string& text, const char* caption) {
+        if (lockHeld_ > 0)
+            toldUnderLock_.push_back({text, caption});
+        else
+            ui_.ShowMessage(text, caption, data::MessageIcon::Stop);
+    };
     try {
-        return lock_.WithSharedTables(work);
+        if (lockHeld_ == 0)
+            return lock_.WithSharedTables(work);
+        work();
+        return true;
     } catch (const db::DbError& e) {
         charts_.UndoTo(chartsMark);
         tasks_.UndoTo(tasksMark);
         RecoverFromFailure();
-        ui_.ShowMessage(e.what(), "Dbi error", data::MessageIcon::Stop);
+        tell(e.what(), "Dbi error");
     } catch (const std::exception& e) {
         charts_.UndoTo(chartsMark);
         tasks_.UndoTo(tasksMark);
         RecoverFromFailure();
-        ui_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        tell(e.what(), "Error");
     }
     return false;
+}
+
+bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write)
+{
+    bool allowed = false, ran = false;
+    std::exception_ptr failure;
+    if (!state_.ReadOnlyCopy) {
+        struct Held {
+            ScheduleSync& sync;
+            explicit Held(ScheduleSync& s) : sync(s)
+            {
+                ++sync.running_;
+                ++sync.lockHeld_;
+            }
+            ~Held()
+            {
+                --sync.lockHeld_;
+                if (--sync.running_ == 0) {
+                    sync.charts_.Settle();
+                    sync.tasks_.Settle();
+                }
+            }
+        };
+        {
+            const Held held(*this);
+            lock_.WithSharedTables([&] {
+                ran = true;
+                try {
+                    allowed = check();
+                    if (allowed)
+                        write();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        }
+        // The lock is free again: what the work had to say is said now.
+        std::vector<std::pair<std::string, std::string>> told;
+        told.swap(toldUnderLock_);
+        for (const auto& [text, caption] : told)
+            ui_.ShowMessage(text, caption, data::MessageIcon::Stop);
+        SettleCollisions();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    // A read-only copy, or shared tables that cannot be reached: the
+    // working copy alone, as every operation then works.
+    if (!ran) {
+        allowed = check();
+        if (allowed)
+            write();
+    }
+    return allowed;
 }
 
 bool ScheduleSync::StillLevel(Level& level, const db::Table& working, const db::Table& shared)

@@ -24,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/services/mainstate.h"
@@ -186,6 +187,18 @@ public:
     // the shared table only; false when it cannot be reached.
     bool DeletedElsewhere(std::int32_t key);
 
+    // A save that another workstation's save must not come between: check
+    // (whether the save may be made, judged against the shared tables too)
+    // and write (the save with its pushes) run in one take of the lock, so
+    // that a save elsewhere at the same instant is either wholly before the
+    // check or wholly after the write. Neither may ask the user anything:
+    // the boxes of the pushes' failures, and the questions about
+    // collisions, wait until the lock is free again. An exception of check
+    // or write goes on to the caller once the lock is free. On a read-only
+    // copy, or when the shared tables cannot be reached, both run without
+    // the lock. Returns what check answered.
+    bool CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write);
+
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
     // forced pull counts every shared item it covered). keepRowNumbers: while
@@ -310,6 +323,8 @@ private:
     MergeDesk desk_;
     TaskEndFunction taskEnd_;
     int running_ = 0;  // operations under way (one may run inside another)
+    int lockHeld_ = 0;  // CheckThenWrite holds the lock: the operations inside it do not take it
+    std::vector<std::pair<std::string, std::string>> toldUnderLock_;  // (text, caption)
     data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     const data::HeldAssignments& Held() const { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     data::HeldAssignments ownHeldRows_;

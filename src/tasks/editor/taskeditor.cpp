@@ -587,8 +587,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         free = schedule::NextRepeatDate(RepeatRules(), false, repeatCode, end, start, Form.RepeatPeriod,
                                         hours_, nextStart, nextEnd);
     }
-    if (!free
-        || !schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end, key_)) {
+    const auto notUpdated = [&] {
         result_ = false;
         // A task deleted elsewhere is in no table to go back to: closing the
         // editor now would lose the edit.
@@ -597,7 +596,16 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         else
             ctx_.UI.SetStatusText(1, input.Description + " NOT updated");
         return false;
-    }
+    };
+    // While an inserted block of time waits for its timer the save is not
+    // compared with the shared record: checked here. Otherwise the check
+    // is made where the save is, under the lock, on the times it writes.
+    const bool checkApart = ctx_.State.InsertTimePending;
+    if (!free
+        || (checkApart
+            && !schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end,
+                                           key_)))
+        return notUpdated();
     // What the record and its task-list twin both take from the form.
     Item fromForm;
     fromForm.BIDID = Form.TaskStatus;
@@ -669,16 +677,28 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     for (;;) {
         std::string question;
         float theirStamp = 0;
+        std::optional<std::string> clash;
         const auto merge = [&](db::Table* shared) {
             saved = fromForm;
-            if (!shared)
-                return true;
-            const Item theirs = data::ReadScheduleItem(*shared);
-            theirStamp = static_cast<float>(theirs.UPDATE);
-            return MergeSavedElsewhere(theirs, saved,
-                                       theirStamp == askedAbout ? keepOwn : std::optional<bool>{}, question);
+            if (shared) {
+                const Item theirs = data::ReadScheduleItem(*shared);
+                theirStamp = static_cast<float>(theirs.UPDATE);
+                if (!MergeSavedElsewhere(theirs, saved,
+                                         theirStamp == askedAbout ? keepOwn : std::optional<bool>{}, question))
+                    return false;
+            }
+            // Judged under the lock, as another workstation's save at the
+            // same instant is: one of the two finds the other's booking.
+            clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), saved.SD, saved.ED, key_);
+            if (shared)
+                LocateScheduleItem(*shared, key_);  // the check walked it; the save reads the record
+            return !clash;
         };
         const auto outcome = ctx_.Sync.SaveItemEdit(key_, merge, write);
+        if (clash) {
+            schedule::ShowResourceClash(ctx_.UI, *clash);
+            return notUpdated();
+        }
         if (outcome == schedule::ScheduleSync::EditSave::DeletedElsewhere) {
             if (!KeepAsNewTask(input.Description, start, end))
                 return false;
@@ -916,12 +936,24 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     bool added = false;
     if (Form.RepeatPeriod != schedule::kRepeatNone) {
         added = AddSeries(input, item);
-    } else if (args_.SkipOverlapCheck
-               || schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end,
-                                             0)) {
-        key_ = NewItemKey(ctx_, &Item::CHARTSID);
-        item.Key = key_;
-        added = ctx_.Adder.AddTaskToSchedule(item);
+    } else {
+        // Checked and added in one take of the lock: another workstation's
+        // Done at the same instant books the crew before the check or
+        // after the push, never between.
+        std::optional<std::string> clash;
+        ctx_.Sync.CheckThenWrite(
+            [&] {
+                if (!args_.SkipOverlapCheck)
+                    clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0);
+                return !clash;
+            },
+            [&] {
+                key_ = NewItemKey(ctx_, &Item::CHARTSID);
+                item.Key = key_;
+                added = ctx_.Adder.AddTaskToSchedule(item);
+            });
+        if (clash)
+            schedule::ShowResourceClash(ctx_.UI, *clash);
     }
     if (!added) {
         result_ = false;
@@ -1003,10 +1035,27 @@ bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleIt
             return false;
         dates.emplace_back(nextStart, nextEnd);
     }
-    for (const auto& [start, end] : dates)
-        if (!schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end, 0))
-            return false;
+    // Checked and added in one take of the lock, as a single task is.
+    std::optional<std::string> clash;
+    bool added = false;
+    ctx_.Sync.CheckThenWrite(
+        [&] {
+            for (const auto& [start, end] : dates)
+                if ((clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0)))
+                    return false;
+            return true;
+        },
+        [&] { added = AddCheckedSeries(input, first, dates); });
+    if (clash)
+        schedule::ShowResourceClash(ctx_.UI, *clash);
+    return added;
+}
 
+bool TaskEditor::AddCheckedSeries(const TaskInput& input, const schedule::NewScheduleItem& first,
+                                  const std::vector<std::pair<TDateTime, TDateTime>>& dates)
+{
+    const int count = Form.RepeatCount;
+    const int period = Form.RepeatPeriod;
     // Keys drawn one after another differ; the set only guards that.
     std::vector<std::int32_t> keys;
     while (static_cast<int>(keys.size()) < count) {

@@ -250,6 +250,9 @@ private:
     void StayForNewTimes(const std::string& description);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
+    // The series once its dates are checked, under the lock: written and pushed whole.
+    bool AddCheckedSeries(const TaskInput& input, const schedule::NewScheduleItem& first,
+                          const std::vector<std::pair<TDateTime, TDateTime>>& dates);
     schedule::RepeatCalendar RepeatRules();
     void SpinCount(int step);
     void AfterSave(bool goToNext, bool goToPrevious);
