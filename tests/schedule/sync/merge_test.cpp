@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/updatecount.h"
 #include "workstation.h"
@@ -178,6 +180,47 @@ TEST_F(MergeTest, EachWritersChangeOnOneWorkstationSurvivesAnotherWritersLaterCh
         a->sync.PullChartUpdates(false);
         EXPECT_EQ(Show(Read(a->ChartsTable5)), expected);
     }
+}
+
+// A save made with CheckThenWrite: its check and its write run with the
+// network lock held (the flag set in Access.dbf), its push in the same take;
+// the question about a collision its push met is asked once the lock is
+// free, and so is an exception of the write handed on.
+TEST_F(MergeTest, ACheckAndItsWriteRunUnderOneTakeOfTheLockAndNothingIsAskedUnderIt)
+{
+    const auto lockFlag = [this] {
+        a->AccessTable.refresh();
+        a->AccessTable.first();
+        return a->AccessTable.fieldByName("USE").asBoolean();
+    };
+    Apply(*a, kField1);
+    std::vector<std::string> seen;
+    b->ui.OnChoose = [&](const std::string&, const std::string&, const std::string&) {
+        seen.push_back(std::string("asked, lock ") + (lockFlag() ? "held" : "free"));
+        return true;
+    };
+    const bool allowed = b->sync.CheckThenWrite(
+        [&] {
+            seen.push_back(std::string("checked, lock ") + (lockFlag() ? "held" : "free"));
+            return true;
+        },
+        [&] {
+            Apply(*b, kField1Too);
+            seen.push_back(std::string("pushed, lock ") + (lockFlag() ? "held" : "free"));
+        });
+    EXPECT_TRUE(allowed);
+    EXPECT_EQ(seen, (std::vector<std::string>{"checked, lock held", "pushed, lock held", "asked, lock free"}));
+    EXPECT_EQ(Show(Read(a->IChartsTable)), Show(Task{kStart, kEnd, kHours, "Paint hall", "red"}));
+
+    // A check that refuses writes nothing; a write that throws is handed on
+    // once the lock is free.
+    bool wrote = false;
+    EXPECT_FALSE(b->sync.CheckThenWrite([] { return false; }, [&] { wrote = true; }));
+    EXPECT_FALSE(wrote);
+    EXPECT_THROW(b->sync.CheckThenWrite([] { return true; }, [] { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(lockFlag());
+    EXPECT_FALSE(b->state.LockHeld);
 }
 
 }  // namespace
