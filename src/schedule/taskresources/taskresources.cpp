@@ -164,15 +164,30 @@ TaskResources::Landing TaskResources::LandingOn(std::int32_t resourceId, db::Tab
     return at;
 }
 
-bool TaskResources::FreeWhereItLands(std::int32_t resourceId, db::Table& task, std::int32_t leaving)
+std::optional<std::string> TaskResources::ClashWhereItLands(std::int32_t resourceId, db::Table& task,
+                                                            std::int32_t leaving)
 {
     // The task follows its primary resource's calendar: a resource that
     // becomes primary takes it where that calendar puts it (the next
     // morning, when its day is over), and must be free there.
     const Landing at = LandingOn(resourceId, task);
-    return ResourcesAreFree(c_.Tables, c_.UI, false, resourceId, data::RoundUpToQuarterHour(at.Start),
-                            data::RoundUpToQuarterHour(at.End), Int(task, &ScheduleItemRecord::CHARTSID),
-                            leaving);
+    return ResourceClash(c_.Tables, resourceId, data::RoundUpToQuarterHour(at.Start),
+                         data::RoundUpToQuarterHour(at.End), Int(task, &ScheduleItemRecord::CHARTSID), leaving);
+}
+
+bool TaskResources::BookUnderLock(const std::function<std::optional<std::string>()>& clash,
+                                  const std::function<void()>& change)
+{
+    std::optional<std::string> refused;
+    c_.Sync.CheckThenWrite(
+        [&] {
+            refused = clash();
+            return !refused;
+        },
+        change);
+    if (refused)
+        ShowResourceClash(c_.UI, *refused);
+    return !refused;
 }
 
 std::string TaskResources::ResourceDescription(std::int32_t resourceId)
@@ -239,37 +254,38 @@ void TaskResources::AddResourceToTask()
     const TDateTime start = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat());
     const TDateTime end = data::RoundUpToQuarterHour(ScheduleItemField(task, &ScheduleItemRecord::ED).asFloat());
 
-    const bool free = primary == 0
-        ? FreeWhereItLands(resource, task)
-        : ResourcesAreFree(c_.Tables, c_.UI, false, resource, start, end, chartsId);
-    if (!free)
-        return;
-
-    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    bool added = false;
-    {
-        // The task and its assignment row are one write: a task naming a
-        // primary resource without its row is a task no overlap check of
-        // that resource sees.
-        db::WriteBatch batch;
-        // The task follows its primary resource's calendar; a further resource
-        // leaves its dates alone unless it becomes the primary one.
-        if (primary == 0) {
-            MakePrimary(task, resource, resourceName);
-        } else {
-            const double count = NextCount(task);
-            task.edit();
-            ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
-            task.post();
+    const auto clash = [&] {
+        return primary == 0 ? ClashWhereItLands(resource, task)
+                            : ResourceClash(c_.Tables, resource, start, end, chartsId);
+    };
+    // Checked, written and pushed in one take of the lock.
+    BookUnderLock(clash, [&] {
+        const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+        bool added = false;
+        {
+            // The task and its assignment row are one write: a task naming a
+            // primary resource without its row is a task no overlap check of
+            // that resource sees.
+            db::WriteBatch batch;
+            // The task follows its primary resource's calendar; a further resource
+            // leaves its dates alone unless it becomes the primary one.
+            if (primary == 0) {
+                MakePrimary(task, resource, resourceName);
+            } else {
+                const double count = NextCount(task);
+                task.edit();
+                ScheduleItemField(task, &ScheduleItemRecord::UPDATE).setAsFloat(count);
+                task.post();
+            }
+            added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
+            batch.commit();
         }
-        added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
-        batch.commit();
-    }
-    Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
-           WhereItWent(task, oldStart));
-    for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
-        t->refresh();
-    Push(chartsId, primary == 0);
+        Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
+               WhereItWent(task, oldStart));
+        for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
+            t->refresh();
+        Push(chartsId, primary == 0);
+    });
 }
 
 void TaskResources::RemoveResourceFromTask()
@@ -299,40 +315,46 @@ void TaskResources::RemoveResourceFromTask()
     // with it: it is laid on that resource's calendar and must find it free
     // there, or nothing changes.
     const std::int32_t newPrimary = primaryGoes ? FirstListed(left) : primary;
-    if (primaryGoes && newPrimary != 0) {
-        data::BusyScope busy(c_.UI);
-        if (!FreeWhereItLands(newPrimary, task, resource))
-            return;
-    }
-
-    const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
-    const std::string newName = primaryGoes ? ResourceDescription(newPrimary) : std::string();
-    {
-        // The row and the task's new primary resource are one write: a
-        // failed write leaves the task naming the resource whose row it
-        // took away, or the row of one it no longer names, neither.
-        db::WriteBatch batch;
-        if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
-            c_.Tables.HeldRows->Drop(chartsId, resource);
-        } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
-            rows.deleteRecord();
+    std::optional<data::BusyScope> busy;
+    if (primaryGoes && newPrimary != 0)
+        busy.emplace(c_.UI);
+    const auto clash = [&]() -> std::optional<std::string> {
+        if (primaryGoes && newPrimary != 0)
+            return ClashWhereItLands(newPrimary, task, resource);
+        return std::nullopt;
+    };
+    // Checked, written and pushed in one take of the lock.
+    const bool removed = BookUnderLock(clash, [&] {
+        const TDateTime oldStart = ScheduleItemField(task, &ScheduleItemRecord::SD).asFloat();
+        const std::string newName = primaryGoes ? ResourceDescription(newPrimary) : std::string();
+        {
+            // The row and the task's new primary resource are one write: a
+            // failed write leaves the task naming the resource whose row it
+            // took away, or the row of one it no longer names, neither.
+            db::WriteBatch batch;
+            if (c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId, resource)) {
+                c_.Tables.HeldRows->Drop(chartsId, resource);
+            } else if (rows.locate("CHARTSID;CREWID", {Key(chartsId), Key(resource)})) {
+                rows.deleteRecord();
+            }
+            if (primaryGoes)
+                MakePrimary(task, newPrimary, newName);
+            batch.commit();
         }
-        if (primaryGoes)
-            MakePrimary(task, newPrimary, newName);
-        batch.commit();
-    }
-    rows.refresh();
-    if (c_.ShowResourcesOfTask)
+        rows.refresh();
+        if (!primaryGoes)
+            return;
+        if (newPrimary != 0) {
+            const std::string taskName =
+                data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
+            Status(1, newName + " is primary resource for " + taskName, WhereItWent(task, oldStart));
+        }
+        Push(chartsId, true);
+        task.refresh();
+    });
+    busy.reset();
+    if (removed && c_.ShowResourcesOfTask)
         c_.ShowResourcesOfTask(chartsId);
-    if (!primaryGoes)
-        return;
-    if (newPrimary != 0) {
-        const std::string taskName =
-            data::TrimBlanks(ScheduleItemField(task, &ScheduleItemRecord::DESC).asString());
-        Status(1, newName + " is primary resource for " + taskName, WhereItWent(task, oldStart));
-    }
-    Push(chartsId, true);
-    task.refresh();
 }
 
 void TaskResources::CrewsGridDblClick()
@@ -365,23 +387,27 @@ void TaskResources::CrewsGridDblClick()
         // that resource must be free there, even when the task overlaps
         // another of its present resource: moving it must not book the
         // selected one twice. A task of one resource leaves that resource.
-        if (!FreeWhereItLands(selected, task, count == 1 ? current : 0)) {
-            changed = false;
-        } else {
-            // The task and its one row name the same resource in one write.
-            db::WriteBatch batch;
-            if (count == 1 && c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId)) {
-                c_.Tables.HeldRows->Reassign(chartsId, selected);
-            } else if (count == 1
-                       && c_.Assignments.locate("CHARTSID;JOB", {Key(chartsId), db::Value(false)})) {
-                c_.Assignments.edit();
-                c_.Assignments.fieldByName("CREWID").setAsInteger(selected);
-                c_.Assignments.post();
+        // Checked, written and pushed in one take of the lock; the pass
+        // over every task's end that follows is pushed after it.
+        const auto clash = [&] { return ClashWhereItLands(selected, task, count == 1 ? current : 0); };
+        changed = BookUnderLock(clash, [&] {
+            {
+                // The task and its one row name the same resource in one write.
+                db::WriteBatch batch;
+                if (count == 1 && c_.Tables.HeldRows != nullptr && c_.Tables.HeldRows->Holds(chartsId)) {
+                    c_.Tables.HeldRows->Reassign(chartsId, selected);
+                } else if (count == 1
+                           && c_.Assignments.locate("CHARTSID;JOB", {Key(chartsId), db::Value(false)})) {
+                    c_.Assignments.edit();
+                    c_.Assignments.fieldByName("CREWID").setAsInteger(selected);
+                    c_.Assignments.post();
+                }
+                MakePrimary(task, selected, resourceName);
+                task.refresh();
+                batch.commit();
             }
-            MakePrimary(task, selected, resourceName);
-            task.refresh();
-            batch.commit();
-        }
+            Push(chartsId, true);
+        });
     }
 
     c_.Calendars.RecomputeAllTaskEnds(c_.Tables.ChartsTable5, c_.Charts);

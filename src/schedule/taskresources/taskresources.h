@@ -54,9 +54,17 @@ private:
     };
     // Where the current task of `task` goes on the resource's calendar.
     Landing LandingOn(std::int32_t resourceId, db::Table& task);
-    // Whether the resource, as the task's primary one, is free where the
-    // task then goes; says why not. `leaving` leaves the task with the change.
-    bool FreeWhereItLands(std::int32_t resourceId, db::Table& task, std::int32_t leaving = 0);
+    // Why the resource, as the task's primary one, is not free where the
+    // task then goes (ResourceClash); none when it is. `leaving` leaves the
+    // task with the change.
+    std::optional<std::string> ClashWhereItLands(std::int32_t resourceId, db::Table& task,
+                                                 std::int32_t leaving = 0);
+    // Runs a change that books a resource, and the check of that booking
+    // (`clash`), in one take of the network lock, so that another
+    // workstation's booking at the same instant comes wholly before the check
+    // or after the push. Says why not once the lock is free; false then.
+    bool BookUnderLock(const std::function<std::optional<std::string>()>& clash,
+                       const std::function<void()>& change);
     // The one of the resources that the resources grid lists first.
     std::int32_t FirstListed(const std::vector<std::int32_t>& resources);
     std::string ResourceDescription(std::int32_t resourceId);

@@ -3,9 +3,13 @@
 // click that makes a resource primary.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/datetimetext.h"
@@ -14,6 +18,7 @@
 #include "platform/datetime/localetexts.h"
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/taskresources/taskresources.h"
+#include "support/childprocess.h"
 #include "workstation.h"
 #include "../../platform/db/failing_fs.h"
 
@@ -70,7 +75,7 @@ protected:
         crews.first();
     }
 
-    void Task(std::int32_t key, std::int32_t primary, std::initializer_list<std::int32_t> assigned)
+    void Task(std::int32_t key, std::int32_t primary, std::initializer_list<std::int32_t> assigned, int day = 8)
     {
         db::Table& c = ws->ChartsTable;
         c.append();
@@ -78,14 +83,25 @@ protected:
         c.fieldByName("CREWID").setAsInteger(primary);
         c.fieldByName("JID").setAsInteger(70);
         c.fieldByName("DESC").setAsString("Paint");
-        c.fieldByName("SD").setAsFloat(At(8, 9));
-        c.fieldByName("ED").setAsFloat(At(8, 11));
+        c.fieldByName("SD").setAsFloat(At(day, 9));
+        c.fieldByName("ED").setAsFloat(At(day, 11));
         c.fieldByName("HOURS").setAsFloat(2);
         c.fieldByName("UPDATE").setAsFloat(1.1);
         c.post();
         for (std::int32_t crew : assigned)
             adder->AddCrewIndexRow(key, crew, 70);
         ws->ChartsTable.locate("CHARTSID", db::Value(static_cast<double>(key)));
+    }
+    void Calendar(std::int32_t crew, int fromH, int fromM, int toH, int toM)
+    {
+        CalendarRecord r;
+        r.WORKID = crew;
+        r.CREWID = crew;
+        r.START1 = EncodeTime(fromH, fromM, 0, 0);
+        r.END1 = EncodeTime(toH, toM, 0, 0);
+        ws->CalendarTable.append();
+        SaveWorkCalendar(ws->CalendarTable, r);
+        ws->CalendarTable.post();
     }
     void Choose(std::int32_t crew)
     {
@@ -236,6 +252,73 @@ TEST_F(Resources, DoubleClickMakesAResourceOfTheGroupPrimary)
     EXPECT_EQ(ws->ui.StatusText(1), "Cy assigned to Paint");
 }
 
+// Another workstation holds the network lock and books the resource while
+// this one waits for the lock to give the resource to a task at the same
+// hours: the check is made once the lock is taken, so the booking is seen
+// and refused, and the shared rows give the resource one task. Each
+// change that gives a task a resource: a further one added, the one made
+// primary by a double click, the one left primary when the primary is
+// removed.
+TEST_F(Resources, AResourceBookedElsewhereWhileThisOneWaitsForTheLockIsNotBookedTwice)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> assigned;  // Ann primary
+        std::int32_t chosen;
+        void (TaskResources::*change)();
+    };
+    const Case cases[] = {
+        {"a further resource added", {1}, 2, &TaskResources::AddResourceToTask},
+        {"a resource of the group made primary", {1, 2}, 2, &TaskResources::CrewsGridDblClick},
+        {"the primary removed", {1, 2}, 1, &TaskResources::RemoveResourceFromTask},
+    };
+    ws->state.WorkCalendarMode = 1;
+    Calendar(2, 8, 0, 16, 30);
+    std::int32_t key = 10;
+    int day = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++key;
+        ++day;
+        Task(key, 1, std::initializer_list<std::int32_t>{}, day);
+        for (std::int32_t crew : c.assigned)
+            adder->AddCrewIndexRow(key, crew, 70);
+        ASSERT_TRUE(ws->sync.PushChartUpdates());
+        Choose(c.chosen);
+
+        TempFolder other;
+        CreateProgramFolder(other.path());
+        const std::string ready = other.path() + "/ready", go = other.path() + "/go";
+        const std::int32_t elsewhere = 900 + key;
+        const pid_t holder = tw::testing::SpawnTool(
+            TW_SYNC_TOOL, {"lockbook", other.path(), shared.path(), ready, go, std::to_string(elsewhere), "2",
+                           std::to_string(At(day, 10)), std::to_string(At(day, 12))});
+        for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(ready)) << "the other workstation never took the lock";
+        int exitCode = -1;
+        ws->ui.OnSleep = [&] {
+            if (exitCode != -1)
+                return;
+            std::fclose(std::fopen(go.c_str(), "w"));
+            exitCode = tw::testing::WaitExitCode(holder);
+        };
+        ws->ui.Messages.clear();
+        (resources.get()->*c.change)();
+        ws->ui.OnSleep = nullptr;
+        EXPECT_EQ(exitCode, 0) << "this workstation never waited for the lock";
+
+        const std::string refusal = "Task dates overlap customer Ames\nTask:  Booked elsewhere\nResource:  Bob";
+        EXPECT_EQ(ws->ui.Messages.size(), 1u) << ws->ui.StatusText(1);
+        EXPECT_EQ(ws->ui.Messages.empty() ? ws->ui.StatusText(1) : ws->ui.Messages[0].text, refusal);
+        EXPECT_EQ(Assigned(key), std::set<std::int32_t>(c.assigned.begin(), c.assigned.end()));
+        EXPECT_EQ(Assigned(elsewhere), std::set<std::int32_t>{2});
+        ws->IChartsTable.refresh();
+        ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(static_cast<double>(key))));
+        EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 1);
+    }
+}
+
 TEST_F(Resources, ReadOnlyCopyChangesNothing)
 {
     Task(5, 1, {1, 2});
@@ -272,17 +355,6 @@ protected:
         ws->state.WorkCalendarMode = 1;
         Calendar(2, 8, 0, 16, 30);
         Calendar(3, 6, 30, 15, 0);
-    }
-    void Calendar(std::int32_t crew, int fromH, int fromM, int toH, int toM)
-    {
-        CalendarRecord r;
-        r.WORKID = crew;
-        r.CREWID = crew;
-        r.START1 = EncodeTime(fromH, fromM, 0, 0);
-        r.END1 = EncodeTime(toH, toM, 0, 0);
-        ws->CalendarTable.append();
-        SaveWorkCalendar(ws->CalendarTable, r);
-        ws->CalendarTable.post();
     }
     void Flush(int hour, int minute)
     {

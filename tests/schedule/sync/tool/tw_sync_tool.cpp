@@ -8,14 +8,20 @@
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool addkill <program folder> <schedule folder> <step> whole|tear
 //   tw_sync_tool dayend <schedule folder> <resource> <hour>
+//   tw_sync_tool lockbook <program folder> <schedule folder> <ready> <go> <key> <resource> <start> <end>
+//       holds the network lock from the moment it makes the file <ready>
+//       until the file <go> appears, then books the resource as task <key>
+//       of the shared schedule ("Booked elsewhere", times in days) and lets go
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "data/services/networklock.h"
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "schedule/sync/addtask.h"
@@ -180,6 +186,33 @@ int AddKill(const std::string& prog, const std::string& shared, int step, bool t
     return added ? 0 : 2;
 }
 
+int LockBook(const std::string& prog, const std::string& shared, const std::string& ready, const std::string& go,
+             int key, int resource, double start, double end)
+{
+    Workstation ws(prog, shared);
+    data::NetworkLock lock(ws.AccessTable, ws.state, ws.ui);
+    lock.TakeWithWait();
+    std::fclose(std::fopen(ready.c_str(), "w"));
+    // A minute at most should the test never say go.
+    for (int i = 0; i < 6000 && !std::filesystem::exists(go); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    db::Table& charts = ws.IChartsTable;
+    charts.append();
+    WriteItem(charts, {key, "Booked elsewhere"});
+    charts.fieldByName("CREWID").setAsInteger(resource);
+    charts.fieldByName("CUSTNAME").setAsString("Ames");
+    charts.fieldByName("SD").setAsFloat(start);
+    charts.fieldByName("ED").setAsFloat(end);
+    charts.post();
+    db::Table& rows = ws.ICrewsTable;
+    rows.append();
+    rows.fieldByName("CHARTSID").setAsInteger(key);
+    rows.fieldByName("CREWID").setAsInteger(resource);
+    rows.post();
+    lock.UpdateAccessRecord(false);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +230,10 @@ int main(int argc, char** argv)
         return AddKill(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "tear");
     if (command == "dayend" && argc == 5)
         return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend ...\n");
+    if (command == "lockbook" && argc == 10)
+        return LockBook(argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), std::atoi(argv[7]),
+                        std::atof(argv[8]), std::atof(argv[9]));
+    std::fprintf(stderr,
+                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|lockbook ...\n");
     return 1;
 }
