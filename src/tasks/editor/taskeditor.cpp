@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "data/datetimetext.h"
@@ -678,6 +679,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
         std::string question;
         float theirStamp = 0;
         std::optional<std::string> clash;
+        std::exception_ptr checkFailed;  // handed on with nothing written, as before the lock
         const auto merge = [&](db::Table* shared) {
             saved = fromForm;
             if (shared) {
@@ -689,12 +691,19 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
             }
             // Judged under the lock, as another workstation's save at the
             // same instant is: one of the two finds the other's booking.
-            clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), saved.SD, saved.ED, key_);
+            try {
+                clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), saved.SD, saved.ED, key_);
+            } catch (...) {
+                checkFailed = std::current_exception();
+                return false;
+            }
             if (shared)
                 LocateScheduleItem(*shared, key_);  // the check walked it; the save reads the record
             return !clash;
         };
         const auto outcome = ctx_.Sync.SaveItemEdit(key_, merge, write);
+        if (checkFailed)
+            std::rethrow_exception(checkFailed);
         if (clash) {
             schedule::ShowResourceClash(ctx_.UI, *clash);
             return notUpdated();
