@@ -253,16 +253,21 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
         PutBarBack(bar);
         return;
     }
-    const float hours = builder_.RecalcTaskTimes(true, bar);
-    if (hours <= 0) {
-        PutBarBack(bar);
-        return;
-    }
-    builder_.AlignLinkedBars(bar);
-    status_.WriteTaskTimes(bar, hours);
-    db::Table& t = ctx_.Tables.ChartsTable2;
-    if (LocateBarRecord(ctx_, t, bar))
-        ctx_.Schedule.PushChartRecord(IntField(t, &ScheduleItemRecord::CHARTSID));
+    // Checked, written and pushed in one take of the lock: another
+    // workstation's booking of the resource comes before or after, never
+    // between.
+    ctx_.Schedule.BookUnderLock([&] {
+        const float hours = builder_.RecalcTaskTimes(true, bar);
+        if (hours <= 0) {
+            PutBarBack(bar);
+            return;
+        }
+        builder_.AlignLinkedBars(bar);
+        status_.WriteTaskTimes(bar, hours);
+        db::Table& t = ctx_.Tables.ChartsTable2;
+        if (LocateBarRecord(ctx_, t, bar))
+            ctx_.Schedule.PushChartRecord(IntField(t, &ScheduleItemRecord::CHARTSID));
+    });
 }
 
 void ChartHandlers::ShowJobsOnlyClick(int choice)

@@ -27,6 +27,7 @@ public:
     void PushChartRecord(std::int32_t) override {}
     void PushChartRecords(const std::set<std::int32_t>&) override {}
     void KeepSyncLevels(const std::function<void()>& change) override { change(); }
+    void BookUnderLock(const std::function<void()>& change) override { change(); }
     bool ResourcesAreFree(std::int32_t, TDateTime, TDateTime, std::int32_t) override { return true; }
     bool AddTaskToSchedule(const JobSummaryRow&) override { return false; }
 

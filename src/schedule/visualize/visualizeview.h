@@ -54,6 +54,10 @@ public:
     // (which the shared tables never take) so that the synchronisation still
     // knows the tables level afterwards.
     virtual void KeepSyncLevels(const std::function<void()>& change) = 0;
+    // Runs a change that books a resource (its checks, its writes and its
+    // push) in one take of the network lock, so that another workstation's
+    // booking comes wholly before the checks or after the push.
+    virtual void BookUnderLock(const std::function<void()>& change) = 0;
     // Quiet overlap test of a task against the other tasks of its resource.
     virtual bool ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                                   std::int32_t chartsId) = 0;

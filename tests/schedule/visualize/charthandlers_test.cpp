@@ -49,6 +49,21 @@ TEST_F(ChartEventsTest, ADragOntoAnotherTaskOfTheResourceIsRefused)
     EXPECT_TRUE(pushedRecords.empty());
 }
 
+// Another workstation books the resource where the bar is dropped while this
+// one waits for the lock to write the move: the check is made once the lock
+// is taken, so the drop is refused and nothing pushed.
+TEST_F(ChartEventsTest, ADropWhereAnotherWorkstationBookedTheResourceMeanwhileIsRefused)
+{
+    whileWaitingForTheLock = [this] {
+        AddTask({.Id = 9, .Desc = "Tile", .Start = Day(9, 10), .End = Day(9, 12), .Hours = 2, .Crew = 1});
+    };
+    Drag(1, Day(9, 9), Day(9, 10), 800);
+    EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_EQ(ui.Status[2], "Resource conflict");
+    EXPECT_TRUE(pushedRecords.empty());
+}
+
 // A moved task keeps its hours: on a working day of 8 to 17 a task moved to
 // the end of the day runs on into the next morning, where another task of its
 // resource may lie. The check is of the times written, not of the bar drawn.

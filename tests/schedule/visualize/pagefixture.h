@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/datetime/datetime.h"
@@ -60,6 +62,14 @@ protected:
     void PushChartRecord(std::int32_t key) override { pushedRecords.push_back(key); }
     void PushChartRecords(const std::set<std::int32_t>& keys) override { pushedTimes.push_back(keys); }
     void PushChartUpdates() override { ++pushAll; }
+    // The lock is taken once another workstation's save that held it is
+    // done: what it booked meanwhile (whileWaitingForTheLock) is there.
+    void BookUnderLock(const std::function<void()>& change) override
+    {
+        if (whileWaitingForTheLock)
+            std::exchange(whileWaitingForTheLock, nullptr)();
+        change();
+    }
     void StartMicroAdjust() override { timerArmed = true; }
     void StopMicroAdjust() override { timerArmed = false; }
     std::int64_t MonotonicMilliseconds() override { return clockMs; }
@@ -220,6 +230,7 @@ protected:
     std::vector<std::int32_t> pushedRecords;
     std::vector<std::set<std::int32_t>> pushedTimes;  // PushChartRecords, one set a call
     int pushAll = 0;
+    std::function<void()> whileWaitingForTheLock;
     bool timerArmed = false;
     std::int64_t clockMs = 0;
     double gridInterval = 0;

@@ -303,6 +303,11 @@ void VisualizeFeature::KeepSyncLevels(const std::function<void()>& change)
     context_.Session.Sync().KeepLevelsThrough(change);
 }
 
+void VisualizeFeature::BookUnderLock(const std::function<void()>& change)
+{
+    context_.Session.Sync().CheckThenWrite([] { return true; }, change);
+}
+
 bool VisualizeFeature::ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                                         std::int32_t chartsId)
 {

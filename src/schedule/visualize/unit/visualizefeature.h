@@ -87,6 +87,7 @@ public:
     void PushChartRecord(std::int32_t chartsId) override;
     void PushChartRecords(const std::set<std::int32_t>& chartsIds) override;
     void KeepSyncLevels(const std::function<void()>& change) override;
+    void BookUnderLock(const std::function<void()>& change) override;
     bool ResourcesAreFree(std::int32_t crewId, TDateTime start, TDateTime end,
                           std::int32_t chartsId) override;
     bool AddTaskToSchedule(const visualize::JobSummaryRow& row) override;
