@@ -472,16 +472,24 @@ bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std:
         };
         {
             const Held held(*this);
-            lock_.WithSharedTables([&] {
+            try {
+                lock_.WithSharedTables([&] {
+                    ran = true;
+                    try {
+                        allowed = check();
+                        if (allowed)
+                            write();
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                });
+            } catch (const std::exception& e) {
+                // The lock itself failed: nothing is written without it
+                // (unless the work was done), and the user is told.
+                const bool engine = dynamic_cast<const db::DbError*>(&e) != nullptr;
+                toldUnderLock_.push_back({e.what(), engine ? "Dbi error" : "Error"});
                 ran = true;
-                try {
-                    allowed = check();
-                    if (allowed)
-                        write();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
+            }
         }
         // The lock is free again: what the work had to say is said now.
         std::vector<std::pair<std::string, std::string>> told;

@@ -194,9 +194,10 @@ public:
     // check or wholly after the write. Neither may ask the user anything:
     // the boxes of the pushes' failures, and the questions about
     // collisions, wait until the lock is free again. An exception of check
-    // or write goes on to the caller once the lock is free. On a read-only
-    // copy, or when the shared tables cannot be reached, both run without
-    // the lock. Returns what check answered.
+    // or write goes on to the caller once the lock is free; a failure of
+    // the lock itself is told in a box, with nothing written. On a
+    // read-only copy, or when the shared tables cannot be reached, both run
+    // without the lock. Returns what check answered (false when it did not run).
     bool CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write);
 
     // Copies shared records whose change counter differs (all of them when
