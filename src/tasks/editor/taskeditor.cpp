@@ -755,7 +755,12 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
         for (std::int32_t crew : had)
             if (crew != CurrentResource() && std::find(further.begin(), further.end(), crew) == further.end())
                 further.push_back(crew);
-        for (std::int32_t crew : further) {
+        // Its own resource first: the save checks it only once the task is
+        // kept under its new key, and a refusal then would leave the edit
+        // nowhere to be made again.
+        std::vector<std::int32_t> checked{CurrentResource()};
+        checked.insert(checked.end(), further.begin(), further.end());
+        for (std::int32_t crew : checked) {
             if (!schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, crew, start, end, key_)) {
                 result_ = false;
                 StayForNewTimes(description);
