@@ -503,15 +503,89 @@ TEST_F(TaskEditorWindowTest, ARefusedAddLeavesTheResourcesRateAsItWas)
         recorder.Boxes.clear();
         auto* done = Find<controls::TFcBitBtn>("AddTaskManual");
         QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
-            << "waited for the task editor to close";
         if (c.overlap) {
             ASSERT_EQ(recorder.Boxes.size(), 1u);
             EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
-        } else {
+            // The refused task stays in the editor; the user lets it go.
+            auto* cancel = Find<controls::TFcBitBtn>("Cancel");
+            QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for the task editor to close";
+        if (!c.overlap) {
             EXPECT_TRUE(recorder.Boxes.empty());
         }
         EXPECT_EQ(app::testing::DbfRecords(crews, {"DESC", "RATE"}), std::string("Ann|") + c.rate + "\n");
+    }
+}
+
+// A Done refused because the crew is busy keeps the editor open with what
+// was typed, so that the user can change the times and press Done again or
+// Cancel: an edit typed over the crew's next task, and a new task typed over
+// one. The refusal says why and the main window's status says what was not
+// saved; nothing reaches the shared schedule until a Done that fits.
+TEST_F(TaskEditorWindowTest, ADoneRefusedForABusyCrewKeepsWhatWasTyped)
+{
+    const std::string shared = window.Session().State.ScheduleFolder + "/ICharts.DBF";
+    const auto typeInto = [&](const char* field, const char* typed) {
+        auto* edit = Find<QLineEdit>(field);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = typed; *key; ++key)
+            QTest::keyClick(edit, *key);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    const auto click = [&](const char* button) {
+        auto* b = Find<controls::TFcBitBtn>(button);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    };
+    struct Case {
+        const char* name;
+        bool edit;
+        std::vector<std::pair<const char*, const char*>> typed;
+        const char* overlap;
+        const char* status;
+        const char* then;  // the button pressed after the refusal
+        std::vector<std::pair<const char*, const char*>> retyped;
+        const char* sharedAfter;
+    };
+    const Case cases[] = {
+        {"Fit units stretched over Paint walls, then shortened", true, {{"TaskLength", "20"}},
+         "Task dates overlap customer Ames\nTask:  Paint walls\nResource:  Ann", "Fit units NOT updated",
+         "AddTaskManual", {{"TaskLength", "3"}}, "Fit units|3.00\nPaint walls|1.00\n"},
+        {"A new task over Fit units, then cancelled", false,
+         {{"TaskDesc", "Tile floor"}, {"TaskLength", "2"}},
+         "Task dates overlap customer Ames\nTask:  Fit units\nResource:  Ann", "Tile floor NOT added",
+         "Cancel", {}, "Fit units|3.00\nPaint walls|1.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.edit)
+            DoubleClick(fitUnits, Day(7, 10, 30));
+        else
+            ShowNewTaskEditor(Day(7, 10));
+        ASSERT_TRUE(editor->isVisible());
+        const std::string before = app::testing::DbfRecords(shared, {"DESC", "HOURS"});
+        for (const auto& [field, typed] : c.typed)
+            typeInto(field, typed);
+        recorder.Boxes.clear();
+        click("AddTaskManual");
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), c.overlap);
+        EXPECT_EQ(window.StatusText(1).toStdString(), c.status);
+        ASSERT_TRUE(editor->isVisible()) << "the editor keeps what was typed";
+        for (const auto& [field, typed] : c.typed)
+            EXPECT_EQ(Find<QLineEdit>(field)->text().toStdString(), typed) << field;
+        EXPECT_EQ(app::testing::DbfRecords(shared, {"DESC", "HOURS"}), before);
+
+        for (const auto& [field, typed] : c.retyped)
+            typeInto(field, typed);
+        recorder.Boxes.clear();
+        click(c.then);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for the task editor to close";
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes[0].Text.toStdString();
+        EXPECT_EQ(app::testing::DbfRecords(shared, {"DESC", "HOURS"}), c.sharedAfter);
     }
 }
 
@@ -1443,9 +1517,12 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
         AnswerModalDialogs(c.dialogs);
         Find<controls::TFcBitBtn>("AddTaskManual")->Click();
         QCoreApplication::processEvents();
-        EXPECT_FALSE(editor->isVisible());
+        // A refused series stays in the editor to be put right.
+        EXPECT_EQ(editor->isVisible(), !c.saved);
         EXPECT_TRUE(editor->updatesEnabled());
         EXPECT_EQ(records(), before + (c.saved ? 3 : 0));
+        if (!c.saved)
+            Find<controls::TFcBitBtn>("Cancel")->Click();
     }
     editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Weed beds", Day(28, 8), false,
                            "", "", "", "", "", true, 3, false, false);

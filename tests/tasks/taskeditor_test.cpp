@@ -268,7 +268,7 @@ TEST_F(TaskEditorTest, AnEditThatOverlapsIsRefusedAndWritesNothing)
     EXPECT_EQ(ui.Messages[0].text, "Task dates overlap customer Ames\nTask:  Paint walls\nResource:  Ann");
     EXPECT_EQ(ui.Messages[0].caption, "Choose a different resource or time");
     EXPECT_EQ(ui.Status[1], "Fit units NOT updated");
-    EXPECT_TRUE(editor.CloseRequested);
+    EXPECT_FALSE(editor.CloseRequested) << "the edit stays to be put right";
     EXPECT_FLOAT_EQ(static_cast<float>(Working(fitUnits, "HOURS")), 12.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(Shared(fitUnits, "HOURS")), 12.0f);
 }

@@ -558,10 +558,13 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCount < 2)
         Form.RepeatCount = 2;
     data::BusyScope hourglass(ctx_.UI);
-    stays_ = false;
+    dropped_ = false;
     const bool saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
     if (!saved) {
-        if (!stays_)
+        // What was typed is in no table: a refusal (a busy crew, a repeat
+        // rule without a next date) or a failed write leaves it in the editor,
+        // to change the times or the crew and press Done again, or Cancel.
+        if (dropped_)
             Close();
         return;
     }
@@ -774,6 +777,8 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
         }
     }
     result_ = false;
+    // No to keeping it: the user let the edit go.
+    dropped_ = !keepAsNew_;
     ctx_.UI.SetStatusText(0, "");
     ctx_.UI.SetStatusText(2, "");
     ctx_.UI.SetStatusText(1, description + " NOT updated: deleted on another workstation");
@@ -782,7 +787,6 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
 
 void TaskEditor::StayForNewTimes(const std::string& description)
 {
-    stays_ = true;
     ctx_.UI.SetStatusText(1, description + " NOT saved: deleted on another workstation");
     data::NormalCursor normal(ctx_.UI);
     ctx_.UI.ShowMessage("The task \"" + data::TrimBlanks(opened_.DESC)

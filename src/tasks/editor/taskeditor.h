@@ -241,8 +241,7 @@ private:
     // keep the edit as a new task, and when so gives the working record a
     // new key, with every resource the task had, each free from start to
     // end (an overlap is named in a box). False: nothing is saved (said in
-    // the status bar); the editor stays open when only an overlap stood in
-    // the way.
+    // the status bar); the editor closes only when the user answered No.
     bool KeepAsNewTask(const std::string& description, TDateTime start, TDateTime end);
     // A save of the edit of a task deleted elsewhere was refused for an
     // overlap: the edit lives only in the editor now, so the editor stays
@@ -273,8 +272,10 @@ private:
     int reusedRepeatCode_ = 0;
     int customRepeatCode_ = 0;
     bool result_ = false;
-    // The last save was refused and the editor stays open with what was typed.
-    bool stays_ = false;
+    // The last save was not made because the user let the edit go (the task
+    // was deleted elsewhere and the edit not kept as a new one): the editor
+    // closes. Any other unsaved Done keeps the editor open with what was typed.
+    bool dropped_ = false;
     // The user chose to keep the edit of a task deleted elsewhere as a new task.
     bool keepAsNew_ = false;
     std::int32_t key_ = 0;
