@@ -132,6 +132,10 @@ bool CustomFieldRules::DefineCustomField(int kind, std::string_view oldName, std
     if (O == N)
         return false;
     db::Table& t = t_.CustomFieldsTable2;
+    // The definitions and the column emptied for a new name are one write: a
+    // failed one leaves the old values under their old, deactivated name
+    // rather than half of them under the new one.
+    db::WriteBatch batch;
 
     bool result = false;
     if (!O.empty() && !N.empty()) {
@@ -209,6 +213,7 @@ bool CustomFieldRules::DefineCustomField(int kind, std::string_view oldName, std
         }
     }
     Renumber(kind);
+    batch.commit();
     return result;
 }
 
@@ -216,6 +221,9 @@ void CustomFieldRules::DeleteAllDefinitions(int kind)
 {
     db::Table& t = t_.CustomFieldsTable2;
     RequireOpen(t);
+    // The definitions and their values go in one write: values left behind
+    // by a failed one would show under the next field given their column.
+    db::WriteBatch batch;
     t.refresh();
     t.first();
     while (!t.eof()) {
@@ -236,6 +244,7 @@ void CustomFieldRules::DeleteAllDefinitions(int kind)
             v.fieldByName("CFV" + std::to_string(i)).setAsString("");
         v.post();
     }
+    batch.commit();
     v.refresh();
     if (owner.View.active())
         owner.View.refresh();

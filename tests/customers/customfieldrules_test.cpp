@@ -2,6 +2,9 @@
 #include "customersfixture.h"
 
 #include "customers/customfieldrules.h"
+#include "../platform/db/failing_fs.h"
+
+#include <functional>
 
 namespace tw::customers {
 namespace {
@@ -112,6 +115,61 @@ TEST_F(CustomFieldRulesTest, DeleteAllTouchesOnlyItsKind)
     EXPECT_EQ(FieldOf(D().CrewsTable2, "CREWID", crew, "CFV7"), "");
     EXPECT_EQ(Listing(kCustomerFields), (std::vector<std::string>{"DOG:CFV1#0"}));
     EXPECT_EQ(FieldOf(D().CustomersTable2, "CID", cid, "CFV1"), "Rex");
+}
+
+// A disk in front of every table, put there before the tables open (so that
+// it can fail a write of any of them) and taken away after they closed.
+struct DiskInFront {
+    DiskInFront() { db::SetFileSystem(&disk); }
+    ~DiskInFront() { db::SetFileSystem(nullptr); }
+    DiskInFront(const DiskInFront&) = delete;
+    DiskInFront& operator=(const DiskInFront&) = delete;
+    db::test::FailingFs disk;
+};
+
+class CustomFieldRulesOnAFullDisk : public DiskInFront, public CustomFieldRulesTest {};
+
+// A change of the definitions whose write fails (a full disk under the
+// definitions or under the customers) is refused whole, the failure on its
+// way to the user's box: the definitions and every value stay as they were.
+// A value left behind by a half-done change would show under the next field
+// given its column.
+TEST_F(CustomFieldRulesOnAFullDisk, AChangeWhoseWriteFailsChangesNothing)
+{
+    const struct {
+        const char* name;
+        const char* part;  // the files the full disk is under
+        std::function<void(CustomFieldRules&)> change;
+    } cases[] = {
+        {"deleting every definition, the customers full", "customers.",
+         [](CustomFieldRules& r) { r.DeleteAllDefinitions(kCustomerFields); }},
+        {"deleting every definition, the definitions full", "custom.",
+         [](CustomFieldRules& r) { r.DeleteAllDefinitions(kCustomerFields); }},
+        {"a new name in a deactivated column, the definitions full", "custom.",
+         [](CustomFieldRules& r) { r.DefineCustomField(kCustomerFields, "", "ALARM"); }},
+        {"a new name in a deactivated column, the customers full", "customers.",
+         [](CustomFieldRules& r) { r.DefineCustomField(kCustomerFields, "", "ALARM"); }},
+    };
+    rules.DefineCustomField(kCustomerFields, "", "DOG");
+    rules.DefineCustomField(kCustomerFields, "", "GATE");
+    const std::int32_t a = AddCustomer("Adams");
+    const std::int32_t b = AddCustomer("Baker");
+    SetField(D().CustomersTable2, "CID", a, "CFV1", "Rex");
+    SetField(D().CustomersTable2, "CID", b, "CFV1", "Fido");
+    SetField(D().CustomersTable2, "CID", a, "CFV2", "1234");
+    rules.DefineCustomField(kCustomerFields, "DOG", "");
+    const std::vector<std::string> listed{"-DOG:CFV1#0", "GATE:CFV2#1"};
+    ASSERT_EQ(Listing(kCustomerFields), listed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.diskFullFor = [&c](const std::string& path) { return path.find(c.part) != std::string::npos; };
+        EXPECT_THROW(c.change(rules), db::DbError);
+        disk.diskFullFor = nullptr;
+        EXPECT_EQ(Listing(kCustomerFields), listed);
+        EXPECT_EQ(FieldOf(D().CustomersTable2, "CID", a, "CFV1"), "Rex");
+        EXPECT_EQ(FieldOf(D().CustomersTable2, "CID", b, "CFV1"), "Fido");
+        EXPECT_EQ(FieldOf(D().CustomersTable2, "CID", a, "CFV2"), "1234");
+    }
 }
 
 }  // namespace
