@@ -1049,9 +1049,14 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         ctx_.UI.RepaintStatus();
         return 0;
     }
+    // The row refuses times over another bar of it (an occurrence of the
+    // series, which may be another crew's): nothing is written, and the
+    // caller must not take the move as made.
     if (!dates_.SetAllocationTimes(bar, true, start, end)) {
         dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
-        return hours;
+        ctx_.UI.SetStatusText(2, kResourceConflict);
+        ctx_.UI.RepaintStatus();
+        return 0;
     }
     t.edit();
     if (CarriesOffset(bar))

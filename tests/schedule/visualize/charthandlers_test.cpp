@@ -1,5 +1,7 @@
 #include "pagefixture.h"
 
+#include <functional>
+
 namespace tw::visualize::testing {
 namespace {
 
@@ -94,6 +96,49 @@ TEST_F(ChartEventsTest, AMoveThatTheCalendarCarriesIntoTheNextMorningsTaskIsRefu
     EXPECT_NEAR(BarOf(5)->EndAt(), Day(10, 17), 1e-6);
     EXPECT_FALSE(state.NudgePending);
     EXPECT_EQ(ui.Status[2], "Resource conflict");
+}
+
+// The occurrences of a series share a row, whatever crew each has. A move
+// whose end the calendar carries onto the next occurrence (another crew's,
+// so no task of the moved one's crew is in the way) is refused by the row:
+// nothing is written or pushed, the bar goes back, and the status says why
+// instead of showing the refused move as made.
+TEST_F(ChartEventsTest, AMoveTheSeriesRowRefusesIsReportedAsRefused)
+{
+    schedule::CalendarRecord weekdays;
+    weekdays.START1 = EncodeTime(8, 0, 0, 0);
+    weekdays.END1 = EncodeTime(17, 0, 0, 0);
+    calendar = weekdays;
+    AddTask({.Id = 7, .Desc = "Mow", .Start = Day(10, 15), .End = Day(10, 17), .Hours = 2, .Crew = 1,
+             .Chain = 9});
+    AddTask({.Id = 8, .Desc = "Mow", .Start = Day(11, 8), .End = Day(11, 9), .Hours = 1, .Crew = 2,
+             .Chain = 9});
+    const struct {
+        const char* name;
+        std::function<void()> move;
+    } cases[] = {
+        {"dragged to 4:00 PM, ending at 9:00 AM on the 11th", [&] { Drag(7, Day(10, 16), Day(10, 17)); }},
+        {"moved right a quarter, ending at 8:15 AM on the 11th",
+         [&] {
+             chart.SelectedBar = BarOf(7);
+             adjuster.MoveTaskRightClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.BuildChart(true);
+        ASSERT_EQ(BarOf(7)->Resource(), BarOf(8)->Resource());
+        ui.Status[2].clear();
+        pushedRecords.clear();
+        c.move();
+        EXPECT_NEAR(Read(7, "SD"), Day(10, 15), 1e-6);
+        EXPECT_NEAR(Read(7, "ED"), Day(10, 17), 1e-6);
+        EXPECT_NEAR(BarOf(7)->StartAt(), Day(10, 15), 1e-6);
+        EXPECT_NEAR(BarOf(7)->EndAt(), Day(10, 17), 1e-6);
+        EXPECT_EQ(ui.Status[2], "Resource conflict");
+        EXPECT_FALSE(state.NudgePending);
+        EXPECT_TRUE(pushedRecords.empty());
+    }
 }
 
 TEST_F(ChartEventsTest, ABarWhoseRecordWasPulledMeanwhileIsOnlyPutBack)
