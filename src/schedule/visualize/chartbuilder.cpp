@@ -208,6 +208,7 @@ struct ChartBuilder::WorkFields {
 
 void ChartBuilder::BuildChart(bool writeBack)
 {
+    ++builds_;
     data::BusyScope busy(ctx_.UI);
     ctx_.RAC.BeginUpdate();
     if (writeBack)
@@ -296,6 +297,7 @@ void ChartBuilder::KeepLastBuild()
 
 bool ChartBuilder::BuildChartAfterTasksSaved()
 {
+    ++builds_;
     if (AddSavedTaskInPlace())
         return true;
     SaveAndClearAllocations(false);
@@ -545,6 +547,10 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
     ChartState& chart = ctx_.Chart;
     bool wrote = false;
     std::optional<data::BusyScope> busy(std::in_place, ctx_.State);
+    // The bars go; the picked one is known again by its record.
+    if (const auto link = chart.BarLinks.find(chart.SelectedBar);
+        chart.SelectedBar != nullptr && link != chart.BarLinks.end())
+        chart.KeptPick = link->second;
     chart.SelectedBar = nullptr;
     chart.HighlightedBar = nullptr;
     ctx_.Controls.TaskControlsEnabled = false;

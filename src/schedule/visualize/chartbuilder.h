@@ -58,6 +58,8 @@ public:
     bool BuildAheadOfFirstSave();
     // How many builds made the chart whole, on an empty chart, so far.
     int WholeBuilds() const { return wholeBuilds_; }
+    // Builds of any kind, a saved task's row put in place too.
+    int Builds() const { return builds_; }
     void UpdateJobSummaries();
     void SortWorkTables();
     void PopulateChart(bool isJob, TDateTime start, TDateTime end);
@@ -121,6 +123,7 @@ private:
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;
     int wholeBuilds_ = 0;
+    int builds_ = 0;
     int sorts_ = 0;  // sorts of the working copy so far
 };
 

@@ -158,9 +158,9 @@ void ChartHandlers::RACAllocationDblClick(TResourceAllocation* bar)
         return;
     // Opening the editor clears the chart; the bar is known again by its record.
     const auto link = ctx_.Chart.BarLinks.find(bar);
-    editedBar_.reset();
+    ctx_.Chart.KeptPick.reset();
     if (link != ctx_.Chart.BarLinks.end())
-        editedBar_ = link->second;
+        ctx_.Chart.KeptPick = link->second;
     db::Table& third = ctx_.Tables.ChartsTable3;
     if (LocateBarRecord(ctx_, third, bar)) {
         EditTask();
@@ -195,15 +195,22 @@ void ChartHandlers::EditTask()
 
 void ChartHandlers::KeepPickedBar()
 {
-    editedBar_.reset();
+    ctx_.Chart.KeptPick.reset();
     const auto link = ctx_.Chart.BarLinks.find(ctx_.Chart.SelectedBar);
     if (ctx_.Chart.SelectedBar != nullptr && link != ctx_.Chart.BarLinks.end())
-        editedBar_ = link->second;
+        ctx_.Chart.KeptPick = link->second;
 }
 
 TResourceAllocation* ChartHandlers::TakeEditedBar()
 {
-    const std::optional<ChartState::BarLink> edited = std::exchange(editedBar_, std::nullopt);
+    TResourceAllocation* bar = KeptBar();
+    ctx_.Chart.KeptPick.reset();
+    return bar;
+}
+
+TResourceAllocation* ChartHandlers::KeptBar()
+{
+    const std::optional<ChartState::BarLink> edited = ctx_.Chart.KeptPick;
     if (!edited)
         return nullptr;
     // A task of several resources has a bar on each of their rows: the one
@@ -218,6 +225,9 @@ TResourceAllocation* ChartHandlers::TakeEditedBar()
         if (!sameTask)
             sameTask = bar;
     }
+    // A task no longer shown is not picked again when it comes back later.
+    if (!sameTask)
+        ctx_.Chart.KeptPick.reset();
     return sameTask;
 }
 

@@ -54,6 +54,10 @@ public:
     // since (the build makes new bars), or null; asked once when that window
     // closes.
     TResourceAllocation* TakeEditedBar();
+    // The bar of the pick kept through the last clearing of the chart
+    // (ChartState::KeptPick) on the chart built since, or null; the pick is
+    // kept for the next build.
+    TResourceAllocation* KeptBar();
     void KeepPickedBar();
 
     // The heading caption of a row, nullptr when the row is no heading row.
@@ -68,7 +72,6 @@ private:
     TaskStatusBar& status_;
     DependencySetup& dependencies_;
     std::int64_t dragStartTime_ = 0;
-    std::optional<ChartState::BarLink> editedBar_;
 };
 
 }  // namespace tw::visualize

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -129,6 +130,11 @@ struct ChartState {
         std::int32_t CrewId = 0;  // the resource whose working day the bar is drawn in
     };
     std::unordered_map<const TResourceAllocation*, BarLink> BarLinks;
+    // The bar picked when the chart was last cleared (or when a window was
+    // opened over it), known by its record: every build picks it again, so
+    // that a rebuild keeps the user's place. Kept until the task is no
+    // longer shown or another bar is picked.
+    std::optional<BarLink> KeptPick;
     std::unordered_map<const TRACResource*, double> RowIds;
     // The row of the first bar of each repeat series (CHAIN) made so far.
     std::unordered_map<std::int32_t, TRACResource*> ChainRows;

@@ -202,12 +202,15 @@ void TVisualizePage::Run(Work&& work)
     if (!page_)
         return;
     ReadControls();
+    const int builds = page_->Builder.Builds();
     try {
         work();
     } catch (const std::exception& e) {
         userInterface_->ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     }
     ShowControls();
+    if (page_ && page_->Builder.Builds() != builds)
+        PickKeptBar();
 }
 
 void TVisualizePage::ReadControls()
@@ -416,6 +419,15 @@ void TVisualizePage::BuildChart(bool writeBack)
 void TVisualizePage::BuildChartAfterTasksSaved()
 {
     Run([&] { page_->Builder.BuildChartAfterTasksSaved(); });
+}
+
+void TVisualizePage::PickKeptBar()
+{
+    if (!page_ || !isVisible())
+        return;
+    chart::TResourceAllocation* bar = page_->Handlers.KeptBar();
+    if (bar && RAC()->CurrentAllocation() != bar)
+        RAC()->MakeCurrent(bar);
 }
 
 void TVisualizePage::ReturnToEditedBar()

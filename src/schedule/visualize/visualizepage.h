@@ -124,8 +124,14 @@ signals:
     void ChartSortByClicked(int choice);
 
 private:
+    // Every build (the poll's after another workstation's save, Refresh, a
+    // sort order, a window's) picks the bar picked before it again when its
+    // task is still shown, with the focus left where it was: the keys and a
+    // screen reader go on from the same task.
+    void PickKeptBar();
     // Reads the choices into the logic, runs the work, and shows what it left
-    // in the controls; database failures reach the user as the engine's text.
+    // in the controls, the kept pick on a chart it built (PickKeptBar);
+    // database failures reach the user as the engine's text.
     template <typename Work>
     void Run(Work&& work);
     void ReadControls();

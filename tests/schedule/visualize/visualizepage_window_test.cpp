@@ -778,6 +778,51 @@ TEST_F(GestureUnderPollTest, ARebuildFromElsewhereEndsAHeldDragCleanly)
     EXPECT_EQ(rac->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A rebuild no window of the user's started keeps the user's place: the bar
+// picked before it is picked again on the new chart, and the focus stays
+// where it was (on the chart, for the poll). A keyboard or screen-reader user
+// does not lose the task each time another workstation saves.
+TEST_F(GestureUnderPollTest, ThePickedBarStaysPickedThroughARebuild)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool focusStays;  // no click elsewhere
+    };
+    const Case cases[] = {
+        {"the poll's pull of another workstation's save", [&] {
+             DescribeElsewhere("Fit wall units");
+             Tick();
+         }, true},
+        {"Refresh", [&] {
+             QWidget* refresh = Button("RefreshChart");
+             QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
+         }, false},
+        {"a sort order chosen", [&] {
+             QWidget* byStart = Button("ChartSortBy2");
+             QTest::mouseClick(byStart, Qt::LeftButton, {}, byStart->rect().center());
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(rac, Qt::LeftButton, {}, Middle(paintWalls));
+        ASSERT_EQ(rac->CurrentAllocation(), BarOf(paintWalls));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rac->hasFocus(); }, 5000)) << "waited for the chart's focus";
+        const std::size_t builds = page->Logic().Builder.WholeBuilds();
+        c.act();
+        ASSERT_GT(page->Logic().Builder.WholeBuilds(), builds) << "the chart was built again";
+        ASSERT_NE(BarOf(paintWalls), nullptr);
+        EXPECT_EQ(rac->CurrentAllocation(), BarOf(paintWalls));
+        EXPECT_EQ(page->Logic().Chart.SelectedBar, BarOf(paintWalls));
+        EXPECT_EQ(page->Logic().Chart.HighlightedBar, BarOf(paintWalls));
+        if (c.focusStays) {
+            EXPECT_TRUE(rac->hasFocus()) << "the focus left on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "nothing");
+        }
+    }
+}
+
 // Refresh reopens the tables, writes a customer's new name into every one of
 // its schedule items and pushes them; leaving the page and coming back builds
 // the chart again.
