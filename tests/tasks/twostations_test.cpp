@@ -233,6 +233,7 @@ TEST_F(TwoStationsTest, ANewTaskWhereTheOtherMovedATaskThisOneHoldsIsRefused)
         << done;
     EXPECT_EQ(BookedOn(shared.path(), 17), "Tile floor 1 8-14\n");
     // Where B moved it away from, Ann is free.
+    ASSERT_EQ(a.Ask("cancel"), "cancel");
     ASSERT_EQ(a.Ask("new 1 17 14"), "new");
     ASSERT_EQ(a.Ask("length 1"), "length");
     EXPECT_EQ(a.Ask("done"), "done 0");
@@ -286,6 +287,12 @@ TEST_F(TwoStationsTest, TwoSavesOnOneCrewAtOnceBookItOnce)
                 EXPECT_EQ(onB, "done 0");
                 EXPECT_EQ(booked, c.aLengthens ? "Lay tiles 1 8-9\nBooked at 10 1 10-11\n"
                                                : "Booked at 10 1 10-11\n");
+            }
+            // A refused Done leaves its editor open: the user cancels it
+            // before the next round opens another.
+            for (auto [station, answer] : {std::pair{&a, onA}, std::pair{&b, onB}}) {
+                if (answer != "done 0")
+                    ASSERT_EQ(station->Ask("cancel"), "cancel");
             }
         }
     }

@@ -15,6 +15,7 @@
 //                     it: the working record, the shared one and its
 //                     assignment rows, under the lock -> "delete"
 //   done              Done                        -> "done <questions asked>"
+//   cancel            Cancel (a refused Done leaves the editor open) -> "cancel"
 //   poll              the update poll's work      -> "poll"
 //   show <key>        the working record          -> "<DESC>|<HOURS>"
 #include <chrono>
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
             station.editor.AddTaskManualClick();
             station.CloseEditor();
             reply += " " + std::to_string(station.window.collisionQuestions.size());
+        } else if (command == "cancel") {
+            station.editor.CancelClick();
+            station.CloseEditor();
         } else if (command == "poll") {
             station.ws->sync.RemoveObsoleteTasks();
             station.ws->sync.PullChartUpdates(false);
