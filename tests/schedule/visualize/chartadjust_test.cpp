@@ -28,6 +28,25 @@ protected:
         c5.fieldByName("HOURS").setAsFloat(2);
         c5.post();
     }
+
+    // Sand follows Paint an hour after its end (one dependent group), on the
+    // resource given.
+    void LinkSandAfterPaint(double sandCrew)
+    {
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(2.0));
+        c5.edit();
+        c5.fieldByName("CREWID").setAsFloat(sandCrew);
+        c5.fieldByName("DGN").setAsFloat(2);
+        c5.fieldByName("DG").setAsFloat(1);
+        c5.fieldByName("OFFSET").setAsFloat(1.0 / 24);
+        c5.post();
+        c5.locate("CHARTSID", db::Value(1.0));
+        c5.edit();
+        c5.fieldByName("DGN").setAsFloat(1);
+        c5.fieldByName("DG").setAsFloat(1);
+        c5.post();
+    }
 };
 
 struct NudgeCase {
@@ -141,18 +160,7 @@ TEST_F(NudgeTest, NothingIsNudgedInDependencySetupOrOnAReadOnlyCopyOrWithoutASel
 
 TEST_F(NudgeTest, ALinkedBarFollowsTheNudgedOne)
 {
-    c5.refresh();
-    c5.locate("CHARTSID", db::Value(2.0));
-    c5.edit();
-    c5.fieldByName("DGN").setAsFloat(2);
-    c5.fieldByName("DG").setAsFloat(1);
-    c5.fieldByName("OFFSET").setAsFloat(1.0 / 24);
-    c5.post();
-    c5.locate("CHARTSID", db::Value(1.0));
-    c5.edit();
-    c5.fieldByName("DGN").setAsFloat(1);
-    c5.fieldByName("DG").setAsFloat(1);
-    c5.post();
+    LinkSandAfterPaint(1);
     controls.ChartSortBy = kSortByDependentGroup;
     builder.BuildChart(true);
     chart.SelectedBar = BarOf(1);
@@ -166,19 +174,7 @@ TEST_F(NudgeTest, ALinkedBarFollowsTheNudgedOne)
 // whole, as the nudged task's own resource does.
 TEST_F(NudgeTest, ANudgeThatPushesALinkedTaskOntoAnotherOfItsResourceIsRefused)
 {
-    c5.refresh();
-    c5.locate("CHARTSID", db::Value(2.0));
-    c5.edit();
-    c5.fieldByName("CREWID").setAsFloat(2);
-    c5.fieldByName("DGN").setAsFloat(2);
-    c5.fieldByName("DG").setAsFloat(1);
-    c5.fieldByName("OFFSET").setAsFloat(1.0 / 24);
-    c5.post();
-    c5.locate("CHARTSID", db::Value(1.0));
-    c5.edit();
-    c5.fieldByName("DGN").setAsFloat(1);
-    c5.fieldByName("DG").setAsFloat(1);
-    c5.post();
+    LinkSandAfterPaint(2);
     AddTask({.Id = 3, .Desc = "Seal", .Start = Day(8, 13), .End = Day(8, 14), .Hours = 1, .Crew = 2});
     controls.ChartSortBy = kSortByDependentGroup;
     builder.BuildChart(true);
