@@ -17,6 +17,21 @@
 using namespace tw::db;
 using namespace tw::db::test;
 
+namespace {
+
+// A process holding a record lock, ended however the test ends: one left
+// running would keep the test run waiting.
+struct Holder {
+    pid_t pid;
+    ~Holder()
+    {
+        ::kill(pid, SIGKILL);
+        Wait(pid);
+    }
+};
+
+}  // namespace
+
 TEST(MultiProcess, ConcurrentAppendsAndEdits)
 {
     TempDir dir;
@@ -199,16 +214,6 @@ TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
     }
 
     {
-        // Ended however this part ends: a holder left running would keep the
-        // test run waiting.
-        struct Holder {
-            pid_t pid;
-            ~Holder()
-            {
-                ::kill(pid, SIGKILL);
-                Wait(pid);
-            }
-        };
         const std::string ready = dir.path() + "/held";
         const Holder holder{Spawn({"hold", dir.path(), "mp", "2", ready})};
         for (int i = 0; i < 1000 && !std::filesystem::exists(ready); ++i)
@@ -271,14 +276,6 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
             t.fieldByName("ID").setAsInteger(id);
             t.post();
         }
-        struct Holder {
-            pid_t pid;
-            ~Holder()
-            {
-                ::kill(pid, SIGKILL);
-                Wait(pid);
-            }
-        };
         const std::string ready = dir.path() + "/held";
         std::vector<std::string> args{"hold", dir.path(), "mp", "2", ready};
         if (c.heldMs > 0)
