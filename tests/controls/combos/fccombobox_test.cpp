@@ -30,14 +30,18 @@ TEST_F(ComboBehaviour, AddAppendsAtTheEndEvenWhenTheTextIsThereAlready)
 TEST_F(ComboBehaviour, ABoxDeletedWithItsItemsHearsNothingOfThemGoing)
 {
     auto* box = MakeCombo(kFruit);
+    // Taken while the box is whole: when the model is told away, what is left
+    // of the box is a plain widget, no combo box to ask for its model.
+    QAbstractItemModel* model = box->model();
+    const QObject* receiver = box;
     int heard = 0;
-    const auto listening = [&heard, box] {
-        heard += QObject::disconnect(box->model(), &QAbstractItemModel::rowsRemoved, box, nullptr);
-        heard += QObject::disconnect(box->model(), &QAbstractItemModel::modelReset, box, nullptr);
+    const auto listening = [&heard, model, receiver] {
+        heard += QObject::disconnect(model, &QAbstractItemModel::rowsRemoved, receiver, nullptr);
+        heard += QObject::disconnect(model, &QAbstractItemModel::modelReset, receiver, nullptr);
     };
-    QObject::connect(box->model(), &QObject::destroyed, listening);
-    QObject::connect(box->model(), &QAbstractItemModel::modelReset, listening);
-    QObject::connect(box->model(), &QAbstractItemModel::rowsRemoved, listening);
+    QObject::connect(model, &QObject::destroyed, listening);
+    QObject::connect(model, &QAbstractItemModel::modelReset, listening);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, listening);
     delete box;
     EXPECT_EQ(heard, 0) << "the box still listened to its model as it went";
 }

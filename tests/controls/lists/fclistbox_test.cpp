@@ -48,9 +48,13 @@ TEST_F(ListBoxTest, ABoxDeletedWithItsItemsHearsNothingOfThemGoing)
         box->GetItems().SetStrings({QStringLiteral("Ann"), QStringLiteral("Bob")});
         const QString kind = QString::fromLatin1(box->metaObject()->className());
         int heard = 0;
+        // Taken while the box is whole: when the model is told away, what is
+        // left of the box is a plain widget, no view to ask for its model.
+        QAbstractItemModel* model = box->model();
+        const QObject* receiver = box;
         // Told after the box's own handlers: the box must have let go of the model by then.
-        QObject::connect(box->model(), &QAbstractItemModel::modelReset, [&heard, box] {
-            heard += QObject::disconnect(box->model(), &QAbstractItemModel::modelReset, box, nullptr);
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&heard, model, receiver] {
+            heard += QObject::disconnect(model, &QAbstractItemModel::modelReset, receiver, nullptr);
         });
         delete box;
         EXPECT_EQ(heard, 0) << kind.toStdString() << " still listened to its model as it went";
