@@ -70,11 +70,16 @@ public:
 class TFcListDelegate : public QStyledItemDelegate {
 public:
     explicit TFcListDelegate(TFcCustomListView* owner) : QStyledItemDelegate(owner), owner_(owner) {}
+    // The list view is going: what is drawn or laid out from here on (an
+    // open caption editor, as the views go) is plain.
+    void Detach() { owner_ = nullptr; }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (!owner_)
+            return;
         const bool report = owner_->ViewStyle() == vsReport;
         TFcImageList* images = owner_->ViewStyle() == vsIcon ? owner_->LargeImages() : owner_->SmallImages();
         const int image = index.data(TFcListItems::ImageIndexRole).toInt();
@@ -232,7 +237,15 @@ TFcCustomListView::TFcCustomListView(QWidget* parent)
     SetViewStyle(vsIcon);
 }
 
-TFcCustomListView::~TFcCustomListView() = default;
+// The views and their delegate are children that QWidget deletes after this
+// list view's own part is gone, and a view going with a caption editor open
+// lays the editor out again through the delegate, which asked this list view
+// for its style, images and current view: a call on a plain widget then.
+TFcCustomListView::~TFcCustomListView()
+{
+    if (auto* delegate = dynamic_cast<TFcListDelegate*>(report_->itemDelegate()))
+        delegate->Detach();
+}
 
 QAbstractItemView* TFcCustomListView::CurrentView() const
 {

@@ -178,6 +178,29 @@ TEST_F(ListTest, AClickedItemIsTheSelectionInEveryViewStyle)
     }
 }
 
+// A list closed with a caption being edited: its views go after the list's
+// own part, laying the open editor out again as they go, and must no longer
+// ask the list for its style or images then (the sanitizer build reported a
+// member call on a plain widget when a folder list closed mid-rename).
+TEST_F(ListTest, AListClosedWhileACaptionIsEditedGoesQuietly)
+{
+    for (const TFcViewStyle style : {vsIcon, vsReport}) {
+        SCOPED_TRACE(style == vsIcon ? "icon" : "report");
+        // A window of its own, as a folder list is.
+        auto* l = new TFcListView;
+        l->SetViewStyle(style);
+        l->SetColumns({{"Name", 80}, {"Kind", 60}});
+        l->Items().Add("pear", {"Fruit"});
+        l->Items().Add("Apple", {"fruit"});
+        l->resize(300, 150);
+        l->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(l->EditItemCaption(l->Items().Item(1)));
+        ASSERT_TRUE(l->IsEditing());
+        delete l;
+    }
+}
+
 TEST_F(ListTest, InReportViewWithRowSelectOnlyAClickOnTheCaptionStartsAnEdit)
 {
     auto* l = MakeList();
