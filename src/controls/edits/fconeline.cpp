@@ -112,7 +112,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != edit_ || edit_->isReadOnly())
+        // Only the ways a text comes in are asked about: the edit is sent a
+        // focus-out as it goes, when what is left of it is no line edit.
+        if (watched != edit_ || !BringsText(event->type()) || edit_->isReadOnly())
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -134,6 +136,12 @@ protected:
     }
 
 private:
+    static bool BringsText(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::ContextMenu || type == QEvent::MouseButtonRelease
+            || type == QEvent::Drop;
+    }
+
     QLineEdit* edit_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "editfixture.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/edits/fconeline.h"
 
 #include "controls/foundation/fcframecontroller.h"
 
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 
 #include <functional>
@@ -484,6 +486,21 @@ TEST_F(EditBehaviour, MouseEntryAndExitReachTheEvents)
         EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
         delete w;
     }
+}
+
+// A window closed with the focus in a plain edit kept to one line: the
+// edit is told of its focus going while it is no line edit any more, and
+// that must ask it nothing (the sanitizer build reported a member call on a
+// plain widget when a slot dialog closed).
+TEST_F(EditBehaviour, AOneLineEditClosedWithTheFocusGoesQuietly)
+{
+    auto* window = new QWidget(&host);
+    auto* edit = new QLineEdit(window);
+    KeepOneLineEdits(window);
+    window->show();
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    delete window;
 }
 
 // Every way a text comes into a one-line edit from outside takes it as one
