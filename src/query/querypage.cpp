@@ -696,6 +696,11 @@ void TQueryPage::ApplyQueryFilters()
     Run([this] { logic_->ApplyQueryFilters(); }, false);
 }
 
+void TQueryPage::ShowTaskListChanged()
+{
+    Run([this] { logic_->ShowTaskListChanged(); }, false);
+}
+
 void TQueryPage::UpdateSelectControls()
 {
     Run([this] { logic_->UpdateSelectControls(); }, false);

@@ -72,6 +72,7 @@ public:
     // What the main window and the other pages call.
     void ApplyCustomerQuery();
     void ApplyQueryFilters() override;
+    void ShowTaskListChanged();
     void UpdateSelectControls();
     void ResourceDisplayClick();
     void SelectExit();

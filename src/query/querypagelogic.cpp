@@ -135,17 +135,21 @@ void QueryPageLogic::ApplyCustomerQuery()
     }
 }
 
-void QueryPageLogic::ApplyQueryFilters()
+bool QueryPageLogic::QueryTablesOpen() const
 {
-    if (!d_.CustomersTable.active() || !d_.ChartsTable.active() || !d_.JobsTable.active()
-        || !d_.CrewsTable.active())
-        return;
+    return d_.CustomersTable.active() && d_.ChartsTable.active() && d_.JobsTable.active()
+        && d_.CrewsTable.active();
+}
+
+// The query's inputs from the current records and the controls; the
+// resource term walks every assignment row, which only a filter needs.
+QueryInputs QueryPageLogic::ReadQueryInputs(bool withResourceTerm)
+{
     QueryInputs in;
     in.CustomerName = TextOf(d_.CustomersTable, "NAME");
     in.CustomerId = KeyOf(d_.CustomersTable, "CID");
     in.JobDesc = TextOf(d_.JobsTable, "DESC");
     in.JobId = KeyOf(d_.JobsTable, "JID");
-    controls_.JobsLabel = d_.JobsTable.isEmpty() ? "No jobs" : in.CustomerName + " jobs";
 
     const RestrictionBoxes& b = controls_.Boxes;
     in.RestrictTasksToCrew = b.RestrictTasksToCrew;
@@ -155,7 +159,7 @@ void QueryPageLogic::ApplyQueryFilters()
     in.RestrictToActive = b.RestrictToActive;
     in.JobMode = JobMode();
     in.ResourceDesc = TextOf(d_.CrewsTable, "DESC");
-    if (b.RestrictTasksToCrew && !search_.ResourceSearchActive && d_.ICrewsTable2.active())
+    if (withResourceTerm && b.RestrictTasksToCrew && !search_.ResourceSearchActive && d_.ICrewsTable2.active())
         in.ResourceTerm = TaskFilterForResource(
             d_.ICrewsTable2, KeyOf(d_.CrewsTable, "CREWID"),
             d_.HeldRows ? d_.HeldRows->ItemsOf(KeyOf(d_.CrewsTable, "CREWID")) : std::vector<std::int32_t>{});
@@ -165,8 +169,13 @@ void QueryPageLogic::ApplyQueryFilters()
     in.Status = controls_.TaskStatus;
     in.StatusName = statusTexts_.JobStatusName(controls_.TaskStatus);
     in.Search = search_;
+    return in;
+}
 
-    const QueryResult result = BuildQueryFilter(in);
+// The captions and the title that describe the query's result.
+void QueryPageLogic::ShowQueryCaptions(const QueryResult& result, const std::string& customerName)
+{
+    controls_.JobsLabel = d_.JobsTable.isEmpty() ? "No jobs" : customerName + " jobs";
     controls_.Title = result.Title;
     controls_.TasksLabel = result.TasksLabel;
     if (result.CustomersLabel)
@@ -175,6 +184,15 @@ void QueryPageLogic::ApplyQueryFilters()
         controls_.JobsLabel = *result.JobsLabel;
     if (result.CrewsLabel)
         controls_.CrewsLabel = *result.CrewsLabel;
+}
+
+void QueryPageLogic::ApplyQueryFilters()
+{
+    if (!QueryTablesOpen())
+        return;
+    const QueryInputs in = ReadQueryInputs(true);
+    const QueryResult result = BuildQueryFilter(in);
+    ShowQueryCaptions(result, in.CustomerName);
     filterText_ = result.FilterText;
 
     {
@@ -185,6 +203,24 @@ void QueryPageLogic::ApplyQueryFilters()
             controls_.TasksLabel = "No tasks";
     }
     host_.LoadCustomFieldValues(kTaskOwner);
+    host_.ShowTaskStatusBar();
+}
+
+// Filtering again would put the grid back on its first row and could take
+// away the task the user just saved (a restriction it no longer meets): the
+// views keep their filter and their current task, and what describes them
+// is told again. A caption set for an insert ("Enter new job description",
+// "No tasks") is stale once the list changed under it.
+void QueryPageLogic::ShowTaskListChanged()
+{
+    if (!QueryTablesOpen())
+        return;
+    const QueryInputs in = ReadQueryInputs(false);
+    ShowQueryCaptions(BuildQueryFilter(in), in.CustomerName);
+    if (d_.ChartsTable.state() == db::Table::State::Browse)
+        d_.ChartsTable.refresh();
+    if (d_.ChartsTable.isEmpty())
+        controls_.TasksLabel = "No tasks";
     host_.ShowTaskStatusBar();
 }
 

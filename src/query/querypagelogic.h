@@ -182,6 +182,9 @@ public:
     // The query.
     void ApplyCustomerQuery();
     void ApplyQueryFilters() override;
+    // The task list or its current task changed under the query: the
+    // captions, the title and the status bar describe it as it stands.
+    void ShowTaskListChanged();
     void UpdateSelectControls();
     // The filter last set on the schedule views.
     const std::string& FilterText() const { return filterText_; }
@@ -277,6 +280,9 @@ private:
     void SetBox(bool RestrictionBoxes::*box, bool checked);
     void RunBoxHandler(bool RestrictionBoxes::*box);
     void SetViewFilter(db::Table& view, const std::string& filter);
+    bool QueryTablesOpen() const;
+    QueryInputs ReadQueryInputs(bool withResourceTerm);
+    void ShowQueryCaptions(const QueryResult& result, const std::string& customerName);
     void Status(int panel, const std::string& text);
     bool Ask(const std::string& text);
     void DeleteTaskEverywhere();

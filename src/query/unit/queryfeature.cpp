@@ -35,11 +35,12 @@ QueryFeature::QueryFeature(const FeatureContext& context, CalendarPages& calenda
     // Changed tasks are drawn again, and the chart's build may sort the
     // working copy under the tasks grid's rows: the grids are shown once
     // the chart is built, or a row would show (and a removal reach) the
-    // record that took its place.
+    // record that took its place. The captions and the status bar then
+    // tell of the list as it now stands.
     chartBuilt_ = context_.Session.Changes.Subscribe(data::NoticeStage::AfterChart,
                                                      [this](data::ScheduleChanges c) {
                                                          if (c.Has(data::ScheduleChange::Tasks))
-                                                             page_->ShowControls();
+                                                             page_->ShowTaskListChanged();
                                                      });
 }
 
