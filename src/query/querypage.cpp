@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -666,6 +667,16 @@ void TQueryPage::ShowControls()
     ui->JobsLabel->setText(QString::fromStdString(c.JobsLabel));
     ui->TasksLabel->setText(QString::fromStdString(c.TasksLabel));
     ui->CrewsLabel->setText(QString::fromStdString(c.CrewsLabel));
+    // A screen reader on a grid hears what the caption above it says of
+    // its rows ("No tasks", the customer's jobs), as a sighted user reads it.
+    const std::pair<QTableView*, QLabel*> captioned[] = {{ui->CustomerGrid, ui->CustomersLabel},
+                                                         {ui->JobsGrid, ui->JobsLabel},
+                                                         {ui->TasksGrid, ui->TasksLabel},
+                                                         {ui->CrewsGrid, ui->CrewsLabel}};
+    for (const auto& [grid, label] : captioned) {
+        if (grid->accessibleDescription() != label->text())
+            grid->setAccessibleDescription(label->text());
+    }
     if (QWidget* top = window(); top != this)
         top->setWindowTitle(QString::fromStdString(c.Title));
 

@@ -117,6 +117,7 @@ protected:
         const int rows = Grid()->model()->rowCount();
         EXPECT_EQ(Label(), rows == 0 ? "No tasks" : caption) << rows << " rows";
         EXPECT_EQ(window.windowTitle().toStdString(), caption);
+        EXPECT_NE(Heard().find(Label()), std::string::npos) << Heard();
         if (rows > 0) {
             EXPECT_EQ(window.StatusText(1).toStdString(), CurrentRowText());
             EXPECT_NE(window.StatusText(2), QString());
