@@ -709,7 +709,7 @@ void TQueryPage::ApplyQueryFilters()
 
 void TQueryPage::ShowTaskListChanged()
 {
-    Run([this] { logic_->ShowTaskListChanged(); }, false);
+    Run([this] { logic_->ShowTaskListChanged(isVisible()); }, false);
 }
 
 void TQueryPage::UpdateSelectControls()

@@ -211,7 +211,7 @@ void QueryPageLogic::ApplyQueryFilters()
 // views keep their filter and their current task, and what describes them
 // is told again. A caption set for an insert ("Enter new job description",
 // "No tasks") is stale once the list changed under it.
-void QueryPageLogic::ShowTaskListChanged()
+void QueryPageLogic::ShowTaskListChanged(bool pageShown)
 {
     if (!QueryTablesOpen())
         return;
@@ -221,7 +221,9 @@ void QueryPageLogic::ShowTaskListChanged()
         d_.ChartsTable.refresh();
     if (d_.ChartsTable.isEmpty())
         controls_.TasksLabel = "No tasks";
-    host_.ShowTaskStatusBar();
+    // Behind another page the status bar tells of that page's task.
+    if (pageShown)
+        host_.ShowTaskStatusBar();
 }
 
 reports::SelectionState QueryPageLogic::ReportSelection(int chartSortBy) const

@@ -183,8 +183,9 @@ public:
     void ApplyCustomerQuery();
     void ApplyQueryFilters() override;
     // The task list or its current task changed under the query: the
-    // captions, the title and the status bar describe it as it stands.
-    void ShowTaskListChanged();
+    // captions, the title and (while the page shows) the status bar
+    // describe it as it stands.
+    void ShowTaskListChanged(bool pageShown);
     void UpdateSelectControls();
     // The filter last set on the schedule views.
     const std::string& FilterText() const { return filterText_; }

@@ -7,20 +7,24 @@
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
 #include "customers/customerpage.h"
 #include "query/querypage.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
 #include "samplewindow.h"
-#include "support/modalanswers.h"
+#include "utilitieswidgets.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +36,7 @@ namespace tw::app {
 namespace {
 
 class TaskLabelsTest : public testing::SampleWindowTest {
-protected:
+public:
     void SetUp() override
     {
         SampleWindowTest::SetUp();
@@ -128,6 +132,41 @@ protected:
             ADD_FAILURE() << box.Text.toStdString();
     }
 
+    // Done in the editor; answer: what the dialog Done opens is to do.
+    void PressDone(const std::function<void(QWidget*)>& answer = {})
+    {
+        if (answer)
+            AnswerNextDialog(answer);
+        testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for the task editor to close";
+        ASSERT_NO_FATAL_FAILURE(Activate(&window));
+    }
+    static void AnswerNextDialog(const std::function<void(QWidget*)>& answer)
+    {
+        QTimer::singleShot(0, [answer] {
+            QWidget* dialog = nullptr;
+            QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; }, 5000);
+            ASSERT_NE(dialog, nullptr) << "waited for a dialog to answer";
+            answer(dialog);
+        });
+    }
+    void ClickOn(QWidget* w) { testing::ClickInItsWindow(w, w->rect().center()); }
+    template <typename T>
+    T* InEditor(const char* name)
+    {
+        T* w = editor->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // A click on a restriction box of the page, as the user ticks it.
+    void ClickBox(const char* name)
+    {
+        auto* box = page->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        ClickOn(box);
+    }
+
     static constexpr const char* kCaption = "Customer, New : Customer, New job 1 tasks";
     TQueryPage* page = nullptr;
     tasks::TAddTask* editor = nullptr;
@@ -149,6 +188,111 @@ TEST_F(TaskLabelsTest, TasksAddedToANewJobAreCaptionedAndTheNewOneDescribed)
     EXPECT_EQ(CurrentRowText(), "Customer, New job 1 task 2");
     ExpectTextsFollowTheGrid(kCaption);
 }
+
+// Every way the user changes the task list or its current task while the
+// page shows, each on a program of its own: a new job with two tasks, its
+// captions told by the query (a box ticked and unticked), then the change.
+struct ListChange {
+    const char* name;
+    std::function<void(TaskLabelsTest&)> change;
+    const char* caption;  // the title and the caption above a grid with rows
+};
+
+void PrintTo(const ListChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class TaskListChangeTest : public TaskLabelsTest, public ::testing::WithParamInterface<ListChange> {};
+
+TEST_P(TaskListChangeTest, TheCaptionTitleAndStatusBarTellOfTheListAsItStands)
+{
+    ASSERT_NO_FATAL_FAILURE(AddCustomerAndJob());
+    ASSERT_NO_FATAL_FAILURE(AddTask());
+    ASSERT_NO_FATAL_FAILURE(AddTask());
+    ASSERT_NO_FATAL_FAILURE(ClickBox("RestrictToCustomer"));
+    ASSERT_NO_FATAL_FAILURE(ClickBox("RestrictToCustomer"));
+    ASSERT_EQ(Label(), kCaption);
+    // The last task current: a new one proposed after it meets none.
+    ASSERT_NO_FATAL_FAILURE(ClickRow(1));
+
+    GetParam().change(*this);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(editor->isVisible());
+    ExpectTextsFollowTheGrid(GetParam().caption);
+}
+
+void Add(TaskLabelsTest& t)
+{
+    t.AddTask();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TaskListChangeTest,
+    ::testing::Values(
+        ListChange{"Added", Add, TaskLabelsTest::kCaption},
+        ListChange{"Edited",
+                   [](TaskLabelsTest& t) {
+                       QTableView* grid = t.Grid();
+                       const QRect row = grid->visualRect(grid->model()->index(1, 0));
+                       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+                       QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+                       ASSERT_TRUE(t.editor->isVisible()) << "a double click opens the task";
+                       auto* desc = t.InEditor<QLineEdit>("TaskDesc");
+                       t.ClickOn(desc);
+                       QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+                       QTest::keyClicks(desc, "Tiling");
+                       QTest::keyClick(desc, Qt::Key_Tab);
+                       t.PressDone();
+                       EXPECT_EQ(t.CurrentRowText(), "Tiling");
+                   },
+                   TaskLabelsTest::kCaption},
+        ListChange{"Reused",
+                   [](TaskLabelsTest& t) {
+                       ASSERT_NO_FATAL_FAILURE(t.ClickNavigator(t.page, "TasksNavigator", controls::nbInsert));
+                       // The task taken again a month on, clear of the two.
+                       TaskLabelsTest::AnswerNextDialog([](QWidget* dialog) {
+                           auto* start = dialog->findChild<QDateEdit*>("TaskStartDate");
+                           ASSERT_NE(start, nullptr);
+                           testing::ClickInItsWindow(start, start->rect().center());
+                           QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+                           QTest::keyClicks(start, QDate::currentDate().addDays(30).toString("M/d/yyyy"));
+                           QTest::keyClick(start, Qt::Key_Tab);
+                           testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ReuseTask"));
+                       });
+                       testing::PressButton(t.InEditor<controls::TFcBitBtn>("ReuseTaskButton"));
+                       t.PressDone();
+                   },
+                   TaskLabelsTest::kCaption},
+        ListChange{"Repeated",
+                   [](TaskLabelsTest& t) {
+                       ASSERT_NO_FATAL_FAILURE(t.ClickNavigator(t.page, "TasksNavigator", controls::nbInsert));
+                       t.ClickOn(t.InEditor<controls::TFcRadioButton>("RepeatPeriod2"));  // weekly, twice
+                       t.PressDone([](QWidget* question) {
+                           testing::PressButton(question->findChild<controls::TFcBitBtn*>("Ok"));
+                       });
+                       EXPECT_EQ(t.Grid()->model()->rowCount(), 4);
+                   },
+                   TaskLabelsTest::kCaption},
+        ListChange{"Removed",
+                   [](TaskLabelsTest& t) {
+                       testing::YesToEveryQuestion yes;
+                       ASSERT_NO_FATAL_FAILURE(t.ClickNavigator(t.page, "TasksNavigator", controls::nbDelete));
+                       EXPECT_EQ(yes.Answered, 1);
+                   },
+                   TaskLabelsTest::kCaption},
+        ListChange{"EveryTaskRemoved",
+                   [](TaskLabelsTest& t) {
+                       testing::YesToEveryQuestion yes;
+                       for (int i = 0; i < 2; ++i) {
+                           ASSERT_NO_FATAL_FAILURE(t.ClickRow(0));
+                           ASSERT_NO_FATAL_FAILURE(
+                               t.ClickNavigator(t.page, "TasksNavigator", controls::nbDelete));
+                       }
+                       EXPECT_EQ(yes.Answered, 2);
+                   },
+                   TaskLabelsTest::kCaption}),
+    [](const ::testing::TestParamInfo<ListChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tw::app
