@@ -78,6 +78,7 @@ public:
         ASSERT_NO_FATAL_FAILURE(ClickNavigator(page, "JobsNavigator", controls::nbInsert));
         ASSERT_EQ(window.windowTitle(), "Enter new job description");
         ASSERT_EQ(Label(), "No tasks");
+        EXPECT_EQ(Label("JobsLabel"), "Customer, New jobs");
     }
     // + under the tasks, then Done in the editor.
     void AddTask()
@@ -97,9 +98,9 @@ public:
     }
 
     QTableView* Grid() const { return page->TasksGrid(); }
-    std::string Label() const
+    std::string Label(const char* name = "TasksLabel") const
     {
-        return page->findChild<QLabel*>(QStringLiteral("TasksLabel"))->text().toStdString();
+        return page->findChild<QLabel*>(QLatin1String(name))->text().toStdString();
     }
     std::string CurrentRowText() const
     {
@@ -150,6 +151,11 @@ public:
             ASSERT_NE(dialog, nullptr) << "waited for a dialog to answer";
             answer(dialog);
         });
+    }
+    void TurnTo(int page)
+    {
+        ClickTab(page);
+        ASSERT_EQ(window.TabControl()->currentIndex(), page);
     }
     void ClickOn(QWidget* w) { testing::ClickInItsWindow(w, w->rect().center()); }
     template <typename T>
@@ -279,6 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
                        testing::YesToEveryQuestion yes;
                        ASSERT_NO_FATAL_FAILURE(t.ClickNavigator(t.page, "TasksNavigator", controls::nbDelete));
                        EXPECT_EQ(yes.Answered, 1);
+                   },
+                   TaskLabelsTest::kCaption},
+        // Turning the pages runs the query, which puts the views on their
+        // first task.
+        ListChange{"PagesTurned",
+                   [](TaskLabelsTest& t) {
+                       t.TurnTo(TMainScreen::SchedulePage);
+                       t.TurnTo(TMainScreen::SelectPage);
                    },
                    TaskLabelsTest::kCaption},
         ListChange{"EveryTaskRemoved",
