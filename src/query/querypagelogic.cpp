@@ -213,7 +213,8 @@ void QueryPageLogic::ApplyQueryFilters()
 // "No tasks") is stale once the list changed under it.
 void QueryPageLogic::ShowTaskListChanged(bool pageShown)
 {
-    if (!QueryTablesOpen())
+    // Without a customer the query leaves the captions of an empty database.
+    if (!QueryTablesOpen() || !HasRecord(d_.CustomersTable))
         return;
     const QueryInputs in = ReadQueryInputs(false);
     ShowQueryCaptions(BuildQueryFilter(in), in.CustomerName);

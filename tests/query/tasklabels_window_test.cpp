@@ -288,11 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    TaskLabelsTest::kCaption},
         // Turning the pages runs the query, which puts the views on their
-        // first task.
+        // first task; the task the user left is current again.
         ListChange{"PagesTurned",
                    [](TaskLabelsTest& t) {
                        t.TurnTo(TMainScreen::SchedulePage);
                        t.TurnTo(TMainScreen::SelectPage);
+                       EXPECT_EQ(t.CurrentRowText(), "Customer, New job 1 task 2");
                    },
                    TaskLabelsTest::kCaption},
         ListChange{"EveryTaskRemoved",

@@ -29,6 +29,14 @@ QueryFeature::QueryFeature(const FeatureContext& context, CalendarPages& calenda
 {
     page_ = new TQueryPage(static_cast<QueryPageHost&>(*this), area);
     areaLayout->addWidget(page_, 0, 0);
+    // Leaving the page keeps its current task. Heard from here, before the
+    // main window's page change runs the query (which puts the views on
+    // their first task), the task kept is the one the user left.
+    tabs_->OnPageChanged(page_, [this, shown = tabs_->currentIndex()](int page) mutable {
+        if (shown == SelectPage && page != SelectPage && page_->Attached())
+            page_->SelectExit();
+        shown = page;
+    });
     ConnectTaskResources();
     changes_ = context_.Session.Changes.Subscribe(data::NoticeStage::Views,
                                                   [this](data::ScheduleChanges c) { ScheduleChanged(c); });
@@ -100,14 +108,12 @@ void QueryFeature::Attach()
     AppSession& s = context_.Session;
     page_->Attach(s.Data(), s.State, s.Query, context_.UI, static_cast<query::QueryHost&>(*this));
 
-    // Leaving the page keeps its current task; showing it again reads the views afresh.
-    tabs_->OnPageChanged(page_, [this, &s, shown = tabs_->currentIndex()](int page) mutable {
-        const int select = SelectPage;
-        if (shown == select && page != select)
-            page_->SelectExit();
-        else if (page == select && s.State.SelectionReady)
-            page_->ShowControls();
-        shown = page;
+    // Showing the page again reads the views afresh, once the main window's
+    // page change has run the query and found the task the user left: the
+    // grid, the captions and the status bar tell of that task.
+    tabs_->OnPageChanged(page_, [this, &s](int page) {
+        if (page == SelectPage && s.State.SelectionReady)
+            page_->ShowTaskListChanged();
     });
 }
 
