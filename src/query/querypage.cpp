@@ -9,6 +9,7 @@
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fcgridtextdelegate.h"
 #include "controls/data/fctabledataset.h"
+#include "data/currency.h"
 #include "data/datetimetext.h"
 #include "data/nametexts.h"
 #include "data/quartergrid.h"
@@ -84,7 +85,7 @@ int DateTimeColumnWidth(const QWidget* grid)
 Column RateColumn()
 {
     const auto text = [](db::Table& record) {
-        return QString::number(record.fieldByName("RATE").asCurrency(), 'f', 2);
+        return QString::fromStdString(ShownAmount(Currency::FromDouble(record.fieldByName("RATE").asCurrency()), 2));
     };
     return {QStringLiteral("Rate"), text, true};
 }

@@ -4,6 +4,7 @@
 
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "platform/datetime/localenumbers.h"
 
 namespace tw::reports {
 
@@ -46,7 +47,8 @@ void ReportBase::PrintResourceLines(BandWriter& writer, const ResourceDirectory&
             const data::CalendarHours own =
                 services_.LoadWorkCalendar ? services_.LoadWorkCalendar(r->Id) : data::CalendarHours{};
             text += QStringLiteral(".  ") + r->Notes + QStringLiteral(", ")
-                + QString::number(static_cast<double>(own.HoursPerWeek)) + QStringLiteral(" hours per week");
+                + QString::fromStdString(locale::FloatToStr(static_cast<double>(own.HoursPerWeek)))
+                + QStringLiteral(" hours per week");
         }
         Band line;
         line.Label(writer.Measure(), QStringLiteral("ResourceName"), left, 0, width_ - 2 * left, 17, text,

@@ -298,10 +298,11 @@ TEST_F(QueryPageTest, AResourceTypedInTheGridIsWrittenOnReturn)
         const char* name;
         const char* rate;
         const char* stored;
+        const char* shown;
     };
     const Case cases[] = {
-        {"en_US", "Hall Painters", "42.50", "Hall Painters|42.50"},
-        {"de_DE", "Dach Decker", "38,75", "Dach Decker|38.75"},
+        {"en_US", "Hall Painters", "42.5", "Hall Painters|42.50", "42.50"},
+        {"de_DE", "Dach Decker", "38,75", "Dach Decker|38.75", "38,75"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -320,6 +321,8 @@ TEST_F(QueryPageTest, AResourceTypedInTheGridIsWrittenOnReturn)
         TypeKeys(c.rate);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(written(c.stored)) << "the rate, after Return: " << testing::DbfRecords(crews, fields);
+        // Shown back as the locale writes an amount, as the task editor shows it.
+        EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 1).data().toString(), c.shown);
         QTest::keyClick(grid, Qt::Key_Left);
     }
     for (const MessageBoxRequest& box : recorder.Boxes)

@@ -273,6 +273,12 @@ TEST_F(BarChartReport, ResourceLinesBelongToTheirOwnTaskOnly)
     crews2.post();
     TPrintAltChartReport withNotes = Report();
     EXPECT_EQ(Texts(Pages(withNotes), "ResourceName")[0], "Alder crew.  Tile setter, 40 hours per week");
+    // A week of hours that is no whole number is written as the locale writes numbers.
+    standard.END1 = EncodeTime(15, 30, 0, 0);
+    tw::locale::PinLocale("de_DE");
+    TPrintAltChartReport german = Report();
+    EXPECT_EQ(Texts(Pages(german), "ResourceName")[0], "Alder crew.  Tile setter, 37,5 hours per week");
+    tw::locale::PinLocale("en_US");
 
     options.IncludeResources = false;
     TPrintAltChartReport without = Report();
