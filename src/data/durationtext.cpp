@@ -1,10 +1,22 @@
 #include "data/durationtext.h"
 
-#include <cstdio>
+#include <charconv>
 
-#include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
 
 namespace tw::data {
+
+std::string FixedNumberText(double value, int decimals)
+{
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
+    for (char& c : text) {
+        if (c == '.')
+            c = locale::Formats().decimalSeparator;
+    }
+    return text;
+}
 
 std::string DurationText(const CalendarHours& calendar, int& unit, float hours, std::string& unitWord)
 {
@@ -18,26 +30,27 @@ std::string DurationText(const CalendarHours& calendar, int& unit, float hours, 
         else
             unit = 3;
     }
-    char buffer[64];
+    // As the locale writes numbers, with two decimals for hours and one for the larger units.
+    std::string number;
     switch (unit) {
     case 0:
-        std::snprintf(buffer, sizeof buffer, "%15.2f", static_cast<double>(hours));
+        number = FixedNumberText(static_cast<double>(hours), 2);
         unitWord = " hours";
         break;
     case 1:
-        std::snprintf(buffer, sizeof buffer, "%15.1f", static_cast<double>(hours / calendar.HoursPerDay));
+        number = FixedNumberText(static_cast<double>(hours / calendar.HoursPerDay), 1);
         unitWord = " days";
         break;
     case 2:
-        std::snprintf(buffer, sizeof buffer, "%15.1f", static_cast<double>(hours / calendar.HoursPerWeek));
+        number = FixedNumberText(static_cast<double>(hours / calendar.HoursPerWeek), 1);
         unitWord = " weeks";
         break;
     default:
-        std::snprintf(buffer, sizeof buffer, "%15.1f", static_cast<double>(hours / calendar.HoursPerMonth));
+        number = FixedNumberText(static_cast<double>(hours / calendar.HoursPerMonth), 1);
         unitWord = " months";
         break;
     }
-    return TrimBlanks(buffer);
+    return number;
 }
 
 }  // namespace tw::data

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "data/durationtext.h"
 #include "data/services/estimatedata.h"
 #include "data/textroutines.h"
 
@@ -27,9 +27,7 @@ QString MoneyText(Money amount)
 
 QString HoursText(double hours)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%15.2f", hours);
-    return QString::fromLatin1(text).trimmed();
+    return QString::fromStdString(data::FixedNumberText(hours, 2));
 }
 
 QString Trimmed(const std::string& text)

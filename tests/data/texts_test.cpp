@@ -272,7 +272,11 @@ TEST_F(LocaleTextsTest, DateTimeTextWithoutSeconds)
     EXPECT_EQ(DateTimeText(day), "08.12.2026 midnight");
 }
 
-TEST(DurationText, ChoosesTheUnitFromTheCalendar)
+// The number is written as the locale writes numbers: the cases are in the
+// American form unless they pin another.
+class DurationTextTest : public LocaleTextsTest {};
+
+TEST_F(DurationTextTest, ChoosesTheUnitFromTheCalendar)
 {
     const CalendarHours week40;  // 8 a day, 40 a week, 173.5 a month, 2082 a year
     struct Case {
@@ -296,7 +300,22 @@ TEST(DurationText, ChoosesTheUnitFromTheCalendar)
     }
 }
 
-TEST(DurationText, KeepsAGivenUnit)
+// In the locale's form, as the rest of the program's numbers are.
+TEST_F(DurationTextTest, WritesTheNumberAsTheLocaleDoes)
+{
+    const CalendarHours week40;
+    const std::pair<const char*, const char*> cases[] = {{"en_US", "1.50|4.5"}, {"de_DE", "1,50|4,5"}};
+    for (const auto& [name, expected] : cases) {
+        locale::PinLocale(name);
+        int hoursUnit = -1, weeksUnit = -1;
+        std::string word;
+        EXPECT_EQ(DurationText(week40, hoursUnit, 1.5f, word) + "|" + DurationText(week40, weeksUnit, 180.0f, word),
+                  expected)
+            << name;
+    }
+}
+
+TEST_F(DurationTextTest, KeepsAGivenUnit)
 {
     const CalendarHours day9{9.0f, 45.0f, 195.0f, 2340.0f};
     struct Case {

@@ -1,11 +1,10 @@
 #include "schedule/workcalendartab/calendarcontrols.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
+#include "platform/datetime/localenumbers.h"
 #include "schedule/timeofday.h"
 
 namespace tw::schedule {
@@ -77,10 +76,7 @@ CalendarControls ControlsFromRecord(const CalendarRecord& r)
 
 std::string HoursText(double hours)
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", hours);
-    std::string text = buf;
-    return text == "-0" ? "0" : text;
+    return locale::FloatToStr(hours == 0 ? 0.0 : hours);  // never "-0"
 }
 
 float ComputedHoursPerDay(const CalendarControls& c)
@@ -95,18 +91,22 @@ float ComputedHoursPerDay(const CalendarControls& c)
     return static_cast<float>(hours);
 }
 
+// Hours are typed and shown as the locale writes numbers ("7,5" in de_DE).
 std::optional<double> ReadNumber(std::string_view text)
 {
     std::string trimmed = data::TrimBlanks(text);
     if (!trimmed.empty() && trimmed[0] == '+')
         trimmed.erase(0, 1);
-    double value = 0;
-    const char* begin = trimmed.data();
-    const char* end = begin + trimmed.size();
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (trimmed.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+    if (trimmed.empty())
         return std::nullopt;
-    return value;
+    try {
+        const double value = locale::StrToFloat(trimmed);
+        if (!std::isfinite(value))
+            return std::nullopt;
+        return value;
+    } catch (const locale::EConvertError&) {
+        return std::nullopt;
+    }
 }
 
 double TypedHours(std::string_view text)

@@ -5,10 +5,19 @@
 #include <string>
 
 #include "platform/datetime/datetime.h"
+#include "platform/datetime/localetexts.h"
 #include "schedule/workcalendar.h"
 
 namespace tw::schedule {
 namespace {
+
+// Hours are typed and shown as the locale writes numbers: the cases are
+// written in the American form unless they pin another.
+class CalendarControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override { locale::PinLocale("en_US"); }
+    void TearDown() override { locale::PinLocale("en_US"); }
+};
 
 // Pickers carry a date; the checks must look at the time of day only.
 const double kPickerDate = EncodeDate(2026, 12, 10);
@@ -30,7 +39,7 @@ CalendarControls EightToFive()
     return c;
 }
 
-TEST(CalendarControlsTest, TheDefaultRecordShowsEightAndAHalfHoursADay)
+TEST_F(CalendarControlsTest, TheDefaultRecordShowsEightAndAHalfHoursADay)
 {
     const TDateTime today = EncodeDate(2026, 12, 10);
     const CalendarRecord r = DefaultCalendarRecord(123, 77, today + 0.3);
@@ -62,7 +71,7 @@ TEST(CalendarControlsTest, TheDefaultRecordShowsEightAndAHalfHoursADay)
     EXPECT_EQ(loaded.HoursPerDay(), 8.5f);
 }
 
-TEST(CalendarControlsTest, ARecordShowsItsTimesRoundedUpAndTheTypedHoursOnlyWithTheOverride)
+TEST_F(CalendarControlsTest, ARecordShowsItsTimesRoundedUpAndTheTypedHoursOnlyWithTheOverride)
 {
     CalendarRecord r = DefaultCalendarRecord(1, 0, kPickerDate);
     r.START1 = At(7, 50);
@@ -77,7 +86,7 @@ TEST(CalendarControlsTest, ARecordShowsItsTimesRoundedUpAndTheTypedHoursOnlyWith
     EXPECT_EQ(CalendarControlsChanged(c).WorkingHoursPerWeek, "31.25");
 }
 
-TEST(CalendarControlsTest, HoursFigures)
+TEST_F(CalendarControlsTest, HoursFigures)
 {
     struct Case {
         const char* name;
@@ -132,7 +141,7 @@ TEST(CalendarControlsTest, HoursFigures)
     }
 }
 
-TEST(CalendarControlsTest, TheOverrideSpreadsTheTypedHoursOverTheComputedOnes)
+TEST_F(CalendarControlsTest, TheOverrideSpreadsTheTypedHoursOverTheComputedOnes)
 {
     CalendarControls c = EightToFive();
     c.Override = true;
@@ -146,7 +155,34 @@ TEST(CalendarControlsTest, TheOverrideSpreadsTheTypedHoursOverTheComputedOnes)
     EXPECT_FALSE(CalcHoursPerDayFromControls(c).Factor.has_value());
 }
 
-TEST(CalendarControlsTest, SaveChecksInTheirOrder)
+// The hours per day are typed and shown as the locale writes numbers, as the
+// rest of the program's numbers are; stored, they are numbers.
+TEST_F(CalendarControlsTest, TypedAndShownHoursFollowTheLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        double hours;
+        const char* perWeek;
+    };
+    const Case cases[] = {
+        {"en_US", "4.5", 4.5, "22.5"},
+        {"de_DE", "4,5", 4.5, "22,5"},
+        {"de_DE", "4.5", 0, "0"},  // a point is no decimal separator there: refused as no number
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.locale) + " " + k.typed);
+        locale::PinLocale(k.locale);
+        CalendarControls c = EightToFive();
+        c.Override = true;
+        c.WorkingHours = k.typed;
+        const HoursPerDay perDay = CalcHoursPerDayFromControls(c);
+        EXPECT_EQ(perDay.Hours, k.hours);
+        EXPECT_EQ(HoursPerWeekText(c, perDay.Hours), k.perWeek);
+    }
+}
+
+TEST_F(CalendarControlsTest, SaveChecksInTheirOrder)
 {
     struct Case {
         const char* name;
@@ -270,7 +306,7 @@ TEST(CalendarControlsTest, SaveChecksInTheirOrder)
     }
 }
 
-TEST(CalendarControlsTest, TheSavedRecordIsWhatTheControlsShow)
+TEST_F(CalendarControlsTest, TheSavedRecordIsWhatTheControlsShow)
 {
     CalendarControls c = EightToFive();
     c.Weekdays[6] = true;
@@ -301,7 +337,7 @@ TEST(CalendarControlsTest, TheSavedRecordIsWhatTheControlsShow)
     EXPECT_DOUBLE_EQ(typed.THOURSFC, 0.5);
 }
 
-TEST(CalendarControlsTest, TwentyFourSevenIsEveryDayAllDay)
+TEST_F(CalendarControlsTest, TwentyFourSevenIsEveryDayAllDay)
 {
     CalendarControls c = EightToFive();
     c.SpecifyDownTime.fill(true);

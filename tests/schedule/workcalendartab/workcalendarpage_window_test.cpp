@@ -303,9 +303,9 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         {"en_US", "6:00 PM", "4:30 pm", "4:30 PM", QTime(16, 30), "7", false},
         {"en_US", "6:00 PM", "16:30", "4:30 PM", QTime(16, 30), "7", false},
         {"en_US", "6:00 PM", "5:75 PM", "6:00 PM", QTime(18, 0), "8.5", true},
-        {"de_DE", "18:00", "17:00", "17:00", QTime(17, 0), "7.5", false},
+        {"de_DE", "18:00", "17:00", "17:00", QTime(17, 0), "7,5", false},
         {"de_DE", "18:00", "16:30", "16:30", QTime(16, 30), "7", false},
-        {"de_DE", "18:00", "25:00", "18:00", QTime(18, 0), "8.5", true},
+        {"de_DE", "18:00", "25:00", "18:00", QTime(18, 0), "8,5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
