@@ -46,6 +46,9 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
     chart.DragSavedStart = bar->StartAt();
     chart.DragSavedEnd = bar->EndAt();
 
+    if (!ctx_.State.NudgePending)
+        KeepNudgeOrigin(bar);
+
     TDateTime start = chart.DragSavedStart;
     TDateTime end = chart.DragSavedEnd;
     switch (nudge) {
@@ -109,8 +112,79 @@ void ChartAdjuster::MicroAdjustTimer()
     if (!ctx_.State.NudgePending)
         return;
     ctx_.State.NudgePending = false;
-    if (nudgedTask_ != 0)
+    if (nudgedTask_ == 0)
+        return;
+    TResourceAllocation* bar = origin_.Bar;
+    const auto& bars = ctx_.Chart.ChartBars;
+    const auto link = ctx_.Chart.BarLinks.find(bar);
+    if (std::find(bars.begin(), bars.end(), bar) == bars.end() || link == ctx_.Chart.BarLinks.end()
+        || link->second.ChartsId != nudgedTask_)
+        bar = nullptr;  // a build since let the bar go; its record is checked alone
+    // Checked again, written and pushed in one take of the lock: another
+    // workstation's booking in the second since the last step comes before
+    // or after, never between.
+    ctx_.Schedule.BookUnderLock([&] {
+        if (!NudgedTimesAreFree(bar)) {
+            PutNudgedTaskBack(bar);
+            ctx_.UI.SetStatusText(2, kResourceConflict);
+            ctx_.UI.RepaintStatus();
+            return;
+        }
         ctx_.Schedule.PushChartRecord(nudgedTask_);
+    });
+}
+
+void ChartAdjuster::KeepNudgeOrigin(TResourceAllocation* bar)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    origin_ = {};
+    if (!LocateBarRecord(ctx_, t, bar))
+        return;
+    origin_ = {bar,
+               bar->StartAt(),
+               bar->EndAt(),
+               data::ScheduleItemField(t, &data::ScheduleItemRecord::HOURS).asFloat(),
+               data::ScheduleItemField(t, &data::ScheduleItemRecord::UPDATE).asFloat(),
+               data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).asFloat()};
+}
+
+// The bar's own record (a series' occurrences share its key), or by the key
+// alone once the bar is gone.
+bool ChartAdjuster::LocateNudgedRecord(const TResourceAllocation* bar)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (bar != nullptr)
+        return LocateBarRecord(ctx_, t, bar);
+    return t.locate("CHARTSID", db::Value(static_cast<double>(nudgedTask_)));
+}
+
+bool ChartAdjuster::NudgedTimesAreFree(TResourceAllocation* bar)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (!LocateNudgedRecord(bar))
+        return true;  // the task went away: there is nothing to push either
+    const std::int32_t crewId = IntField(t, &data::ScheduleItemRecord::CREWID);
+    const TDateTime start = data::ScheduleItemField(t, &data::ScheduleItemRecord::SD).asFloat();
+    const TDateTime end = data::ScheduleItemField(t, &data::ScheduleItemRecord::ED).asFloat();
+    return ResourcesAreFree(ctx_, crewId, start, end, nudgedTask_)
+        && (bar == nullptr || builder_.FollowersAreFree(bar, start, end));
+}
+
+void ChartAdjuster::PutNudgedTaskBack(TResourceAllocation* bar)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (origin_.Bar == nullptr || !LocateNudgedRecord(bar))
+        return;
+    t.edit();
+    WriteTaskPeriod(t, origin_.Start, origin_.End);
+    data::ScheduleItemField(t, &data::ScheduleItemRecord::HOURS).setAsFloat(origin_.Hours);
+    data::ScheduleItemField(t, &data::ScheduleItemRecord::UPDATE).setAsFloat(origin_.Update);
+    data::ScheduleItemField(t, &data::ScheduleItemRecord::OFFSET).setAsFloat(origin_.Offset);
+    t.post();
+    if (bar == nullptr)
+        return;
+    dates_.SetAllocationTimes(bar, true, origin_.Start, origin_.End);
+    builder_.AlignLinkedBars(bar);
 }
 
 void ChartAdjuster::Zoom(TDateTime start, TDateTime end)

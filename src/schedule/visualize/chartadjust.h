@@ -7,7 +7,10 @@
 // task goes to the shared tables only when the timer fires, so a held button
 // writes it once. Until then NudgePending in the run state is set, and the
 // update poll must stand aside: a pull would bring the shared record's old
-// times back over the nudged one.
+// times back over the nudged one. The crews are checked at each step and
+// again when the timer writes, under the same take of the lock as the push:
+// a booking another workstation saved in the second between refuses the
+// burst, and the task goes back to where it stood before it.
 
 #include "schedule/visualize/chartbuilder.h"
 #include "schedule/visualize/chartdates.h"
@@ -50,6 +53,10 @@ private:
     void NudgeSelectedBar(Nudge nudge);
     void KeepInView(const TResourceAllocation* bar, Nudge nudge);
     void StopMicroAdjust();
+    void KeepNudgeOrigin(TResourceAllocation* bar);
+    bool LocateNudgedRecord(const TResourceAllocation* bar);
+    bool NudgedTimesAreFree(TResourceAllocation* bar);
+    void PutNudgedTaskBack(TResourceAllocation* bar);
     void Zoom(TDateTime start, TDateTime end);
 
     VisualizeContext& ctx_;
@@ -57,6 +64,16 @@ private:
     ChartBuilder& builder_;
     TaskStatusBar& status_;
     std::int32_t nudgedTask_ = 0;
+    // The task as it stood before the burst of nudges the timer writes.
+    struct NudgeOrigin {
+        TResourceAllocation* Bar = nullptr;
+        TDateTime Start = 0;
+        TDateTime End = 0;
+        double Hours = 0;
+        double Update = 0;
+        double Offset = 0;
+    };
+    NudgeOrigin origin_;
 };
 
 }  // namespace tw::visualize

@@ -195,6 +195,49 @@ TEST_F(NudgeTest, ANudgeThatPushesALinkedTaskOntoAnotherOfItsResourceIsRefused)
     EXPECT_NEAR(Read(2, "SD"), Day(8, 11, 45), 1e-6);
 }
 
+// The crews are checked again when the timer writes the nudges, in the one
+// take of the lock that pushes them: a booking another workstation saved on
+// the nudged task's crew, or on a linked follower's, since the last step
+// refuses the whole burst, and the tasks go back to where they stood.
+class NudgeMeanwhileBookedTest : public NudgeTest {
+protected:
+    void NudgeTwiceThenTimerWhileBooked(bool left, const Task& booking)
+    {
+        const double updateBefore = Read(1, "UPDATE");
+        for (int i = 0; i < 2; ++i)
+            left ? adjuster.MoveTaskLeftClick() : adjuster.MoveTaskRightClick();
+        ASSERT_NEAR(Read(1, "SD"), left ? Day(8, 8, 30) : Day(8, 9, 30), 1e-6);
+        whileWaitingForTheLock = [&] { AddTask(booking); };
+
+        adjuster.MicroAdjustTimer();
+        EXPECT_TRUE(pushedRecords.empty());
+        EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 9), 1e-6);
+        EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+        EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
+        EXPECT_DOUBLE_EQ(Read(1, "UPDATE"), updateBefore);
+        EXPECT_FALSE(state.NudgePending);
+        EXPECT_EQ(ui.Status[2], "Resource conflict");
+    }
+};
+
+TEST_F(NudgeMeanwhileBookedTest, OnTheTasksOwnCrew)
+{
+    NudgeTwiceThenTimerWhileBooked(
+        true, {.Id = 9, .Desc = "Tile", .Start = Day(8, 8), .End = Day(8, 8, 45), .Hours = 0.75, .Crew = 1});
+}
+
+TEST_F(NudgeMeanwhileBookedTest, OnALinkedFollowersCrew)
+{
+    LinkSandAfterPaint(2);
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+    NudgeTwiceThenTimerWhileBooked(
+        false, {.Id = 9, .Desc = "Tile", .Start = Day(8, 13), .End = Day(8, 14), .Hours = 1, .Crew = 2});
+    EXPECT_NEAR(BarOf(2)->StartAt(), Day(8, 12), 1e-6);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+}
+
 // A button held down nudges the bar on and on; the period shown follows the
 // bar's moving edge as soon as it would leave the chart, keeping its length,
 // and stands still while the bar moves inside it. A bar that fits is kept
