@@ -67,14 +67,21 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
         end += kNudgeStep;
         break;
     }
-    if (!dates_.SetAllocationTimes(bar, true, start, end)) {
+    // A refused step is put back; the steps of the burst before it still
+    // wait for the timer to write them.
+    const auto refuse = [&] {
         dates_.SetAllocationTimes(bar, true, chart.DragSavedStart, chart.DragSavedEnd);
+        if (ctx_.State.NudgePending)
+            ctx_.View.StartMicroAdjust();
+    };
+    if (!dates_.SetAllocationTimes(bar, true, start, end)) {
+        refuse();
         return;
     }
     const bool move = nudge == Nudge::Left || nudge == Nudge::Right;
     const float hours = builder_.RecalcTaskTimes(move, bar);
     if (hours <= 0) {
-        dates_.SetAllocationTimes(bar, true, chart.DragSavedStart, chart.DragSavedEnd);
+        refuse();
         return;
     }
     builder_.AlignLinkedBars(bar);

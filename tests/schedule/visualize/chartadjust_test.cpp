@@ -91,6 +91,26 @@ TEST_F(NudgeTest, EachNudgeMovesOrStretchesTheTaskByAQuarterHourAndWritesItOnceT
     }
 }
 
+// A step of a held button that is refused (the bar runs into the next task
+// of its resource) leaves the steps before it to be written: the timer runs
+// on, and the poll does not stand aside for a write that never comes.
+TEST_F(NudgeTest, ARefusedStepLeavesTheStepsBeforeItToBeWritten)
+{
+    adjuster.MoveTaskRightClick();
+    int steps = 0;
+    while (ui.Status[2] != "Resource conflict" && steps < 8) {
+        adjuster.IncreScheduleClick();
+        ++steps;
+    }
+    ASSERT_EQ(ui.Status[2], "Resource conflict") << "Sand at noon stops the lengthening";
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9, 15), 1e-6);
+    EXPECT_TRUE(state.NudgePending);
+    EXPECT_TRUE(timerArmed) << "the steps before the refused one wait for no timer";
+    adjuster.MicroAdjustTimer();
+    EXPECT_EQ(pushedRecords, std::vector<std::int32_t>{1});
+    EXPECT_FALSE(state.NudgePending);
+}
+
 TEST_F(NudgeTest, ABurstOfNudgesIsWrittenOnce)
 {
     adjuster.MoveTaskLeftClick();
