@@ -109,6 +109,26 @@ protected:
         EXPECT_EQ(answer.Answers(), 1);
         return shownChoice;
     }
+    // Ann primes the walls on Monday from 6:00 with Bob helping; Bob unloads
+    // the van from 8:00. The key of the priming.
+    void PrimeWithBobHelping(std::int32_t ann, std::int32_t bob, std::int32_t& prime)
+    {
+        prime = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Prime walls", Day(7, 6), 1});
+        ASSERT_NE(prime, 0);
+        ASSERT_NE(examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1}), 0);
+        ASSERT_TRUE(AssignFurtherResource(prime, bob));
+    }
+    // The one box that refused the calendar choice, naming Bob's two tasks.
+    void ExpectTheChoiceRefusedForBob()
+    {
+        EXPECT_EQ(recorder.Boxes.size(), 1u);
+        if (!recorder.Boxes.empty()) {
+            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                      "Bob would have Prime walls and Unload van at the same time\n"
+                      "The work calendar choice is not changed.");
+            EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
+        }
+    }
 };
 
 // Ann and Bob work 8:00 to 5:00, each by a calendar of their own. Ann fits
@@ -225,24 +245,13 @@ TEST_P(CalendarClashTest, OneCalendarForAllThatWouldBookAHelperTwiceIsRefusedWho
     calendars.edit();
     calendars.fieldByName("START1").setAsFloat(EncodeTime(6, 0, 0, 0));
     calendars.post();
-    const std::int32_t prime =
-        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Prime walls", Day(7, 6), 1});
-    const std::int32_t unload =
-        examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1});
-    ASSERT_NE(prime, 0);
-    ASSERT_NE(unload, 0);
-    ASSERT_TRUE(AssignFurtherResource(prime, bob));
+    std::int32_t prime = 0;
+    ASSERT_NO_FATAL_FAILURE(PrimeWithBobHelping(ann, bob, prime));
     const auto before = Tasks();
     ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
 
     EXPECT_EQ(ClickCalendarChoice(0), 1) << "the choice shown goes back";
-    EXPECT_EQ(recorder.Boxes.size(), 1u);
-    if (!recorder.Boxes.empty()) {
-        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
-                  "Bob would have Prime walls and Unload van at the same time\n"
-                  "The work calendar choice is not changed.");
-        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
-    }
+    ExpectTheChoiceRefusedForBob();
     EXPECT_EQ(s.State.WorkCalendarMode, 1);
     EXPECT_EQ(StoredCalendarChoice(), 1);
     EXPECT_EQ(Tasks(), before) << "no task moved";
@@ -266,11 +275,8 @@ TEST_F(CalendarTablesTest, ACalendarForEachResourceThatWouldBookAHelperTwiceLeav
     calendars.post();
     const std::int32_t ann = examples::AddSampleResource(window, "Ann");
     const std::int32_t bob = examples::AddSampleResource(window, "Bob");
-    const std::int32_t prime =
-        examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Prime walls", Day(7, 6), 1});
-    ASSERT_NE(examples::AddSampleTask(window, bob, {"Ames", "Kitchen", "Unload van", Day(7, 8), 1}), 0);
-    ASSERT_NE(prime, 0);
-    ASSERT_TRUE(AssignFurtherResource(prime, bob));
+    std::int32_t prime = 0;
+    ASSERT_NO_FATAL_FAILURE(PrimeWithBobHelping(ann, bob, prime));
     const auto before = Tasks();
     ASSERT_EQ(before.at(prime).first, std::lround(Day(7, 6) * 1440));
     const std::map<std::int32_t, long> calendarsBefore{{0, 6 * 60}};
@@ -278,13 +284,7 @@ TEST_F(CalendarTablesTest, ACalendarForEachResourceThatWouldBookAHelperTwiceLeav
     ShowOn(TMainScreen::SchedulePage);
 
     EXPECT_EQ(ClickCalendarChoice(1), 0) << "the choice shown goes back";
-    EXPECT_EQ(recorder.Boxes.size(), 1u);
-    if (!recorder.Boxes.empty()) {
-        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
-                  "Bob would have Prime walls and Unload van at the same time\n"
-                  "The work calendar choice is not changed.");
-        EXPECT_EQ(recorder.Boxes[0].Caption.toStdString(), "Tarnwick setup");
-    }
+    ExpectTheChoiceRefusedForBob();
     EXPECT_EQ(CalendarStarts(), calendarsBefore) << "no calendar record is left behind";
     EXPECT_EQ(s.State.WorkCalendarMode, 0);
     EXPECT_EQ(StoredCalendarChoice(), 0);
