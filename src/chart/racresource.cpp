@@ -4,19 +4,9 @@
 #include <cmath>
 
 #include "chart/customresourceallocationchart.h"
+#include "platform/datetime/datetime.h"
 
 namespace tw::chart {
-
-namespace {
-
-constexpr double kSlotTolerance = 1.0 / 86400000.0;  // 1 ms: bars this close still only touch
-
-bool StrictlyInside(TDateTime t, TDateTime from, TDateTime to)
-{
-    return from < t && t < to && t - from > kSlotTolerance && to - t > kSlotTolerance;
-}
-
-}  // namespace
 
 TRACResource::TRACResource(TCustomResourceAllocationChart* Chart) : chart_(Chart) {}
 
@@ -184,11 +174,7 @@ bool TRACResource::IsSlotFree(TDateTime StartAt, TDateTime EndAt, const TResourc
     for (const TResourceAllocation* b : allocations_) {
         if (b == Exclude)
             continue;
-        const bool same = std::fabs(StartAt - b->StartAt()) < kSlotTolerance
-            && std::fabs(EndAt - b->EndAt()) < kSlotTolerance;
-        if (same || StrictlyInside(StartAt, b->StartAt(), b->EndAt())
-            || StrictlyInside(EndAt, b->StartAt(), b->EndAt()) || StrictlyInside(b->StartAt(), StartAt, EndAt)
-            || StrictlyInside(b->EndAt(), StartAt, EndAt))
+        if (SpansOverlap(StartAt, EndAt, b->StartAt(), b->EndAt()))
             return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the chart: a resource and the bars that allocate it. The row
-// owns its bars and guarantees that no two of them overlap by more than the
-// 1 ms tolerance of IsSlotFree.
+// owns its bars and guarantees that no two of them meet, as SpansOverlap
+// judges every booking of a resource (bars that only touch are free).
 
 #include <vector>
 

@@ -70,4 +70,22 @@ DateFields CivilFromDays(std::int64_t days);
 TDateTime Now();
 TDateTime Today();
 
+// Two instants less than a second apart are the same instant: starts and
+// ends on the quarter-hour grid may differ in the last bits of their doubles.
+inline bool SameInstant(TDateTime a, TDateTime b)
+{
+    return a - b < 1.0 / kSecondsPerDay && b - a < 1.0 / kSecondsPerDay;
+}
+
+// The one rule of whether two bookings of a resource meet: their spans
+// overlap strictly (spans that only touch are free), or they are the same
+// span (two bookings of no length at one instant meet too). Every check of
+// whether a resource is free, on the chart and in the schedule, asks this.
+inline bool SpansOverlap(TDateTime start1, TDateTime end1, TDateTime start2, TDateTime end2)
+{
+    if (SameInstant(start1, start2) && SameInstant(end1, end2))
+        return true;
+    return start1 < end2 && start2 < end1 && !SameInstant(start1, end2) && !SameInstant(start2, end1);
+}
+
 }  // namespace tw

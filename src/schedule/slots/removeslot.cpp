@@ -53,8 +53,7 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
             continue;
         const TDateTime a = data::RoundUpToQuarterHour(sd.asFloat());
         const TDateTime b = data::RoundUpToQuarterHour(ed.asFloat());
-        const bool assigned = (a < E && !SameInstant(a, E) && b > S && !SameInstant(b, S))
-            || (SameInstant(a, S) && SameInstant(b, E));
+        const bool assigned = SpansOverlap(a, b, S, E);
         if (assigned) {
             refusal = selectedResourceId == 0 ? "One or more resources are assigned during this period"
                                               : resourceName + " is assigned during this period";

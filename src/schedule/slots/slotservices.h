@@ -46,11 +46,6 @@ void WriteMovedRecord(db::Table& table, data::MainScreenState& state, TDateTime 
                       const std::string& noteLine, std::optional<float> hours = {},
                       std::optional<int> rcount = {});
 
-// Two instants on the quarter-hour grid are the same when they are less than
-// a second apart; their doubles may differ in the last bits.
-inline bool SameInstant(TDateTime a, TDateTime b)
-{
-    return a - b < 1.0 / 86400.0 && b - a < 1.0 / 86400.0;
-}
+using tw::SameInstant;
 
 }  // namespace tw::timeblocks

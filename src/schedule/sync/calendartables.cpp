@@ -133,12 +133,8 @@ std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db
                            static_cast<float>(chartsTable5.field(hours).asFloat()));
         const TDateTime wasStart = data::RoundUpToQuarterHour(chartsTable5.field(sd).asFloat());
         const TDateTime wasEnd = data::RoundUpToQuarterHour(chartsTable5.field(ed).asFloat());
-        // Less than a second apart is the same quarter hour.
-        const auto moved = [](TDateTime a, TDateTime b) {
-            return a - b > 1.0 / 86400 || b - a > 1.0 / 86400;
-        };
-        if (moved(data::RoundUpToQuarterHour(start), wasStart)
-            || moved(data::RoundUpToQuarterHour(end), wasEnd))
+        if (!SameInstant(data::RoundUpToQuarterHour(start), wasStart)
+            || !SameInstant(data::RoundUpToQuarterHour(end), wasEnd))
             moves[chartsTable5.recNo()] = {start, end};
     }
     if (moves.empty())

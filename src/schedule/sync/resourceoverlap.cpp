@@ -413,7 +413,7 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
         const Entry& entry = it->second;
         if (entry.item == self || (ownGroup > 0 && entry.group == ownGroup))
             continue;
-        if (it->first >= e || s >= entry.end)
+        if (!SpansOverlap(it->first, entry.end, s, e))
             continue;
         if (!first || entry.row < first->row)
             first = Conflict{entry.row, entry.item};
@@ -427,7 +427,7 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t re
     std::optional<Conflict> first;
     for (std::int32_t item : moved_) {
         const SharedTimes::Span* there = shared_->Find(item);
-        if (item == self || (ownGroup > 0 && there->group == ownGroup) || there->start >= e || s >= there->end)
+        if (item == self || (ownGroup > 0 && there->group == ownGroup) || !SpansOverlap(there->start, there->end, s, e))
             continue;
         for (std::uint32_t row : rowsOf_.at(item))
             if (rowAt_.at(row).resource == resource && (!first || row < first->row))
@@ -474,7 +474,7 @@ bool CurrentOverlaps(db::Table& t, TDateTime s, TDateTime e, double ownGroup)
         return false;
     const TDateTime start = data::RoundUpToQuarterHour(t.fieldByName("SD").asFloat());
     const TDateTime end = data::RoundUpToQuarterHour(t.fieldByName("ED").asFloat());
-    return start < e && s < end;
+    return SpansOverlap(start, end, s, e);
 }
 
 // The first item of a row that waits for its push (after every row of the
@@ -678,12 +678,6 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         bool moved = false;
         bool isNew = false;
     };
-    // Spans on the quarter-hour grid whose doubles differ in the last bits
-    // only touch.
-    const auto same = [](TDateTime a, TDateTime b) { return a - b < 1.0 / 86400.0 && b - a < 1.0 / 86400.0; };
-    const auto overlap = [&same](TDateTime s1, TDateTime e1, TDateTime s2, TDateTime e2) {
-        return s1 < e2 && s2 < e1 && !same(s1, e2) && !same(s2, e1);
-    };
     // Every task with the resources that work on it: its primary one and
     // those of its assignment rows, in the file and waiting for a push.
     std::vector<std::int32_t> keys;
@@ -739,8 +733,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                 // Tasks of one chain, and tasks that overlapped already, are
                 // none of the change's doing.
                 if ((!x.moved && !y.moved) || (x.group > 0 && x.group == y.group)
-                    || !overlap(x.start, x.end, y.start, y.end)
-                    || (!x.isNew && !y.isNew && overlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
+                    || !SpansOverlap(x.start, x.end, y.start, y.end)
+                    || (!x.isNew && !y.isNew && SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
                     continue;
                 db::Table& crews = t.CrewsTable2;
                 const db::Value crewKey(static_cast<double>(crew));
