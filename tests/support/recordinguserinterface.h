@@ -23,6 +23,8 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override
     {
         Messages.push_back({text, caption, icon});
+        if (OnMessage)
+            OnMessage(Messages.back());
     }
     // A question is recorded as a message with the question icon; the
     // answer is ChooseFirst, or what OnChoose gives.
@@ -64,6 +66,8 @@ public:
     std::vector<int> Sleeps;
     // Runs at each sleep: a test lets "the other workstation" act there.
     std::function<void()> OnSleep;
+    // Runs as each message shows, while its box would be open.
+    std::function<void(const Message&)> OnMessage;
     bool ChooseFirst = true;
     std::function<bool(const std::string& text, const std::string& first, const std::string& second)> OnChoose;
 };

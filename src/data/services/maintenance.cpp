@@ -12,7 +12,37 @@ namespace tw::data {
 
 void TableOperations::ShowDbiError(db::ErrorCode code)
 {
-    ui_.ShowMessage(db::ErrorText(code), "Dbi error", MessageIcon::Stop);
+    ShowBox(db::ErrorText(code), "Dbi error", MessageIcon::Stop);
+}
+
+void TableOperations::ShowBox(const std::string& text, const std::string& caption, MessageIcon icon)
+{
+    keptBoxes_.push_back({text, caption, icon});
+    if (tookLock_ && state_.LockHeld)
+        return;
+    // Boxes kept by a take that ended without GiveLockBack come first.
+    std::vector<Box> boxes;
+    boxes.swap(keptBoxes_);
+    for (const Box& box : boxes)
+        ui_.ShowMessage(box.text, box.caption, box.icon);
+}
+
+void TableOperations::TakeLock()
+{
+    lock_.TakeWithWait();
+    tookLock_ = true;
+}
+
+void TableOperations::GiveLockBack()
+{
+    lock_.UpdateAccessRecord(false);
+    tookLock_ = false;
+    if (state_.LockHeld || keptBoxes_.empty())
+        return;
+    std::vector<Box> boxes;
+    boxes.swap(keptBoxes_);
+    for (const Box& box : boxes)
+        ui_.ShowMessage(box.text, box.caption, box.icon);
 }
 
 void TableOperations::ShowCustomerCount()
@@ -24,6 +54,18 @@ void TableOperations::ShowCustomerCount()
 }
 
 void TableOperations::PackTable(db::Table& table, const std::string& label)
+{
+    if (const std::optional<db::ErrorCode> failed = PackTableQuietly(table, label))
+        ShowPackFailure(*failed);
+}
+
+void TableOperations::ShowPackFailure(db::ErrorCode code)
+{
+    ShowDbiError(code);
+    ShowBox("Reindex failed", "Error", MessageIcon::Stop);
+}
+
+std::optional<db::ErrorCode> TableOperations::PackTableQuietly(db::Table& table, const std::string& label)
 {
     // A component keeps its own sharing setting (ITasksTable is always
     // opened exclusively); the pack borrows exclusive access only.
@@ -43,20 +85,19 @@ void TableOperations::PackTable(db::Table& table, const std::string& label)
         table.close();
         table.setExclusive(exclusive);
         if (code != db::ErrorCode::None) {
-            ShowDbiError(code);
             ui_.SetStatusText(0, "Failed reindexing " + label + " table");
             ui_.RepaintStatus();
-            ui_.ShowMessage("Reindex failed", "Error", MessageIcon::Stop);
-        } else {
-            ui_.SetStatusText(0, "Packed and reindexed " + label + " table");
-            ui_.RepaintStatus();
+            return code;
         }
+        ui_.SetStatusText(0, "Packed and reindexed " + label + " table");
+        ui_.RepaintStatus();
     } catch (const std::exception&) {
         CloseTable(table, false);
         table.setExclusive(exclusive);
         ui_.SetStatusText(0, "Failed reindexing " + label + " table");
         ui_.RepaintStatus();
     }
+    return std::nullopt;
 }
 
 void TableOperations::ReindexDatabase()
@@ -92,12 +133,14 @@ void TableOperations::ReindexDatabase()
         } catch (const std::exception&) {
             // The lock then counts the shared tables as unusable.
         }
-        lock_.TakeWithWait();
+        // Each workstation waits while the lock is held: a failed pack's
+        // boxes wait until it is given back.
+        TakeLock();
         if (state_.SharedTablesUsable) {
             PackTable(d.IChartsTable, "tasks");
             PackTable(d.ITasksTable, "tasks");
         }
-        lock_.UpdateAccessRecord(false);
+        GiveLockBack();
         OpenAllTables(false);
 
         try {

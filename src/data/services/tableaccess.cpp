@@ -31,7 +31,7 @@ TableOperations::TableOperations(TEstimateData& data, MainScreenState& state, Us
 void TableOperations::ReportDamagedTable(const std::string& fileName)
 {
     if (!state_.TableMessageShown) {
-        ui_.ShowMessage(
+        ShowBox(
             "Table " + fileName
                 + " may be damaged- use Smart restore to load a backup file or switch to a different "
                   "database",
@@ -135,13 +135,13 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
 
     // The wait for the lock may be long, and others write meanwhile.
     listings.reset();
-    lock_.TakeWithWait();
+    TakeLock();
     listings.emplace();
     if (state_.SharedTablesUsable) {
         OpenTable(d.IChartsTable2, d.RIChartsTable, false, true, true, schedule);
         OpenTable(d.ITasksTable2, d.RITasksTable, false, true, true, schedule);
     }
-    lock_.UpdateAccessRecord(false);
+    GiveLockBack();
 
     checked(d.ChartsTable2, d.RChartsTable, program);
     reopenReadOnly(d.ChartsTable);

@@ -243,8 +243,8 @@ bool TableOperations::UpgradeTable(db::Table& table, db::Table& reference, const
 
     if (IsNetworkPath(folder)) {
         if (!state_.TableMessageShown) {
-            ui_.ShowMessage("Update server Tarnwick before running this local copy",
-                            "Your server " + name + " requires an update", MessageIcon::Stop);
+            ShowBox("Update server Tarnwick before running this local copy",
+                    "Your server " + name + " requires an update", MessageIcon::Stop);
             state_.TableMessageShown = true;
         }
         state_.SharedTablesUsable = false;
@@ -401,7 +401,7 @@ void TableOperations::FixUpAfterUpgrade(db::Table& live)
 void TableOperations::ReportDamagedDatabase()
 {
     if (!state_.TableMessageShown) {
-        ui_.ShowMessage(
+        ShowBox(
             "Your database may be damaged- use Smart restore to load a backup file or switch to a "
             "different database",
             "Tarnwick", MessageIcon::Stop);

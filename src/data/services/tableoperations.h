@@ -11,6 +11,7 @@
 //   tables.OpenAllTables(true);   // creates what a fresh program folder lacks
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -82,6 +83,16 @@ private:
                               std::vector<AssignmentRow>& missing);
     void ReportDamagedDatabase();
     void ReportDamagedTable(const std::string& fileName);
+    // A box of these operations. While the network lock is held every other
+    // workstation waits for it, and a box would make them wait for the
+    // click: it is kept until GiveLockBack, which shows it.
+    void ShowBox(const std::string& text, const std::string& caption, MessageIcon icon);
+    // The lock taken with waiting, and given back; then the boxes kept meanwhile.
+    void TakeLock();
+    void GiveLockBack();
+    // The pack itself; the engine's error when it failed, for the boxes.
+    std::optional<db::ErrorCode> PackTableQuietly(db::Table& table, const std::string& label);
+    void ShowPackFailure(db::ErrorCode code);
 
     TEstimateData& data_;
     MainScreenState& state_;
@@ -90,6 +101,12 @@ private:
     // The working copy this opening upgraded (written whole, in order), until
     // the assignment rebuild that follows it.
     std::string upgradedCharts_;
+    struct Box {
+        std::string text, caption;
+        MessageIcon icon;
+    };
+    std::vector<Box> keptBoxes_;
+    bool tookLock_ = false;  // between TakeLock and GiveLockBack
 };
 
 }  // namespace tw::data

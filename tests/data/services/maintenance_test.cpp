@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "platform/datetime/datetime.h"
 #include "servicesfixture.h"
@@ -108,6 +110,58 @@ TEST_F(MaintenanceTest, ReindexWaitsForTheLockBeforeThePackOfTheSharedTables)
         std::find(waited, history.end(), std::make_pair(0, std::string("Packing and reindexing tasks table")))
         != history.end());
     EXPECT_LT(shared, waited) << "Charts.DBF is packed before the wait, the shared tables after it";
+}
+
+// A box shown while this workstation holds the network lock keeps every other
+// workstation waiting until the user clicks it: the boxes of a failed pack of
+// a shared table, and of a shared table found damaged as the tables open,
+// show only once the lock is free, as another workstation finds it.
+TEST_F(MaintenanceTest, BoxesUnderTheNetworkLockWaitUntilItIsFree)
+{
+    const std::string junk(700, '\x7f');
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> captions;
+    } cases[] = {
+        {"a pack of the shared tasks table that fails",
+         [&] {
+             // Another cursor of this program on the file keeps the engine from packing it.
+             db::Table holder;
+             holder.setFolder(schedule_);
+             holder.setTableName("ICharts.DBF");
+             holder.open();
+             ops_->ReindexDatabase();
+         },
+         {"Dbi error", "Error"}},
+        {"the shared tasks table damaged at the opening",
+         [&] {
+             ops_->CloseAllTables();
+             std::ofstream(schedule_ + "/ICharts.DBF", std::ios::binary | std::ios::trunc) << junk;
+             ops_->OpenAllTables(true);
+         },
+         {"Tarnwick"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.Messages.clear();
+        std::vector<std::string> shownFree;  // the captions of the boxes shown while the lock was free
+        ui_.OnMessage = [&](const RecordingUserInterface::Message& box) {
+            OtherCopyLock other(schedule_);  // another workstation, trying while the box is open
+            if (other.Take()) {
+                shownFree.push_back(box.caption);
+                other.Release();
+            }
+        };
+        c.run();
+        ui_.OnMessage = nullptr;
+        std::vector<std::string> captions;
+        for (const RecordingUserInterface::Message& box : ui_.Messages)
+            captions.push_back(box.caption);
+        EXPECT_EQ(captions, c.captions) << ui_.MessagesText();
+        EXPECT_EQ(shownFree, c.captions) << "boxes shown while the lock was held";
+        EXPECT_FALSE(state_.LockHeld);
+    }
 }
 
 TEST_F(MaintenanceTest, ReadOnlyCopyNeverReindexes)
