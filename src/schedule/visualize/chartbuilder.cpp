@@ -1030,6 +1030,7 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
 
     TDateTime start = bar->StartAt();
     TDateTime end = bar->EndAt();
+    const TDateTime drawnStart = start, drawnEnd = end;
     float hours = 0;
     if (keepHours) {
         hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
@@ -1037,9 +1038,14 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     } else {
         hours = WorkingHoursBetween(ctx_, crewId, start, end);
     }
-    // Checked on the end the record gets: hours kept over a night or a
-    // weekend carry it past the bar drawn, onto the next task of the crew.
-    if (!ResourcesAreFree(ctx_, crewId, start, end, chartsId) || !FollowersAreFree(bar, start, end)) {
+    // Checked on the times the record gets (hours kept over a night or a
+    // weekend carry it past the bar drawn, onto the next task of the crew)
+    // and on the bar as the user drew it: a drop drawn over another task of
+    // the crew is no place the user chose free, wherever laying would take it.
+    const bool drawnFree =
+        !keepHours || ResourcesAreFree(ctx_, crewId, drawnStart, drawnEnd, chartsId);
+    if (!drawnFree || !ResourcesAreFree(ctx_, crewId, start, end, chartsId)
+        || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
         ctx_.UI.SetStatusText(2, kResourceConflict);

@@ -11,6 +11,7 @@
 #include "chart/resourceallocationchart.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "data/textroutines.h"
 #include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "platform/datetime/localetexts.h"
@@ -394,6 +395,32 @@ TEST_F(VisualizePageTest, AMoveOntoAnotherTaskOfTheResourceIsRefused)
     Drag(clearSite, Day(8, 11), Day(8, 15), 800);
     EXPECT_NEAR(Working(clearSite, "SD"), Day(8, 14, 30), 1e-6);
     EXPECT_NEAR(Shared(clearSite, "SD"), Day(8, 14, 30), 1e-6);
+}
+
+// Ann sands the floor from Monday 17:00 for two hours, over the night to
+// Tuesday 9:00, and tiles on Tuesday from 15:00. Her floor bar dragged seven
+// hours later is drawn from midnight over the tiling; laid on her working
+// time it would start Tuesday 8:00, a place the user did not draw. The drop is
+// refused with "Resource conflict": the bar goes back, and neither the working
+// copy nor the shared table moves.
+TEST_F(VisualizePageTest, ADropDrawnOverAnotherTaskOfTheCrewIsRefused)
+{
+    const std::int32_t ann = static_cast<std::int32_t>(Working(fitUnits, "CREWID"));
+    const std::int32_t floor = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Sand floor", Day(7, 17), 2});
+    const std::int32_t tiles = examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Tile splashback", Day(8, 15), 1});
+    ASSERT_NE(floor, 0);
+    ASSERT_NE(tiles, 0);
+    window.Features().Visualize->BuildChart(true);
+    ASSERT_NEAR(Working(floor, "ED"), Day(8, 9), 1e-6);
+    ASSERT_LE(rac->StartAt(), Day(7, 17) + 1e-6);
+    ASSERT_GE(rac->EndAt(), Day(8, 16) - 1e-6);
+
+    Drag(floor, Day(7, 17, 30), Day(8, 0, 30), 800);
+    EXPECT_EQ(window.StatusText(2), "Resource conflict");
+    EXPECT_NEAR(Working(floor, "SD"), Day(7, 17), 1e-6) << data::DateTimeText(Working(floor, "SD"));
+    EXPECT_NEAR(Working(floor, "ED"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Shared(floor, "SD"), Day(7, 17), 1e-6);
+    EXPECT_NEAR(BarOf(floor)->StartAt(), Day(7, 17), 1e-6);
 }
 
 // A task that lies outside its crew's working time (the calendar changed
