@@ -117,7 +117,7 @@ tasks::SlotDialogContext TimeBlocksFeature::DialogContext()
 
 std::int32_t TimeBlocksFeature::CurrentResource(std::string& description)
 {
-    const std::int32_t crew = CurrentResourceOf(query_, chartSelection_, context_.Session.State.CurrentResourceId);
+    const std::int32_t crew = BlockResourceOf(query_, chartSelection_, context_.Session.State.CurrentResourceId);
     description.clear();
     db::Table& crews = context_.Session.Data().CrewsTable4;
     if (crews.active() && crews.locate("CREWID", db::Value(double(crew))))
