@@ -139,6 +139,8 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
 
     stored_ = StoredRecordNumbers(charts_);
     blockStart_ = S;
+    const std::unordered_set<std::int32_t> chosen =
+        TasksOfResource(s_.Tables, charts_, stored_, selectedResourceId);
     for (std::uint32_t recno : ByStartForEachResource()) {
         charts_.goTo(recno);
         // Job summary rows follow their tasks; splitting one would make a
@@ -147,7 +149,8 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
             continue;
         const std::int32_t key = Int(charts_, &ScheduleItemRecord::CHARTSID);
         const std::int32_t crew = Int(charts_, &ScheduleItemRecord::CREWID);
-        if (selectedResourceId != 0 && crew != selectedResourceId) {
+        // The chosen resource's tasks go with it, those it helps on too.
+        if (chosen.count(key) == 0) {
             Protect(key);
             continue;
         }
@@ -164,12 +167,17 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
             continue;
         const float h = static_cast<float>(Real(charts_, &ScheduleItemRecord::HOURS));
         const int rcount = Int(charts_, &ScheduleItemRecord::RCOUNT);
+        // What lies at or after the block's start moves by the working time
+        // the block holds on the task's own calendar, a task that starts
+        // inside the block too: it keeps its place after the block's start,
+        // so that removing the same block later puts it back where it was.
+        const float w = s_.Time.WorkingHoursBetween(crew, S, E);
 
         switch (DecideSlotOutcome(a, b, S, E)) {
         case SlotOutcome::Protect: Protect(key); break;
         case SlotOutcome::Delay: {
-            TDateTime start = E;
-            const TDateTime end = s_.Time.ComputeTaskEnd(crew, start, E, h);
+            TDateTime start = Later(crew, a, w);
+            const TDateTime end = s_.Time.ComputeTaskEnd(crew, start, start, h);
             Protect(key);
             ChangedResources.push_back(crew);
             DelayOrSplitTask(false, rcount, a, start, end, h);
@@ -190,7 +198,8 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
             ChangedResources.push_back(crew);
             DelayOrSplitTask(true, rcount + 1, a, a, S, h1);
             charts_.goTo(recno);
-            const TDateTime end = AppendSplitOffTask(repeat, newKey, E, h2, rperiod, rcount + 1, crepeath);
+            const TDateTime end =
+                AppendSplitOffTask(repeat, newKey, Later(crew, S, w), h2, rperiod, rcount + 1, crepeath);
             ends.emplace_back(b, end);
             break;
         }
@@ -203,8 +212,11 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
         return false;
     }
     const std::size_t before = ProtectedTasks.size();
-    for (const auto& [oldEnd, newEnd] : ends)
-        PlanPushBack(oldEnd, newEnd);
+    // Every later task by the block's working time on its own calendar, as
+    // a removal of the block measures it; not by what the first changed
+    // task happened to move, which a task starting inside the block or a
+    // crew on another calendar makes more or less than the block.
+    PlanPushBack(S, E);
     // Tasks after the block that keep their starts: the block cost them no working time.
     if (ProtectedTasks.size() > before && pushedHours_ <= 0)
         Pushed = NothingPushed::NoWorkingTime;
@@ -226,6 +238,12 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     pending_.PendingInsertUnit = block.Unit;
     pending_.PendingInsert = true;
     return true;
+}
+
+TDateTime InsertSlot::Later(std::int32_t crew, TDateTime from, float hours)
+{
+    TDateTime ignored = from;
+    return s_.Time.ComputeTaskEnd(crew, ignored, from, hours);
 }
 
 void InsertSlot::DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TDateTime newStart,

@@ -1,8 +1,9 @@
 #pragma once
-// Inserting a block of time into the schedule: every task that meets the
-// block is delayed to its end or split at its start, and every later task is
-// pushed back by the working time the block cost; the later occurrences of a
-// repeating task are re-dated by its rule. The change stays in the working
+// Inserting a block of time into the schedule: a task that runs into the
+// block is split at its start, and every task or piece at or after the
+// block's start moves later by the working time the block holds on the
+// task's own calendar, so that removing the same block puts each back; the
+// later occurrences of a repeating task are re-dated by its rule. The change stays in the working
 // copy until the pending insert is pushed or discarded.
 
 #include <cstdint>
@@ -53,7 +54,8 @@ public:
     InsertSlot(SlotServices services, PendingInsertState& pending);
 
     // The pass over the working copy for `block`; selectedResourceId 0
-    // applies it to every resource. True when a record was delayed or split:
+    // applies it to every resource, another to the tasks that resource leads
+    // or helps on. True when a record was delayed or split:
     // the insert is then pending. Job summary rows are never changed by the
     // pass; the chart's "Overall jobs only" build recomputes them from their tasks.
     // Each resource's records are visited in order of start. The whole pass
@@ -104,6 +106,8 @@ private:
         std::string desc;
     };
 
+    // The instant `hours` working hours after `from` on the resource's calendar.
+    TDateTime Later(std::int32_t crew, TDateTime from, float hours);
     // Plans a rewrite of the current record of the pass cursor.
     void DelayOrSplitTask(bool split, int rcount, TDateTime oldStart, TDateTime newStart, TDateTime newEnd,
                           float hours);

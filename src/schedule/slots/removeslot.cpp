@@ -47,9 +47,13 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
                     ed = ScheduleItemField(charts_, &ScheduleItemRecord::ED),
                     chartsId = ScheduleItemField(charts_, &ScheduleItemRecord::CHARTSID),
                     taskHours = ScheduleItemField(charts_, &ScheduleItemRecord::HOURS);
+    // The selected resource's tasks, those it helps on too: they are its
+    // time, and an insert for it moved them with it.
+    const std::unordered_set<std::int32_t> chosen =
+        TasksOfResource(s_.Tables, charts_, stored, selectedResourceId);
     for (std::uint32_t recno : stored) {
         charts_.goTo(recno);
-        if (selectedResourceId != 0 && crewId.asInteger() != selectedResourceId)
+        if (chosen.count(chartsId.asInteger()) == 0)
             continue;
         const TDateTime a = data::RoundUpToQuarterHour(sd.asFloat());
         const TDateTime b = data::RoundUpToQuarterHour(ed.asFloat());
@@ -73,13 +77,17 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
     if (TasksToMove.empty())
         return Result::NothingToMove;
 
-    // Each task keeps the working time between it and the first task after
-    // the gap, on its own calendar. A shift by the gap's calendar length
-    // instead lands tasks pushed over a night or a break onto the next working
-    // moment together, one crew's tasks over each other, and does not take
-    // back the working time an inserted block pushed them by. The tasks of a
-    // resource are laid in start order, each from the one before, so that no
-    // call walks more days than lie between two tasks.
+    // Each task moves up by the working time the period holds on its own
+    // calendar: it keeps the working time between it and the period's end,
+    // now counted from the period's start. That is what an insert of the
+    // same block pushed it by, so the removal puts every task back, one that
+    // started inside the block included, each crew on its own calendar. A
+    // shift by calendar time instead lands tasks pushed over a night or a
+    // break onto the next working moment together, one crew's tasks over
+    // each other; closing the gap up to the first later task instead takes
+    // a task that started inside the block back to the block's start. The
+    // tasks of a resource are laid in start order, each from the one before,
+    // so that no call walks more days than lie between two tasks.
     std::unordered_map<std::uint32_t, TDateTime> newStart;  // by record
     {
         std::unordered_map<std::int32_t, std::vector<const Considered*>> byCrew;
@@ -94,14 +102,14 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
             // A calendar without working time measures no gap: its tasks
             // move by the calendar time.
             const bool works = s_.Time.ComputeTaskEnd(crew, from, S, 1.0f) > from;
-            TDateTime was = N, now = S;
+            TDateTime was = E, now = S;
             for (const Considered* c : tasks) {
                 if (works) {
                     const float between = s_.Time.WorkingHoursBetween(crew, was, c->a);
                     now = s_.Time.ComputeTaskEnd(crew, from, now, between);
                     was = c->a;
                 } else {
-                    now = data::RoundUpToQuarterHour(c->a - (N - S));
+                    now = data::RoundUpToQuarterHour(c->a - (E - S));
                 }
                 newStart[c->recno] = now;
             }

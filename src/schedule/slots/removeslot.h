@@ -1,8 +1,9 @@
 #pragma once
-// Removing a block of time: a period that must be free of work is closed,
-// and every task that starts at or after its end moves earlier by the same
-// working time, so that the first of them starts at the period's start and
-// the tasks after it keep the working time between them.
+// Removing a block of time: a period that must be free of work is taken
+// out, and every task that starts at or after its end moves earlier by the
+// working time the period holds on the task's own calendar: the inverse of
+// inserting the same block. For one resource, the tasks it helps on are its
+// time as much as those it leads.
 
 #include <cstdint>
 #include <optional>

@@ -3,6 +3,10 @@
 #include "data/textroutines.h"
 #include "data/updatecount.h"
 #include "data/records/scheduleitemrecord.h"
+#include "schedule/sync/resourceoverlap.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace tw::timeblocks {
 
@@ -13,6 +17,26 @@ std::vector<std::uint32_t> StoredRecordNumbers(db::Table& table)
     for (table.first(); !table.eof(); table.next())
         numbers.push_back(table.recNo());
     return numbers;
+}
+
+std::unordered_set<std::int32_t> TasksOfResource(schedule::ScheduleTables& tables, db::Table& charts,
+                                                 const std::vector<std::uint32_t>& stored,
+                                                 std::int32_t resource)
+{
+    using Item = data::ScheduleItemRecord;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> resourcesOf;
+    for (std::uint32_t recno : stored) {
+        charts.goTo(recno);
+        resourcesOf[data::ScheduleItemField(charts, &Item::CHARTSID).asInteger()] = {
+            data::ScheduleItemField(charts, &Item::CREWID).asInteger()};
+    }
+    if (resource != 0)
+        schedule::AddFurtherResources(tables, resourcesOf);
+    std::unordered_set<std::int32_t> tasks;
+    for (const auto& [key, resources] : resourcesOf)
+        if (resource == 0 || std::find(resources.begin(), resources.end(), resource) != resources.end())
+            tasks.insert(key);
+    return tasks;
 }
 
 std::string NotesWithLine(const std::string& notes, const std::string& line)

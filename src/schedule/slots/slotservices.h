@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/services/mainstate.h"
@@ -36,6 +37,13 @@ struct SlotServices {
 // The physical record numbers of the working copy in stored order, taken
 // before a pass so that records it appends are not visited by it.
 std::vector<std::uint32_t> StoredRecordNumbers(db::Table& table);
+
+// The tasks that a block of time for `resource` moves (every task for 0),
+// by CHARTSID: those it leads and those it helps on through an assignment
+// row, in the file or waiting for a push. A crew off sick leaves both.
+std::unordered_set<std::int32_t> TasksOfResource(schedule::ScheduleTables& tables, db::Table& charts,
+                                                 const std::vector<std::uint32_t>& stored,
+                                                 std::int32_t resource);
 
 // The NOTES text trimmed, split into lines, with one line added.
 std::string NotesWithLine(const std::string& notes, const std::string& line);

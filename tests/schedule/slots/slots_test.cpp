@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "schedule/slots/removeslot.h"
 #include "schedule/slots/slotoperations.h"
 #include "schedule/sync/changestamp.h"
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/workingtime.h"
 #include "workstation.h"
 
@@ -138,11 +141,12 @@ protected:
                 c.fieldByName("ROOT").asBoolean()};
     }
     // Crew 1 by name in the resource table, for the words that name it.
-    void NameCrew1()
+    void NameCrew1() { NameCrew(1); }
+    void NameCrew(std::int32_t crew)
     {
         ws->CrewsTable2.append();
-        ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
-        ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
+        ws->CrewsTable2.fieldByName("CREWID").setAsInteger(crew);
+        ws->CrewsTable2.fieldByName("DESC").setAsString("Crew " + std::to_string(crew));
         ws->CrewsTable2.post();
     }
     // No task in the working copy, and no assignment row of the item.
@@ -156,6 +160,78 @@ protected:
     {
         ws->ChartsTable.refresh();
         return static_cast<int>(ws->ChartsTable.recordCount());
+    }
+
+    void Rename(std::int32_t key, const char* desc)
+    {
+        db::Table& c = ws->ChartsTable;
+        ASSERT_TRUE(c.locate("CHARTSID", db::Value(static_cast<double>(key))));
+        c.edit();
+        c.fieldByName("DESC").setAsString(desc);
+        c.post();
+    }
+    struct Span {
+        TDateTime start, end;
+    };
+    // Every task by its description, a split one's touching pieces joined,
+    // as the crew's day shows them: start and end to the minute.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> Week()
+    {
+        std::map<std::string, std::vector<Span>> spans;
+        db::Table& c = ws->ChartsTable3;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next())
+            spans[c.fieldByName("DESC").asString()].push_back(
+                {data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
+                 data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())});
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> week;
+        for (auto& [desc, pieces] : spans) {
+            std::sort(pieces.begin(), pieces.end(),
+                      [](const Span& x, const Span& y) { return x.start < y.start; });
+            std::vector<Span> joined;
+            for (const Span& piece : pieces)
+                if (!joined.empty() && SameInstant(joined.back().end, piece.start))
+                    joined.back().end = piece.end;
+                else
+                    joined.push_back(piece);
+            for (const Span& span : joined)
+                week[desc].push_back({data::DateTimeText(span.start), data::DateTimeText(span.end)});
+        }
+        return week;
+    }
+    // The pairs of one resource's tasks that overlap, by description: its
+    // own tasks and those it helps on.
+    std::vector<std::string> Overlaps()
+    {
+        struct Booked {
+            Span span;
+            std::string desc;
+        };
+        std::map<std::int32_t, Booked> tasks;
+        std::unordered_map<std::int32_t, std::vector<std::int32_t>> resourcesOf;
+        db::Table& c = ws->ChartsTable3;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next()) {
+            const std::int32_t key = c.fieldByName("CHARTSID").asInteger();
+            tasks[key] = {{data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
+                           data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())},
+                          c.fieldByName("DESC").asString()};
+            resourcesOf[key] = {c.fieldByName("CREWID").asInteger()};
+        }
+        schedule::AddFurtherResources(ws->tables, resourcesOf);
+        std::vector<std::string> overlaps;
+        for (auto x = tasks.begin(); x != tasks.end(); ++x)
+            for (auto y = std::next(x); y != tasks.end(); ++y) {
+                const std::vector<std::int32_t>& rx = resourcesOf[x->first];
+                const std::vector<std::int32_t>& ry = resourcesOf[y->first];
+                const bool shared = std::any_of(rx.begin(), rx.end(), [&ry](std::int32_t r) {
+                    return std::find(ry.begin(), ry.end(), r) != ry.end();
+                });
+                if (shared && SpansOverlap(x->second.span.start, x->second.span.end, y->second.span.start,
+                                           y->second.span.end))
+                    overlaps.push_back(x->second.desc + " / " + y->second.desc);
+            }
+        return overlaps;
     }
 
     std::map<std::int32_t, schedule::WorkCalendar> calendars;
@@ -230,7 +306,7 @@ TEST_F(Slots, DelaySplitProtectAndPushBack)
 {
     // A 2-hour block from 8:00 on Tuesday 8 December for every resource; after a resource's first
     // delayed task, the pass leaves its later tasks to the push-back.
-    Add({1, 1, At(8, 9), At(8, 11), 2});   // delayed by a 2-hour block from 8:00 on Tuesday
+    Add({1, 1, At(8, 9), At(8, 11), 2});   // starts inside a 2-hour block from 8:00 on Tuesday
     Add({2, 1, At(8, 13), At(8, 15), 2});  // after it: pushed back
     Add({3, 2, At(8, 12), At(8, 14), 2});  // another resource ending at the block's start
     Add({4, 3, At(7, 8), At(7, 9), 1});    // wholly before
@@ -239,25 +315,27 @@ TEST_F(Slots, DelaySplitProtectAndPushBack)
     const SlotBlock block = ComputeSlotBlock(At(8, 8), 2, kSlotHours);
     ASSERT_TRUE(insert.InsertBlock(block, 0));
 
+    // Delayed by the block's two working hours: it keeps its hour after the block's start, where a
+    // delay to the block's end would lose it to a later removal of the block.
     const Stored delayed = Get(1);
-    EXPECT_TRUE(Near(delayed.start, At(8, 10)));
-    EXPECT_TRUE(Near(delayed.end, At(8, 12)));
+    EXPECT_TRUE(Near(delayed.start, At(8, 11)));
+    EXPECT_TRUE(Near(delayed.end, At(8, 13)));
     EXPECT_EQ(delayed.notes,
-              "12/1/2026 7:30 AM:  This task has been delayed 1 hours to accomodate an inserted slot\n");
+              "12/1/2026 7:30 AM:  This task has been delayed 2 hours to accomodate an inserted slot\n");
     EXPECT_FLOAT_EQ(delayed.update, 2.1f);
-    // Pushed back by the 1 working hour the delay cost crew 1, measured on each record's own calendar.
+    // Pushed back by the block's working time, measured on each record's own calendar.
     const Stored after = Get(2);
-    EXPECT_TRUE(Near(after.start, At(8, 14)));
-    EXPECT_TRUE(Near(after.end, At(8, 16)));
-    EXPECT_NE(after.notes.find("This task has been pushed back 1 hours to accomodate an inserted slot"),
+    EXPECT_TRUE(Near(after.start, At(8, 15)));
+    EXPECT_TRUE(Near(after.end, At(8, 17)));
+    EXPECT_NE(after.notes.find("This task has been pushed back 2 hours to accomodate an inserted slot"),
               std::string::npos);
-    // Crew 2 works from 12:00: 11:00 to 12:00 is no working time for it, so it does not move.
+    // Crew 2 works from 12:00: the block holds no working time for it, so it does not move.
     EXPECT_TRUE(Near(Get(3).start, At(8, 12)));
     EXPECT_TRUE(Near(Get(4).start, At(7, 8)));
     EXPECT_TRUE(Get(4).notes.empty());
-    // Starts exactly at the block's end: not delayed by the pass, pushed back by the hour.
-    EXPECT_TRUE(Near(Get(5).start, At(8, 11)));
-    EXPECT_TRUE(Near(Get(5).end, At(8, 13)));
+    // Starts exactly at the block's end: not delayed by the pass, pushed back by the block.
+    EXPECT_TRUE(Near(Get(5).start, At(8, 12)));
+    EXPECT_TRUE(Near(Get(5).end, At(8, 14)));
 
     EXPECT_TRUE(pending.PendingInsert);
     EXPECT_TRUE(Near(pending.PendingInsertStart, At(8, 8)));
@@ -266,7 +344,7 @@ TEST_F(Slots, DelaySplitProtectAndPushBack)
 
     // A second call finds every record protected.
     insert.PushBackDependants(At(8, 12), At(9, 12));
-    EXPECT_TRUE(Near(Get(2).start, At(8, 14)));
+    EXPECT_TRUE(Near(Get(2).start, At(8, 15)));
 }
 
 TEST_F(Slots, ASplitTaskKeepsItsFirstPieceAndAddsTheRemainderAfterTheBlock)
@@ -367,25 +445,25 @@ TEST_F(Slots, TheSelectedResourceOnlyLeavesTheOthersWhereTheyAre)
     Add({32, 3, At(8, 13), At(8, 14), 1});
     InsertSlot insert(Services(), pending);
     ASSERT_TRUE(insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 1));
-    EXPECT_TRUE(Near(Get(30).start, At(8, 10)));
+    EXPECT_TRUE(Near(Get(30).start, At(8, 11)));
     EXPECT_TRUE(Near(Get(31).start, At(8, 9)));
     EXPECT_TRUE(Near(Get(32).start, At(8, 13)));
 }
 
 TEST_F(Slots, LaterOccurrencesOfASeriesFollowTheirRule)
 {
-    // A weekly series on crew 3 after the block: its first occurrence is pushed back by the hour that
-    // crew 1's delay cost, and the next one is re-dated a week after it, not moved by the same hour.
+    // A weekly series on crew 3 after the block: its first occurrence is pushed back by the block's two
+    // hours, and the next one is re-dated a week after it, not moved by the same two hours.
     Add({40, 1, At(8, 9), At(8, 11), 2});
     Add({41, 3, At(8, 13), At(8, 14), 1, false, 7, schedule::kRepeatWeekly, 42, 0});
     Add({42, 3, At(15, 16), At(15, 17), 1, false, 7, schedule::kRepeatWeekly, 0, 0});
     InsertSlot insert(Services(), pending);
     ASSERT_TRUE(insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 0));
-    EXPECT_TRUE(Near(Get(41).start, At(8, 14)));
-    EXPECT_TRUE(Near(Get(41).end, At(8, 15)));
-    EXPECT_TRUE(Near(Get(42).start, At(15, 14)));
-    EXPECT_TRUE(Near(Get(42).end, At(15, 15)));
-    EXPECT_NE(Get(42).notes.find("pushed back 1 hours"), std::string::npos);
+    EXPECT_TRUE(Near(Get(41).start, At(8, 15)));
+    EXPECT_TRUE(Near(Get(41).end, At(8, 16)));
+    EXPECT_TRUE(Near(Get(42).start, At(15, 15)));
+    EXPECT_TRUE(Near(Get(42).end, At(15, 16)));
+    EXPECT_NE(Get(42).notes.find("pushed back 2 hours"), std::string::npos);
 }
 
 TEST_F(Slots, RemovalMovesTheLaterTasksUp)
@@ -398,14 +476,16 @@ TEST_F(Slots, RemovalMovesTheLaterTasksUp)
     const SlotBlock block = ComputeSlotBlock(At(8, 10), 2, kSlotHours);
     std::string refusal;
     ASSERT_EQ(remove.RemoveBlock(block, 1, "Crew 1", refusal), RemoveSlot::Result::Moved);
-    // N = 13:00: the gap from 10:00 holds 3 working hours.
-    EXPECT_TRUE(Near(Get(51).start, At(8, 10)));
-    EXPECT_TRUE(Near(Get(51).end, At(8, 12)));
-    EXPECT_EQ(Get(51).notes, "12/1/2026 7:30 AM:  This task has been moved up 3 hours.\n");
-    // The same 3 working hours earlier: Tuesday 3:00 PM, 5 working hours after 10:00 as it lay 5 after
-    // 1:00 PM. Three calendar hours earlier (6:00) would have put it at Wednesday 8:00.
-    EXPECT_TRUE(Near(Get(52).start, At(8, 15)));
-    EXPECT_EQ(Get(52).notes, "12/1/2026 7:30 AM:  This task has been moved up 3 hours.\n");
+    // The period holds 2 working hours: the 1:00 PM task moves up to 11:00, and the hour from 12:00
+    // that was free before the period stays free. Closing the gap up to it instead would take back to
+    // 10:00 a task that an insert of the same block had moved from 11:00.
+    EXPECT_TRUE(Near(Get(51).start, At(8, 11)));
+    EXPECT_TRUE(Near(Get(51).end, At(8, 13)));
+    EXPECT_EQ(Get(51).notes, "12/1/2026 7:30 AM:  This task has been moved up 2 hours.\n");
+    // The same 2 working hours earlier: Tuesday 4:00 PM, 6 working hours after 10:00 as it lay 6 after
+    // 12:00. Two calendar hours earlier (7:00) would have put it at Wednesday 8:00.
+    EXPECT_TRUE(Near(Get(52).start, At(8, 16)));
+    EXPECT_EQ(Get(52).notes, "12/1/2026 7:30 AM:  This task has been moved up 2 hours.\n");
     EXPECT_TRUE(Near(Get(50).start, At(8, 8)));
     EXPECT_TRUE(Near(Get(53).start, At(8, 16)));  // another resource
 }
@@ -428,26 +508,29 @@ TEST_F(Slots, RemovalRefusesAPeriodInWhichSomebodyWorks)
     }
     EXPECT_TRUE(Near(Get(61).start, At(8, 13)));
     EXPECT_TRUE(Get(61).notes.empty());
-    // Crew 3 alone is free then, and its task moves up.
+    // Crew 3 alone is free then, and its task moves up the period's two hours.
     RemoveSlot remove(Services());
     EXPECT_EQ(remove.RemoveBlock(block, 3, "Crew 3", refusal), RemoveSlot::Result::Moved);
-    EXPECT_TRUE(Near(Get(61).start, At(8, 10)));
+    EXPECT_TRUE(Near(Get(61).start, At(8, 11)));
 }
 
-// A task of crew 3 that crew 1 works on too, through an assignment row: crew 1's tasks moved up onto it
-// stop the removal with the dialog's status saying which, and nothing moves; whether the task lies in
-// the period or after it.
+// A task of crew 3 that crew 1 works on too, through an assignment row, is crew 1's time: in the period
+// it stops the removal; after it, it moves up with crew 1's tasks, and when that puts it onto crew 3's
+// own task the removal stops with the dialog's status saying which, and nothing moves.
 TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
 {
     struct Case {
         const char* name;
         TDateTime sharedStart;  // crew 3's task, an hour long
+        TDateTime ownStart;     // another task of crew 3, an hour long
         const char* refusal;
     } cases[] = {
-        {"in the period", At(8, 10, 30), "Crew 1 would have Task 91 and Task 92 at the same time"},
-        {"after the period", At(8, 12, 30), "Crew 1 would have Task 93 and Task 92 at the same time"},
+        {"in the period", At(8, 10, 30), At(8, 15), "Crew 1 is assigned during this period"},
+        {"after the period, moved onto crew 3's own task", At(8, 12, 30), At(8, 10),
+         "Crew 3 would have Task 92 and Task 94 at the same time"},
     };
     NameCrew1();
+    NameCrew(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartAgainWithout(92);
@@ -455,6 +538,7 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
         Add({91, 1, At(8, 14), At(8, 16), 2});
         Add({93, 1, At(8, 16), At(8, 17), 1});
         Add({92, 3, c.sharedStart, c.sharedStart + 1.0 / 24, 1});
+        Add({94, 3, c.ownStart, c.ownStart + 1.0 / 24, 1});
         adder->AddCrewIndexRow(92, 3, 70);
         adder->AddCrewIndexRow(92, 1, 70);
 
@@ -465,6 +549,7 @@ TEST_F(Slots, RemovalNeverPutsTasksOfAnAssignedResourceOverEachOther)
         EXPECT_EQ(refusal, c.refusal);
         EXPECT_TRUE(Near(Get(91).start, At(8, 14)));
         EXPECT_TRUE(Near(Get(93).start, At(8, 16)));
+        EXPECT_TRUE(Near(Get(92).start, c.sharedStart));
         EXPECT_TRUE(Get(91).notes.empty());
     }
 }
@@ -493,14 +578,14 @@ TEST_F(Slots, AnInsertLaysEachCrewsMovedTasksOneAfterAnother)
         const char* refusal;
     };
     const Case cases[] = {
-        // Crew 1's task inside the block moves an hour, crew 3's survey rest two: its next task follows
-        // the rest, not crew 1's hour.
-        {"a split task and the crew's next one, another crew moved less first", At(8, 10), 0,
+        // Crew 1's task inside the block and crew 3's survey rest both move the block's two hours: crew
+        // 3's next tasks follow the rest, and the hour between them stays.
+        {"a split task and the crew's next one, another crew's task inside the block", At(8, 10), 0,
          {{10, 1, At(8, 11), At(8, 12), 1}, {20, 3, At(8, 9), At(8, 11), 2}, {21, 3, At(8, 11), At(8, 12), 1},
           {22, 3, At(8, 13), At(8, 14), 1}},
          {},
-         {{10, At(8, 12), At(8, 13)}, {20, At(8, 9), At(8, 10)}, {21, At(8, 13), At(8, 14)},
-          {22, At(8, 14), At(8, 15)}},
+         {{10, At(8, 13), At(8, 14)}, {20, At(8, 9), At(8, 10)}, {21, At(8, 13), At(8, 14)},
+          {22, At(8, 15), At(8, 16)}},
          nullptr},
         {"tasks exactly the block and starting at its end", At(8, 10), 1,
          {{40, 1, At(8, 10), At(8, 12), 2}, {41, 1, At(8, 12), At(8, 13), 1}},
@@ -518,18 +603,26 @@ TEST_F(Slots, AnInsertLaysEachCrewsMovedTasksOneAfterAnother)
          {{92, 1}},
          {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(8, 16), At(8, 17)}},
          nullptr},
-        {"crew 1 alone, onto crew 3's task it helps with", At(8, 8), 1,
+        // Crew 1 alone: the task of crew 3 it helps with moves with it.
+        {"crew 1 alone, crew 3's task it helps with goes with it", At(8, 8), 1,
          {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(8, 14), At(8, 15), 1}},
          {{92, 1}},
+         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(8, 16), At(8, 17)}},
+         nullptr},
+        {"crew 1 alone, the task it helps with onto crew 3's own", At(8, 8), 1,
+         {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(8, 14), At(8, 15), 1},
+          {93, 3, At(8, 16), At(8, 17), 1}},
+         {{92, 1}},
          {},
-         "Crew 1 would have Task 91 and Task 92 at the same time"},
-        {"crew 1 alone, the task it helps with out of reach", At(8, 8), 1,
+         "Crew 3 would have Task 92 and Task 93 at the same time"},
+        {"crew 1 alone, the task it helps with on another day", At(8, 8), 1,
          {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(9, 16), At(9, 17), 1}},
          {{92, 1}},
-         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(9, 16), At(9, 17)}},
+         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(10, 9), At(10, 10)}},
          nullptr},
     };
     NameCrew1();
+    NameCrew(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartAgainWithout(92);
@@ -635,64 +728,6 @@ protected:
             Rename(key++, p.desc);
         }
     }
-    void Rename(std::int32_t key, const char* desc)
-    {
-        db::Table& c = ws->ChartsTable;
-        ASSERT_TRUE(c.locate("CHARTSID", db::Value(static_cast<double>(key))));
-        c.edit();
-        c.fieldByName("DESC").setAsString(desc);
-        c.post();
-    }
-    struct Span {
-        TDateTime start, end;
-    };
-    // Every task by its description, a split one's touching pieces joined,
-    // as the crew's day shows them: start and end to the minute.
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> Week()
-    {
-        std::map<std::string, std::vector<Span>> spans;
-        db::Table& c = ws->ChartsTable3;
-        c.refresh();
-        for (c.first(); !c.eof(); c.next())
-            spans[c.fieldByName("DESC").asString()].push_back(
-                {data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
-                 data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())});
-        std::map<std::string, std::vector<std::pair<std::string, std::string>>> week;
-        for (auto& [desc, pieces] : spans) {
-            std::sort(pieces.begin(), pieces.end(),
-                      [](const Span& x, const Span& y) { return x.start < y.start; });
-            std::vector<Span> joined;
-            for (const Span& piece : pieces)
-                if (!joined.empty() && SameInstant(joined.back().end, piece.start))
-                    joined.back().end = piece.end;
-                else
-                    joined.push_back(piece);
-            for (const Span& span : joined)
-                week[desc].push_back({data::DateTimeText(span.start), data::DateTimeText(span.end)});
-        }
-        return week;
-    }
-    // The pairs of the crew's tasks that overlap, by description.
-    std::vector<std::string> Overlaps()
-    {
-        std::vector<std::pair<Span, std::string>> tasks;
-        db::Table& c = ws->ChartsTable3;
-        c.refresh();
-        for (c.first(); !c.eof(); c.next())
-            tasks.push_back({{data::RoundUpToQuarterHour(c.fieldByName("SD").asFloat()),
-                              data::RoundUpToQuarterHour(c.fieldByName("ED").asFloat())},
-                             c.fieldByName("DESC").asString()});
-        std::vector<std::string> overlaps;
-        for (std::size_t i = 0; i < tasks.size(); ++i)
-            for (std::size_t j = i + 1; j < tasks.size(); ++j) {
-                const Span& x = tasks[i].first;
-                const Span& y = tasks[j].first;
-                if (x.start < y.end && y.start < x.end && !SameInstant(x.start, y.end)
-                    && !SameInstant(y.start, x.end))
-                    overlaps.push_back(tasks[i].second + " / " + tasks[j].second);
-            }
-        return overlaps;
-    }
 };
 
 TEST_P(InsertThenRemove, PutsEveryTaskBackAndNeverBooksTheCrewTwice)
@@ -752,6 +787,139 @@ INSTANTIATE_TEST_SUITE_P(Calendars, FreeGap,
                          [](const ::testing::TestParamInfo<RoundTrip>& info) {
                              return std::string(info.param.name);
                          });
+
+// Three crews on three calendars: the meter crew works 6:30 to 3:00, the boiler crew 8:00 to 5:00 with
+// lunch from 12:00, the roof crew 8:00 to 5:00 on Saturdays too; the apprentice leads no task and helps on
+// two, and the meter crew helps on one of the boiler crew's. A block inserted and then removed with a
+// typed "Remove time" (nothing of the insert remembered) puts every task back where it was, each crew's
+// on its own calendar; meanwhile each moved task lies where the block's working time puts it, and no
+// resource, leading or helping, is ever on two tasks at once.
+struct ThreeCalendarTrip {
+    const char* name;
+    TDateTime start;
+    float hours;
+    std::int32_t resource;  // 0 for all
+    // Tasks the insert moves, and where the first piece of each starts then.
+    std::vector<std::pair<const char*, const char*>> moved;
+};
+void PrintTo(const ThreeCalendarTrip& trip, std::ostream* os)
+{
+    *os << trip.name;
+}
+
+constexpr std::int32_t kMeter = 1, kBoiler = 2, kRoof = 3, kApprentice = 4;
+
+class RoundTripOnThreeCalendars : public Slots, public ::testing::WithParamInterface<ThreeCalendarTrip> {
+protected:
+    RoundTripOnThreeCalendars()
+    {
+        schedule::CalendarRecord early;
+        early.START1 = EncodeTime(6, 30, 0, 0);
+        early.END1 = EncodeTime(15, 0, 0, 0);
+        schedule::CalendarRecord lunch;
+        lunch.START1 = EncodeTime(8, 0, 0, 0);
+        lunch.END1 = EncodeTime(17, 0, 0, 0);
+        lunch.DAY2 = true;
+        lunch.START2 = EncodeTime(12, 0, 0, 0);
+        lunch.END2 = EncodeTime(13, 0, 0, 0);
+        schedule::CalendarRecord saturdays;
+        saturdays.START1 = EncodeTime(8, 0, 0, 0);
+        saturdays.END1 = EncodeTime(17, 0, 0, 0);
+        saturdays.SATURDAY = true;
+        calendars[kMeter].Load(early);
+        calendars[kBoiler].Load(lunch);
+        calendars[kRoof].Load(saturdays);
+        calendars[kApprentice].Load(lunch);
+        for (auto [crew, name] : {std::pair{kMeter, "Meter crew"}, std::pair{kBoiler, "Boiler crew"},
+                                  std::pair{kRoof, "Roof crew"}, std::pair{kApprentice, "Apprentice"}}) {
+            ws->CrewsTable2.append();
+            ws->CrewsTable2.fieldByName("CREWID").setAsInteger(crew);
+            ws->CrewsTable2.fieldByName("DESC").setAsString(name);
+            ws->CrewsTable2.post();
+        }
+        struct Planned {
+            std::int32_t crew;
+            const char* desc;
+            TDateTime start;
+            float hours;
+            std::vector<std::int32_t> helpers;
+        } week[] = {
+            {kMeter, "Meter read", At(8, 6, 30), 2, {}},
+            {kMeter, "Leak test", At(8, 10, 30), 2, {}},  // starts inside an hour from 10:00
+            {kMeter, "Pipe lagging", At(8, 13), 2, {}},
+            {kMeter, "Tap swap", At(9, 6, 30), 4, {}},
+            {kMeter, "Valve check", At(10, 8, 30), 2, {}},  // starts inside an hour from Thursday 8:00
+            {kBoiler, "Boiler strip", At(8, 8), 2, {}},
+            {kBoiler, "Flue fit", At(8, 10), 1, {kApprentice}},
+            {kBoiler, "Boiler lift", At(9, 13), 2, {kMeter}},
+            {kBoiler, "Commission", At(10, 8), 3, {}},
+            {kRoof, "Ridge survey", At(8, 9), 2, {}},
+            {kRoof, "Felt patch", At(8, 13), 3, {}},
+            {kRoof, "Roof patch", At(11, 14), 6, {kApprentice}},  // Friday afternoon into Saturday
+            {kRoof, "Gutter clear", At(14, 8), 2, {}},
+        };
+        std::int32_t key = 300;
+        for (const Planned& p : week) {
+            TDateTime start = p.start;
+            const TDateTime end = ComputeTaskEnd(p.crew, start, start, p.hours);
+            Add({key, p.crew, start, end, p.hours});
+            Rename(key, p.desc);
+            for (std::int32_t helper : p.helpers) {
+                adder->AddCrewIndexRow(key, p.crew, 70);
+                adder->AddCrewIndexRow(key, helper, 70);
+            }
+            ++key;
+        }
+    }
+};
+
+// The cases: an hour where the 6:30 crew's task starts inside it (the leak test moves the block's hour,
+// as the tasks after it do, not the half hour to the block's end, and the boiler lift the meter crew
+// helps on goes with it); two hours on Tuesday and an hour on Thursday for all resources (each crew's
+// later tasks move the working time the block holds on its own calendar, the roof crew's into
+// Saturday); two hours for the apprentice, who leads no task (what he helps on is pushed back).
+TEST_P(RoundTripOnThreeCalendars, RemovingAnInsertedBlockPutsEveryTaskBack)
+{
+    const ThreeCalendarTrip& c = GetParam();
+    const auto before = Week();
+    ASSERT_EQ(Overlaps(), std::vector<std::string>{});
+    const SlotBlock block = ComputeSlotBlock(c.start, c.hours, kSlotHours);
+    {
+        InsertSlot insert(Services(), pending);
+        ASSERT_TRUE(insert.InsertBlock(block, c.resource)) << insert.Refusal.value_or("nothing moved");
+    }
+    auto week = Week();
+    for (const auto& [task, start] : c.moved)
+        EXPECT_EQ(week[task].front().first, start) << task;
+    EXPECT_EQ(Overlaps(), std::vector<std::string>{}) << "after the insert";
+    // A typed removal after a restart: a pass of its own.
+    RemoveSlot remove(Services());
+    std::string refusal;
+    ASSERT_EQ(remove.RemoveBlock(block, c.resource, "The crew", refusal), RemoveSlot::Result::Moved) << refusal;
+    EXPECT_EQ(Overlaps(), std::vector<std::string>{});
+    EXPECT_EQ(Week(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, RoundTripOnThreeCalendars,
+    ::testing::Values(
+        ThreeCalendarTrip{"an hour where the 6:30 crew's task starts inside it", At(8, 10), 1, kMeter,
+         {{"Leak test", "12/8/2026 11:30 AM"}, {"Tap swap", "12/9/2026 7:30 AM"},
+          {"Boiler lift", "12/9/2026 2:00 PM"}}},
+        ThreeCalendarTrip{"two hours on Tuesday from 8:00 for all resources", At(8, 8), 2, 0,
+         {{"Flue fit", "12/8/2026 1:00 PM"}, {"Pipe lagging", "12/9/2026 6:30 AM"},
+          {"Roof patch", "12/11/2026 4:00 PM"}}},
+        ThreeCalendarTrip{"an hour on Thursday from 8:00 for all resources", At(10, 8), 1, 0,
+         {{"Valve check", "12/10/2026 9:30 AM"}, {"Commission", "12/10/2026 9:00 AM"}}},
+        ThreeCalendarTrip{"two hours for a crew that only helps", At(8, 9), 2, kApprentice,
+         {{"Flue fit", "12/8/2026 1:00 PM"}, {"Roof patch", "12/11/2026 4:00 PM"}}}),
+    [](const ::testing::TestParamInfo<ThreeCalendarTrip>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c != 0; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name;
+    });
 
 // The insert as an operation of the program: nothing reaches the shared tables until the timer fires,
 // a second Cancel keeps the pending block, "Remove time" discards it, and a removal is pushed at once.
@@ -817,7 +985,7 @@ TEST_F(SlotStates, APendingInsertReachesTheOtherWorkstationOnlyWhenTheTimerFires
     EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
     // The working copy is not pulled over while the insert is under way.
     EXPECT_FALSE(ws->sync.PullChartUpdates(true));
-    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
+    EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
 
     // Opened again and cancelled: the earlier block stays pending and the timer runs on.
     dialog = [this] { ops.InsertCancelClick(); };
@@ -830,8 +998,8 @@ TEST_F(SlotStates, APendingInsertReachesTheOtherWorkstationOnlyWhenTheTimerFires
     EXPECT_FALSE(timerRunning);
     EXPECT_FALSE(ws->state.InsertTimePending);
     EXPECT_FALSE(ops.Pending.PendingInsert);
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
-    EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 15)));
 }
 
 // While an insert waits for its timer a note of it lies beside the working
@@ -850,7 +1018,7 @@ TEST_F(SlotStates, APendingInsertIsNotedUntilTheCloseSendsOrRemoveTimeDiscardsIt
             EXPECT_FALSE(timerRunning);
             EXPECT_FALSE(ws->state.InsertTimePending);
             EXPECT_FALSE(ops.Pending.PendingInsert);
-            EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+            EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
             // Put back for the next case, as another workstation would.
             ws->ChartsTable5.refresh();
             ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(1.0)));
@@ -909,7 +1077,7 @@ TEST_F(SlotStates, ARemovalIsPushedAtOnce)
         EXPECT_FALSE(insertEnabled);  // no insert while the remove dialog is open
         RemoveSlot remove(Services());
         std::string refusal;
-        if (remove.RemoveBlock(ComputeSlotBlock(At(8, 11), 1, kSlotHours), 0, "", refusal)
+        if (remove.RemoveBlock(ComputeSlotBlock(At(8, 11), 2, kSlotHours), 0, "", refusal)
             == RemoveSlot::Result::Moved)
             ops.RemoveDialogMovedTasks();
         ops.RemoveDialogClosed();

@@ -163,7 +163,7 @@ TEST_F(SlotDialogs, InsertDialogDefaultsStatusAndOk)
     EXPECT_EQ(afterInsert, 1);
     EXPECT_EQ(pushes, 1);  // at opening, with nothing pending
     EXPECT_TRUE(ops->Pending.PendingInsert);
-    EXPECT_NEAR(StartOf(1), At(8, 10), 1e-6);
+    EXPECT_NEAR(StartOf(1), At(8, 11), 1e-6);  // the block's two hours later
 
     // Opened again while the block is pending: nothing is pushed, and Cancel keeps it pending.
     ops->InsertSpaceClick();

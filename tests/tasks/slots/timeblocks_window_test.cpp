@@ -876,6 +876,7 @@ protected:
         window.Features().Visualize->BuildChart(true);
     }
     std::int32_t crew = 0;  // the hearth crew
+    std::int32_t flue = 0;  // the flue crew, once it is added
 
     // Every resource works 8:00 to 5:00 with lunch from 12:00 to 1:00.
     void LunchCalendar()
@@ -907,8 +908,9 @@ protected:
         return TypedBlock(button, dialog, "2", GetParam().Time, "SelectedResourceOnly", refusal);
     }
     // The same with the block's length in hours, its start time on Tuesday and the choice of resources.
+    // `shown` takes the dialog's status as it stands before OK.
     std::string TypedBlock(controls::TFcBitBtn* button, QWidget* dialog, const char* hours, const char* time,
-                           const char* resources, Refusal refusal)
+                           const char* resources, Refusal refusal, std::string* shown = nullptr)
     {
         std::string refused;
         window.activateWindow();
@@ -921,6 +923,8 @@ protected:
             TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
             TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), time);
             Click(Child<controls::TFcRadioButton>(dialog, resources));
+            if (shown != nullptr)
+                *shown = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
             auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
             if (refusal == Refusal::None)
@@ -944,7 +948,7 @@ protected:
     // the user then picks the hearth crew in the resources grid of Add / Edit / Query.
     void HearthCrewHelpsSweepAt(TDateTime at)
     {
-        const std::int32_t flue = examples::AddSampleResource(window, "Flue crew");
+        flue = examples::AddSampleResource(window, "Flue crew");
         const std::int32_t sweep =
             examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Chimney sweep", at, 1});
         ASSERT_NE(sweep, 0);
@@ -1034,8 +1038,9 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTheInsertedHoursPutsEveryTaskBack)
 }
 
 // The flue crew sweeps the chimney on Tuesday from 11:00, with the hearth crew assigned to help. The
-// hearth crew's own tasks leave 11:00 to 12:00 free, but removing that hour would move its heat pump
-// install onto the sweep: the dialog stays open and says so, whole, and nothing moves.
+// hearth crew's own tasks leave 11:00 to 12:00 free, but the sweep it helps on is its time too: removing
+// that hour would move its heat pump install onto the sweep, so the dialog stays open and says the crew
+// is assigned then, whole, and nothing moves.
 TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
 {
     locale::PinLocale(GetParam().Locale);
@@ -1070,9 +1075,71 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
     });
     testing::PressButton(Page()->RemoveSpace());
     EXPECT_EQ(answer.Answers(), 1);
-    EXPECT_EQ(status, "Hearth crew would have Heat pump install and Chimney sweep at the same time");
+    EXPECT_EQ(status, "Hearth crew is assigned during this period");
     EXPECT_LT(shown, room) << "the status is shown whole";
     EXPECT_EQ(SharedTasksByDbfRead(), before);
+}
+
+// "Apply to selected resource only" works on the crew the user last pointed at: with no bar picked, the
+// crew picked in the resources grid of Add / Edit / Query, and the tasks it only helps with move with its
+// own; with a bar picked on the chart (a click on it), that bar's crew, and the dialog says so before OK.
+// The working copy read back by python3-dbfread.
+TEST_P(InsertThenRemoveTypedTest, InsertTimeForOneResourceTakesThePickedCrewAndWhatItHelpsWith)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    ASSERT_NO_FATAL_FAILURE(HearthCrewHelpsSweepAt(Day(8, 11)));  // the hearth crew picked in the grid
+    const std::int32_t liner =
+        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Flue liner", Day(9, 13), 1});
+    ASSERT_NE(liner, 0);
+    window.Features().Visualize->BuildChart(true);
+    const auto working = [this] { return TasksByDbfRead(window.Session().State.ProgramFolder, "charts.dbf"); };
+    const auto lineOf = [](const std::string& tasks, const std::string& task) {
+        const std::size_t at = tasks.find(task + " ");
+        return at == std::string::npos ? std::string() : tasks.substr(at, tasks.find('\n', at) - at);
+    };
+
+    // An hour from 11:00 for the hearth crew: the sweep it helps with starts the block, and moves its hour
+    // (over lunch), ahead of the crew's own tasks.
+    std::string shown;
+    TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "1", german ? "11:00" : "11:00 AM",
+               "SelectedResourceOnly", Refusal::None, &shown);
+    EXPECT_EQ(shown, "Push back the tasks of Hearth crew");
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    std::string tasks = working();
+    EXPECT_EQ(lineOf(tasks, "Chimney sweep"), "Chimney sweep Tue 13:00-Tue 14:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Heat pump install"), "Heat pump install Tue 14:00-Tue 16:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Flue liner"), "Flue liner Wed 13:00-Wed 14:00") << tasks;
+    EXPECT_EQ(tasks.find(" at once"), std::string::npos) << tasks;
+    testing::PressButton(Page()->RemoveSpace());  // the waiting insert taken back
+    ASSERT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+
+    // The flue liner's bar clicked on the chart: an hour from Wednesday 13:00 for its crew.
+    chart::TResourceAllocation* bar = testing::BarOf(Page()->Logic().Chart, liner);
+    ASSERT_NE(bar, nullptr);
+    const chart::TRect row = bar->DisplayRect();
+    QTest::mouseClick(Page()->RAC(), Qt::LeftButton, {},
+                      QPoint(Page()->RAC()->DateTimeToX(Day(9, 13, 30)), (row.Top + row.Bottom) / 2));
+    ASSERT_EQ(Page()->Logic().Chart.SelectedBar, bar);
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
+        if (modal != dialog)
+            return;
+        Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
+        TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), german ? "09.12.2026" : "12/9/2026");
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), german ? "13:00" : "1:00 PM");
+        Click(Child<controls::TFcRadioButton>(dialog, "SelectedResourceOnly"));
+        shown = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    EXPECT_EQ(answer.Answers(), 1);
+    EXPECT_EQ(shown, "Push back the tasks of Flue crew");
+    tasks = working();
+    EXPECT_EQ(lineOf(tasks, "Flue liner"), "Flue liner Wed 14:00-Wed 15:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Tank swap"), "Tank swap Wed 08:00-Wed 12:00") << tasks;
 }
 
 // Tuesday on a day of 8:00 to 5:00 with lunch from 12:00: the gutter crew clears the gutters from 11:00;
@@ -1080,8 +1147,8 @@ TEST_P(InsertThenRemoveTypedTest, RemovingTimeNeverPutsACrewOnTwoTasksAtOnce)
 // 1:00; the flue crew sweeps the chimney from 2:00 with the roof crew's help. Blocks of time typed into
 // "Insert time" as a user does: each insert lays every crew's moved tasks one after another in their
 // old order, the primary crew's and the helping crew's alike, in the working copy and, once the timer
-// has run out, in the shared schedule, as python3-dbfread reads them; an insert that would still put a
-// crew on two tasks at once is refused whole, and the dialog says which.
+// has run out, in the shared schedule, as python3-dbfread reads them; a crew chosen alone takes the
+// tasks it helps with along.
 class InsertTimeLaysCrewsTest : public InsertThenRemoveTypedTest {
 protected:
     void SetUp() override
@@ -1157,16 +1224,24 @@ TEST_P(InsertTimeLaysCrewsTest, NoCrewIsBookedTwiceByAnInsert)
          "Ridge repair Tue 13:00-Tue 14:00\n"
          "Roof survey Tue 09:00-Tue 11:00\n",
          false},
-        {"the roof crew alone would repair the ridge while it helps the sweep", "2",
-         german ? "10:00" : "10:00 AM", "Roof crew",
-         "Roof crew would have Ridge repair and Chimney sweep at the same time", nullptr, false},
-        // The gutters move an hour, the survey's rest two: the ridge follows the survey, not the gutters,
-        // and the flashing and the sweep the crew helps with follow the ridge.
-        {"the survey split, the gutters moved by less, every crew", "2", german ? "10:00" : "10:00 AM",
-         nullptr, nullptr,
+        // The sweep the roof crew helps with moves with the crew's own tasks; the gutters stay.
+        {"the roof crew alone takes the sweep it helps with along", "2", german ? "10:00" : "10:00 AM",
+         "Roof crew", nullptr,
          "Chimney sweep Tue 16:00-Tue 17:00\n"
          "Flashing Tue 15:00-Tue 16:00\n"
-         "Gutter clear Tue 13:00-Tue 14:00\n"
+         "Gutter clear Tue 11:00-Tue 12:00\n"
+         "Ridge repair Tue 14:00-Tue 15:00\n"
+         "Roof survey Tue 09:00-Tue 10:00\n"
+         "Roof survey Tue 13:00-Tue 14:00\n",
+         false},
+        // Every task at or after the block's start moves its two working hours, over lunch: the gutters
+        // keep their hour after the block's start, the ridge follows the survey's rest, and the flashing
+        // and the sweep the crew helps with follow the ridge.
+        {"the survey split, the gutters starting inside the block, every crew", "2",
+         german ? "10:00" : "10:00 AM", nullptr, nullptr,
+         "Chimney sweep Tue 16:00-Tue 17:00\n"
+         "Flashing Tue 15:00-Tue 16:00\n"
+         "Gutter clear Tue 14:00-Tue 15:00\n"
          "Ridge repair Tue 14:00-Tue 15:00\n"
          "Roof survey Tue 09:00-Tue 10:00\n"
          "Roof survey Tue 13:00-Tue 14:00\n",
