@@ -94,8 +94,9 @@ void BM_RemoveOneDayForAllResources(benchmark::State& state)
         state.PauseTiming();
         Schedule s(static_cast<int>(state.range(0)));
         RemoveSlot remove(s.Services());
-        // The Sunday before the schedule starts: free for everybody.
-        const SlotBlock block = ComputeSlotBlock(EncodeDate(2026, 12, 6), 1, kSlotDays);
+        // The Friday before the schedule starts: free for everybody, and a
+        // working day that every later task moves up by.
+        const SlotBlock block = ComputeSlotBlock(EncodeDate(2026, 12, 4), 1, kSlotDays);
         std::string refusal;
         state.ResumeTiming();
         benchmark::DoNotOptimize(remove.RemoveBlock(block, 0, "", refusal));

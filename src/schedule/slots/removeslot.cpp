@@ -124,8 +124,14 @@ RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t 
         const float hours = static_cast<float>(taskHours.asFloat());
         TDateTime start = moved->second;
         const TDateTime end = s_.Time.ComputeTaskEnd(c.crew, start, start, hours);
+        // A period without working time on the task's calendar moves it
+        // nowhere: it is not rewritten, nor noted as moved up.
+        if (SameInstant(start, c.a))
+            continue;
         moves[c.recno] = {start, end};
     }
+    if (moves.empty())
+        return Result::NothingToMove;
     if (std::optional<std::string> clash = schedule::PlannedClash(s_.Tables, charts_, stored, moves)) {
         refusal = std::move(*clash);
         return Result::Refused;

@@ -490,6 +490,24 @@ TEST_F(Slots, RemovalMovesTheLaterTasksUp)
     EXPECT_TRUE(Near(Get(53).start, At(8, 16)));  // another resource
 }
 
+// A period that holds no working time on the crew's calendar takes nothing
+// out: its tasks are neither rewritten nor noted as moved up 0 hours.
+TEST_F(Slots, RemovingAPeriodWithoutWorkingTimeMovesNothing)
+{
+    Add({80, 1, At(7, 8), At(7, 10), 2});
+    Add({81, 1, At(8, 8), At(8, 10), 2});
+    RemoveSlot remove(Services());
+    std::string refusal;
+    // Sunday 6 December, before Monday's first task.
+    EXPECT_EQ(remove.RemoveBlock(ComputeSlotBlock(At(6, 8), 2, kSlotHours), 1, "Crew 1", refusal),
+              RemoveSlot::Result::NothingToMove);
+    for (std::int32_t key : {80, 81}) {
+        EXPECT_TRUE(Get(key).notes.empty()) << key;
+        EXPECT_FLOAT_EQ(Get(key).update, 1.1f) << key;
+    }
+    EXPECT_TRUE(Near(Get(80).start, At(7, 8)));
+}
+
 TEST_F(Slots, RemovalRefusesAPeriodInWhichSomebodyWorks)
 {
     Add({60, 1, At(8, 11), At(8, 12), 1});
