@@ -400,6 +400,24 @@ def run(speech, locale):
         step(orca, locale, "Add / Edit / Query: Ctrl+N in Jobs adds a job", ["ctrl+n"],
              lambda: [re.escape(current_cell(jobs)) if current_cell(jobs) not in (None, before)
                       else "a new job, current in the grid"])
+
+        # A date typed into Insert time's Start is heard as what it became
+        # once the typing is taken.
+        turn_to(program, "Visualize")
+        orca.quiet()
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
+        dialog = wait_for("the Insert time dialog", program.dialog)
+        orca.quiet()
+        start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
+        tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
+        if locale == "en_US":
+            say_after(orca, "Tab")  # from the month to the day
+        say_after(orca, "2")
+        say_after(orca, "0")
+        step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
+             lambda: [re.escape(text_of(start)), r"\d+", w["selected"]])
+        xkey("Escape")
+        wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
     finally:
         if orca:
             orca.close()
