@@ -9,10 +9,25 @@ utterance to a file (nothing is played). Keys are typed on the display with
 xdotool one at a time, as a user types them, and the focus is moved by Tab;
 the bus is read only to learn what the window shows.
 
-Each step is judged on what was said after its key alone: the utterances,
-in order, must be the ones the step expects and nothing else (nothing said
-twice, nothing of another grid or of a page not shown). Orca must be alive
-after every step and its speech must reach the file.
+Orca starts once the program is at rest (as a user starts it beside a
+program already open), under openbox, so that windows are activated as on a
+desktop. Each step is judged on what was said after its key alone: the
+utterances, in order, must be the ones the step expects and nothing else
+(nothing said twice, nothing of another grid or of a page not shown). Orca
+must be alive after every step and its speech must reach the file. The steps:
+
+  - Customer details: Tab to the first field, heard as a text to type in,
+    never "read only";
+  - Customer details: Ctrl+N (Orca keeps Insert for itself) adds a customer
+    whose name is heard;
+  - Add / Edit / Query: Down in the Customers grid is heard as the customer
+    moved to, never as the Jobs or Tasks grid that follow it;
+  - Add / Edit / Query: Ctrl+N in the Jobs grid adds a job, heard;
+  - Insert time: a day typed into Start and Tab: the date it became is heard.
+
+TARNWICK_ORCA_TRACE=1 prints what was said after every key as it runs;
+TARNWICK_ORCA_KEEP=1 keeps the work folder (Orca's debug log, the speech
+file, the program's output).
 
   orca_speech.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -303,7 +318,9 @@ def say_after(orca, *keys):
     """What Orca said after the keys, once it fell quiet."""
     orca.speech.mark()
     xkey(*keys)
-    return orca.quiet()
+    said = orca.quiet()
+    trace(*keys, said)
+    return said
 
 
 def tab_until(orca, locale, what, test, presses=12):
