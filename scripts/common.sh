@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-liberation2 poppler-utils
   locales-all
   dbus-daemon at-spi2-core python3-pyatspi
+  orca speech-dispatcher python3-speechd xdotool
   libcurl4-openssl-dev python3-aiosmtpd openssl
   libarchive-dev zlib1g-dev
 )

@@ -391,10 +391,11 @@ bool TCustomerPage::HandleTabKey(QObject* watched, QEvent* event)
     if (widget->window() != window() || !isVisible() || !state_.TablesOpen)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    const bool adds = controls::IsAddKey(*key);
+    if (!adds && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
-    customers::TabKey tabKey = customers::TabKey::Other;
-    switch (key->key()) {
+    customers::TabKey tabKey = adds ? customers::TabKey::Insert : customers::TabKey::Other;
+    switch (adds ? Qt::Key_Insert : key->key()) {
     case Qt::Key_PageUp: tabKey = customers::TabKey::PageUp; break;
     case Qt::Key_PageDown: tabKey = customers::TabKey::PageDown; break;
     case Qt::Key_Up: tabKey = customers::TabKey::ArrowUp; break;

@@ -860,8 +860,7 @@ bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
     if (logic_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The navigator takes Insert where it offers a new task; elsewhere the key says why not.
-        if (watched == ui->TasksGrid && key == Qt::Key_Insert
-            && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && !TaskInsertOffered()) {
+        if (watched == ui->TasksGrid && controls::IsAddKey(*static_cast<QKeyEvent*>(event)) && !TaskInsertOffered()) {
             Run([this] { logic_->TaskInsertRefused(); });
             return true;
         }

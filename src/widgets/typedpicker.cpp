@@ -5,6 +5,7 @@
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -143,6 +144,7 @@ void TypedPicker::Finish()
         controls::EntryBeep();
         Show(untyped_);
         StopTyping();
+        Announce();
         refused_(data::TaskDateRefusal(value));
         return;
     }
@@ -162,8 +164,20 @@ void TypedPicker::Finish()
     }
     Show(typed);
     StopTyping();
+    Announce();
     if (picker_->dateTime() != untyped_ && changed_)
         changed_();
+}
+
+// The typed text is taken, as read or put back: a reader is told the
+// picker's value changed, and says what the picker now shows ("08" typed
+// into a year is heard as the 2008 it became).
+void TypedPicker::Announce()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(picker_, picker_->dateTime());
+    QAccessible::updateAccessibility(&event);
 }
 
 // The picker writes its text afresh only when its value changes: it is moved

@@ -49,6 +49,7 @@ private:
     void Type(const QString& text, int key);
     void Finish();
     void StopTyping();
+    void Announce();
     void Show(const QDateTime& value);
 
     QDateTimeEdit* picker_;

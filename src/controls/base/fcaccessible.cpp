@@ -243,14 +243,13 @@ public:
             QAccessibleWidget::setText(t, text);
             return;
         }
-        if (!Line()->isReadOnly())
-            shown_.replaceText(0, shown_.characterCount(), text);
+        shown_.replaceText(0, shown_.characterCount(), text);
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !Line()->isReadOnly();
-        s.readOnly = Line()->isReadOnly();
+        s.editable = TakesTyping(Line());
+        s.readOnly = !s.editable;
         s.selectableText = true;
         s.passwordEdit = Line()->echoMode() != QLineEdit::Normal;
         return s;
@@ -787,10 +786,110 @@ void RegisterQtWidgets()
 
 }  // namespace
 
+namespace {
+
+// The widget an event is about: its object's, or the nearest widget above a
+// part (a cell, a bar, a day).
+QWidget* WidgetOf(QAccessibleEvent* event)
+{
+    if (QObject* object = event->object(); object && object->isWidgetType())
+        return static_cast<QWidget*>(object);
+    for (QAccessibleInterface* at = event->accessibleInterface(); at; at = at->parent())
+        if (QObject* object = at->object(); object && object->isWidgetType())
+            return static_cast<QWidget*>(object);
+    return nullptr;
+}
+
+// from hands its focus on to to (a spin box to its line), directly or in steps.
+bool HandsFocusTo(const QWidget* from, const QWidget* to)
+{
+    for (const QWidget* at = from->focusProxy(); at; at = at->focusProxy())
+        if (at == to)
+            return true;
+    return false;
+}
+
+// Only what has the keyboard says it has the focus. Qt's item views say each
+// new current cell is focused whether the view has the focus or not: a grid
+// following its record while the keys are in another grid, or a tree on a
+// page not shown being filled again, was spoken as where the user is.
+bool ClaimsFocusItHasNot(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QWidget* widget = WidgetOf(event);
+    if (!widget)
+        return false;
+    if (!widget->isVisible())
+        return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != widget->window())
+        return false;
+    return focus != widget && !widget->isAncestorOf(focus) && !HandsFocusTo(widget, focus)
+        && !HandsFocusTo(focus, widget);
+}
+
+// A table view numbers the cells of its events as if both its headers were
+// shown (a row and a column more, hidden or not); its children here have
+// only the headers it shows. An event naming a cell by Qt's number is given
+// the cell's number here, or a grid without row headers was heard on the
+// wrong cell, or on the grid alone.
+void RenumberTableChild(QAccessibleEvent* event)
+{
+    auto* table = qobject_cast<QTableView*>(event->object());
+    if (!table || event->child() < 0 || !table->model()
+        || event->type() == QAccessible::TableModelChanged)
+        return;
+    const int columns = table->model()->columnCount(table->rootIndex());
+    const int headerRows = table->horizontalHeader()->isHidden() ? 0 : 1;
+    const int headerColumns = table->verticalHeader()->isHidden() ? 0 : 1;
+    if (headerRows == 1 && headerColumns == 1)
+        return;
+    const int row = event->child() / (columns + 1) - 1, column = event->child() % (columns + 1) - 1;
+    if (row < -headerRows || column < -headerColumns)
+        return;
+    event->setChild((row + headerRows) * (columns + headerColumns) + column + headerColumns);
+}
+
+void PassOn(QAccessibleEvent* event);
+
+QAccessible::UpdateHandler& PassedOn()
+{
+    static QAccessible::UpdateHandler handler = nullptr;
+    return handler;
+}
+
+void UpdateAccessibility(QAccessibleEvent* event)
+{
+    if (!QAccessible::isActive()) {
+        PassOn(event);
+        return;
+    }
+    RenumberTableChild(event);
+    if (ClaimsFocusItHasNot(event))
+        return;
+    PassOn(event);
+}
+
+void PassOn(QAccessibleEvent* event)
+{
+    if (QAccessible::UpdateHandler next = PassedOn()) {
+        next(event);
+        return;
+    }
+    // Qt's own delivery to the desktop is what runs without a handler.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&UpdateAccessibility);
+}
+
+}  // namespace
+
 void EnsureAccessibleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&Factory);
+        PassedOn() = QAccessible::installUpdateHandler(&UpdateAccessibility);
         Creators().insert(QString::fromLatin1(TFcControl::staticMetaObject.className()),
                           [](QWidget* w) { return new TFcControlAccessible(w); });
         // A window made from a plain widget (the e-mail window, the import
@@ -854,14 +953,14 @@ QString TFcShownText::Shown() const
 bool TFcShownText::Editable() const
 {
     QLineEdit* line = Line();
-    return line && !line->isReadOnly() && line->isEnabled();
+    return line && TakesTyping(line) && line->isEnabled();
 }
 
 void* TFcShownText::Cast(QAccessible::InterfaceType t)
 {
     if (t == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
-    if (QLineEdit* line = Line(); t == QAccessible::EditableTextInterface && line && !line->isReadOnly())
+    if (QLineEdit* line = Line(); t == QAccessible::EditableTextInterface && line && TakesTyping(line))
         return static_cast<QAccessibleEditableTextInterface*>(this);
     return nullptr;
 }
@@ -974,7 +1073,7 @@ void TFcShownText::insertText(int offset, const QString& text)
 // As typed: the line's validator and its signals see the change.
 void TFcShownText::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (!Editable())
+    if (!Editable() || !OpenForTyping(Line()))
         return;
     QLineEdit* line = Line();
     line->setSelection(startOffset, endOffset - startOffset);
@@ -1110,6 +1209,63 @@ void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action)
         if (control->isEnabled())
             action();
     });
+}
+
+namespace {
+
+// What SetTypingOpener gave a field, as a child of it.
+class TFcTypingOpener : public QObject {
+public:
+    TFcTypingOpener(QWidget* field, std::function<bool()> canType, std::function<bool()> open)
+        : QObject(field), canType_(std::move(canType)), open_(std::move(open))
+    {
+        setObjectName(QStringLiteral("twTypingOpener"));
+    }
+    bool CanType() const { return canType_ && canType_(); }
+    bool Open() const { return open_ && open_(); }
+
+private:
+    std::function<bool()> canType_;
+    std::function<bool()> open_;
+};
+
+TFcTypingOpener* OpenerOf(const QWidget* field)
+{
+    return field ? field->findChild<TFcTypingOpener*>(QStringLiteral("twTypingOpener"), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+bool ReadOnlyOnScreen(const QWidget* field)
+{
+    return field->property("readOnly").toBool();
+}
+
+}  // namespace
+
+void SetTypingOpener(QWidget* field, std::function<bool()> canType, std::function<bool()> open)
+{
+    delete OpenerOf(field);
+    new TFcTypingOpener(field, std::move(canType), std::move(open));
+}
+
+bool TakesTyping(const QWidget* field)
+{
+    if (!field)
+        return false;
+    if (!ReadOnlyOnScreen(field))
+        return true;
+    const TFcTypingOpener* opener = OpenerOf(field);
+    return opener && opener->CanType();
+}
+
+bool OpenForTyping(QWidget* field)
+{
+    if (!field)
+        return false;
+    if (!ReadOnlyOnScreen(field))
+        return true;
+    const TFcTypingOpener* opener = OpenerOf(field);
+    return opener && opener->CanType() && opener->Open() && !ReadOnlyOnScreen(field);
 }
 
 void RegisterAccessible(const QMetaObject* type, TFcAccessibleCreator creator)

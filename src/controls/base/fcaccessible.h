@@ -147,6 +147,18 @@ void NameField(QWidget* field, const QString& caption);
 // The field has no name of its own (or only one NameField gave it).
 bool NeedsName(QWidget* field);
 
+// A field that is read-only on screen only until the user's first change
+// puts its record in edit mode (a data-aware field): a reader is told it
+// takes typing, and text put in through the reader opens it first. canType
+// says whether a change would be taken now; open makes the field writable
+// and says whether it is. Set once per field; gone with it.
+void SetTypingOpener(QWidget* field, std::function<bool()> canType, std::function<bool()> open);
+// Whether the user can type into the field now: it is not read-only, or its
+// opener would take the change.
+bool TakesTyping(const QWidget* field);
+// Makes a field that takes typing writable (its opener's open); whether it is.
+bool OpenForTyping(QWidget* field);
+
 // Whether the program is answering the user's own input: a key (other than
 // one that only moves about: Tab, the arrows, Home, End, the page keys), a
 // mouse button, or a screen reader's press, that left the keyboard where it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/base/fcaccessible.h"
 #include "controls/edits/fcentrybeep.h"
 #include "platform/db/types.h"
 
@@ -162,6 +163,9 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
 TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
 {
     edit_->setReadOnly(true);
+    // Read-only on screen until the first key puts the record in edit mode;
+    // a reader is told the field takes typing wherever the field may change.
+    SetTypingOpener(edit_, [this] { return link_.CanModify(); }, [this] { return link_.Edit(); });
     link_.OnActiveChange = [this] { ActiveChanged(); };
     link_.OnDataChange = [this] { DataChanged(); };
     link_.OnEditingChange = [this] { EditingChanged(); };
@@ -179,6 +183,7 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
 
 TDBEditControl::~TDBEditControl()
 {
+    SetTypingOpener(edit_, {}, {});
     link_.OnActiveChange = nullptr;
     link_.OnDataChange = nullptr;
     link_.OnEditingChange = nullptr;

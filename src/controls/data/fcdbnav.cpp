@@ -392,6 +392,13 @@ void TFcDBNavigator::FocusNewRow()
     }
 }
 
+bool IsAddKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Insert && modifiers == Qt::NoModifier)
+        || (key.key() == Qt::Key_N && modifiers == Qt::ControlModifier);
+}
+
 void TFcDBNavigator::SetKeyControl(QWidget* control)
 {
     if (keyControl_)
@@ -406,7 +413,7 @@ bool TFcDBNavigator::eventFilter(QObject* watched, QEvent* event)
     if (watched == keyControl_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         TFcSpeedButton* insert = buttons_[nbInsert];
-        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && isVisible() && isEnabled()
+        if (IsAddKey(*key) && isVisible() && isEnabled()
             && insert->isVisibleTo(this) && insert->isEnabled()) {
             insert->Click();
             return true;

@@ -31,6 +31,8 @@
 #include <exception>
 #include <functional>
 
+class QKeyEvent;
+
 namespace tw::controls {
 
 class TFcImageList;
@@ -71,6 +73,10 @@ private:
     TFcDBNavigator& owner_;
     std::array<int, kNavigateButtonCount> indexes_{};
 };
+
+// The keys that add a record where a navigator's + does: Insert, and Ctrl+N
+// for a screen reader's user, whose reader keeps Insert for its own commands.
+bool IsAddKey(const QKeyEvent& key);
 
 class TFcDBNavigator : public QWidget {
     Q_OBJECT

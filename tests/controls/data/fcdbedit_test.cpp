@@ -262,17 +262,33 @@ TEST_F(DBEdits, UpperCaseTakesTypedAndPastedLetters)
     EXPECT_EQ(Stored(1, "NAME"), "ANNIEXY");
 }
 
-TEST_F(DBEdits, AreEditableTextWhoseReadOnlyStateFollowsTheLink)
+// Read-only on screen until the first key, but a reader is told the field
+// takes typing wherever it may change, and text put in through the reader
+// (as dictation puts it) opens the record as a key does.
+TEST_F(DBEdits, AreReadOnlyOnTheBusOnlyWhereTheFieldCannotChange)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(name);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::EditableText);
     EXPECT_EQ(face->text(QAccessible::Value), "Ann");
-    EXPECT_TRUE(face->state().readOnly);
-    data->Edit();
+    EXPECT_TRUE(name->isReadOnly());
     EXPECT_FALSE(face->state().readOnly);
+    EXPECT_TRUE(face->state().editable);
+    ASSERT_NE(face->editableTextInterface(), nullptr);
+
+    face->editableTextInterface()->insertText(3, QStringLiteral("ie"));
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_EQ(name->text(), "Annie");
     data->Cancel();
+    EXPECT_EQ(name->text(), "Ann");
+
+    name->SetReadOnly(true);
     EXPECT_TRUE(face->state().readOnly);
+    EXPECT_FALSE(face->state().editable);
+    EXPECT_EQ(face->editableTextInterface(), nullptr);
+    face->setText(QAccessible::Value, QStringLiteral("Bob"));
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(data->State(), dsBrowse);
 }
 
 TEST_F(DBEdits, MemoAndRichEditReadTypeEscapeAndWriteTheirField)
