@@ -296,6 +296,11 @@ bool TCustomerPage::PostEdits()
         return true;
     bool posted = false;
     Guarded([&] {
+        controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
+        if (tab_->DropsProposedFirstName(loadedCid_,
+                                         customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+                                         first.AsString().toStdString()))
+            first.SetAsString(QString());
         customers_->Post();
         posted = true;
     });

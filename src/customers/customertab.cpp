@@ -120,6 +120,7 @@ bool CustomerTab::InsertCustomer()
             t.append();
             FillNewCustomer(t, cid);
             t.post();
+            proposedCid_ = cid;
             t.locate("CID", db::Value(static_cast<double>(cid)));
         } catch (...) {
             if (t.state() != db::Table::State::Browse)
@@ -131,6 +132,12 @@ bool CustomerTab::InsertCustomer()
     t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
     AfterInsert();
     return true;
+}
+
+bool CustomerTab::DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const
+{
+    const std::string l = data::TrimBlanks(last);
+    return cid != 0 && cid == proposedCid_ && !l.empty() && l != "Customer" && data::TrimBlanks(first) == "New";
 }
 
 bool CustomerTab::DeleteCustomer()
