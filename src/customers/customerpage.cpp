@@ -301,8 +301,13 @@ bool TCustomerPage::PostEdits()
                                          customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
                                          first.AsString().toStdString()))
             first.SetAsString(QString());
+        const std::string cut =
+            customers::CustomerTab::NameCutText(customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+                                                first.AsString().toStdString());
         customers_->Post();
         posted = true;
+        if (!cut.empty())
+            ui_.SetStatusText(0, cut);
     });
     if (posted)
         refusalShown_ = false;

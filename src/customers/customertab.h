@@ -92,6 +92,10 @@ public:
     // their own, a first name still as proposed is not stored with it (an
     // organisation became "..., New" when the user tabbed past it).
     bool DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const;
+    // What the status says when "Last, First" is longer than the customer's
+    // NAME holds (two full names of 40 make 82): NAME keeps its first 80
+    // characters. Empty when the name fits.
+    static std::string NameCutText(const std::string& last, const std::string& first);
     // Refused while a task or job row of the working schedule names the
     // customer; otherwise the customer goes with all its jobs.
     bool DeleteCustomer();

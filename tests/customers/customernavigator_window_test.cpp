@@ -318,6 +318,39 @@ TEST_F(CustomerNavigatorTest, ALastNameTypedOverTheProposalKeepsNoProposedFirstN
     EXPECT_EQ(firsts.find("New|"), std::string::npos) << firsts;
 }
 
+// Two names of 40 characters each make a "Last, First" of 82, and the
+// customer's name holds 80: the status says what it keeps, and the tables
+// hold that and both names whole.
+TEST_F(CustomerNavigatorTest, ANameLongerThanTheCustomersNameHoldsIsSaid)
+{
+    Click(controls::nbInsert);
+    QLineEdit* last = page->Edit("DBEdit1");
+    QLineEdit* first = page->Edit("DBEdit31");
+    const QString lastName = QStringLiteral("Hollingsworth-Abernathy Building Service");  // 40
+    const QString firstName = QStringLiteral("Eastern Counties Property Maintenances");   // 38
+    for (const QChar c : lastName)
+        QTest::keyClicks(last, QString(c));
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : firstName)
+        QTest::keyClicks(first, QString(c));
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    const QString whole = lastName + QStringLiteral(", ") + firstName;  // 80: fits
+    EXPECT_FALSE(window.StatusText(0).contains(QStringLiteral("keeps its first"))) << whole.size();
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    QTest::keyClick(first, Qt::Key_End);
+    QTest::keyClicks(first, "AB");  // 40: the name would be 82
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    const std::string kept = (whole + QStringLiteral("AB")).left(80).toStdString();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "The customer's name keeps its first 80 characters: \"" + kept + "\"");
+    Click(controls::nbFirst);  // a move rebuilds the customer's name
+    const std::string folder = window.Session().State.ScheduleFolder;
+    EXPECT_NE(NamesAndCities(folder, "NAME").find(kept + "|"), std::string::npos) << NamesAndCities(folder, "NAME");
+    EXPECT_NE(NamesAndCities(folder, "FIRST").find((firstName + QStringLiteral("AB")).toStdString() + "|"),
+              std::string::npos);
+}
+
 // The program started again on the sample the sample program wrote: the
 // customer it opens on is shown with its own photo, or none.
 class CustomerFirstStartTest : public ::testing::Test {
