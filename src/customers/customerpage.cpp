@@ -297,13 +297,13 @@ bool TCustomerPage::PostEdits()
     bool posted = false;
     Guarded([&] {
         controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
-        if (tab_->DropsProposedFirstName(loadedCid_,
-                                         customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
-                                         first.AsString().toStdString()))
+        if (tab_->DropsProposedFirstName(
+                loadedCid_, customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+                first.AsString().toStdString()))
             first.SetAsString(QString());
-        const std::string cut =
-            customers::CustomerTab::NameCutText(customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
-                                                first.AsString().toStdString());
+        const std::string cut = customers::CustomerTab::NameCutText(
+            customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+            first.AsString().toStdString());
         customers_->Post();
         posted = true;
         if (!cut.empty())

@@ -60,8 +60,8 @@ std::string NameRefusal(std::string_view text, int width, std::string_view what,
 {
     const std::string trimmed = TrimBlanks(text);
     if (const std::string missing = db::CharactersWithoutAnsiCode(trimmed); !missing.empty())
-        return std::string(what) + " \"" + trimmed + "\" cannot be kept: Tarnwick's tables have no place for \""
-            + missing + "\"";
+        return std::string(what) + " \"" + trimmed
+            + "\" cannot be kept: Tarnwick's tables have no place for \"" + missing + "\"";
     const int count = CharacterCount(trimmed);
     if (count <= width)
         return {};
@@ -72,7 +72,8 @@ std::string NameRefusal(std::string_view text, int width, std::string_view what,
 std::string NumberedName(std::string_view base, std::string_view suffix, int width)
 {
     const int room = width - CharacterCount(suffix);
-    std::string kept = TrimBlanks(FirstCharacters(TrimBlanks(base), room > 0 ? static_cast<size_t>(room) : 0));
+    std::string kept =
+        TrimBlanks(FirstCharacters(TrimBlanks(base), room > 0 ? static_cast<size_t>(room) : 0));
     return kept + std::string(suffix);
 }
 
@@ -103,7 +104,8 @@ NameParts SplitNameFits(std::string_view name)
 
 std::string NamePartsCutText(std::string_view name)
 {
-    return "\"" + TrimBlanks(name) + "\" is kept whole as the customer's name; its last and first names keep their first "
+    return "\"" + TrimBlanks(name)
+        + "\" is kept whole as the customer's name; its last and first names keep their first "
         + std::to_string(CustomerPartWidth()) + " characters";
 }
 

@@ -171,10 +171,14 @@ TEST_F(DBEdits, KeysTypedWhileARefusalIsSaidReachNoField)
         errors.push_back(error.what());
         // Typed on while the box shows: they wait to be delivered.
         for (const char c : std::string("12 High St\t")) {
-            const int key = c == '\t' ? int(Qt::Key_Tab) : c == ' ' ? int(Qt::Key_Space) : int(QChar(c).toUpper().unicode());
+            const int key = c == '\t' ? int(Qt::Key_Tab)
+                : c == ' '            ? int(Qt::Key_Space)
+                                      : int(QChar(c).toUpper().unicode());
             for (QWidget* to : {static_cast<QWidget*>(name), static_cast<QWidget*>(other)}) {
-                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c))));
-                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c))));
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c))));
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c))));
             }
         }
     };

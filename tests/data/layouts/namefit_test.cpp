@@ -41,7 +41,8 @@ TEST(NameFit, NumberedNamesKeepTheirNumberWithinTheWidth)
         }
     }
     // Never inside a letter of two bytes, never a blank before the number.
-    EXPECT_EQ(NumberedName("Ab\xC3\xA9" "d", " job 1", 9), "Ab\xC3\xA9 job 1");
+    const std::string accented = std::string("Ab\xC3\xA9") + "d";
+    EXPECT_EQ(NumberedName(accented, " job 1", 9), "Ab\xC3\xA9 job 1");
     EXPECT_EQ(NumberedName("Ab d", " job 1", 9), "Ab job 1");
 }
 
@@ -51,7 +52,9 @@ TEST(NameFit, RefusalsSayWhatDoesNotFitInTheUsersWords)
     EXPECT_EQ(NameRefusal(std::string("Ama ") + NameOf(81), 80, "The customer's name", "a job's name"),
               "The customer's name \"Ama " + NameOf(81) + "\" has 85 characters; a job's name holds 80");
     const std::string refusal = NameRefusal("\xC5\x81ukasz", 40, "The first name", "a first name");
-    EXPECT_EQ(refusal, "The first name \"\xC5\x81ukasz\" cannot be kept: Tarnwick's tables have no place for \"\xC5\x81\"");
+    EXPECT_EQ(
+        refusal,
+        "The first name \"\xC5\x81ukasz\" cannot be kept: Tarnwick's tables have no place for \"\xC5\x81\"");
     EXPECT_EQ(NameRefusal("Zo\xC3\xAB", 40, "The first name", "a first name"), "") << "\xC3\xAB is kept";
     EXPECT_EQ(refusal.find(".dbf"), std::string::npos);
 }
