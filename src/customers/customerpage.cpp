@@ -296,8 +296,18 @@ bool TCustomerPage::PostEdits()
         return true;
     bool posted = false;
     Guarded([&] {
+        controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
+        if (tab_->DropsProposedFirstName(
+                loadedCid_, customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+                first.AsString().toStdString()))
+            first.SetAsString(QString());
+        const std::string cut = customers::CustomerTab::NameCutText(
+            customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
+            first.AsString().toStdString());
         customers_->Post();
         posted = true;
+        if (!cut.empty())
+            ui_.SetStatusText(0, cut);
     });
     if (posted)
         refusalShown_ = false;

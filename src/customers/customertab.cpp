@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "data/layouts/namefit.h"
 #include "data/services/busyscopes.h"
 #include "customers/fieldtext.h"
 #include "data/services/recordservices.h"
@@ -120,6 +121,7 @@ bool CustomerTab::InsertCustomer()
             t.append();
             FillNewCustomer(t, cid);
             t.post();
+            proposedCid_ = cid;
             t.locate("CID", db::Value(static_cast<double>(cid)));
         } catch (...) {
             if (t.state() != db::Table::State::Browse)
@@ -131,6 +133,23 @@ bool CustomerTab::InsertCustomer()
     t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
     AfterInsert();
     return true;
+}
+
+bool CustomerTab::DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const
+{
+    const std::string l = data::TrimBlanks(last);
+    return cid != 0 && cid == proposedCid_ && !l.empty() && l != "Customer" && data::TrimBlanks(first) == "New";
+}
+
+std::string CustomerTab::NameCutText(const std::string& last, const std::string& first)
+{
+    const std::string l = data::TrimBlanks(last), f = data::TrimBlanks(first);
+    const std::string whole = f.empty() ? l : l + ", " + f;
+    const std::string kept = data::CustomerNameOf("", l, f);
+    if (kept == whole)
+        return {};
+    return "The customer's name keeps its first " + std::to_string(data::CharFieldWidth("customers.dbf", "NAME"))
+        + " characters: \"" + kept + "\"";
 }
 
 bool CustomerTab::DeleteCustomer()

@@ -87,6 +87,15 @@ public:
     void NavigatorClick(NavigatorAction action);
     // Appends "New Customer"; nothing in a read-only copy.
     bool InsertCustomer();
+    // The first name "New" a new customer is proposed with is the program's,
+    // not the user's: once the user has given that customer a last name of
+    // their own, a first name still as proposed is not stored with it (an
+    // organisation became "..., New" when the user tabbed past it).
+    bool DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const;
+    // What the status says when "Last, First" is longer than the customer's
+    // NAME holds (two full names of 40 make 82): NAME keeps its first 80
+    // characters. Empty when the name fits.
+    static std::string NameCutText(const std::string& last, const std::string& first);
     // Refused while a task or job row of the working schedule names the
     // customer; otherwise the customer goes with all its jobs.
     bool DeleteCustomer();
@@ -119,6 +128,7 @@ private:
     void AfterInsert();
     void Move(NavigatorAction action);
 
+    std::int32_t proposedCid_ = 0;  // the customer InsertCustomer made last
     CustomerTabTables t_;
     CustomerTabView& view_;
     data::MainScreenState& state_;

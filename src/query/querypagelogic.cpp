@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "data/filtertexts.h"
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
 #include "data/quartergrid.h"
@@ -107,7 +108,8 @@ void QueryPageLogic::ApplyCustomerQuery()
     if (!state_.ReadOnlyCopy) {
         const std::string last = customers.fieldByName("LAST").asString();
         if (!Trimmed(last).empty()) {
-            const std::string name = data::CustomerNameText(last, customers.fieldByName("FIRST").asString());
+            const std::string name = data::CustomerNameOf(customers.fieldByName("NAME").asString(), last,
+                                                          customers.fieldByName("FIRST").asString());
             // Rewriting an unchanged name would only wake the other workstations.
             if (name != customers.fieldByName("NAME").asString()) {
                 customers.edit();
@@ -586,9 +588,7 @@ void QueryPageLogic::TasksNavigatorClick(NavigateButton button)
         // name gives way to the number, which tells the job's tasks apart (a
         // long job's "… east garden task 1" was stored without its number).
         const std::string number = " task " + std::to_string(n + 1);
-        request.Description = data::TrimBlanks(data::FirstCharacters(
-                                  jobDesc, data::kQuickBooksNameLength - static_cast<int>(number.size())))
-            + number;
+        request.Description = data::NumberedName(jobDesc, number, data::kQuickBooksNameLength);
         request.Start = newTaskStart_;
         host_.OpenTaskEditor(request);
         // The editor is modeless: once it is shown the scroll handlers
@@ -758,13 +758,32 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
             if (all.fieldByName("CID").asInteger() == cid)
                 ++n;
         }
-        jobs.fieldByName("JID").setAsInteger(data::UniqueKeyValue(state_.Keys, d_.JobsTable3, "JID"));
-        jobs.fieldByName("CID").setAsInteger(cid);
-        jobs.fieldByName("CUSTNAME").setAsString(name);
-        jobs.fieldByName("DESC").setAsString(name + " job " + std::to_string(n + 1));
-        jobs.fieldByName("BIDID").setAsInteger(0);
-        jobs.fieldByName("LISTID").setAsString("");
-        jobs.post();
+        // The customer's name gives way to the number, which tells the new
+        // job from the customer's others: a long "Last, First" and " job n"
+        // together did not fit the job's name, and the refused post left the
+        // new row open under the grid.
+        const std::string number = " job " + std::to_string(n + 1);
+        const int width = data::CharFieldWidth("jobs.dbf", "DESC");
+        const std::string desc = data::NumberedName(name, number, width);
+        try {
+            jobs.fieldByName("JID").setAsInteger(data::UniqueKeyValue(state_.Keys, d_.JobsTable3, "JID"));
+            jobs.fieldByName("CID").setAsInteger(cid);
+            jobs.fieldByName("CUSTNAME").setAsString(name);
+            jobs.fieldByName("DESC").setAsString(desc);
+            jobs.fieldByName("BIDID").setAsInteger(0);
+            jobs.fieldByName("LISTID").setAsString("");
+            jobs.post();
+        } catch (const std::exception&) {
+            // Nothing half-made stays behind, and the page is not left
+            // waiting for a description of a job that is not there.
+            if (jobs.state() != db::Table::State::Browse)
+                jobs.cancel();
+            insertBusy_.reset();
+            ApplyCustomerQuery();
+            ui_.ShowMessage("The new job could not be added for " + name, kTarnwick, data::MessageIcon::Stop);
+            jobs.refresh();
+            return;
+        }
         insertBusy_.reset();
         ApplyCustomerQuery();
         controls_.Title = "Enter new job description";
@@ -773,6 +792,9 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
         // "No tasks" above them would be untrue.
         if (d_.ChartsTable.isEmpty())
             controls_.TasksLabel = "No tasks";
+        if (data::CharacterCount(name) + data::CharacterCount(number) > width)
+            Status(0, "The new job's name keeps the first characters of the customer's name: a job's name holds "
+                          + std::to_string(width) + " characters");
     } else if (button == NavigateButton::Delete && navActionRefused_) {
         navActionRefused_ = false;
         ui_.ShowMessage("Cannot delete a job with a related task", kTarnwick, data::MessageIcon::Stop);

@@ -10,6 +10,7 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/edits/fconeline.h"
 #include "controls/panels/fcgroupbox.h"
 #include "customers/customertab.h"
 #include "platform/db/table.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,67 @@ TEST_F(CustomerNavigatorTest, TypingAfterInsertReplacesTheProposedLastName)
         EXPECT_NE(stored.find("\n" + std::string(c.typed) + "|"), std::string::npos) << stored;
         EXPECT_EQ(stored.find("Customer" + std::string(c.typed)), std::string::npos) << stored;
     }
+}
+
+// A new customer's proposed first name "New" is the program's, not the
+// user's: an organisation typed as the last name, the first name tabbed past,
+// was stored as "..., New". And a last name longer than the 40 characters it
+// holds is refused in words as it is typed, not cut without one.
+TEST_F(CustomerNavigatorTest, ALastNameTypedOverTheProposalKeepsNoProposedFirstName)
+{
+    Click(controls::nbInsert);
+    QLineEdit* last = page->Edit("DBEdit1");
+    QLineEdit* first = page->Edit("DBEdit31");
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    ASSERT_EQ(first->text().toStdString(), "New");
+    const QString typed = QStringLiteral("Northumbria Community Housing Association");  // 41
+    for (const QChar c : typed)
+        QTest::keyClicks(last, QString(c));
+    EXPECT_EQ(last->text().toStdString(), typed.left(40).toStdString());
+    EXPECT_EQ(QToolTip::text().toStdString(), controls::NoRoomText(last).toStdString());
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    EXPECT_EQ(first->text().toStdString(), "") << "the proposed first name went with the proposed last name";
+    QTest::keyClick(first, Qt::Key_Tab);
+    Click(controls::nbFirst);  // a move rebuilds the customer's name
+    const std::string folder = window.Session().State.ScheduleFolder;
+    const std::string names = NamesAndCities(folder, "NAME");
+    EXPECT_NE(names.find(typed.left(40).toStdString() + "|"), std::string::npos) << names;
+    EXPECT_EQ(names.find(", New|"), std::string::npos) << names;
+    const std::string firsts = NamesAndCities(folder, "FIRST");
+    EXPECT_EQ(firsts.find("New|"), std::string::npos) << firsts;
+}
+
+// Two names of 40 characters each make a "Last, First" of 82, and the
+// customer's name holds 80: the status says what it keeps, and the tables
+// hold that and both names whole.
+TEST_F(CustomerNavigatorTest, ANameLongerThanTheCustomersNameHoldsIsSaid)
+{
+    Click(controls::nbInsert);
+    QLineEdit* last = page->Edit("DBEdit1");
+    QLineEdit* first = page->Edit("DBEdit31");
+    const QString lastName = QStringLiteral("Hollingsworth-Abernathy Building Service");  // 40
+    const QString firstName = QStringLiteral("Eastern Counties Property Maintenances");   // 38
+    for (const QChar c : lastName)
+        QTest::keyClicks(last, QString(c));
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : firstName)
+        QTest::keyClicks(first, QString(c));
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    const QString whole = lastName + QStringLiteral(", ") + firstName;  // 80: fits
+    EXPECT_FALSE(window.StatusText(0).contains(QStringLiteral("keeps its first"))) << whole.size();
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    QTest::keyClick(first, Qt::Key_End);
+    QTest::keyClicks(first, "AB");  // 40: the name would be 82
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    const std::string kept = (whole + QStringLiteral("AB")).left(80).toStdString();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "The customer's name keeps its first 80 characters: \"" + kept + "\"");
+    Click(controls::nbFirst);  // a move rebuilds the customer's name
+    const std::string folder = window.Session().State.ScheduleFolder;
+    EXPECT_NE(NamesAndCities(folder, "NAME").find(kept + "|"), std::string::npos) << NamesAndCities(folder, "NAME");
+    EXPECT_NE(NamesAndCities(folder, "FIRST").find((firstName + QStringLiteral("AB")).toStdString() + "|"),
+              std::string::npos);
 }
 
 // The program started again on the sample the sample program wrote: the

@@ -864,5 +864,55 @@ TEST(ImportQBJobsLongNames, EachJobFindsItsCustomerAndJobWhateverTheNameLength)
     EXPECT_EQ(f.Count(d.JobsTable2), jobs) << "a job was added";
 }
 
+// A new customer whose name is QuickBooks' longest, 41 characters without a
+// comma: LAST holds 40 of them, and the rebuild of NAME from LAST when the
+// user moved on stored the name cut to 40 in the customer, its job and its
+// task. NAME and its copies keep all 41, LAST the first 40, and the import
+// says so; a move off the customer changes none of it.
+TEST(ImportQBJobsLongNames, ANameLongerThanItsLastNameIsKeptWholeAndSaidSo)
+{
+    const std::string whole = "Northumbria Community Housing Association";  // 41
+    ASSERT_EQ(whole.size(), 41u);
+    qb::CompanyData company = qb::test::SampleCompany();
+    qb::CustomerRet customer = Customer(300, whole.c_str());
+    qb::CustomerRet job = Customer(301, "Boiler service", 300);
+    job.JobStatus = qb::ENJobStatus::Awarded;
+    job.JobStartDate = QDate(2026, 3, 2);
+    job.JobProjectedEndDate = QDate(2026, 3, 3);
+    company.customers.insert(company.customers.end(), {customer, job});
+    test::ImportQBFixture f(company);
+    data::TEstimateData& d = f.D();
+    f.logic->Open(0);
+    f.logic->ShowQBCustomersClick();
+    for (const QBJobRow& r : f.logic->Rows())
+        if (r.ListID == Id(301))
+            f.view.selected = r.Index;
+    f.logic->ImportQBJobClick();
+    EXPECT_TRUE(f.view.status.join(u'\n').contains(u"keep their first 40 characters"))
+        << f.view.status.join(u'\n').toStdString();
+    d.ChartsTable2.refresh();
+    ASSERT_TRUE(d.ChartsTable2.locate("LISTID", db::Value(Id(301).toStdString())));
+    const std::int32_t task = d.ChartsTable2.fieldByName("CHARTSID").asInteger();
+    const std::string cut = whole.substr(0, 40);
+
+    // The user moves off the customer: its name is rebuilt from LAST and FIRST.
+    d.CustomersTable.refresh();
+    ASSERT_TRUE(d.CustomersTable.locate("LISTID", db::Value(Id(300).toStdString())));
+    d.CustomersTableBeforeScroll();
+
+    const db::Value key(Id(300).toStdString());
+    EXPECT_EQ(f.Text(d.CustomersTable2, "LISTID", key, "NAME"), whole);
+    EXPECT_EQ(f.Text(d.CustomersTable2, "LISTID", key, "LAST"), cut);
+    EXPECT_EQ(f.Text(d.JobsTable2, "LISTID", db::Value(Id(301).toStdString()), "CUSTNAME"), whole);
+    for (const char* table : {"Charts.DBF", "Tasks.DBF"}) {
+        const std::string names = testing::StoredNames(f.program_, table, task);
+        EXPECT_NE(names.find("|" + whole + "|Boiler service"), std::string::npos) << table << ": " << names;
+    }
+    for (const char* table : {"ICharts.DBF", "ITasks.dbf"}) {
+        const std::string names = testing::DbfreadNames(f.schedule_, table, task);
+        EXPECT_NE(names.find("|" + whole + "|Boiler service"), std::string::npos) << table << ": " << names;
+    }
+}
+
 }  // namespace
 }  // namespace tw::exchange

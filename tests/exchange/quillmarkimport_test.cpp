@@ -17,6 +17,7 @@
 #include "platform/db/fileio.h"
 #include "support/exchangerecorder.h"
 #include "support/firmnames.h"
+#include "data/textroutines.h"
 #include "workstationhost.h"
 
 namespace tw::exchange::quillmark {
@@ -490,6 +491,85 @@ TEST_F(QuillmarkImportTest, EachBidFindsItsCustomerAndJobWhateverTheNameLength)
     }
     EXPECT_EQ(Count(customers2), customers) << "a customer was added";
     EXPECT_EQ(Count(jobs2), jobs) << "a job was added";
+}
+
+// New companies whose names are 40 to 80 characters long, with and without a
+// comma: an 80-character company stopped the first import with "Dbi error:
+// Value does not fit field LAST", and the second stored it with blank last
+// and first names. Each is imported at the first try: NAME and the job's
+// CUSTNAME keep the whole name, LAST and FIRST their first 40 characters, and
+// the run says so; a second import adds nothing.
+TEST_F(QuillmarkImportTest, LongCompanyNamesAreImportedWholeAtTheFirstTry)
+{
+    const std::string words =
+        "Northumbria Community Housing Association Maintenance and Repairs Services Trust";
+    const auto plain = [&](int n) { return data::TrimBlanks(words.substr(0, static_cast<size_t>(n))); };
+    struct Case {
+        std::string name, last, first;
+    };
+    const std::string comma = "Hollingsworth-Abernathy Building Services, Eastern Counties Property Maintenance";
+    const std::vector<Case> cases = {
+        {plain(40), plain(40), ""},
+        {plain(41), plain(40), ""},
+        {plain(60), plain(40), ""},
+        {plain(80), plain(40), ""},
+        {tw::testing::FirmOfLength(80).Whole, tw::testing::FirmOfLength(80).Last, tw::testing::FirmOfLength(80).First},
+        {comma, "Hollingsworth-Abernathy Building Service", "Eastern Counties Property Maintenance"},
+    };
+    const std::string bidName = "Replacement of all windows and doors at the Elmfield estate";  // 59
+    std::vector<test::FixtureRow> qmRows;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string company = std::to_string(40 + i), bid = std::to_string(700 + i),
+                          project = std::to_string(60 + i);
+        qmRows.push_back({"company.dbf", {{"CID", company}, {"NAME", cases[i].name}}});
+        qmRows.push_back({"bid.dbf", {{"BIDID", bid}, {"CID", company}, {"DESC", bidName},
+                                      {"DATE", "2026-03-11"}, {"S3", "T"}}});
+        qmRows.push_back({"iproj.dbf", {{"IPID", std::to_string(40 + i)}, {"BIDID", bid}, {"PID", project}}});
+        qmRows.push_back({"projects.DBF", {{"PID", project}, {"CID", company}}});
+        qmRows.push_back({"estimate.dbf", {{"PID", project}, {"ISPART", "F"}, {"QTY", "1"}, {"HOURS", "2"},
+                                           {"RATE", "50"}, {"LABORID", "1"}, {"SECTION", "Windows"}}});
+    }
+    tables.Close();
+    test::AppendRows(qm, qmRows);
+    tables.Open(qm);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        host.panel1.clear();
+        const std::int64_t customers = Count(customers2), jobs = Count(jobs2);
+        Import(static_cast<std::int32_t>(700 + i));
+        EXPECT_TRUE(recorder.boxes.isEmpty()) << recorder.boxes.join(u'\n').toStdString();
+        EXPECT_EQ(Count(customers2), customers + 1);
+        EXPECT_EQ(Count(jobs2), jobs + 1);
+        const bool cut = c.last != c.name && c.last + ", " + c.first != c.name;
+        EXPECT_EQ(host.panel1.join(u'\n').contains(u"keep their first 40 characters"), cut)
+            << host.panel1.join(u'\n').toStdString();
+        EXPECT_TRUE(host.panel1.join(u'\n').contains(u"first 41 characters of the bid's name"));
+        ASSERT_FALSE(host.items.empty());
+        EXPECT_EQ(host.items.back().CustomerName, c.name);
+
+        // The identical second import finds the customer and the job.
+        Import(static_cast<std::int32_t>(700 + i));
+        EXPECT_TRUE(recorder.boxes.isEmpty());
+        EXPECT_EQ(Count(customers2), customers + 1) << "a second customer";
+        EXPECT_EQ(Count(jobs2), jobs + 1) << "a second job";
+    }
+    // As another dBase reader reads them.
+    const std::string out = RunPython(folders.sched, R"(
+import sys, os
+from dbfread import DBF
+f = sys.argv[1]
+for r in DBF(os.path.join(f, 'customers.dbf')):
+    print('customer|%s|%s|%s' % (r['NAME'], r['LAST'], r['FIRST']))
+for r in DBF(os.path.join(f, 'jobs.dbf')):
+    print('job|%s|%s' % (r['DESC'], r['CUSTNAME']))
+)");
+    for (const Case& c : cases) {
+        EXPECT_NE(out.find("customer|" + c.name + "|" + c.last + "|" + c.first + "\n"), std::string::npos)
+            << c.name << "\n" << out;
+        EXPECT_NE(out.find("job|" + bidName.substr(0, 41) + "|" + c.name + "\n"), std::string::npos)
+            << c.name << "\n" << out;
+    }
 }
 
 }  // namespace

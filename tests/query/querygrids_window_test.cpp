@@ -768,5 +768,63 @@ TEST_F(QueryPageTest, AProposedTaskOfALongNamedJobKeepsItsNumber)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// "+" under Jobs for a customer whose "Last, First" is 79 characters: the
+// customer's name and " job 2" did not fit the job's 80, a box named the
+// table's path, the new row stayed open and the grids followed no click;
+// Quill's job was filed under the long customer. The new job keeps its
+// number, the grids follow the clicks, and a task added to the new job
+// through "+" under Tasks and the editor is filed under its own customer
+// and job in every table.
+TEST_F(QueryPageTest, ANewJobOfALongNamedCustomerFitsAndTheGridsFollow)
+{
+    const std::string customer = "Hollingsworth-Abernathy Building Service, Eastern Counties Property Maintenance";
+    ASSERT_EQ(customer.size(), 79u);
+    examples::AddSampleTask(window, ann, {customer, "Roof survey", "Survey", Day(9, 8), 2});
+    examples::AddSampleTask(window, ann, {"Quill, Ada", "Porch light", "Fit lamp", Day(10, 8), 2});
+    window.Features().Query->ApplyCustomerQuery();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* customers = Find<QTableView>("CustomerGrid");
+    auto* jobs = Find<QTableView>("JobsGrid");
+    ClickRow(customers, customer);
+    QWidget* insert = Find<controls::TFcDBNavigator>("JobsNavigator")->Button(controls::nbInsert);
+    QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+    const std::string newJob = customer.substr(0, 74) + " job 2";
+    const std::string jobsFile = window.Session().Data().JobsTable.path();
+    EXPECT_NE(testing::DbfRecords(jobsFile, {QStringLiteral("DESC"), QStringLiteral("CUSTNAME")})
+                  .find(newJob + "|" + customer + "\n"),
+              std::string::npos)
+        << testing::DbfRecords(jobsFile, {QStringLiteral("DESC"), QStringLiteral("CUSTNAME")});
+    EXPECT_EQ(testing::DbfRecords(jobsFile, {QStringLiteral("DESC")}).find("\n\n"), std::string::npos)
+        << "a job without a name";
+    EXPECT_EQ(jobs->model()->rowCount(), 2);
+
+    // The grids follow the clicks: Quill has Quill's job only, and back.
+    ClickRow(customers, "Quill, Ada");
+    ASSERT_EQ(jobs->model()->rowCount(), 1);
+    EXPECT_EQ(jobs->model()->index(0, 0).data().toString().toStdString(), "Porch light");
+    ClickRow(customers, customer);
+    EXPECT_EQ(jobs->model()->rowCount(), 2);
+
+    ClickRow(jobs, newJob);
+    QWidget* addTask = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+    QTest::mouseClick(addTask, Qt::LeftButton, {}, addTask->rect().center());
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor && editor->isVisible()) << "+ opened the task editor";
+    testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+    ASSERT_FALSE(editor->isVisible()) << "Done added the task";
+    const std::string shared = window.Session().State.ScheduleFolder + "/ICharts.DBF";
+    const QStringList names{QStringLiteral("CUSTNAME"), QStringLiteral("JOBNAME")};
+    const std::string filed = customer + "|" + newJob + "\n";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testing::DbfRecords(shared, names).find(filed) != std::string::npos; },
+                                2000))
+        << "waited 2 s for the shared schedule: " << testing::DbfRecords(shared, names);
+    EXPECT_NE(testing::DbfRecords(shared, names).find("Quill, Ada|Porch light\n"), std::string::npos);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
 }  // namespace
 }  // namespace tw::app

@@ -5,7 +5,11 @@
 #include <algorithm>
 
 
+#include "data/layouts/namefit.h"
+#include "data/textroutines.h"
 #include "queryfixture.h"
+#include "support/commandoutput.h"
+#include "support/firmnames.h"
 
 namespace tw::query::testing {
 namespace {
@@ -171,6 +175,64 @@ TEST_F(QueryPageLogicTest, NewTaskAndNewJobAreProposedByNumber)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ames job 2", "Ames job 3", "Kitchen"}));
     EXPECT_EQ(logic.Controls().Title, "Enter new job description");
+}
+
+// "+" under Jobs names the new job after its customer; a customer's "Last,
+// First" of 75 characters and more and " job 1" did not fit the job's 80:
+// the refused post left the new row open, and the next moves filed other
+// customers' jobs under it. The name gives way to the number, and "+" under
+// Tasks of that job does the same within the 41 of a task's description.
+TEST_F(QueryPageLogicTest, NewJobOfALongNamedCustomerFitsAndLeavesNothingOpen)
+{
+    AddTask(ann, "Quill, Ada", "Porch light", "Fit lamp", Day(15, 8), 2);
+    const std::int32_t quillJob = [&] {
+        d.JobsTable2.refresh();
+        EXPECT_TRUE(d.JobsTable2.locate("DESC", db::Value(std::string("Porch light"))));
+        return d.JobsTable2.fieldByName("JID").asInteger();
+    }();
+    for (const int length : {40, 60, 74, 75, 79, 80}) {
+        SCOPED_TRACE(length);
+        const tw::testing::FirmName firm = tw::testing::FirmOfLength(length);
+        const std::int32_t cid = data::UniqueKeyValue(state.Keys, d.CustomersTable3, "CID");
+        d.CustomersTable2.append();
+        d.CustomersTable2.fieldByName("CID").setAsInteger(cid);
+        d.CustomersTable2.fieldByName("LAST").setAsString(firm.Last);
+        d.CustomersTable2.fieldByName("FIRST").setAsString(firm.First);
+        d.CustomersTable2.fieldByName("NAME").setAsString(firm.Whole);
+        d.CustomersTable2.post();
+        SelectCustomer(firm.Whole.c_str());
+        ui.Messages.clear();
+        page.editorRequests.clear();
+
+        logic.Press(QueryPageLogic::Navigator::Jobs, NavigateButton::Insert);
+        EXPECT_TRUE(ui.Messages.empty()) << ui.MessagesText();
+        EXPECT_EQ(d.JobsTable.state(), db::Table::State::Browse) << "no new row left open";
+        EXPECT_EQ(logic.Controls().Title, "Enter new job description");
+        const std::string expected =
+            length + 6 <= 80 ? firm.Whole + " job 1" : data::TrimBlanks(firm.Whole.substr(0, 74)) + " job 1";
+        EXPECT_EQ(ui.Status[0].find("keeps the first characters") != std::string::npos, length + 6 > 80)
+            << ui.Status[0];
+        // Read back as another dBase reader reads jobs.dbf.
+        const std::string jobs = tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "for r in DBF('" + state.ScheduleFolder + "/jobs.dbf', load=False):\n"
+            "    print('%d|%s|%s' % (r['CID'], r['DESC'], r['CUSTNAME']))\" 2>&1");
+        EXPECT_NE(jobs.find(std::to_string(cid) + "|" + expected + "|" + firm.Whole + "\n"), std::string::npos)
+            << jobs;
+        EXPECT_EQ(jobs.find("||"), std::string::npos) << "a job without a name: " << jobs;
+
+        // The job's tasks: the new task's description keeps its number.
+        logic.Press(QueryPageLogic::Navigator::Tasks, NavigateButton::Insert);
+        ASSERT_EQ(page.editorRequests.size(), 1u);
+        const std::string task = page.editorRequests[0].Description;
+        EXPECT_LE(data::CharacterCount(task), 41) << task;
+        EXPECT_TRUE(task.ends_with(" task 1")) << task;
+    }
+    // Quill's own job stays Quill's.
+    d.JobsTable2.refresh();
+    ASSERT_TRUE(d.JobsTable2.locate("JID", db::Value(double(quillJob))));
+    EXPECT_EQ(d.JobsTable2.fieldByName("CUSTNAME").asString(), "Quill, Ada");
+    EXPECT_EQ(d.JobsTable2.fieldByName("DESC").asString(), "Porch light");
 }
 
 // A refused delete leaves the record where it was, untouched.

@@ -78,6 +78,31 @@ public:
     Refusing& operator=(const Refusing&) = delete;
 };
 
+// Keys typed while a refusal was said were meant for the fields the user
+// thought they had reached: a blank typed on into the box's button closed it,
+// and the rest of an address went into the refused field and every field
+// after it one place too early. Whatever keys wait to be delivered once the
+// refusal has been said are dropped; the user types again into the field in
+// front of them.
+class DropKeys : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    }
+};
+
+void DropKeysTypedMeanwhile()
+{
+    DropKeys drop;
+    QCoreApplication::instance()->installEventFilter(&drop);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::instance()->removeEventFilter(&drop);
+}
+
 // The name of the control bound to a field in form as the user knows it: the
 // label beside it, or else what a reader says for it (a group's caption).
 QString FieldLabel(const QWidget* form, const QString& field)
@@ -367,6 +392,7 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
             edit_->selectAll();
             edit_->setFocus();
             ReportDataError(edit_, e, OnError);
+            DropKeysTypedMeanwhile();
             return;
         }
     }
@@ -444,6 +470,7 @@ bool TDBTextBinding::FocusOut()
         const Refusing once;
         control_->setFocus();
         ReportDataError(control_, e, onError_);
+        DropKeysTypedMeanwhile();
         return false;
     }
     return true;

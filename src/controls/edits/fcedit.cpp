@@ -1,6 +1,7 @@
 #include "controls/edits/fcedit.h"
 
 #include "controls/edits/fcentrybeep.h"
+#include "controls/edits/fconeline.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 
@@ -103,8 +104,8 @@ void TFcEditButton::mouseReleaseEvent(QMouseEvent* event)
 TFcCustomEdit::TFcCustomEdit(QWidget* parent) : QLineEdit(parent), TFcFramed(this)
 {
     // A key typed into a full edit (and a key a validator refuses) is
-    // refused aloud.
-    connect(this, &QLineEdit::inputRejected, this, [] { EntryBeep(); });
+    // refused aloud, and the length's refusal in words.
+    connect(this, &QLineEdit::inputRejected, this, [this] { RefuseTyped(this); });
     TFcFraming& framing = Framing();
     framing.ApplyFrameMode = [this](bool) { LayoutFrame(); };
     framing.Resized = [this] { LayoutFrame(); };

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QToolTip>
 
 namespace tw::controls {
 
@@ -42,6 +43,30 @@ QString OneLineText(const QString& text)
     return kept.join(QLatin1Char(' '));
 }
 
+QString NoRoomText(const QLineEdit* edit)
+{
+    return QStringLiteral("This field holds at most %1 characters: what does not fit was not taken")
+        .arg(edit->maxLength());
+}
+
+void RefuseForLength(QLineEdit* edit)
+{
+    EntryBeep();
+    QToolTip::showText(edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft()),
+                       NoRoomText(edit), edit);
+}
+
+void RefuseTyped(QLineEdit* edit)
+{
+    // A mask places each character itself; a validator's refusal is not the length's.
+    const bool full = edit->inputMask().isEmpty() && edit->maxLength() < 32767
+        && edit->text().size() - edit->selectedText().size() >= edit->maxLength();
+    if (full)
+        RefuseForLength(edit);
+    else
+        EntryBeep();
+}
+
 bool InsertOneLine(QLineEdit* edit, const QString& text)
 {
     const QString line = OneLineText(text);
@@ -49,7 +74,7 @@ bool InsertOneLine(QLineEdit* edit, const QString& text)
     if (edit->inputMask().isEmpty()) {
         const qsizetype room = edit->maxLength() - (edit->text().size() - edit->selectedText().size());
         if (line.size() > room) {
-            EntryBeep();
+            RefuseForLength(edit);
             return false;
         }
     }
@@ -154,8 +179,8 @@ void KeepOneLine(QLineEdit* edit)
     edit->setProperty(kKept, true);
     edit->installEventFilter(new OneLineFilter(edit));
     // A key typed into a full edit (and a key a validator refuses) is
-    // refused aloud.
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [] { EntryBeep(); });
+    // refused aloud, and the length's refusal in words.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] { RefuseTyped(edit); });
 }
 
 void KeepOneLineEdits(QWidget* window)

@@ -30,8 +30,18 @@ namespace tw::controls {
 QString OneLineText(const QString& text);
 
 // Puts text in place of the edit's selection as one line, or refuses it with
-// the beep when it does not fit; false when refused.
+// the beep and the word of RefuseForLength when it does not fit; false when
+// refused.
 bool InsertOneLine(QLineEdit* edit, const QString& text);
+
+// A text or key refused for the edit's length is refused with the beep and
+// in words: "This field holds at most n characters: ...", shown at the caret
+// (a phone number's last digit no longer goes missing without a word).
+QString NoRoomText(const QLineEdit* edit);
+void RefuseForLength(QLineEdit* edit);
+// What inputRejected calls: the length's refusal when the edit is full, the
+// beep alone for a key its validator refuses.
+void RefuseTyped(QLineEdit* edit);
 
 // The edit's menu, its Paste going the way Ctrl+V goes.
 void ShowOneLineMenu(QLineEdit* edit, QContextMenuEvent* event);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/layouts/namefit.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
@@ -191,7 +192,7 @@ void TEstimateData::RebuildCustomerName()
     lastLast_ = CustomersTable.fieldByName("LAST").asString();
     if (lastLast_.find_first_not_of(' ') == std::string::npos)
         return;
-    const std::string name = CutToCharacters(CustomerNameText(lastLast_, lastFirst_), 80);
+    const std::string name = CustomerNameOf(CustomersTable.fieldByName("NAME").asString(), lastLast_, lastFirst_);
     if (name == CustomersTable.fieldByName("NAME").asString())
         return;
     try {

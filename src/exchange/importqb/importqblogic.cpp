@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
@@ -456,9 +457,11 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         return false;
     }
     customerListId = row.ParentListID;
-    if (row.Start && row.ProjectedEnd)
-        return ImportDatedJob(row, newTaskKey);
-    return ImportUndatedJob(row);
+    const std::string customer = WholeCustomerName(row);
+    const bool imported = row.Start && row.ProjectedEnd ? ImportDatedJob(row, newTaskKey) : ImportUndatedJob(row);
+    if (imported && data::SplitNameFits(customer).cut)
+        view_.ShowStatus(Q(data::NamePartsCutText(customer)));
+    return imported;
 }
 
 // The customer QuickBooks knows is found by its id first: the name QuickBooks
@@ -573,14 +576,21 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
         db::WriteBatch batch;
         std::string name = customer, first, last, oldCustomer, oldJob;
-        data::SplitPersonName(name, first, last);
+        // LAST and FIRST keep as much of a longer name as they hold; NAME,
+        // the jobs and the tasks keep it whole.
+        const auto split = [&] {
+            const data::NameParts parts = data::SplitNameFits(name);
+            first = parts.first;
+            last = parts.last;
+        };
+        split();
         db::Table& customers = d_.CustomersTable2;
         if ((!listId.empty() && customers.locateIgnoringCase("LISTID", db::Value(listId)))
             || customers.locateIgnoringCase("FIRST;LAST", {db::Value(first), db::Value(last)})) {
             customerKey = customers.fieldByName("CID").asInteger();
             oldCustomer = customers.fieldByName("NAME").asString();
             name = data::NameBackFromQuickBooks(oldCustomer, name);
-            data::SplitPersonName(name, first, last);
+            split();
             customers.edit();
             view_.ShowStatus(QStringLiteral("Updating ") + row.Customer);
         } else {

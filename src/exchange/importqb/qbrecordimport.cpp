@@ -3,6 +3,7 @@
 #include "data/services/busyscopes.h"
 #include <QSet>
 
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
@@ -76,8 +77,9 @@ std::vector<std::pair<const char*, QString>> CustomerTexts(const qb::CustomerRet
 {
     const qb::Address bill = c.BillAddress.value_or(qb::Address{});
     const qb::Address ship = c.ShipAddress.value_or(qb::Address{});
-    std::string first, last;
-    data::SplitPersonName(S(name), first, last);
+    const data::NameParts parts = data::SplitNameFits(S(name));
+    const std::string& first = parts.first;
+    const std::string& last = parts.last;
     const auto v = [](const std::optional<QString>& value) { return value.value_or(QString()); };
     return {
         {"FIRST", Q(first)},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/currency.h"
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
@@ -56,6 +57,8 @@ struct RunState {
     int taskCount = 0;
     bool refused = false;
     std::int32_t crewId = 0;
+    // What the run kept of a name too long for its field, said at its end.
+    std::vector<std::string> cuts;
 };
 
 // Finds the customer of the bid's company by exact name or creates it from
@@ -82,11 +85,14 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
         data::copy_record(false, q.CompanyTable, customers);
         customers.fieldByName("CID").setAsInteger(key);
         r.customerName = data::TrimBlanks(customers.fieldByName("NAME").asString());
-        std::string first, last;
-        data::SplitPersonName(r.customerName, first, last);
-        customers.fieldByName("FIRST").setAsString(first);
-        customers.fieldByName("LAST").setAsString(last);
+        // A company's name of up to 80 characters is the customer's whole
+        // name; its last and first names keep as much of it as they hold.
+        const data::NameParts parts = data::SplitNameFits(r.customerName);
+        customers.fieldByName("FIRST").setAsString(parts.first);
+        customers.fieldByName("LAST").setAsString(parts.last);
         customers.post();
+        if (parts.cut)
+            r.cuts.push_back(data::NamePartsCutText(r.customerName));
     }
     r.companyId = key;
     s.host.RefreshCustomers();
@@ -195,6 +201,12 @@ void Finish(BidImportServices& s, RunState& r)
         s.status.ShowBidStatus(QStringLiteral("No valid tasks found"));
         s.host.ShowMainStatus(QStringLiteral("No valid tasks found"));
     }
+    if (!r.cuts.empty()) {
+        std::string said;
+        for (const std::string& cut : r.cuts)
+            said += (said.empty() ? "" : "; ") + cut;
+        s.status.ShowSectionStatus(Text(said));
+    }
     // Once, when everything is in: the pages follow the customers and jobs.
     s.host.ShowCustomerAndJob(r.companyId, r.jobId);
 }
@@ -236,7 +248,11 @@ void ImportFromQM(BidImportServices& s)
             s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
             return;
         }
-        r.jobName = data::CutToQuickBooksName(data::TrimBlanks(q.BidTable.fieldByName("DESC").asString()));
+        const std::string bidName = data::TrimBlanks(q.BidTable.fieldByName("DESC").asString());
+        r.jobName = data::CutToQuickBooksName(bidName);
+        if (r.jobName != bidName)
+            r.cuts.push_back("The job keeps the first " + std::to_string(data::kQuickBooksNameLength)
+                             + " characters of the bid's name \"" + bidName + "\"");
         hourglass.emplace(s.busy.Interface());
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
@@ -250,6 +266,10 @@ void ImportFromQM(BidImportServices& s)
         AddSectionTasks(s, r);
         Finish(s, r);
     } catch (const std::exception& e) {
+        // Nothing the run began stays half-written for the next run to post.
+        for (db::Table* t : {&s.schedule.CustomersTable2, &s.schedule.JobsTable2})
+            if (t->state() == db::Table::State::Edit || t->state() == db::Table::State::Insert)
+                t->cancel();
         s.messages.ShowStopMessage(QString::fromStdString(e.what()), QStringLiteral("Dbi error"));
     }
 }

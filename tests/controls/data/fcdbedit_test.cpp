@@ -6,6 +6,7 @@
 
 #include "controls/data/fcdbedit.h"
 #include "platform/db/types.h"
+#include "support/typedletters.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -154,6 +155,44 @@ TEST_F(DBEdits, AFailingWriteKeepsTheFocusAndTheText)
     Leave();
     data->Post();
     EXPECT_EQ(Stored(1, "QTY"), "7");
+}
+
+// Keys typed on while a refusal is said were meant for the fields the user
+// thought they had reached: "Łukasz" refused on the way out of First name,
+// the address typed on went into the refused field and every field after
+// it one place too early. None of them reaches a field; the refused text
+// stays in front of the user, the focus in it.
+TEST_F(DBEdits, KeysTypedWhileARefusalIsSaidReachNoField)
+{
+    FocusOn(name);
+    name->selectAll();
+    tw::testing::TypeLetters(name, QString::fromUtf8("\xC5\x81ukasz"));
+    name->OnError = [this](QWidget*, const std::exception& error) {
+        errors.push_back(error.what());
+        // Typed on while the box shows: they wait to be delivered.
+        for (const char c : std::string("12 High St\t")) {
+            const int key = c == '\t' ? int(Qt::Key_Tab)
+                : c == ' '            ? int(Qt::Key_Space)
+                                      : int(QChar(c).toUpper().unicode());
+            for (QWidget* to : {static_cast<QWidget*>(name), static_cast<QWidget*>(other)}) {
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c))));
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c))));
+            }
+        }
+    };
+    Leave();
+    QApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(name->text().toStdString(), "\xC5\x81ukasz");
+    EXPECT_EQ(other->text().toStdString(), "");
+    EXPECT_EQ(Stored(1, "NAME"), "Ann");
+    // Typed once the refusal has been said, keys go where the focus is.
+    QTest::keyClick(name, Qt::Key_Escape);
+    QTest::keyClicks(name, "Lu");
+    EXPECT_EQ(name->text(), "Lu");
 }
 
 // Another window taking the focus for a while (a box, another program) is

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QIntValidator>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -575,6 +577,53 @@ TEST_F(EditBehaviour, PastedLinesComeInAsOneLineOrNotAtAll)
     QTest::keyClick(edit, Qt::Key_X);
     EXPECT_EQ(edit->text(), QStringLiteral("12345678901234567890"));
     EXPECT_EQ(beeps.count, 1);
+}
+
+// A text that does not fit is refused in words, not only with the beep: the
+// phone number "01632 960123 ext. 214" typed key by key into a field of 20
+// stopped at "...ext. 21" without a word and was printed so. The framed edit
+// and a plain line edit of a designed window say alike; a key that a
+// validator refuses has nothing to do with the length and only beeps.
+TEST_F(EditBehaviour, TextTooLongForTheFieldIsRefusedInWords)
+{
+    struct Beeps {
+        Beeps() { SetEntryBeeper([this] { ++count; }); }
+        ~Beeps() { SetEntryBeeper({}); }
+        int count = 0;
+    } beeps;
+    const QString phone = QStringLiteral("01632 960123 ext. 214");
+    const QString word = QStringLiteral("This field holds at most 20 characters: what does not fit was not taken");
+    auto* plain = new QLineEdit(&host);
+    plain->setGeometry(10, 40, 200, 21);
+    plain->show();
+    KeepOneLine(plain);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(Make(200)), plain}) {
+        SCOPED_TRACE(edit->metaObject()->className());
+        edit->setMaxLength(20);
+        edit->setFocus();
+        QToolTip::showText(QPoint(), QString());  // no tip shown
+        beeps.count = 0;
+        for (const QChar c : phone)
+            QTest::keyClicks(edit, QString(c));
+        EXPECT_EQ(edit->text().toStdString(), phone.left(20).toStdString());
+        EXPECT_EQ(beeps.count, 1);
+        EXPECT_EQ(QToolTip::text().toStdString(), word.toStdString());
+
+        QToolTip::showText(QPoint(), QString());  // no tip shown
+        edit->selectAll();
+        QApplication::clipboard()->setText(phone);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), phone.left(20).toStdString()) << "refused whole";
+        EXPECT_EQ(QToolTip::text().toStdString(), word.toStdString());
+    }
+    plain->clear();
+    plain->setValidator(new QIntValidator(0, 999, plain));
+    QToolTip::showText(plain->mapToGlobal(QPoint(0, 0)), QStringLiteral("the field's own tip"), plain);
+    beeps.count = 0;
+    QTest::keyClicks(plain, "1x");
+    EXPECT_EQ(plain->text().toStdString(), "1");
+    EXPECT_EQ(beeps.count, 1);
+    EXPECT_EQ(QToolTip::text().toStdString(), "the field's own tip") << "no word of a length";
 }
 
 }  // namespace
