@@ -110,10 +110,12 @@ void QueryPageLogic::ApplyCustomerQuery()
             const std::string name = data::CustomerNameText(last, customers.fieldByName("FIRST").asString());
             // Rewriting an unchanged name would only wake the other workstations.
             if (name != customers.fieldByName("NAME").asString()) {
-                customers.edit();
-                customers.fieldByName("NAME").setAsString(name);
-                customers.post();
-                host_.RecordRenamed(data::NamedRecord::Customer, cid, name);
+                host_.RenameRecord(data::NamedRecord::Customer, cid, [&] {
+                    customers.edit();
+                    customers.fieldByName("NAME").setAsString(name);
+                    customers.post();
+                    return name;
+                });
             }
         }
     }

@@ -66,16 +66,9 @@ void AppSession::RecomputeAllTaskEnds()
     }
 }
 
-void AppSession::FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name)
+bool AppSession::Rename(data::NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord)
 {
-    try {
-        schedule::FollowRename(*scheduleTables_, *sync_, kind, key, name);
-    } catch (const db::DbError& e) {
-        // Nothing of the copies was written (one write batch); the rename
-        // itself stands, and the user is told that its tasks do not show it.
-        interface_.ShowMessage("The new name \"" + name + "\" could not be written into its tasks: " + e.what(),
-                               "Tarnwick", data::MessageIcon::Stop);
-    }
+    return schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, writeRecord);
 }
 
 void AppSession::PrepareLookupsOfAdd()
