@@ -83,6 +83,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         // records); a rate alone is the record's.
         if (typedName != values.end() && Trimmed(typedName->Text) != oldName) {
             if (!host_.RenameRecord(crews ? data::NamedRecord::Resource : data::NamedRecord::Job, renamed, write)) {
+                if (view.state() != db::Table::State::Browse)
+                    view.cancel();
                 view.setPosition(saved);
                 view.refresh();
                 return false;

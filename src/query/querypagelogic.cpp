@@ -110,12 +110,14 @@ void QueryPageLogic::ApplyCustomerQuery()
             const std::string name = data::CustomerNameText(last, customers.fieldByName("FIRST").asString());
             // Rewriting an unchanged name would only wake the other workstations.
             if (name != customers.fieldByName("NAME").asString()) {
-                host_.RenameRecord(data::NamedRecord::Customer, cid, [&] {
+                const bool renamed = host_.RenameRecord(data::NamedRecord::Customer, cid, [&] {
                     customers.edit();
                     customers.fieldByName("NAME").setAsString(name);
                     customers.post();
                     return name;
                 });
+                if (!renamed && customers.state() != db::Table::State::Browse)
+                    customers.cancel();
             }
         }
     }

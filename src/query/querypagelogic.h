@@ -75,8 +75,8 @@ public:
     virtual void DeleteCrewIndexRows(std::int32_t chartsId) = 0;
     // A resource, job or customer renamed on the page with every copy of its
     // name, as one write: writeRecord posts the record and gives back the
-    // name as stored (data::RenameFollower). A failure is thrown with
-    // nothing written; false when the shared tables' lock could not be had.
+    // name as stored (data::RenameFollower). False when nothing was written
+    // (the user was told why).
     virtual bool RenameRecord(data::NamedRecord kind, std::int32_t key,
                               const std::function<std::string()>& writeRecord) = 0;
     // The Work calendar page: a resource's calendar, the list of calendars.

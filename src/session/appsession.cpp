@@ -68,7 +68,21 @@ void AppSession::RecomputeAllTaskEnds()
 
 bool AppSession::Rename(data::NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord)
 {
-    return schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, writeRecord);
+    std::string name;
+    try {
+        return schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, [&] {
+            name = writeRecord();
+            return name;
+        });
+    } catch (const db::DbError& e) {
+        // One write batch: nothing of the rename was written, and the user
+        // is told that the old name stays.
+        interface_.ShowMessage("The new name " + (name.empty() ? std::string() : "\"" + name + "\" ")
+                                   + "could not be written; the old name stays, on the record and its tasks: "
+                                   + e.what(),
+                               "Tarnwick", data::MessageIcon::Stop);
+        return false;
+    }
 }
 
 void AppSession::PrepareLookupsOfAdd()

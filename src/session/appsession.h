@@ -75,8 +75,9 @@ public:
     void ReleaseHeldLock();
     // A resource, customer or job renamed with every copy of its name, in
     // one write with their push (schedule/sync/namecopies.h): writeRecord
-    // posts the name into the record and gives it back as stored. A failure
-    // is thrown with nothing written; false when the lock could not be had.
+    // posts the name into the record and gives it back as stored. False when
+    // nothing was written: the user was told why (a write that failed, the
+    // lock that could not be had); the record may be left in edit state.
     bool Rename(data::NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord);
 
 private:

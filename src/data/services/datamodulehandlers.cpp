@@ -203,9 +203,10 @@ void TEstimateData::RebuildCustomerName()
         return name;
     };
     try {
-        if (names_)
-            names_->Rename(NamedRecord::Customer, CustomersTable.fieldByName("CID").asInteger(), write);
-        else
+        if (names_ && !names_->Rename(NamedRecord::Customer, CustomersTable.fieldByName("CID").asInteger(), write)
+            && CustomersTable.state() != db::Table::State::Browse)
+            CustomersTable.cancel();
+        else if (!names_)
             write();
     } catch (const db::DbError&) {
         // Another workstation is editing this customer; its name is rebuilt

@@ -19,9 +19,9 @@ enum class NamedRecord {
 // Renames a record with every copy of its name, here and on the other
 // workstations, as one write (schedule/sync/namecopies.h); the session
 // provides it to the data module. writeRecord posts the new name into the
-// record and gives it back as stored. A failure is thrown with nothing
-// written; false when the shared tables' lock could not be had (the user
-// was told, nothing written).
+// record and gives it back as stored. False when nothing was written (the
+// user was told why); the record may then be left in edit state, for the
+// caller to cancel.
 class RenameFollower {
 public:
     virtual bool Rename(NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord) = 0;
