@@ -4,6 +4,8 @@
 #include "query/querypagelogic.h"
 #include "query/querypagelogic_p.h"
 
+#include <algorithm>
+
 #include "data/nametexts.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
@@ -61,8 +63,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     view.goTo(recNo);
     const std::int32_t renamed = view.fieldByName(crews ? "CREWID" : "JID").asInteger();
     const std::string oldName = Trimmed(view.fieldByName("DESC").asString());
-    std::string newName;
-    try {
+    const auto write = [&] {
+        view.goTo(recNo);
         view.edit();
         for (const Checked& value : values) {
             if (value.Field == "RATE")
@@ -70,8 +72,26 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             else
                 view.fieldByName(value.Field).setAsString(value.Text);
         }
-        newName = Trimmed(view.fieldByName("DESC").asString());
+        std::string name = Trimmed(view.fieldByName("DESC").asString());
         view.post();
+        return name;
+    };
+    const auto typedName = std::find_if(values.begin(), values.end(), [](const Checked& v) { return v.Field == "DESC"; });
+    try {
+        // A new name goes into the record and every copy of it as one write
+        // (the tasks keep their resource's and their job's name in their own
+        // records); a rate alone is the record's.
+        if (typedName != values.end() && Trimmed(typedName->Text) != oldName) {
+            if (!host_.RenameRecord(crews ? data::NamedRecord::Resource : data::NamedRecord::Job, renamed, write)) {
+                if (view.state() != db::Table::State::Browse)
+                    view.cancel();
+                view.setPosition(saved);
+                view.refresh();
+                return false;
+            }
+        } else {
+            write();
+        }
     } catch (...) {
         if (view.state() != db::Table::State::Browse)
             view.cancel();
@@ -84,9 +104,6 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     }
     view.setPosition(saved);
     view.refresh();
-    // The tasks keep their resource's and their job's name in their own records.
-    if (newName != oldName)
-        host_.RecordRenamed(crews ? data::NamedRecord::Resource : data::NamedRecord::Job, renamed, newName);
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();
     return true;

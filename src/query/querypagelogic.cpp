@@ -112,10 +112,14 @@ void QueryPageLogic::ApplyCustomerQuery()
                                                           customers.fieldByName("FIRST").asString());
             // Rewriting an unchanged name would only wake the other workstations.
             if (name != customers.fieldByName("NAME").asString()) {
-                customers.edit();
-                customers.fieldByName("NAME").setAsString(name);
-                customers.post();
-                host_.RecordRenamed(data::NamedRecord::Customer, cid, name);
+                const bool renamed = host_.RenameRecord(data::NamedRecord::Customer, cid, [&] {
+                    customers.edit();
+                    customers.fieldByName("NAME").setAsString(name);
+                    customers.post();
+                    return name;
+                });
+                if (!renamed && customers.state() != db::Table::State::Browse)
+                    customers.cancel();
             }
         }
     }

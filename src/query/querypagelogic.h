@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -72,8 +73,12 @@ public:
     virtual void SearchCustomFields() = 0;
     // Assignment rows of the working copy's items in ICrews.DBF.
     virtual void DeleteCrewIndexRows(std::int32_t chartsId) = 0;
-    // A resource, job or customer renamed on the page: every copy of its name takes the new one.
-    virtual void RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name) = 0;
+    // A resource, job or customer renamed on the page with every copy of its
+    // name, as one write: writeRecord posts the record and gives back the
+    // name as stored (data::RenameFollower). False when nothing was written
+    // (the user was told why).
+    virtual bool RenameRecord(data::NamedRecord kind, std::int32_t key,
+                              const std::function<std::string()>& writeRecord) = 0;
     // The Work calendar page: a resource's calendar, the list of calendars.
     virtual void ShowWorkCalendar(std::int32_t resourceId) = 0;
     virtual void FillCalendarResourceList(bool allResources) = 0;

@@ -66,15 +66,22 @@ void AppSession::RecomputeAllTaskEnds()
     }
 }
 
-void AppSession::FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name)
+bool AppSession::Rename(data::NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord)
 {
+    std::string name;
     try {
-        schedule::FollowRename(*scheduleTables_, *sync_, kind, key, name);
+        return schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, [&] {
+            name = writeRecord();
+            return name;
+        });
     } catch (const db::DbError& e) {
-        // Nothing of the copies was written (one write batch); the rename
-        // itself stands, and the user is told that its tasks do not show it.
-        interface_.ShowMessage("The new name \"" + name + "\" could not be written into its tasks: " + e.what(),
+        // One write batch: nothing of the rename was written, and the user
+        // is told that the old name stays.
+        interface_.ShowMessage("The new name " + (name.empty() ? std::string() : "\"" + name + "\" ")
+                                   + "could not be written; the old name stays, on the record and its tasks: "
+                                   + e.what(),
                                "Tarnwick", data::MessageIcon::Stop);
+        return false;
     }
 }
 

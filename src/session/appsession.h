@@ -73,9 +73,12 @@ public:
     // The shutdown's last step: the lock record given back if an operation
     // cut short left it held by this copy (never one another copy holds).
     void ReleaseHeldLock();
-    // A renamed resource, customer or job: every copy of its name takes the
-    // new one (schedule/sync/namecopies.h), pushed to the shared tables.
-    void FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name);
+    // A resource, customer or job renamed with every copy of its name, in
+    // one write with their push (schedule/sync/namecopies.h): writeRecord
+    // posts the name into the record and gives it back as stored. False when
+    // nothing was written: the user was told why (a write that failed, the
+    // lock that could not be had); the record may be left in edit state.
+    bool Rename(data::NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord);
 
 private:
     SessionInterface interface_;
@@ -87,12 +90,13 @@ private:
     std::unique_ptr<schedule::CalendarTables> calendars_;
     std::unique_ptr<schedule::ScheduleAdder> adder_;
     std::unique_ptr<StartupSettingsTables> settingsTables_;
-    // The data module's way to FollowRename.
+    // The data module's way to Rename.
     struct Names final : data::RenameFollower {
         explicit Names(AppSession& session) : session_(session) {}
-        void FollowRename(data::NamedRecord kind, std::int32_t key, const std::string& name) override
+        bool Rename(data::NamedRecord kind, std::int32_t key,
+                    const std::function<std::string()>& writeRecord) override
         {
-            session_.FollowRename(kind, key, name);
+            return session_.Rename(kind, key, writeRecord);
         }
         AppSession& session_;
     } names_{*this};

@@ -14,6 +14,7 @@
 #include "data/services/tablecreation.h"
 #include "platform/db/database.h"
 #include "schedule/sync/chartsconversion.h"
+#include "schedule/sync/namecopies.h"
 #include "settings/backuparchive.h"
 #include "settings/leftovers.h"
 #include "settings/restoreswap.h"
@@ -295,6 +296,10 @@ bool StartupSequence::SynchroniseSchedule()
         s_.Sync().SendUnsentChanges();
         s_.Sync().PullChartUpdates(true, true);  // level with the shared tables; no chart drawn yet
         s_.Sync().RemoveObsoleteTasks();
+        // A rename cut short by an older version left copies of a name
+        // behind their record: they follow it now, everywhere.
+        if (!s_.State.ReadOnlyCopy)
+            schedule::MendNameCopies(s_.ScheduleTables(), s_.Sync());
     });
     ReadUpdateCounter();
     return true;

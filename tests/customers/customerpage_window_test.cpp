@@ -431,7 +431,9 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
 }
 
 // A job of the customer held by another workstation's edit: the renamed
-// customer's copies cannot all be written, none is, and a box says so.
+// customer's copies cannot all be written, and the rename is not written at
+// all (a record renamed with its copies old is what a kill used to leave for
+// good); a box says so.
 TEST_F(CustomerPageTest, ARenameWhoseCopiesCannotBeWrittenSaysSoAndWritesNoneOfThem)
 {
     AppSession& s = window.Session();
@@ -455,10 +457,10 @@ TEST_F(CustomerPageTest, ARenameWhoseCopiesCannotBeWrittenSaysSoAndWritesNoneOfT
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     elsewhere.cancel();
 
-    EXPECT_EQ(Stored("NAME"), "Amesbury, Dana");
+    EXPECT_EQ(Stored("NAME"), "Ames, Dana");
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.startsWith(
-        QStringLiteral("The new name \"Amesbury, Dana\" could not be written into its tasks: ")))
+    EXPECT_TRUE(recorder.Boxes.front().Text.startsWith(QStringLiteral(
+        "The new name \"Amesbury, Dana\" could not be written; the old name stays, on the record and its tasks: ")))
         << recorder.Boxes.front().Text.toStdString();
     for (const auto& [folder, table] : {std::pair{s.State.ProgramFolder, "Charts.DBF"},
                                         std::pair{s.State.ScheduleFolder, "ICharts.DBF"}}) {

@@ -54,7 +54,11 @@ public:
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
     void DeleteCrewIndexRows(std::int32_t chartsId) override { adder_.DeleteCrewIndexRows(chartsId); }
-    void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
+    bool RenameRecord(data::NamedRecord, std::int32_t, const std::function<std::string()>& writeRecord) override
+    {
+        writeRecord();
+        return true;
+    }
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}
     std::pair<TDateTime, TDateTime> WorkingDay() override { return {0, 0}; }

@@ -14,6 +14,9 @@
 #include "pressbutton.h"
 #include "querypagefixture.h"
 #include "samplewindow.h"
+#include "data/textroutines.h"
+#include "schedule/sync/namecopies.h"
+#include "workstation.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -325,6 +328,77 @@ TEST_F(QueryPageTest, AResourceTypedInTheGridIsWrittenOnReturn)
         EXPECT_EQ(grid->model()->index(grid->currentIndex().row(), 1).data().toString(), c.shown);
         QTest::keyClick(grid, Qt::Key_Left);
     }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The other workstation renames a resource while this one types a new name
+// into another resource's cell, a key at a time: the poll takes the rename
+// in between two keys, and the typed name is written whole, on its own
+// record; the other's rename stands on its own.
+TEST_F(QueryPageTest, ANameTypedWhileThePollTakesInARenameIsWrittenWholeOnItsRecord)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const data::MainScreenState& state = window.Session().State;
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+
+    QTableView* crews = page->CrewsGrid();
+    std::vector<std::string> rows = Column(crews);
+    for (std::string& row : rows)
+        row = row == "Ann" ? "Ann Y0" : row == "Bob" ? "Roofers" : row;
+    // As the user renames it: a double click on the resource (which makes it
+    // the current task's), Ctrl+A, and the new name typed over it.
+    SelectRow(page->TasksGrid(), "Fit units");
+    ClickRow(crews, "Ann");
+    DoubleClickRow(crews, RowOf(crews, "Ann"));
+    ASSERT_EQ(QApplication::focusWidget(), crews);
+    QTest::keyClick(crews, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("Ann ")) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::qWait(20);
+    }
+    ASSERT_NE(crews->indexWidget(crews->currentIndex()), nullptr) << "the first key opens the cell's editor";
+
+    // Bob renamed elsewhere, and this workstation's poll takes it in.
+    ASSERT_TRUE(schedule::RenameWithCopies(other.tables, other.sync, data::NamedRecord::Resource, bob, [&] {
+        db::Table& table = other.CrewsTable2;
+        table.refresh();
+        table.locate("CREWID", db::Value(double(bob)));
+        table.edit();
+        table.fieldByName("DESC").setAsString("Roofers");
+        table.post();
+        return std::string("Roofers");
+    }));
+    window.Features().Pages->UpdatePollTimer();
+    db::Table& charts = window.Session().Data().ChartsTable2;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(clearSite))));
+    ASSERT_EQ(data::TrimBlanks(charts.fieldByName("TDESC").asString()), "Roofers") << "the poll took the rename in";
+
+    for (const char c : std::string("Y0")) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::qWait(20);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const std::string crewsFile = window.Session().Data().CrewsTable.path();
+    QTest::qWaitFor([&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("Y0") != std::string::npos; },
+                    2000);  // the editor hands its text over once the key is done
+    const std::string names = testing::DbfRecords(crewsFile, {QStringLiteral("DESC")});
+    EXPECT_NE(names.find("Ann Y0\n"), std::string::npos) << names;
+    EXPECT_NE(names.find("Roofers\n"), std::string::npos) << names;
+    EXPECT_EQ(names.find("\nY0\n"), std::string::npos) << names;
+    EXPECT_EQ(names.rfind("Y0\n", 0), std::string::npos) << names;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(fitUnits))));
+    EXPECT_EQ(data::TrimBlanks(charts.fieldByName("TDESC").asString()), "Ann Y0");
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> shown = Column(crews);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, rows);
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

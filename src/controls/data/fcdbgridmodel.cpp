@@ -2,8 +2,11 @@
 
 #include "controls/data/fctabledataset.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tw::controls {
 
@@ -126,8 +129,27 @@ bool TFcDBGridModel::ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>
     return true;
 }
 
+void TFcDBGridModel::KeepRowsWhileOpen(QObject* editor)
+{
+    ++openEditors_;
+    connect(editor, &QObject::destroyed, this, [this] {
+        if (--openEditors_ > 0 || !std::exchange(reloadWaiting_, false))
+            return;
+        // After the view has let the editor go, and after whatever its
+        // closing set off (the typed row posted, the page shown again).
+        QTimer::singleShot(0, this, [this] {
+            if (openEditors_ == 0)
+                Reload();
+        });
+    });
+}
+
 void TFcDBGridModel::Reload()
 {
+    if (openEditors_ > 0) {
+        reloadWaiting_ = true;
+        return;
+    }
     std::vector<std::uint32_t> recNos;
     db::Table* view = Cursor();
     try {

@@ -16,6 +16,13 @@
 // that now read differently. The link's notices repaint nothing: a cell repainted
 // alone is put back into its open editor, over what the user is typing.
 //
+// While a cell's editor is open (TFcGridTextDelegate tells the model) the
+// rows stay as they are: a reload, whoever asks for it (a poll that took in
+// another workstation's change among them), would close the editor and drop
+// what was typed, or leave it over another record; the reload follows once
+// the editor has closed, and the typed text goes to the record its row
+// showed when the typing began.
+//
 // Columns marked Editable take typed text while the link may change the data
 // set (the link not read-only, the data set able to modify); the model keeps
 // it, by record, until the page takes it (TakeTyped) to check and post it.
@@ -79,6 +86,10 @@ public:
     // when there is none or the grid does not show it.
     int CurrentRow() const;
 
+    // A cell's editor opened: the rows stay until it is gone.
+    void KeepRowsWhileOpen(QObject* editor);
+    bool EditorOpen() const { return openEditors_ > 0; }
+
     // Typed cells are refused while the link is read-only (a read-only copy).
     void SetReadOnly(bool value) { link_.SetReadOnly(value); }
     bool CanModify() const;
@@ -124,6 +135,8 @@ private:
     std::unordered_map<std::uint32_t, int> rows_;
     std::map<std::uint32_t, TypedRow> typed_;
     bool filterIsTextAlone_ = false;
+    int openEditors_ = 0;
+    bool reloadWaiting_ = false;  // a reload was asked for while an editor was open
     LastRead lastRead_;
     // The texts the grid was last given, by row and column: the rows it
     // painted since the rows last changed.

@@ -40,6 +40,9 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                           const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // The grid's rows stay under the editor while it is open.
+    if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(index.model())); rows && editor)
+        rows->KeepRowsWhileOpen(editor);
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         const int most = index.data(kCellMaxLengthRole).toInt();
         if (most > 0)

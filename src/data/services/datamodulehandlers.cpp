@@ -195,19 +195,26 @@ void TEstimateData::RebuildCustomerName()
     const std::string name = CustomerNameOf(CustomersTable.fieldByName("NAME").asString(), lastLast_, lastFirst_);
     if (name == CustomersTable.fieldByName("NAME").asString())
         return;
-    try {
+    // The record and every copy of its name in one write: a kill leaves
+    // the old name everywhere or the new one everywhere.
+    const auto write = [&] {
         CustomersTable.edit();
         CustomersTable.fieldByName("NAME").setAsString(name);
         CustomersTable.post();
+        return name;
+    };
+    try {
+        if (names_ && !names_->Rename(NamedRecord::Customer, CustomersTable.fieldByName("CID").asInteger(), write)
+            && CustomersTable.state() != db::Table::State::Browse)
+            CustomersTable.cancel();
+        else if (!names_)
+            write();
     } catch (const db::DbError&) {
         // Another workstation is editing this customer; its name is rebuilt
         // at the next move.
         if (CustomersTable.state() != db::Table::State::Browse)
             CustomersTable.cancel();
-        return;
     }
-    if (names_)
-        names_->FollowRename(NamedRecord::Customer, CustomersTable.fieldByName("CID").asInteger(), name);
 }
 
 void TEstimateData::CustomersTableAfterScroll()

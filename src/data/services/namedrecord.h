@@ -5,6 +5,7 @@
 // copy follows (schedule/sync/namecopies.h writes and pushes them).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tw::data {
@@ -15,11 +16,15 @@ enum class NamedRecord {
     Job,       // jobs.dbf, by JID
 };
 
-// Makes the copies of a renamed record's name follow it, here and on the
-// other workstations; the session provides it to the data module.
+// Renames a record with every copy of its name, here and on the other
+// workstations, as one write (schedule/sync/namecopies.h); the session
+// provides it to the data module. writeRecord posts the new name into the
+// record and gives it back as stored. False when nothing was written (the
+// user was told why); the record may then be left in edit state, for the
+// caller to cancel.
 class RenameFollower {
 public:
-    virtual void FollowRename(NamedRecord kind, std::int32_t key, const std::string& name) = 0;
+    virtual bool Rename(NamedRecord kind, std::int32_t key, const std::function<std::string()>& writeRecord) = 0;
 
 protected:
     ~RenameFollower() = default;

@@ -182,9 +182,10 @@ void QueryFeature::DeleteCrewIndexRows(std::int32_t chartsId)
     context_.Session.Adder().DeleteCrewIndexRows(chartsId);
 }
 
-void QueryFeature::RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name)
+bool QueryFeature::RenameRecord(data::NamedRecord kind, std::int32_t key,
+                                const std::function<std::string()>& writeRecord)
 {
-    context_.Session.FollowRename(kind, key, name);
+    return context_.Session.Rename(kind, key, writeRecord);
 }
 
 void QueryFeature::ShowWorkCalendar(std::int32_t resourceId)

@@ -92,7 +92,8 @@ private:
     void LoadCustomFieldValues(int ownerKind) override;
     void SearchCustomFields() override;
     void DeleteCrewIndexRows(std::int32_t chartsId) override;
-    void RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name) override;
+    bool RenameRecord(data::NamedRecord kind, std::int32_t key,
+                      const std::function<std::string()>& writeRecord) override;
     void ShowWorkCalendar(std::int32_t resourceId) override;
     void FillCalendarResourceList(bool allResources) override;
     std::pair<TDateTime, TDateTime> WorkingDay() override;

@@ -1,5 +1,10 @@
 #include "schedule/sync/namecopies.h"
 
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
@@ -82,14 +87,124 @@ std::set<std::int32_t> WriteNameCopies(ScheduleTables& tables, NamedRecord kind,
 void FollowRename(ScheduleTables& tables, ScheduleSync& sync, NamedRecord kind, std::int32_t key,
                   const std::string& name)
 {
-    std::set<std::int32_t> written;
-    {
-        db::WriteBatch batch;
-        written = WriteNameCopies(tables, kind, key, name);
-        batch.commit();
+    RenameWithCopies(tables, sync, kind, key, [&] { return name; });
+}
+
+bool RenameWithCopies(ScheduleTables& tables, ScheduleSync& sync, NamedRecord kind, std::int32_t key,
+                      const std::function<std::string()>& writeRecord)
+{
+    return sync.WriteThenPush([&] {
+        const std::string name = writeRecord();
+        return WriteNameCopies(tables, kind, key, name);
+    });
+}
+
+namespace {
+
+// The names of one table's records by key, read through a cursor of its
+// own: the data module's views of it may be filtered by a search.
+std::map<std::int32_t, std::string> NamesOf(const db::Table& like, const char* keyField, const char* nameField)
+{
+    std::map<std::int32_t, std::string> names;
+    if (!like.active())
+        return names;
+    const std::filesystem::path path(like.path());
+    db::Table table;
+    table.setFolder(path.parent_path().string());
+    table.setTableName(path.filename().string());
+    table.setReadOnly(true);
+    table.open();
+    db::Field key = table.fieldByName(keyField), name = table.fieldByName(nameField);
+    for (table.first(); !table.eof(); table.next())
+        // A record not named yet (a customer whose name is built at its
+        // first visit) leaves its copies as they are.
+        if (key.asInteger() != 0 && !data::TrimBlanks(name.asString()).empty())
+            names.emplace(key.asInteger(), data::TrimBlanks(name.asString()));
+    return names;
+}
+
+struct NameCopy {
+    NamedRecord Kind;
+    std::int32_t ScheduleItemRecord::*Owner;
+    std::string ScheduleItemRecord::*Name;
+    const std::map<std::int32_t, std::string>* Names;
+};
+
+// Names every record of the table whose copy differs from its record;
+// the written items' keys go into written.
+std::size_t MendItems(db::Table& table, const std::vector<NameCopy>& copies, bool jobRowsToo,
+                      std::set<std::int32_t>& written)
+{
+    std::size_t count = 0;
+    table.refresh();
+    db::Field counter = ScheduleItemField(table, &ScheduleItemRecord::UPDATE),
+              chartsId = ScheduleItemField(table, &ScheduleItemRecord::CHARTSID),
+              jobRow = ScheduleItemField(table, &ScheduleItemRecord::JOB);
+    struct Bound {
+        db::Field owner, stored;
+        const NameCopy* copy;
+    };
+    std::vector<Bound> bound;
+    for (const NameCopy& c : copies)
+        bound.push_back({ScheduleItemField(table, c.Owner), ScheduleItemField(table, c.Name), &c});
+    for (table.first(); !table.eof(); table.next()) {
+        std::vector<std::pair<db::Field*, const std::string*>> changes;
+        for (Bound& b : bound) {
+            // A job's summary row names no resource (as WriteNameCopies).
+            if (b.copy->Kind == NamedRecord::Resource && !jobRowsToo && jobRow.asBoolean())
+                continue;
+            const auto name = b.copy->Names->find(b.owner.asInteger());
+            if (name == b.copy->Names->end() || Holds(b.stored, name->second))
+                continue;
+            changes.emplace_back(&b.stored, &name->second);
+        }
+        if (changes.empty())
+            continue;
+        const double next = data::NextUpdateCount(static_cast<float>(counter.asFloat()));
+        table.edit();
+        for (const auto& [field, name] : changes)
+            field->setAsString(*name);
+        counter.setAsFloat(next);
+        table.post();
+        written.insert(chartsId.asInteger());
+        count += changes.size();
     }
-    if (!written.empty())
-        sync.PushChartRecordsWithTwins(written);
+    return count;
+}
+
+}  // namespace
+
+std::size_t MendNameCopies(ScheduleTables& tables, ScheduleSync& sync)
+{
+    const std::map<std::int32_t, std::string> crews = NamesOf(tables.CrewsTable2, "CREWID", "DESC");
+    const std::map<std::int32_t, std::string> customers = NamesOf(tables.CustomersTable2, "CID", "NAME");
+    const std::map<std::int32_t, std::string> jobs = NamesOf(tables.JobsTable2, "JID", "DESC");
+    const std::vector<NameCopy> copies = {
+        {NamedRecord::Resource, &ScheduleItemRecord::CREWID, &ScheduleItemRecord::TDESC, &crews},
+        {NamedRecord::Customer, &ScheduleItemRecord::CID, &ScheduleItemRecord::CUSTNAME, &customers},
+        {NamedRecord::Job, &ScheduleItemRecord::JID, &ScheduleItemRecord::JOBNAME, &jobs},
+    };
+    std::size_t count = 0;
+    sync.WriteThenPush([&] {
+        count = 0;
+        std::set<std::int32_t> written;
+        count += MendItems(tables.ChartsTable5, copies, false, written);
+        count += MendItems(tables.TasksTable3, copies, true, written);
+        db::Table& jobTable = tables.JobsTable2;
+        jobTable.refresh();
+        db::Field cid = jobTable.fieldByName("CID"), custName = jobTable.fieldByName("CUSTNAME");
+        for (jobTable.first(); !jobTable.eof(); jobTable.next()) {
+            const auto name = customers.find(cid.asInteger());
+            if (name == customers.end() || Holds(custName, name->second))
+                continue;
+            jobTable.edit();
+            jobTable.fieldByName("CUSTNAME").setAsString(name->second);
+            jobTable.post();
+            ++count;
+        }
+        return written;
+    });
+    return count;
 }
 
 }  // namespace tw::schedule

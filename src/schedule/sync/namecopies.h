@@ -8,7 +8,9 @@
 //
 //   schedule::FollowRename(tables, sync, data::NamedRecord::Resource, crewId, newName);
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -29,9 +31,27 @@ using data::NamedRecord;
 std::set<std::int32_t> WriteNameCopies(ScheduleTables& tables, NamedRecord kind, std::int32_t key,
                                        const std::string& name);
 
-// WriteNameCopies in one write batch, then the items and their task-list
-// entries to the shared tables in one push.
+// The copies of a name the record holds already: RenameWithCopies with
+// nothing more to write into the record.
 void FollowRename(ScheduleTables& tables, ScheduleSync& sync, NamedRecord kind, std::int32_t key,
                   const std::string& name);
+
+// A rename whole or not at all: writeRecord writes the new name into the
+// record itself (the resource, customer or job; it posts and gives back the
+// name as stored), and the record, every copy of the name here and those
+// copies in the shared tables are written in one write batch under one take
+// of the lock (ScheduleSync::WriteThenPush). A kill at any instant leaves
+// the old name everywhere or the new one everywhere. A failure is thrown,
+// with nothing written; false when the lock could not be had (the user was
+// told, nothing written).
+bool RenameWithCopies(ScheduleTables& tables, ScheduleSync& sync, NamedRecord kind, std::int32_t key,
+                      const std::function<std::string()>& writeRecord);
+
+// The start's repair: every copy of a resource's, customer's or job's name
+// that differs from its record (a database left so by a run killed between
+// a rename and its copies) is brought into line, here and in the shared
+// tables, in one write batch. A copy whose record is gone is left alone.
+// Reads only when every copy agrees. The number of copies written.
+std::size_t MendNameCopies(ScheduleTables& tables, ScheduleSync& sync);
 
 }  // namespace tw::schedule

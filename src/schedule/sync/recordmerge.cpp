@@ -29,26 +29,62 @@ bool TimeField(std::string_view name)
     return std::find(kTimes.begin(), kTimes.end(), name) != kTimes.end();
 }
 
+// What the user sees of a field, for the question about a collision: never
+// a field's own name.
 std::string WordFor(std::string_view name)
 {
-    if (name == "DESC")
-        return "description";
-    if (name == "NOTES")
-        return "notes";
-    if (name == "BIDID")
-        return "status";
-    if (name == "SHOWIT")
-        return "active flag";
-    if (name == "COST")
-        return "hourly rate";
-    if (name == "TCOST")
-        return "total cost";
+    static constexpr std::pair<std::string_view, std::string_view> kWords[] = {
+        {"DESC", "description"},
+        {"NOTES", "notes"},
+        {"BIDID", "status"},
+        {"SHOWIT", "active flag"},
+        {"COST", "hourly rate"},
+        {"TCOST", "total cost"},
+        {"CREWID", "resource"},
+        {"TDESC", "resource"},
+        {"CID", "customer"},
+        {"CUSTNAME", "customer"},
+        {"JID", "job"},
+        {"JOBNAME", "job"},
+        {"TID", "task number"},
+        {"PID", "task number"},
+        {"LISTID", "link to the accounting program"},
+        {"JLID", "link to the accounting program"},
+        {"OSD", "first placed times"},
+        {"OED", "first placed times"},
+        {"OHOURS", "first placed times"},
+        {"NEW", "length unit"},
+        {"PIN", "length unit"},
+        {"OFFSET", "dependencies"},
+        {"CHILD", "dependencies"},
+        {"PARENT", "dependencies"},
+        {"LINK", "dependencies"},
+        {"CHAIN", "dependencies"},
+        {"ROOT", "dependencies"},
+        {"RPERIOD", "repeat"},
+        {"RCOUNT", "repeat"},
+        {"REPEAT", "repeat"},
+        {"CREPEATH", "repeat"},
+    };
+    for (const auto& [field, word] : kWords)
+        if (field == name)
+            return std::string(word);
     if (name.size() == 4 && name.substr(0, 3) == "CFV")
         return std::string("custom field ") + name[3];
-    std::string word(name);
-    for (char& c : word)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return word;
+    return "other details";
+}
+
+// A copy of a record's name and the field of that record's key: the copy
+// follows the key, whichever workstation's key the merge keeps.
+std::string_view OwnerOfName(std::string_view name)
+{
+    if (name == "TDESC")
+        return "CREWID";
+    if (name == "CUSTNAME")
+        return "CID";
+    if (name == "JOBNAME")
+        return "JID";
+    return {};
 }
 
 double Number(const db::Value& v)
@@ -101,6 +137,39 @@ MergePlan PlanMerge(const RecordCopier& copier, db::Table& working, db::Table& s
         plan.collided.push_back(&c);
         plan.collidedNames.push_back(WordFor(name));
     }
+    // A name copied from its record is no change of anyone's to ask about:
+    // it goes with its record's key. With the other workstation's key it
+    // takes the other's name; with this one's it keeps the name written
+    // here, from the record as it stands (a rename writes both under one
+    // take of the lock, so the later rename is the record's). Where the key
+    // itself collided, the answer about it takes the name with it.
+    const auto fieldName = [&](const FieldCopy* c) -> std::string_view {
+        return working.fieldDefs()[static_cast<std::size_t>(c->from)].name;
+    };
+    const auto has = [&](const std::vector<const FieldCopy*>& list, std::string_view field) {
+        return std::any_of(list.begin(), list.end(), [&](const FieldCopy* c) { return fieldName(c) == field; });
+    };
+    for (std::size_t i = 0; i < plan.collided.size();) {
+        const std::string_view owner = OwnerOfName(fieldName(plan.collided[i]));
+        if (owner.empty()) {
+            ++i;
+            continue;
+        }
+        if (has(plan.theirs, owner))
+            plan.theirs.push_back(plan.collided[i]);
+        if (!has(plan.collided, owner)) {
+            plan.collided.erase(plan.collided.begin() + static_cast<std::ptrdiff_t>(i));
+            plan.collidedNames.erase(plan.collidedNames.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+    // One word once: the fields of one thing the user sees go as one.
+    std::vector<std::string> words;
+    for (const std::string& word : plan.collidedNames)
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
+    plan.collidedNames = std::move(words);
     // Both made the same change (each moved the task a step): one step.
     if (!timesThere || !timesDiffer)
         return plan;

@@ -510,6 +510,48 @@ bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std:
     return allowed;
 }
 
+bool ScheduleSync::WriteThenPush(const std::function<std::set<std::int32_t>()>& write)
+{
+    if (state_.ReadOnlyCopy) {
+        db::WriteBatch batch;
+        write();
+        batch.commit();
+        return true;
+    }
+    bool written = false;
+    CheckThenWrite([] { return true; },
+                   [&] {
+                       const std::size_t chartsMark = charts_.Mark();
+                       const std::size_t tasksMark = tasks_.Mark();
+                       try {
+                           CursorForWork sharedCharts(t_.IChartsTable);
+                           CursorForWork sharedTasks(t_.ITasksTable2);
+                           db::WriteBatch batch;
+                           const std::set<std::int32_t> keys = write();
+                           if (!keys.empty()) {
+                               data::BusyScope busy(state_);
+                               desk_.left = false;
+                               WriteWithHeldRows([&] {
+                                   PushChartItems(&keys, true);
+                                   PushTaskList(&keys);
+                               });
+                           }
+                           batch.commit();
+                           written = true;
+                       } catch (...) {
+                           // Nothing of the batch was written: what this
+                           // workstation remembers of the shared tables goes
+                           // back with it.
+                           charts_.UndoTo(chartsMark);
+                           tasks_.UndoTo(tasksMark);
+                           RecoverFromFailure();
+                           throw;
+                       }
+                   });
+    RefreshWorkingViews();
+    return written;
+}
+
 bool ScheduleSync::StillLevel(Level& level, const db::Table& working, const db::Table& shared)
 {
     return level && StillLevel(level, ReadChangeStamps<2>({&working, &shared}));

@@ -200,6 +200,17 @@ public:
     // without the lock. Returns what check answered (false when it did not run).
     bool CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write);
 
+    // Writes and pushes as one: under one take of the lock and in one write
+    // batch, write changes the working copy (and whatever other tables it
+    // writes) and returns the keys of the schedule items it wrote; those
+    // items and their task-list twins go into the shared tables in the same
+    // batch. A kill or a failure anywhere leaves every table as it was: no
+    // record renamed without its copies, no working copy ahead of the
+    // shared one. A failure is thrown once the lock is free (nothing
+    // written); false when the lock could not be had (the user was told,
+    // nothing written). On a read-only copy write runs alone.
+    bool WriteThenPush(const std::function<std::set<std::int32_t>()>& write);
+
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
     // forced pull counts every shared item it covered). keepRowNumbers: while

@@ -9,7 +9,9 @@
 
 #include "../edits/editfixture.h"
 
+#include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fcgridtextdelegate.h"
+#include "datafixture.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -231,6 +233,53 @@ TEST_F(GridCells, TypedCellsReachTheModelAndTheGridKeepsItsKeys)
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(grid->currentIndex(), model.index(3, 3));
     EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
+// A reload asked for while a cell is typed in, a key at a time (the poll's,
+// after another workstation took a record out above it): the editor stays
+// open with what was typed, the keys after it go on into it, and the text
+// typed reaches the model whole, for the record its row showed; the rows
+// follow the file once the editor has closed.
+TEST_F(GridCells, AReloadUnderAnOpenEditorKeepsTheTypingOnItsRecord)
+{
+    PeopleTable people;
+    TFcDBGridModel model(people.source, {TFcDBGridColumn::OfField(QStringLiteral("Name"), "NAME", true)});
+    model.Reload();
+    grid->hide();
+    grid = new QTableView(&host);
+    grid->setGeometry(5, 5, 300, 200);
+    grid->setModel(&model);
+    grid->setItemDelegate(new TFcGridTextDelegate(grid));
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    grid->show();
+    const QModelIndex bob = model.index(1, 0);
+    ASSERT_EQ(bob.data().toString(), QStringLiteral("Bob"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(bob).center());
+    for (const char c : std::string("Bo"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << "the first key opens the cell's editor";
+
+    // Ann taken out elsewhere, and the grid asked to show the file again.
+    {
+        db::Table other;
+        other.setFolder(people.folder.path());
+        other.setTableName("people");
+        other.open();
+        ASSERT_TRUE(other.locate("NAME", db::Value(std::string("Ann"))));
+        other.deleteRecord();
+    }
+    people.table.refresh();
+    model.Reload();
+    for (const char c : std::string("b Y"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();  // the editor closes from the event loop
+    const auto typed = model.TakeTyped();
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed.begin()->first, 2u) << "Bob's record";
+    EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 2000)) << "the reload once the editor closed";
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Bob"));
 }
 
 }  // namespace

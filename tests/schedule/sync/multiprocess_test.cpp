@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/db/failing_fs.h"
+#include "schedule/sync/namecopies.h"
 #include "support/childprocess.h"
 #include "workstation.h"
 
@@ -328,6 +329,128 @@ TEST(MultiProcess, ASingleAddKilledAtAnyWriteLeavesAllOfItOrNone)
         }
     }
     EXPECT_GT(kills, 20);
+}
+
+// Every place a renamed record's name is kept, as python3-dbfread reads the
+// files: the record and each copy of the name, "|" between them.
+std::string RenamedNamesByDbfRead(const std::string& prog, const std::string& shared, const std::string& table)
+{
+    struct Place {
+        std::string file, key, field;
+    };
+    std::vector<Place> places;
+    const auto copies = [&](const char* key, const char* field) {
+        for (const char* file : {"Charts.DBF", "Tasks.DBF"})
+            places.push_back({prog + "/" + file, key, field});
+        for (const char* file : {"ICharts.DBF", "ITasks.dbf"})
+            places.push_back({shared + "/" + file, key, field});
+    };
+    std::string value;
+    if (table == "crews.dbf") {
+        places.push_back({shared + "/crews.dbf", "CREWID", "DESC"});
+        copies("CREWID", "TDESC");
+        value = "7";
+    } else if (table == "customers.dbf") {
+        places.push_back({shared + "/customers.dbf", "CID", "NAME"});
+        copies("CID", "CUSTNAME");
+        places.push_back({shared + "/jobs.dbf", "CID", "CUSTNAME"});
+        value = "8";
+    } else {
+        places.push_back({shared + "/jobs.dbf", "JID", "DESC"});
+        copies("JID", "JOBNAME");
+        value = "9";
+    }
+    std::string script = "from dbfread import DBF\nout = []\n";
+    for (const Place& p : places)
+        script += "out += [(r['" + p.field + "'] or '').strip() for r in DBF('" + p.file + "', load=False) if (r['"
+            + p.key + "'] or 0) == " + value + "]\n";
+    script += "print('|'.join(out), end='')\n";
+    const std::string file = prog + "/names.py";
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    std::string out;
+    if (FILE* p = ::popen(("/usr/bin/python3 " + file + " 2>&1").c_str(), "r")) {
+        char buf[512];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The one name every place holds, or what they hold when they differ.
+std::string OneName(const std::string& names)
+{
+    std::set<std::string> distinct;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = names.find('|', from)) != std::string::npos; from = bar + 1)
+        distinct.insert(names.substr(from, bar - from));
+    distinct.insert(names.substr(from));
+    return distinct.size() == 1 ? *distinct.begin() : "differ: " + names;
+}
+
+// A resource, a customer and a job renamed in a process killed at each write
+// of the rename (and torn at a sector there): once the next opener has
+// finished what the kill left, the record and every copy of its name
+// (working copy, task list, their shared twins, the customer's jobs) hold
+// the old name or the new one, all of them, as dbfread reads the files; and
+// the same after a start (its pull and repair).
+TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
+{
+    struct Case {
+        const char* table;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"crews.dbf", "Painters", "Painters Y1"},
+                          {"customers.dbf", "Okafor", "Okafor, Ada"},
+                          {"jobs.dbf", "Heating", "Heat pump"}};
+    int kills = 0;
+    for (const Case& c : cases) {
+        // Torn writes once: the resource's rename writes what the others do.
+        for (const bool tear : {false, true}) {
+            if (tear && std::string(c.table) != "crews.dbf")
+                continue;
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(std::string(c.table) + (tear ? ", torn" : "") + ", killed at step "
+                             + std::to_string(step));
+                TempFolder shared, prog;
+                CreateScheduleFolder(shared.path());
+                CreateProgramFolder(prog.path());
+                const int rc = Wait(Spawn({tear ? "renamekilltorn" : "renamekill", prog.path(), shared.path(),
+                                           c.table, std::to_string(step)}));
+                ASSERT_TRUE(rc == 0 || rc == 9) << "the rename failed: " << rc;
+                kills += rc == 9;
+                // The next opener finishes a batch whose journal was whole
+                // (dbfread reads the files as the disk holds them).
+                { const Workstation opener(prog.path(), shared.path()); }
+                const std::string killed = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), c.table));
+                EXPECT_TRUE(killed == c.before || killed == c.after) << "as killed: " << killed;
+                {
+                    // The start: what was left unsent, the pull, the repair.
+                    Workstation start(prog.path(), shared.path());
+                    start.sync.SendUnsentChanges();
+                    start.sync.PullChartUpdates(true, true);
+                    start.sync.RemoveObsoleteTasks();
+                    MendNameCopies(start.tables, start.sync);
+                    EXPECT_EQ(start.ui.MessagesText(), "0 message(s)");
+                }
+                const std::string started = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), c.table));
+                EXPECT_EQ(started, killed) << "after the start";
+                if (rc == 0) {
+                    EXPECT_EQ(started, c.after);
+                    break;
+                }
+                if (HasFailure())
+                    break;
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(kills, 30);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "data/textroutines.h"
+#include "schedule/sync/changestamp.h"
 #include "schedule/sync/namecopies.h"
 #include "schedule/sync/recordcopier.h"
 #include "workstation.h"
@@ -174,6 +175,159 @@ TEST_F(TwoWorkstations, ARenameOnOneWorkstationReachesTheOthersCopiesWithItsPoll
         EXPECT_EQ(names(b->TasksTable3), c.names);
     }
     EXPECT_TRUE(a->ui.Messages.empty());
+}
+
+namespace {
+
+// A record of a shared table with these fields (numbers where they start with a digit).
+void PutRecord(db::Table& t, const std::vector<std::pair<const char*, std::string>>& fields)
+{
+    t.refresh();
+    t.append();
+    for (const auto& [field, value] : fields) {
+        if (!value.empty() && value[0] >= '0' && value[0] <= '9')
+            t.fieldByName(field).setAsInteger(std::atoi(value.c_str()));
+        else
+            t.fieldByName(field).setAsString(value);
+    }
+    t.post();
+}
+
+// An item with its keys and the copies of their names, in one table.
+void PutNamedItem(db::Table& t, std::int32_t key, std::int32_t crew, std::int32_t cid, std::int32_t jid,
+                  const char* tdesc, const char* custName, const char* jobName, bool jobRow = false)
+{
+    PutItem(t, {key, "Task " + std::to_string(key)});
+    t.locate("CHARTSID", db::Value(static_cast<double>(key)));
+    t.edit();
+    t.fieldByName("CREWID").setAsInteger(crew);
+    t.fieldByName("CID").setAsInteger(cid);
+    t.fieldByName("JID").setAsInteger(jid);
+    t.fieldByName("TDESC").setAsString(tdesc);
+    t.fieldByName("CUSTNAME").setAsString(custName);
+    t.fieldByName("JOBNAME").setAsString(jobName);
+    t.fieldByName("JOB").setAsBoolean(jobRow);
+    t.post();
+}
+
+std::string NamesOfItem(db::Table& t, std::int32_t key)
+{
+    t.refresh();
+    if (!t.locate("CHARTSID", db::Value(static_cast<double>(key))))
+        return "<missing>";
+    return data::TrimBlanks(t.fieldByName("TDESC").asString()) + "|"
+        + data::TrimBlanks(t.fieldByName("CUSTNAME").asString()) + "|"
+        + data::TrimBlanks(t.fieldByName("JOBNAME").asString());
+}
+
+}  // namespace
+
+// The start's repair: a database whose records were renamed while copies of
+// their names kept the old ones (a run of an older version killed between
+// the two) has every such copy brought into line, in the working copy, the
+// task list, their shared twins and the customer's jobs, and the other
+// workstation takes them with its pull. A copy whose record is gone, or not
+// named yet, and a job's summary row, which names no resource, stay as they
+// are; a second start writes nothing.
+TEST_F(TwoWorkstations, TheStartBringsEveryCopyOfANameIntoLineWithItsRecord)
+{
+    PutRecord(a->CrewsTable2, {{"CREWID", "7"}, {"DESC", "Painters Y1"}});
+    PutRecord(a->CustomersTable2, {{"CID", "8"}, {"LAST", "Okafor"}, {"FIRST", "Ada"}, {"NAME", "Okafor, Ada"}});
+    PutRecord(a->CustomersTable2, {{"CID", "11"}, {"LAST", "Quill"}});  // its name is built at its first visit
+    PutRecord(a->JobsTable2, {{"JID", "9"}, {"CID", "8"}, {"DESC", "Heat pump"}, {"CUSTNAME", "Okafor"}});
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3}) {
+        PutNamedItem(*t, 101, 7, 8, 9, "Painters", "Okafor", "Heating");
+        PutNamedItem(*t, 102, 12, 11, 0, "Gone crew", "Quill", "");
+    }
+    PutNamedItem(a->ChartsTable5, 103, 7, 8, 9, "", "Okafor", "Heating", true);
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    ASSERT_TRUE(b->sync.PullChartUpdates(false));
+
+    // Here: three names of 101 in each working table, two of the job row, one job.
+    EXPECT_EQ(MendNameCopies(a->tables, a->sync), 3u + 3 + 2 + 1);
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3, &a->IChartsTable, &a->ITasksTable2}) {
+        SCOPED_TRACE(t->tableName());
+        EXPECT_EQ(NamesOfItem(*t, 101), "Painters Y1|Okafor, Ada|Heat pump");
+        EXPECT_EQ(NamesOfItem(*t, 102), "Gone crew|Quill|");
+    }
+    EXPECT_EQ(NamesOfItem(a->ChartsTable5, 103), "|Okafor, Ada|Heat pump");
+    EXPECT_EQ(NamesOfItem(a->IChartsTable, 103), "|Okafor, Ada|Heat pump");
+    a->JobsTable2.refresh();
+    ASSERT_TRUE(a->JobsTable2.locate("JID", db::Value(9.0)));
+    EXPECT_EQ(data::TrimBlanks(a->JobsTable2.fieldByName("CUSTNAME").asString()), "Okafor, Ada");
+    EXPECT_TRUE(b->sync.PullChartUpdates(false));
+    EXPECT_EQ(NamesOfItem(b->ChartsTable5, 101), "Painters Y1|Okafor, Ada|Heat pump");
+    EXPECT_EQ(NamesOfItem(b->TasksTable3, 101), "Painters Y1|Okafor, Ada|Heat pump");
+
+    const auto before = ReadChangeStamps<3>({&a->IChartsTable, &a->ChartsTable5, &a->JobsTable2});
+    EXPECT_EQ(MendNameCopies(a->tables, a->sync), 0u) << "a second start";
+    EXPECT_TRUE(ReadChangeStamps<3>({&a->IChartsTable, &a->ChartsTable5, &a->JobsTable2}) == before)
+        << "a second start wrote";
+    EXPECT_TRUE(a->ui.Messages.empty()) << a->ui.MessagesText();
+}
+
+// Both workstations rename one resource, one after the other, before either
+// pulled: the later rename is the record's, and every copy on both takes it;
+// nobody is asked about a name copied from its record. A task changed on both
+// in one thing the user sees asks once, in the user's words.
+TEST_F(TwoWorkstations, ARenameOnBothWorkstationsAsksNothingAndAQuestionNamesWhatTheUserSees)
+{
+    PutRecord(a->CrewsTable2, {{"CREWID", "7"}, {"DESC", "Painters"}});
+    PutRecord(a->CrewsTable2, {{"CREWID", "8"}, {"DESC", "Roofers"}});
+    PutRecord(a->CrewsTable2, {{"CREWID", "9"}, {"DESC", "Glaziers"}});
+    for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3})
+        for (const std::int32_t key : {101, 102, 103})
+            PutNamedItem(*t, key, 7, 0, 0, "Painters", "", "");
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    ASSERT_TRUE(b->sync.PullChartUpdates(false));
+    const auto rename = [](Workstation& ws, const char* name) {
+        return RenameWithCopies(ws.tables, ws.sync, data::NamedRecord::Resource, 7, [&ws, name] {
+            db::Table& crews = ws.CrewsTable2;
+            crews.refresh();
+            crews.locate("CREWID", db::Value(7.0));
+            crews.edit();
+            crews.fieldByName("DESC").setAsString(name);
+            crews.post();
+            return std::string(name);
+        });
+    };
+    ASSERT_TRUE(rename(*a, "Painters Y1"));
+    ASSERT_TRUE(rename(*b, "Roofers B2"));
+    EXPECT_TRUE(b->ui.Messages.empty()) << b->ui.MessagesText();
+    b->CrewsTable2.refresh();
+    ASSERT_TRUE(b->CrewsTable2.locate("CREWID", db::Value(7.0)));
+    EXPECT_EQ(data::TrimBlanks(b->CrewsTable2.fieldByName("DESC").asString()), "Roofers B2");
+    a->sync.PullChartUpdates(false);
+    for (Workstation* ws : {a.get(), b.get()})
+        for (db::Table* t : {&ws->ChartsTable5, &ws->TasksTable3, &ws->IChartsTable, &ws->ITasksTable2})
+            for (const std::int32_t key : {101, 102, 103})
+                EXPECT_EQ(NamesOfItem(*t, key), "Roofers B2||") << t->path() << " " << key;
+
+    // Task 101 given another resource and repeat on each, differently.
+    const auto change = [](Workstation& ws, std::int32_t crew, const char* name, int period) {
+        db::Table& t = ws.ChartsTable5;
+        t.refresh();
+        ASSERT_TRUE(t.locate("CHARTSID", db::Value(101.0)));
+        t.edit();
+        t.fieldByName("CREWID").setAsInteger(crew);
+        t.fieldByName("TDESC").setAsString(name);
+        t.fieldByName("RPERIOD").setAsInteger(period);
+        t.fieldByName("RCOUNT").setAsInteger(period + 1);
+        t.fieldByName("UPDATE").setAsFloat(data::NextUpdateCount(static_cast<float>(t.fieldByName("UPDATE").asFloat())));
+        t.post();
+    };
+    b->sync.PullChartUpdates(false);
+    change(*a, 8, "Roofers", 1);
+    ASSERT_TRUE(a->sync.PushChartRecord(101));
+    change(*b, 9, "Glaziers", 2);
+    b->ui.ChooseFirst = true;
+    b->sync.PushChartRecord(101);
+    ASSERT_EQ(b->ui.Messages.size(), 1u) << b->ui.MessagesText();
+    const std::string& question = b->ui.Messages[0].text;
+    EXPECT_NE(question.find("Both of you changed its resource and its repeat."), std::string::npos) << question;
+    for (const char* internal : {"tdesc", "crewid", "rperiod", "rcount", "TDESC", "CREWID"})
+        EXPECT_EQ(question.find(internal), std::string::npos) << question;
+    EXPECT_EQ(NamesOfItem(b->IChartsTable, 101), "Glaziers||") << "mine kept, with its name";
 }
 
 TEST_F(TwoWorkstations, ANestedPushOrPullLeavesTheOuterStepBusy)

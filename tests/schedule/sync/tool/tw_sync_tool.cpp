@@ -25,6 +25,7 @@
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "schedule/sync/addtask.h"
+#include "schedule/sync/namecopies.h"
 #include "workstation.h"
 #include "support/recordinguserinterface.h"
 
@@ -186,6 +187,79 @@ int AddKill(const std::string& prog, const std::string& shared, int step, bool t
     return added ? 0 : 2;
 }
 
+// A resource (7), a customer (8) and its job (9) named in two tasks, in the
+// working copy and the shared tables; then one of them renamed with every
+// copy, killed at a write of the given step (0: not killed).
+int RenameKill(const std::string& prog, const std::string& shared, const std::string& kind, int step, bool tear)
+{
+    db::test::FailingFs killing;
+    killing.tearAtExit = tear;
+    db::SetFileSystem(&killing);
+    Station s(prog, shared);
+    const auto put = [&](const char* table, const std::vector<std::pair<const char*, std::string>>& fields) {
+        db::Table t;
+        Workstation::Open(t, shared, table);
+        t.append();
+        for (const auto& [field, value] : fields) {
+            if (value[0] >= '0' && value[0] <= '9')
+                t.fieldByName(field).setAsInteger(std::atoi(value.c_str()));
+            else
+                t.fieldByName(field).setAsString(value);
+        }
+        t.post();
+    };
+    put("crews.dbf", {{"CREWID", "7"}, {"DESC", "Painters"}});
+    put("customers.dbf", {{"CID", "8"}, {"LAST", "Okafor"}, {"NAME", "Okafor"}});
+    put("jobs.dbf", {{"JID", "9"}, {"CID", "8"}, {"DESC", "Heating"}, {"CUSTNAME", "Okafor"}});
+    for (const std::int32_t key : {101, 102}) {
+        for (db::Table* t : {&s.ws.ChartsTable5, &s.ws.TasksTable3}) {
+            PutItem(*t, {key, "Task " + std::to_string(key)});
+            t->locate("CHARTSID", db::Value(static_cast<double>(key)));
+            t->edit();
+            t->fieldByName("CREWID").setAsInteger(7);
+            t->fieldByName("CID").setAsInteger(8);
+            t->fieldByName("JID").setAsInteger(9);
+            t->fieldByName("TDESC").setAsString("Painters");
+            t->fieldByName("CUSTNAME").setAsString("Okafor");
+            t->fieldByName("JOBNAME").setAsString("Heating");
+            t->post();
+        }
+    }
+    if (!s.sync.PushChartUpdates())
+        return 3;
+    struct Named {
+        data::NamedRecord kind;
+        const char* table;
+        const char* key;
+        std::int32_t value;
+        const char* field;
+        const char* name;
+    };
+    const Named renames[] = {{data::NamedRecord::Resource, "crews.dbf", "CREWID", 7, "DESC", "Painters Y1"},
+                             {data::NamedRecord::Customer, "customers.dbf", "CID", 8, "NAME", "Okafor, Ada"},
+                             {data::NamedRecord::Job, "jobs.dbf", "JID", 9, "DESC", "Heat pump"}};
+    const Named* r = nullptr;
+    for (const Named& n : renames)
+        if (kind == n.table)
+            r = &n;
+    if (!r)
+        return 4;
+    db::Table record;
+    Workstation::Open(record, shared, r->table);
+    killing.exitAtStep = step;
+    const bool renamed = RenameWithCopies(s.ws.tables, s.sync, r->kind, r->value, [&] {
+        record.refresh();
+        record.locate(r->key, db::Value(static_cast<double>(r->value)));
+        record.edit();
+        record.fieldByName(r->field).setAsString(r->name);
+        record.post();
+        return std::string(r->name);
+    });
+    killing.exitAtStep = 0;
+    db::SetFileSystem(nullptr);
+    return renamed ? 0 : 2;
+}
+
 int LockBook(const std::string& prog, const std::string& shared, const std::string& ready, const std::string& go,
              int key, int resource, double start, double end)
 {
@@ -228,6 +302,10 @@ int main(int argc, char** argv)
         return WriteBackLoop(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "addkill" && argc == 6)
         return AddKill(argv[2], argv[3], std::atoi(argv[4]), std::string(argv[5]) == "tear");
+    if (command == "renamekill" && argc == 6)
+        return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), false);
+    if (command == "renamekilltorn" && argc == 6)
+        return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), true);
     if (command == "dayend" && argc == 5)
         return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "lockbook" && argc == 10)
