@@ -19,6 +19,10 @@
 #include "querypagefixture.h"
 #include "samplewindow.h"
 #include "support/childprocess.h"
+#include "support/commandoutput.h"
+#include "controls/data/fcdbnav.h"
+#include "session/appservices.h"
+#include "tasks/addtaskform.h"
 #include "workstation.h"
 
 #include <QAbstractItemView>
@@ -33,6 +37,7 @@
 #include <QTreeWidgetItem>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -377,6 +382,84 @@ TEST_F(TwoDesksTest, AJobAddedOnTheOtherDeskShowsAtThePoll)
     EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Porch"));
     ClickRow(Grid("CustomerGrid"), "Ames");
     EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Bathroom"));
+}
+
+// The office deletes customer Hartley with its job while this desk has Add
+// task open on that job. Done says so and adds nothing; Yes keeps the task
+// in the editor, the user clicks Ames on the page and presses Done again,
+// and the task is Ames's. The shared tables (as python3-dbfread reads them)
+// never name Hartley again.
+TEST_F(TwoDesksTest, DoneForACustomerDeletedOnTheOtherDeskMakesItNotAgain)
+{
+    const std::string folder = window.Session().State.ScheduleFolder;
+    const auto office = [&](const char* table, const std::function<void(db::Table&)>& work) {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        t.open();
+        work(t);
+    };
+    office("customers.dbf", [](db::Table& t) {
+        t.append();
+        t.fieldByName("CID").setAsInteger(900);
+        t.fieldByName("NAME").setAsString("Hartley");
+        t.post();
+    });
+    office("jobs.dbf", [](db::Table& t) {
+        t.append();
+        t.fieldByName("JID").setAsInteger(901);
+        t.fieldByName("CID").setAsInteger(900);
+        t.fieldByName("DESC").setAsString("Porch");
+        t.fieldByName("CUSTNAME").setAsString("Hartley");
+        t.post();
+    });
+    Tick();
+    ClickRow(Grid("CustomerGrid"), "Hartley");
+    ASSERT_EQ(Column(Grid("JobsGrid")), std::vector<std::string>{"Porch"});
+    Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    auto* desc = editor->findChild<QLineEdit*>("TaskDesc");
+    QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+    QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("Paint porch"))
+        QTest::keyClick(desc, c);
+    QTest::keyClick(desc, Qt::Key_Tab);
+
+    office("jobs.dbf", [](db::Table& t) {
+        ASSERT_TRUE(t.locate("JID", db::Value(901.0)));
+        t.deleteRecord();
+    });
+    office("customers.dbf", [](db::Table& t) {
+        ASSERT_TRUE(t.locate("CID", db::Value(900.0)));
+        t.deleteRecord();
+    });
+    std::vector<QString> asked;
+    const ChoiceHandler before = SetChoiceHandler([&](const ChoiceRequest& r) {
+        asked.push_back(r.Box.Text);
+        return r.First == "Yes";
+    });
+    auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
+    testing::PressButton(done);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains("The customer \"Hartley\" was deleted on another workstation"))
+        << asked[0].toStdString();
+    ASSERT_TRUE(editor->isVisible()) << "Yes keeps the task in the editor";
+    ClickRow(Grid("CustomerGrid"), "Ames");
+    ASSERT_EQ(Column(Grid("JobsGrid")), std::vector<std::string>{"Kitchen"});
+    testing::PressButton(done);
+    SetChoiceHandler(before);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(editor->isVisible());
+
+    const std::string shared = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "names = {r['CID']: r['NAME'].strip() for r in DBF('" + folder + "/customers.dbf', load=False)}\n"
+        "print(sorted(names.values()))\n"
+        "print(sorted(r['DESC'].strip() for r in DBF('" + folder + "/jobs.dbf', load=False)))\n"
+        "for r in DBF('" + folder + "/ICharts.DBF', load=False):\n"
+        "    if r['DESC'].strip() == 'Paint porch': print(names.get(r['CID'], 'none'))\" 2>&1");
+    EXPECT_EQ(shared, "['Ames']\n['Kitchen']\nAmes\n");
 }
 
 }  // namespace

@@ -798,6 +798,7 @@ bool TaskEditor::OwnerDeletedElsewhere(const std::string& description,
                             &ctx_.Tables.JobsTable2})
         if (view->active() && view->state() == db::Table::State::Browse)
             view->refresh();
+    ctx_.Host.ApplyCustomerQuery();
     const std::string what = gone.Customer ? "customer" : "job";
     bool keep = false;
     {

@@ -86,6 +86,9 @@ public:
     virtual void ShowTaskStatusBar() = 0;
     // The Add / Edit / Query page's customer grid takes edits.
     virtual bool CustomerGridEnabled() = 0;
+    // The customers and jobs were read again after a delete elsewhere: the
+    // page's jobs and tasks follow the customer current now.
+    virtual void ApplyCustomerQuery() = 0;
 };
 
 struct TaskEditorContext {
