@@ -93,6 +93,7 @@ private:
         myCompanySeen_ = stamp;
         return settingsChanged || !ws_->sync.NothingToTakeIn();
     }
+    bool TakeInOwners() override { return false; }
     int ReadWorkCalendarMode() override
     {
         myCompany_.first();

@@ -13,8 +13,9 @@ public:
     virtual QColor DialogFieldColour() const = 0;
     // Every table opened (rebuildAllowed: a damaged index is rebuilt) and the pages attached.
     virtual void OpenAllTables(bool rebuildAllowed) = 0;
-    // The Work calendar page on the schedule database switched to: its
-    // holidays, and the calendar of the mode in force.
+    // The schedule database switched to, as a start reads it: its work
+    // calendar mode (the run's and the poll's), its calendars and holidays
+    // on the Work calendar page.
     virtual void ShowSwitchedCalendars() = 0;
 };
 

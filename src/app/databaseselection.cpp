@@ -379,8 +379,8 @@ void TTWDatabaseSelection::AfterSwitch(bool registryWritten)
         ReportRegistryFailure();
         return;
     }
-    mainScreen_->Session().Sync().PullChartUpdates(true);
     host_.ShowSwitchedCalendars();
+    mainScreen_->Session().Sync().PullChartUpdates(true);
     ReportSwitch();
 }
 

@@ -86,6 +86,10 @@ void QueryPageLogic::ApplyCustomerQuery()
     if (!jobs.active() || !customers.active())
         return;
     customers.refresh();
+    // A job another workstation added since the jobs were last read shows
+    // with its customer's.
+    if (jobs.state() == db::Table::State::Browse)
+        jobs.refresh();
     if (!HasRecord(customers)) {
         Status(0, "No customers");
         if (d_.JobsTable2.active() && !d_.JobsTable2.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the Add / Edit / Query side keeps of one run: the custom-field search
 // in force, the flag that the search's record tests read while a view is
-// being refiltered, the restriction and task editor flags the update poll
-// reads, and the item to return to. The session owns one; the custom fields
+// being refiltered, whether a restriction is in force, the task editor flag
+// the update poll reads, and the item to return to. The session owns one; the custom fields
 // window writes the search, the query and the QuickBooks export read it.
 
 #include <cstdint>
@@ -30,8 +30,10 @@ struct QueryState {
     // Set while the query routines or the search close and reopen a view
     // with a new filter: the search's record tests pass every record then.
     bool FilterInProgress = false;
-    // Set while one of the page's query restrictions is applied, and by the
-    // task editor while it is open; the update poll stands aside meanwhile.
+    // Set while one of the page's query restrictions is applied: the update
+    // poll applies it again over what it takes in, as the plain query.
+    // TaskEditorOpen is set while the task editor is open; the update poll
+    // stands aside meanwhile.
     bool QueryRestricted = false;
     bool TaskEditorOpen = false;
     // CHARTSID of the current schedule item when the page was last left;

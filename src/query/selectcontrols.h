@@ -38,7 +38,7 @@ struct SelectControlState {
     bool CrewsNavigatorInsert = true;
     // "Show all" unchecks the four restriction boxes.
     bool UncheckRestrictions = false;
-    // A restriction, "Show all" or a search is in force: the update poll waits.
+    // A restriction, "Show all" or a search is in force.
     bool QueryActive = false;
 };
 

@@ -9,13 +9,20 @@
 #include "app/features/allfeatures.h"
 #include "app/features/startupfeature.h"
 #include "app/mainpagecontrol.h"
+#include "app/tabs/updatepoll.h"
 #include "session/windowlayout.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/shellctrls/fcshelltree.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "platform/registry/registry.h"
 #include "pressbutton.h"
+#include "querypagefixture.h"
 #include "samplewindow.h"
+#include "support/childprocess.h"
+#include "support/commandoutput.h"
+#include "controls/data/fcdbnav.h"
+#include "session/appservices.h"
+#include "tasks/addtaskform.h"
 #include "workstation.h"
 
 #include <QAbstractItemView>
@@ -29,7 +36,11 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -98,19 +109,101 @@ protected:
         for (const QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
+
+    // Steps 2 and 3 of the README, worked in the started program: a
+    // database name made for the share and switched to; the dialog's
+    // statuses after each button go to createdStatus and switchedStatus.
+    void WorkTheReadmesSteps(const QStringList& words, const QString& home, const QString& share)
+    {
+        ASSERT_EQ(words.size(), 6) << words.join(" | ").toStdString();
+        const QString& utilities = words[0];
+        const QString& findDatabase = words[1];
+        const QString& createTab = words[2];
+        const QString& createButton = words[3];
+        const QString& selectTab = words[4];
+        const QString& switchButton = words[5];
+        const tw::testing::ScopedHome ownHome(home);
+
+        // The dialogs are made when first asked for, as the program makes them.
+        StartupFeature* startup = window.Features().Startup;
+        startup->SetDatabaseDialogs(
+            [&] {
+                names = std::make_unique<TTWDatabaseSelection>(&window, *startup, window.Session().Data().Aliases,
+                                                               window.Session().Data().SchedulerDatabase);
+                return names.get();
+            },
+            [] { return nullptr; });
+
+        ShowOn(TMainScreen::CustomerTabPage);
+        Activate(&window);
+        ClickTab(window.TabControl(), utilities);
+
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            ASSERT_NE(names, nullptr);
+            DatabaseSelection& dialog = *names;
+            ASSERT_TRUE(dialog.isVisible());
+            Activate(&dialog);
+            auto* pages = dialog.findChild<controls::TFcPageControl*>("PageControl");
+            ClickTab(pages, createTab);
+
+            // The folder tree opens at home: the user opens it and clicks the share.
+            auto* folders = dialog.findChild<controls::shell::TFcShellTree*>("DirectoryListBox");
+            QTreeWidgetItem* homeNode = folders->currentItem();
+            ASSERT_NE(homeNode, nullptr);
+            ASSERT_EQ(homeNode->text(0), "home");
+            folders->scrollToItem(homeNode);
+            const auto clickNode = [folders](QTreeWidgetItem* node) {
+                QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(node).center());
+            };
+            clickNode(homeNode);
+            // At the tree's top the home folder shows its folders already.
+            if (!homeNode->isExpanded())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ChildNamed(homeNode, "share") != nullptr; }, 5000));
+            QTreeWidgetItem* shareNode = ChildNamed(homeNode, "share");
+            folders->scrollToItem(shareNode);
+            clickNode(shareNode);
+            ASSERT_EQ(folders->SelectedPathName(), share);
+
+            TypeInto(dialog.findChild<QLineEdit*>("NewAliasName"), QStringLiteral("Shared"));
+            ClickButton(&dialog, createButton);
+            QTest::qWaitFor([&] { return !dialog.SavePending; }, 10000);
+            createdStatus = dialog.StatusText();
+
+            ClickTab(pages, selectTab);
+            auto* combo = dialog.findChild<QComboBox*>("AliasCombo");
+            QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 2000));
+            const int row = combo->findText(QStringLiteral("Shared"));
+            ASSERT_GE(row, 0);
+            QAbstractItemView* list = combo->view();
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            // The popup takes no click in its first moments, which a user's hand never hits.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QTest::mouseMove(list->viewport(), item.center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            ASSERT_EQ(combo->currentText(), "Shared");
+            ClickButton(&dialog, switchButton);
+            switchedStatus = dialog.StatusText();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        ClickButton(&window, findDatabase);
+        ASSERT_TRUE(ran);
+        EXPECT_FALSE(names->isVisible());
+        EXPECT_EQ(createdStatus, "Database name Shared created");
+        EXPECT_EQ(switchedStatus, "Tarnwick db switched to " + share);
+    }
+
+    std::unique_ptr<TTWDatabaseSelection> names;
+    QString createdStatus;
+    QString switchedStatus;
 };
 
 TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFolder)
 {
     const QStringList words = ReadmeSteps();
-    ASSERT_EQ(words.size(), 6) << words.join(" | ").toStdString();
-    const QString& utilities = words[0];
-    const QString& findDatabase = words[1];
-    const QString& createTab = words[2];
-    const QString& createButton = words[3];
-    const QString& selectTab = words[4];
-    const QString& switchButton = words[5];
-
     // Step 1: the database folder copied to the share (here under home, where
     // the folder tree opens).
     const QString home = user.DataFolder() + "/home";
@@ -119,81 +212,9 @@ TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFol
     const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
     for (const QString& name : own.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(own.filePath(name), share + "/" + name)) << name.toStdString();
-    const tw::testing::ScopedHome ownHome(home);
 
-    // The dialogs are made when first asked for, as the program makes them.
-    std::unique_ptr<TTWDatabaseSelection> names;
-    StartupFeature* startup = window.Features().Startup;
-    startup->SetDatabaseDialogs(
-        [&] {
-            names = std::make_unique<TTWDatabaseSelection>(&window, *startup, window.Session().Data().Aliases,
-                                                           window.Session().Data().SchedulerDatabase);
-            return names.get();
-        },
-        [] { return nullptr; });
-
-    ShowOn(TMainScreen::CustomerTabPage);
-    Activate(&window);
-    ClickTab(window.TabControl(), utilities);
-
-    bool ran = false;
-    QString createdStatus;
-    QString switchedStatus;
-    QTimer::singleShot(0, [&] {
-        ran = true;
-        ASSERT_NE(names, nullptr);
-        DatabaseSelection& dialog = *names;
-        ASSERT_TRUE(dialog.isVisible());
-        Activate(&dialog);
-        auto* pages = dialog.findChild<controls::TFcPageControl*>("PageControl");
-        ClickTab(pages, createTab);
-
-        // The folder tree opens at home: the user opens it and clicks the share.
-        auto* folders = dialog.findChild<controls::shell::TFcShellTree*>("DirectoryListBox");
-        QTreeWidgetItem* homeNode = folders->currentItem();
-        ASSERT_NE(homeNode, nullptr);
-        ASSERT_EQ(homeNode->text(0), "home");
-        folders->scrollToItem(homeNode);
-        const auto clickNode = [folders](QTreeWidgetItem* node) {
-            QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(node).center());
-        };
-        clickNode(homeNode);
-        // At the tree's top the home folder shows its folders already.
-        if (!homeNode->isExpanded())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ChildNamed(homeNode, "share") != nullptr; }, 5000));
-        QTreeWidgetItem* shareNode = ChildNamed(homeNode, "share");
-        folders->scrollToItem(shareNode);
-        clickNode(shareNode);
-        ASSERT_EQ(folders->SelectedPathName(), share);
-
-        TypeInto(dialog.findChild<QLineEdit*>("NewAliasName"), QStringLiteral("Shared"));
-        ClickButton(&dialog, createButton);
-        QTest::qWaitFor([&] { return !dialog.SavePending; }, 10000);
-        createdStatus = dialog.StatusText();
-
-        ClickTab(pages, selectTab);
-        auto* combo = dialog.findChild<QComboBox*>("AliasCombo");
-        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 2000));
-        const int row = combo->findText(QStringLiteral("Shared"));
-        ASSERT_GE(row, 0);
-        QAbstractItemView* list = combo->view();
-        const QRect item = list->visualRect(list->model()->index(row, 0));
-        // The popup takes no click in its first moments, which a user's hand never hits.
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QTest::mouseMove(list->viewport(), item.center());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        ASSERT_EQ(combo->currentText(), "Shared");
-        ClickButton(&dialog, switchButton);
-        switchedStatus = dialog.StatusText();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    });
-    ClickButton(&window, findDatabase);
-    ASSERT_TRUE(ran);
-    EXPECT_FALSE(names->isVisible());
-    EXPECT_EQ(createdStatus, "Database name Shared created");
-    EXPECT_EQ(switchedStatus, "Tarnwick db switched to " + share);
+    WorkTheReadmesSteps(words, home, share);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
     EXPECT_EQ(QString::fromStdString(window.Session().State.ScheduleFolder), share);
     EXPECT_EQ(window.TWDatabaseInUse()->text(), "Shared: " + share);
@@ -216,6 +237,229 @@ TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFol
     other.ChartsTable.refresh();
     ASSERT_TRUE(other.ChartsTable.locate("CHARTSID", db::Value(double(task))));
     EXPECT_EQ(other.ChartsTable.fieldByName("DESC").asString(), "Fit units");
+}
+
+// The share runs a calendar for each resource, the desk's own database one
+// for all. After "Switch to selected database" the desk runs the share's
+// mode at once, as after a start: the Work calendar page offers the
+// resources, a task added for Ann ends on her own calendar, and the next
+// poll finds no change of mode to act on.
+TEST_F(SecondWorkstationTest, AfterTheSwitchTheSharesCalendarsAreInForce)
+{
+    const QStringList words = ReadmeSteps();
+    const std::int32_t ann = examples::AddSampleResource(window, "Ann");
+    UseACalendarPerResource();
+    AddResourceCalendar(1, ann, 7, 0, 11, 0);
+    const QString home = user.DataFolder() + "/home";
+    const QString share = home + "/share";
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
+    for (const QString& name : own.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(own.filePath(name), share + "/" + name)) << name.toStdString();
+    // The desk's own database goes back to one calendar for all.
+    {
+        AppSession& s = window.Session();
+        db::Table& company = s.Data().MyCompanyTable;
+        company.edit();
+        company.fieldByName("PAPERO").setAsInteger(0);
+        company.post();
+        s.State.WorkCalendarMode = s.State.LastWorkCalendarMode = 0;
+        window.Features().Calendar->Refresh();
+    }
+
+    WorkTheReadmesSteps(words, home, share);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(window.Session().State.WorkCalendarMode, 1);
+    testing::ClickTab(window, TMainScreen::CalendarPage);
+    auto* selection = window.findChild<QWidget*>(QStringLiteral("CalendarSelectionPanel"));
+    auto* resources = window.findChild<QComboBox*>(QStringLiteral("ResourceList"));
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(resources, nullptr);
+    EXPECT_TRUE(selection->isEnabled());
+    EXPECT_GE(resources->findText(QStringLiteral("Ann")), 0);
+
+    // Ten o'clock for two hours: one to eleven, the other from seven the next day.
+    TDateTime end = 0;
+    examples::AddSampleTask(window, ann, {"Ames", "Kitchen", "Fit units", fixtures::Day(7, 10), 2}, &end);
+    EXPECT_NEAR(end, fixtures::Day(8, 8), 1e-6);
+
+    window.Session().State.StartupDone = true;
+    window.Session().Interface().SetStatusText(0, "");
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout"));
+    EXPECT_NE(window.Session().Interface().StatusText(0), kWorkCalendarUpdated);
+}
+
+// Two desks on one schedule folder: this window and the office's desk (a
+// second program on the same shared tables). Whatever this desk's query
+// page shows, its next poll takes in what the office added.
+class TwoDesksTest : public QueryPageTest {
+protected:
+    void SetUp() override
+    {
+        QueryPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        window.Session().State.StartupDone = true;
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    }
+    // The office's desk, a program of its own on the shared folder, does
+    // one thing and ends.
+    void Office(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all{"office", otherProgram.path(), window.Session().State.ScheduleFolder};
+        all.insert(all.end(), args.begin(), args.end());
+        ASSERT_EQ(tw::testing::WaitExitCode(tw::testing::SpawnTool(TW_SYNC_TOOL, all)), 0) << args[0];
+    }
+    // Done on the office's task editor: a one-hour task of Ann for the
+    // customer and job, which the add makes when they are missing.
+    void AddElsewhere(const std::string& customer, const std::string& job, const std::string& desc,
+                      TDateTime start)
+    {
+        char days[32];
+        std::snprintf(days, sizeof days, "%.10f", start);
+        Office({"task", std::to_string(ann), customer, job, desc, days});
+    }
+    // The office's jobs navigator Insert: a job of the customer, with no task.
+    void AddJobElsewhere(const std::string& customer, const std::string& desc)
+    {
+        Office({"job", customer, desc});
+    }
+    // The 15-second timer's tick.
+    void Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout")); }
+    static bool Has(const std::vector<std::string>& column, const std::string& text)
+    {
+        return std::find(column.begin(), column.end(), text) != column.end();
+    }
+    QTableView* Grid(const char* name) { return Find<QTableView>(name); }
+
+    schedule::test::TempFolder otherProgram;
+};
+
+// With "Show all" ticked and without, a task the office adds is in the
+// tasks grid after one tick, and so is it on the chart once that is shown.
+TEST_F(TwoDesksTest, ATaskAddedOnTheOtherDeskShowsAtThePollWhateverTheQueryShows)
+{
+    struct Case {
+        const char* name;
+        bool showAll;
+        const char* desc;
+    };
+    const Case cases[] = {
+        {"Show all ticked", true, "Hang doors"},
+        {"Show all not ticked", false, "Fit worktop"},
+    };
+    auto* showAll = Find<QWidget>("RestrictToActive");
+    int day = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (page->Logic().Controls().Boxes.RestrictToActive != c.showAll)
+            QTest::mouseClick(showAll, Qt::LeftButton, {}, showAll->rect().center());
+        ASSERT_EQ(page->Logic().Controls().Boxes.RestrictToActive, c.showAll);
+        ASSERT_FALSE(Has(Column(Grid("TasksGrid")), c.desc));
+        AddElsewhere("Ames", "Kitchen", c.desc, Day(day++, 10));
+        Tick();
+        EXPECT_TRUE(Has(Column(Grid("TasksGrid")), c.desc)) << "the tasks grid after one tick";
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+        EXPECT_TRUE(Has(ChartRows(), c.desc)) << "the chart";
+        testing::ClickTab(window, TMainScreen::SelectPage);
+    }
+}
+
+// A job the office adds shows in the jobs grid after one tick: alone for a
+// customer this desk shows, or with a new customer made by the office's add.
+TEST_F(TwoDesksTest, AJobAddedOnTheOtherDeskShowsAtThePoll)
+{
+    AddJobElsewhere("Ames", "Bathroom");
+    Tick();
+    EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Bathroom")) << "Ames's jobs after one tick";
+
+    AddElsewhere("Baker", "Roof", "Replace tiles", Day(10, 10));
+    AddJobElsewhere("Baker", "Porch");
+    Tick();
+    ClickRow(Grid("CustomerGrid"), "Baker");
+    EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Roof"));
+    EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Porch"));
+    ClickRow(Grid("CustomerGrid"), "Ames");
+    EXPECT_TRUE(Has(Column(Grid("JobsGrid")), "Bathroom"));
+}
+
+// The office deletes customer Hartley with its job while this desk has Add
+// task open on that job. Done says so and adds nothing; Yes keeps the task
+// in the editor, the user clicks Ames on the page and presses Done again,
+// and the task is Ames's. The shared tables (as python3-dbfread reads them)
+// never name Hartley again.
+TEST_F(TwoDesksTest, DoneForACustomerDeletedOnTheOtherDeskMakesItNotAgain)
+{
+    const std::string folder = window.Session().State.ScheduleFolder;
+    const auto office = [&](const char* table, const std::function<void(db::Table&)>& work) {
+        db::Table t;
+        t.setFolder(folder);
+        t.setTableName(table);
+        t.open();
+        work(t);
+    };
+    office("customers.dbf", [](db::Table& t) {
+        t.append();
+        t.fieldByName("CID").setAsInteger(900);
+        t.fieldByName("NAME").setAsString("Hartley");
+        t.post();
+    });
+    office("jobs.dbf", [](db::Table& t) {
+        t.append();
+        t.fieldByName("JID").setAsInteger(901);
+        t.fieldByName("CID").setAsInteger(900);
+        t.fieldByName("DESC").setAsString("Porch");
+        t.fieldByName("CUSTNAME").setAsString("Hartley");
+        t.post();
+    });
+    Tick();
+    ClickRow(Grid("CustomerGrid"), "Hartley");
+    ASSERT_EQ(Column(Grid("JobsGrid")), std::vector<std::string>{"Porch"});
+    Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor->isVisible());
+    auto* desc = editor->findChild<QLineEdit*>("TaskDesc");
+    QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+    QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("Paint porch"))
+        QTest::keyClick(desc, c);
+    QTest::keyClick(desc, Qt::Key_Tab);
+
+    office("jobs.dbf", [](db::Table& t) {
+        ASSERT_TRUE(t.locate("JID", db::Value(901.0)));
+        t.deleteRecord();
+    });
+    office("customers.dbf", [](db::Table& t) {
+        ASSERT_TRUE(t.locate("CID", db::Value(900.0)));
+        t.deleteRecord();
+    });
+    std::vector<QString> asked;
+    const ChoiceHandler before = SetChoiceHandler([&](const ChoiceRequest& r) {
+        asked.push_back(r.Box.Text);
+        return r.First == "Yes";
+    });
+    auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
+    testing::PressButton(done);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].contains("The customer \"Hartley\" was deleted on another workstation"))
+        << asked[0].toStdString();
+    ASSERT_TRUE(editor->isVisible()) << "Yes keeps the task in the editor";
+    ClickRow(Grid("CustomerGrid"), "Ames");
+    ASSERT_EQ(Column(Grid("JobsGrid")), std::vector<std::string>{"Kitchen"});
+    testing::PressButton(done);
+    SetChoiceHandler(before);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(editor->isVisible());
+
+    const std::string shared = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "names = {r['CID']: r['NAME'].strip() for r in DBF('" + folder + "/customers.dbf', load=False)}\n"
+        "print(sorted(names.values()))\n"
+        "print(sorted(r['DESC'].strip() for r in DBF('" + folder + "/jobs.dbf', load=False)))\n"
+        "for r in DBF('" + folder + "/ICharts.DBF', load=False):\n"
+        "    if r['DESC'].strip() == 'Paint porch': print(names.get(r['CID'], 'none'))\" 2>&1");
+    EXPECT_EQ(shared, "['Ames']\n['Kitchen']\nAmes\n");
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ public:
     void BuildChart() override { ++chartBuilds; }
     void ShowTaskStatusBar() override {}
     bool CustomerGridEnabled() override { return true; }
+    void ApplyCustomerQuery() override {}
 
 private:
     data::MainScreenState& state_;

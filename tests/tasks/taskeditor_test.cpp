@@ -586,6 +586,8 @@ TEST_F(TaskEditorTest, DoneOnATaskDeletedElsewhereSaysSoAndKeepsTheEditAsANewTas
         if (!keep) {
             EXPECT_TRUE(shared.empty());
             EXPECT_NE(ui.Status[1].find("Fit units NOT updated"), std::string::npos) << ui.Status[1];
+            // Gone from this workstation's grid and chart at once, not at the next poll.
+            EXPECT_EQ(TextOf(ws->ChartsTable, key, "DESC"), "<missing>");
             continue;
         }
         ASSERT_EQ(shared.size(), 1u);

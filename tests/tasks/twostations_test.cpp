@@ -298,5 +298,65 @@ TEST_F(TwoStationsTest, TwoSavesOnOneCrewAtOnceBookItOnce)
     }
 }
 
+// B deletes customer Hartley with its job while A has a new task of that job
+// open; A presses Done. A is told and asked whether to keep the task under
+// another customer: No drops it, Yes keeps the editor open for A to pick
+// Ames, where Done adds it. Neither brings Hartley or its job back (the
+// shared tables as python3-dbfread reads them).
+TEST_F(TwoStationsTest, DoneForACustomerDeletedOnTheOtherNeverMakesItAgain)
+{
+    struct Case {
+        const char* name;
+        const char* keep;
+        const char* desc;       // the task A adds
+        const char* sharedCid;  // the customer ICharts.DBF gives it, none when dropped
+    };
+    const Case cases[] = {
+        {"dropped", "no", "Booked at 8", ""},
+        {"kept under Ames", "yes", "Booked at 9", "10"},
+    };
+    Station a(shared.path()), b(shared.path());
+    int day = 15;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++day;
+        ws->CustomersTable.append();
+        ws->CustomersTable.fieldByName("CID").setAsInteger(11);
+        ws->CustomersTable.fieldByName("NAME").setAsString("Hartley");
+        ws->CustomersTable.post();
+        ws->JobsTable.append();
+        ws->JobsTable.fieldByName("JID").setAsInteger(21);
+        ws->JobsTable.fieldByName("CID").setAsInteger(11);
+        ws->JobsTable.fieldByName("DESC").setAsString("Porch");
+        ws->JobsTable.fieldByName("CUSTNAME").setAsString("Hartley");
+        ws->JobsTable.post();
+        for (Station* station : {&a, &b})
+            ASSERT_EQ(station->Ask("poll"), "poll");
+        ASSERT_EQ(a.Ask("customer 11"), "customer");
+        const int hour = c.desc[std::string(c.desc).size() - 1] - '0';
+        ASSERT_EQ(a.Ask("new 1 " + std::to_string(day) + " " + std::to_string(hour)), "new");
+        ASSERT_EQ(b.Ask("dropcustomer 11"), "dropcustomer");
+        ASSERT_EQ(a.Ask(std::string("keep ") + c.keep), "keep");
+        const std::string done = a.Ask("done");
+        EXPECT_NE(done.find("The customer \"Hartley\" was deleted on another workstation"), std::string::npos)
+            << done;
+        if (std::string(c.keep) == "yes") {
+            EXPECT_EQ(a.Ask("open?"), "open");
+            ASSERT_EQ(a.Ask("customer 10"), "customer");
+            EXPECT_EQ(a.Ask("done"), "done 0");
+        }
+        EXPECT_EQ(a.Ask("open?"), "closed");
+
+        const std::string owners = tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"from dbfread import DBF\n"
+            "print(sorted(r['NAME'].strip() for r in DBF('" + shared.path() + "/customers.dbf', load=False)))\n"
+            "print(sorted(r['DESC'].strip() for r in DBF('" + shared.path() + "/jobs.dbf', load=False)))\n"
+            "for r in DBF('" + shared.path() + "/ICharts.DBF', load=False):\n"
+            "    if r['DESC'].strip() == '" + c.desc + "': print(int(r['CID']))\" 2>&1");
+        const std::string cid = *c.sharedCid ? std::string(c.sharedCid) + "\n" : std::string();
+        EXPECT_EQ(owners, "['Ames']\n['Kitchen']\n" + cid);
+    }
+}
+
 }  // namespace
 }  // namespace tw::tasks

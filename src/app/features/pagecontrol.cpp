@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 namespace tw::app {
@@ -74,13 +75,39 @@ public:
             throw;
         }
     }
-    void NoteSettingsRead() { myCompanySeen_ = schedule::ReadChangeStamp(session_.Data().MyCompanyTable); }
+    void NoteSettingsRead()
+    {
+        myCompanySeen_ = schedule::ReadChangeStamp(session_.Data().MyCompanyTable);
+        ownersSeen_ = OwnerStamps();
+    }
     bool AnythingChanged() override
     {
         const auto stamp = schedule::ReadChangeStamp(session_.Data().MyCompanyTable);
         const bool settingsChanged = !stamp || stamp != myCompanySeen_;
         myCompanySeen_ = stamp;
-        return settingsChanged || !session_.Sync().NothingToTakeIn();
+        return settingsChanged || OwnerStamps() != ownersSeen_ || !session_.Sync().NothingToTakeIn();
+    }
+    bool TakeInOwners() override
+    {
+        const auto stamps = OwnerStamps();
+        if (stamps == ownersSeen_)
+            return false;
+        data::TEstimateData& d = session_.Data();
+        // A view the user is editing a row of keeps it; the next tick comes back.
+        bool all = true;
+        for (db::Table* view : {&d.CustomersTable, &d.CustomersTable2, &d.CustomersTable3, &d.JobsTable,
+                                &d.JobsTable2, &d.JobsTable3, &d.CrewsTable, &d.CrewsTable2, &d.CrewsTable3,
+                                &d.CrewsTable4}) {
+            if (!view->active())
+                continue;
+            if (view->state() == db::Table::State::Browse)
+                view->refresh();
+            else
+                all = false;
+        }
+        if (all)
+            ownersSeen_ = stamps;
+        return true;
     }
     int ReadWorkCalendarMode() override { return session_.SettingsTables().ReadWorkCalendarMode(); }
     void RecomputeAllTaskEnds() override { session_.RecomputeAllTaskEnds(); }
@@ -94,8 +121,17 @@ public:
     }
 
 private:
+    // customers.dbf, jobs.dbf and crews.dbf as they stand; none when one
+    // cannot be read (every tick then reads the views again).
+    std::optional<std::array<schedule::ChangeStamp, 3>> OwnerStamps() const
+    {
+        const data::TEstimateData& d = session_.Data();
+        return schedule::ReadChangeStamps<3>({&d.CustomersTable, &d.JobsTable, &d.CrewsTable});
+    }
+
     AppSession& session_;
     std::optional<schedule::ChangeStamp> myCompanySeen_;
+    std::optional<std::array<schedule::ChangeStamp, 3>> ownersSeen_;
 };
 
 }  // namespace

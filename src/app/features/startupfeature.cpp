@@ -237,12 +237,11 @@ QColor StartupFeature::DialogFieldColour() const
 
 void StartupFeature::ShowSwitchedCalendars()
 {
-    const data::MainScreenState& state = context_.Session.State;
-    units_.Calendar.LoadHolidays();
-    if (state.WorkCalendarMode == 0)
-        units_.Calendar.ShowCalendarOf(true, 0);
-    else
-        units_.Calendar.ShowCalendarOf(false, state.CurrentResourceId);
+    // The database switched to has a calendar mode, calendars and holidays
+    // of its own: read as a start reads them, before any task end is laid
+    // on them, and as the poll's last look at the settings record (its next
+    // tick then finds no mode changed elsewhere).
+    RefreshWorkCalendar();
 }
 
 void StartupFeature::AttachPages()

@@ -16,10 +16,11 @@ bool UpdatePoll::StandsAside() const
     // bring the shared record's old times back over it, and the push would
     // then write them back for good. A gesture on the chart holds its bars
     // until it ends: the rebuild that follows a pull would free them under
-    // it. The next tick after it takes the changes in.
+    // it. The next tick after it takes the changes in. A restriction of the
+    // query ("Show all", a resource, dates, a search) holds nothing: the
+    // tick applies it again over what came in, as it applies the plain query.
     return !state_.StartupDone || state_.TablesBusy || state_.DependencySetupMode || state_.InsertTimePending
-        || query_.QueryRestricted || query_.TaskEditorOpen || state_.NudgePending
-        || pages_.Chart.GestureUnderWay();
+        || query_.TaskEditorOpen || state_.NudgePending || pages_.Chart.GestureUnderWay();
 }
 
 void UpdatePoll::UpdatePollTimer()
@@ -78,11 +79,20 @@ void UpdatePoll::Tick()
     // Both run whatever the other found.
     const bool removed = schedule_.RemoveObsoleteTasks();
     const bool pulled = schedule_.PullChartUpdates(false);
+    // Customers, jobs and resources are shared tables of their own: a job
+    // added elsewhere changes no schedule item, and shows once the views
+    // over them are read again.
+    const bool owners = schedule_.TakeInOwners();
 
-    if (removed || pulled || calendarChanged) {
+    if (removed || pulled || calendarChanged || owners) {
         if (page == SchedulePage)
             pages_.Chart.SaveAndClearAllocations(false);
-        pages_.Filters.ApplyQueryFilters();
+        // The customer query filters the jobs of the current customer and
+        // then the tasks.
+        if (owners)
+            pages_.Filters.ApplyCustomerQuery();
+        else
+            pages_.Filters.ApplyQueryFilters();
         if (page == SchedulePage)
             pages_.Chart.BuildChart(false);
     }

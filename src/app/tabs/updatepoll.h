@@ -5,7 +5,9 @@
 // it also stops at once, touching neither the files nor the window, when
 // nothing changed since the last tick. Otherwise it notices a changed
 // work-calendar mode, removes working items deleted elsewhere, pulls changed
-// items and, when anything changed, applies the query again and rebuilds the
+// items, reads the customers, jobs and resources again when another
+// workstation changed them and, when anything changed, applies the query
+// again (under whatever restriction the query page holds) and rebuilds the
 // chart on the Visualize page.
 //
 //   UpdatePoll poll(state, session.Query, ui, schedule, {chart, filters}, view);
@@ -34,10 +36,15 @@ public:
     // Closes mycomp.dbf with refresh and opens it again, so that its record is
     // read as the other workstations left it.
     virtual void ReopenMyCompanyTable() = 0;
-    // False when neither the settings record nor the schedule tables changed
-    // since the last tick took them in: the tick would find nothing. Answered
-    // from the files' headers, without the lock.
+    // False when neither the settings record, the schedule tables nor the
+    // customers, jobs and resources changed since the last tick took them
+    // in: the tick would find nothing. Answered from the files' headers,
+    // without the lock.
     virtual bool AnythingChanged() = 0;
+    // True once after customers.dbf, jobs.dbf or crews.dbf changed since the
+    // last tick took them in: their views are read again (the caller then
+    // applies the customer query over them).
+    virtual bool TakeInOwners() = 0;
     // PAPERO of the mycomp.dbf record as the view holds it.
     virtual int ReadWorkCalendarMode() = 0;
     virtual void RecomputeAllTaskEnds() = 0;

@@ -228,8 +228,30 @@ void ScheduleAdder::WriteItemFields(db::Table& table, const NewScheduleItem& ite
     WriteScheduleItem(table, r);
 }
 
+bool ScheduleAdder::OwnerGone(const NewScheduleItem& item)
+{
+    db::Table& customers = t_.CustomersTable3;
+    customers.refresh();
+    if (item.CustomerKey != 0 && !customers.locate("CID", Number(item.CustomerKey))) {
+        ownerDeleted_ = DeletedOwner{true, item.CustomerName};
+        return true;
+    }
+    db::Table& jobs = t_.JobsTable2;
+    jobs.refresh();
+    if (item.JobKey != 0 && !jobs.locate("JID", Number(item.JobKey))) {
+        ownerDeleted_ = DeletedOwner{false, item.JobName};
+        return true;
+    }
+    return false;
+}
+
 bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
 {
+    ownerDeleted_.reset();
+    // Made again from the names the item carries, a customer or job deleted
+    // elsewhere would come back on every workstation without a word.
+    if (item.OwnerChosen && !item.OwnedBy && OwnerGone(item))
+        return false;
     db::Table& charts = t_.ChartsTable5;
     if (item.SingleAdd) {
         t_.ChartsTable.refresh();

@@ -60,6 +60,11 @@ struct NewScheduleItem {
     std::int32_t RepeatCount = 1;
     bool AddToTaskList = false;
     bool FindOrCreate = true;
+    // The customer and job keys are those the user chose in the tables (the
+    // task editor's): when another workstation has deleted either since,
+    // the item is not added and ScheduleAdder::OwnerDeleted says which, in
+    // place of making them again under their old names.
+    bool OwnerChosen = false;
     // The customer and job of an item made for a job that exists (its
     // summary row): taken as they are, in place of finding or creating them,
     // for the name the item carries may be one its customer no longer has.
@@ -116,12 +121,23 @@ public:
     bool AddCrewIndexRow(std::int32_t itemKey, std::int32_t resourceKey, std::int32_t jobKey);
     void DeleteCrewIndexRows(std::int32_t itemKey);
 
+    // The customer or job of the last add's OwnerChosen item that another
+    // workstation deleted: the add was refused for it.
+    struct DeletedOwner {
+        bool Customer = true;  // the customer, or else its job
+        std::string Name;
+    };
+    const std::optional<DeletedOwner>& OwnerDeleted() const { return ownerDeleted_; }
+
     // The keys of the last add's customer and job; they stay for the next
     // call without find or create.
     std::int32_t CustomerKey() const { return customerKey_; }
     std::int32_t JobKey() const { return jobKey_; }
 
 private:
+    // Whether the customer or job an OwnerChosen item names is gone from
+    // the shared tables; notes which in ownerDeleted_.
+    bool OwnerGone(const NewScheduleItem& item);
     void FindOrCreateCustomer(const NewScheduleItem& item);
     void FindOrCreateJob(const NewScheduleItem& item);
     void WriteItemFields(db::Table& table, const NewScheduleItem& item, std::int32_t number,
@@ -135,6 +151,7 @@ private:
     AddTaskHooks hooks_;
     std::int32_t customerKey_ = 0;
     std::int32_t jobKey_ = 0;
+    std::optional<DeletedOwner> ownerDeleted_;
 };
 
 }  // namespace tw::schedule

@@ -130,6 +130,17 @@ void TaskResources::NameResource(db::Table& task, const std::string& name, std::
         const double twinCount = CountAfter(list);
         list.edit();
         nameResource(list, twinCount);
+        // What alsoOnTask laid anew (the times on another resource's
+        // calendar) the twin holds too: Reuse starts from it.
+        if (alsoOnTask) {
+            const auto copy = [&](auto field) {
+                ScheduleItemField(list, field).setValue(ScheduleItemField(task, field).value());
+            };
+            copy(&ScheduleItemRecord::SD);
+            copy(&ScheduleItemRecord::ED);
+            copy(&ScheduleItemRecord::SDD);
+            copy(&ScheduleItemRecord::EDD);
+        }
         list.post();
     }
 }

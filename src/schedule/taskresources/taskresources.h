@@ -81,7 +81,9 @@ private:
     void MakePrimary(db::Table& task, std::int32_t resourceId, const std::string& name);
     // Writes the resource's name (and its key, when given) into the current
     // record of `task` and its twin in the task list, each change counter one
-    // up; `alsoOnTask` runs on the record in edit mode first. No write batch
+    // up; `alsoOnTask` runs on the record in edit mode first, and the times
+    // it lays (start, end and their dates) go into the twin with the name.
+    // No write batch
     // of its own: the caller's holds the pair together. The caller refreshes
     // the task list's cursor once before naming one task or many.
     void NameResource(db::Table& task, const std::string& name, std::optional<std::int32_t> resourceId = {},

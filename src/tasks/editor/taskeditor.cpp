@@ -777,11 +777,50 @@ bool TaskEditor::KeepAsNewTask(const std::string& description, TDateTime start, 
         }
     }
     result_ = false;
-    // No to keeping it: the user let the edit go.
+    // No to keeping it: the user let the edit go, and the task goes from
+    // this workstation too, now rather than at the next poll: the grid,
+    // the chart and the status bar would show it until then.
     dropped_ = !keepAsNew_;
+    if (dropped_)
+        ctx_.Sync.RemoveObsoleteTasks();
     ctx_.UI.SetStatusText(0, "");
     ctx_.UI.SetStatusText(2, "");
     ctx_.UI.SetStatusText(1, description + " NOT updated: deleted on another workstation");
+    return false;
+}
+
+bool TaskEditor::OwnerDeletedElsewhere(const std::string& description,
+                                       const schedule::ScheduleAdder::DeletedOwner& gone)
+{
+    // The customer and job lists showed it: read again, they no longer do,
+    // and the current customer and job are ones that exist.
+    for (db::Table* view : {&ctx_.Tables.CustomersTable, &ctx_.Tables.CustomersTable2, &ctx_.Tables.JobsTable,
+                            &ctx_.Tables.JobsTable2})
+        if (view->active() && view->state() == db::Table::State::Browse)
+            view->refresh();
+    ctx_.Host.ApplyCustomerQuery();
+    const std::string what = gone.Customer ? "customer" : "job";
+    bool keep = false;
+    {
+        data::NormalCursor normal(ctx_.UI);
+        keep = ctx_.UI.Choose("The " + what + " \"" + data::TrimBlanks(gone.Name)
+                                  + "\" was deleted on another workstation while you added this task here, and "
+                                    "the task was not saved.\n\nKeep your task, to add it to a customer and job "
+                                    "you choose on the Add / Edit / Query page?",
+                              "Advisory", "Yes", "No");
+    }
+    ctx_.UI.SetStatusText(0, "");
+    ctx_.UI.SetStatusText(2, "");
+    if (!keep) {
+        // No to keeping it: the user let the task go.
+        dropped_ = true;
+        ctx_.UI.SetStatusText(1, description + " NOT added: its " + what + " was deleted on another workstation");
+        return false;
+    }
+    // The editor stays open; Done adds the task to the customer and job
+    // current then. The deleted one is named no longer.
+    Form.Customer.clear();
+    ctx_.UI.SetStatusText(1, description + " NOT added yet: choose a customer and job, then press Done");
     return false;
 }
 
@@ -950,6 +989,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     item.RepeatCount = 1;
     item.AddToTaskList = !reused_;
     item.FindOrCreate = true;
+    item.OwnerChosen = true;
 
     bool added = false;
     if (Form.RepeatPeriod != schedule::kRepeatNone) {
@@ -975,8 +1015,10 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     }
     if (!added) {
         result_ = false;
-        ctx_.UI.SetStatusText(1, input.Description + " NOT added");
         ctx_.Tables.ChartsTable.refresh();
+        if (const auto& gone = ctx_.Adder.OwnerDeleted())
+            return OwnerDeletedElsewhere(input.Description, *gone);
+        ctx_.UI.SetStatusText(1, input.Description + " NOT added");
         return false;
     }
     // A resource without a rate takes the task's, once the task is there: a

@@ -86,6 +86,9 @@ public:
     virtual void ShowTaskStatusBar() = 0;
     // The Add / Edit / Query page's customer grid takes edits.
     virtual bool CustomerGridEnabled() = 0;
+    // The customers and jobs were read again after a delete elsewhere: the
+    // page's jobs and tasks follow the customer current now.
+    virtual void ApplyCustomerQuery() = 0;
 };
 
 struct TaskEditorContext {
@@ -247,6 +250,12 @@ private:
     // overlap: the edit lives only in the editor now, so the editor stays
     // open with it and the user is told how to save it.
     void StayForNewTimes(const std::string& description);
+    // A new task's customer or job was deleted on another workstation: the
+    // user is told and asked whether to keep the task. Yes leaves the
+    // editor open for Done on a customer and job the user picks; No drops
+    // it (the editor closes). Always false: nothing was added.
+    bool OwnerDeletedElsewhere(const std::string& description,
+                               const schedule::ScheduleAdder::DeletedOwner& gone);
     bool SaveAdd(const TaskInput& input, TDateTime start, TDateTime end);
     bool AddSeries(const TaskInput& input, const schedule::NewScheduleItem& first);
     // The series once its dates are checked, under the lock: written and pushed whole.

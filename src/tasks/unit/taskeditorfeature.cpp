@@ -1,6 +1,7 @@
 #include "tasks/unit/taskeditorfeature.h"
 
 #include "session/appservices.h"
+#include "data/services/estimatedata.h"
 #include "tasks/unit/currentresource.h"
 #include "session/units/queryunit.h"
 #include "session/units/timeblocksunit.h"
@@ -231,6 +232,12 @@ void TaskEditorFeature::ShowTaskStatusBar()
 bool TaskEditorFeature::CustomerGridEnabled()
 {
     return query_.CustomerGridEnabled();
+}
+
+void TaskEditorFeature::ApplyCustomerQuery()
+{
+    if (data::PageControlView* pages = context_.Session.Data().Views().Pages)
+        pages->ApplyCustomerQuery();
 }
 
 }  // namespace tw::app

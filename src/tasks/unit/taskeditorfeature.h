@@ -58,6 +58,7 @@ private:
     void BuildChart() override;
     void ShowTaskStatusBar() override;
     bool CustomerGridEnabled() override;
+    void ApplyCustomerQuery() override;
     // What the job task list reaches: the editor on one of its tasks, the
     // session's schedule and the chart.
     void EditTask(std::int32_t key, int status) override;

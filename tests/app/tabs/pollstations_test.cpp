@@ -50,6 +50,7 @@ protected:
 
     int ActivePage() const override { return SchedulePage; }
     bool AnythingChanged() override { return !here_->sync.NothingToTakeIn(); }
+    bool TakeInOwners() override { return false; }
     bool RemoveObsoleteTasks() override { return here_->sync.RemoveObsoleteTasks(); }
     bool PullChartUpdates(bool force) override { return here_->sync.PullChartUpdates(force); }
     void SaveAndClearAllocations(bool recompute) override { builder.SaveAndClearAllocations(recompute); }

@@ -92,6 +92,13 @@ protected:
         log.push_back(recompute ? "write back" : "clear chart");
     }
     void ApplyQueryFilters() override { log.push_back("apply filters"); }
+    void ApplyCustomerQuery() override { log.push_back("apply customer query"); }
+    bool TakeInOwners() override
+    {
+        if (owners)
+            log.push_back("take in owners");
+        return owners;
+    }
     void BuildChart(bool writeBack) override { log.push_back(writeBack ? "build with write-back" : "build"); }
     void RefreshChartsTable() override { log.push_back("refresh ChartsTable"); }
     bool GestureUnderWay() const override { return gesture; }
@@ -117,6 +124,7 @@ protected:
     bool gesture = false;
     int papero = 0;
     bool changed = true;
+    bool owners = false;  // customers, jobs or resources changed elsewhere
     bool removes = false;
     bool pulls = false;
     bool pullFails = false;
@@ -132,7 +140,6 @@ TEST_F(UpdatePollTest, StandsAsideWithoutTouchingAnythingWhileTheScheduleIsInUse
          [](data::MainScreenState& s, query::QueryState&) { s.DependencySetupMode = true; }},
         {"insert of time pending",
          [](data::MainScreenState& s, query::QueryState&) { s.InsertTimePending = true; }},
-        {"query restricted", [](data::MainScreenState&, query::QueryState& q) { q.QueryRestricted = true; }},
         {"task editor open", [](data::MainScreenState&, query::QueryState& q) { q.TaskEditorOpen = true; }},
         {"nudge waiting for its push",
          [](data::MainScreenState& s, query::QueryState&) { s.NudgePending = true; }},
@@ -286,6 +293,41 @@ TEST_F(UpdatePollTest, NewsFromElsewhereRebuildsTheChartOnlyOnTheVisualizePage)
         EXPECT_FALSE(Called("write back"));
         EXPECT_FALSE(Called("build with write-back"));
         EXPECT_FALSE(state.ChartRefreshNeeded);
+    }
+}
+
+// A restriction of the query page ("Show all", a resource, dates, a
+// search) holds nothing back: what changed elsewhere comes in under it, and
+// the query is applied again with the restriction. Customers, jobs and
+// resources changed elsewhere are read again through the customer query,
+// which filters the jobs of the current customer and then the tasks.
+TEST_F(UpdatePollTest, EveryQueryTakesInWhatChangedElsewhere)
+{
+    struct Case {
+        const char* name;
+        bool restricted;
+        bool pulls, owners;
+        const char* applied;
+    };
+    const Case cases[] = {
+        {"a task pulled under a restriction", true, true, false, "apply filters"},
+        {"a task pulled without one", false, true, false, "apply filters"},
+        {"a job added elsewhere under a restriction", true, false, true, "apply customer query"},
+        {"a job and a task without one", false, true, true, "apply customer query"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        query.QueryRestricted = c.restricted;
+        pulls = c.pulls;
+        owners = c.owners;
+        poll.UpdatePollTimer();
+        EXPECT_TRUE(Called("pull"));
+        EXPECT_EQ(Count(c.applied), 1);
+        EXPECT_EQ(Count("apply filters") + Count("apply customer query"), 1);
+        EXPECT_TRUE(Called("clear chart"));
+        EXPECT_TRUE(Called("build"));
+        EXPECT_TRUE(timerRunning);
     }
 }
 

@@ -252,6 +252,56 @@ TEST_F(Resources, DoubleClickMakesAResourceOfTheGroupPrimary)
     EXPECT_EQ(ws->ui.StatusText(1), "Cy assigned to Paint");
 }
 
+// A task that goes to another resource is laid on that resource's calendar
+// (Cy works afternoons): its twin in the task list, from which "Reuse a
+// task" starts, takes the same times in Tasks.DBF and, pushed with it, in
+// ITasks.dbf. Each way a task changes its primary resource.
+TEST_F(Resources, TheTaskListTwinFollowsATaskOntoItsNewResourcesCalendar)
+{
+    ws->state.WorkCalendarMode = 1;
+    Calendar(3, 13, 0, 17, 0);
+    struct Case {
+        const char* name;
+        std::int32_t key, primary;
+        std::initializer_list<std::int32_t> assigned;
+        std::int32_t chosen;
+        void (TaskResources::*action)();
+    };
+    const Case cases[] = {
+        {"double click on the task's one resource", 11, 1, {1}, 3, &TaskResources::CrewsGridDblClick},
+        {"the primary removed", 12, 1, {1, 3}, 1, &TaskResources::RemoveResourceFromTask},
+        {"the first resource added", 13, 0, {}, 3, &TaskResources::AddResourceToTask},
+    };
+    int day = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++day;
+        Task(c.key, c.primary, c.assigned, day);
+        db::Table& twin = ws->TasksTable3;
+        twin.append();
+        for (const char* field : {"CHARTSID", "CREWID", "JID", "DESC", "SD", "ED", "HOURS", "UPDATE"})
+            twin.fieldByName(field).setValue(ws->ChartsTable.fieldByName(field).value());
+        twin.post();
+        ASSERT_TRUE(ws->sync.PushChartUpdates());
+        ws->ChartsTable.locate("CHARTSID", db::Value(double(c.key)));
+
+        Choose(c.chosen);
+        (resources.get()->*c.action)();
+        EXPECT_EQ(Primary(), 3);
+        ws->ChartsTable.refresh();
+        ASSERT_TRUE(ws->ChartsTable.locate("CHARTSID", db::Value(double(c.key))));
+        EXPECT_NEAR(ws->ChartsTable.fieldByName("SD").asFloat(), At(day, 13), 1e-6);
+        for (db::Table* list : {&ws->TasksTable3, &ws->ITasksTable2}) {
+            list->refresh();
+            ASSERT_TRUE(list->locate("CHARTSID", db::Value(double(c.key))));
+            EXPECT_EQ(list->fieldByName("CREWID").asInteger(), 3);
+            EXPECT_NEAR(list->fieldByName("SD").asFloat(), At(day, 13), 1e-6) << list->tableName();
+            EXPECT_EQ(list->fieldByName("ED").asFloat(), ws->ChartsTable.fieldByName("ED").asFloat())
+                << list->tableName();
+        }
+    }
+}
+
 // Another workstation holds the network lock and books the resource while
 // this one waits for the lock to give the resource to a task at the same
 // hours: the check is made once the lock is taken, so the booking is seen

@@ -14,6 +14,11 @@
 //   delete <key>      the task deleted as the Add / Edit / Query page deletes
 //                     it: the working record, the shared one and its
 //                     assignment rows, under the lock -> "delete"
+//   customer <cid>    the customer clicked on the Add / Edit / Query page,
+//                     with its first job -> "customer"
+//   dropcustomer <cid>  the customer deleted with its jobs, as the Customer
+//                     details page deletes one, under the lock -> "dropcustomer"
+//   open?             whether the editor is still open -> "open" or "closed"
 //   done              Done                        -> "done <questions asked>"
 //   cancel            Cancel (a refused Done leaves the editor open) -> "cancel"
 //   poll              the update poll's work      -> "poll"
@@ -76,6 +81,24 @@ int main(int argc, char** argv)
                         t->deleteRecord();
                 }
             });
+        } else if (command == "customer") {
+            const db::Value cid(static_cast<double>(std::stoi(argument)));
+            station.ws->CustomersTable.refresh();
+            station.ws->JobsTable.refresh();
+            if (!station.ws->CustomersTable.locate("CID", cid) || !station.ws->JobsTable.locate("CID", cid))
+                reply = "no customer " + argument;
+        } else if (command == "dropcustomer") {
+            const db::Value cid(static_cast<double>(std::stoi(argument)));
+            data::NetworkLock lock(station.ws->AccessTable, station.ws->state, station.ws->ui);
+            lock.WithSharedTables([&] {
+                for (db::Table* t : {&station.ws->JobsTable2, &station.ws->CustomersTable2}) {
+                    t->refresh();
+                    while (t->locate("CID", cid))
+                        t->deleteRecord();
+                }
+            });
+        } else if (command == "open?") {
+            reply = station.editor.IsOpen() ? "open" : "closed";
         } else if (command == "done") {
             station.window.collisionQuestions.clear();
             station.editor.AddTaskManualClick();

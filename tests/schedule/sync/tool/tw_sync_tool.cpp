@@ -8,6 +8,12 @@
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool addkill <program folder> <schedule folder> <step> whole|tear
 //   tw_sync_tool dayend <schedule folder> <resource> <hour>
+//   tw_sync_tool office <program folder> <schedule folder> task <resource> <customer> <job> <desc> <start>
+//   tw_sync_tool office <program folder> <schedule folder> job <customer> <desc>
+//       another desk on the schedule, started as the program starts, does
+//       one thing: Done on its task editor (a one-hour task of the
+//       resource, its customer and job made when missing; start in days)
+//       or Insert on its jobs navigator (a job of the customer, alone)
 //   tw_sync_tool lockbook <program folder> <schedule folder> <ready> <go> <key> <resource> <start> <end>
 //       holds the network lock from the moment it makes the file <ready>
 //       until the file <go> appears, then books the resource as task <key>
@@ -20,8 +26,10 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/services/networklock.h"
+#include "data/services/recordservices.h"
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "schedule/sync/addtask.h"
@@ -102,6 +110,48 @@ int Customers(const std::string& shared, int firstKey, int count)
         customers.post();
     }
     return 0;
+}
+
+int Office(const std::string& prog, const std::string& shared, const std::vector<std::string>& args)
+{
+    if (!std::filesystem::exists(prog + "/Charts.DBF")) {
+        std::filesystem::create_directories(prog);
+        CreateProgramFolder(prog);
+    }
+    Station s(prog, shared);
+    s.sync.RemoveObsoleteTasks();
+    s.sync.PullChartUpdates(true);
+    if (args.size() == 6 && args[0] == "task") {
+        s.ws.state.CurrentResourceId = std::atoi(args[1].c_str());
+        ScheduleAdder adder(s.ws.tables, s.ws.state, s.ui, s.sync);
+        NewScheduleItem item;
+        item.Key = data::UniqueKeyValue(s.ws.state.Keys, s.ws.IChartsTable, "CHARTSID");
+        item.CustomerName = args[2];
+        item.JobName = args[3];
+        item.Description = args[4];
+        item.Start = std::atof(args[5].c_str());
+        item.End = item.Start + 1.0 / 24;
+        item.Hours = 1;
+        item.LengthUnit = 1;
+        item.AddToTaskList = true;
+        return adder.AddTaskToSchedule(item) && s.ui.Messages.empty() ? 0 : 2;
+    }
+    if (args.size() == 3 && args[0] == "job") {
+        db::Table& customers = s.ws.CustomersTable2;
+        if (!customers.locate("NAME", db::Value(args[1])))
+            return 2;
+        db::Table& jobs = s.ws.JobsTable3;
+        const std::int32_t key = data::UniqueKeyValue(s.ws.state.Keys, jobs, "JID");
+        jobs.append();
+        jobs.fieldByName("JID").setAsInteger(key);
+        jobs.fieldByName("CID").setAsInteger(customers.fieldByName("CID").asInteger());
+        jobs.fieldByName("CUSTNAME").setAsString(args[1]);
+        jobs.fieldByName("DESC").setAsString(args[2]);
+        jobs.fieldByName("BIDID").setAsInteger(0);
+        jobs.post();
+        return 0;
+    }
+    return 1;
 }
 
 // The resource's working day in calendar.DBF ends at the hour.
@@ -308,10 +358,12 @@ int main(int argc, char** argv)
         return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), true);
     if (command == "dayend" && argc == 5)
         return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (command == "office" && argc >= 5)
+        return Office(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
     if (command == "lockbook" && argc == 10)
         return LockBook(argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), std::atoi(argv[7]),
                         std::atof(argv[8]), std::atof(argv[9]));
     std::fprintf(stderr,
-                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|lockbook ...\n");
+                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|office|lockbook ...\n");
     return 1;
 }
