@@ -18,6 +18,7 @@
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbnav.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/status/fcstatusbar.h"
 #include "platform/datetime/localetexts.h"
@@ -745,6 +746,52 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     const std::size_t piecesRows = Working().size() - sharedBefore.size();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+// After an insert of time the next new task starts in the inserted block,
+// in its unit, as long as the working time the block holds (a day inserted
+// is one working day, not 24 working hours): that one only. The tasks after
+// it start as any new task does, an hour long, in Hours.
+TEST_P(TimeBlocksTypedTest, OnlyTheNextNewTaskStartsInTheInsertedBlock)
+{
+    locale::PinLocale(GetParam().Locale);
+    InsertTyped(GetParam());
+    ClickTab(TMainScreen::SelectPage);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    struct Shown {
+        QDate Date;
+        QTime Time;
+        QString Length;
+        bool InDays = false;
+    };
+    // "+" under Tasks; what the editor shows; its Cancel.
+    const auto openNewTask = [&] {
+        auto* navigator =
+            window.Features().Query->Page()->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000)) << "the main window made active";
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        EXPECT_TRUE(editor->isVisible());
+        Shown shown{Child<QDateEdit>(editor, "TaskStartDate")->date(),
+                    Child<QTimeEdit>(editor, "TaskStartTime")->time(), Child<QLineEdit>(editor, "TaskLength")->text(),
+                    Child<controls::TFcRadioButton>(editor, "PeriodPanel1")->Checked()};
+        testing::PressButton(Child<controls::TFcBitBtn>(editor, "Cancel"));
+        EXPECT_FALSE(editor->isVisible());
+        return shown;
+    };
+    const Shown first = openNewTask();
+    EXPECT_EQ(first.Date, QDate(2026, 12, 8));
+    EXPECT_EQ(first.Time, QTime(8, 0));
+    EXPECT_TRUE(first.InDays);
+    EXPECT_EQ(first.Length.toStdString(), std::string(GetParam().Locale) == "de_DE" ? "1,0" : "1.0");
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE("new task " + std::to_string(opening));
+        const Shown later = openNewTask();
+        EXPECT_FALSE(later.Date == first.Date && later.Time == first.Time) << "again at the block's start";
+        EXPECT_FALSE(later.InDays);
+        EXPECT_EQ(later.Length.toStdString(), "1");
+    }
 }
 
 // What "Insert time" shows as it opens: the start time in the locale's
