@@ -646,8 +646,9 @@ protected:
     }
 
     // "Insert time" pressed on the page, one day from the typed start, every
-    // resource; what the main window's status bar says afterwards.
-    std::string InsertTypedAt(const char* date, const char* time)
+    // resource (or the one the choice whose names); what the main window's
+    // status bar says afterwards.
+    std::string InsertTypedAt(const char* date, const char* time, const char* whose = "AllResources")
     {
         tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
         window.activateWindow();
@@ -659,7 +660,7 @@ protected:
             TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
             TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), date);
             TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), time);
-            Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
+            Click(Child<controls::TFcRadioButton>(dialog, whose));
             auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         });
@@ -746,6 +747,25 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     const std::size_t piecesRows = Working().size() - sharedBefore.size();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+// On a narrow main window the reason an insert for one crew pushed nothing
+// back still stands whole in the first status pane: the pane beside it gives
+// up what its own text does not need.
+TEST_P(TimeBlocksTypedTest, TheReasonOfAnInsertStandsWholeOnANarrowWindow)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    window.resize(800, 600);  // as narrow as the window goes
+    QTest::qWait(20);
+    const char* sunday = german ? "13.12.2026" : "12/13/2026";
+    InsertTypedAt(sunday, GetParam().Time, "SelectedResourceOnly");
+    const std::string said = InsertTypedAt(sunday, GetParam().Time, "SelectedResourceOnly");
+    EXPECT_EQ(said.rfind("Nothing was pushed back: no task of ", 0), 0u) << said;
+    EXPECT_FALSE(window.StatusBar()->Pane(0)->CaptionCut())
+        << "\"" << said << "\" cut in a pane " << window.StatusBar()->Pane(0)->width() << " px wide";
+    EXPECT_FALSE(window.StatusBar()->Pane(1)->CaptionCut())
+        << "\"" << window.StatusText(1).toStdString() << "\" cut";
 }
 
 // After an insert of time the next new task starts in the inserted block,
