@@ -379,6 +379,12 @@ TEST_F(VisualizePageTest, TheEndOfADependencySetupSaysSoAfterTheChartIsSorted)
     // The pick is back on the new chart; a click on a bar shows its times again.
     clickOn(rac, At(clearSite, Day(8, 10, 30)));
     EXPECT_EQ(window.StatusText(1).toStdString(), "12/8/2026 10:00 AM  to  12/8/2026 12:00 PM");
+    // "Reset dependencies" on the group's first task refreshes the chart, then
+    // says what it reset: the picking after the refresh leaves that standing.
+    clickOn(rac, At(fitUnits, Day(7, 10, 30)));
+    clickButton("ResetDependencies");
+    EXPECT_EQ(window.StatusText(0).toStdString(), "Dependencies reset for task: Fit units");
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Dependent tasks: Paint walls");
 }
 
 TEST_F(VisualizePageTest, ZoomButtonsChangeThePeriod)
