@@ -85,16 +85,24 @@ TMainScreen::TMainScreen(AppSession& session, QWidget* parent)
     Features().Appearance->ApplyColourScheme();
 }
 
+namespace {
+
+// Panel 1 also shows where a dragged task runs, two dates with their times:
+// it is wide enough for the longest of them, or "12:00 PM" is cut to
+// "12:00 PI".
+int SecondStatusPanelWidth(const QFont& font)
+{
+    const std::string latest = data::DateTimeText(EncodeDate(2026, 12, 31) + EncodeTime(12, 45, 0, 0));
+    const QString range = QString::fromStdString(latest + "  to  " + latest);
+    return std::max(260, QFontMetrics(font).horizontalAdvance(range) + 16);
+}
+
+}  // namespace
+
 void TMainScreen::CreateStatusBar()
 {
     // Panel 0 the action, 1 the table or mode, 2 a length or a second text.
-    // Panel 1 also shows where a dragged task runs, two dates with their
-    // times: it is wide enough for the longest of them, or "12:00 PM" is cut
-    // to "12:00 PI".
-    const std::string latest = data::DateTimeText(EncodeDate(2026, 12, 31) + EncodeTime(12, 45, 0, 0));
-    const QString range = QString::fromStdString(latest + "  to  " + latest);
-    const int rangeWidth = QFontMetrics(ui->StatusBar->font()).horizontalAdvance(range) + 16;
-    const int widths[3] = {kFirstStatusPanelWidth, std::max(260, rangeWidth), 0};
+    const int widths[3] = {kFirstStatusPanelWidth, SecondStatusPanelWidth(ui->StatusBar->font()), 0};
     for (int i = 0; i < 3; ++i)
         ui->StatusBar->AddPane(widths[i])->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
 }
@@ -149,13 +157,14 @@ void TMainScreen::SetStatusText(int panel, const QString& text)
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.
     ui->StatusBar->SetPanelText(panel, text);
-    if (panel == 0)
+    if (panel == 0 || panel == 1)
         FitFirstStatusPanel();
 }
 
 // Panel 0 widens for a long message ("Nothing was pushed back: ... holds no
 // working time") as far as the bar leaves room beside panel 1, and narrows
-// again to its own width for a short one.
+// again to its own width for a short one. Where that is not enough (a
+// narrow window), panel 1 gives up what its own text does not need.
 void TMainScreen::FitFirstStatusPanel()
 {
     controls::TFcStatusBar* bar = ui->StatusBar;
@@ -163,11 +172,23 @@ void TMainScreen::FitFirstStatusPanel()
     controls::TFcCustomStatusPane* second = bar->Pane(1);
     if (!first || !second)
         return;
-    const int room = bar->width() - second->width() - kLastStatusPanelMinimum;
-    const int width = std::max(kFirstStatusPanelWidth, std::min(first->GetMinWidth(), room));
-    if (width == first->width())
+    const int secondFull = SecondStatusPanelWidth(bar->font());
+    const int need = first->GetMinWidth();
+    const int room = bar->width() - secondFull - kLastStatusPanelMinimum;
+    int width = std::max(kFirstStatusPanelWidth, std::min(need, room));
+    int secondWidth = secondFull;
+    if (need > width) {
+        const int secondNeed = second->Caption().isEmpty() ? kLastStatusPanelMinimum
+                                                           : std::max(kLastStatusPanelMinimum, second->GetMinWidth());
+        const int spare = std::max(0, secondFull - secondNeed);
+        const int borrowed = std::min(need - width, spare);
+        width += borrowed;
+        secondWidth -= borrowed;
+    }
+    if (width == first->width() && secondWidth == second->width())
         return;
     first->resize(width, first->height());
+    second->resize(secondWidth, second->height());
     bar->Realign();
 }
 

@@ -1,5 +1,7 @@
 #include "app/messagebox.h"
 
+#include "widgets/windowshowing.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -43,18 +45,14 @@ bool ChooseInRealBox(const ChoiceRequest& r)
 
 QWidget* MessageBoxOwner(QWidget* parent)
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    // With no window of the program active, a stay-on-top window would still
-    // cover a box of the window beneath it.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = top->windowType();
-        if (top->isVisible() && StaysOnTop(top) && (type == Qt::Window || type == Qt::Dialog))
-            return top;
-    }
-    return parent;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (!owner)
+        owner = parent;
+    // A window that stays on top (the task editor) would cover a box of the
+    // window beneath it, whether that one is active or not.
+    return widgets::OwnerOnTop(owner);
 }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)

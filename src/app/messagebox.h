@@ -13,7 +13,9 @@ class QWidget;
 namespace tw::app {
 
 // The window a box asked for by parent opens over: the modal dialog or the
-// active window of the program, else a stay-on-top window that shows, else parent.
+// active window of the program, else parent; a shown window that stays on
+// top (the task editor) when that one would stand beneath it
+// (widgets::OwnerOnTop).
 QWidget* MessageBoxOwner(QWidget* parent);
 // The box ShowMessageBox shows, not yet shown. It is wide enough for its
 // caption in a bold title font and this much room for the title bar's icon

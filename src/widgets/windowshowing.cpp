@@ -32,12 +32,62 @@ QWidget* Opener(const QWidget& window)
     return opener;
 }
 
+bool StaysOnTop(const QWidget* window)
+{
+    return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+// The window window belongs to: its parent's, else the one the window
+// system was told of.
+QWidget* OwnerOf(const QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget())
+        return parent->window();
+    const QWindow* handle = window->windowHandle();
+    const QWindow* owner = handle ? handle->transientParent() : nullptr;
+    if (!owner)
+        return nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == owner)
+            return top;
+    }
+    return nullptr;
+}
+
+// window stays on top, or belongs to a window that does (directly or
+// through others): the window manager keeps it in the layer on top.
+bool InTopLayer(const QWidget* window)
+{
+    // A chain of owners is short; a loop in it ends here too.
+    for (int depth = 0; window && depth < 16; ++depth, window = OwnerOf(window)) {
+        if (StaysOnTop(window))
+            return true;
+    }
+    return false;
+}
+
+bool BelongsTo(const QWidget* window, const QWidget* owner)
+{
+    for (int depth = 0; window && depth < 16; ++depth) {
+        window = OwnerOf(window);
+        if (window == owner)
+            return true;
+    }
+    return false;
+}
+
 void BelongToOpener(QWidget& window)
 {
     // Only a dialog is told to the window system as belonging to another.
     if (window.windowType() != Qt::Dialog)
         return;
     QWidget* opener = Opener(window);
+    if (!StaysOnTop(&window)) {
+        QWidget* owner = opener ? opener : OwnerOf(&window);
+        QWidget* top = OwnerOnTop(owner, &window);
+        if (top != owner)
+            opener = top;
+    }
     QWindow* handle = window.windowHandle();
     QWindow* owner = opener ? opener->windowHandle() : nullptr;
     if (!handle || !owner || handle->transientParent() == owner)
@@ -176,6 +226,24 @@ protected:
 };
 
 }  // namespace
+
+QWidget* OwnerOnTop(QWidget* owner, const QWidget* shown)
+{
+    if (owner && InTopLayer(owner))
+        return owner;
+    QWidget* top = nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = candidate->windowType();
+        if (candidate == shown || (type != Qt::Window && type != Qt::Dialog) || !candidate->isVisible()
+            || candidate->isMinimized() || !StaysOnTop(candidate))
+            continue;
+        if (shown && BelongsTo(candidate, shown))
+            continue;
+        if (!top || BelongsTo(candidate, top))
+            top = candidate;
+    }
+    return top ? top : owner;
+}
 
 QMargins WindowFrame(const QWidget& window)
 {

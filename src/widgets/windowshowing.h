@@ -16,6 +16,13 @@
 //   window is fitted then; with no window manager (no frame) it is left
 //   where it was put.
 //
+// - A window or box that does not stay on top itself, opened while a window
+//   of the program that stays on top (the task editor, the print dialog)
+//   shows, belongs to that window rather than to one beneath it: a question
+//   of the main window asked while the editor stood above it came up under
+//   the editor, where it could be neither seen nor clicked, and held the
+//   editor's clicks meanwhile.
+//
 // Qt tells the X server whom a window belongs to only for dialogs (and tool
 // windows): a window opened from a dialog is made as a dialog.
 //
@@ -31,6 +38,14 @@ class QWidget;
 namespace tw::widgets {
 
 void InstallWindowShowing();
+
+// The window that a window or box shown now for owner is to belong to, so
+// that it stands above every window of the program: owner when owner stays
+// on top or belongs to a window that does; else a shown window of the
+// program that stays on top (the one that belongs to another of them, when
+// there are several), shown itself and the windows it holds aside; else
+// owner. Owner may be null.
+QWidget* OwnerOnTop(QWidget* owner, const QWidget* shown = nullptr);
 
 // How long after its showing a window is waited on for its frame.
 inline constexpr int kFrameWaitMs = 3000;

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLineEdit>
@@ -902,6 +903,30 @@ TEST_F(DatabaseSelectionTest, HelpOpensEachDialogsOwnPage)
     EXPECT_EQ(catcher.Opened,
               QList<QUrl>({QUrl::fromLocalFile(folder.filePath("Finding_TW_database.htm")),
                            QUrl::fromLocalFile(folder.filePath("Finding_QM_database.htm"))}));
+}
+
+// What the page Help opens says of Create and Switch is what the window
+// does: after a save or a switch it stays open with the status line saying
+// so, no box comes and nothing closes.
+TEST_F(DatabaseSelectionTest, TheHelpPageSaysWhatCreateAndSwitchDo)
+{
+    const QString folder = QString::fromStdString(window_.Session().State.ProgramFolder);
+    ASSERT_TRUE(InstallHelpPages(folder).isEmpty());
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    testing::PressButton(Child<controls::TFcBitBtn>(tw_, "Help"));
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.Opened.size(), 1);
+    QFile page(catcher.Opened.front().toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(page.readAll());
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    text = text.simplified();
+    // What the window does (CreateReportsCreatedOrUpdatedOnceTheNamesAreSaved
+    // and ASwitchReportsOnlyWithOpenTablesAndOnlyWhatTheRegistryTook show it).
+    EXPECT_FALSE(text.contains(QStringLiteral("Advisory"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tarnwick db switched to"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the window stays open"))) << text.toStdString();
 }
 
 // F1 from a field and the Help button open the dialog's page; when the

@@ -8,15 +8,18 @@
 #include "app/mainscreen.h"
 #include "app/databaseselection.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbnav.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
 #include "reports/email/sendemailform.h"
 #include "reports/printpreview.h"
+#include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "settings/setupdialog.h"
 #include "settings/utilitiespage.h"
+#include "tasks/addtaskform.h"
 #include "tasks/slots/slotdialogs.h"
 #include "widgets/windowshowing.h"
 #include "pressbutton.h"
@@ -26,7 +29,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
@@ -187,6 +193,18 @@ protected:
     {
         return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
             + std::to_string(r.height());
+    }
+
+    // The screen as the X server shows it, kept for a look by eye when
+    // TARNWICK_SCREENSHOTS names a folder.
+    static void KeepScreenshot(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QString size = qEnvironmentVariable("TARNWICK_SCREEN_SIZE");
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + "-" + size + ".png");
     }
 
     X11Stacking x;
@@ -429,6 +447,85 @@ TEST_F(WindowManagerTest, InsertTimeAndAMessageMeanwhileStandAboveTheirOpeners)
     controls::TFcBitBtn* button = window.Features().Visualize->Page()->InsertSpace();
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     EXPECT_EQ(steps.Done(), 3);
+}
+
+// A task typed into the editor, the main window clicked and closed as Alt+F4
+// closes it: the question whether to save the task stands above the editor
+// (which stays on top of the main window) and above the main window, and
+// takes the click on its Cancel, which keeps both windows and the text.
+TEST_F(WindowManagerTest, TheQuestionAboutATypedTaskStandsAboveTheEditorWhenTheMainWindowCloses)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    window.Session().Flags.NoAutoBackup = true;
+    ShowMain(TMainScreen::SelectPage);
+    auto* navigator =
+        window.Features().Query->Page()->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    QWidget* insert = navigator->Button(controls::nbInsert);
+    testing::ClickInItsWindow(insert, insert->rect().center());
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    ASSERT_TRUE(editor && editor->isVisible()) << "the task editor opened by +";
+    ASSERT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(editor); }))
+        << "waited for the editor to be active\n"
+        << x.Describe();
+    QTest::qWait(4 * widgets::kFrameSettleMs);
+    auto* desc = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
+    QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
+    QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Flue check"))
+        QTest::keyClick(desc, c.toLatin1());
+    ASSERT_EQ(desc->text().toStdString(), "Flue check");
+
+    // The main window clicked: it is active, the editor still stands above it.
+    QWidget* status = window.StatusBar();
+    testing::ClickInItsWindow(status, status->rect().center());
+    ASSERT_TRUE(x.WaitFor([&] { return x.Active() == X11Stacking::Id(&window); }))
+        << "waited for the main window to be active\n"
+        << x.Describe();
+    EXPECT_TRUE(x.Above(editor, &window)) << x.Describe();
+
+    QPointer<QWidget> question;
+    using Step = ModalSteps::Step;
+    ModalSteps steps(
+        x, {
+               Step{"the question about the typed task",
+                    [](QWidget* m) { return m->objectName() == QLatin1String("UnsavedTask"); },
+                    [&](QWidget* m) {
+                        question = m;
+                        const bool over = x.WaitFor([&] {
+                            return x.Above(m, editor) && x.Above(m, &window)
+                                && x.Active() == X11Stacking::Id(m);
+                        });
+                        EXPECT_TRUE(over) << "waited for the question to stand above the editor and the "
+                                             "main window, active\n"
+                                          << x.Describe();
+                        QTest::qWait(4 * widgets::kFrameSettleMs);
+                        KeepScreenshot("unsaved-task-question");
+                    },
+                    [&](QWidget* m) {
+                        QAbstractButton* cancel = static_cast<QMessageBox*>(m)->button(QMessageBox::Cancel);
+                        ASSERT_NE(cancel, nullptr);
+                        const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+                        QWidget* under = QApplication::widgetAt(at);
+                        EXPECT_EQ(under, static_cast<QWidget*>(cancel)) << "at the question's Cancel stands "
+                                                 << (under ? under->window()->metaObject()->className()
+                                                           : "nothing");
+                        // A box the user cannot reach is answered all the same, so that the test ends.
+                        if (under == static_cast<QWidget*>(cancel))
+                            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+                        else
+                            cancel->click();
+                    }},
+           });
+    x.RequestClose(&window);
+    EXPECT_TRUE(x.WaitFor([&] { return steps.Done() == 1 && (question.isNull() || !question->isVisible()); },
+                          25000))
+        << "waited for the question to be asked and answered";
+    EXPECT_TRUE(window.isVisible()) << "Cancel keeps the program";
+    EXPECT_TRUE(editor->isVisible()) << "Cancel keeps the editor";
+    EXPECT_EQ(desc->text().toStdString(), "Flue check");
+    // Left as Escape leaves it: what was typed goes without a question.
+    static_cast<QDialog*>(editor)->reject();
 }
 
 }  // namespace

@@ -104,6 +104,23 @@ public:
             milliseconds);
     }
 
+    // Asks the window manager to close w, as its close button and Alt+F4 do
+    // (_NET_CLOSE_WINDOW): it sends the window WM_DELETE_WINDOW.
+    void RequestClose(const QWidget* w)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = Id(w);
+        event.type = Atom("_NET_CLOSE_WINDOW");
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = 2;  // a user's request
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+    }
+
     // The stacking as a failed check tells it: the windows bottom first,
     // with their titles, who they are transient for and the active one.
     std::string Describe()

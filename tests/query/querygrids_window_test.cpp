@@ -704,6 +704,40 @@ TEST_F(QueryPageTest, PlusUnderAGridLeavesTheNewRowsFirstCellTakingTheKeys)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// + under the tasks grid opens the editor for a new task with the focus where
+// the user types, the description: keys typed straight after the click land
+// there, not in the read-only customer field.
+TEST_F(QueryPageTest, PlusUnderTheTasksGridLeavesTheDescriptionTakingTheKeys)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    testing::ClickTab(window, TMainScreen::SelectPage);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    auto* customer = editor->findChild<QLineEdit*>(QStringLiteral("Customer"));
+    auto* desc = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
+    const auto guard = qScopeGuard([&] {
+        if (editor->isVisible())
+            static_cast<QDialog*>(editor)->reject();
+    });
+    for (const char* typed : {"Fit worktop", "Seal tiles"}) {
+        SCOPED_TRACE(typed);
+        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        ASSERT_TRUE(editor->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
+        const QString shownCustomer = customer->text();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        TypeKeys(typed);
+        EXPECT_EQ(desc->text().toStdString(), typed)
+            << "the keys went to " << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(customer->text(), shownCustomer);
+        // Left as Escape leaves it: what was typed goes without a question.
+        static_cast<QDialog*>(editor)->reject();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active again";
+    }
+}
+
 // A name cell of the jobs and resources grids keeps the rule of every one-line
 // field: five pasted lines go in as one, and a paste or a key the name has no
 // room for is refused with a beep, never cut without a word. A name is kept

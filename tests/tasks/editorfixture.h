@@ -62,7 +62,7 @@ public:
     bool keepOwn = true;  // the answer to a collision with another workstation's save
     std::vector<std::string> collisionQuestions;
     std::int32_t CurrentResource() override { return state_.CurrentResourceId; }
-    std::optional<PendingBlock> PendingInsert() override { return std::nullopt; }
+    std::optional<PendingBlock> TakeInsertedBlock() override { return std::nullopt; }
     void BuildChart() override { ++chartBuilds; }
     void ShowTaskStatusBar() override {}
     bool CustomerGridEnabled() override { return true; }

@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace tw::controls {
 
@@ -80,6 +83,49 @@ protected:
 private:
     TFcFormKeys* routing_;
 };
+
+// A read-only text field shows what it holds: keys typed into it are lost.
+bool ReadOnlyText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->isReadOnly();
+    return false;
+}
+
+bool TakesTab(const QWidget* widget, const QWidget* window)
+{
+    return widget->window() == window && widget != window && widget->isVisibleTo(window) && widget->isEnabled()
+        && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// A window that shows with the focus (its own, or the first field Tab
+// reaches) in a read-only field gives it to the next field Tab reaches that
+// takes keys: the user types straight away, and a read-only field first in
+// the window (the task editor's customer) took and lost what was typed.
+void FocusWhereTheUserTypes(QWidget* window)
+{
+    QWidget* focus = window->focusWidget();
+    if (!focus) {
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (TakesTab(w, window)) {
+                focus = w;
+                break;
+            }
+        }
+    }
+    if (!focus || !ReadOnlyText(focus))
+        return;
+    for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain()) {
+        if (TakesTab(w, window) && !ReadOnlyText(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -170,6 +216,8 @@ void TFcFormKeys::BroadcastFocusChanged(QWidget* focused)
 
 bool TFcFormKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show && watched == form_ && form_->isWindow())
+        FocusWhereTheUserTypes(form_);
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

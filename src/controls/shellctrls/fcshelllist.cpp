@@ -711,10 +711,7 @@ bool TFcCustomShellList::HandleKey(QKeyEvent* e)
         case ShellKeyAction::Copy: DoCommandForAllSelected(QStringLiteral("copy")); break;
         case ShellKeyAction::Cut: DoCommandForAllSelected(QStringLiteral("cut")); break;
         case ShellKeyAction::Paste: DoCommandForFolder(QStringLiteral("paste")); break;
-        case ShellKeyAction::Edit:
-            if (TFcListItem* item = ItemFocused())
-                EditName(item);
-            break;
+        case ShellKeyAction::Edit: EditFocusedName(); break;
         case ShellKeyAction::Delete: DoCommandForAllSelected(QStringLiteral("delete")); break;
         }
         return true;
@@ -919,6 +916,17 @@ bool TFcCustomShellList::EditName(TFcListItem* item)
     if (TFcShellListData* data = DataOf(item); data && !MayOpenNameEditor(data->GetPathName(), Commands, this))
         return false;
     return EditItemCaption(item);
+}
+
+void TFcCustomShellList::EditFocusedName()
+{
+    if (TFcListItem* item = ItemFocused()) {
+        EditName(item);
+        return;
+    }
+    const QString shown = folder_.GetPathName();
+    if (!shown.isEmpty())
+        MayOpenNameEditor(shown, Commands, this);
 }
 
 TFcListItem* TFcCustomShellList::ItemOfPath(const QString& path) const
@@ -1130,8 +1138,8 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
     // The view's own F2, without the command keys, keeps the rule as well.
     if (onView && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
         && !IsEditing()) {
-        if (TFcListItem* item = ItemFocused(); item && !ReadOnly())
-            EditName(item);
+        if (!ReadOnly())
+            EditFocusedName();
         return true;
     }
     if (onViewport && event->type() == QEvent::MouseButtonDblClick &&

@@ -194,6 +194,10 @@ private:
     // The name editor of a key's or a menu's Rename: not on an item whose
     // name the rename rule keeps (fcrenamerule.h).
     bool EditName(TFcListItem* item);
+    // F2: the focused entry's name opens for editing; with no entry focused
+    // the folder shown is what the key meets, and one that keeps its name
+    // says why.
+    void EditFocusedName();
     // The item of the entry at path, when the list shows it.
     TFcListItem* ItemOfPath(const QString& path) const;
 

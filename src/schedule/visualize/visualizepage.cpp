@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -202,15 +203,56 @@ void TVisualizePage::Run(Work&& work)
     if (!page_)
         return;
     ReadControls();
-    const int builds = page_->Builder.Builds();
-    try {
+    Act([&] {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            userInterface_->ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        }
+        ShowControls();
+    });
+}
+
+std::array<std::string, 3> TVisualizePage::StatusTexts() const
+{
+    std::array<std::string, 3> texts;
+    if (userInterface_)
+        for (int pane = 0; pane < 3; ++pane)
+            texts[static_cast<size_t>(pane)] = userInterface_->StatusText(pane);
+    return texts;
+}
+
+void TVisualizePage::Act(const std::function<void()>& work, bool returnToEditedBar)
+{
+    if (acting_ > 0 || !page_) {
         work();
-    } catch (const std::exception& e) {
-        userInterface_->ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        return;
     }
-    ShowControls();
-    if (page_ && page_->Builder.Builds() != builds)
+    const int builds = page_->Builder.Builds();
+    const std::array<std::string, 3> before = StatusTexts();
+    {
+        ++acting_;
+        const auto done = qScopeGuard([this] { --acting_; });
+        work();
+    }
+    if (!page_)
+        return;
+    // What the action left on the status bar: when it wrote a text there
+    // (not only emptied a pane), the line is its message, and the picking
+    // below, which writes the picked bar's times, leaves it standing.
+    const std::array<std::string, 3> said = StatusTexts();
+    bool message = false;
+    for (size_t pane = 0; pane < said.size(); ++pane)
+        message = message || (!said[pane].empty() && said[pane] != before[pane]);
+    if (returnToEditedBar)
+        ReturnToEditedBar();
+    else if (page_->Builder.Builds() != builds)
         PickKeptBar();
+    if (!message || StatusTexts() == said)
+        return;
+    for (size_t pane = 0; pane < said.size(); ++pane)
+        userInterface_->SetStatusText(static_cast<int>(pane), said[pane]);
+    userInterface_->RepaintStatus();
 }
 
 void TVisualizePage::ReadControls()

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -85,6 +86,13 @@ public:
     // (the task list, Insert time, Remove time) brings the user back to the
     // bar picked now, as the editor does.
     void KeepPickedBar();
+    // Runs work as one action of the user's: once it is done, the bar it
+    // kept is picked again on a chart it built (returnToEditedBar: the
+    // bar KeepPickedBar kept, as ReturnToEditedBar does, whether or not it
+    // built). What the action wrote on the status bar stands: the times
+    // of the bar picked again do not hide it. Actions run within another
+    // leave the picking to the outer one.
+    void Act(const std::function<void()>& work, bool returnToEditedBar = false);
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();
@@ -135,6 +143,7 @@ private:
     template <typename Work>
     void Run(Work&& work);
     void ReadControls();
+    std::array<std::string, 3> StatusTexts() const;
     void ConnectChart();
     void ConnectButtons();
     void DrawHeadingBands(QPainter* canvas);
@@ -143,6 +152,8 @@ private:
     std::unique_ptr<visualize::VisualizePageLogic> page_;
     data::JobStatusTexts statusTexts_;
     data::UserInterface* userInterface_ = nullptr;
+    // Actions under way (Act); the outermost picks again.
+    int acting_ = 0;
     QTimer* microAdjust_ = nullptr;
     QElapsedTimer elapsed_;
     std::function<std::int64_t()> clock_;

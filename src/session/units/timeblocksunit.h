@@ -10,8 +10,10 @@ namespace tw::app {
 class PendingBlocks {
 public:
     virtual ~PendingBlocks() = default;
-    // The block a new task starts in while an insert is pending.
-    virtual std::optional<tasks::PendingBlock> PendingBlock() const = 0;
+    // The block the last insert of time laid, for the next new task: given
+    // once (a later new task starts as any does), and not after the insert
+    // was taken back or ended by a refresh.
+    virtual std::optional<tasks::PendingBlock> TakeNewTaskBlock() = 0;
     // A refresh ends whatever insert was going on; the buttons work again.
     virtual void EndPendingInsert() = 0;
 };

@@ -274,11 +274,16 @@ void TaskEditor::OpenForAdd()
         ctx_.State.CurrentResourceId = ctx_.Host.CurrentResource();
         const schedule::WorkCalendar& calendar = CalendarOf(CurrentResource());
 
-        const std::optional<PendingBlock> pending = ctx_.Host.PendingInsert();
+        const std::optional<PendingBlock> pending = ctx_.Host.TakeInsertedBlock();
         if (pending) {
             SetStart(pending->Start);
             Form.PeriodPanel = pending->Unit;
-            hours_ = pending->Hours;
+            // The block's hours are hours of the clock (two days are 48):
+            // the task fills the working time the block holds on the
+            // resource's calendar, two working days, not six.
+            const TDateTime blockEnd = pending->Start + pending->Hours / 24.0;
+            const float working = ctx_.Calendars.WorkingHoursBetween(CurrentResource(), pending->Start, blockEnd);
+            hours_ = working > 0 ? working : pending->Hours;
             ShowLengthOf(hours_);
         } else {
             SetStart(args_.Start ? *args_.Start : CombineDateTime(Today(), calendar.WorkDayStart()));

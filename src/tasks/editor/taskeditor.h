@@ -79,8 +79,9 @@ public:
 
     // The resource a new task is for.
     virtual std::int32_t CurrentResource() = 0;
-    // The block inserted by the insert-of-time dialog and not yet pushed.
-    virtual std::optional<PendingBlock> PendingInsert() = 0;
+    // The block the insert-of-time dialog laid last, for the new task
+    // opened now: given once, to the next new task only.
+    virtual std::optional<PendingBlock> TakeInsertedBlock() = 0;
     // The chart built again from the records, with what else shows them.
     virtual void BuildChart() = 0;
     virtual void ShowTaskStatusBar() = 0;

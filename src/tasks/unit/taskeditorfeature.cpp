@@ -206,10 +206,10 @@ std::int32_t TaskEditorFeature::CurrentResource()
     return CurrentResourceOf(query_, chartSelection_, context_.Session.State.CurrentResourceId);
 }
 
-// While an inserted block is pending, a new task starts in it.
-std::optional<tasks::PendingBlock> TaskEditorFeature::PendingInsert()
+// The next new task after an insert of time starts in the inserted block.
+std::optional<tasks::PendingBlock> TaskEditorFeature::TakeInsertedBlock()
 {
-    return blocks_.PendingBlock();
+    return blocks_.TakeNewTaskBlock();
 }
 
 // What the editor saved shows in the tasks grid as well as on the chart. A

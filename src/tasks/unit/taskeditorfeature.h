@@ -54,7 +54,7 @@ public:
 
 private:
     // What the editor reaches of the other pages.
-    std::optional<tasks::PendingBlock> PendingInsert() override;
+    std::optional<tasks::PendingBlock> TakeInsertedBlock() override;
     void BuildChart() override;
     void ShowTaskStatusBar() override;
     bool CustomerGridEnabled() override;

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QTimer>
 
+#include <utility>
+
 #include "tasks/unit/currentresource.h"
 #include "data/textroutines.h"
 
@@ -141,6 +143,9 @@ void TimeBlocksFeature::PushChartUpdates()
 // the job summaries up to date. The task display makes none.
 void TimeBlocksFeature::AfterInsert()
 {
+    const timeblocks::PendingInsertState& p = operations_->Pending;
+    if (p.PendingInsert)
+        newTaskBlock_ = tasks::PendingBlock{p.PendingInsertStart, p.PendingInsertHours, p.PendingInsertUnit};
     chart_.RebuildFromRecords();
 }
 
@@ -164,6 +169,8 @@ void TimeBlocksFeature::RemoveSpaceClick()
         return;
     ShowingErrors(context_.UI, [this] {
         const bool discarding = operations_->Pending.PendingInsert;
+        if (discarding)
+            newTaskBlock_.reset();
         operations_->RemoveSpaceClick();
         if (discarding) {
             removeSpaceTimer_->stop();
@@ -188,6 +195,7 @@ void TimeBlocksFeature::SendPendingInsert()
 void TimeBlocksFeature::EndPendingInsert()
 {
     operations_->Pending.PendingInsert = false;
+    newTaskBlock_.reset();
     removeSpaceTimer_->stop();
     SetButtonsEnabled(true);
 }
@@ -198,12 +206,9 @@ void TimeBlocksFeature::SetButtonsEnabled(bool enabled)
     buttons_.SetRemoveTimeEnabled(enabled);
 }
 
-std::optional<tasks::PendingBlock> TimeBlocksFeature::PendingBlock() const
+std::optional<tasks::PendingBlock> TimeBlocksFeature::TakeNewTaskBlock()
 {
-    const timeblocks::PendingInsertState& p = operations_->Pending;
-    if (!p.PendingInsert)
-        return std::nullopt;
-    return tasks::PendingBlock{p.PendingInsertStart, p.PendingInsertHours, p.PendingInsertUnit};
+    return std::exchange(newTaskBlock_, std::nullopt);
 }
 
 }  // namespace tw::app

@@ -41,7 +41,7 @@ public:
     void SendPendingInsert();
     // A refresh ends whatever insert was going on; the buttons work again.
     void EndPendingInsert() override;
-    std::optional<tasks::PendingBlock> PendingBlock() const override;
+    std::optional<tasks::PendingBlock> TakeNewTaskBlock() override;
 
     timeblocks::SlotOperations& Operations() { return *operations_; }
     tasks::TInsertSlot* InsertSlot() const { return insertSlot_.get(); }
@@ -78,6 +78,8 @@ private:
     ChartButtons& buttons_;
     ChartSelection& chartSelection_;
     QuerySelection& query_;
+    // The block laid by the last insert until the next new task takes it.
+    std::optional<tasks::PendingBlock> newTaskBlock_;
     QTimer* removeSpaceTimer_ = nullptr;
     std::unique_ptr<timeblocks::SlotOperations> operations_;
     std::unique_ptr<tasks::TInsertSlot> insertSlot_;

@@ -192,6 +192,47 @@ TEST_F(RenameRuleTest, F2OnTheHomeOrAProgramsFolderIsRefusedWithAMessage)
     }
 }
 
+// F2 in a list that shows a folder of the program's (or the home folder),
+// with no entry in it to rename, says why that folder keeps its name, as the
+// tree says it on the folder: it neither passes in silence nor renames
+// anything. (The home folder here holds an entry, which F2 renames.)
+TEST_F(RenameRuleTest, F2InAListShowingAKeptFolderSaysWhyItKeepsItsName)
+{
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    const struct {
+        const char* name;
+        QString folder;
+        QString text;
+    } shown[] = {
+        {"Kept", kept_, "\"" + native(kept_) + "\" holds the schedule's tables and keeps its name."},
+    };
+    for (const auto& c : shown) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Folders();
+        const ShellView view = MakeList();
+        auto* list = static_cast<TFcShellList*>(view.control);
+        // The folder entered as a user does: clicked, then Return.
+        Click(view, QString::fromLatin1(c.name));
+        QTest::keyClick(view.keys(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Folder()->GetPathName() == c.folder; }, 5000))
+            << "the list did not enter " << c.folder.toStdString();
+        QStringList texts;
+        tw::testing::ModalAnswers answers("the box that says why the folder keeps its name", [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            texts << box->text();
+            QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(box), Qt::Key_Return);
+        });
+        view.keys()->setFocus();
+        QTest::keyClick(view.keys(), Qt::Key_F2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 2000)) << "no box after F2";
+        EXPECT_EQ(texts.join(" | "), c.text);
+        EXPECT_FALSE(view.editing());
+        EXPECT_EQ(Folders(), before);
+        delete view.control;
+    }
+}
+
 // The question comes once the name editor has closed: asked from inside the
 // editor's commit, its focus change freed the editor the view then closed.
 TEST_F(RenameRuleTest, TheQuestionComesOnceTheEditorHasClosedAndTheAnswerIsWhatReachesTheDisk)

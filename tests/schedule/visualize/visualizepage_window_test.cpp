@@ -354,6 +354,40 @@ TEST_F(VisualizePageTest, TheEndOfDependencySetupIsReadableWhileEnabled)
     Click("StopButton");
 }
 
+// What an action writes on the status bar is not written over by the chart's
+// rebuild that follows it: "End setup of task dependencies" sorts the chart
+// by dependent group, and the bar picked last is picked again on the new
+// chart without its times hiding "Completed dependency task setup".
+TEST_F(VisualizePageTest, TheEndOfADependencySetupSaysSoAfterTheChartIsSorted)
+{
+    const auto clickOn = [](QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); };
+    const auto clickButton = [&](const char* name) {
+        auto* button = Find<controls::TFcBitBtn>(name);
+        clickOn(button, button->rect().center());
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    clickButton("SetDependencies");
+    ASSERT_TRUE(window.Session().State.DependencySetupMode);
+    clickOn(rac, At(fitUnits, Day(7, 10, 30)));
+    clickOn(rac, At(paintWalls, Day(7, 13, 30)));
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Click red button to end dependency setup");
+    clickButton("StopButton");
+    EXPECT_FALSE(window.Session().State.DependencySetupMode);
+    EXPECT_EQ(window.StatusText(0).toStdString(), "");
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Completed dependency task setup");
+    EXPECT_EQ(Find<controls::TFcRadioGroup>("ChartSortBy")->ItemIndex(), 6) << "sorted by dependent group";
+    // The pick is back on the new chart; a click on a bar shows its times again.
+    clickOn(rac, At(clearSite, Day(8, 10, 30)));
+    EXPECT_EQ(window.StatusText(1).toStdString(), "12/8/2026 10:00 AM  to  12/8/2026 12:00 PM");
+    // "Reset dependencies" on the group's first task refreshes the chart, then
+    // says what it reset: the picking after the refresh leaves that standing.
+    clickOn(rac, At(fitUnits, Day(7, 10, 30)));
+    clickButton("ResetDependencies");
+    EXPECT_EQ(window.StatusText(0).toStdString(), "Dependencies reset for task: Fit units");
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Dependent tasks: Paint walls");
+}
+
 TEST_F(VisualizePageTest, ZoomButtonsChangeThePeriod)
 {
     const double span = Day(8, 12) - Day(7, 10);

@@ -18,6 +18,7 @@
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbnav.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/status/fcstatusbar.h"
 #include "platform/datetime/localetexts.h"
@@ -645,8 +646,9 @@ protected:
     }
 
     // "Insert time" pressed on the page, one day from the typed start, every
-    // resource; what the main window's status bar says afterwards.
-    std::string InsertTypedAt(const char* date, const char* time)
+    // resource (or the one the choice whose names); what the main window's
+    // status bar says afterwards.
+    std::string InsertTypedAt(const char* date, const char* time, const char* whose = "AllResources")
     {
         tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
         window.activateWindow();
@@ -658,7 +660,7 @@ protected:
             TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
             TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), date);
             TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), time);
-            Click(Child<controls::TFcRadioButton>(dialog, "AllResources"));
+            Click(Child<controls::TFcRadioButton>(dialog, whose));
             auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         });
@@ -745,6 +747,71 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     const std::size_t piecesRows = Working().size() - sharedBefore.size();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+// On a narrow main window the reason an insert for one crew pushed nothing
+// back still stands whole in the first status pane: the pane beside it gives
+// up what its own text does not need.
+TEST_P(TimeBlocksTypedTest, TheReasonOfAnInsertStandsWholeOnANarrowWindow)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    window.resize(800, 600);  // as narrow as the window goes
+    QTest::qWait(20);
+    const char* sunday = german ? "13.12.2026" : "12/13/2026";
+    InsertTypedAt(sunday, GetParam().Time, "SelectedResourceOnly");
+    const std::string said = InsertTypedAt(sunday, GetParam().Time, "SelectedResourceOnly");
+    EXPECT_EQ(said.rfind("Nothing was pushed back: no task of ", 0), 0u) << said;
+    EXPECT_FALSE(window.StatusBar()->Pane(0)->CaptionCut())
+        << "\"" << said << "\" cut in a pane " << window.StatusBar()->Pane(0)->width() << " px wide";
+    EXPECT_FALSE(window.StatusBar()->Pane(1)->CaptionCut())
+        << "\"" << window.StatusText(1).toStdString() << "\" cut";
+}
+
+// After an insert of time the next new task starts in the inserted block,
+// in its unit, as long as the working time the block holds (a day inserted
+// is one working day, not 24 working hours): that one only. The tasks after
+// it start as any new task does, an hour long, in Hours.
+TEST_P(TimeBlocksTypedTest, OnlyTheNextNewTaskStartsInTheInsertedBlock)
+{
+    locale::PinLocale(GetParam().Locale);
+    InsertTyped(GetParam());
+    ClickTab(TMainScreen::SelectPage);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    struct Shown {
+        QDate Date;
+        QTime Time;
+        QString Length;
+        bool InDays = false;
+    };
+    // "+" under Tasks; what the editor shows; its Cancel.
+    const auto openNewTask = [&] {
+        auto* navigator =
+            window.Features().Query->Page()->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+        QWidget* insert = navigator->Button(controls::nbInsert);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, 2000)) << "the main window made active";
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        EXPECT_TRUE(editor->isVisible());
+        Shown shown{Child<QDateEdit>(editor, "TaskStartDate")->date(),
+                    Child<QTimeEdit>(editor, "TaskStartTime")->time(), Child<QLineEdit>(editor, "TaskLength")->text(),
+                    Child<controls::TFcRadioButton>(editor, "PeriodPanel1")->Checked()};
+        testing::PressButton(Child<controls::TFcBitBtn>(editor, "Cancel"));
+        EXPECT_FALSE(editor->isVisible());
+        return shown;
+    };
+    const Shown first = openNewTask();
+    EXPECT_EQ(first.Date, QDate(2026, 12, 8));
+    EXPECT_EQ(first.Time, QTime(8, 0));
+    EXPECT_TRUE(first.InDays);
+    EXPECT_EQ(first.Length.toStdString(), std::string(GetParam().Locale) == "de_DE" ? "1,0" : "1.0");
+    for (int opening = 2; opening <= 3; ++opening) {
+        SCOPED_TRACE("new task " + std::to_string(opening));
+        const Shown later = openNewTask();
+        EXPECT_FALSE(later.Date == first.Date && later.Time == first.Time) << "again at the block's start";
+        EXPECT_FALSE(later.InDays);
+        EXPECT_EQ(later.Length.toStdString(), "1");
+    }
 }
 
 // What "Insert time" shows as it opens: the start time in the locale's

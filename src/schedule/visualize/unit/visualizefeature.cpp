@@ -60,13 +60,11 @@ VisualizeFeature::VisualizeFeature(const FeatureContext& context, CalendarPages&
     // Their dialogs are modal; what they change is drawn by the time they return.
     QObject::connect(page_->InsertSpace(), &controls::TFcControl::clicked, page_, [this] {
         page_->KeepPickedBar();
-        Run(insertTime_);
-        page_->ReturnToEditedBar();
+        page_->Act(insertTime_ ? insertTime_ : Action([] {}), true);
     });
     QObject::connect(page_->RemoveSpace(), &controls::TFcControl::clicked, page_, [this] {
         page_->KeepPickedBar();
-        Run(removeTime_);
-        page_->ReturnToEditedBar();
+        page_->Act(removeTime_ ? removeTime_ : Action([] {}), true);
     });
     QObject::connect(page_, &TVisualizePage::ChartSortByClicked, page_, [this](int choice) {
         context_.Session.Chart.ChartSortBy = choice;
@@ -109,7 +107,7 @@ void VisualizeFeature::ConnectQuery(QuerySelection& selection, QueryFilters& fil
 void VisualizeFeature::Run(const Action& action)
 {
     if (action)
-        action();
+        page_->Act(action);
 }
 
 bool VisualizeFeature::Attached() const

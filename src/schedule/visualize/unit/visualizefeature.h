@@ -102,7 +102,7 @@ public:
 private:
     // The Work calendar's working day and the query's restrictions, for the page.
     void ReadOtherPages(visualize::PageControls& controls) override;
-    static void Run(const Action& action);
+    void Run(const Action& action);
 
     FeatureContext context_;
     CalendarPages& calendar_;
