@@ -14,6 +14,7 @@
 #include "app/openingscreen.h"
 #include "app/password.h"
 #include "controls/foundation/fcreginifile.h"
+#include "platform/registry/crashreport.h"
 #include "widgets/caretrest.h"
 #include "widgets/quietviewactivation.h"
 #include "widgets/windowrelease.h"
@@ -24,6 +25,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,12 +44,33 @@ void ShowFatal(const QString& text)
                             tw::app::MessageModality::Application);
 }
 
+// A report an earlier run left when it crashed, told once: where it lies,
+// for the user to send.
+void TellOfCrashReports(const std::vector<std::string>& reports)
+{
+    if (reports.empty())
+        return;
+    QString text = QStringLiteral("Tarnwick stopped unexpectedly when it last ran. What it was doing then is "
+                                  "written in:\n\n");
+    for (const std::string& report : reports)
+        text += QString::fromStdString(report) + QLatin1Char('\n');
+    text += QStringLiteral("\nPlease send that file to your support contact with a few words on what you "
+                           "were doing.");
+    tw::app::ShowMessageBox(nullptr, text, QStringLiteral("Tarnwick"), tw::app::MessageIcon::Information,
+                            tw::app::MessageModality::Application);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     tw::app::KeepLargeBlocksApart();
     ReadTheSystemTimeZoneOnce();
+    // Before anything else runs: a crash from here on leaves its backtrace
+    // beside the settings file.
+    const std::string settingsFolder = tw::registry::SettingsFolder();
+    const std::vector<std::string> crashReports = tw::registry::TakeCrashReports(settingsFolder);
+    tw::registry::InstallCrashReport(settingsFolder);
     tw::app::TApplication application(argc, argv);
     tw::widgets::CaretRest caretRest;
     tw::widgets::HiddenWindowRelease windowRelease;
@@ -63,6 +87,8 @@ int main(int argc, char* argv[])
                                         tw::app::MessageIcon::Warning, tw::app::MessageModality::Window);
             });
         });
+
+        TellOfCrashReports(crashReports);
 
         auto splash = std::make_unique<tw::app::TOpeningScreen>();
         splash->show();

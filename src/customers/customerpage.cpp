@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QToolButton>
@@ -121,6 +122,15 @@ void TCustomerPage::BindControls()
     ui->Notes->SetDataField(QStringLiteral("NOTES"));
     ui->Notes->OnError = showError;
     ui->Notes->installEventFilter(this);
+    notesInPart_ = new QLabel(ui->NotesGroup);
+    notesInPart_->setObjectName(QStringLiteral("NotesInPart"));
+    notesInPart_->setWordWrap(true);
+    notesInPart_->hide();
+    ui->NotesLayout->addWidget(notesInPart_);
+    ui->Notes->SetOnPartShown([this] {
+        notesInPart_->setText(ui->Notes->toolTip());
+        notesInPart_->setVisible(ui->Notes->PartShown());
+    });
 
     controls::TFcDBNavigator* nav = ui->CustomerNavigator2;
     nav->SetDataSource(customerSource_.get());

@@ -139,6 +139,7 @@ private:
     bool moveShown_ = false;       // the navigator's press has been shown by the after-scroll
     std::unique_ptr<controls::TTableDataSet> customers_;
     std::unique_ptr<controls::TDataSource> customerSource_;
+    QLabel* notesInPart_ = nullptr;  // under the notes: only a long memo's beginning is shown
 };
 
 }  // namespace tw::app

@@ -1,5 +1,6 @@
 #include "reports/pageformatcode.h"
 
+#include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
 
 namespace tw::reports {
@@ -9,6 +10,11 @@ int DerivePageFormatCode(int sizeIndex, int orientationIndex, int previousCode)
     if (sizeIndex < 0 || sizeIndex > 2)
         return previousCode;
     return 2 * sizeIndex + (orientationIndex != 0 ? 1 : 0);
+}
+
+int UsualPaperSizeIndex()
+{
+    return locale::Formats().letterPaper ? 0 : 2;
 }
 
 bool StorePageFormat(db::Table& params, int sizeIndex, int orientationIndex)

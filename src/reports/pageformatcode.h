@@ -13,6 +13,10 @@ namespace tw::reports {
 // previous code.
 int DerivePageFormatCode(int sizeIndex, int orientationIndex, int previousCode);
 
+// The paper of a page format never chosen: the locale's usual paper, Letter
+// (0) or A4 (2).
+int UsualPaperSizeIndex();
+
 // Writes both rows into the settings record; false when there is none.
 bool StorePageFormat(db::Table& params, int sizeIndex, int orientationIndex);
 

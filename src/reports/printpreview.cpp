@@ -115,6 +115,15 @@ void TPrintPreview::SetChartTypeIndex(int index)
 
 ReportOptions TPrintPreview::Options() const
 {
+    // A title the user left as it was opened follows the query, as the
+    // period does: the caption names the crew or customer the query shows.
+    if (host_ && open_ && ui->Title->text() == openedTitle_) {
+        const QString now = host_->Caption();
+        if (now != openedTitle_) {
+            ui->Title->setText(now);
+            openedTitle_ = now;
+        }
+    }
     ReportOptions o;
     o.Title = ui->Title->text();
     o.IncludeOriginal = ui->IncludeOriginal->Checked();
@@ -130,9 +139,17 @@ ReportRequest TPrintPreview::Request() const
     ReportRequest request;
     request.Type = ChartTypeIndex();
     request.Options = Options();
-    request.Period = period_;
+    request.Period = CurrentPeriod();
     request.PageFormatCode = host_ ? host_->PageFormatCode() : 0;
     return request;
+}
+
+ChartPeriod TPrintPreview::CurrentPeriod() const
+{
+    if (host_)
+        if (const std::optional<ChartPeriod> now = host_->Period())
+            return *now;
+    return period_;
 }
 
 PdfResult TPrintPreview::ChosenReportPdf() const
@@ -175,6 +192,7 @@ void TPrintPreview::Open(int helpLevel, double spanDays, double gridInterval, do
     if (host_) {
         move(host_->Position());
         ui->Title->setText(host_->Caption());
+        openedTitle_ = ui->Title->text();
     }
     open_ = true;
     helpLevel_ = helpLevel;
@@ -297,7 +315,7 @@ void TPrintPreview::CallSendEMailClick()
     SetStatus(client ? QStringLiteral("Accessing the mail program")
                      : QStringLiteral("Connecting to SMTP server"));
     if (host_)
-        host_->SendEmail(helpLevel_, period_, QStringLiteral("schedule.pdf is attached"));
+        host_->SendEmail(helpLevel_, CurrentPeriod(), QStringLiteral("schedule.pdf is attached"));
     SetStatus(QString());
 }
 

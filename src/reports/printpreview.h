@@ -77,7 +77,9 @@ private:
     TPageFormat* pageFormat_ = nullptr;
     bool open_ = false;
     int helpLevel_ = 0;
-    ChartPeriod period_;
+    ChartPeriod period_;          // as the dialog was opened with
+    mutable QString openedTitle_;  // the title the dialog gave itself, not typed by the user
+    ChartPeriod CurrentPeriod() const;
 };
 
 }  // namespace tw::reports

@@ -5,6 +5,8 @@
 // printing unit implements it over the session and the pages, tests over
 // plain values.
 
+#include <optional>
+
 #include <QPoint>
 #include <QString>
 
@@ -29,6 +31,10 @@ public:
     // The chart's pages for the Gantt chart report; null when there is no chart.
     virtual ChartPages* Chart() = 0;
     virtual int PageFormatCode() const = 0;
+    // The chart's period as it stands now: a report is made for the query and
+    // the chart of the moment it is printed, not of the dialog's opening.
+    // None keeps the period the dialog was opened with.
+    virtual std::optional<ChartPeriod> Period() const { return std::nullopt; }
     // The first title: the main window's caption with the query's.
     virtual QString Caption() const = 0;
     virtual bool MailThroughClient() const = 0;

@@ -148,15 +148,25 @@ Band PageFooterBand(const TextMeasure& m, double width, const QString& company, 
 {
     Band band;
     band.Line(QStringLiteral("BottomLine"), 0, 1, width);
-    band.AutoLabel(m, QStringLiteral("MyCompany"), 0, 8, company, {10, true, true});
     const double ofWidth = std::ceil(m.Width(pageOf, {}));
-    band.Label(m, QStringLiteral("PageOf"), width - ofWidth, 8, ofWidth, m.LineHeight({}), pageOf, {},
-               Qt::AlignRight | Qt::AlignTop);
     const QString number = QStringLiteral("Page ") + QString::number(pageNumber);
     const double numberWidth = std::ceil(m.Width(number, {}));
-    band.Label(m, QStringLiteral("PageNumber"), width - ofWidth - numberWidth - 5, 8, numberWidth,
-               m.LineHeight({}), number);
-    band.Height = 28;
+    const double numberLeft = width - ofWidth - numberWidth - 5;
+    // The company line keeps to the left of the page number: a line too
+    // long for that space goes on over a second line, and the footer grows
+    // upwards from the page bottom by as much.
+    constexpr double kGap = 10;
+    const TextStyle companyStyle{10, true, true};
+    const double room = std::max(0.0, numberLeft - kGap);
+    if (std::ceil(m.Width(company, companyStyle)) <= room)
+        band.AutoLabel(m, QStringLiteral("MyCompany"), 0, 8, company, companyStyle);
+    else
+        band.Label(m, QStringLiteral("MyCompany"), 0, 8, room, m.LineHeight(companyStyle), company, companyStyle,
+                   Qt::AlignLeft | Qt::AlignTop, true);
+    band.Label(m, QStringLiteral("PageOf"), width - ofWidth, 8, ofWidth, m.LineHeight({}), pageOf, {},
+               Qt::AlignRight | Qt::AlignTop);
+    band.Label(m, QStringLiteral("PageNumber"), numberLeft, 8, numberWidth, m.LineHeight({}), number);
+    band.Height = std::max(28.0, band.Height);
     return band;
 }
 

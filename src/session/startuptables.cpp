@@ -153,7 +153,9 @@ void StartupSettingsTables::ReadJobStatusTexts()
 void StartupSettingsTables::ReadPageFormat()
 {
     if (db::Table* params = SettingsRecord(tables_.ParamsTable)) {
-        settings_.PaperSize = params->fieldByName("PAPERSZ").asInteger();
+        // A page format the user never chose is the paper of the user's country.
+        const db::Field size = params->fieldByName("PAPERSZ");
+        settings_.PaperSize = size.isNull() ? reports::UsualPaperSizeIndex() : size.asInteger();
         settings_.PaperOrientation = params->fieldByName("PAPERO").asInteger();
         settings_.PaperCode =
             reports::DerivePageFormatCode(settings_.PaperSize, settings_.PaperOrientation, settings_.PaperCode);

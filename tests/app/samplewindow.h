@@ -37,9 +37,11 @@ inline void ClickTab(TMainScreen& window, int page)
 
 class SampleWindowTest : public ::testing::Test {
 protected:
+    // The locale the dates and the paper follow from the start on.
+    virtual const char* LocaleName() const { return "en_US"; }
     void SetUp() override
     {
-        locale::PinLocale("en_US");
+        locale::PinLocale(LocaleName());
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
     }

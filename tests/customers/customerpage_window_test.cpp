@@ -12,6 +12,7 @@
 #include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/edits/fcedit.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "platform/db/fileio.h"
 #include "customers/customfieldsform.h"
@@ -47,6 +48,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
@@ -356,6 +358,77 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
     // A move made without the page (the logic's own) shows in the edits too.
     window.Session().Data().CustomersTable.first();
     EXPECT_EQ(page->Edit("DBEdit1")->text(), CurrentLast());
+}
+
+// A memo of megabytes (a pasted log, a whole letter history) is shown in
+// part, and the page says so; the rest of it is kept whole whatever the
+// user writes: another field edited and left, or the notes typed into.
+TEST_F(CustomerPageTest, ALongMemoIsShownInPartAndKeptWholeOnSave)
+{
+    QString whole;
+    for (int line = 1; whole.size() < 3 * controls::TFcDBMemo::kShownLength; ++line)
+        whole += QStringLiteral("Visit %1: hedge cut back, beds weeded, gate latch oiled.\n").arg(line);
+    whole += QStringLiteral("The end of the notes.");
+    {
+        db::Table& t = window.Session().Data().CustomersTable2;
+        ASSERT_TRUE(t.locate("CID", db::Value(static_cast<double>(ames))));
+        t.edit();
+        t.fieldByName("NOTES").setAsString(whole.toStdString());
+        t.post();
+    }
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    // The customer comes up as the next start shows it.
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    const auto press = [navigator](controls::TNavigateBtn which) {
+        QWidget* b = navigator->Button(which);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    window.Session().Data().CustomersTable.refresh();
+    press(controls::nbLast);
+    press(controls::nbFirst);
+    ASSERT_EQ(CurrentLast(), "Ames");
+
+    auto* notes = page->findChild<controls::TFcDBMemo*>("Notes");
+    ASSERT_NE(notes, nullptr);
+    const QString shown = notes->toPlainText();
+    EXPECT_LE(shown.size(), controls::TFcDBMemo::kShownLength) << "the editor holds a bounded text";
+    EXPECT_GT(shown.size(), controls::TFcDBMemo::kShownLength / 2);
+    EXPECT_TRUE(whole.startsWith(shown)) << "its beginning";
+    auto* told = page->findChild<QLabel*>("NotesInPart");
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_TRUE(told->text().contains(QLocale().toString(whole.size()))) << told->text().toStdString();
+    Screenshot(page, "customer-long-notes.png");
+
+    // Another field typed and left: the memo is written back whole.
+    QLineEdit* city = page->Edit("DBEdit8");
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    Type(city, QStringLiteral("Riverton"));
+    QTest::keyClick(city, Qt::Key_Tab);
+    page->FlushEdits();
+    EXPECT_EQ(Stored("CITY"), "Riverton");
+    EXPECT_EQ(QString::fromStdString(Stored("NOTES")), whole);
+
+    // The notes typed into at their start and left: the typing, then the
+    // whole memo.
+    QWidget* typedInto = notes->focusProxy() ? notes->focusProxy() : notes;
+    QTest::mouseClick(typedInto, Qt::LeftButton, {}, typedInto->rect().center());
+    ASSERT_TRUE(notes->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    Type(QApplication::focusWidget(), QStringLiteral("Call first. "));
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    page->FlushEdits();
+    EXPECT_EQ(QString::fromStdString(Stored("NOTES")), QStringLiteral("Call first. ") + whole);
+
+    // A short memo is shown whole again, and the page says nothing more.
+    press(controls::nbNext);
+    ASSERT_EQ(CurrentLast(), "Brook");
+    EXPECT_FALSE(told->isVisible());
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 // A customer renamed on the page, as a user does it (the last name typed key

@@ -18,6 +18,7 @@
 #include "chart/resourceallocationchart.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "platform/db/table.h"
 #include "pdftools.h"
 #include "printedfromvisualize.h"
 #include "query/querypage.h"
@@ -161,6 +162,117 @@ TEST_F(CrewDay, TodaysChartAndSheetSpanTheWorkingDaysOfTheCrewsShown)
     EXPECT_TRUE(AxisReads(sheet, "6:30 AM", "3:00 PM")) << sheet.Text.toStdString();
     EXPECT_TRUE(sheet.Text.contains("Power flush")) << sheet.Text.toStdString();
     EXPECT_FALSE(sheet.Text.contains("Radiator swap")) << sheet.Text.toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The print dialog left open while the user chooses another crew prints the
+// crew chosen last, over its own day: a report is made from the query and the
+// chart as they stand when it is printed, not as they stood when the dialog
+// opened.
+TEST_F(CrewDay, ThePrintDialogLeftOpenPrintsTheQueryAsItStandsWhenPrinted)
+{
+    ClickRow(query->CrewsGrid(), "Crew B");
+    Click(Find<QWidget>(query, "Today"));
+    Click(Find<QWidget>(query, "RestrictTasksToCrew"));
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_NEAR(RAC()->StartAt(), At(today, 8, 0), 1e-6) << "Crew B's day";
+    QWidget* print = window.Features().Visualize->Page()->PrintPreviewButton();
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+
+    // Crew C chosen with the dialog still open, and its day looked at.
+    ClickTab(TMainScreen::SelectPage);
+    ClickRow(query->CrewsGrid(), "Crew C");
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_NEAR(RAC()->StartAt(), At(today, 6, 30), 1e-6) << "the chart shows Crew C's day";
+    ASSERT_TRUE(dialog->isVisible());
+
+    auto* radio = dialog->findChild<controls::TFcRadioButton*>("AnnotatedBarChartItem");
+    ASSERT_NE(radio, nullptr);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    const reports::PdfResult pdf = dialog->ChosenReportPdf();
+    ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+    dialog->close();
+    if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+        reports::testing::RenderPage(pdf.Pdf, 1, 60).save(QString::fromLocal8Bit(dir)
+                                                          + "/crewday-dialog-left-open-sheet.png");
+    const reports::testing::PdfFacts sheet = reports::testing::ReadPdf(pdf.Pdf);
+    EXPECT_TRUE(AxisReads(sheet, "6:30 AM", "3:00 PM")) << sheet.Text.toStdString();
+    EXPECT_TRUE(sheet.Text.contains("Power flush")) << sheet.Text.toStdString();
+    EXPECT_FALSE(sheet.Text.contains("Radiator swap")) << sheet.Text.toStdString();
+    // The title the dialog gave itself names the crew printed.
+    EXPECT_TRUE(sheet.Text.contains("Crew C")) << sheet.Text.toStdString();
+    EXPECT_FALSE(sheet.Text.contains("Crew B")) << sheet.Text.toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A crew's day as a text report in Britain: the crew's tasks in the order the
+// chart shows them (the order the user chose), the letterhead whole and clear
+// of the page number, on the country's A4 paper; no word printed over another.
+class CrewDaySheet : public CrewDay {
+protected:
+    const char* LocaleName() const override { return "en_GB"; }
+};
+
+TEST_F(CrewDaySheet, TheTextReportOfACrewsDayCanBeWorkedFrom)
+{
+    db::Table& company = window.Session().Data().MyCompanyTable;
+    if (company.isEmpty())
+        company.append();
+    else
+        company.edit();
+    company.fieldByName("MYCOMPY").setAsString("Hartley & Daughters Landscaping and Grounds Care");
+    company.fieldByName("MYADDR1").setAsString("The Old Forge, 14 Orchard Way");
+    company.fieldByName("MYADDR2").setAsString("Unit 3, Riverside Trading Estate");
+    company.fieldByName("MYCITY").setAsString("Little Wittenham");
+    company.fieldByName("MYSTATE").setAsString("Oxfordshire");
+    company.fieldByName("MYPHONE").setAsString("01865 555019");
+    company.post();
+    examples::AddSampleTask(window, crewC, {"Ashby", "Hedges", "Hedge trim", At(today, 12, 30), 1});
+    examples::AddSampleTask(window, crewC, {"Baker", "Lawn", "Lawn cut", At(today, 10, 45), 1});
+
+    ClickRow(query->CrewsGrid(), "Crew C");
+    Click(Find<QWidget>(query, "Today"));
+    Click(Find<QWidget>(query, "RestrictTasksToCrew"));
+    struct Case {
+        const char* sortItem;
+        std::vector<QString> order;
+    } cases[] = {
+        {"ChartSortBy2", {"Power flush", "Lawn cut", "Hedge trim"}},  // "Start date / time"
+        {"ChartSortBy5", {"Hedge trim", "Lawn cut", "Power flush"}},  // "Customer / job"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sortItem);
+        ClickTab(TMainScreen::SchedulePage);
+        Click(Find<QWidget>(window.Features().Visualize->Page(), c.sortItem));
+        const QByteArray pdf =
+            reports::testing::PrintedFromVisualize(window, "TextReportItem", reports::TextReport);
+        if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+            reports::testing::RenderPage(pdf, 1, 60).save(QString::fromLocal8Bit(dir) + "/crewday-text-"
+                                                          + c.sortItem + ".png");
+        const reports::testing::PdfFacts sheet = reports::testing::ReadPdf(pdf);
+        EXPECT_TRUE(sheet.PageSize.contains("A4")) << sheet.PageSize.toStdString();
+        qsizetype at = -1;
+        for (const QString& task : c.order) {
+            const qsizetype found = sheet.Text.indexOf(task);
+            EXPECT_GT(found, at) << task.toStdString() << "\n" << sheet.Text.toStdString();
+            at = found;
+        }
+        EXPECT_TRUE(sheet.Text.contains("01865 555019")) << sheet.Text.toStdString();
+        const std::vector<reports::testing::PdfWord> words = reports::testing::ReadWords(pdf);
+        ASSERT_FALSE(words.empty());
+        for (std::size_t i = 0; i < words.size(); ++i)
+            for (std::size_t j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words[i].Box.intersected(words[j].Box);
+                if (words[i].Page == words[j].Page && both.width() > 0.5 && both.height() > 2)
+                    ADD_FAILURE() << "\"" << words[i].Text.toStdString() << "\" printed over \""
+                                  << words[j].Text.toStdString() << "\"";
+            }
+    }
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

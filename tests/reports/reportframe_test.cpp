@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include "reportfixture.h"
 #include "reports/reportcommon.h"
+#include "reports/barchartreport.h"
 #include "reports/reportframe.h"
+#include "reports/resourcereport.h"
+#include "reports/schedulereport.h"
 
 using namespace tw;
 using namespace tw::reports;
@@ -121,6 +127,81 @@ TEST_F(ReportFrame, LandscapeOnlyForTheTextReportWithOriginalInformation)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " type " << c.type);
         EXPECT_EQ(EffectivePageFormatCode(c.code, c.type, c.original), c.effective);
+    }
+}
+
+// Where a text's letters stand: its lines as laid out in its label.
+QRectF InkOf(const PageItem& item)
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(1200 / 0.0254));
+        image.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return image;
+    }();
+    const QFontMetricsF metrics(TextMeasure::FontFor(item.Style, device.logicalDpiY()), &device);
+    return metrics.boundingRect(item.Rect, item.Align | (item.Wrap ? Qt::TextWordWrap : 0), item.Text)
+        .intersected(item.Rect);
+}
+
+// Two texts of one page whose letters meet (lines that only touch, less than
+// a quarter of a line, do not count): the later printed over the earlier.
+std::vector<std::string> TextsPrintedOverOthers(const std::vector<ReportPage>& pages)
+{
+    std::vector<std::string> found;
+    for (const ReportPage& page : pages) {
+        std::vector<const PageItem*> texts;
+        for (const PageItem& item : page.Items)
+            if (item.Kind == ItemKind::Text && !item.Text.trimmed().isEmpty())
+                texts.push_back(&item);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF both = InkOf(*texts[i]).intersected(InkOf(*texts[j]));
+                if (both.width() > 1 && both.height() > 4)
+                    found.push_back("page " + std::to_string(page.Number) + ": "
+                                    + texts[i]->Name.toStdString() + " \"" + texts[i]->Text.toStdString()
+                                    + "\" and " + texts[j]->Name.toStdString() + " \""
+                                    + texts[j]->Text.toStdString() + "\"");
+            }
+    }
+    return found;
+}
+
+TEST_F(ReportFrame, NoReportPrintsOneTextOverAnother)
+{
+    // A letterhead as long as a real one: the page number stands beside it.
+    SetCompany("Hartley & Daughters Landscaping and Grounds Care", "The Old Forge, 14 Orchard Way",
+               "Unit 3, Riverside Trading Estate", "Little Wittenham", "Oxfordshire", "+44 1865 555 0199");
+    const QString line = CompanyLine(company);
+    AddResource(1, "Crew 1", 30);
+    for (int i = 0; i < 40; ++i)
+        AddTask({.Id = i + 1,
+                 .Customer = "Customer " + std::to_string(i % 7),
+                 .Job = "Job " + std::to_string(i),
+                 .Description = "Task " + std::to_string(i),
+                 .Crew = 1,
+                 .Start = At(1 + i % 5, 8),
+                 .End = At(1 + i % 5, 10),
+                 .Hours = 2});
+    options.IncludeResources = options.IncludeTotals = true;
+    for (int code : {0, 1, 4, 5}) {
+        SCOPED_TRACE(::testing::Message() << "code " << code);
+        TPrintAltChartReport bars(tables, services, selection, options);
+        bars.PaperCode = code;
+        bars.Company = line;
+        bars.Period = {At(1, 0), At(6, 0), 5, 1, 5};
+        TPrintScheduleReport text(tables, services, selection, options);
+        text.PaperCode = code;
+        text.Company = line;
+        TPrintResourceReport resources(tables, services, selection, options);
+        resources.PaperCode = code;
+        resources.Company = line;
+        for (BandedReport* report : std::initializer_list<BandedReport*>{&bars, &text, &resources}) {
+            const std::vector<ReportPage> pages = Pages(*report);
+            ASSERT_FALSE(pages.empty());
+            for (const std::string& overlap : TextsPrintedOverOthers(pages))
+                ADD_FAILURE() << overlap;
+        }
     }
 }
 

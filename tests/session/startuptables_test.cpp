@@ -2,6 +2,7 @@
 // the program folder's own new tables, without a window.
 #include "session/startuptables.h"
 #include "data/services/tablecreation.h"
+#include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
 #include "testfolder.h"
 
@@ -154,6 +155,35 @@ TEST_F(StartupTablesTest, PageFormatCodeFromSizeAndOrientation)
         Store().ReadPageFormat();
         EXPECT_EQ(settings_.PaperCode, c.code);
     }
+}
+
+// A new user who never chose a page format prints on the paper of their
+// country: Letter in the United States and Canada, A4 in most others. A
+// choice once made is kept whatever the locale.
+TEST_F(StartupTablesTest, APageFormatNeverChosenIsTheLocalesUsualPaper)
+{
+    const std::string pinned = locale::Formats().name;
+    const struct { const char* locale; int size, code; } cases[] = {
+        {"en_US", 0, 0}, {"en_CA", 0, 0}, {"fr_CA", 0, 0}, {"es_MX", 0, 0},
+        {"en_GB", 2, 4}, {"de_DE", 2, 4}, {"fr_FR", 2, 4}, {"en_AU", 2, 4},
+    };
+    ASSERT_FALSE(params_.isEmpty()) << "the program folder's new settings record";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        settings_.PaperCode = 9;
+        Store().ReadPageFormat();
+        EXPECT_EQ(settings_.PaperSize, c.size);
+        EXPECT_EQ(settings_.PaperCode, c.code);
+    }
+    params_.first();
+    params_.edit();
+    params_.fieldByName("PAPERSZ").setAsInteger(0);
+    params_.post();
+    locale::PinLocale("en_GB");
+    Store().ReadPageFormat();
+    EXPECT_EQ(settings_.PaperCode, 0) << "Letter, as chosen";
+    locale::PinLocale(pinned);
 }
 
 }  // namespace

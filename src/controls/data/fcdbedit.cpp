@@ -1,5 +1,7 @@
 #include "controls/data/fcdbedit.h"
 
+#include <QLocale>
+
 #include <algorithm>
 
 #include "controls/base/fcaccessible.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -418,26 +421,42 @@ TFcDBEdit::~TFcDBEdit() = default;
 // ----------------------------------------------------------- TDBTextBinding
 
 TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError, std::function<QString()> text,
-                               std::function<void(const QString&)> setText, std::function<void(bool)> setReadOnly)
+                               std::function<void(const QString&)> setText, std::function<void(bool)> setReadOnly,
+                               qsizetype shownLength)
     : control_(control),
       onError_(onError),
       text_(std::move(text)),
-      setText_(std::move(setText))
+      setText_(std::move(setText)),
+      shownLength_(shownLength)
 {
     setReadOnly(true);
     Link.OnDataChange = [this] {
         // The same text again (untouched since) keeps the caret and the selection.
-        const QString shown = Link.Field() ? Link.Field()->AsString() : QString();
-        if (shown != shown_ || changed_) {
+        const QString whole = Link.Field() ? Link.Field()->AsString() : QString();
+        if (whole != shown_ || changed_) {
+            const bool wasPart = PartShown();
+            qsizetype cut = whole.size();
+            if (shownLength_ > 0 && cut > shownLength_) {
+                cut = shownLength_;
+                const qsizetype lineEnd = whole.lastIndexOf(QLatin1Char('\n'), shownLength_ - 1);
+                if (lineEnd >= shownLength_ / 2)
+                    cut = lineEnd + 1;
+                else if (whole.at(cut - 1).isHighSurrogate())
+                    --cut;
+            }
+            rest_ = whole.mid(cut);
+            wholeLength_ = whole.size();
             showing_ = true;
-            setText_(shown);
+            setText_(cut < whole.size() ? whole.left(cut) : whole);
             showing_ = false;
-            shown_ = shown;
+            shown_ = whole;
             changed_ = false;
+            if ((wasPart || PartShown()) && OnPartShown)
+                OnPartShown();
         }
     };
     Link.OnEditingChange = [this, setReadOnly] { setReadOnly(!Link.Editing()); };
-    Link.OnUpdateData = [this] { Link.Field()->SetAsString(text_()); };
+    Link.OnUpdateData = [this] { Link.Field()->SetAsString(text_() + rest_); };
 }
 
 void TDBTextBinding::Changed()
@@ -485,9 +504,26 @@ void TDBTextControl::FocusOut(const QFocusEvent* event)
 }
 
 TFcDBMemo::TFcDBMemo(QWidget* parent)
-    : TFcDBTextEditOf(parent, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); })
+    : TFcDBTextEditOf(parent, [this] { return toPlainText(); }, [this](const QString& t) { setPlainText(t); },
+                      kShownLength)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] { binding_.Changed(); });
+    binding_.OnPartShown = [this] {
+        const QString said =
+            PartShown() ? QStringLiteral("Only the first %1 of the %2 characters of this text are shown; the "
+                                         "rest is kept as it is when the text is saved.")
+                              .arg(QLocale().toString(ShownLength()), QLocale().toString(WholeLength()))
+                        : QString();
+        setToolTip(said);
+        setAccessibleDescription(said);
+        if (partShown_)
+            partShown_();
+    };
+}
+
+void TFcDBMemo::SetOnPartShown(std::function<void()> told)
+{
+    partShown_ = std::move(told);
 }
 
 TFcDBMemo::~TFcDBMemo() = default;

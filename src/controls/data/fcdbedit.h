@@ -141,9 +141,11 @@ public:
 // the focus exit, over a way to read and write the control's text.
 class TDBTextBinding {
 public:
-    // onError: the control's own error handler.
+    // onError: the control's own error handler. shownLength: a field's text
+    // longer than this is shown in part (0: always whole); see PartShown.
     TDBTextBinding(QWidget* control, const TDataErrorEvent& onError, std::function<QString()> text,
-                   std::function<void(const QString&)> setText, std::function<void(bool)> setReadOnly);
+                   std::function<void(const QString&)> setText, std::function<void(bool)> setReadOnly,
+                   qsizetype shownLength = 0);
 
     TFieldDataLink Link;
 
@@ -153,12 +155,26 @@ public:
     bool FocusOut();
     void Changed();
 
+    // A long text is shown in part: laying out megabytes of text would hold
+    // the window up for seconds and take a hundred times the text's size.
+    // The control holds the text's beginning, up to shownLength characters
+    // (at a line end where one is near); the rest is kept here and written
+    // back after whatever the control holds, so an edit never cuts the text.
+    bool PartShown() const { return !rest_.isEmpty(); }
+    qsizetype ShownLength() const { return wholeLength_ - rest_.size(); }
+    qsizetype WholeLength() const { return wholeLength_; }
+    // Called whenever the text shown changes from whole to part or back.
+    std::function<void()> OnPartShown;
+
 private:
     QWidget* control_;
     const TDataErrorEvent& onError_;
     std::function<QString()> text_;
     std::function<void(const QString&)> setText_;
+    qsizetype shownLength_ = 0;
     QString shown_;         // the field's text last shown
+    QString rest_;          // what of it the control does not hold
+    qsizetype wholeLength_ = 0;
     bool changed_ = false;  // the control's text changed since
     bool showing_ = false;
 };
@@ -175,13 +191,17 @@ public:
     void SetReadOnly(bool value) { binding_.Link.SetReadOnly(value); }
     TField* Field() const { return binding_.Link.Field(); }
     TFieldDataLink& DataLink() { return binding_.Link; }
+    // The field's text is shown in part (TDBTextBinding::PartShown).
+    bool PartShown() const { return binding_.PartShown(); }
+    qsizetype ShownLength() const { return binding_.ShownLength(); }
+    qsizetype WholeLength() const { return binding_.WholeLength(); }
 
     TDataErrorEvent OnError;
 
 protected:
     TDBTextControl(QWidget* control, std::function<QString()> text, std::function<void(const QString&)> setText,
-                   std::function<void(bool)> setReadOnly)
-        : binding_(control, OnError, std::move(text), std::move(setText), std::move(setReadOnly))
+                   std::function<void(bool)> setReadOnly, qsizetype shownLength = 0)
+        : binding_(control, OnError, std::move(text), std::move(setText), std::move(setReadOnly), shownLength)
     {
     }
     ~TDBTextControl()
@@ -201,9 +221,11 @@ protected:
 template <class Edit>
 class TFcDBTextEditOf : public Edit, public TDBTextControl {
 protected:
-    TFcDBTextEditOf(QWidget* parent, std::function<QString()> text, std::function<void(const QString&)> setText)
+    TFcDBTextEditOf(QWidget* parent, std::function<QString()> text, std::function<void(const QString&)> setText,
+                    qsizetype shownLength = 0)
         : Edit(parent),
-          TDBTextControl(this, std::move(text), std::move(setText), [this](bool readOnly) { this->setReadOnly(readOnly); })
+          TDBTextControl(this, std::move(text), std::move(setText), [this](bool readOnly) { this->setReadOnly(readOnly); },
+                         shownLength)
     {
     }
 
@@ -219,11 +241,20 @@ protected:
     }
 };
 
+// The memo shows a text of up to kShownLength characters whole, a longer one
+// in part (PartShown), saying so in its tool tip and to a screen reader.
 class TFcDBMemo : public TFcDBTextEditOf<TFcMemo> {
     Q_OBJECT
 public:
+    static constexpr qsizetype kShownLength = 100000;
     explicit TFcDBMemo(QWidget* parent = nullptr);
     ~TFcDBMemo() override;
+    // Told after the text shown changed from whole to part or back: the
+    // window may say so beside the memo too.
+    void SetOnPartShown(std::function<void()> told);
+
+private:
+    std::function<void()> partShown_;
 };
 
 // The rich edit keeps the field as rich text (a field of plain text reads as

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -122,6 +123,12 @@ std::unique_ptr<LocaleFormats> Build(const QLocale& loc)
     f->thousandSeparator = SingleChar(loc.groupSeparator(), ',');
     for (int m = 1; m <= 12; ++m)
         f->dayMonthNames.push_back(ToStd(loc.toString(QDate(2000, m, 1), QStringLiteral("dd MMMM")).mid(3)));
+    static constexpr QLocale::Territory kLetterCountries[] = {
+        QLocale::UnitedStates, QLocale::Canada,    QLocale::PuertoRico, QLocale::Mexico,   QLocale::Belize,
+        QLocale::Guatemala,    QLocale::ElSalvador, QLocale::Nicaragua, QLocale::CostaRica, QLocale::Panama,
+        QLocale::Colombia,     QLocale::Venezuela, QLocale::Chile,      QLocale::Philippines};
+    f->letterPaper = std::find(std::begin(kLetterCountries), std::end(kLetterCountries), loc.territory())
+        != std::end(kLetterCountries);
     return f;
 }
 

@@ -48,6 +48,9 @@ struct LocaleFormats {
     // The month names as the locale writes them after a day number ("1 MMMM"),
     // which differ from the plain names in languages that inflect them.
     std::vector<std::string> dayMonthNames;
+    // The country prints on Letter paper (the United States, Canada and a
+    // few more of the Americas and the Philippines); elsewhere A4.
+    bool letterPaper = false;
 };
 
 // The formats in use: the pinned locale's, or else the user's.

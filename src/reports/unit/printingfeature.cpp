@@ -100,6 +100,15 @@ int PrintingFeature::PageFormatCode() const
     return context_.Session.Settings.PaperCode;
 }
 
+std::optional<reports::ChartPeriod> PrintingFeature::Period() const
+{
+    const AppSession& s = context_.Session;
+    const std::optional<PrintRequest> now = ChartPrintRequest(s.State, s.Chart);
+    if (!now)
+        return std::nullopt;
+    return reports::ChartPeriod{now->Start, now->End, now->SpanDays, now->GridInterval, now->GridCount};
+}
+
 QString PrintingFeature::Caption() const
 {
     return query_.ReportTitle(context_.Window.windowTitle());

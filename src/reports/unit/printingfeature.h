@@ -47,6 +47,7 @@ private:
     reports::SelectionState Selection() override;
     reports::ChartPages* Chart() override;
     int PageFormatCode() const override;
+    std::optional<reports::ChartPeriod> Period() const override;
     QString Caption() const override;
     bool MailThroughClient() const override;
     void SendEmail(int helpLevel, const reports::ChartPeriod& period, const QString& message) override;
