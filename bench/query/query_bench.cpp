@@ -4,6 +4,7 @@
 // 5,000 assignments, and a page of the tasks grid read.
 
 #include <benchmark/benchmark.h>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -42,7 +43,11 @@ struct NoOtherPages : query::QueryView, query::QueryHost {
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
     void DeleteCrewIndexRows(std::int32_t) override {}
-    void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
+    bool RenameRecord(data::NamedRecord, std::int32_t, const std::function<std::string()>& writeRecord) override
+    {
+        writeRecord();
+        return true;
+    }
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}
     std::pair<TDateTime, TDateTime> WorkingDay() override { return {0, 0}; }
