@@ -74,6 +74,11 @@ void TimeBlocksFeature::RefreshChartsView()
         charts.refresh();
 }
 
+void TimeBlocksFeature::TellUndoRefused(const std::string& text)
+{
+    context_.UI.ShowMessage(text, "Remove time", data::MessageIcon::Warning);
+}
+
 TDateTime TimeBlocksFeature::ComputeTaskEnd(std::int32_t crewId, TDateTime& startOut, TDateTime start,
                                             float hours)
 {
@@ -165,10 +170,8 @@ void TimeBlocksFeature::RemoveSpaceClick()
     ShowingErrors(context_.UI, [this] {
         const bool discarding = operations_->Pending.PendingInsert;
         operations_->RemoveSpaceClick();
-        if (discarding) {
-            removeSpaceTimer_->stop();
+        if (discarding)
             chart_.RebuildFromRecords();
-        }
     });
 }
 
