@@ -29,8 +29,8 @@
 #include "data/services/busyscopes.h"
 #include "data/services/estimatedata.h"
 #include "data/services/mainstate.h"
-#include "data/services/networklock.h"
 #include "data/services/userinterface.h"
+#include "schedule/sync/schedulesync.h"
 
 namespace tw::query {
 
@@ -105,7 +105,8 @@ struct QueryTables {
     db::Table& ICrewsTable;     // the shared assignment rows
     db::Table& ICrewsTable2;    // the working copy's assignment rows
     db::Table& IChartsTable;    // the shared schedule
-    db::Table& AccessTable;     // the network lock
+    // The shared schedule's reads and deletes, under the session's one network lock.
+    schedule::ScheduleSync& Sync;
     data::ViewScrolling& Scrolling;
     // Assignment rows of items made here that wait for their push.
     const data::HeldAssignments* HeldRows = nullptr;
@@ -299,7 +300,6 @@ private:
     SearchState& search_;  // the run's, in query_
     data::MainScreenState& state_;
     data::UserInterface& ui_;
-    data::NetworkLock lock_;
     // TablesBusy from a navigator's insert, in its before-action, to the end
     // of the insert in its click, two events later.
     std::optional<data::BusyScope> insertBusy_;

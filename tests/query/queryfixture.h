@@ -22,12 +22,12 @@ namespace tw::query::testing {
 
 using fixtures::Day;
 
-inline QueryTables QueryTablesOf(data::TEstimateData& d)
+inline QueryTables QueryTablesOf(data::TEstimateData& d, schedule::ScheduleSync& sync)
 {
     return {d.CustomersTable, d.JobsTable,    d.JobsTable2,   d.JobsTable3,
             d.ChartsTable,    d.ChartsTable2, d.ChartsTable3, d.ChartsTable6,
             d.ChartsTable9,   d.CrewsTable,   d.CrewsTable4,  d.ICrewsTable,
-            d.ICrewsTable2,   d.IChartsTable, d.AccessTable,  d};
+            d.ICrewsTable2,   d.IChartsTable, sync,           d};
 }
 
 // The tab's window and the rest of the program as the logic reaches them:
@@ -138,7 +138,7 @@ protected:
     schedule::ScheduleAdder adder{tables, state, ui, sync};
     FakeQueryPage page{adder};
     QueryState queryState;
-    QueryPageLogic logic{QueryTablesOf(d), d.Views(), page, page, queryState, state, ui};
+    QueryPageLogic logic{QueryTablesOf(d, sync), d.Views(), page, page, queryState, state, ui};
 };
 
 }  // namespace tw::query::testing

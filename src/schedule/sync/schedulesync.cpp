@@ -1283,6 +1283,36 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
     return reached;
 }
 
+bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
+{
+    if (keys.empty())
+        return true;
+    const auto deleteWorking = [&] {
+        const OwnWrites own(desk_);
+        db::Table& working = t_.TasksTable3;
+        working.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(working, key))
+                working.deleteRecord();
+        working.refresh();
+        t_.TasksTable.refresh();
+    };
+    const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
+        CursorForWork shared(t_.ITasksTable2);
+        t_.ITasksTable2.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(t_.ITasksTable2, key))
+                t_.ITasksTable2.deleteRecord();
+        t_.ITasksTable2.refresh();
+        deleteWorking();
+        for (std::int32_t key : keys)
+            tasks_.Forget(key);
+    });
+    if (!reached)
+        deleteWorking();
+    return reached;
+}
+
 void ScheduleSync::RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items)
 {
     db::Table& rows = t_.ICrewsTable3;

@@ -16,19 +16,24 @@
 //
 // The network lock: how it is taken
 // - One data::NetworkLock per process, the session's (AppSession::Lock()); this
-//   class works through it, and so do the table operations, the backups and
-//   Reuse. Two objects in one process would each take the lock over from the
-//   other. (The query page's deletes still hold a lock object of their own.)
+//   class works through it, and so do the table operations and the backups.
+//   A second object in the process would find this one's byte lock held, as
+//   another workstation's, and wait for this process's own take for ever.
+//   Reuse's and the query page's reads and deletes of the shared schedule go
+//   through this class (DeleteTaskListEntries, DeleteItems, ReadShared).
 // - Every read or write of the shared schedule tables (ICharts, ITasks,
 //   ICrews) runs inside one take: RunShared for the pushes, pulls and
 //   removals here, CheckThenWrite for a change that must be judged against
 //   the shared tables and written before anybody else writes.
-// - Every writer that books or moves a crew's time (the editor's add, edit
-//   and series, resource changes, drags, nudges and drops, Insert time and
-//   its undo, Remove time, a calendar change, Reuse, the imports' adds) runs
-//   its check (ResourceClash for one task, PlannedClash for a plan; both read
-//   the assignment rows, the working copy, the held rows and the shared
-//   table) and its write and push inside the same take: CheckThenWrite.
+// - Every writer that books or moves a crew's time runs its check
+//   (ResourceClash for one task, PlannedClash for a plan; both read the
+//   assignment rows, the working copy, the held rows and the shared table)
+//   and its write and push inside the same take: CheckThenWrite. So do the
+//   editor's add, edit and series (a reused task is the editor's add),
+//   resource changes, drags, nudges and drops, Insert time and its undo,
+//   Remove time, and a calendar or a choice of calendars saved with every
+//   task laid on it (CalendarTables::SaveAndRelay). The imports' adds
+//   (AddTaskToSchedule, AddThenPush) check nothing yet.
 // - Nesting: an operation of this class called inside CheckThenWrite runs
 //   under the take held already (lockHeld_); NetworkLock::WithSharedTables
 //   called inside another runs under the outer take. The lock is let go once,
@@ -236,6 +241,16 @@ public:
     // The task list keeps its records. False when the shared tables were not
     // reached: the working copy alone lost them then.
     bool DeleteItems(const std::set<std::int32_t>& keys);
+    // Deletes the task-list entries with these keys from the working and the
+    // shared task list in one take of the lock (the next pull would bring
+    // back an entry left in the shared list). False when the shared list was
+    // not reached: the working list alone lost them then.
+    bool DeleteTaskListEntries(const std::set<std::int32_t>& keys);
+    // Reads the shared tables in one take of the lock (the one held already
+    // inside CheckThenWrite), for a question about them that writes nothing.
+    // A failure is told as every operation here tells it; false then, or
+    // when the shared tables cannot be reached.
+    bool ReadShared(const std::function<void()>& read) { return RunShared(read); }
 
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
