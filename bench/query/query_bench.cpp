@@ -43,7 +43,6 @@ struct NoOtherPages : query::QueryView, query::QueryHost {
     void ShowTaskStatusBar() override {}
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
-    void DeleteCrewIndexRows(std::int32_t) override {}
     void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}

@@ -70,8 +70,6 @@ public:
     // (3: tasks); in search mode it opens, and a search in force ends there.
     virtual void LoadCustomFieldValues(int ownerKind) = 0;
     virtual void SearchCustomFields() = 0;
-    // Assignment rows of the working copy's items in ICrews.DBF.
-    virtual void DeleteCrewIndexRows(std::int32_t chartsId) = 0;
     // A resource, job or customer renamed on the page: every copy of its name takes the new one.
     virtual void RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name) = 0;
     // The Work calendar page: a resource's calendar, the list of calendars.

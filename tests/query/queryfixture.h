@@ -32,12 +32,9 @@ inline QueryTables QueryTablesOf(data::TEstimateData& d, schedule::ScheduleSync&
 
 // The tab's window and the rest of the program as the logic reaches them:
 // the questions asked and their answer, the task editor's openings, the
-// chart's display mode, the clock; the assignment rows go as the adder
-// removes them. The other pages show nothing here.
+// chart's display mode, the clock. The other pages show nothing here.
 class FakeQueryPage : public QueryView, public QueryHost {
 public:
-    explicit FakeQueryPage(schedule::ScheduleAdder& adder) : adder_(adder) {}
-
     bool answer = true;
     bool jobMode = false;
     TDateTime now = fixtures::Day(9, 14);
@@ -53,7 +50,6 @@ public:
     void ShowTaskStatusBar() override {}
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
-    void DeleteCrewIndexRows(std::int32_t chartsId) override { adder_.DeleteCrewIndexRows(chartsId); }
     void RecordRenamed(data::NamedRecord, std::int32_t, const std::string&) override {}
     void ShowWorkCalendar(std::int32_t) override {}
     void FillCalendarResourceList(bool) override {}
@@ -62,9 +58,6 @@ public:
     void SetChartSortBy(int) override {}
     bool SaveTasksGridWidths(const std::array<int, 4>&) override { return false; }
     TDateTime Now() const override { return now; }
-
-private:
-    schedule::ScheduleAdder& adder_;
 };
 
 class QueryFixture : public ::testing::Test {
@@ -136,7 +129,7 @@ protected:
     schedule::ScheduleTables tables = schedule::ScheduleTablesOf(d);
     schedule::ScheduleSync sync{tables, state, ui};
     schedule::ScheduleAdder adder{tables, state, ui, sync};
-    FakeQueryPage page{adder};
+    FakeQueryPage page;
     QueryState queryState;
     QueryPageLogic logic{QueryTablesOf(d, sync), d.Views(), page, page, queryState, state, ui};
 };

@@ -177,11 +177,6 @@ void QueryFeature::SearchCustomFields()
         customFields_(Fields::Search);
 }
 
-void QueryFeature::DeleteCrewIndexRows(std::int32_t chartsId)
-{
-    context_.Session.Adder().DeleteCrewIndexRows(chartsId);
-}
-
 void QueryFeature::RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name)
 {
     context_.Session.FollowRename(kind, key, name);

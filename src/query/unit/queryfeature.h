@@ -91,7 +91,6 @@ private:
     void ShowTaskStatusBar() override;
     void LoadCustomFieldValues(int ownerKind) override;
     void SearchCustomFields() override;
-    void DeleteCrewIndexRows(std::int32_t chartsId) override;
     void RecordRenamed(data::NamedRecord kind, std::int32_t key, const std::string& name) override;
     void ShowWorkCalendar(std::int32_t resourceId) override;
     void FillCalendarResourceList(bool allResources) override;
