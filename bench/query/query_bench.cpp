@@ -15,6 +15,8 @@
 #include "platform/datetime/localetexts.h"
 #include "platform/db/filter.h"
 #include "scratchinstallation.h"
+#include "schedule/sync/schedulesync.h"
+#include "schedule/sync/scheduletables.h"
 #include "schedule/visualize/pagesupport.h"
 #include "schedule/visualize/visualizepagelogic.h"
 
@@ -42,7 +44,6 @@ struct NoOtherPages : query::QueryView, query::QueryHost {
     void ShowTaskStatusBar() override {}
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
-    void DeleteCrewIndexRows(std::int32_t) override {}
     bool RenameRecord(data::NamedRecord, std::int32_t, const std::function<std::string()>& writeRecord) override
     {
         writeRecord();
@@ -147,10 +148,12 @@ public:
     data::TEstimateData& dm = *inst.data_;
     NoOtherPages pages;
     query::QueryState queryState;
+    schedule::ScheduleTables scheduleTables = schedule::ScheduleTablesOf(dm);
+    schedule::ScheduleSync sync{scheduleTables, inst.state_, inst.ui_};
     const query::QueryTables tables{
         dm.CustomersTable, dm.JobsTable,    dm.JobsTable2,   dm.JobsTable3,   dm.ChartsTable,   dm.ChartsTable2,
         dm.ChartsTable3,   dm.ChartsTable6, dm.ChartsTable9, dm.CrewsTable,   dm.CrewsTable4,   dm.ICrewsTable,
-        dm.ICrewsTable2,   dm.IChartsTable, dm.AccessTable,  dm};
+        dm.ICrewsTable2,   dm.IChartsTable, sync,            dm};
     query::QueryPageLogic logic{tables, dm.Views(), pages, pages, queryState, inst.state_, inst.ui_};
     chart::TCustomResourceAllocationChart rac;
     data::JobStatusTexts texts;

@@ -246,14 +246,15 @@ bool TQueryPage::Confirm(const std::string& text, const std::string& caption)
 }
 
 void TQueryPage::Attach(data::TEstimateData& data, data::MainScreenState& state, query::QueryState& query,
-                        data::UserInterface& userInterface, query::QueryHost& host)
+                        data::UserInterface& userInterface, query::QueryHost& host,
+                        schedule::ScheduleSync& sync)
 {
     userInterface_ = &userInterface;
     const query::QueryTables tables{
         data.CustomersTable, data.JobsTable,    data.JobsTable2,   data.JobsTable3,
         data.ChartsTable,    data.ChartsTable2, data.ChartsTable3, data.ChartsTable6,
         data.ChartsTable9,   data.CrewsTable,   data.CrewsTable4,  data.ICrewsTable,
-        data.ICrewsTable2,   data.IChartsTable, data.AccessTable,  data,
+        data.ICrewsTable2,   data.IChartsTable, sync,              data,
         &data.HeldAssignmentRows};
     logic_ = std::make_unique<query::QueryPageLogic>(
         tables, data.Views(), static_cast<query::QueryView&>(*this), host, query, state, userInterface);

@@ -63,8 +63,10 @@ public:
     explicit TQueryPage(QueryPageHost& host, QWidget* parent = nullptr);
     ~TQueryPage() override;
 
+    // sync: the session's, whose one network lock the page's reads and
+    // deletes of the shared schedule take.
     void Attach(data::TEstimateData& data, data::MainScreenState& state, query::QueryState& query,
-                data::UserInterface& ui, query::QueryHost& host);
+                data::UserInterface& ui, query::QueryHost& host, schedule::ScheduleSync& sync);
     bool Attached() const { return logic_ != nullptr; }
     // The page's logic; only once attached.
     query::QueryPageLogic& Logic() { return *logic_; }

@@ -2,6 +2,7 @@
 #include "query/querypagelogic_p.h"
 
 #include <cmath>
+#include <set>
 #include <tuple>
 
 #include "data/filtertexts.h"
@@ -34,8 +35,7 @@ QueryPageLogic::QueryPageLogic(const QueryTables& tables, data::DataModuleViews&
       query_(query),
       search_(query.Search),
       state_(state),
-      ui_(ui),
-      lock_(tables.AccessTable, state, ui)
+      ui_(ui)
 {}
 
 QueryPageLogic::~QueryPageLogic()
@@ -617,43 +617,40 @@ void QueryPageLogic::TasksNavigatorClick(NavigateButton button)
 
 // The task's working record is gone; its shared copy, its assignment rows
 // and its job's summary row in both copies follow, and with a restriction
-// every other task the grid showed.
+// every other task the grid showed: deleted through the synchronisation in
+// one take of the network lock, as every write of the shared schedule is.
 void QueryPageLogic::DeleteTaskEverywhere()
 {
     data::BusyScope hourglass(ui_);
     db::Table& working = d_.ChartsTable2;
     working.refresh();
     const std::string jobRow = data::ScheduleItemFieldNames(&Item::JOB, &Item::JID);
-    const bool jobRowFound = working.locate(jobRow, {db::Value(true), Number(deletedTaskJobId_)});
-    auto deleteCrewRows = [this](std::int32_t key) { host_.DeleteCrewIndexRows(key); };
-    lock_.WithSharedTables([&] {
-        db::Table& shared = d_.IChartsTable;
-        schedule::CursorForWork open(shared);
-        shared.refresh();
-        if (jobRowFound) {
-            working.deleteRecord();
-            if (shared.locate(jobRow, {db::Value(true), Number(deletedTaskJobId_)})) {
-                deleteCrewRows(data::ScheduleItemField(shared, &Item::CHARTSID).asInteger());
-                shared.deleteRecord();
-            }
-        }
-        if (data::LocateScheduleItem(shared, deletedTaskId_))
-            shared.deleteRecord();
-        deleteCrewRows(deletedTaskId_);
-        if (deleteAllSelected_) {
-            db::Table& selected = d_.ChartsTable9;
-            selected.refresh();
-            selected.first();
-            while (!selected.eof() && !selected.isEmpty()) {
-                const std::int32_t key = data::ScheduleItemField(selected, &Item::CHARTSID).asInteger();
-                if (data::LocateScheduleItem(shared, key))
-                    shared.deleteRecord();
-                deleteCrewRows(key);
-                selected.deleteRecord();
-            }
-        }
-        shared.refresh();
-    });
+    const std::vector<db::Value> jobRowKey{db::Value(true), Number(deletedTaskJobId_)};
+    std::set<std::int32_t> keys{deletedTaskId_};
+    const bool jobRowFound = working.locate(jobRow, jobRowKey);
+    if (jobRowFound)
+        keys.insert(data::ScheduleItemField(working, &Item::CHARTSID).asInteger());
+    if (deleteAllSelected_) {
+        db::Table& selected = d_.ChartsTable9;
+        selected.refresh();
+        for (selected.first(); !selected.eof() && !selected.isEmpty(); selected.next())
+            keys.insert(data::ScheduleItemField(selected, &Item::CHARTSID).asInteger());
+    }
+    d_.Sync.CheckThenWrite([] { return true; },
+                           [&] {
+                               // The shared summary row of the job, whatever its key.
+                               if (jobRowFound)
+                                   d_.Sync.ReadShared([&] {
+                                       db::Table& shared = d_.IChartsTable;
+                                       schedule::CursorForWork open(shared);
+                                       shared.refresh();
+                                       if (shared.locate(jobRow, jobRowKey))
+                                           keys.insert(
+                                               data::ScheduleItemField(shared, &Item::CHARTSID).asInteger());
+                                   });
+                               d_.Sync.DeleteItems(keys);
+                           });
+    d_.ChartsTable9.refresh();
     d_.ChartsTable.refresh();
     ApplyQueryFilters();
 }
@@ -661,7 +658,7 @@ void QueryPageLogic::DeleteTaskEverywhere()
 bool QueryPageLogic::SharedScheduleNames(const char* field, std::int32_t key)
 {
     bool found = false;
-    lock_.WithSharedTables([&] {
+    d_.Sync.ReadShared([&] {
         db::Table& shared = d_.IChartsTable;
         schedule::CursorForWork open(shared);
         shared.refresh();
@@ -682,17 +679,14 @@ bool QueryPageLogic::CrewsNavigatorBeforeAction(NavigateButton button)
     if (!HasRecord(d_.CrewsTable))
         return false;
     const std::int32_t crewId = KeyOf(d_.CrewsTable, "CREWID");
-    lock_.TakeWithWait();
     bool assigned = false;
-    try {
-        schedule::CursorForWork open(d_.ICrewsTable);
-        d_.ICrewsTable.refresh();
-        assigned = d_.ICrewsTable.locate("CREWID", Number(crewId));
-    } catch (...) {
-        lock_.UpdateAccessRecord(false);
-        throw;
-    }
-    lock_.UpdateAccessRecord(false);
+    // Not known to be free when the shared rows cannot be read: kept.
+    if (!d_.Sync.ReadShared([&] {
+            schedule::CursorForWork open(d_.ICrewsTable);
+            d_.ICrewsTable.refresh();
+            assigned = d_.ICrewsTable.locate("CREWID", Number(crewId));
+        }))
+        assigned = true;
     if (assigned)
         navActionRefused_ = true;
     return !assigned;

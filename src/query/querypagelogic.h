@@ -30,8 +30,8 @@
 #include "data/services/busyscopes.h"
 #include "data/services/estimatedata.h"
 #include "data/services/mainstate.h"
-#include "data/services/networklock.h"
 #include "data/services/userinterface.h"
+#include "schedule/sync/schedulesync.h"
 
 namespace tw::query {
 
@@ -71,8 +71,6 @@ public:
     // (3: tasks); in search mode it opens, and a search in force ends there.
     virtual void LoadCustomFieldValues(int ownerKind) = 0;
     virtual void SearchCustomFields() = 0;
-    // Assignment rows of the working copy's items in ICrews.DBF.
-    virtual void DeleteCrewIndexRows(std::int32_t chartsId) = 0;
     // A resource, job or customer renamed on the page with every copy of its
     // name, as one write: writeRecord posts the record and gives back the
     // name as stored (data::RenameFollower). False when nothing was written
@@ -110,7 +108,8 @@ struct QueryTables {
     db::Table& ICrewsTable;     // the shared assignment rows
     db::Table& ICrewsTable2;    // the working copy's assignment rows
     db::Table& IChartsTable;    // the shared schedule
-    db::Table& AccessTable;     // the network lock
+    // The shared schedule's reads and deletes, under the session's one network lock.
+    schedule::ScheduleSync& Sync;
     data::ViewScrolling& Scrolling;
     // Assignment rows of items made here that wait for their push.
     const data::HeldAssignments* HeldRows = nullptr;
@@ -304,7 +303,6 @@ private:
     SearchState& search_;  // the run's, in query_
     data::MainScreenState& state_;
     data::UserInterface& ui_;
-    data::NetworkLock lock_;
     // TablesBusy from a navigator's insert, in its before-action, to the end
     // of the insert in its click, two events later.
     std::optional<data::BusyScope> insertBusy_;

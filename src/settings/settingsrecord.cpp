@@ -15,8 +15,8 @@ db::Table& SettingsRecord(db::Table& table)
     return table;
 }
 
-bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,
-                         data::UserInterface& ui)
+std::optional<std::string> TryWriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write,
+                                                  bool refresh)
 {
     try {
         if (SettingsRecord(table).isEmpty())
@@ -27,14 +27,21 @@ bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>
         table.post();
         if (refresh)
             table.refresh();
-        return true;
+        return std::nullopt;
     } catch (const std::exception& error) {
         if (table.active() && table.state() != db::Table::State::Browse)
             table.cancel();
-        ui.ShowMessage(std::string("The setting could not be saved: ") + error.what(), kSettingsErrorCaption,
-                       data::MessageIcon::Stop);
-        return false;
+        return std::string("The setting could not be saved: ") + error.what();
     }
+}
+
+bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,
+                         data::UserInterface& ui)
+{
+    const std::optional<std::string> failure = TryWriteSettingsRecord(table, write, refresh);
+    if (failure)
+        ui.ShowMessage(*failure, kSettingsErrorCaption, data::MessageIcon::Stop);
+    return !failure;
 }
 
 }  // namespace tw::settings

@@ -4,6 +4,8 @@
 // check write through here, the latter whether the dialog is up or not.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace tw::db {
 class Table;
@@ -25,5 +27,9 @@ db::Table& SettingsRecord(db::Table& table);
 // and nothing of it stays in the record; false then.
 bool WriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write, bool refresh,
                          data::UserInterface& ui);
+// The same without the box, for a write under the network lock: what the
+// box would say, told by the caller once the lock is free; nothing when written.
+std::optional<std::string> TryWriteSettingsRecord(db::Table& table, const std::function<void(db::Table&)>& write,
+                                                  bool refresh);
 
 }  // namespace tw::settings

@@ -52,34 +52,43 @@ void SetupDialogLogic::WorkCalendarClick()
         pages_.General.SetWorkCalendarIndex(was);
     };
     // Checked before anything is written, the resources' calendar records
-    // included (planned, not yet made): once stored, every task moves to
-    // the calendars the choice gives, and no single task could be refused then.
-    if (const std::optional<std::string> clash = host_.CalendarModeClash(mode)) {
+    // included (planned, not yet made), in the take of the network lock that
+    // writes: once stored, every task moves to the calendars the choice
+    // gives, and no single task could be refused then. A failure of the
+    // writes is said once the lock is free.
+    std::string failure;
+    bool stored = false;
+    const auto store = [&] {
+        settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
+        // A resource left without its record would have its tasks laid on no
+        // calendar, every one of them shrunk to nothing.
+        if (mode == 1 && !host_.EnsureResourceCalendars()) {
+            failure = "Not every resource's work calendar could be made.\n"
+                      "The work calendar choice is not changed.";
+            return false;
+        }
+        // A choice not stored is not taken here either: the tasks stay on
+        // the calendars the stored choice gives.
+        if (const std::optional<std::string> written = TryWriteSettingsRecord(
+                tables_.MyCompany, [mode](db::Table& company) { company.fieldByName("PAPERO").setAsInteger(mode); },
+                true)) {
+            failure = *written;
+            return false;
+        }
+        host_.CompanyRecordChanged();
+        return stored = true;
+    };
+    if (const std::optional<std::string> clash = host_.ChangeCalendarMode(mode, store)) {
         keepChoice();
         ui_.ShowMessage(*clash + "\nThe work calendar choice is not changed.", kSettingsErrorCaption,
                         data::MessageIcon::Stop);
         return;
     }
-    settings_.WorkCalendarMode = settings_.LastWorkCalendarMode = mode;
-    // A resource left without its record would have its tasks laid on no
-    // calendar, every one of them shrunk to nothing.
-    if (mode == 1 && !host_.EnsureResourceCalendars()) {
+    if (!stored) {
         keepChoice();
-        ui_.ShowMessage("Not every resource's work calendar could be made.\n"
-                        "The work calendar choice is not changed.",
-                        kSettingsErrorCaption, data::MessageIcon::Stop);
-        return;
+        if (!failure.empty())
+            ui_.ShowMessage(failure, kSettingsErrorCaption, data::MessageIcon::Stop);
     }
-    // A choice not stored (its failure said) is not taken here either: the
-    // tasks stay on the calendars the stored choice gives.
-    if (!WriteRecord(tables_.MyCompany, [mode](db::Table& company) {
-            company.fieldByName("PAPERO").setAsInteger(mode);
-        }, true)) {
-        keepChoice();
-        return;
-    }
-    host_.CompanyRecordChanged();
-    host_.RecomputeAllTaskEnds();
 }
 
 void SetupDialogLogic::GeneralSettingsOKClick()

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,14 @@ public:
     virtual bool EnsureResourceCalendars() = 0;
     // mycomp.dbf was written: the company page, when not in view, reads it again.
     virtual void CompanyRecordChanged() = 0;
-    // Every task's start and end on the calendars now in force; the chart
-    // is drawn again.
-    virtual void RecomputeAllTaskEnds() = 0;
-    // Why laying every task on the calendars of `mode` would book a resource
-    // twice, before the mode is stored; nothing when it would not.
-    virtual std::optional<std::string> CalendarModeClash(int mode) = 0;
+    // The choice of calendars `mode` stored and every task laid on the
+    // calendars it gives, in one take of the network lock: the plan is judged
+    // first against the whole schedule (the other workstations' tasks too);
+    // then store writes the choice (false when it could not, with nothing to
+    // say under the lock), and when it did every task is laid again, pushed,
+    // and the chart drawn again. Why laying the tasks would book a resource
+    // twice, with store not run; nothing otherwise.
+    virtual std::optional<std::string> ChangeCalendarMode(int mode, const std::function<bool()>& store) = 0;
     // The calendar page: the shared calendar (mode 0), or the calendar of the
     // current resource with the resource choice enabled (mode 1).
     virtual void ShowWorkCalendarMode(int mode) = 0;

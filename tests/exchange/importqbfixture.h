@@ -241,9 +241,10 @@ private:
     schedule::ScheduleAdder adder_;
     schedule::CalendarTables calendars_;
     struct : schedule::CalendarSchedule {
-        void RecomputeAllTaskEnds() override {}
-        std::optional<std::string> CalendarClash(std::int32_t, const schedule::CalendarRecord&) override
+        std::optional<std::string> SaveCalendar(std::int32_t, const schedule::CalendarRecord&,
+                                                const std::function<void()>& save) override
         {
+            save();
             return std::nullopt;
         }
     } noRecompute_;

@@ -22,22 +22,19 @@ namespace tw::query::testing {
 
 using fixtures::Day;
 
-inline QueryTables QueryTablesOf(data::TEstimateData& d)
+inline QueryTables QueryTablesOf(data::TEstimateData& d, schedule::ScheduleSync& sync)
 {
     return {d.CustomersTable, d.JobsTable,    d.JobsTable2,   d.JobsTable3,
             d.ChartsTable,    d.ChartsTable2, d.ChartsTable3, d.ChartsTable6,
             d.ChartsTable9,   d.CrewsTable,   d.CrewsTable4,  d.ICrewsTable,
-            d.ICrewsTable2,   d.IChartsTable, d.AccessTable,  d};
+            d.ICrewsTable2,   d.IChartsTable, sync,           d};
 }
 
 // The tab's window and the rest of the program as the logic reaches them:
 // the questions asked and their answer, the task editor's openings, the
-// chart's display mode, the clock; the assignment rows go as the adder
-// removes them. The other pages show nothing here.
+// chart's display mode, the clock. The other pages show nothing here.
 class FakeQueryPage : public QueryView, public QueryHost {
 public:
-    explicit FakeQueryPage(schedule::ScheduleAdder& adder) : adder_(adder) {}
-
     bool answer = true;
     bool jobMode = false;
     TDateTime now = fixtures::Day(9, 14);
@@ -53,7 +50,6 @@ public:
     void ShowTaskStatusBar() override {}
     void LoadCustomFieldValues(int) override {}
     void SearchCustomFields() override {}
-    void DeleteCrewIndexRows(std::int32_t chartsId) override { adder_.DeleteCrewIndexRows(chartsId); }
     bool RenameRecord(data::NamedRecord, std::int32_t, const std::function<std::string()>& writeRecord) override
     {
         writeRecord();
@@ -66,9 +62,6 @@ public:
     void SetChartSortBy(int) override {}
     bool SaveTasksGridWidths(const std::array<int, 4>&) override { return false; }
     TDateTime Now() const override { return now; }
-
-private:
-    schedule::ScheduleAdder& adder_;
 };
 
 class QueryFixture : public ::testing::Test {
@@ -140,9 +133,9 @@ protected:
     schedule::ScheduleTables tables = schedule::ScheduleTablesOf(d);
     schedule::ScheduleSync sync{tables, state, ui};
     schedule::ScheduleAdder adder{tables, state, ui, sync};
-    FakeQueryPage page{adder};
+    FakeQueryPage page;
     QueryState queryState;
-    QueryPageLogic logic{QueryTablesOf(d), d.Views(), page, page, queryState, state, ui};
+    QueryPageLogic logic{QueryTablesOf(d, sync), d.Views(), page, page, queryState, state, ui};
 };
 
 }  // namespace tw::query::testing

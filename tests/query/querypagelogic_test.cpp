@@ -313,6 +313,37 @@ TEST_F(QueryPageLogicTest, RemovingATaskRemovesItEverywhere)
     EXPECT_FALSE(state.LockHeld);
 }
 
+// The page's deletes take the process's one network lock, the
+// synchronisation's: run inside a take held already, a delete works under it
+// and leaves the lock held (the other workstations still wait) until the
+// outer work lets it go. A lock of its own took the held lock over and freed
+// it under the outer work.
+TEST_F(QueryPageLogicTest, ADeleteInsideATakeHeldAlreadyKeepsTheLockHeld)
+{
+    const auto flagSet = [&] {
+        db::Table& access = d.AccessTable;
+        access.refresh();
+        access.first();
+        return access.fieldByName("USE").asBoolean();
+    };
+    SelectCustomer("Ames");
+    Select(d.ChartsTable, "CHARTSID", paint);
+    bool heldAfter = false;
+    sync.CheckThenWrite([] { return true; },
+                        [&] {
+                            ASSERT_TRUE(flagSet());
+                            logic.Press(QueryPageLogic::Navigator::Tasks, NavigateButton::Delete);
+                            heldAfter = state.LockHeld && flagSet();
+                        });
+    EXPECT_TRUE(heldAfter);
+    EXPECT_FALSE(Holds(d.ChartsTable2, "CHARTSID", paint));
+    EXPECT_FALSE(Holds(d.IChartsTable, "CHARTSID", paint));
+    EXPECT_FALSE(Holds(d.ICrewsTable2, "CHARTSID", paint));
+    EXPECT_TRUE(Holds(d.IChartsTable, "CHARTSID", fit));
+    EXPECT_FALSE(state.LockHeld);
+    EXPECT_FALSE(flagSet());
+}
+
 TEST_F(QueryPageLogicTest, RemovingUnderARestrictionRemovesAllSelected)
 {
     SelectResource(ann);

@@ -212,11 +212,15 @@ public:
         return CalendarsMade;
     }
     void CompanyRecordChanged() override { Calls.push_back("company record changed"); }
-    void RecomputeAllTaskEnds() override { Calls.push_back("recompute task ends"); }
-    std::optional<std::string> CalendarModeClash(int mode) override
+    // Judged, then stored and every task laid again, as the session does it.
+    std::optional<std::string> ChangeCalendarMode(int mode, const std::function<bool()>& store) override
     {
         Calls.push_back("plan calendar mode " + std::to_string(mode));
-        return ModeClash;
+        if (ModeClash)
+            return ModeClash;
+        if (store())
+            Calls.push_back("recompute task ends");
+        return std::nullopt;
     }
     std::optional<std::string> ModeClash;  // what the plan of the mode's re-lay finds
     bool CalendarsMade = true;             // every resource has its calendar record

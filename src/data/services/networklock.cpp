@@ -196,6 +196,19 @@ void NetworkLock::TakeWithWait()
 
 bool NetworkLock::WithSharedTables(const std::function<void()>& work)
 {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    if (depth_ > 0) {
+        if (!state_.SharedTablesUsable)
+            return false;
+        const Depth inner(depth_);
+        work();
+        return true;
+    }
+    const Depth outer(depth_);
     TakeWithWait();
     if (!state_.SharedTablesUsable) {
         UpdateAccessRecord(false);

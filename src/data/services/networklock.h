@@ -41,7 +41,9 @@ public:
     // The pattern of every shared-table operation: take with wait; when the
     // shared tables are usable run work; release on every path, also when work
     // throws (the exception goes on to the caller). False when the work was
-    // skipped because the shared tables are not usable.
+    // skipped because the shared tables are not usable. Called again from
+    // inside work, it runs the inner work under the take already held: the
+    // inner release would otherwise free the lock under the outer work.
     bool WithSharedTables(const std::function<void()>& work);
 
 private:
@@ -59,6 +61,7 @@ private:
     UserInterface& ui_;
     std::unique_ptr<db::File> mark_;
     bool marked_ = false;
+    int depth_ = 0;  // WithSharedTables calls under way
 };
 
 // The single-precision 1.1 that a new or broken lock record carries in UPDATE.

@@ -106,7 +106,7 @@ void QueryFeature::Attach()
     if (page_->Attached())
         return;
     AppSession& s = context_.Session;
-    page_->Attach(s.Data(), s.State, s.Query, context_.UI, static_cast<query::QueryHost&>(*this));
+    page_->Attach(s.Data(), s.State, s.Query, context_.UI, static_cast<query::QueryHost&>(*this), s.Sync());
 
     // Showing the page again reads the views afresh, once the main window's
     // page change has run the query and found the task the user left: the
@@ -175,11 +175,6 @@ void QueryFeature::SearchCustomFields()
 {
     if (customFields_)
         customFields_(Fields::Search);
-}
-
-void QueryFeature::DeleteCrewIndexRows(std::int32_t chartsId)
-{
-    context_.Session.Adder().DeleteCrewIndexRows(chartsId);
 }
 
 bool QueryFeature::RenameRecord(data::NamedRecord kind, std::int32_t key,

@@ -91,7 +91,6 @@ private:
     void ShowTaskStatusBar() override;
     void LoadCustomFieldValues(int ownerKind) override;
     void SearchCustomFields() override;
-    void DeleteCrewIndexRows(std::int32_t chartsId) override;
     bool RenameRecord(data::NamedRecord kind, std::int32_t key,
                       const std::function<std::string()>& writeRecord) override;
     void ShowWorkCalendar(std::int32_t resourceId) override;

@@ -1,17 +1,29 @@
 #pragma once
-// The "Insert time" and "Remove time" buttons, the insert's 5-minute timer
-// and the dialogs' closing: the states an insert of time runs through.
+// The "Insert time" and "Remove time" buttons, the insert's 5-minute undo
+// window and the dialogs' closing: the states an insert of time runs through.
 //
-//   idle --Insert time--> under way --OK with changes--> pending
-//   under way/pending --timer--> pushed, idle
-//   pending --Remove time--> discarded (shared state pulled back), idle
+//   idle --Insert time--> dialog open --OK that moved tasks--> pushed, undo open
+//   undo open --Remove time--> the insert taken back and pushed, idle
+//   undo open --timer (300 s), refresh or close--> idle (the insert stays)
 //   idle --Remove time--> remove dialog --OK that moved tasks--> pushed
 //
-// While an insert is under way (MainScreenState::InsertTimePending) the
-// pulls and the poll hold back, so the unpushed changes are not overwritten.
+// An insert, its undo and a removal are each planned, checked against every
+// crew's whole time (the shared schedule too) and written and pushed in one
+// take of the network lock, after the shared schedule's news are pulled: a
+// booking another workstation made meanwhile is never overwritten, and the
+// other workstations see the block within one poll. While the insert dialog
+// is open (MainScreenState::InsertTimePending) the poll stands aside, as it
+// does for the task editor; the undo window holds nothing back.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
 
 #include "data/services/mainstate.h"
 #include "schedule/slots/insertslot.h"
+#include "schedule/slots/removeslot.h"
+#include "schedule/sync/recordmerge.h"
 #include "schedule/sync/schedulesync.h"
 
 namespace tw::timeblocks {
@@ -31,6 +43,9 @@ public:
     virtual void OpenRemoveDialog() = 0;
     // The working copy changed under the chart's view.
     virtual void RefreshChartsView() = 0;
+    // Why "Remove time" could not take an inserted block back; said once the
+    // network lock is free.
+    virtual void TellUndoRefused(const std::string& text) = 0;
 };
 
 class SlotOperations {
@@ -39,32 +54,59 @@ public:
 
     void InsertSpaceClick();
     void RemoveSpaceClick();
+    // The end of the undo window: the inserted block stays as it is.
     void RemoveSpaceTimerTimer();
-    // The close: what the timer would push goes now, or the next start would
-    // pull the shared state back over it.
+    // The close ends the undo window; the block was pushed when it was made.
     void SendPendingInsert();
 
-    // The insert dialog's Cancel: back to idle unless an earlier block is
-    // still pending, which must survive until it is pushed or discarded.
+    // The insert dialog's OK: the pass, planned over the shared schedule as
+    // it stands, checked whole (pass.Refusal says why nothing was written),
+    // written and pushed in one take of the network lock. True when tasks
+    // moved: "Remove time" takes them back until the timer fires.
+    bool InsertTime(InsertSlot& pass, const SlotBlock& block, std::int32_t selectedResourceId);
+    // The remove dialog's OK, checked, written and pushed likewise.
+    RemoveSlot::Result RemoveTime(RemoveSlot& pass, const SlotBlock& block, std::int32_t selectedResourceId,
+                                  const std::string& resourceName, std::string& refusal);
+    // The last InsertTime, RemoveTime or undo took another workstation's
+    // changes into the working copy: the chart is to be built again.
+    bool TookIn = false;
+
+    // The insert dialog's Cancel.
     void InsertCancelClick();
     // The insert dialog closed (OK or Cancel).
     void InsertDialogClosed();
     // The remove dialog's Cancel, and its closing.
     void RemoveCancelClick();
     void RemoveDialogClosed();
-    // The remove dialog moved tasks: they go to the shared tables at once,
-    // or the next poll would take them back.
-    void RemoveDialogMovedTasks();
 
-    // Takes the shared tables' state back into the working copy.
+    // "Remove time" within the undo window: every record the inserts since
+    // the window opened changed is put back as it was and the pieces they
+    // added are deleted, checked and pushed in one take of the lock. Refused,
+    // with nothing written, when another workstation (or an edit here)
+    // changed one of them since, or when a task put back would meet another
+    // booking of its crew.
     void DiscardPendingInsertedSlot();
 
     PendingInsertState Pending;
 
 private:
+    // What the inserts of the open undo window changed.
+    struct Undo {
+        std::map<std::int32_t, schedule::RecordBase> before;  // changed records as they were, by key
+        std::set<std::int32_t> added;                          // the pieces the inserts added
+        std::map<std::int32_t, float> after;                   // every one's counter once pushed
+    };
+    // Every working record's counter by key, and the records themselves.
+    std::map<std::int32_t, std::pair<float, schedule::RecordBase>> Snapshot();
+    void CloseUndo();
+    // Pulls and removes what the other workstations did, under the lock.
+    void TakeIn();
+
     schedule::ScheduleSync& sync_;
+    schedule::ScheduleTables& tables_;
     data::MainScreenState& state_;
     TimeBlocksView& view_;
+    Undo undo_;
 };
 
 }  // namespace tw::timeblocks

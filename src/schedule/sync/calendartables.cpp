@@ -2,6 +2,7 @@
 
 #include "data/quartergrid.h"
 #include "schedule/sync/calendarrecordio.h"
+#include "schedule/sync/schedulesync.h"
 #include "schedule/workingtime.h"
 
 namespace tw::schedule {
@@ -140,6 +141,32 @@ std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db
     if (moves.empty())
         return std::nullopt;
     return PlannedClash(tables, chartsTable5, stored, moves);
+}
+
+std::optional<std::string> CalendarTables::SaveAndRelay(ScheduleSync& sync, const PlannedCalendars& planned,
+                                                        const std::function<bool()>& save)
+{
+    ScheduleTables& tables = sync.Tables();
+    std::optional<std::string> clash;
+    sync.CheckThenWrite(
+        [&] {
+            // The tasks another workstation pushed are laid too: judged here
+            // with the rest, not met after the write.
+            sync.RemoveObsoleteTasks();
+            sync.PullChartUpdates(false);
+            clash = RelayClash(tables, tables.ChartsTable5, planned);
+            return !clash;
+        },
+        [&] {
+            if (!save())
+                return;
+            RecomputeAllTaskEnds(tables.ChartsTable5, tables.ChartsTable);
+            // The other workstations see the moved tasks within a poll, and
+            // their checks judge their bookings against them.
+            if (!sync.PushChartUpdates() && !state_.ReadOnlyCopy)
+                sync.KeepUnsentChanges();
+        });
+    return clash;
 }
 
 }  // namespace tw::schedule

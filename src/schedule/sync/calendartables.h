@@ -8,6 +8,7 @@
 // calendar with CREWID 0 for everybody.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,8 @@
 #include "schedule/workcalendar.h"
 
 namespace tw::schedule {
+
+class ScheduleSync;
 
 class CalendarTables {
 public:
@@ -55,6 +58,18 @@ public:
     // change); nothing when it would not. Nothing is written.
     std::optional<std::string> RelayClash(ScheduleTables& tables, db::Table& chartsTable5,
                                           const PlannedCalendars& planned);
+    // A change of the calendars saved and every task laid on them again, in
+    // one take of the network lock (ScheduleSync::CheckThenWrite): what the
+    // other workstations pushed is taken in first, the plan is judged
+    // (RelayClash) against the whole schedule as it then stands, and only
+    // then does save write the calendar records (and the choice of mode);
+    // when it did (true), every task of the working copy is laid onto them,
+    // and the moved tasks are pushed. The refusal when the plan would book a resource twice:
+    // nothing was saved or moved then. Nothing when it was saved. An
+    // exception of save or of the re-lay goes on to the caller once the lock
+    // is free.
+    std::optional<std::string> SaveAndRelay(ScheduleSync& sync, const PlannedCalendars& planned,
+                                            const std::function<bool()>& save);
 
     const WorkCalendar& Loaded() const { return loaded_; }
 

@@ -436,6 +436,15 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t re
     return first;
 }
 
+// The resource's trimmed name for a refusal, as the plan's check words it.
+std::string CrewName(ScheduleTables& t, std::int32_t crew)
+{
+    db::Table& crews = t.CrewsTable2;
+    const db::Value crewKey(static_cast<double>(crew));
+    return crews.active() && crews.locate("CREWID", crewKey) ? data::TrimBlanks(crews.fieldByName("DESC").asString())
+                                                              : std::string("A resource");
+}
+
 std::string ResourceName(db::Table& crews, std::int32_t resourceId)
 {
     if (crews.active() && crews.locate("CREWID", db::Value(static_cast<double>(resourceId))))
@@ -531,6 +540,42 @@ OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resour
     return index;
 }
 
+// The first task of the resource that only the shared schedule shows over
+// [s, e) strictly: one another workstation pushed and this one has not
+// pulled yet, or one of the working copy that another workstation changed
+// since, where the shared schedule has it now. The shared cursor is opened
+// into `open` and left on that task.
+std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& index, std::int32_t resource,
+                                              TDateTime s, TDateTime e, std::int32_t self, double ownGroup,
+                                              std::optional<CursorForWork>& open)
+{
+    if (!index.HasRows(resource))
+        return std::nullopt;
+    SharedTimes& there = MovedTimes();
+    try {
+        if (there.Update(t.IChartsTable3))
+            index.Compare(there);
+    } catch (...) {
+        there.Reset();
+        index.Compare(there);
+        throw;
+    }
+    if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup)) {
+        open.emplace(t.IChartsTable3);
+        t.IChartsTable3.refresh();
+        t.IChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(moved->item)));
+        return moved->item;
+    }
+    const std::vector<std::int32_t> unplaced = index.Unplaced(resource);
+    if (unplaced.empty())
+        return std::nullopt;
+    open.emplace(t.IChartsTable3);
+    const std::optional<std::int32_t> found = SharedOverlap(t.IChartsTable3, unplaced, s, e, self, ownGroup);
+    if (found)
+        t.IChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(*found)));
+    return found;
+}
+
 }  // namespace
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
@@ -589,28 +634,9 @@ std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         db::Table* holder = &charts;
         std::optional<CursorForWork> sharedOpen;  // the data module keeps it closed between uses
-        if (!conflict && index.HasRows(resource)) {
-            SharedTimes& there = MovedTimes();
-            try {
-                if (there.Update(t.IChartsTable3))
-                    index.Compare(there);
-            } catch (...) {
-                there.Reset();
-                index.Compare(there);
-                throw;
-            }
-            if (const auto moved = index.MovedOverlap(resource, s, e, taskKey, ownGroup)) {
-                conflict = moved->item;
-                sharedOpen.emplace(t.IChartsTable3);
-                holder = &t.IChartsTable3;
-            }
-        }
         if (!conflict) {
-            if (const std::vector<std::int32_t> unplaced = index.Unplaced(resource); !unplaced.empty()) {
-                sharedOpen.emplace(t.IChartsTable3);
-                conflict = SharedOverlap(t.IChartsTable3, unplaced, s, e, taskKey, ownGroup);
-                holder = &t.IChartsTable3;
-            }
+            conflict = SharedOnlyOverlap(t, index, resource, s, e, taskKey, ownGroup, sharedOpen);
+            holder = &t.IChartsTable3;
         }
         if (!conflict)
             continue;
@@ -672,6 +698,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
     using data::ScheduleItemField;
     using data::ScheduleItemRecord;
     struct Item {
+        std::int32_t key = 0;
         TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
         double group = 0;
         std::string desc;
@@ -692,6 +719,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
             continue;
         const std::int32_t key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
         Item& item = items[key];
+        item.key = key;
         item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
         item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
         const auto moved = moves.find(recno);
@@ -707,6 +735,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
         Item& item = items[task.Key];
+        item.key = task.Key;
         item.start = data::RoundUpToQuarterHour(task.Span.Start);
         item.end = data::RoundUpToQuarterHour(task.Span.End);
         item.desc = data::TrimBlanks(task.Description);
@@ -736,16 +765,36 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                     || !SpansOverlap(x.start, x.end, y.start, y.end)
                     || (!x.isNew && !y.isNew && SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
                     continue;
-                db::Table& crews = t.CrewsTable2;
-                const db::Value crewKey(static_cast<double>(crew));
-                const std::string name = crews.active() && crews.locate("CREWID", crewKey)
-                    ? data::TrimBlanks(crews.fieldByName("DESC").asString())
-                    : std::string("A resource");
                 // The task that moves is named first.
                 const bool yMovedOnly = y.moved && !x.moved;
-                return name + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
+                return CrewName(t, crew) + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
                     + (yMovedOnly ? x.desc : y.desc) + " at the same time";
             }
+    }
+    // What the working copy does not show: each crew's tasks that another
+    // workstation pushed and this one has not pulled, and those it changed
+    // since, judged as a single task's check judges them.
+    if (!t.ChartsTable7.active() || !t.ICrewsTable3.active())
+        return std::nullopt;
+    for (const auto& [crew, tasks] : byCrew) {
+        if (std::none_of(tasks.begin(), tasks.end(), [](const Item* x) { return x->moved; }))
+            continue;
+        OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, crew);
+        for (const Item* x : tasks) {
+            if (!x->moved)
+                continue;
+            std::optional<CursorForWork> open;
+            if (!SharedOnlyOverlap(t, index, crew, x->start, x->end, x->key, x->group, open))
+                continue;
+            db::Table& shared = t.IChartsTable3;
+            // A booking the task overlapped already is none of the change's doing.
+            const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
+            const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
+            if (!x->isNew && SpansOverlap(x->wasStart, x->wasEnd, start, end))
+                continue;
+            return CrewName(t, crew) + " would have " + x->desc + " and "
+                + data::TrimBlanks(shared.fieldByName("DESC").asString()) + " at the same time";
+        }
     }
     return std::nullopt;
 }

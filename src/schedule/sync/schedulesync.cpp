@@ -359,10 +359,22 @@ float SingleCounter(db::Table& table)
 }
 
 ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui)
+    : ScheduleSync(tables, state, ui, std::make_unique<data::NetworkLock>(tables.AccessTable, state, ui))
+{}
+
+ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui,
+                           std::unique_ptr<data::NetworkLock> own)
+    : ScheduleSync(tables, state, ui, *own)
+{
+    ownLock_ = std::move(own);
+}
+
+ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui,
+                           data::NetworkLock& lock)
     : t_(tables),
       state_(state),
       ui_(ui),
-      lock_(tables.AccessTable, state, ui)
+      lock_(lock)
 {
     for (db::Table* table : WorkingCursors())
         table->addListener(this);
@@ -1279,6 +1291,68 @@ bool ScheduleSync::NothingToTakeIn()
     const Level charts = ReadChangeStamps<2>({&t_.ChartsTable5, &t_.IChartsTable});
     return StillLevel(removed_, charts) && StillLevel(pulledCharts_, charts)
         && StillLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);
+}
+
+bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
+{
+    if (keys.empty())
+        return true;
+    const auto deleteWorking = [&] {
+        const OwnWrites own(desk_);
+        db::Table& working = t_.ChartsTable5;
+        working.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(working, key))
+                working.deleteRecord();
+        RefreshWorkingViews();
+    };
+    for (std::int32_t key : keys)
+        DropHeldAssignmentRows(key);
+    const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
+        CursorForWork shared(t_.IChartsTable);
+        t_.IChartsTable.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(t_.IChartsTable, key))
+                t_.IChartsTable.deleteRecord();
+        t_.IChartsTable.refresh();
+        RemoveAssignmentRows(std::unordered_set<std::int32_t>(keys.begin(), keys.end()));
+        deleteWorking();
+        for (std::int32_t key : keys)
+            charts_.Forget(key);
+    });
+    if (!reached)
+        deleteWorking();
+    return reached;
+}
+
+bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
+{
+    if (keys.empty())
+        return true;
+    const auto deleteWorking = [&] {
+        const OwnWrites own(desk_);
+        db::Table& working = t_.TasksTable3;
+        working.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(working, key))
+                working.deleteRecord();
+        working.refresh();
+        t_.TasksTable.refresh();
+    };
+    const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
+        CursorForWork shared(t_.ITasksTable2);
+        t_.ITasksTable2.refresh();
+        for (std::int32_t key : keys)
+            while (LocateKey(t_.ITasksTable2, key))
+                t_.ITasksTable2.deleteRecord();
+        t_.ITasksTable2.refresh();
+        deleteWorking();
+        for (std::int32_t key : keys)
+            tasks_.Forget(key);
+    });
+    if (!reached)
+        deleteWorking();
+    return reached;
 }
 
 void ScheduleSync::RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items)

@@ -13,6 +13,37 @@
 // back into browse mode and reaches the user as a message box; a pull or
 // removal still reports what it changed before the failure, so that the
 // chart is rebuilt over it.
+//
+// The network lock: how it is taken
+// - One data::NetworkLock per process, the session's (AppSession::Lock()); this
+//   class works through it, and so do the table operations and the backups.
+//   A second object in the process would find this one's byte lock held, as
+//   another workstation's, and wait for this process's own take for ever.
+//   Reuse's and the query page's reads and deletes of the shared schedule go
+//   through this class (DeleteTaskListEntries, DeleteItems, ReadShared).
+// - Every read or write of the shared schedule tables (ICharts, ITasks,
+//   ICrews) runs inside one take: RunShared for the pushes, pulls and
+//   removals here, CheckThenWrite for a change that must be judged against
+//   the shared tables and written before anybody else writes.
+// - Every writer that books or moves a crew's time runs its check
+//   (ResourceClash for one task, PlannedClash for a plan; both read the
+//   assignment rows, the working copy, the held rows and the shared table)
+//   and its write and push inside the same take: CheckThenWrite. So do the
+//   editor's add, edit and series (a reused task is the editor's add),
+//   resource changes, drags, nudges and drops, Insert time and its undo,
+//   Remove time, and a calendar or a choice of calendars saved with every
+//   task laid on it (CalendarTables::SaveAndRelay). The imports' adds
+//   (AddTaskToSchedule, AddThenPush) check nothing yet.
+// - A rename writes its record, every copy of the name and their push in
+//   one take and one write batch (WriteThenPush, over CheckThenWrite).
+// - Nesting: an operation of this class called inside CheckThenWrite runs
+//   under the take held already (lockHeld_); NetworkLock::WithSharedTables
+//   called inside another runs under the outer take. The lock is let go once,
+//   by the outermost.
+// - Never under the lock: a message box, a question, anything that waits for
+//   the user. What the work has to say is gathered (toldUnderLock_, the merge
+//   desk's questions) and said once the lock is free; the other workstations
+//   would wait for the click.
 
 #include <array>
 #include <cstdint>
@@ -98,10 +129,16 @@ struct MergeDesk {
 
 class ScheduleSync : private db::TableListener {
 public:
+    // With the process's one network lock; without, a lock of its own (a
+    // tool or a test that has no other).
+    ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui,
+                 data::NetworkLock& lock);
     ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui);
     ~ScheduleSync();
     ScheduleSync(const ScheduleSync&) = delete;
     ScheduleSync& operator=(const ScheduleSync&) = delete;
+
+    ScheduleTables& Tables() { return t_; }
 
     // Where a task ends on its resource's working time: a move or a change
     // of length made here is laid onto another workstation's times with it.
@@ -210,6 +247,22 @@ public:
     // written); false when the lock could not be had (the user was told,
     // nothing written). On a read-only copy write runs alone.
     bool WriteThenPush(const std::function<std::set<std::int32_t>()>& write);
+    // Deletes the schedule items with these keys from the working copy and
+    // the shared table, with their assignment rows (in the file and held),
+    // in one take of the lock (the one held already inside CheckThenWrite).
+    // The task list keeps its records. False when the shared tables were not
+    // reached: the working copy alone lost them then.
+    bool DeleteItems(const std::set<std::int32_t>& keys);
+    // Deletes the task-list entries with these keys from the working and the
+    // shared task list in one take of the lock (the next pull would bring
+    // back an entry left in the shared list). False when the shared list was
+    // not reached: the working list alone lost them then.
+    bool DeleteTaskListEntries(const std::set<std::int32_t>& keys);
+    // Reads the shared tables in one take of the lock (the one held already
+    // inside CheckThenWrite), for a question about them that writes nothing.
+    // A failure is told as every operation here tells it; false then, or
+    // when the shared tables cannot be reached.
+    bool ReadShared(const std::function<void()>& read) { return RunShared(read); }
 
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
@@ -274,6 +327,8 @@ public:
     bool RekeyDeletedItem(std::int32_t key, std::int32_t newKey, const std::vector<std::int32_t>& further);
 
 private:
+    ScheduleSync(ScheduleTables& tables, data::MainScreenState& state, data::UserInterface& ui,
+                 std::unique_ptr<data::NetworkLock> own);
     // The first change of a working record in step with the shared one keeps its base.
     void TableChanged(db::Table& table, db::TableEvent event, int field) override;
     std::vector<db::Table*> WorkingCursors() const;
@@ -322,7 +377,8 @@ private:
     ScheduleTables& t_;
     data::MainScreenState& state_;
     data::UserInterface& ui_;
-    data::NetworkLock lock_;
+    std::unique_ptr<data::NetworkLock> ownLock_;
+    data::NetworkLock& lock_;
     // The pairs of tables as the last complete push, pull or removal left
     // them: while neither table of a pair has changed since, doing it again
     // would change nothing.

@@ -154,28 +154,29 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
         const bool stored = calendar.locate("CREWID", static_cast<double>(crewId));
         if (stored)
             workId = calendar.fieldByName("WORKID").asFloat();
-        // Checked before the save: once saved, the calendar moves every task
-        // of its resources, and no single task could be refused then.
+        // Checked before the save, in the take of the lock that saves: once
+        // saved, the calendar moves every task of its resources, and no
+        // single task could be refused then.
+        const auto save = [&] {
+            if (stored && calendar.locate("CREWID", static_cast<double>(crewId))) {
+                calendar.edit();
+            } else {
+                // Deleted since it was shown (another workstation): saving it
+                // anew keeps what the user entered, where writing nothing would
+                // still report it saved.
+                workId = data::UniqueKeyValue(state_.Keys, t_.CalendarTable2, "WORKID");
+                calendar.append();
+            }
+            const CalendarRecord record = RecordFromControls(controls, workId, crewId);
+            WriteRecord(calendar, [&] { SaveWorkCalendar(calendar, record); });
+            calendar.refresh();
+        };
         if (const std::optional<std::string> clash =
-                schedule_.CalendarClash(crewId, RecordFromControls(controls, workId, crewId))) {
+                schedule_.SaveCalendar(crewId, RecordFromControls(controls, workId, crewId), save)) {
             ui_.ShowMessage(*clash + "\nThe work calendar is not saved.", kWorkCalendarErrorCaption,
                             data::MessageIcon::Stop);
             return false;
         }
-        if (stored && calendar.locate("CREWID", static_cast<double>(crewId))) {
-            calendar.edit();
-        } else {
-            // Deleted since it was shown (another workstation): saving it
-            // anew keeps what the user entered, where writing nothing would
-            // still report it saved.
-            workId = data::UniqueKeyValue(state_.Keys, t_.CalendarTable2, "WORKID");
-            calendar.append();
-        }
-        const CalendarRecord record = RecordFromControls(controls, workId, crewId);
-        WriteRecord(calendar, [&] { SaveWorkCalendar(calendar, record); });
-        calendar.refresh();
-
-        schedule_.RecomputeAllTaskEnds();
         ui_.SetStatusText(0, "Schedule tasks updated");
         ui_.SetStatusText(1, "Work calendar saved");
         ui_.RepaintStatus();

@@ -14,6 +14,7 @@
 //   if (auto shown = tab.ShowWorkCalendar(0)) ...
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,15 +34,14 @@ inline constexpr const char* kWorkCalendarErrorCaption = "Work calendar error";
 class CalendarSchedule {
 public:
     virtual ~CalendarSchedule() = default;
-    // Recomputes the start and end of every task of the working copy from
-    // its resource's calendar.
-    virtual void RecomputeAllTaskEnds() = 0;
-    // Why laying every task on `record` as the calendar of resourceId would
-    // book a resource twice (the tasks of a resource laid over each other or
-    // over a task it helps with), before the record is saved; nothing when
-    // it would not.
-    virtual std::optional<std::string> CalendarClash(std::int32_t resourceId,
-                                                     const CalendarRecord& record) = 0;
+    // Saves `record` as the calendar of resourceId (save writes it) and lays
+    // every task of the schedule on the calendars again, judged first, all
+    // in one take of the network lock. Why laying the tasks on it would book
+    // a resource twice (the tasks of a resource laid over each other or over
+    // a task it helps with, on any workstation), with nothing saved; nothing
+    // when it was saved.
+    virtual std::optional<std::string> SaveCalendar(std::int32_t resourceId, const CalendarRecord& record,
+                                                    const std::function<void()>& save) = 0;
 };
 
 class WorkCalendarTab {

@@ -111,14 +111,7 @@ void SessionSetupHost::CompanyRecordChanged()
     session_.Data().MyCompanyTable.refresh();
 }
 
-void SessionSetupHost::RecomputeAllTaskEnds()
-{
-    Store();
-    session_.RecomputeAllTaskEnds();
-    session_.State.ChartRefreshNeeded = true;
-}
-
-std::optional<std::string> SessionSetupHost::CalendarModeClash(int mode)
+std::optional<std::string> SessionSetupHost::ChangeCalendarMode(int mode, const std::function<bool()>& store)
 {
     schedule::CalendarTables::PlannedCalendars planned;
     planned.Mode = mode;
@@ -131,7 +124,16 @@ std::optional<std::string> SessionSetupHost::CalendarModeClash(int mode)
             if (std::find(withRecord.begin(), withRecord.end(), id) == withRecord.end())
                 planned.Added.emplace_back(id, schedule::DefaultCalendarRecord(0, id, Today()));
     }
-    return session_.Calendars().RelayClash(session_.ScheduleTables(), session_.Data().ChartsTable5, planned);
+    bool stored = false;
+    std::optional<std::string> clash = session_.Calendars().SaveAndRelay(session_.Sync(), planned, [&] {
+        stored = store();
+        // The tasks are laid on the mode the session holds.
+        Store();
+        return stored;
+    });
+    if (stored)
+        session_.State.ChartRefreshNeeded = true;
+    return clash;
 }
 
 void SessionSetupHost::ShowWorkCalendarMode(int)

@@ -85,8 +85,7 @@ public:
     void ApplyHelpLevel(int level) override;
     bool EnsureResourceCalendars() override;
     void CompanyRecordChanged() override;
-    void RecomputeAllTaskEnds() override;
-    std::optional<std::string> CalendarModeClash(int mode) override;
+    std::optional<std::string> ChangeCalendarMode(int mode, const std::function<bool()>& store) override;
     void ShowWorkCalendarMode(int mode) override;
     void ApplyReadOnlyAccess(bool readOnly) override;
     void CloseAllTables() override;

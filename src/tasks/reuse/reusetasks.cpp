@@ -129,18 +129,7 @@ void ReuseTasks::DeleteClick()
     t.deleteRecord();
 
     // Otherwise the next pull of the shared list would bring the entry back.
-    ctx_.Lock.WithSharedTables([&] {
-        db::Table& shared = ctx_.ITasksTable;
-        const bool openedHere = !shared.active();
-        if (openedHere)
-            shared.open();
-        shared.refresh();
-        if (data::LocateScheduleItem(shared, key))
-            shared.deleteRecord();
-        shared.refresh();
-        if (openedHere)
-            shared.close();
-    });
+    ctx_.Sync.DeleteTaskListEntries({key});
     t.refresh();
     if (t.isEmpty()) {
         CloseRequested = true;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "data/services/mainstate.h"
-#include "data/services/networklock.h"
 #include "data/services/userinterface.h"
 #include "platform/datetime/datetime.h"
 #include "platform/db/table.h"
 #include "schedule/sync/calendartables.h"
+#include "schedule/sync/schedulesync.h"
 
 namespace tw::tasks {
 
@@ -24,8 +24,7 @@ class TaskEditor;
 
 struct ReuseTasksContext {
     db::Table& TasksTable;   // the working task list, browsed here
-    db::Table& ITasksTable;  // the shared task list
-    data::NetworkLock& Lock;
+    schedule::ScheduleSync& Sync;  // the session's, with its one network lock
     schedule::CalendarTables& Calendars;
     data::MainScreenState& State;
     data::UserInterface& UI;
@@ -64,8 +63,9 @@ public:
 
     enum class Move { First, Prior, Next, Last };
     void NavigatorClick(Move move);
-    // Deletes the current entry here and in the shared task list (under the
-    // network lock); an emptied list closes the dialog.
+    // Deletes the current entry here and in the shared task list (through
+    // the synchronisation, under the network lock); an emptied list closes
+    // the dialog.
     void DeleteClick();
 
     void ReuseTaskClick(TaskEditor& editor);

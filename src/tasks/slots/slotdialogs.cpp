@@ -228,9 +228,7 @@ TInsertSlot::~TInsertSlot() = default;
 void TInsertSlot::Prepare()
 {
     pass_ = std::make_unique<timeblocks::InsertSlot>(c_.Host.Services(), c_.Operations.Pending);
-    // A block still pending stays unpushed: pushing it here would make it
-    // final behind the back of "Remove time".
-    PrepareToShow(!c_.Operations.Pending.PendingInsert);
+    PrepareToShow(true);
 }
 
 void TInsertSlot::ResourceSelectionClick()
@@ -247,15 +245,16 @@ void TInsertSlot::OkClick()
     bool changed = false;
     {
         data::BusyScope busy(c_.UI);
-        changed = pass_->InsertBlock(Controls.Block(), SelectedResourceId);
+        changed = c_.Operations.InsertTime(*pass_, Controls.Block(), SelectedResourceId);
     }
+    // Another workstation's changes taken in before the plan are drawn either way.
+    if (changed || c_.Operations.TookIn)
+        c_.Host.AfterInsert();
     if (pass_->Refusal) {
         // It would book a resource twice: nothing moved, and the dialog stays for another block.
         Controls.ShowStatus(*pass_->Refusal);
         return;
     }
-    if (changed)
-        c_.Host.AfterInsert();
     // The dialog closes either way; without a word the user cannot tell an
     // insert that had nothing to push back from one that failed.
     if (pass_->Pushed != timeblocks::NothingPushed::Moved) {
@@ -312,17 +311,15 @@ void TRemoveSlot::OkClick()
     {
         data::BusyScope busy(c_.UI);
         timeblocks::RemoveSlot remove(c_.Host.Services());
-        result = remove.RemoveBlock(Controls.Block(), SelectedResourceId, resourceName_, refusal);
-        if (result == timeblocks::RemoveSlot::Result::Moved)
-            c_.Operations.RemoveDialogMovedTasks();
+        result = c_.Operations.RemoveTime(remove, Controls.Block(), SelectedResourceId, resourceName_, refusal);
     }
+    if (result == timeblocks::RemoveSlot::Result::Moved || c_.Operations.TookIn)
+        c_.Host.AfterRemove();
     if (result == timeblocks::RemoveSlot::Result::Refused) {
         // The period is not free: the dialog stays for another one.
         Controls.ShowStatus(refusal);
         return;
     }
-    if (result == timeblocks::RemoveSlot::Result::Moved)
-        c_.Host.AfterRemove();
     close();
 }
 

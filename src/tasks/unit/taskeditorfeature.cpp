@@ -40,8 +40,8 @@ TaskEditorFeature::TaskEditorFeature(const FeatureContext& context, QuerySelecti
         .StatusTexts = {},
         .Host = *this,
     });
-    reuseTasksContext_.reset(new tasks::ReuseTasksContext{d.TasksTable, d.ITasksTable2, s.Lock(), s.Calendars(),
-                                                          s.State, context_.UI});
+    reuseTasksContext_.reset(
+        new tasks::ReuseTasksContext{d.TasksTable, s.Sync(), s.Calendars(), s.State, context_.UI});
 
     queryRequests.OnOpenTaskEditor([this](const query::TaskEditorRequest& r) { OpenTaskEditor(r); });
     chartButtons.OnEditTask([this](int jobStatus) { EditTask(jobStatus); });

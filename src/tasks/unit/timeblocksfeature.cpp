@@ -76,6 +76,11 @@ void TimeBlocksFeature::RefreshChartsView()
         charts.refresh();
 }
 
+void TimeBlocksFeature::TellUndoRefused(const std::string& text)
+{
+    context_.UI.ShowMessage(text, "Remove time", data::MessageIcon::Warning);
+}
+
 TDateTime TimeBlocksFeature::ComputeTaskEnd(std::int32_t crewId, TDateTime& startOut, TDateTime start,
                                             float hours)
 {
@@ -172,10 +177,8 @@ void TimeBlocksFeature::RemoveSpaceClick()
         if (discarding)
             newTaskBlock_.reset();
         operations_->RemoveSpaceClick();
-        if (discarding) {
-            removeSpaceTimer_->stop();
+        if (discarding)
             chart_.RebuildFromRecords();
-        }
     });
 }
 

@@ -2,8 +2,8 @@
 // Blocks of time as a feature unit: the Visualize page's "Insert time" and
 // "Remove time" buttons, their dialogs (tasks::TInsertSlot, TRemoveSlot), the
 // window-free operation (timeblocks::SlotOperations) on the session, for which
-// the unit answers as its view, and the insert's 5-minute timer, after which a
-// pending insert is pushed.
+// the unit answers as its view, and the insert's 5-minute timer, after which
+// "Remove time" no longer takes an inserted block back.
 
 #include <memory>
 #include <optional>
@@ -55,6 +55,7 @@ public:
     void OpenInsertDialog() override;
     void OpenRemoveDialog() override;
     void RefreshChartsView() override;
+    void TellUndoRefused(const std::string& text) override;
 
     // The session's calendars, each resource on its own.
     TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& startOut, TDateTime start, float hours) override;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <sstream>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -939,16 +941,39 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The insert as an operation of the program: nothing reaches the shared tables until the timer fires,
-// a second Cancel keeps the pending block, "Remove time" discards it, and a removal is pushed at once.
+// What python3-dbfread reads of the shared schedule in `folder`: "task: ..."
+// lines for every task, "twice: ..." for two tasks of one crew over each other.
+std::string ReadShared(const std::string& folder)
+{
+    const std::string command =
+        std::string("/usr/bin/python3 ") + TW_SLOTS_TEST_DIR + "/double_bookings.py '" + folder + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The insert and the removal as operations of the program, on two
+// workstations: each is planned over what the other pushed, checked against
+// every crew's time, written and pushed in one take of the network lock;
+// "Remove time" takes an inserted block back until the timer fires.
 class SlotStates : public Slots, public TimeBlocksView {
 protected:
     SlotStates()
     {
+        ws->state.InsertTimePending = false;
         CreateProgramFolder(progB.path());
         b = std::make_unique<Workstation>(progB.path(), shared.path());
+        bAdder = std::make_unique<schedule::ScheduleAdder>(b->tables, b->state, b->ui, b->sync);
+        NameCrew1();
         Add({1, 1, At(8, 9), At(8, 11), 2});
         Add({2, 1, At(8, 13), At(8, 15), 2});
+        adder->AddCrewIndexRow(1, 1, 0);
+        adder->AddCrewIndexRow(2, 1, 0);
         ws->sync.PushChartUpdates();
     }
 
@@ -960,6 +985,7 @@ protected:
     void OpenInsertDialog() override { RunDialog(); }
     void OpenRemoveDialog() override { RunDialog(); }
     void RefreshChartsView() override {}
+    void TellUndoRefused(const std::string& text) override { told = text; }
     void RunDialog()
     {
         if (dialog)
@@ -968,95 +994,218 @@ protected:
 
     TDateTime StartOnB(std::int32_t key)
     {
+        b->sync.RemoveObsoleteTasks();
         b->sync.PullChartUpdates(false);
         b->ChartsTable3.refresh();
         EXPECT_TRUE(b->ChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(key))));
         return b->ChartsTable3.fieldByName("SD").asFloat();
     }
 
-    void InsertTwoHours()
+    // Workstation B books a task for `crew`, with `helper` assigned too
+    // (0 for none), and pushes it; A has not pulled it.
+    void BookOnB(std::int32_t key, std::int32_t crew, std::int32_t helper, TDateTime start, TDateTime end,
+                 const std::string& desc)
     {
-        dialog = [this] {
+        db::Table& c = b->ChartsTable;
+        c.append();
+        c.fieldByName("CHARTSID").setAsInteger(key);
+        c.fieldByName("CREWID").setAsInteger(crew);
+        c.fieldByName("SD").setAsFloat(start);
+        c.fieldByName("ED").setAsFloat(end);
+        c.fieldByName("HOURS").setAsFloat(static_cast<float>((end - start) * 24));
+        c.fieldByName("DESC").setAsString(desc);
+        c.fieldByName("UPDATE").setAsFloat(1.1);
+        c.fieldByName("SHOWIT").setAsBoolean(true);
+        c.post();
+        bAdder->AddCrewIndexRow(key, crew, 0);
+        if (helper != 0)
+            bAdder->AddCrewIndexRow(key, helper, 0);
+        ASSERT_TRUE(b->sync.PushChartUpdates());
+    }
+
+    void InsertTwoHours(std::int32_t resource = 0)
+    {
+        dialog = [this, resource] {
             InsertSlot insert(Services(), ops.Pending);
-            insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 0);
+            inserted = ops.InsertTime(insert, ComputeSlotBlock(At(8, 8), 2, kSlotHours), resource);
+            refusal = insert.Refusal.value_or("");
             ops.InsertDialogClosed();
         };
         ops.InsertSpaceClick();
     }
 
+    // How many tasks dbfread reads in the shared folder.
+    int SharedTasks()
+    {
+        std::istringstream lines(ReadShared(shared.path()));
+        int tasks = 0;
+        for (std::string line; std::getline(lines, line);)
+            tasks += line.rfind("task: ", 0) == 0 ? 1 : 0;
+        return tasks;
+    }
+
+    // The "twice: ..." lines of what dbfread reads in the shared folder.
+    std::string DoubleBookings()
+    {
+        const std::string read = ReadShared(shared.path());
+        EXPECT_NE(read.find("task: "), std::string::npos) << read;
+        std::string twice;
+        std::istringstream lines(read);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("task: ", 0) != 0)
+                twice += line + "\n";
+        return twice;
+    }
+
     TempFolder progB;
     std::unique_ptr<Workstation> b;
+    std::unique_ptr<schedule::ScheduleAdder> bAdder;
     bool timerRunning = false;
     bool insertEnabled = true;
     bool removeEnabled = true;
+    bool inserted = false;
+    std::string refusal, told;
     std::function<void()> dialog;
     SlotOperations ops{ws->sync, ws->state, *this};
 };
 
-TEST_F(SlotStates, APendingInsertReachesTheOtherWorkstationOnlyWhenTheTimerFires)
+TEST_F(SlotStates, AnInsertReachesTheOtherWorkstationAtOnceAndTheTimerOnlyEndsItsUndo)
 {
     InsertTwoHours();
-    EXPECT_TRUE(ws->state.InsertTimePending);
+    ASSERT_TRUE(inserted) << refusal;
+    EXPECT_FALSE(ws->state.InsertTimePending);
     EXPECT_TRUE(ops.Pending.PendingInsert);
     EXPECT_TRUE(timerRunning);
     EXPECT_TRUE(removeEnabled);
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
-    // The working copy is not pulled over while the insert is under way.
-    EXPECT_FALSE(ws->sync.PullChartUpdates(true));
-    EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+    // This workstation keeps taking the other's changes in, and keeps its block.
+    EXPECT_TRUE(ws->sync.PullChartUpdates(true));
+    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
+    // Nothing waits to be sent, and nothing is noted for a restart.
+    EXPECT_FALSE(std::filesystem::exists(ws->ChartsTable5.folder() + "/Unsent.txt"));
 
-    // Opened again and cancelled: the earlier block stays pending and the timer runs on.
-    dialog = [this] { ops.InsertCancelClick(); };
-    ops.InsertSpaceClick();
-    EXPECT_TRUE(ws->state.InsertTimePending);
-    EXPECT_TRUE(ops.Pending.PendingInsert);
-    EXPECT_TRUE(timerRunning);
+    // A crew booked on B into the moved times is seen by B's own check.
+    EXPECT_TRUE(schedule::ResourceClash(b->tables, 1, At(8, 10), At(8, 11), 0));
 
+    const auto before = schedule::ReadChangeStamp(ws->IChartsTable);
     ops.RemoveSpaceTimerTimer();
     EXPECT_FALSE(timerRunning);
-    EXPECT_FALSE(ws->state.InsertTimePending);
     EXPECT_FALSE(ops.Pending.PendingInsert);
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
-    EXPECT_TRUE(Near(StartOnB(2), At(8, 15)));
+    EXPECT_EQ(schedule::ReadChangeStamp(ws->IChartsTable), before);
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+    EXPECT_EQ(DoubleBookings(), "");
 }
 
-// While an insert waits for its timer a note of it lies beside the working
-// copy, for a start after a kill to send; a close sends it as the timer
-// would, and a discarded insert leaves no note either.
-TEST_F(SlotStates, APendingInsertIsNotedUntilTheCloseSendsOrRemoveTimeDiscardsIt)
+// Insert, then "Remove time" before the timer: every record is as it was,
+// here, on the other workstation and in the shared table, and the split-off
+// piece is gone from all three.
+TEST_F(SlotStates, RemoveTimeTakesAnInsertBackEverywhere)
 {
-    const std::string note = ws->ChartsTable5.folder() + "/Unsent.txt";
-    for (const bool close : {true, false}) {
-        SCOPED_TRACE(close ? "close" : "Remove time");
-        InsertTwoHours();
-        EXPECT_TRUE(std::filesystem::exists(note));
-        EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
-        if (close) {
-            ops.SendPendingInsert();
-            EXPECT_FALSE(timerRunning);
-            EXPECT_FALSE(ws->state.InsertTimePending);
-            EXPECT_FALSE(ops.Pending.PendingInsert);
-            EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
-            // Put back for the next case, as another workstation would.
-            ws->ChartsTable5.refresh();
-            ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(1.0)));
-            ws->ChartsTable5.edit();
-            ws->ChartsTable5.fieldByName("SD").setAsFloat(At(8, 9));
-            ws->ChartsTable5.fieldByName("ED").setAsFloat(At(8, 11));
-            ws->ChartsTable5.fieldByName("UPDATE").setAsFloat(9.0);
-            ws->ChartsTable5.post();
-            ASSERT_TRUE(ws->sync.PushChartUpdates());
-        } else {
-            dialog = nullptr;
-            ops.RemoveSpaceClick();
-            EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
-        }
-        EXPECT_FALSE(std::filesystem::exists(note));
+    Add({3, 3, At(7, 15), At(8, 9), 3});
+    adder->AddCrewIndexRow(3, 3, 0);
+    ws->sync.PushChartUpdates();
+    const Stored one = Get(1), two = Get(2), three = Get(3);
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    EXPECT_EQ(Count(), 4);  // task 3 was split
+    EXPECT_EQ(SharedTasks(), 4);
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    EXPECT_EQ(told, "");
+    EXPECT_FALSE(ops.Pending.PendingInsert);
+    EXPECT_FALSE(ws->state.InsertTimePending);
+    EXPECT_FALSE(removeEnabled);
+    EXPECT_FALSE(timerRunning);
+    EXPECT_EQ(Count(), 3);
+    for (const auto& [key, was] : {std::pair{1, one}, std::pair{2, two}, std::pair{3, three}}) {
+        const Stored now = Get(key);
+        EXPECT_TRUE(Near(now.start, was.start)) << key;
+        EXPECT_TRUE(Near(now.end, was.end)) << key;
+        EXPECT_FLOAT_EQ(now.hours, was.hours) << key;
+        EXPECT_EQ(now.notes, was.notes) << key;
+        EXPECT_EQ(now.rcount, was.rcount) << key;
     }
-    // With nothing waiting the close sends nothing.
-    const auto before = schedule::ReadChangeStamp(ws->IChartsTable);
-    ops.SendPendingInsert();
-    EXPECT_EQ(schedule::ReadChangeStamp(ws->IChartsTable), before);
+    // The status says what the user did, not how the split-off piece went.
+    EXPECT_EQ(ws->ui.Status[1], "Inserted time removed");
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 9)));
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 13)));
+    b->ChartsTable.refresh();
+    EXPECT_EQ(b->ChartsTable.recordCount(), 3);
+    EXPECT_EQ(SharedTasks(), 3);
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// Another workstation booked crew 1 as a helper on its own task, pushed and
+// not pulled here, where the insert would move crew 1's task: refused with
+// the crew and both tasks named, nothing written anywhere. As a pass over the
+// working copy alone, and as the operation that pulls first.
+TEST_F(SlotStates, AnInsertOverABookingPushedElsewhereIsRefusedAndNamed)
+{
+    BookOnB(60, 3, 1, At(8, 15), At(8, 17), "Fence");
+    for (const bool operation : {false, true}) {
+        SCOPED_TRACE(operation ? "operation" : "pass");
+        std::string why;
+        if (operation) {
+            InsertTwoHours(1);
+            EXPECT_FALSE(inserted);
+            why = refusal;
+            EXPECT_FALSE(ops.Pending.PendingInsert);
+        } else {
+            InsertSlot insert(Services(), pending);
+            EXPECT_FALSE(insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 1));
+            why = insert.Refusal.value_or("");
+        }
+        EXPECT_EQ(why, "Crew 1 would have Task 2 and Fence at the same time");
+        EXPECT_TRUE(Near(Get(1).start, At(8, 9)));
+        EXPECT_TRUE(Near(Get(2).start, At(8, 13)));
+    }
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 13)));
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// Crew 1 works Tuesday 9-11 and 13-15 here; the other workstation books it
+// 11-13 and pushes; this one, not pulled, removes 2 hours at 11:00: refused.
+TEST_F(SlotStates, RemoveTimeOverABookingPushedElsewhereIsRefused)
+{
+    BookOnB(70, 1, 0, At(8, 11), At(8, 13), "Gutter");
+    for (const bool operation : {false, true}) {
+        SCOPED_TRACE(operation ? "operation" : "pass");
+        RemoveSlot remove(Services());
+        std::string why;
+        const SlotBlock block = ComputeSlotBlock(At(8, 11), 2, kSlotHours);
+        const RemoveSlot::Result result = operation ? ops.RemoveTime(remove, block, 1, "Crew 1", why)
+                                                    : remove.RemoveBlock(block, 1, "Crew 1", why);
+        EXPECT_EQ(result, RemoveSlot::Result::Refused);
+        EXPECT_EQ(why, operation ? "Crew 1 is assigned during this period"
+                                 : "Crew 1 would have Task 2 and Gutter at the same time");
+        EXPECT_TRUE(Near(Get(2).start, At(8, 13)));
+    }
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// The other workstation changed a task the insert moved: "Remove time" would
+// undo that change, so it is refused with a word, and nothing is written.
+TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
+{
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    StartOnB(2);
+    b->ChartsTable5.refresh();
+    ASSERT_TRUE(b->ChartsTable5.locate("CHARTSID", db::Value(2.0)));
+    b->ChartsTable5.edit();
+    b->ChartsTable5.fieldByName("DESC").setAsString("Task 2, primed");
+    b->ChartsTable5.fieldByName("UPDATE").setAsFloat(7.5);
+    b->ChartsTable5.post();
+    ASSERT_TRUE(b->sync.PushChartUpdates());
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    EXPECT_NE(told.find("cannot be removed"), std::string::npos) << told;
+    EXPECT_FALSE(ops.Pending.PendingInsert);
+    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+    EXPECT_EQ(DoubleBookings(), "");
 }
 
 TEST_F(SlotStates, CancelWithNothingPendingReturnsToIdle)
@@ -1068,36 +1217,13 @@ TEST_F(SlotStates, CancelWithNothingPendingReturnsToIdle)
     EXPECT_TRUE(removeEnabled);
 }
 
-TEST_F(SlotStates, RemoveTimeDiscardsAPendingInsert)
-{
-    Add({3, 3, At(7, 15), At(8, 9), 3});
-    ws->sync.PushChartUpdates();
-    InsertTwoHours();
-    ASSERT_TRUE(ops.Pending.PendingInsert);
-    EXPECT_EQ(Count(), 4);  // task 3 was split
-    dialog = nullptr;
-    ops.RemoveSpaceClick();
-    EXPECT_FALSE(ops.Pending.PendingInsert);
-    EXPECT_FALSE(ws->state.InsertTimePending);
-    EXPECT_FALSE(removeEnabled);
-    EXPECT_EQ(Count(), 3);
-    EXPECT_TRUE(Near(Get(1).start, At(8, 9)));
-    EXPECT_TRUE(Near(Get(3).end, At(8, 9)));
-    // The status says what the user did, not how the split-off piece went.
-    EXPECT_EQ(ws->ui.Status[1], "Inserted time removed");
-    EXPECT_EQ(ws->ui.Status[0], "");
-    EXPECT_EQ(ws->ui.Status[2], "");
-}
-
 TEST_F(SlotStates, ARemovalIsPushedAtOnce)
 {
     dialog = [this] {
         EXPECT_FALSE(insertEnabled);  // no insert while the remove dialog is open
         RemoveSlot remove(Services());
-        std::string refusal;
-        if (remove.RemoveBlock(ComputeSlotBlock(At(8, 11), 2, kSlotHours), 0, "", refusal)
-            == RemoveSlot::Result::Moved)
-            ops.RemoveDialogMovedTasks();
+        std::string why;
+        ops.RemoveTime(remove, ComputeSlotBlock(At(8, 11), 1, kSlotHours), 0, "", why);
         ops.RemoveDialogClosed();
     };
     ops.RemoveSpaceClick();

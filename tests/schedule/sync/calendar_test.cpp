@@ -2,8 +2,12 @@
 // task of the working copy laid onto its resource's calendar again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "../calendars.h"
 #include "platform/datetime/localetexts.h"
+#include "schedule/sync/addtask.h"
 #include "schedule/sync/calendartables.h"
 #include "support/childprocess.h"
 #include "support/synccountingfs.h"
@@ -241,6 +245,153 @@ TEST_F(CalendarFromTables, WorkingHoursComeFromTheResourcesCalendar)
     AppendCalendar(ws->CalendarTable, 1, EightToFive());
     EXPECT_EQ(calendars->WorkingHoursBetween(1, Day(kMonday, 13), Day(kTuesday, 17)), 13.0f);
     EXPECT_EQ(calendars->WorkingHoursBetween(2, Day(kMonday, 13), Day(kTuesday, 17)), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// What python3-dbfread reads of the shared schedule in `folder`: "task: KEY
+// START END DESC" for every task, "twice: ..." for two tasks of one crew over
+// each other.
+std::string ReadShared(const std::string& folder)
+{
+    const std::string command = std::string("/usr/bin/python3 ") + TW_DOUBLE_BOOKINGS_SCRIPT + " '" + folder + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::string TaskLine(std::int32_t key, TDateTime start, TDateTime end, const std::string& desc)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "task: %d %.4f %.4f %s\n", key, start, end, desc.c_str());
+    return line;
+}
+
+// A calendar saved on one of two workstations on one folder: the plan of
+// every task laid on it is judged against what the other workstation pushed,
+// and the calendar saved, the tasks laid and pushed, in one take of the lock.
+// Crew 1 works 8:00 to 5:00 and has "Prime" Tuesday 8-10 and "Paint" 13-15;
+// its day is to start at 10:00, which moves "Prime" to 10-12.
+class CalendarOnTwoWorkstations : public CalendarFromTables {
+protected:
+    CalendarOnTwoWorkstations()
+    {
+        ws->state.WorkCalendarMode = b->state.WorkCalendarMode = 1;
+        ws->CrewsTable2.append();
+        ws->CrewsTable2.fieldByName("CREWID").setAsInteger(1);
+        ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 1");
+        ws->CrewsTable2.post();
+        AppendCalendar(ws->CalendarTable, 1, EightToFive());
+        AddNamed(1, Day(kTuesday, 8), 2, "Prime");
+        AddNamed(2, Day(kTuesday, 13), 2, "Paint");
+        for (std::int32_t key : {1, 2})
+            adder.AddCrewIndexRow(key, 1, 0);
+        calendars->RecomputeAllTaskEnds(ws->ChartsTable5, ws->ChartsTable);
+        EXPECT_TRUE(ws->sync.PushChartUpdates());
+    }
+
+    void AddNamed(std::int32_t key, TDateTime start, float hours, const char* desc)
+    {
+        AddTask(key, 1, start, hours);
+        ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(static_cast<double>(key))));
+        ws->ChartsTable5.edit();
+        ws->ChartsTable5.fieldByName("DESC").setAsString(desc);
+        ws->ChartsTable5.post();
+    }
+
+    // B books crew 1 and pushes; A has not pulled it.
+    void BookOnB(std::int32_t key, TDateTime start, TDateTime end, const std::string& desc)
+    {
+        db::Table& c = b->ChartsTable;
+        c.append();
+        c.fieldByName("CHARTSID").setAsInteger(key);
+        c.fieldByName("CREWID").setAsInteger(1);
+        c.fieldByName("SD").setAsFloat(start);
+        c.fieldByName("ED").setAsFloat(end);
+        c.fieldByName("HOURS").setAsFloat(static_cast<float>((end - start) * 24));
+        c.fieldByName("DESC").setAsString(desc);
+        c.fieldByName("UPDATE").setAsFloat(1.1);
+        c.post();
+        bAdder.AddCrewIndexRow(key, 1, 0);
+        ASSERT_TRUE(b->sync.PushChartUpdates());
+    }
+
+    // Crew 1's day made to start at 10:00 on A, as the Work calendar page saves it.
+    std::optional<std::string> StartAtTenOnA()
+    {
+        CalendarRecord tenToFive = EightToFive();
+        tenToFive.START1 = Time(10, 0);
+        CalendarTables::PlannedCalendars planned;
+        planned.Record.emplace(1, tenToFive);
+        return calendars->SaveAndRelay(ws->sync, planned, [&] {
+            db::Table& calendar = ws->CalendarTable;
+            EXPECT_TRUE(calendar.locate("CREWID", db::Value(1.0)));
+            calendar.edit();
+            calendar.fieldByName("START1").setAsFloat(tenToFive.START1);
+            calendar.post();
+            return true;
+        });
+    }
+
+    TDateTime StoredStart()
+    {
+        ws->CalendarTable.refresh();
+        EXPECT_TRUE(ws->CalendarTable.locate("CREWID", db::Value(1.0)));
+        return ws->CalendarTable.fieldByName("START1").asFloat();
+    }
+
+    std::string DoubleBookings()
+    {
+        std::istringstream lines(ReadShared(shared.path()));
+        std::string twice;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("task: ", 0) != 0)
+                twice += line + "\n";
+        return twice;
+    }
+
+    TempFolder progB;
+    std::unique_ptr<Workstation> b = std::make_unique<Workstation>(
+        (CreateProgramFolder(progB.path()), progB.path()), shared.path());
+    ScheduleAdder adder{ws->tables, ws->state, ws->ui, ws->sync};
+    ScheduleAdder bAdder{b->tables, b->state, b->ui, b->sync};
+};
+
+// B books crew 1 at 10-12 and pushes; A, not pulled, saves the calendar that
+// would lay "Prime" over it: refused with the crew and both tasks named, and
+// neither the calendar nor a task is written anywhere.
+TEST_F(CalendarOnTwoWorkstations, ABookingPushedElsewhereRefusesTheCalendarThatWouldMeetIt)
+{
+    BookOnB(60, Day(kTuesday, 10), Day(kTuesday, 12), "Fence");
+    EXPECT_EQ(StartAtTenOnA(), std::optional<std::string>("Crew 1 would have Prime and Fence at the same time"));
+    ExpectInstant(StoredStart(), Time(8, 0));
+    ExpectInstant(EndOf(1), Day(kTuesday, 10));
+    EXPECT_EQ(DoubleBookings(), "");
+    EXPECT_TRUE(ws->ui.Messages.empty());
+}
+
+// A saves the calendar: "Prime" moves to 10-12 in the shared schedule at
+// once, so that B's own check refuses crew 1 there and B's next poll shows it.
+TEST_F(CalendarOnTwoWorkstations, TheTasksLaidOnASavedCalendarReachTheOtherWorkstationAtOnce)
+{
+    EXPECT_EQ(StartAtTenOnA(), std::nullopt);
+    ExpectInstant(StoredStart(), Time(10, 0));
+    ExpectInstant(EndOf(1), Day(kTuesday, 12));
+    const std::string read = ReadShared(shared.path());
+    EXPECT_NE(read.find(TaskLine(1, Day(kTuesday, 10), Day(kTuesday, 12), "Prime")), std::string::npos) << read;
+    EXPECT_TRUE(schedule::ResourceClash(b->tables, 1, Day(kTuesday, 10, 30), Day(kTuesday, 11, 30), 0));
+    b->sync.RemoveObsoleteTasks();
+    b->sync.PullChartUpdates(false);
+    ASSERT_TRUE(b->ChartsTable3.locate("CHARTSID", db::Value(1.0)));
+    ExpectInstant(b->ChartsTable3.fieldByName("SD").asFloat(), Day(kTuesday, 10));
+    EXPECT_EQ(DoubleBookings(), "");
 }
 
 }  // namespace

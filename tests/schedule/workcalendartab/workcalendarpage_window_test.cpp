@@ -55,9 +55,11 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void RecomputeAllTaskEnds() override { ++recomputations; }
-    std::optional<std::string> CalendarClash(std::int32_t, const schedule::CalendarRecord&) override
+    std::optional<std::string> SaveCalendar(std::int32_t, const schedule::CalendarRecord&,
+                                            const std::function<void()>& save) override
     {
+        save();
+        ++recomputations;
         return std::nullopt;
     }
     void Click(const char* button) { testing::PressButton(Find<controls::TFcBitBtn>(button)); }

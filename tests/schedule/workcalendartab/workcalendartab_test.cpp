@@ -45,18 +45,20 @@ protected:
     int recomputations = 0;
     WorkCalendarTab tab{tables.Cursors(), state, holidays, ui, *this};
 
-    // The schedule's tasks recomputed, as the session does it.
-    void RecomputeAllTaskEnds() override
+    std::optional<std::string> clash;  // what the plan of the re-lay finds
+    // The plan judged, then the calendar saved and the schedule's tasks
+    // recomputed, as the session does it.
+    std::optional<std::string> SaveCalendar(std::int32_t, const CalendarRecord&,
+                                            const std::function<void()>& save) override
     {
+        tables.CalendarTable.last();
+        if (clash)
+            return clash;
+        save();
         ++recomputations;
         // The engine moves the shared calendar cursor.
         tables.CalendarTable.last();
-    }
-    std::optional<std::string> clash;  // what the plan of the re-lay finds
-    std::optional<std::string> CalendarClash(std::int32_t, const CalendarRecord&) override
-    {
-        tables.CalendarTable.last();
-        return clash;
+        return std::nullopt;
     }
 };
 

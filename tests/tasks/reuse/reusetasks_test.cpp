@@ -5,7 +5,9 @@
 
 #include "editorfixture.h"
 #include "tasks/reuse/reusetasks.h"
+#include "support/commandoutput.h"
 #include "support/recordinguserinterface.h"
+#include "schedule/sync/addtask.h"
 
 namespace tw::tasks {
 namespace {
@@ -35,8 +37,7 @@ protected:
     }
 
     std::int32_t fitUnits = 0, paintWalls = 0, cleanUp = 0;
-    data::NetworkLock lock{ws->AccessTable, ws->state, ui};
-    ReuseTasksContext reuseContext{ws->TasksTable, ws->ITasksTable2, lock, calendars, ws->state, ui};
+    ReuseTasksContext reuseContext{ws->TasksTable, ws->sync, calendars, ws->state, ui};
     ReuseTasks reuse{reuseContext};
 };
 
@@ -112,6 +113,52 @@ TEST_F(ReuseTasksTest, AReusedTaskIsCopiedIntoTheEditorAndSavedWithoutASecondLis
     EXPECT_EQ(ui.Hourglasses, 0);
 }
 
+// Another workstation books Bob on Thursday at 10:00 and pushes; this one
+// has not pulled it. "Fit units" reused for Bob from Thursday 8:00 is the
+// editor's add, checked against the shared schedule in the take of the lock
+// that would write it: refused, and the shared schedule (as python3-dbfread
+// reads it) books Bob once that day.
+TEST_F(ReuseTasksTest, AReusedTaskOnACrewBookedElsewhereAndNotPulledIsRefused)
+{
+    schedule::test::TempFolder progB;
+    schedule::test::CreateProgramFolder(progB.path());
+    schedule::test::Workstation b(progB.path(), shared.path());
+    schedule::ScheduleAdder bAdder{b.tables, b.state, b.ui, b.sync};
+    db::Table& c = b.ChartsTable;
+    c.append();
+    c.fieldByName("CHARTSID").setAsInteger(900);
+    c.fieldByName("CREWID").setAsInteger(kBob);
+    c.fieldByName("SD").setAsFloat(Day(kWednesday + 1, 10));
+    c.fieldByName("ED").setAsFloat(Day(kWednesday + 1, 11));
+    c.fieldByName("HOURS").setAsFloat(1);
+    c.fieldByName("DESC").setAsString("Booked elsewhere");
+    c.fieldByName("UPDATE").setAsFloat(1.1);
+    c.post();
+    bAdder.AddCrewIndexRow(900, kBob, 0);
+    ASSERT_TRUE(b.sync.PushChartUpdates());
+
+    Add(kBob, "", std::nullopt);
+    ASSERT_TRUE(reuse.Execute(0));
+    reuse.NavigatorClick(ReuseTasks::Move::Next);
+    ASSERT_EQ(reuse.Form.TaskDesc, "Fit units");
+    reuse.Form.TaskStartDate = Day(kWednesday + 1, 0);
+    reuse.Form.TaskStartTime = schedule::testing::Time(8, 0);
+    reuse.ReuseTaskClick(editor);
+    editor.AddTaskManualClick();
+    EXPECT_FALSE(editor.Result());
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_NE(ui.Messages.back().text.find("Booked elsewhere"), std::string::npos) << ui.Messages.back().text;
+
+    const std::string thursday = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF\n"
+        "from datetime import datetime, timedelta\n"
+        "at = lambda days: datetime(1899, 12, 30) + timedelta(minutes=round(days * 1440))\n"
+        "for r in DBF('" + shared.path() + "/ICharts.DBF', load=False):\n"
+        "    if at(r['SD']).day == " + std::to_string(kWednesday + 1) + " and not r['JOB']:\n"
+        "        print('%s %d' % (r['DESC'].strip(), r['CREWID']))\" 2>&1");
+    EXPECT_EQ(thursday, "Booked elsewhere 2\n");
+}
+
 TEST_F(ReuseTasksTest, ADeleteRemovesTheSharedEntryUnderTheLockAndTheLastOneCloses)
 {
     ASSERT_TRUE(InSharedList(cleanUp));
@@ -122,10 +169,12 @@ TEST_F(ReuseTasksTest, ADeleteRemovesTheSharedEntryUnderTheLockAndTheLastOneClos
     data::RecordingUserInterface otherUi;
     data::NetworkLock other(otherAccess, otherState, otherUi);
     ASSERT_TRUE(other.UpdateAccessRecord(true));
-    ui.OnSleep = [&] { other.UpdateAccessRecord(false); };
+    // The session's one lock, the synchronisation's, waits.
+    ws->ui.OnSleep = [&] { other.UpdateAccessRecord(false); };
 
     ASSERT_TRUE(reuse.Execute(0));
     ASSERT_EQ(reuse.Form.TaskDesc, "clean up");
+    ws->ui.StatusHistory.clear();
     reuse.DeleteClick();
     EXPECT_FALSE(InSharedList(cleanUp));
     EXPECT_TRUE(InSharedList(fitUnits));
@@ -133,7 +182,7 @@ TEST_F(ReuseTasksTest, ADeleteRemovesTheSharedEntryUnderTheLockAndTheLastOneClos
     EXPECT_EQ(reuse.Form.TaskDesc, "Fit units");
     EXPECT_FALSE(reuse.CloseRequested);
     const std::vector<std::pair<int, std::string>> waited{{0, "Waiting for network access"}, {0, ""}};
-    EXPECT_EQ(ui.StatusHistory, waited);
+    EXPECT_EQ(ws->ui.StatusHistory, waited);
 
     reuse.DeleteClick();
     reuse.DeleteClick();

@@ -48,6 +48,7 @@ public:
     void OpenInsertDialog() override {}
     void OpenRemoveDialog() override {}
     void RefreshChartsView() override {}
+    void TellUndoRefused(const std::string&) override {}
 };
 
 TDateTime At(int day, int h, int m = 0)
@@ -109,6 +110,8 @@ protected:
         c.fieldByName("HOURS").setAsFloat(hours);
         c.fieldByName("UPDATE").setAsFloat(1.1);
         c.post();
+        // Shared, as every added task is: the operations pull before they plan.
+        ws->sync.PushChartUpdates();
     }
 
     TDateTime StartOf(std::int32_t key)
@@ -165,12 +168,16 @@ TEST_F(SlotDialogs, InsertDialogDefaultsStatusAndOk)
     EXPECT_TRUE(ops->Pending.PendingInsert);
     EXPECT_NEAR(StartOf(1), At(8, 11), 1e-6);  // the block's two hours later
 
-    // Opened again while the block is pending: nothing is pushed, and Cancel keeps it pending.
+    // Opened again while the block can still be taken back: Cancel keeps
+    // that, and the poll runs again once the dialog is closed.
     ops->InsertSpaceClick();
-    WhileOpen(dialog, [&] { EXPECT_EQ(dialog.Controls.SlotLength->text(), "2"); });
-    EXPECT_EQ(pushes, 1);
+    WhileOpen(dialog, [&] {
+        EXPECT_EQ(dialog.Controls.SlotLength->text(), "2");
+        EXPECT_TRUE(ws->state.InsertTimePending);
+    });
+    EXPECT_EQ(pushes, 2);
     EXPECT_TRUE(ops->Pending.PendingInsert);
-    EXPECT_TRUE(ws->state.InsertTimePending);
+    EXPECT_FALSE(ws->state.InsertTimePending);
 }
 
 // The block's start is typed as the locale shows dates and times, key by

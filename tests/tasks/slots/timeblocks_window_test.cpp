@@ -198,8 +198,7 @@ TEST_F(TimeBlocksSharedTest, InsertingADayInTaskDisplayMakesNoJobRowsAndLeavesNo
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     EXPECT_EQ(JobRows(Working()), 0) << "the task display builds no job summaries";
     EXPECT_EQ(JobRows(Shared()), 0);
-    // While the insert waits for its timer its split-off pieces live in this
-    // workstation's working copy only, and so do their assignment rows.
+    // The split-off pieces are shared at once, each with its assignment rows.
     EXPECT_TRUE(Orphans().empty());
     for (const AssignmentRow& row : Assignments())
         EXPECT_FALSE(row.JobRow) << "job assignment of item " << row.Item;
@@ -217,9 +216,10 @@ TEST_F(TimeBlocksSharedTest, AnInsertTakenBackTakesItsPiecesAssignmentsWithIt)
     InsertTime(Day(8, 8), 1);
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     ASSERT_GT(Working().size(), sharedBefore.size()) << "the insert split a task";
-    // The job display shown meanwhile makes its summaries only once the insert is over.
+    // The block is shared at once: the job display shown while its undo
+    // waits makes its summaries as it would after the timer.
     ShowJobsOnly(true);
-    EXPECT_EQ(JobRows(Working()), 0);
+    EXPECT_EQ(JobRows(Working()), 9);
 
     // "Remove time" while the insert is pending takes it back.
     Page()->RemoveSpace()->Click();
@@ -740,11 +740,13 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     InsertTyped(GetParam());
     ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
     ASSERT_GT(Working().size(), sharedBefore.size()) << "the insert split a task";
-    EXPECT_EQ(Shared(), sharedBefore) << "the pieces wait for the timer";
-    EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore));
+    // The pieces reach the shared folder at once, each with its row; the
+    // timer only ends the undo and writes nothing.
+    const std::size_t piecesRows = Working().size() - sharedBefore.size();
+    EXPECT_EQ(Shared().size(), Working().size());
+    EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
 
     InsertTimerRunsOut();
-    const std::size_t piecesRows = Working().size() - sharedBefore.size();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
 }

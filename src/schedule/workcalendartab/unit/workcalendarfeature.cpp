@@ -36,18 +36,17 @@ void WorkCalendarFeature::Attach()
     page_->Attach(tables, s.State, s.Holidays, context_.UI, *this);
 }
 
-void WorkCalendarFeature::RecomputeAllTaskEnds()
-{
-    context_.Session.RecomputeAllTaskEnds();
-}
-
-std::optional<std::string> WorkCalendarFeature::CalendarClash(std::int32_t resourceId,
-                                                              const schedule::CalendarRecord& record)
+std::optional<std::string> WorkCalendarFeature::SaveCalendar(std::int32_t resourceId,
+                                                             const schedule::CalendarRecord& record,
+                                                             const std::function<void()>& save)
 {
     AppSession& s = context_.Session;
     schedule::CalendarTables::PlannedCalendars planned;
     planned.Record.emplace(resourceId, record);
-    return s.Calendars().RelayClash(s.ScheduleTables(), s.Data().ChartsTable5, planned);
+    return s.Calendars().SaveAndRelay(s.Sync(), planned, [&] {
+        save();
+        return true;
+    });
 }
 
 void WorkCalendarFeature::Refresh()

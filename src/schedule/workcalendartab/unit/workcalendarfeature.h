@@ -38,9 +38,8 @@ public:
     void ShowCalendarOf(bool allResources, std::int32_t resourceId) override;
     schedule::CalendarControls Controls() const override;
 
-    void RecomputeAllTaskEnds() override;
-    std::optional<std::string> CalendarClash(std::int32_t resourceId,
-                                             const schedule::CalendarRecord& record) override;
+    std::optional<std::string> SaveCalendar(std::int32_t resourceId, const schedule::CalendarRecord& record,
+                                            const std::function<void()>& save) override;
 
 private:
     FeatureContext context_;
