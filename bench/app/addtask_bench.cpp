@@ -178,6 +178,74 @@ void BM_AddATask(benchmark::State& state)
 }
 BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A second resource added to a task on the Add / Edit / Query page: the task
+// chosen in the tasks grid, another crew in the resources grid, then a click
+// on the add-resource button; timed from the click to the last write and the
+// page repainted. Each round's task is added first (untimed) through the
+// task editor on "Crew 1", a week after the last one beyond the schedule, so
+// that the crew added ("Helper", which has no task) is free there. "added"
+// is the share of rounds that wrote the assignment row, "syncs" the flushes
+// to disk of one add.
+void BM_AddSecondResource(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    locale::PinLocale("en_US");
+    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    TMainScreen& window = *s.window;
+    data::TEstimateData& d = window.Session().Data();
+    window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+    QCoreApplication::processEvents();
+    auto* add = window.findChild<controls::TFcBitBtn*>(QStringLiteral("AddResource"));
+    if (add == nullptr) {
+        state.SkipWithError("no add-resource button");
+        return;
+    }
+    d.CrewsTable.refresh();
+    if (!d.CrewsTable.locate("DESC", db::Value("Helper")))
+        examples::AddSampleResource(window, "Helper");
+    int round = 0;
+    int syncs = 0, added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A task of its own, beyond the schedule: the resource is free there.
+        const TDateTime monday = EncodeDate(2041, 1, 7) + 7 * round;
+        const std::string description = "Mow lawn " + std::to_string(++round);
+        d.CrewsTable.refresh();
+        d.CrewsTable.locate("DESC", db::Value("Crew 1"));
+        window.Session().State.CurrentResourceId = d.CrewsTable.fieldByName("CREWID").asInteger();
+        tasks::TAddTask* editor = OpenEditorOnNewTask(window, description, monday + 8.0 / 24);
+        PressDone(window, editor);
+        d.ChartsTable.refresh();
+        d.CrewsTable.refresh();
+        if (!d.ChartsTable.locate("DESC", db::Value(description))) {
+            state.SkipWithError("no task to add to");
+            break;
+        }
+        if (!d.CrewsTable.locate("DESC", db::Value("Helper"))) {
+            state.SkipWithError("no crew to add");
+            break;
+        }
+        const int rowsBefore = static_cast<int>(d.ICrewsTable3.recordCount());
+        const int syncsBefore = Syncs().Total();
+        state.ResumeTiming();
+        add->Click();
+        QCoreApplication::processEvents();
+        window.repaint();
+        state.PauseTiming();
+        syncs += Syncs().Total() - syncsBefore;
+        d.ICrewsTable3.refresh();
+        if (static_cast<int>(d.ICrewsTable3.recordCount()) != rowsBefore)
+            ++added;
+        else
+            s.recorder.Boxes.clear();  // refused: timed all the same
+        state.ResumeTiming();
+    }
+    const double rounds = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["syncs"] = static_cast<double>(syncs) / rounds;
+    state.counters["added"] = static_cast<double>(added) / rounds;
+}
+BENCHMARK(BM_AddSecondResource)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The first add after a start, as a user makes it: each round starts the
 // real program in a process of its own on the schedule as its last session
 // left it (the first window shown and the start-up over), clicks the Add /

@@ -173,6 +173,33 @@ void BM_PushAllEveryItemChanged(benchmark::State& state)
 }
 BENCHMARK(BM_PushAllEveryItemChanged)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Every task-list record changed since the last push, with a counter that is
+// not above the shared one (as a working copy older than the shared tables
+// leaves it): each record is written to the shared task list and its counter
+// raised in the working one too.
+void BM_PushTaskListEveryRecordChanged(benchmark::State& state)
+{
+    Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
+    db::Table& working = s.ws->TasksTable3;
+    double shift = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shift += 1.0;
+        {
+            db::WriteBatch batch;
+            for (working.first(); !working.eof(); working.next()) {
+                working.edit();
+                working.fieldByName("SD").setAsFloat(46000.25 + shift);
+                working.post();
+            }
+            batch.commit();
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.ws->sync.PushChartUpdates());
+    }
+}
+BENCHMARK(BM_PushTaskListEveryRecordChanged)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A program started again on the same working copy after a clean close
 // (nothing changed anywhere since): the start's pull, forced (arg 1, every
 // record compared and rewritten where it differs) or by the change counters

@@ -650,6 +650,10 @@ void ScheduleSync::PushTaskList(const std::set<std::int32_t>* keys)
     CursorForWork shared(t_.ITasksTable2);
     t_.ITasksTable2.refresh();
     t_.TasksTable3.refresh();
+    // As the schedule items' push: a whole list's push (a first open's)
+    // rewrites most records of both tables, each locked on its own otherwise.
+    // A collision waits in the desk, never for the user inside the pass.
+    db::EditingPass sharedRecords(t_.ITasksTable2), workingRecords(t_.TasksTable3);
     const RecordCopier copier = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
     KeyedWriter writer(t_.TasksTable3, t_.ITasksTable2, copier, tasks_, false, desk_, taskEnd_);
     if (!keys) {
