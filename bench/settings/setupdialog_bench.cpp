@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +46,11 @@ public:
     void ApplyHelpLevel(int) override {}
     bool EnsureResourceCalendars() override { return true; }
     void CompanyRecordChanged() override {}
-    void RecomputeAllTaskEnds() override {}
-    std::optional<std::string> CalendarModeClash(int) override { return std::nullopt; }
+    std::optional<std::string> ChangeCalendarMode(int, const std::function<bool()>& store) override
+    {
+        store();
+        return std::nullopt;
+    }
     void ShowWorkCalendarMode(int) override {}
     void ApplyReadOnlyAccess(bool) override {}
     void CloseAllTables() override {}
