@@ -197,6 +197,18 @@ protected:
     }
 
     std::unique_ptr<TTWDatabaseSelection> names;
+    // Step 1 of the README: the database folder copied to the share (here
+    // under home, where the folder tree opens).
+    QString Home() { return user.DataFolder() + "/home"; }
+    QString Share() { return Home() + "/share"; }
+    void CopyTheDatabaseToTheShare()
+    {
+        ASSERT_TRUE(QDir().mkpath(Share()));
+        const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
+        for (const QString& name : own.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(own.filePath(name), Share() + "/" + name)) << name.toStdString();
+    }
+
     QString createdStatus;
     QString switchedStatus;
 };
@@ -204,14 +216,8 @@ protected:
 TEST_F(SecondWorkstationTest, TheReadmesStepsPointBothWorkstationsAtTheSharedFolder)
 {
     const QStringList words = ReadmeSteps();
-    // Step 1: the database folder copied to the share (here under home, where
-    // the folder tree opens).
-    const QString home = user.DataFolder() + "/home";
-    const QString share = home + "/share";
-    ASSERT_TRUE(QDir().mkpath(share));
-    const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
-    for (const QString& name : own.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(own.filePath(name), share + "/" + name)) << name.toStdString();
+    const QString home = Home(), share = Share();
+    ASSERT_NO_FATAL_FAILURE(CopyTheDatabaseToTheShare());
 
     WorkTheReadmesSteps(words, home, share);
     ASSERT_FALSE(HasFatalFailure());
@@ -250,12 +256,8 @@ TEST_F(SecondWorkstationTest, AfterTheSwitchTheSharesCalendarsAreInForce)
     const std::int32_t ann = examples::AddSampleResource(window, "Ann");
     UseACalendarPerResource();
     AddResourceCalendar(1, ann, 7, 0, 11, 0);
-    const QString home = user.DataFolder() + "/home";
-    const QString share = home + "/share";
-    ASSERT_TRUE(QDir().mkpath(share));
-    const QDir own(QString::fromStdString(window.Session().State.ScheduleFolder));
-    for (const QString& name : own.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(own.filePath(name), share + "/" + name)) << name.toStdString();
+    const QString home = Home(), share = Share();
+    ASSERT_NO_FATAL_FAILURE(CopyTheDatabaseToTheShare());
     // The desk's own database goes back to one calendar for all.
     {
         AppSession& s = window.Session();

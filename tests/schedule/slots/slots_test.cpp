@@ -24,6 +24,7 @@
 #include "schedule/sync/changestamp.h"
 #include "schedule/sync/resourceoverlap.h"
 #include "schedule/workingtime.h"
+#include "support/commandoutput.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -947,14 +948,7 @@ std::string ReadShared(const std::string& folder)
 {
     const std::string command =
         std::string("/usr/bin/python3 ") + TW_SLOTS_TEST_DIR + "/double_bookings.py '" + folder + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return tw::testing::CommandOutput(command);
 }
 
 // The insert and the removal as operations of the program, on two
@@ -1077,23 +1071,23 @@ TEST_F(SlotStates, AnInsertReachesTheOtherWorkstationAtOnceAndTheTimerOnlyEndsIt
     EXPECT_TRUE(ops.Pending.PendingInsert);
     EXPECT_TRUE(timerRunning);
     EXPECT_TRUE(removeEnabled);
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
-    EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 15)));
     // This workstation keeps taking the other's changes in, and keeps its block.
     EXPECT_TRUE(ws->sync.PullChartUpdates(true));
-    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
+    EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
     // Nothing waits to be sent, and nothing is noted for a restart.
     EXPECT_FALSE(std::filesystem::exists(ws->ChartsTable5.folder() + "/Unsent.txt"));
 
     // A crew booked on B into the moved times is seen by B's own check.
-    EXPECT_TRUE(schedule::ResourceClash(b->tables, 1, At(8, 10), At(8, 11), 0));
+    EXPECT_TRUE(schedule::ResourceClash(b->tables, 1, At(8, 11), At(8, 12), 0));
 
     const auto before = schedule::ReadChangeStamp(ws->IChartsTable);
     ops.RemoveSpaceTimerTimer();
     EXPECT_FALSE(timerRunning);
     EXPECT_FALSE(ops.Pending.PendingInsert);
     EXPECT_EQ(schedule::ReadChangeStamp(ws->IChartsTable), before);
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
     EXPECT_EQ(DoubleBookings(), "");
 }
 
@@ -1110,7 +1104,7 @@ TEST_F(SlotStates, RemoveTimeTakesAnInsertBackEverywhere)
     ASSERT_TRUE(inserted) << refusal;
     EXPECT_EQ(Count(), 4);  // task 3 was split
     EXPECT_EQ(SharedTasks(), 4);
-    EXPECT_TRUE(Near(StartOnB(2), At(8, 14)));
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 15)));
     dialog = nullptr;
     ops.RemoveSpaceClick();
     EXPECT_EQ(told, "");
@@ -1137,31 +1131,27 @@ TEST_F(SlotStates, RemoveTimeTakesAnInsertBackEverywhere)
     EXPECT_EQ(DoubleBookings(), "");
 }
 
-// Another workstation booked crew 1 as a helper on its own task, pushed and
-// not pulled here, where the insert would move crew 1's task: refused with
-// the crew and both tasks named, nothing written anywhere. As a pass over the
-// working copy alone, and as the operation that pulls first.
-TEST_F(SlotStates, AnInsertOverABookingPushedElsewhereIsRefusedAndNamed)
+// Another workstation booked crew 1 as a helper on a task of the afternoon
+// crew (whose calendar gives the morning's block no working time), pushed and
+// not pulled here, where the insert would move crew 1's task. A pass over the
+// working copy alone is refused with the crew and both tasks named and writes
+// nothing; the operation pulls first and plans over the booking, laying it
+// after crew 1's moved task: nothing is booked twice anywhere.
+TEST_F(SlotStates, AnInsertOverABookingPushedElsewhereIsRefusedOrPlannedOverIt)
 {
-    BookOnB(60, 3, 1, At(8, 15), At(8, 17), "Fence");
-    for (const bool operation : {false, true}) {
-        SCOPED_TRACE(operation ? "operation" : "pass");
-        std::string why;
-        if (operation) {
-            InsertTwoHours(1);
-            EXPECT_FALSE(inserted);
-            why = refusal;
-            EXPECT_FALSE(ops.Pending.PendingInsert);
-        } else {
-            InsertSlot insert(Services(), pending);
-            EXPECT_FALSE(insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 1));
-            why = insert.Refusal.value_or("");
-        }
-        EXPECT_EQ(why, "Crew 1 would have Task 2 and Fence at the same time");
+    BookOnB(60, 2, 1, At(8, 15), At(8, 17), "Fence");
+    {
+        InsertSlot insert(Services(), pending);
+        EXPECT_FALSE(insert.InsertBlock(ComputeSlotBlock(At(8, 8), 2, kSlotHours), 0));
+        EXPECT_EQ(insert.Refusal.value_or(""), "Crew 1 would have Task 2 and Fence at the same time");
         EXPECT_TRUE(Near(Get(1).start, At(8, 9)));
         EXPECT_TRUE(Near(Get(2).start, At(8, 13)));
+        EXPECT_TRUE(Near(StartOnB(2), At(8, 13)));
     }
-    EXPECT_TRUE(Near(StartOnB(2), At(8, 13)));
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    EXPECT_TRUE(Near(StartOnB(2), At(8, 15)));
+    EXPECT_FALSE(Near(StartOnB(60), At(8, 15)));
     EXPECT_EQ(DoubleBookings(), "");
 }
 
@@ -1203,8 +1193,8 @@ TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
     ops.RemoveSpaceClick();
     EXPECT_NE(told.find("cannot be removed"), std::string::npos) << told;
     EXPECT_FALSE(ops.Pending.PendingInsert);
-    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
-    EXPECT_TRUE(Near(StartOnB(1), At(8, 10)));
+    EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
     EXPECT_EQ(DoubleBookings(), "");
 }
 
@@ -1223,7 +1213,7 @@ TEST_F(SlotStates, ARemovalIsPushedAtOnce)
         EXPECT_FALSE(insertEnabled);  // no insert while the remove dialog is open
         RemoveSlot remove(Services());
         std::string why;
-        ops.RemoveTime(remove, ComputeSlotBlock(At(8, 11), 1, kSlotHours), 0, "", why);
+        ops.RemoveTime(remove, ComputeSlotBlock(At(8, 11), 2, kSlotHours), 0, "", why);
         ops.RemoveDialogClosed();
     };
     ops.RemoveSpaceClick();

@@ -10,6 +10,7 @@
 #include "schedule/sync/addtask.h"
 #include "schedule/sync/calendartables.h"
 #include "support/childprocess.h"
+#include "support/commandoutput.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
 
@@ -257,14 +258,7 @@ namespace {
 std::string ReadShared(const std::string& folder)
 {
     const std::string command = std::string("/usr/bin/python3 ") + TW_DOUBLE_BOOKINGS_SCRIPT + " '" + folder + "' 2>&1";
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return tw::testing::CommandOutput(command);
 }
 
 std::string TaskLine(std::int32_t key, TDateTime start, TDateTime end, const std::string& desc)

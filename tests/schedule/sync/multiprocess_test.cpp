@@ -15,6 +15,7 @@
 #include "platform/db/failing_fs.h"
 #include "schedule/sync/namecopies.h"
 #include "support/childprocess.h"
+#include "support/commandoutput.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -58,6 +59,16 @@ const AddedRecord kAddedRecords[] = {
     {true, "ITasks.dbf", "CHARTSID", "500"},
 };
 
+// What python3 prints running `script`, written to `file` first.
+std::string RunPython(const std::string& file, const std::string& script)
+{
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fputs(script.c_str(), f);
+        std::fclose(f);
+    }
+    return tw::testing::CommandOutput("/usr/bin/python3 " + file + " 2>&1");
+}
+
 bool IsNumber(const char* v)
 {
     return v[0] >= '0' && v[0] <= '9';
@@ -91,19 +102,7 @@ std::string AddedCountsByDbfRead(const std::string& prog, const std::string& sha
             + "', load=False) if (rec['" + r.field + "'] or 0) == " + value + "))\n";
     }
     script += "print(out, end='')\n";
-    const std::string file = prog + "/count.py";
-    if (FILE* f = std::fopen(file.c_str(), "w")) {
-        std::fputs(script.c_str(), f);
-        std::fclose(f);
-    }
-    std::string out;
-    if (FILE* p = ::popen(("/usr/bin/python3 " + file + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return RunPython(prog + "/count.py", script);
 }
 
 // The table has exactly the fields of its layout.
@@ -365,19 +364,7 @@ std::string RenamedNamesByDbfRead(const std::string& prog, const std::string& sh
         script += "out += [(r['" + p.field + "'] or '').strip() for r in DBF('" + p.file + "', load=False) if (r['"
             + p.key + "'] or 0) == " + value + "]\n";
     script += "print('|'.join(out), end='')\n";
-    const std::string file = prog + "/names.py";
-    if (FILE* f = std::fopen(file.c_str(), "w")) {
-        std::fputs(script.c_str(), f);
-        std::fclose(f);
-    }
-    std::string out;
-    if (FILE* p = ::popen(("/usr/bin/python3 " + file + " 2>&1").c_str(), "r")) {
-        char buf[512];
-        while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
-            out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
+    return RunPython(prog + "/names.py", script);
 }
 
 // The one name every place holds, or what they hold when they differ.

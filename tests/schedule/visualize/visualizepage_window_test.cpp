@@ -974,7 +974,9 @@ TEST_F(VisualizePageTest, TheChartIsNotLeftEmptyByTheEditorsButtons)
     EXPECT_EQ(page->Logic().Chart.ChartBars.size(), 3u);
 }
 
-TEST_F(VisualizePageTest, InsertTimeMovesTasksAtOnceAndSharesThemWhenTheTimerFires)
+// The inserted block is shared at once; the timer only ends the time in
+// which "Remove time" takes it back.
+TEST_F(VisualizePageTest, InsertTimeMovesAndSharesTasksAtOnce)
 {
     EXPECT_EQ(Find<controls::TFcBitBtn>("InsertSpace")->Caption(), "Insert time");
     EXPECT_EQ(Find<controls::TFcBitBtn>("RemoveSpace")->Caption(), "Remove time");
@@ -993,7 +995,7 @@ TEST_F(VisualizePageTest, InsertTimeMovesTasksAtOnceAndSharesThemWhenTheTimerFir
     EXPECT_TRUE(window.Features().TimeBlocks->RemoveSpaceTimer()->isActive());
     EXPECT_TRUE(Find<controls::TFcBitBtn>("RemoveSpace")->isEnabled());
     EXPECT_GE(Working(fitUnits, "SD"), Day(7, 12) - 1e-6);
-    EXPECT_NEAR(Shared(fitUnits, "SD"), Day(7, 10), 1e-6);
+    EXPECT_NEAR(Shared(fitUnits, "SD"), Working(fitUnits, "SD"), 1e-6);
     // The bar follows the working copy at once.
     EXPECT_NEAR(BarOf(fitUnits)->StartAt(), Working(fitUnits, "SD"), 1e-6);
 
