@@ -20,6 +20,25 @@ DEADLINE = 30.0
 Atspi = GLib = State = None
 
 
+def start_display(who):
+    """An Xvfb of its own on the first free display (never a fixed number:
+    other checks may run one at the same time); who names the script in a
+    failure."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                            stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise SystemExit(f"{who}: Xvfb named no display")
+            number += chunk
+    return xvfb, ":" + number.decode().strip()
+
+
 def start_session_bus(env):
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)

@@ -63,21 +63,6 @@ LOCALES = tuple(os.environ.get("TARNWICK_ORCA_LOCALES", "en_US de_DE").split())
 results = []  # (locale, step, said, expected, ok)
 
 
-def start_display():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise SystemExit("orca_speech: Xvfb named no display")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
-
-
 def start_window_manager():
     """openbox, with its own settings (no desktop's panels): windows are
     activated as on a desktop, and Orca follows the active one."""
@@ -99,7 +84,7 @@ def start_window_manager():
 
 
 making = subprocess.Popen([SAMPLE], env=atspibus.sample_env(FOLDER), stdout=subprocess.DEVNULL)
-xvfb, display = start_display()
+xvfb, display = atspibus.start_display("orca_speech")
 wm = start_window_manager()
 desktop, bus = atspibus.connect(display)
 Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State

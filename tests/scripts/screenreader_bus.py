@@ -68,22 +68,6 @@ def fail(where, what):
 
 # --- the desktop: X display, session bus ----------------------------------------
 
-def start_display():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = b""
-    with os.fdopen(read, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                raise SystemExit("Xvfb named no display")
-            number += chunk
-    return xvfb, ":" + number.decode().strip()
-
-
 def make_schedule():
     """The sample schedule, made offscreen while the display and the buses
     start; await_schedule keeps a copy of it as made."""
@@ -97,7 +81,7 @@ def await_schedule(making):
 
 
 making = make_schedule()
-xvfb, display = start_display()
+xvfb, display = atspibus.start_display("screenreader_bus")
 desktop, bus = atspibus.connect(display)
 Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State
 
