@@ -150,37 +150,10 @@ BENCHMARK(BM_PushAllNothingChanged)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// Every schedule item changed since the last push (the worst case: an insert
-// of time that moved every task).
-void BM_PushAllEveryItemChanged(benchmark::State& state)
+// Times the push after every record of `working` (a table of the schedule's
+// workstation) was given a new start, untimed, in one write batch.
+void PushAfterEveryRecordMoved(benchmark::State& state, Schedule& s, db::Table& working)
 {
-    Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
-    db::Table& working = s.ws->ChartsTable5;
-    double shift = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        shift += 1.0;
-        db::WriteBatch batch;
-        for (working.first(); !working.eof(); working.next()) {
-            working.edit();
-            working.fieldByName("SD").setAsFloat(46000.25 + shift);
-            working.post();
-        }
-        batch.commit();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(s.ws->sync.PushChartUpdates());
-    }
-}
-BENCHMARK(BM_PushAllEveryItemChanged)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Every task-list record changed since the last push, with a counter that is
-// not above the shared one (as a working copy older than the shared tables
-// leaves it): each record is written to the shared task list and its counter
-// raised in the working one too.
-void BM_PushTaskListEveryRecordChanged(benchmark::State& state)
-{
-    Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
-    db::Table& working = s.ws->TasksTable3;
     double shift = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -197,6 +170,25 @@ void BM_PushTaskListEveryRecordChanged(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(s.ws->sync.PushChartUpdates());
     }
+}
+
+// Every schedule item changed since the last push (the worst case: an insert
+// of time that moved every task).
+void BM_PushAllEveryItemChanged(benchmark::State& state)
+{
+    Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
+    PushAfterEveryRecordMoved(state, s, s.ws->ChartsTable5);
+}
+BENCHMARK(BM_PushAllEveryItemChanged)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every task-list record changed since the last push, with a counter that is
+// not above the shared one (as a working copy older than the shared tables
+// leaves it): each record is written to the shared task list and its counter
+// raised in the working one too.
+void BM_PushTaskListEveryRecordChanged(benchmark::State& state)
+{
+    Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
+    PushAfterEveryRecordMoved(state, s, s.ws->TasksTable3);
 }
 BENCHMARK(BM_PushTaskListEveryRecordChanged)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
