@@ -4,6 +4,7 @@
 #include "customers/customerphotos.h"
 #include "customers/customfieldrules.h"
 #include "customers/jpegpicture.h"
+#include "data/layouts/namefit.h"
 #include "data/services/recordservices.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ std::string AddSampleCustomer(app::AppSession& session, const SampleCustomer& c,
     data::TEstimateData& d = session.Data();
     db::Table& customers = d.CustomersTable3;
     const std::int32_t key = data::UniqueKeyValue(session.State.Keys, customers, "CID");
-    const std::string name = data::CustomerNameText(c.Last, c.First);
+    const std::string name = data::CustomerNameOf("", c.Last, c.First);
     session.State.KeepNewCustomer = true;
     customers.append();
     auto text = [&](const char* field, const std::string& value) {

@@ -18,6 +18,7 @@
 #include "customers/customerphotos.h"
 #include "customers/customfieldrules.h"
 #include "customers/jpegpicture.h"
+#include "data/layouts/namefit.h"
 #include "data/services/estimatedata.h"
 #include "platform/datetime/datetime.h"
 #include "sampleschedule.h"
@@ -98,7 +99,7 @@ TEST_F(AppSessionTest, TheSampleSchedulesCustomersCarryTheirDetails)
         const std::string name = c.fieldByName("NAME").asString();
         EXPECT_EQ(
             name,
-            data::CustomerNameText(c.fieldByName("LAST").asString(), c.fieldByName("FIRST").asString()));
+            data::CustomerNameOf("", c.fieldByName("LAST").asString(), c.fieldByName("FIRST").asString()));
         for (const char* field : {"LAST", "FIRST", "CONTACT1", "ADDR1", "CITY", "STATE", "POSTAL", "COUNTRY",
                                   "PHONE1", "EMAIL1", "NOTES"})
             EXPECT_FALSE(c.fieldByName(field).asString().empty()) << name << " " << field;

@@ -31,19 +31,6 @@ constexpr const char* kEstimator = "estimator";
 
 }  // namespace
 
-std::string CustomerNameText(const std::string& last, const std::string& first)
-{
-    auto trim = [](const std::string& s) {
-        const size_t b = s.find_first_not_of(' ');
-        if (b == std::string::npos)
-            return std::string();
-        return s.substr(b, s.find_last_not_of(' ') - b + 1);
-    };
-    const std::string l = trim(last);
-    const std::string f = trim(first);
-    return f.empty() ? l : l + ", " + f;
-}
-
 std::string MoneyText(double amount)
 {
     const std::string& name = locale::Formats().name;

@@ -131,10 +131,6 @@ struct ChartsCalculatedFields {
     double cHours = 0;
 };
 
-// NAME of a customer as the grids sort it: the last name, or the last name, a
-// comma, a blank and the first name; both without surrounding blanks.
-std::string CustomerNameText(const std::string& last, const std::string& first);
-
 // Money as the task editor of a job shows a labour total (the locale's
 // currency format with two decimals).
 std::string MoneyText(double amount);
