@@ -56,9 +56,10 @@ void SlotOperations::RemoveSpaceClick()
 {
     if (Pending.PendingInsert) {
         state_.InsertTimePending = false;
-        DiscardPendingInsertedSlot();
-        // Enabled again while a refused undo may still be tried.
-        view_.SetRemoveSpaceEnabled(Pending.PendingInsert);
+        const bool refused = DiscardPendingInsertedSlot() == Undone::Refused;
+        // Enabled again after a refusal: either the undo may still be tried,
+        // or it never can be and the next press opens the remove dialog.
+        view_.SetRemoveSpaceEnabled(refused);
     } else {
         view_.SetInsertSpaceEnabled(false);
         state_.InsertTimePending = false;
@@ -190,10 +191,10 @@ void SlotOperations::RemoveDialogClosed()
     view_.SetInsertSpaceEnabled(true);
 }
 
-void SlotOperations::DiscardPendingInsertedSlot()
+SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
 {
     if (!Pending.PendingInsert)
-        return;
+        return Undone::Nothing;
     TookIn = false;
     std::string refusal;
     bool changedSince = false;
@@ -267,12 +268,13 @@ void SlotOperations::DiscardPendingInsertedSlot()
         CloseUndo();
         // The pieces' deletion is the user's removal of inserted time.
         sync_.ShowStatus("Inserted time removed");
-        return;
+        return Undone::Done;
     }
     if (changedSince)
         CloseUndo();  // it never can be taken back now
     if (!refusal.empty())
         view_.TellUndoRefused(refusal);
+    return Undone::Refused;
 }
 
 }  // namespace tw::timeblocks

@@ -85,7 +85,8 @@ public:
     // with nothing written, when another workstation (or an edit here)
     // changed one of them since, or when a task put back would meet another
     // booking of its crew.
-    void DiscardPendingInsertedSlot();
+    enum class Undone { Nothing, Done, Refused };
+    Undone DiscardPendingInsertedSlot();
 
     PendingInsertState Pending;
 

@@ -1193,6 +1193,12 @@ TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
     ops.RemoveSpaceClick();
     EXPECT_NE(told.find("cannot be removed"), std::string::npos) << told;
     EXPECT_FALSE(ops.Pending.PendingInsert);
+    // The user can still remove time: the next press opens the dialog.
+    EXPECT_TRUE(removeEnabled);
+    bool opened = false;
+    dialog = [&] { opened = true; ops.RemoveCancelClick(); };
+    ops.RemoveSpaceClick();
+    EXPECT_TRUE(opened);
     EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
     EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
     EXPECT_EQ(DoubleBookings(), "");
