@@ -8,6 +8,7 @@
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
+#include "data/layouts/namefit.h"
 #include "ui_customerpage.h"
 
 #include <QApplication>
@@ -307,10 +308,19 @@ bool TCustomerPage::PostEdits()
     bool posted = false;
     Guarded([&] {
         controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
-        if (tab_->DropsProposedFirstName(
-                loadedCid_, customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
-                first.AsString().toStdString()))
+        controls::TField& last = customers_->FieldByName(QStringLiteral("LAST"));
+        const customers::CustomerTab::ProposedNames drop = tab_->ProposedNamesToDrop(
+            loadedCid_, last.AsString().toStdString(), first.AsString().toStdString());
+        if (drop.DropFirst)
             first.SetAsString(QString());
+        if (drop.DropLast) {
+            last.SetAsString(QString());
+            // A customer without a last name keeps the name it has at a move:
+            // it is named here by the first name the user gave.
+            customers_->FieldByName(QStringLiteral("NAME"))
+                .SetAsString(
+                    QString::fromStdString(data::CustomerNameOf("", "", first.AsString().toStdString())));
+        }
         const std::string cut = customers::CustomerTab::NameCutText(
             customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
             first.AsString().toStdString());
