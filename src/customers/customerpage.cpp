@@ -8,7 +8,6 @@
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
-#include "data/layouts/namefit.h"
 #include "ui_customerpage.h"
 
 #include <QApplication>
@@ -315,11 +314,7 @@ bool TCustomerPage::PostEdits()
             first.SetAsString(QString());
         if (drop.DropLast) {
             last.SetAsString(QString());
-            // A customer without a last name keeps the name it has at a move:
-            // it is named here by the first name the user gave.
-            customers_->FieldByName(QStringLiteral("NAME"))
-                .SetAsString(
-                    QString::fromStdString(data::CustomerNameOf("", "", first.AsString().toStdString())));
+            customers_->FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromStdString(drop.Name));
         }
         const std::string cut = customers::CustomerTab::NameCutText(
             customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),

@@ -149,6 +149,8 @@ CustomerTab::ProposedNames CustomerTab::ProposedNamesToDrop(std::int32_t cid, co
     const bool lastProposed = l == kProposedLast, firstProposed = f == kProposedFirst;
     drop.DropFirst = firstProposed && !lastProposed && !l.empty();
     drop.DropLast = lastProposed && !firstProposed && !f.empty();
+    if (drop.DropLast)
+        drop.Name = data::CustomerNameOf("", "", f);
     return drop;
 }
 

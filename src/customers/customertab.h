@@ -96,6 +96,9 @@ public:
     struct ProposedNames {
         bool DropLast = false;
         bool DropFirst = false;
+        // With DropLast: the customer's name, by the first name alone (a
+        // customer without a last name keeps its name at a move).
+        std::string Name;
     };
     ProposedNames ProposedNamesToDrop(std::int32_t cid, const std::string& last,
                                       const std::string& first) const;
