@@ -307,10 +307,15 @@ bool TCustomerPage::PostEdits()
     bool posted = false;
     Guarded([&] {
         controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
-        if (tab_->DropsProposedFirstName(
-                loadedCid_, customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
-                first.AsString().toStdString()))
+        controls::TField& last = customers_->FieldByName(QStringLiteral("LAST"));
+        const customers::CustomerTab::ProposedNames drop = tab_->ProposedNamesToDrop(
+            loadedCid_, last.AsString().toStdString(), first.AsString().toStdString());
+        if (drop.DropFirst)
             first.SetAsString(QString());
+        if (drop.DropLast) {
+            last.SetAsString(QString());
+            customers_->FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromStdString(drop.Name));
+        }
         const std::string cut = customers::CustomerTab::NameCutText(
             customers_->FieldByName(QStringLiteral("LAST")).AsString().toStdString(),
             first.AsString().toStdString());

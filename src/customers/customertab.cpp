@@ -17,6 +17,10 @@ bool HasRecord(db::Table& t)
     return t.active() && !(t.eof() && t.bof());
 }
 
+// The names a new customer is proposed with.
+constexpr const char* kProposedLast = "Customer";
+constexpr const char* kProposedFirst = "New";
+
 }  // namespace
 
 const std::vector<CustomerEditField>& CustomerEditFields()
@@ -88,8 +92,8 @@ bool CustomerTab::WriteField(std::int32_t loadedCid, const char* field, const st
 void CustomerTab::FillNewCustomer(db::Table& t, std::int32_t cid)
 {
     t.fieldByName("CID").setAsInteger(cid);
-    t.fieldByName("FIRST").setAsString("New");
-    t.fieldByName("LAST").setAsString("Customer");
+    t.fieldByName("FIRST").setAsString(kProposedFirst);
+    t.fieldByName("LAST").setAsString(kProposedLast);
     t.fieldByName("S1").setAsBoolean(false);
     t.fieldByName("S3").setAsBoolean(false);
     t.fieldByName("USEALT").setAsBoolean(false);
@@ -135,16 +139,25 @@ bool CustomerTab::InsertCustomer()
     return true;
 }
 
-bool CustomerTab::DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const
+CustomerTab::ProposedNames CustomerTab::ProposedNamesToDrop(std::int32_t cid, const std::string& last,
+                                                            const std::string& first) const
 {
-    const std::string l = data::TrimBlanks(last);
-    return cid != 0 && cid == proposedCid_ && !l.empty() && l != "Customer" && data::TrimBlanks(first) == "New";
+    ProposedNames drop;
+    if (cid == 0 || cid != proposedCid_)
+        return drop;
+    const std::string l = data::TrimBlanks(last), f = data::TrimBlanks(first);
+    const bool lastProposed = l == kProposedLast, firstProposed = f == kProposedFirst;
+    drop.DropFirst = firstProposed && !lastProposed && !l.empty();
+    drop.DropLast = lastProposed && !firstProposed && !f.empty();
+    if (drop.DropLast)
+        drop.Name = data::CustomerNameOf("", "", f);
+    return drop;
 }
 
 std::string CustomerTab::NameCutText(const std::string& last, const std::string& first)
 {
     const std::string l = data::TrimBlanks(last), f = data::TrimBlanks(first);
-    const std::string whole = f.empty() ? l : l + ", " + f;
+    const std::string whole = l.empty() ? f : f.empty() ? l : l + ", " + f;
     const std::string kept = data::CustomerNameOf("", l, f);
     if (kept == whole)
         return {};

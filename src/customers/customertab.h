@@ -87,11 +87,21 @@ public:
     void NavigatorClick(NavigatorAction action);
     // Appends "New Customer"; nothing in a read-only copy.
     bool InsertCustomer();
-    // The first name "New" a new customer is proposed with is the program's,
-    // not the user's: once the user has given that customer a last name of
-    // their own, a first name still as proposed is not stored with it (an
-    // organisation became "..., New" when the user tabbed past it).
-    bool DropsProposedFirstName(std::int32_t cid, const std::string& last, const std::string& first) const;
+    // The names a new customer is proposed with ("Customer", "New") are the
+    // program's, not the user's: once the user has given that customer a
+    // name of their own in one of the two fields, the other, still as
+    // proposed, is not stored with it (an organisation became "..., New"
+    // when the user tabbed past the first name, a person given only a first
+    // name "Customer, ...").
+    struct ProposedNames {
+        bool DropLast = false;
+        bool DropFirst = false;
+        // With DropLast: the customer's name, by the first name alone (a
+        // customer without a last name keeps its name at a move).
+        std::string Name;
+    };
+    ProposedNames ProposedNamesToDrop(std::int32_t cid, const std::string& last,
+                                      const std::string& first) const;
     // What the status says when "Last, First" is longer than the customer's
     // NAME holds (two full names of 40 make 82): NAME keeps its first 80
     // characters. Empty when the name fits.

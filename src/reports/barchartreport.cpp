@@ -1,5 +1,6 @@
 #include "reports/barchartreport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/records/scheduleitemrecord.h"
@@ -169,8 +170,12 @@ void TPrintAltChartReport::Print(BandWriter& writer)
                     colour = selection_.GroupedBar;
             }
             const TDateTime start = sd.asFloat(), end = ed.asFloat();
-            const double barLeft = BarX(start) + barLeft_;
+            // The bar stays on the axis: a task after the period, or its
+            // least width at the period's end, would reach past the axis
+            // into the status column.
             const double barWidth = BarWidth(start, end);
+            const double barLeft =
+                barLeft_ + std::min<double>(BarX(start), std::max(0.0, barWidth_ - barWidth));
             line.Rect(QStringLiteral("Bar"), barLeft, 4, barWidth, barHeight_, colour);
 
             const QString range = InstantText(start) + QStringLiteral("  to  ") + InstantText(end)

@@ -7,6 +7,8 @@
 #include "sampleschedule.h"
 #include "testapplication.h"
 #include "support/december.h"
+#include "support/typedletters.h"
+#include "support/unsavedmarks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,6 +115,40 @@ TEST_F(MyCompanyPageTest, FivePastedLinesAreOneAddressLine)
     }
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A company name with a letter the table cannot hold, typed key by key and
+// left: the box names the field, the name stays in front of the user marked
+// not saved, and the shared record keeps the name it held; Escape shows that.
+TEST_F(MyCompanyPageTest, ARefusedNameStaysMarkedNotSavedAndTheRecordKeepsItsOwn)
+{
+    using tw::testing::UnsavedMarks;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    Type("CompanyName", QStringLiteral("Fernhollow Painting"));
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("CompanyName"));
+    ASSERT_NE(name, nullptr);
+    const QString typed = QString::fromUtf8("Łódź Tiling");
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    tw::testing::TypeLetters(name, typed);
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
+        << recorder.Boxes.front().Text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(name->text(), typed);
+    EXPECT_EQ(UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+    const QStringList fields{QStringLiteral("MYCOMPY")};
+    const std::string path = window.Session().Data().MyCompanyTable.path();
+    EXPECT_EQ(testing::DbfRecords(path, fields), "Fernhollow Painting\n");
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), "Fernhollow Painting");
+    EXPECT_EQ(UnsavedMarks(name), "");
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), name);
+    EXPECT_EQ(testing::DbfRecords(path, fields), "Fernhollow Painting\n");
+    EXPECT_EQ(recorder.Boxes.size(), 1u);
 }
 
 }  // namespace

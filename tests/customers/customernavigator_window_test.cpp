@@ -318,6 +318,39 @@ TEST_F(CustomerNavigatorTest, ALastNameTypedOverTheProposalKeepsNoProposedFirstN
     EXPECT_EQ(firsts.find("New|"), std::string::npos) << firsts;
 }
 
+// The proposed last name "Customer" the same: a customer given only a first
+// name of the user's own ("Madonna") was stored as "Customer, Madonna". The
+// proposal goes, and the customer is named by what the user typed.
+TEST_F(CustomerNavigatorTest, AFirstNameTypedOverTheProposalKeepsNoProposedLastName)
+{
+    Click(controls::nbInsert);
+    QLineEdit* last = page->Edit("DBEdit1");
+    QLineEdit* first = page->Edit("DBEdit31");
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    ASSERT_EQ(last->text().toStdString(), "Customer");
+    QTest::keyClick(last, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Madonna"))
+        QTest::keyClicks(first, QString(c));
+    QTest::keyClick(first, Qt::Key_Tab);
+    Click(controls::nbFirst);  // a move posts and rebuilds the customer's name
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral(
+                      "import sys, dbfread\n"
+                      "for r in dbfread.DBF(sys.argv[1]):\n"
+                      "    if r['FIRST'].strip() in ('New', 'Madonna') or r['LAST'].strip() == 'Customer':\n"
+                      "        print('|'.join(r[f].strip() for f in ('LAST', 'FIRST', 'NAME')))\n"),
+                  QString::fromStdString(window.Session().State.ScheduleFolder + "/customers.dbf")});
+    ASSERT_TRUE(reader.waitForFinished(60000)) << "waited 60 s for dbfread";
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString() + reader.readAllStandardError().toStdString(),
+              "|Madonna|Madonna\n");
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
 // Two names of 40 characters each make a "Last, First" of 82, and the
 // customer's name holds 80: the status says what it keeps, and the tables
 // hold that and both names whole.

@@ -28,6 +28,8 @@
 #include "support/shellrenames.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "support/typedletters.h"
+#include "support/unsavedmarks.h"
+#include "support/commandoutput.h"
 #include "support/storednames.h"
 #include "schedule/sync/addtask.h"
 #include "data/services/recordservices.h"
@@ -648,6 +650,73 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
     EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
+}
+
+// "Łukasz" refused on the way out of First name: the name stays in front of
+// the user to mend, and the field says it is not saved (the user took it for
+// kept while customers.dbf held the old name), at the leave and at Next
+// alike, until Escape shows the stored name or a name the table can hold is
+// written.
+TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
+{
+    using tw::testing::UnsavedMarks;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* first = page->Edit("DBEdit31");
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    const std::string folder = db::FolderOf(window.Session().Data().CustomersTable.path());
+    const auto dbfread = [&] {
+        return tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
+                                          "for r in DBF('"
+                                          + folder
+                                          + "/customers.dbf', load=False):\n"
+                                            "    if r['CID'] == "
+                                          + std::to_string(ames) + ": print(r['FIRST'])\" 2>&1");
+    };
+    const QString lukasz = QString::fromUtf8("\xC5\x81ukasz");
+    const struct {
+        const char* step;
+        std::function<void()> leave;
+    } refusals[] = {
+        {"Tab", [&] { QTest::keyClick(first, Qt::Key_Tab); }},
+        {"Next", [&] { QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center()); }},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.step);
+        recorder.Boxes.clear();
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+        Type(first, lukasz);
+        EXPECT_EQ(UnsavedMarks(first), "");
+        r.leave();
+        ASSERT_EQ(recorder.Boxes.size(), 1u);
+        EXPECT_TRUE(recorder.Boxes.front().Text.contains("\"First name\""))
+            << recorder.Boxes.front().Text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(first->text(), lukasz);
+        EXPECT_EQ(UnsavedMarks(first), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(CurrentLast(), "Ames");
+        EXPECT_EQ(dbfread(), "Dana\n");
+        // Escape: the stored name, unmarked.
+        QTest::keyClick(first, Qt::Key_Escape);
+        EXPECT_EQ(first->text(), "Dana");
+        EXPECT_EQ(UnsavedMarks(first), "");
+    }
+    // Refused, then mended by keys: written and unmarked.
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    Type(first, lukasz);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_EQ(UnsavedMarks(first), tw::testing::kAllUnsavedMarks);
+    QTest::keyClick(first, Qt::Key_Home);
+    QTest::keyClick(first, Qt::Key_Delete);
+    Type(first, QStringLiteral("L"));
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), first);
+    EXPECT_EQ(UnsavedMarks(first), "");
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_EQ(dbfread(), "Lukasz\n");
 }
 
 // The program's own boxes, shown as the program shows them (modal, taking

@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
+#include "pdftools.h"
 #include "reportfixture.h"
 #include "reports/barchartreport.h"
 #include "reports/reportcommon.h"
+#include "reports/reportpdf.h"
 
 using namespace tw;
 using namespace tw::reports;
@@ -145,6 +147,70 @@ TEST_F(BarChartReport, BarsAreCutToTheAxisAndNeverThinnerThanFive)
         EXPECT_EQ(report.BarWidth(c.start, c.end), c.width);
     }
     EXPECT_GT(report.BarX(At(8, 8)), 432) << "no clamp at the right end";
+}
+
+// Every bar stays on the time axis, its least width too: a task wholly after
+// the period (a query changed since the period was chosen) was drawn past
+// the axis end into the status column, and a task at the very end of the
+// period stuck out by its least width. The page as poppler draws it shows
+// no bar right of the axis.
+TEST_F(BarChartReport, EveryBarStaysOnTheAxis)
+{
+    AddTask({.Id = 1,
+             .Description = "Cut by the end",
+             .Crew = 1,
+             .Start = At(6, 20),
+             .End = At(9, 8),
+             .Hours = 20});
+    AddTask({.Id = 2, .Description = "At the very end", .Crew = 1, .Start = At(7, 0), .End = At(7, 0)});
+    AddTask({.Id = 3,
+             .Description = "After the period",
+             .Crew = 2,
+             .Start = At(8, 8),
+             .End = At(8, 16),
+             .Hours = 8});
+    AddTask({.Id = 4,
+             .Description = "Before the period",
+             .Crew = 2,
+             .Start = At(-2, 8),
+             .End = At(-2, 9),
+             .Hours = 1});
+    TPrintAltChartReport report = Report();
+    const auto pages = Pages(report);
+    ASSERT_EQ(pages.size(), 1u);
+    const PageItem* axisEnd = pages[0].Find("TE");
+    ASSERT_NE(axisEnd, nullptr);
+    const double margin = 48;
+    const double left = margin + report.BarAreaLeft(), right = axisEnd->Rect.left();
+    ASSERT_DOUBLE_EQ(right, left + report.BarAreaWidth());
+    const std::vector<const PageItem*> bars = pages[0].FindAll("Bar");
+    ASSERT_EQ(bars.size(), 4u);
+    for (const PageItem* bar : bars) {
+        EXPECT_GE(bar->Rect.left(), left);
+        EXPECT_LE(bar->Rect.right(), right);
+        EXPECT_GE(bar->Rect.width(), 5);
+    }
+
+    ReportRequest request;
+    request.Type = AnnotatedBarChart;
+    request.Options = options;
+    request.Period = period;
+    const PdfResult pdf = SchedulePdf(tables, services, selection, nullptr, request);
+    ASSERT_TRUE(pdf.Ok()) << pdf.Message.toStdString();
+    const QImage page = RenderPage(pdf.Pdf, 1, 96);  // one pixel a unit of the page
+    ASSERT_FALSE(page.isNull());
+    const QColor barColour = selection.PlainBar;
+    for (const PageItem* bar : bars) {
+        const int y = static_cast<int>(bar->Rect.center().y());
+        int past = 0;
+        for (int x = static_cast<int>(right) + 2; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            past += std::abs(c.red() - barColour.red()) + std::abs(c.green() - barColour.green())
+                    + std::abs(c.blue() - barColour.blue())
+                < 24;
+        }
+        EXPECT_EQ(past, 0) << "bar pixels right of the axis at y " << y;
+    }
 }
 
 TEST_F(BarChartReport, TaskLineReadsDatesLengthAndStatusWithTwoBlankSeparators)

@@ -1,7 +1,10 @@
 #include "controls/data/fcdataaccessible.h"
 
 #include "controls/base/fcaccessible.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
+
+#include <QAccessibleWidget>
 namespace tw::controls {
 
 namespace {
@@ -34,6 +37,18 @@ public:
     }
 };
 
+// The mark of a text not saved only paints; its control says it.
+class UnsavedMarkAccessible : public QAccessibleWidget {
+public:
+    explicit UnsavedMarkAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
 }  // namespace
 
 void RegisterDataAccessibility()
@@ -41,6 +56,8 @@ void RegisterDataAccessibility()
     static const bool registered = [] {
         RegisterAccessible(&TFcNavButton::staticMetaObject,
                            [](QWidget* w) { return new NavButtonAccessible(w); });
+        RegisterAccessible(&TFcUnsavedMark::staticMetaObject,
+                           [](QWidget* w) { return new UnsavedMarkAccessible(w); });
         return true;
     }();
     (void)registered;

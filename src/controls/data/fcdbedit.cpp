@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/base/fcaccessible.h"
+#include "controls/data/fcdataaccessible.h"
 #include "controls/edits/fcentrybeep.h"
 #include "platform/db/types.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -186,6 +188,83 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
     }
 }
 
+// ------------------------------------------------------------ the mark
+
+TFcUnsavedMark::TFcUnsavedMark(QWidget* control) : QWidget(control)
+{
+    RegisterDataAccessibility();
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(control->rect());
+    control->installEventFilter(this);
+}
+
+bool TFcUnsavedMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    return false;
+}
+
+void TFcUnsavedMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor red(0xC0, 0x00, 0x00);
+    const int w = width(), h = height(), b = std::min({kBand, w / 2, h / 2});
+    painter.fillRect(0, 0, w, b, red);
+    painter.fillRect(0, h - b, w, b, red);
+    painter.fillRect(0, b, b, h - 2 * b, red);
+    painter.fillRect(w - b, b, b, h - 2 * b, red);
+}
+
+namespace {
+
+TFcUnsavedMark* MarkOf(const QWidget* control)
+{
+    return control->findChild<TFcUnsavedMark*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+void MarkUnsaved(QWidget* control, const QString& why)
+{
+    TFcUnsavedMark* mark = MarkOf(control);
+    if (!mark) {
+        const QString tip = control->toolTip();
+        const QString description = control->accessibleDescription();
+        mark = new TFcUnsavedMark(control);
+        mark->KeptToolTip = tip;
+        mark->KeptDescription = description;
+    }
+    QString said = QStringLiteral("Not saved: ") + why.trimmed();
+    if (!said.endsWith(QLatin1Char('.')))
+        said += QLatin1Char('.');
+    said += QStringLiteral(" Esc shows the saved text.");
+    control->setToolTip(said);
+    control->setAccessibleDescription(said);
+    mark->show();
+    mark->raise();
+    EntryBeep();
+}
+
+void ClearUnsaved(QWidget* control)
+{
+    TFcUnsavedMark* mark = MarkOf(control);
+    if (!mark)
+        return;
+    control->setToolTip(mark->KeptToolTip);
+    control->setAccessibleDescription(mark->KeptDescription);
+    delete mark;
+}
+
+bool MarkedUnsaved(const QWidget* control)
+{
+    return MarkOf(control) != nullptr;
+}
+
 // ----------------------------------------------------------- TDBEditControl
 
 TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
@@ -195,9 +274,22 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     // a reader is told the field takes typing wherever the field may change.
     SetTypingOpener(edit_, [this] { return link_.CanModify(); }, [this] { return link_.Edit(); });
     link_.OnActiveChange = [this] { ActiveChanged(); };
-    link_.OnDataChange = [this] { DataChanged(); };
+    // Whatever shows the field's value again or writes the text takes the
+    // mark of a refused text away; a refusal puts it on.
+    link_.OnDataChange = [this] {
+        DataChanged();
+        ClearUnsaved(edit_);
+    };
     link_.OnEditingChange = [this] { EditingChanged(); };
-    link_.OnUpdateData = [this] { UpdateData(); };
+    link_.OnUpdateData = [this] {
+        try {
+            UpdateData();
+        } catch (const std::exception& e) {
+            MarkUnsaved(edit_, DataErrorText(e, edit_->window()));
+            throw;
+        }
+        ClearUnsaved(edit_);
+    };
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
         if (!showing_)
             link_.Modified();
@@ -431,6 +523,7 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
 {
     setReadOnly(true);
     Link.OnDataChange = [this] {
+        ClearUnsaved(control_);
         // The same text again (untouched since) keeps the caret and the selection.
         const QString whole = Link.Field() ? Link.Field()->AsString() : QString();
         if (whole != shown_ || changed_) {
@@ -456,7 +549,15 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
         }
     };
     Link.OnEditingChange = [this, setReadOnly] { setReadOnly(!Link.Editing()); };
-    Link.OnUpdateData = [this] { Link.Field()->SetAsString(text_() + rest_); };
+    Link.OnUpdateData = [this] {
+        try {
+            Link.Field()->SetAsString(text_() + rest_);
+        } catch (const std::exception& e) {
+            MarkUnsaved(control_, DataErrorText(e, control_->window()));
+            throw;
+        }
+        ClearUnsaved(control_);
+    };
 }
 
 void TDBTextBinding::Changed()

@@ -42,6 +42,34 @@ QString DataErrorText(const std::exception& error, const QWidget* form = nullptr
 // posted for it.
 bool RefusalBeingReported();
 
+// A text its field refused stays in the control for the user to mend, and
+// the control says it is not saved until the text is written or the field's
+// value is shown again (Escape, Cancel, a move): a red band inside its frame,
+// "Not saved: " and the reason in its tool tip and for a screen reader, and
+// the beep of a refused key. A user who closed the box took the text for
+// kept while the record held the old one. The data-aware edits, memo and
+// rich edit mark themselves whenever their field refuses the text, at a
+// leave as at a post.
+void MarkUnsaved(QWidget* control, const QString& why);
+void ClearUnsaved(QWidget* control);
+bool MarkedUnsaved(const QWidget* control);
+
+// What paints the mark over its control; invisible to the mouse and to a
+// screen reader (the control itself says it).
+class TFcUnsavedMark : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBand = 3;  // pixels, inside the control's edge
+    explicit TFcUnsavedMark(QWidget* control);
+
+    QString KeptToolTip;
+    QString KeptDescription;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // What makes a framed line edit data-aware: the link and its settings, the
 // key rules, the focus exit and the field's alignment, over the edit it is
 // mixed into (TFcDBEditOf below puts it on any framed edit). A descendant

@@ -29,6 +29,9 @@ int CustomerNameWidth()
 
 std::string Composed(const std::string& last, const std::string& first)
 {
+    // A customer given only a first name is named by it, not ", First".
+    if (last.empty())
+        return first;
     return first.empty() ? last : last + ", " + first;
 }
 

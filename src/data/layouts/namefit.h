@@ -48,7 +48,7 @@ std::string NameRefusal(std::string_view text, int width, std::string_view what,
 std::string NumberedName(std::string_view base, std::string_view suffix, int width);
 
 // The name a customer's LAST and FIRST give: LAST alone, or LAST, a comma, a
-// blank and FIRST. A stored name whose parts LAST and FIRST hold as far as
+// blank and FIRST; FIRST alone when there is no LAST. A stored name whose parts LAST and FIRST hold as far as
 // they reach (the first 40 characters of each) stays as it is: LAST and FIRST
 // are cut from it, it is not to be cut to them. Otherwise the composed name,
 // at most its first 80 characters (the customer page says so as the user

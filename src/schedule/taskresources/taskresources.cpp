@@ -12,6 +12,7 @@
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
+#include "platform/datetime/localenumbers.h"
 #include "schedule/sync/resourceoverlap.h"
 
 namespace tw::schedule {
@@ -291,8 +292,17 @@ void TaskResources::AddResourceToTask()
             added = c_.Adder.AddCrewIndexRow(chartsId, resource, jobKey);
             batch.commit();
         }
-        Status(1, resourceName + (added ? " assigned to " : " already assigned to ") + taskName,
-               WhereItWent(task, oldStart));
+        std::string said = resourceName + (added ? " assigned to " : " already assigned to ") + taskName;
+        // A further resource keeps the times its primary resource's calendar
+        // gave the task: where its own working day is shorter, say so.
+        if (primary != 0 && resource != primary) {
+            const float need = c_.Calendars.WorkingHoursBetween(primary, start, end);
+            const float have = c_.Calendars.WorkingHoursBetween(resource, start, end);
+            if (have + 0.01f < need)
+                said += "; " + resourceName + " works " + locale::FloatToStr(have) + " of its "
+                    + locale::FloatToStr(need) + " hours";
+        }
+        Status(1, said, WhereItWent(task, oldStart));
         for (db::Table* t : {&c_.Charts, &c_.Tables.ChartsTable2, &c_.Tables.ChartsTable3})
             t->refresh();
         Push(chartsId, primary == 0);

@@ -6,7 +6,9 @@
 
 #include "controls/data/fcdbedit.h"
 #include "platform/db/types.h"
+#include "support/countedbeeps.h"
 #include "support/typedletters.h"
+#include "support/unsavedmarks.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -193,6 +195,70 @@ TEST_F(DBEdits, KeysTypedWhileARefusalIsSaidReachNoField)
     QTest::keyClick(name, Qt::Key_Escape);
     QTest::keyClicks(name, "Lu");
     EXPECT_EQ(name->text(), "Lu");
+}
+
+// A text the field refuses stays in the edit for the user to mend, marked as
+// not saved (a user who closed the box took "Łukasz" for kept while the
+// record held the old name): aloud and on screen, for a refusal at the leave
+// as for one from a post (Next, Page Down), until the text is written or the
+// field's value is shown again.
+TEST_F(DBEdits, ARefusedTextIsMarkedUnsavedUntilWrittenOrShownAgain)
+{
+    tw::testing::CountedBeeps beeps;
+    using tw::testing::UnsavedMarks;
+    const std::string none;
+    const std::string all = tw::testing::kAllUnsavedMarks;
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->setToolTip("Notes of the person");
+    memo->OnError = [this](QWidget*, const std::exception& error) { errors.push_back(error.what()); };
+    memo->show();
+    EXPECT_EQ(UnsavedMarks(name), none);
+    EXPECT_EQ(UnsavedMarks(memo), none);
+
+    FocusOn(name);
+    name->selectAll();
+    tw::testing::TypeLetters(name, QString::fromUtf8("\xC5\x81ukasz"));
+    Leave();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(name->text().toStdString(), "\xC5\x81ukasz");
+    EXPECT_EQ(UnsavedMarks(name), all);
+    EXPECT_EQ(beeps.count, 1);
+    // Escape shows the stored text again, unmarked.
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(UnsavedMarks(name), none);
+
+    // Refused by a post while the focus stays.
+    tw::testing::TypeLetters(name, QString::fromUtf8("\xC5\x81"));
+    EXPECT_THROW(data->Post(), std::exception);
+    EXPECT_EQ(UnsavedMarks(name), all);
+    EXPECT_EQ(beeps.count, 2);
+    // Mended and left: written, unmarked.
+    name->selectAll();
+    tw::testing::TypeLetters(name, QStringLiteral("Luke"));
+    Leave();
+    EXPECT_EQ(UnsavedMarks(name), none);
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "Luke");
+    EXPECT_EQ(name->text(), "Luke");
+
+    // The memo the same; its own tip comes back with the stored text.
+    FocusOn(memo);
+    memo->moveCursor(QTextCursor::End);
+    tw::testing::TypeLetters(memo, QString::fromUtf8(" \xCE\xA9"));
+    Leave();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_TRUE(memo->toPlainText().endsWith(QString::fromUtf8(" \xCE\xA9")));
+    EXPECT_EQ(UnsavedMarks(memo), all);
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_EQ(UnsavedMarks(memo), none);
+    EXPECT_EQ(memo->toolTip(), "Notes of the person");
+    EXPECT_EQ(Stored(1, "NOTES"), "Notes of Ann\nsecond line");
 }
 
 // Another window taking the focus for a while (a box, another program) is

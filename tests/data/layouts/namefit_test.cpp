@@ -87,6 +87,8 @@ TEST(NameFit, LongNamesSplitIntoPartsAndKeepTheWholeName)
     const std::string l40 = NameOf(40, 'l'), f40 = NameOf(40, 'f');
     EXPECT_EQ(CustomerNameOf("", l40, f40), (l40 + ", " + f40).substr(0, 80));
     EXPECT_EQ(CustomerNameOf("  ", "Quill ", " Ada"), "Quill, Ada");
+    // Only a first name: the name is that, not ", Ada".
+    EXPECT_EQ(CustomerNameOf("", " ", " Ada"), "Ada");
 }
 
 }  // namespace

@@ -188,6 +188,42 @@ TEST_F(Resources, AddingMakesTheFirstPrimaryAndKeepsTheDatesOfAFurtherOne)
     EXPECT_EQ(ws->IChartsTable.fieldByName("CREWID").asInteger(), 2);
 }
 
+// A further resource keeps the task's times, which its primary resource's
+// calendar gave: a crew whose day ends at 16:00 was booked to 16:30 with no
+// word. Adding it says how much of the task falls in its working hours.
+TEST_F(Resources, AFurtherResourceWhoseDayIsShorterIsSaidToWorkPartOfTheTask)
+{
+    locale::PinLocale("en_US");
+    ws->state.WorkCalendarMode = 1;  // a calendar for each resource
+    Calendar(1, 8, 0, 17, 0);        // Ann, the primary
+    Calendar(2, 8, 0, 16, 0);        // Bob
+    Calendar(3, 7, 0, 17, 0);        // Cy
+    Task(5, 1, {1});
+    db::Table& c = ws->ChartsTable;
+    c.edit();
+    c.fieldByName("SD").setAsFloat(At(8, 15));
+    c.fieldByName("ED").setAsFloat(At(8, 16) + EncodeTime(0, 30, 0, 0));
+    c.fieldByName("HOURS").setAsFloat(1.5);
+    c.post();
+    const struct {
+        std::int32_t crew;
+        const char* said;
+    } cases[] = {
+        {2, "Bob assigned to Paint; Bob works 1 of its 1.5 hours"},
+        {3, "Cy assigned to Paint"},
+    };
+    for (const auto& a : cases) {
+        SCOPED_TRACE(a.said);
+        ws->ChartsTable.locate("CHARTSID", db::Value(5.0));
+        Choose(a.crew);
+        resources->AddResourceToTask();
+        EXPECT_EQ(ws->ui.StatusText(1), a.said);
+        EXPECT_EQ(Primary(), 1);
+        EXPECT_EQ(ws->ChartsTable.fieldByName("ED").asFloat(), At(8, 16) + EncodeTime(0, 30, 0, 0));
+    }
+    EXPECT_EQ(Assigned(5), (std::set<std::int32_t>{1, 2, 3}));
+}
+
 // A change of a task's resources whose write fails (a full disk under the
 // files whose path has `part`: a table's journal, or a write batch's) is
 // refused whole, the failure on its way to the user's box: the task and its
