@@ -363,7 +363,9 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
             if (hintRow && hintBar && OnAllocationAutoHint)
                 OnAllocationAutoHint(this, hintRow, hintBar, hintStart, hintEnd, targetRow, hintText);
         }
-        if (hintText != hint_) {
+        // The same text again is shown again once its hint was taken away
+        // (a key, a click elsewhere, its time).
+        if (hintText != hint_ || (!hintText.isEmpty() && hint::HintOwner() != this)) {
             hint_ = hintText;
             ShowAutoHint(hint_, hintPoint);
         }

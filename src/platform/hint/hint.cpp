@@ -78,6 +78,8 @@ public:
             return false;
         owner_ = request.owner;
         window_ = window;
+        // What a screen reader reads of the hint's window.
+        window->setAccessibleName(request.text);
         text_ = request.text;
         at_ = request.at;
         hover_ = request.hover;

@@ -16,7 +16,7 @@
 // tabs) takes its hint away when the part is left.
 //
 // The hint's window is a top-level tool-tip window painted whole and opaque,
-// and the pointer passes through it. On a display without a compositing
+// named by its text for a screen reader, and the pointer passes through it. On a display without a compositing
 // manager a translucent window has no alpha: what it leaves transparent
 // shows black. A shape other than a rectangle is therefore cut out with a
 // window mask. The plain hint draws the tip text colour on the tip
