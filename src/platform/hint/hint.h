@@ -1,8 +1,10 @@
 #pragma once
 // The one way the program puts a hint on the screen: the tool tip of a
 // control the mouse rests on, the word at the caret of a field that refuses
-// a text, a chart bar's times while it is dragged, a colour's name in the
-// colour grid, a list item too long for its box.
+// a text, a chart bar's times, a colour's name in the colour grid, the time
+// picker's help. A window of its own laid over a control (a list item too
+// long for its box, the font preview) is made a hint's window here too
+// (MakeHintWindow, SetHintColours).
 //
 //   hint::ShowHint(edit, edit->mapToGlobal(caret), text);  // edit's hint
 //   hint::HideHint(edit);                                  // only edit's goes
