@@ -557,7 +557,7 @@ QString HintTextOf(QWidget* w)
         return balloon->Caption;
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
-    return {};
+    return w->accessibleName();
 }
 
 QWidget* ShownHint(const QString& text)
