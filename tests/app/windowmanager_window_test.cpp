@@ -686,10 +686,12 @@ TEST_F(HintsOnScreen, AFieldsRefusalOfALongTextReadsAtTheCaret)
     const QRect field(last->mapToGlobal(QPoint(0, 0)), last->size());
     EXPECT_TRUE(hint->geometry().left() <= field.right() + 2 && hint->geometry().right() >= field.left())
         << "the hint at " << Text(hint->geometry()) << " is not beside the field at " << Text(field);
-    // It belongs to the field: leaving the field takes it away.
+    // The next key takes it away (the edit given up), and the field left
+    // does not bring it back.
     QTest::keyClick(last, Qt::Key_Escape);
-    QTest::keyClick(last, Qt::Key_Tab);
     EXPECT_TRUE(x.WaitFor([&] { return ShownHint(word) == nullptr; })) << "waited for the hint to go";
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_EQ(ShownHint(word), nullptr);
 }
 
 // The mouse resting on the "Work calendar" tab shows its hint as a balloon
