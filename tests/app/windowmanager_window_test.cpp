@@ -8,6 +8,7 @@
 #include "app/features/startupfeature.h"
 #include "app/mainscreen.h"
 #include "app/databaseselection.h"
+#include "chart/resourceallocationchart.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/edits/fconeline.h"
@@ -696,9 +697,11 @@ TEST_F(HintsOnScreen, AFieldsRefusalOfALongTextReadsAtTheCaret)
 
 // The mouse resting on the "Work calendar" tab shows its hint as a balloon
 // with nothing black beside it; moved to "Visualize" and clicked there, the
-// calendar's hint goes and does not come back over the other tab.
-TEST_F(HintsOnScreen, ATabsHintReadsAndGoesWithItsTab)
+// calendar's hint goes and does not come back over the other tab. On the
+// chart there a bar's hint reads as well, and goes as the mouse leaves.
+TEST_F(HintsOnScreen, TabAndBarHintsReadAndGoWithWhatTheyBelongTo)
 {
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
     ShowMain(TMainScreen::CustomerTabPage);
     TMainPageControl* tabs = window.TabControl();
     const QString calendarHint = QStringLiteral("Set Work Schedules");
@@ -725,6 +728,36 @@ TEST_F(HintsOnScreen, ATabsHintReadsAndGoesWithItsTab)
     EXPECT_FALSE(QTest::qWaitFor([&] { return ShownHint(calendarHint) != nullptr; }, 1200))
         << "the calendar tab's hint shows on the Visualize page";
     KeepScreenshot("hint-tabchange");
+
+    window.Features().Visualize->BuildChart(true);
+    chart::TResourceAllocationChart* rac = window.Features().Visualize->Page()->RAC();
+    QPoint onBar;
+    const bool drawn = x.WaitFor([&] {
+        for (int row = 0; row < rac->Count(); ++row)
+            for (int i = 0; i < rac->Resources(row)->Count(); ++i) {
+                const chart::TRect r = rac->Resources(row)->Allocations(i)->DisplayRect();
+                if (r.Right - r.Left >= 8 && r.Left >= 0 && r.Right < rac->width() && r.Top >= 0) {
+                    onBar = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                    return true;
+                }
+            }
+        return false;
+    });
+    ASSERT_TRUE(drawn) << "waited for the chart to draw a bar";
+    PointAt(rac, onBar);
+    const auto barHint = [&]() -> QWidget* {
+        for (QWidget* w : ShownHintWindows())
+            if (!HintTextOf(w).isEmpty() && HintTextOf(w) != calendarHint)
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(x.WaitFor([&] { return barHint() != nullptr; })) << "waited for the bar's hint";
+    hint = barHint();
+    const HintLook bar = WaitForReadable(x, hint);
+    KeepScreenshot("hint-bar");
+    EXPECT_TRUE(bar.Readable()) << "the bar's hint at " << Text(hint->geometry()) << " shows " << bar.Describe();
+    PointAt(tabs, TabCentre(tabs, TMainScreen::SchedulePage));
+    EXPECT_TRUE(x.WaitFor([&] { return barHint() == nullptr; })) << "waited for the bar's hint to go";
 }
 
 }  // namespace
