@@ -170,7 +170,6 @@
 #include <QStringList>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
 
@@ -1300,6 +1299,22 @@ private:
         return chart && chart->isVisible() ? chart : nullptr;
     }
 
+    // The hint up now: the program shows one tool-tip window at a time, named
+    // by its text for a screen reader.
+    static QString HintShown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() == Qt::ToolTip && !w->accessibleName().isEmpty())
+                return w->accessibleName();
+        return {};
+    }
+    static void HideHint()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowType() == Qt::ToolTip)
+                w->hide();
+    }
+
     // The first bar the mouse finds on the chart by its hint, row by row from
     // the top, a quarter of the way in and room to its right: the middle of
     // it, well inside its edges, with the mouse left there and its hint up.
@@ -1308,12 +1323,12 @@ private:
         const QRect area = chart.rect();
         for (int y = area.top() + 2; y < area.bottom(); y += 5) {
             for (int x = area.left() + area.width() / 4; x < area.right() - room - 8; x += 9) {
-                QToolTip::hideText();
+                HideHint();
                 Mouse(chart, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
-                if (QToolTip::text().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
+                if (HintShown().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
                     continue;
                 Mouse(chart, QEvent::MouseMove, QPoint(x + 8, y), Qt::NoButton, Qt::NoButton);
-                if (QToolTip::text().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
+                if (HintShown().isEmpty() || chart.cursor().shape() == Qt::SizeHorCursor)
                     continue;
                 return QPoint(x + 8, y);
             }
@@ -1333,8 +1348,8 @@ private:
             const std::optional<QPoint> at = FindBar(*chart, 0);
             if (!at)
                 return Stuck(QStringLiteral("no bar has a hint"));
-            staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
-            QToolTip::hideText();
+            staged_->result = QStringLiteral("bar ") + HintShown().simplified();
+            HideHint();
             Begin();
             Mouse(*chart, QEvent::MouseButtonPress, *at, Qt::LeftButton, Qt::LeftButton);
             Mouse(*chart, QEvent::MouseButtonRelease, *at, Qt::LeftButton, Qt::NoButton);
@@ -1391,7 +1406,7 @@ private:
                 return Stuck(QStringLiteral("no bar has a hint"));
             drag->chart = chart;
             drag->at = *at;
-            staged_->result = QStringLiteral("bar ") + QToolTip::text().simplified();
+            staged_->result = QStringLiteral("bar ") + HintShown().simplified();
             Begin();
             Mouse(*chart, QEvent::MouseButtonPress, drag->at, Qt::LeftButton, Qt::LeftButton);
             for (int step = 1; step <= 3; ++step)
@@ -1443,7 +1458,7 @@ private:
             const Qt::CursorShape shape = drag->chart->cursor().shape();
             if (shape == Qt::DragMoveCursor || shape == Qt::ForbiddenCursor || MsBetween(drag->pressed, Clock::now()) < 100)
                 return Stage::Waiting;
-            QToolTip::hideText();
+            HideHint();
             staged_->result += QStringLiteral("; the status now: ") + StatusTexts(window).join(QLatin1String(" | "));
             return Stage::Over;
         });

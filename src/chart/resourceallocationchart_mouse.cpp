@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "chart/charttime.h"
 #include "chart/resourceallocationchart.h"
+#include "platform/hint/hint.h"
 
 namespace tw::chart {
 
@@ -70,7 +70,7 @@ void TResourceAllocationChart::DropGesture()
     setCursor(cursor_);
     if (!hint_.isEmpty()) {
         hint_.clear();
-        QToolTip::hideText();
+        hint::HideHint(this);
     }
 }
 
@@ -290,7 +290,7 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
             refused = !(allow && targetRow->IsSlotFree(start, end, nullptr));
             outline.Top = targetRow->DisplayTop();
             outline.Bottom = targetRow->DisplayBottom();
-            QToolTip::hideText();
+            hint::HideHint(this);
         } else if (std::abs(X - pressOffset_ - dragRect_.Left) >= static_cast<int>(MinimumDrag())) {
             start = Rounded(XToDateTime(X - pressOffset_));
             end = start + length;
@@ -363,7 +363,9 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
             if (hintRow && hintBar && OnAllocationAutoHint)
                 OnAllocationAutoHint(this, hintRow, hintBar, hintStart, hintEnd, targetRow, hintText);
         }
-        if (hintText != hint_) {
+        // The same text again is shown again once its hint was taken away
+        // (a key, a click elsewhere, its time).
+        if (hintText != hint_ || (!hintText.isEmpty() && hint::HintOwner() != this)) {
             hint_ = hintText;
             ShowAutoHint(hint_, hintPoint);
         }
@@ -374,9 +376,9 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
 void TResourceAllocationChart::ShowAutoHint(const QString& Text, QPoint At)
 {
     if (Text.isEmpty())
-        QToolTip::hideText();
+        hint::HideHint(this);
     else
-        QToolTip::showText(mapToGlobal(At), Text, this);
+        hint::ShowHint(this, mapToGlobal(At), Text);
 }
 
 void TResourceAllocationChart::FinishInRow(TRACResource* Row, TResourceAllocation* Bar, TDateTime Start,

@@ -2,13 +2,17 @@
 // Xvfb, tests/scripts/windowmanager.sh), as the X server stacks them: each
 // stands above the window it was opened from, transient for it, and takes
 // the user's click; every window fits the screen's usable area with its
-// frame. Offscreen there is no window manager and these tests are skipped.
+// frame; the hints read on a screen without a compositing manager. Offscreen
+// there is no window manager and these tests are skipped.
 #include "app/features/allfeatures.h"
 #include "app/features/startupfeature.h"
 #include "app/mainscreen.h"
 #include "app/databaseselection.h"
+#include "chart/resourceallocationchart.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/edits/fconeline.h"
+#include "controls/foundation/fcbhints.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/shellctrls/fcshellopensave.h"
 #include "controls/status/fcstatusbar.h"
@@ -31,7 +35,9 @@
 #include <QPointer>
 #include <QAbstractButton>
 #include <QDeadlineTimer>
+#include <QCursor>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,6 +51,7 @@
 #include "widgets/windowshowing.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -526,6 +533,231 @@ TEST_F(WindowManagerTest, TheQuestionAboutATypedTaskStandsAboveTheEditorWhenTheM
     EXPECT_EQ(desc->text().toStdString(), "Flue check");
     // Left as Escape leaves it: what was typed goes without a question.
     static_cast<QDialog*>(editor)->reject();
+}
+
+// ---- hints on a desktop without a compositing manager ----------------------
+//
+// openbox composites nothing: a window's pixels are what its program drew,
+// with no alpha. The hints are read back from the X server's screen, at one
+// screen size (tests/scripts/windowmanager.sh): they do not depend on it.
+using HintsOnScreen = WindowManagerTest;
+
+// The hint windows up now (Qt's tool tip, the balloon, the plain hint).
+std::vector<QWidget*> ShownHintWindows()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::ToolTip)
+            shown.push_back(w);
+    return shown;
+}
+
+QString HintTextOf(QWidget* w)
+{
+    if (auto* balloon = qobject_cast<controls::TFcCustomHintWindow*>(w))
+        return balloon->Caption;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    return w->accessibleName();
+}
+
+QWidget* ShownHint(const QString& text)
+{
+    for (QWidget* w : ShownHintWindows())
+        if (HintTextOf(w) == text)
+            return w;
+    return nullptr;
+}
+
+// What the screen shows where a hint's window stands.
+struct HintLook {
+    bool blackBox = false;  // an 8 by 8 block of black: a window drawn without its colours
+    QRgb background = 0;    // the colour most of it has
+    QRgb expected = 0;      // the hint's own background colour
+    int textPixels = 0;     // dark pixels: the text and the frame
+    bool Readable() const
+    {
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 12; };
+        return !blackBox && qGray(expected) > 170 && near(qRed(background), qRed(expected))
+            && near(qGreen(background), qGreen(expected)) && near(qBlue(background), qBlue(expected))
+            && textPixels >= 15;
+    }
+    std::string Describe() const
+    {
+        return std::string(blackBox ? "a solid black block, " : "") + "background "
+            + QColor(background).name().toStdString() + " (the hint's is " + QColor(expected).name().toStdString()
+            + "), " + std::to_string(textPixels) + " dark pixels";
+    }
+};
+
+// The colour the hint's window gives its background.
+QRgb HintBackground(QWidget* hint)
+{
+    if (auto* balloon = qobject_cast<controls::TFcCustomHintWindow*>(hint))
+        return controls::ToQColor(balloon->Color).rgb();
+    return hint->palette().color(QPalette::ToolTipBase).rgb();
+}
+
+HintLook LookAt(const QImage& image)
+{
+    HintLook look;
+    const auto black = [&](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
+    };
+    for (int y = 0; y + 8 <= image.height() && !look.blackBox; y += 4)
+        for (int x = 0; x + 8 <= image.width() && !look.blackBox; x += 4) {
+            bool all = true;
+            for (int dy = 0; dy < 8 && all; ++dy)
+                for (int dx = 0; dx < 8 && all; ++dx)
+                    all = black(x + dx, y + dy);
+            look.blackBox = all;
+        }
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y) | 0xff000000u;
+            ++counts[c];
+            look.textPixels += qGray(c) < 96 ? 1 : 0;
+        }
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) {
+            most = n;
+            look.background = colour;
+        }
+    return look;
+}
+
+// The hint's window as the X server shows it, once it reads well or when
+// the deadline has passed (its picture reaches the server a moment after
+// it shows).
+HintLook WaitForReadable(X11Stacking& x, QWidget* hint)
+{
+    HintLook look;
+    x.WaitFor(
+        [&] {
+            if (!hint->isVisible())
+                return false;
+            const QImage image =
+                QGuiApplication::primaryScreen()->grabWindow(0, hint->x(), hint->y(), hint->width(), hint->height())
+                    .toImage();
+            look = LookAt(image);
+            look.expected = HintBackground(hint);
+            return look.Readable();
+        },
+        3000);
+    return look;
+}
+
+// The pointer moved to p of w on the X server, as the user's mouse.
+void PointAt(QWidget* w, QPoint p)
+{
+    QCursor::setPos(w->mapToGlobal(p));
+}
+
+QPoint TabCentre(TMainPageControl* tabs, int page)
+{
+    const controls::TRect r = tabs->TabRect(page);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// A last name typed a key at a time past the forty characters it holds:
+// the refusal's words show under the caret in the tip's colours.
+TEST_F(HintsOnScreen, AFieldsRefusalOfALongTextReadsAtTheCaret)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ShowMain(TMainScreen::CustomerTabPage);
+    auto* last = window.findChild<QLineEdit*>(QStringLiteral("DBEdit1"));
+    ASSERT_NE(last, nullptr);
+    ASSERT_LT(last->maxLength(), 100);
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i <= last->maxLength(); ++i)
+        QTest::keyClick(last, Qt::Key_W);
+    const QString word = controls::NoRoomText(last);
+    ASSERT_TRUE(x.WaitFor([&] { return ShownHint(word) != nullptr; })) << "waited for the refusal's hint";
+    QWidget* hint = ShownHint(word);
+    const HintLook look = WaitForReadable(x, hint);
+    KeepScreenshot("hint-field");
+    EXPECT_TRUE(look.Readable()) << "the refusal's hint at " << Text(hint->geometry()) << " shows "
+                                 << look.Describe();
+    // At the caret, which stands at the field's right end.
+    const QRect field(last->mapToGlobal(QPoint(0, 0)), last->size());
+    EXPECT_TRUE(hint->geometry().left() <= field.right() + 2 && hint->geometry().right() >= field.left())
+        << "the hint at " << Text(hint->geometry()) << " is not beside the field at " << Text(field);
+    // The next key takes it away (the edit given up), and the field left
+    // does not bring it back.
+    QTest::keyClick(last, Qt::Key_Escape);
+    EXPECT_TRUE(x.WaitFor([&] { return ShownHint(word) == nullptr; })) << "waited for the hint to go";
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_EQ(ShownHint(word), nullptr);
+}
+
+// The mouse resting on the "Work calendar" tab shows its hint as a balloon
+// with nothing black beside it; moved to "Visualize" and clicked there, the
+// calendar's hint goes and does not come back over the other tab. On the
+// chart there a bar's hint reads as well, and goes as the mouse leaves.
+TEST_F(HintsOnScreen, TabAndBarHintsReadAndGoWithWhatTheyBelongTo)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ShowMain(TMainScreen::CustomerTabPage);
+    TMainPageControl* tabs = window.TabControl();
+    const QString calendarHint = QStringLiteral("Set Work Schedules");
+    ASSERT_EQ(tabs->tabToolTip(TMainScreen::CalendarPage), calendarHint);
+    PointAt(tabs, TabCentre(tabs, TMainScreen::CalendarPage));
+    ASSERT_TRUE(x.WaitFor([&] { return ShownHint(calendarHint) != nullptr; }))
+        << "waited for the calendar tab's hint under the resting mouse";
+    QWidget* hint = ShownHint(calendarHint);
+    const HintLook look = WaitForReadable(x, hint);
+    KeepScreenshot("hint-tab");
+    EXPECT_TRUE(look.Readable()) << "the tab's hint at " << Text(hint->geometry()) << " shows "
+                                 << look.Describe();
+
+    // Over the next tab the calendar's hint goes; the mouse resting there, a
+    // tool tip's wait (700 ms at most) and the balloon's pause (500 ms at
+    // most) pass, and it does not come back.
+    PointAt(tabs, TabCentre(tabs, TMainScreen::SchedulePage));
+    EXPECT_TRUE(x.WaitFor([&] { return ShownHint(calendarHint) == nullptr; }))
+        << "waited for the calendar tab's hint to go as the mouse left its tab";
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ShownHint(calendarHint) != nullptr; }, 1200))
+        << "the calendar tab's hint shows over the Visualize tab";
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, TabCentre(tabs, TMainScreen::SchedulePage));
+    ASSERT_EQ(tabs->currentIndex(), TMainScreen::SchedulePage);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ShownHint(calendarHint) != nullptr; }, 1200))
+        << "the calendar tab's hint shows on the Visualize page";
+    KeepScreenshot("hint-tabchange");
+
+    window.Features().Visualize->BuildChart(true);
+    chart::TResourceAllocationChart* rac = window.Features().Visualize->Page()->RAC();
+    QPoint onBar;
+    const bool drawn = x.WaitFor([&] {
+        for (int row = 0; row < rac->Count(); ++row)
+            for (int i = 0; i < rac->Resources(row)->Count(); ++i) {
+                const chart::TRect r = rac->Resources(row)->Allocations(i)->DisplayRect();
+                if (r.Right - r.Left >= 8 && r.Left >= 0 && r.Right < rac->width() && r.Top >= 0) {
+                    onBar = QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+                    return true;
+                }
+            }
+        return false;
+    });
+    ASSERT_TRUE(drawn) << "waited for the chart to draw a bar";
+    PointAt(rac, onBar);
+    const auto barHint = [&]() -> QWidget* {
+        for (QWidget* w : ShownHintWindows())
+            if (!HintTextOf(w).isEmpty() && HintTextOf(w) != calendarHint)
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(x.WaitFor([&] { return barHint() != nullptr; })) << "waited for the bar's hint";
+    hint = barHint();
+    const HintLook bar = WaitForReadable(x, hint);
+    KeepScreenshot("hint-bar");
+    EXPECT_TRUE(bar.Readable()) << "the bar's hint at " << Text(hint->geometry()) << " shows " << bar.Describe();
+    PointAt(tabs, TabCentre(tabs, TMainScreen::SchedulePage));
+    EXPECT_TRUE(x.WaitFor([&] { return barHint() == nullptr; })) << "waited for the bar's hint to go";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "controls/panels/fcgroupbox.h"
 #include "customers/customertab.h"
 #include "platform/db/table.h"
+#include "platform/hint/hint.h"
 #include "sampleschedule.h"
 #include "samplewindow.h"
 
@@ -23,7 +24,6 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -305,7 +305,7 @@ TEST_F(CustomerNavigatorTest, ALastNameTypedOverTheProposalKeepsNoProposedFirstN
     for (const QChar c : typed)
         QTest::keyClicks(last, QString(c));
     EXPECT_EQ(last->text().toStdString(), typed.left(40).toStdString());
-    EXPECT_EQ(QToolTip::text().toStdString(), controls::NoRoomText(last).toStdString());
+    EXPECT_EQ(hint::HintText().toStdString(), controls::NoRoomText(last).toStdString());
     QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
     EXPECT_EQ(first->text().toStdString(), "") << "the proposed first name went with the proposed last name";
     QTest::keyClick(first, Qt::Key_Tab);

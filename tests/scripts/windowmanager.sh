@@ -3,7 +3,8 @@
 # manager (openbox) on an X display of their own, at a desktop's and at a
 # laptop's screen size: stacking, transient-for and activation are the
 # window manager's, and the tests read them from the X server
-# (tests/app/x11stacking.h). About thirty seconds.
+# (tests/app/x11stacking.h); and the hints as the screen shows them. About
+# forty seconds.
 #
 # TARNWICK_WM_DISPLAY=:170 picks the display number; by default Xvfb takes
 # the first free one.
@@ -82,13 +83,17 @@ start_desktop() {
   await "openbox to manage $DISPLAY_NAME" wm_running "$DISPLAY_NAME"
 }
 
+# The hints read off the screen (HintsOnScreen) do not depend on its size:
+# they run at the first size only.
 status=0
 for size in 1366x768 1280x1000; do
   echo "-- openbox on Xvfb ${size}"
   start_desktop "$size"
+  only=()
+  [ "$size" != 1366x768 ] && only=(--gtest_filter="${GTEST_FILTER:-*}:-HintsOnScreen.*")
   for test in "${TESTS[@]}"; do
     if ! DISPLAY=$DISPLAY_NAME QT_QPA_PLATFORM=xcb TZ=UTC TMPDIR=$WORK \
-        TARNWICK_SCREEN_SIZE=$size "$test" --gtest_brief=1; then
+        TARNWICK_SCREEN_SIZE=$size "$test" --gtest_brief=1 "${only[@]}"; then
       status=1
     fi
   done

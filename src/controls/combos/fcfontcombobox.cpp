@@ -2,6 +2,7 @@
 
 #include "controls/combos/fcrecentlists.h"
 #include "controls/foundation/fccanvas.h"
+#include "platform/hint/hint.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -110,10 +111,9 @@ void DrawFontEntry(QPainter& painter, const QRect& rect, const QString& name, in
 // The preview panel
 
 TFcPreviewFontPanel::TFcPreviewFontPanel(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint)
+    : QWidget(owner)
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    hint::MakeHintWindow(*this);
     resize(260, 65);
     hide();
 }

@@ -3,9 +3,9 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 #include "controls/panels/fcframes.h"
+#include "platform/hint/hint.h"
 #include <QColorDialog>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <cmath>
 namespace tw::controls {
 namespace {
@@ -254,7 +254,7 @@ void TFcColorPicker::MouseLeave()
     TFcBorder::MouseLeave();
     SetHighlightColorIndex(kPickNoHighlight);
     hintText_.clear();
-    QToolTip::hideText();
+    hint::HideHint(this);
 }
 
 void TFcColorPicker::DoHint(int x, int y)
@@ -268,12 +268,12 @@ void TFcColorPicker::DoHint(int x, int y)
             return;
         hintText_ = text;
         const TRect c = GetCellRect(index);
-        QToolTip::showText(mapToGlobal(QPoint(c.Left + 4, c.Bottom + 12)), text, this);
+        hint::ShowHint(this, mapToGlobal(QPoint(c.Left + 4, c.Bottom + 12)), text);
         return;
     }
     if (!hintText_.isEmpty()) {
         hintText_.clear();
-        QToolTip::hideText();
+        hint::HideHint(this);
         update();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcentrybeep.h"
+#include "platform/hint/hint.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -16,7 +17,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QToolTip>
+
+#include <algorithm>
 
 namespace tw::controls {
 
@@ -52,8 +54,12 @@ QString NoRoomText(const QLineEdit* edit)
 void RefuseForLength(QLineEdit* edit)
 {
     EntryBeep();
-    QToolTip::showText(edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft()),
-                       NoRoomText(edit), edit);
+    // The caret's rectangle counts from the text's start: a text scrolled
+    // along a narrow field puts it past the field's right end.
+    QPoint caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().bottomLeft();
+    caret.setX(std::clamp(caret.x(), 0, std::max(edit->width() - 1, 0)));
+    caret.setY(std::clamp(caret.y(), 0, std::max(edit->height() - 1, 0)));
+    hint::ShowHint(edit, edit->mapToGlobal(caret), NoRoomText(edit));
 }
 
 void RefuseTyped(QLineEdit* edit)

@@ -5,11 +5,11 @@
 #include "controls/foundation/fccolor.h"
 #include "controls/foundation/fctextmetrics.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/hint/hint.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -384,7 +384,7 @@ void TFcTimePicker::DoHint(const QPoint& pos)
         return;
     QString text = HowToUseText();
     text.replace(u'\r', u'\n');
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
+    hint::ShowHint(this, mapToGlobal(QPoint(0, height())), text);
     hintShowing_ = true;
     hintTimer_.start();
 }
@@ -392,7 +392,7 @@ void TFcTimePicker::DoHint(const QPoint& pos)
 void TFcTimePicker::ReleaseHint()
 {
     if (hintShowing_)
-        QToolTip::hideText();
+        hint::HideHint(this);
     hintShowing_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include "controls/foundation/fctextmetrics.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QPainter>
@@ -49,10 +50,13 @@ TFcBalloonHints::TFcBalloonHints(QObject* owner) : QObject(owner), font_(Default
     connect(&pauseTimer_, &QTimer::timeout, this, &TFcBalloonHints::ShowPendingHint);
     auto* window = new TFcCustomHintWindow;
     MakeConnection(window);
+    hint::SetHintPresenter(this);
 }
 
 TFcBalloonHints::~TFcBalloonHints()
 {
+    if (hint::CurrentHintPresenter() == this)
+        hint::SetHintPresenter(nullptr);
     if (qApp)
         qApp->removeEventFilter(this);
     delete window_.data();
@@ -71,7 +75,7 @@ void TFcBalloonHints::MakeConnection(TFcCustomHintWindow* window)
     window->OnSetHintWinSize = OnSetHintWinSize;
     window->OnSetHintRect = OnSetHintRect;
     window->Font = font_;
-    connect(&bitmaps_, &TFcBalloonBitmaps::OnChange, window, qOverload<>(&QWidget::update));
+    connect(&bitmaps_, &TFcBalloonBitmaps::OnChange, window, [window] { window->Redraw(); });
 }
 
 void TFcBalloonHints::BreakConnection(TFcCustomHintWindow* window)
@@ -95,7 +99,7 @@ void TFcBalloonHints::Keep(bool& own, bool value)
 {
     own = value;
     if (window_)
-        window_->update();
+        window_->Redraw();
 }
 
 void TFcBalloonHints::SetAlignment(TAlignment value)
@@ -170,37 +174,50 @@ void TFcBalloonHints::ShowPendingHint()
     pendingControl_ = nullptr;
     if (!widget || !window_)
         return;
-    QString hint = widget->toolTip();
-    if (hint.isEmpty())
-        return;
+    hint::HintRequest request;
+    request.owner = widget;
+    request.at = widget->mapToGlobal(QPoint(pendingPos_.x, pendingPos_.y));
+    request.text = widget->toolTip();
+    request.hover = true;
+    request.showMs = hintHidePause_;
+    hint::ShowHint(request);
+}
+
+QWidget* TFcBalloonHints::Present(const hint::HintRequest& request)
+{
+    if (!window_ || !request.owner)
+        return nullptr;
+    QString hint = request.text;
     THintInfo info;
-    info.HintControl = widget;
-    info.CursorPos = pendingPos_;
+    info.HintControl = request.owner;
+    const QPoint at = request.owner->mapFromGlobal(request.at);
+    info.CursorPos = {at.x(), at.y()};
     bool canShow = true;
     window_->DoShowHint(hint, canShow, info);
-    if (canShow && !hint.isEmpty()) {
-        window_->info_ = info;
-        window_->ActivateHint(window_->CalcHintRect(info.HintMaxWidth, hint), hint);
-    }
+    if (!canShow || hint.isEmpty())
+        return nullptr;
+    window_->info_ = info;
+    window_->ActivateHint(window_->CalcHintRect(info.HintMaxWidth, hint), hint);
+    return window_;
+}
+
+void TFcBalloonHints::Withdraw()
+{
+    if (window_)
+        window_->ReleaseHint();
 }
 
 // ---------------------------------------------------------------------------
 
 TFcCustomHintWindow::TFcCustomHintWindow(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint),
-      Font(DefaultControlFont())
+    : QWidget(parent), Font(DefaultControlFont())
 {
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    hideTimer_.setSingleShot(true);
-    connect(&hideTimer_, &QTimer::timeout, this, &TFcCustomHintWindow::ReleaseHint);
+    hint::MakeHintWindow(*this);
+    setObjectName(QStringLiteral("BalloonHintWindow"));
 }
 
 TFcCustomHintWindow::~TFcCustomHintWindow()
 {
-    if (qApp)
-        qApp->removeEventFilter(this);
     if (connection_)
         connection_->BreakConnection(this);
 }
@@ -275,12 +292,27 @@ void TFcCustomHintWindow::ActivateHint(TRect rect, const QString& hint)
     cornerInUse_ = place.corner;
     active_ = true;
     setGeometry(place.x, place.y, w, h);
-    qApp->installEventFilter(this);
+    Reshape();
     show();
     raise();
     update();
-    if (connection_)
-        hideTimer_.start(connection_->HintHidePause());
+}
+
+void TFcCustomHintWindow::Redraw()
+{
+    if (active_)
+        Reshape();
+    update();
+}
+
+void TFcCustomHintWindow::Reshape()
+{
+    const QImage picture = Render();
+    const QImage clear = picture.createAlphaMask(Qt::ThresholdAlphaDither);
+    if (clear.isNull())
+        clearMask();
+    else
+        setMask(QBitmap::fromImage(clear));
 }
 
 bool TFcCustomHintWindow::ShownWithin(int ms) const
@@ -293,9 +325,6 @@ void TFcCustomHintWindow::ReleaseHint()
     if (active_)
         released_.start();
     active_ = false;
-    hideTimer_.stop();
-    if (qApp)
-        qApp->removeEventFilter(this);
     hide();
 }
 
@@ -315,23 +344,6 @@ bool TFcCustomHintWindow::IsHintMsg(const QEvent& event)
     case QEvent::WindowDeactivate: return true;
     default: return false;  // mouse moves keep the hint open
     }
-}
-
-bool TFcCustomHintWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (active_) {
-        if (IsHintMsg(*event)) {
-            ReleaseHint();
-        } else if (event->type() == QEvent::MouseMove && info_.HintControl) {
-            // Leaving a 4 by 4 box round the point the hint refers to closes it.
-            const QPoint anchor =
-                info_.HintControl->mapToGlobal(QPoint(info_.CursorPos.x, info_.CursorPos.y));
-            const QPoint now = QCursor::pos();
-            if (std::abs(now.x() - anchor.x()) > 2 || std::abs(now.y() - anchor.y()) > 2)
-                ReleaseHint();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TFcCustomHintWindow::DrawBitmapBalloon(TFcCanvas& canvas)
@@ -453,11 +465,13 @@ QImage TFcCustomHintWindow::Render()
     return image;
 }
 
+// Painted whole on the hint colour: the mask hides what lies outside the
+// shape, and nothing inside is left to an alpha the display may not have.
 void TFcCustomHintWindow::paintEvent(QPaintEvent*)
 {
     const QImage image = Render();
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), ToQColor(Color));
     p.drawImage(0, 0, image);
 }
 

@@ -7,9 +7,16 @@
 // back. A hint shows HintPause ms after the tool-tip event, or HintShortPause
 // ms when another hint was up a moment ago; a key, a click or the mouse
 // leaving the control in the meantime cancels it.
+//
+// While installed it shows every hint of the program (platform/hint: a field
+// refusing a text, a chart bar's times) in its window too, and the hint
+// goes by the rules there. The window is opaque with the balloon's shape
+// cut out by a window mask: a display without a compositing manager shows a
+// translucent window's clear parts black.
 
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fchintplacement.h"
+#include "platform/hint/hint.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -53,7 +60,7 @@ using TSetHintWinSizeEvent = std::function<void(QObject* sender, TFcCanvas& canv
                                                 const QString& hint, TFcHintCorner corner)>;
 using TShowHintEvent = std::function<void(QString& hint, bool& canShow, THintInfo& info)>;
 
-class TFcBalloonHints : public QObject {
+class TFcBalloonHints : public QObject, public hint::HintPresenter {
     Q_OBJECT
 public:
     explicit TFcBalloonHints(QObject* owner = nullptr);
@@ -91,6 +98,10 @@ public:
     void MakeConnection(TFcCustomHintWindow* window);
     void BreakConnection(TFcCustomHintWindow* window);
     TFcCustomHintWindow* HintWindow() const { return window_; }
+
+    // The hint's presenter (platform/hint): the balloon window shows it.
+    QWidget* Present(const hint::HintRequest& request) override;
+    void Withdraw() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,8 +160,8 @@ public:
     // Shows hint for a text rectangle, anchored at the kept cursor position.
     void ActivateHint(TRect rect, const QString& hint);
     void ReleaseHint();
-    // True for the events that close the hint: keys, mouse buttons and
-    // wheel, activation changes.
+    // True for the events that cancel a hint waiting for its pause: keys,
+    // mouse buttons and wheel, activation changes.
     static bool IsHintMsg(const QEvent& event);
     // Veto and adjustments before a hint shows (the application's show-hint).
     void DoShowHint(QString& hint, bool& canShow, THintInfo& info);
@@ -163,19 +174,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TFcBalloonHints;
     bool Balloon() const;
     bool HasShadow() const;
+    // The window's shape: what Render leaves clear is cut away.
+    void Reshape();
+    // Shows a change of look (bitmaps, shadow, balloon or rectangle).
+    void Redraw();
 
     QPointer<TFcBalloonHints> connection_;
     TFcHintCorner cornerInUse_ = hcUpperRight;
     THintInfo info_;
     bool active_ = false;
     QElapsedTimer released_;
-    QTimer hideTimer_;
 };
 
 }  // namespace tw::controls

@@ -4,6 +4,7 @@
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/lists/fcintegerlist.h"
+#include "platform/hint/hint.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -744,17 +745,17 @@ void TFcCustomListBox::DoHint(const QPoint& point)
         return;
     }
     if (!hint_) {
-        hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        // Laid over the item itself; clicks pass through it to the item.
+        hint_ = new QLabel(this);
+        hint::MakeHintWindow(*hint_);
         hint_->setObjectName(QStringLiteral("ItemHint"));
-        hint_->setForegroundRole(QPalette::ToolTipText);
-        hint_->setBackgroundRole(QPalette::ToolTipBase);
-        hint_->setAutoFillBackground(true);
         hint_->setFrameShape(QFrame::Box);
         hint_->setMargin(1);
         hint_->setTextFormat(Qt::PlainText);
     }
     QString shown = text;
     shown.replace(u'\t', QStringLiteral("        "));
+    hint::SetHintColours(*hint_);
     hint_->setFont(font());
     hint_->setText(shown);
     hint_->adjustSize();

@@ -7,13 +7,13 @@
 #include "controls/panels/fcframes.h"
 #include "controls/tabs/fctabaccessible.h"
 #include "controls/tabs/fctabscroller.h"
+#include "platform/hint/hint.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -434,6 +434,8 @@ void TFcCustomTabControl::SetTabIndex(int index)
 void TFcCustomTabControl::AfterSelection(bool changed)
 {
     if (changed) {
+        // A hint shown for the tab or page left does not stay for the next.
+        hint::HideHint(this);
         update();
         if (scroller_)
             scroller_->update();
@@ -593,13 +595,14 @@ void TFcCustomTabControl::mouseMoveEvent(QMouseEvent* event)
             UpdateTabBand();
         }
         if (tabHints_) {
-            QToolTip::hideText();
+            // The hint of the tab left goes with it; a tab without a hint of
+            // its own shows the control's.
+            hint::HideHint(this);
             if (!hintSaved_) {
                 savedHint_ = Hint();
                 hintSaved_ = true;
             }
-            if (!Tab(index).Hint.isEmpty())
-                setToolTip(Tab(index).Hint);
+            setToolTip(Tab(index).Hint.isEmpty() ? savedHint_ : Tab(index).Hint);
         }
         // The hot tab stays hot until the pointer moves off the tabs or
         // leaves the control: the leave comes as an event (also when a window
@@ -612,7 +615,7 @@ void TFcCustomTabControl::mouseMoveEvent(QMouseEvent* event)
     const bool inBand =
         p.x() >= band.Left && p.x() <= band.Right && p.y() >= band.Top && p.y() <= band.Bottom;
     if (tabHints_ && (layout_.HotTabIndex() >= 0 || inBand))
-        QToolTip::hideText();
+        hint::HideHint(this);
     StopHotTracking();
     // The empty part of the band shows no hint; the control's own stays saved.
     if (tabHints_ && inBand)
@@ -672,10 +675,16 @@ bool TFcCustomTabControl::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const int index = TabAtPos(help->pos().x(), help->pos().y());
         const QString text = index >= 0 && !Tab(index).Hint.isEmpty() ? Tab(index).Hint : toolTip();
-        if (text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), text, this);
+        if (text.isEmpty()) {
+            hint::HideHint(this);
+        } else {
+            hint::HintRequest request;
+            request.owner = this;
+            request.at = help->globalPos();
+            request.text = text;
+            request.hover = true;
+            hint::ShowHint(request);
+        }
         return true;
     }
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::PaletteChange) {

@@ -6,6 +6,7 @@
 #include "controls/edits/fconeline.h"
 
 #include "controls/foundation/fcframecontroller.h"
+#include "platform/hint/hint.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QIntValidator>
-#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -601,29 +601,30 @@ TEST_F(EditBehaviour, TextTooLongForTheFieldIsRefusedInWords)
         SCOPED_TRACE(edit->metaObject()->className());
         edit->setMaxLength(20);
         edit->setFocus();
-        QToolTip::showText(QPoint(), QString());  // no tip shown
+        hint::HideHint();  // no hint shown
         beeps.count = 0;
         for (const QChar c : phone)
             QTest::keyClicks(edit, QString(c));
         EXPECT_EQ(edit->text().toStdString(), phone.left(20).toStdString());
         EXPECT_EQ(beeps.count, 1);
-        EXPECT_EQ(QToolTip::text().toStdString(), word.toStdString());
+        EXPECT_EQ(hint::HintText().toStdString(), word.toStdString());
+        EXPECT_EQ(hint::HintOwner(), edit);
 
-        QToolTip::showText(QPoint(), QString());  // no tip shown
+        hint::HideHint();  // no hint shown
         edit->selectAll();
         QApplication::clipboard()->setText(phone);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text().toStdString(), phone.left(20).toStdString()) << "refused whole";
-        EXPECT_EQ(QToolTip::text().toStdString(), word.toStdString());
+        EXPECT_EQ(hint::HintText().toStdString(), word.toStdString());
     }
     plain->clear();
     plain->setValidator(new QIntValidator(0, 999, plain));
-    QToolTip::showText(plain->mapToGlobal(QPoint(0, 0)), QStringLiteral("the field's own tip"), plain);
+    hint::HideHint();
     beeps.count = 0;
     QTest::keyClicks(plain, "1x");
     EXPECT_EQ(plain->text().toStdString(), "1");
     EXPECT_EQ(beeps.count, 1);
-    EXPECT_EQ(QToolTip::text().toStdString(), "the field's own tip") << "no word of a length";
+    EXPECT_EQ(hint::HintText().toStdString(), "") << "no word of a length";
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 // Balloon hints: the corner and screen-edge rules, the two looks, and the
-// application's tool tips passing through the balloon window.
+// application's tool tips passing through the balloon window; every hint of
+// the program shown by one window, opaque, that goes with its control.
 
 #include "drawfixture.h"
 
 #include "controls/foundation/fcbhints.h"
 #include "controls/foundation/fcgrafx.h"
+#include "platform/hint/hint.h"
 
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <functional>
+#include <memory>
 
 namespace tw::controls {
 namespace {
@@ -226,6 +232,127 @@ TEST_F(Hints, PicturesReplaceTheDrawnBalloon)
     EXPECT_EQ(canvas.Pixel(0, image.height() - 1), RGB(200, 0, 0));
     EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, 0)), 0);  // the transparent colour left it clear
     window->ReleaseHint();
+}
+
+// A hint shown for a control, by the plain window or by the balloon, goes
+// when that control is left and by nothing that belongs elsewhere.
+TEST_F(Hints, AHintGoesWhenItsControlIsLeft)
+{
+    QWidget other;
+    other.setGeometry(320, 100, 50, 50);
+    other.show();
+    const auto send = [](QWidget& to, QEvent&& event) { QApplication::sendEvent(&to, &event); };
+    const QPointF inside(5, 5);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool goes;
+    };
+    const Case cases[] = {
+        {"the mouse leaves the control", [&] { send(target, QEvent(QEvent::Leave)); }, true},
+        {"the control loses the focus", [&] { send(target, QFocusEvent(QEvent::FocusOut)); }, true},
+        {"the control is hidden", [&] { target.hide(); }, true},
+        {"a key pressed after it showed",
+         [&] { send(target, QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier)); }, true},
+        {"a click on another control",
+         [&] {
+             send(other, QMouseEvent(QEvent::MouseButtonPress, inside, other.mapToGlobal(inside), Qt::LeftButton,
+                                     Qt::LeftButton, Qt::NoModifier));
+         },
+         true},
+        {"the wheel",
+         [&] {
+             send(other, QWheelEvent(inside, other.mapToGlobal(inside), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                                     Qt::NoScrollPhase, false));
+         },
+         true},
+        {"its own control takes it away", [&] { hint::HideHint(&target); }, true},
+        {"the release of the key that brought it",
+         [&] { send(target, QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier)); }, false},
+        {"the mouse leaving another control", [&] { send(other, QEvent(QEvent::Leave)); }, false},
+        {"another control's hint taken away", [&] { hint::HideHint(&other); }, false},
+    };
+    for (const bool balloons : {false, true}) {
+        std::unique_ptr<TFcBalloonHints> installed;
+        if (balloons)
+            installed = std::make_unique<TFcBalloonHints>();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(balloons ? "balloon: " : "plain: ") + c.what);
+            target.show();
+            ASSERT_TRUE(hint::ShowHint(&target, target.mapToGlobal(QPoint(20, 20)), QStringLiteral("Not taken")));
+            QWidget* window = hint::HintWindow();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(qobject_cast<TFcCustomHintWindow*>(window) != nullptr, balloons);
+            EXPECT_EQ(hint::HintOwner(), &target);
+            c.act();
+            EXPECT_EQ(hint::HintOwner() == nullptr, c.goes);
+            EXPECT_EQ(window->isVisible(), !c.goes);
+            hint::HideHint();
+        }
+    }
+    // A hint of the resting mouse goes once the mouse moves off its point;
+    // any hint goes after its time.
+    hint::HintRequest request{&target, target.mapToGlobal(QPoint(20, 20)), QStringLiteral("Resting"), true, 0};
+    ASSERT_TRUE(hint::ShowHint(request));
+    const auto move = [&](QPointF at) {
+        send(target, QMouseEvent(QEvent::MouseMove, at, target.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier));
+    };
+    move({21, 21});
+    EXPECT_EQ(hint::HintOwner(), &target) << "a pixel's move keeps it";
+    move({26, 20});
+    EXPECT_EQ(hint::HintOwner(), nullptr);
+    request.hover = false;
+    request.showMs = 30;
+    ASSERT_TRUE(hint::ShowHint(request));
+    EXPECT_TRUE(WaitUntil([] { return hint::HintOwner() == nullptr; }, 5000)) << "waited for the hint's time";
+}
+
+// A display without a compositing manager has no alpha: a translucent
+// window's clear parts show black. Each hint window is opaque, the
+// balloon's shape cut out by a mask, the text in the tip text colour on the
+// hint's background.
+TEST_F(Hints, HintWindowsNeedNoAlpha)
+{
+    ASSERT_TRUE(hint::ShowHint(&target, target.mapToGlobal(QPoint(20, 20)), QStringLiteral("Not taken")));
+    QWidget* plain = hint::HintWindow();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage shown = plain->grab().toImage();
+    const QRgb back = QApplication::palette().color(QPalette::ToolTipBase).rgb();
+    const QRgb text = QApplication::palette().color(QPalette::ToolTipText).rgb();
+    int backs = 0, texts = 0, clear = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb c = shown.pixel(x, y);
+            backs += (c | 0xff000000u) == back;
+            texts += (c | 0xff000000u) == text;
+            clear += qAlpha(c) < 255;
+        }
+    EXPECT_GT(backs, shown.width() * shown.height() / 2) << "the tip's background";
+    EXPECT_GT(texts, 20) << "the text and the frame in the tip's text colour";
+    EXPECT_EQ(clear, 0);
+    hint::HideHint();
+
+    TFcBalloonHints hints;
+    hints.SetHintPause(0);
+    Hover(target);
+    TFcCustomHintWindow* balloon = hints.HintWindow();
+    ASSERT_TRUE(balloon->isVisible());
+    EXPECT_FALSE(balloon->testAttribute(Qt::WA_TranslucentBackground));
+    const QImage picture = balloon->Render();
+    const QRegion shape = balloon->mask();
+    ASSERT_FALSE(shape.isEmpty()) << "the balloon is cut out by a mask";
+    int outside = 0, wrong = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool drawn = qAlpha(picture.pixel(x, y)) >= 128;
+            outside += !drawn;
+            wrong += drawn != shape.contains(QPoint(x, y));
+        }
+    EXPECT_GT(outside, 0) << "the band beside the tail is cut away";
+    EXPECT_EQ(wrong, 0) << "the mask is the balloon's shape";
+    balloon->ReleaseHint();
 }
 
 using ParentImage = DrawFixture;

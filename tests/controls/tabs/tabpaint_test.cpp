@@ -6,11 +6,15 @@
 #include "tabwidgetfixture.h"
 
 #include "controls/tabs/fctabpaintmodel.h"
+#include "platform/hint/hint.h"
 
 #include <QAbstractEventDispatcher>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+
+#include <functional>
 
 namespace tw::controls::testing {
 namespace {
@@ -242,6 +246,53 @@ TEST_F(TabWidgetFixture, HotTabWaitsForThePointerToLeaveWithoutATimer)
     QApplication::sendEvent(strip.get(), &leave);
     EXPECT_EQ(strip->HotTabIndex(), -1);
     EXPECT_NE(strip->toolTip(), QStringLiteral("Second"));
+}
+
+// A tab's hint belongs to its tab: the pointer moved to a tab without a hint
+// of its own, or the page turned, takes it away, and the strip's own hint
+// (none here) is what the next tab shows.
+TEST_F(TabWidgetFixture, ATabsHintGoesWithItsTab)
+{
+    auto strip = MakeStrip({"Abcd", "Efgh", "Ijkl"});
+    strip->SetTabHints(true);
+    strip->Tabs().Items(1)->SetHint(QStringLiteral("Second"));
+    strip->show();
+    const auto over = [&](int tab) {
+        const TRect r = strip->TabRect(tab);
+        return QPoint((r.Left + r.Right) / 2, r.Top + 10);
+    };
+    const auto point = [&](int tab) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(over(tab)), strip->mapToGlobal(QPointF(over(tab))),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(strip.get(), &move);
+    };
+    const auto rest = [&](int tab) {
+        QHelpEvent help(QEvent::ToolTip, over(tab), strip->mapToGlobal(over(tab)));
+        QApplication::sendEvent(strip.get(), &help);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"the pointer moves to a tab without a hint", [&] { point(2); }},
+        {"the page turns", [&] { strip->SetTabIndex(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        strip->SetTabIndex(0);
+        point(1);
+        rest(1);
+        ASSERT_EQ(hint::HintText().toStdString(), "Second");
+        EXPECT_EQ(hint::HintOwner(), strip.get());
+        c.leave();
+        EXPECT_EQ(hint::HintOwner(), nullptr);
+        point(2);
+        EXPECT_EQ(strip->toolTip().toStdString(), "") << "the hint of the tab left stays as the strip's";
+        rest(2);
+        EXPECT_EQ(hint::HintText().toStdString(), "");
+        point(0);
+    }
 }
 
 TEST_F(TabWidgetFixture, FocusRectangleRingsTheSelectedFaceWhileFocused)
