@@ -7,7 +7,9 @@
 // a theme change; the transparent items of a radio group repainted one by
 // one in a window of many other widgets, as an add repaints the task
 // editor's choices; a group box as large as a page, painted in bands, and
-// one transparent label on it repainted over the box's rows behind it.
+// one transparent label on it repainted over the box's rows behind it; and
+// the frame of a group box as large as the task editor's kept as a picture
+// after a theme change, with the rise of the resident set while it is made.
 
 #include "benchapplication.h"
 
@@ -23,7 +25,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -305,5 +310,59 @@ void BM_LargeGroupBoxLabelRepaint(benchmark::State& state)
     });
 }
 BENCHMARK(BM_LargeGroupBoxLabelRepaint)->Unit(benchmark::kMicrosecond);
+
+// A styled group box as large as the task editor's, with a transparent
+// label on it whose repaints draw the frame behind it. Right after a theme
+// change the frame is drawn straight; once it has been drawn often it is
+// kept as a picture, made at that paint. Each iteration is a theme change
+// and the label's repaints until the picture is made and used. Counts the
+// highest rise of the process's resident set over a round ("peak_rise_kb",
+// the first round's and the most of any): the picture made from one drawing
+// of the whole box showed there as two megabytes for a moment.
+long ProcessStatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::string(field).size()));
+    }
+    return -1;
+}
+
+void BM_StyledEditorGroupBoxFramePicture(benchmark::State& state)
+{
+    std::unique_ptr<QStyle> style((App(), QStyleFactory::create(QStringLiteral("Fusion"))));
+    ThemeServices()->SetStyle(style.get());
+    SetVisualStylesEnabled(true);
+    TFcGroupBox box;
+    box.resize(820, 640);
+    box.SetCaption(QStringLiteral("Task details"));
+    auto* label = new TFcLabel(&box);
+    label->SetAutoSize(false);
+    label->SetTransparent(true);
+    label->SetCaption(QStringLiteral("Field"));
+    label->setGeometry(20, 300, 200, 24);
+    QImage image(label->size(), QImage::Format_RGB32);
+    long first = -1, most = 0;
+    for (auto _ : state) {
+        ThemeServices()->UpdateThemes();
+        // The peak brought down to the resident set as it stands.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = ProcessStatusKb("VmRSS:");
+        for (int paint = 0; paint < 16; ++paint)
+            label->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+        const long rise = ProcessStatusKb("VmHWM:") - before;
+        if (first < 0)
+            first = rise;
+        most = std::max(most, rise);
+    }
+    state.counters["peak_rise_kb"] = static_cast<double>(most);
+    state.counters["first_rise_kb"] = static_cast<double>(first);
+    SetVisualStylesEnabled(false);
+    ThemeServices()->SetStyle(nullptr);
+}
+BENCHMARK(BM_StyledEditorGroupBoxFramePicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -293,82 +293,136 @@ bool RowDiffersBetween(const QImage& image, int y, int left, int right, const st
     return std::memcmp(line + left, inside.data(), static_cast<std::size_t>(right - left) * sizeof(QRgb)) != 0;
 }
 
-// The whole frame drawn at scale device pixels to a unit onto a transparent
-// picture, and cut into the bands round the edges that hold every pixel
-// unlike the inside's. The bands are whole units wide so that each lands
-// on whole device pixels.
+// The pictures of the few boxes on screen at a time, most recently drawn
+// first, within a byte budget; forgotten with the shapes. A picture larger
+// than a quarter of it is not kept: such a frame is drawn straight.
+constexpr qsizetype kGroupFramePictureBudget = 512 * 1024;
+constexpr qsizetype kLargestGroupFramePicture = kGroupFramePictureBudget / 4;
+
+// Bytes of the frame drawn at a time while its picture is made: about a
+// paint band's. Drawn whole into one picture, the frame of a box as large
+// as a page took two megabytes for the moment it was looked at, the peak of
+// the first paint of the window it is on.
+constexpr qsizetype kGroupFrameStripBytes = 256 * 1024;
+
+// The part of the frame's picture inside part (device pixels, from and to
+// whole units), drawn at scale device pixels to a unit onto a transparent
+// picture of its own: the pixels the whole picture has there.
+QImage DrawGroupFramePart(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
+                          const GroupFrameShape& shape, int scale, const QRect& part)
+{
+    // Its pages in place at once, as it is filled whole.
+    QImage image = memory::NewPictureImage(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter ip(&image);
+    const QRect units(part.topLeft() / scale, part.size() / scale);
+    ip.translate(-units.topLeft());
+    // The half the part does not reach is not drawn.
+    ip.setClipRect(units);
+    DrawGroupFrameHalves(style, ip, state, QRect(QPoint(0, 0), size), w, shape);
+    return image;
+}
+
+// The frame drawn at scale device pixels to a unit, cut into the bands round
+// the edges that hold every pixel unlike the inside's; the bands are whole
+// units wide so that each lands on whole device pixels. Each band is drawn
+// into a picture of its own; the rows between them are looked at a strip at
+// a time. A frame whose bands would make a picture larger than is kept gets
+// no picture (bytes at the most).
 GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSize size, const QWidget* w,
                                         const GroupFrameShape& shape, int scale)
 {
-    // Its pages in place at once: a box as large as a page took some hundreds
-    // of page faults here on its page's first paint after the start.
-    QImage whole = memory::NewPictureImage(size * scale, QImage::Format_ARGB32_Premultiplied);
-    if (whole.isNull()) {
-        GroupFramePicture none;
-        none.bytes = std::numeric_limits<qsizetype>::max();
-        return none;
-    }
-    whole.setDevicePixelRatio(scale);
-    whole.fill(Qt::transparent);
-    {
-        QPainter ip(&whole);
-        DrawGroupFrameHalves(style, ip, state, QRect(QPoint(0, 0), size), w, shape);
-    }
-    const int width = whole.width(), height = whole.height();
+    GroupFramePicture none;
+    none.bytes = std::numeric_limits<qsizetype>::max();
+    const int width = size.width() * scale, height = size.height() * scale;
     const auto toUnits = [scale](int pixels) { return (pixels + scale - 1) / scale * scale; };
-    // The side edges' thickness across the middle row, then how far down
-    // from the top and up from the bottom the rows differ between them.
+    const auto draw = [&](const QRect& part) { return DrawGroupFramePart(style, state, size, w, shape, scale, part); };
+    // The side edges' thickness across the middle row.
     const int middle = height / 2;
-    const QRgb inside = PixelAt(whole, width / 2, middle);
+    const int middleUnit = middle / scale * scale;
+    const QImage across = draw(QRect(0, middleUnit, width, scale));
+    if (across.isNull())
+        return none;
+    const int row = middle - middleUnit;
+    const QRgb inside = PixelAt(across, width / 2, row);
     int left = 0, right = 0;
     for (int x = 0; x < width / 2; ++x) {
-        if (PixelAt(whole, x, middle) != inside)
+        if (PixelAt(across, x, row) != inside)
             left = x + 1;
     }
     for (int x = width - 1; x >= width / 2; --x) {
-        if (PixelAt(whole, x, middle) != inside)
+        if (PixelAt(across, x, row) != inside)
             right = width - x;
     }
     left = toUnits(left);
     right = toUnits(right);
-    // Out from the middle row, which is alike between the side edges, to the
-    // first row that is not.
+    // Then how far down from the top and up from the bottom the rows differ
+    // between them: out from the middle row, which is alike between the side
+    // edges, to the first row that is not.
     int top = 0, bottom = 0;
     if (left + right < width) {
         const std::vector<QRgb> insideRow(static_cast<std::size_t>(width), inside);
-        for (int y = middle - 1; y >= 0; --y) {
-            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
-                top = y + 1;
-                break;
+        const int stripRows =
+            std::max(scale, static_cast<int>(kGroupFrameStripBytes / (qsizetype(width) * 4)) / scale * scale);
+        bool found = false;
+        for (int end = toUnits(middle); end > 0 && !found;) {
+            const int start = std::max(0, end - stripRows);
+            const QImage strip = draw(QRect(0, start, width, end - start));
+            if (strip.isNull())
+                return none;
+            for (int y = std::min(end, middle) - 1; y >= start && !found; --y) {
+                if (RowDiffersBetween(strip, y - start, left, width - right, insideRow)) {
+                    top = y + 1;
+                    found = true;
+                }
             }
+            end = start;
         }
-        for (int y = middle + 1; y < height; ++y) {
-            if (RowDiffersBetween(whole, y, left, width - right, insideRow)) {
-                bottom = height - y;
-                break;
+        found = false;
+        for (int start = (middle + 1) / scale * scale; start < height && !found;) {
+            const int end = std::min(height, start + stripRows);
+            const QImage strip = draw(QRect(0, start, width, end - start));
+            if (strip.isNull())
+                return none;
+            for (int y = std::max(start, middle + 1); y < end && !found; ++y) {
+                if (RowDiffersBetween(strip, y - start, left, width - right, insideRow)) {
+                    bottom = height - y;
+                    found = true;
+                }
             }
+            start = end;
         }
         top = toUnits(top);
         bottom = toUnits(bottom);
     }
+    std::vector<QRect> bands;
+    if (left + right >= width || top + bottom >= height) {
+        bands.push_back(QRect(0, 0, width, height));
+    } else {
+        bands.push_back(QRect(0, 0, width, top));
+        bands.push_back(QRect(0, height - bottom, width, bottom));
+        bands.push_back(QRect(0, top, left, height - top - bottom));
+        bands.push_back(QRect(width - right, top, right, height - top - bottom));
+    }
+    qsizetype bytes = 0;
+    for (const QRect& band : bands)
+        bytes += qsizetype(band.width()) * band.height() * 4;
+    if (bytes > kLargestGroupFramePicture)
+        return none;
     GroupFramePicture picture;
-    const auto keep = [&](const QRect& band) {
+    for (const QRect& band : bands) {
         if (band.isEmpty())
-            return;
-        QImage image = whole.copy(band);
-        image.setDevicePixelRatio(scale);
+            continue;
+        QImage image = draw(band);
+        if (image.isNull())
+            return none;
         picture.bytes += image.sizeInBytes();
         picture.pieces.push_back({QRect(band.topLeft() / scale, band.size() / scale), std::move(image)});
-    };
-    if (left + right >= width || top + bottom >= height) {
-        keep(whole.rect());
-        return picture;
     }
-    keep(QRect(0, 0, width, top));
-    keep(QRect(0, height - bottom, width, bottom));
-    keep(QRect(0, top, left, height - top - bottom));
-    keep(QRect(width - right, top, right, height - top - bottom));
-    if (qAlpha(inside) != 0) {
+    if (bands.size() > 1 && qAlpha(inside) != 0) {
         QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
         pixel.setPixel(0, 0, inside);
         picture.bytes += pixel.sizeInBytes();
@@ -377,10 +431,6 @@ GroupFramePicture MakeGroupFramePicture(QStyle* style, QStyle::State state, QSiz
     }
     return picture;
 }
-
-// The pictures of the few boxes on screen at a time, most recently drawn
-// first, within a byte budget; forgotten with the shapes.
-constexpr qsizetype kGroupFramePictureBudget = 512 * 1024;
 
 std::vector<std::pair<GroupFramePictureKey, GroupFramePicture>>& KnownGroupFramePictures()
 {
@@ -455,7 +505,7 @@ const GroupFramePicture* GroupFramePictureOf(const GroupFrameKey& frame, QStyle*
     GroupFramePicture picture;
     if (shape.height > 0)
         picture = MakeGroupFramePicture(style, state, r.size(), w, shape, scale);
-    if (shape.height == 0 || picture.bytes > kGroupFramePictureBudget / 4
+    if (shape.height == 0 || picture.bytes > kLargestGroupFramePicture
         || !PictureMatchesStraightDrawing(style, state, r.size(), w, shape, scale, picture)) {
         picture = {};
         picture.use = GroupFramePicture::kStraight;

@@ -926,6 +926,7 @@ void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys, bool wi
     data::BusyScope busy(state_);
     t_.ChartsTable2.refresh();
     const bool levelAfter = LevelButFor(keys);
+    const Level pushedBefore = pushedCharts_;
     WriteWithHeldRows([&] {
         PushChartItems(&keys);
         if (withTwins)
@@ -935,6 +936,14 @@ void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys, bool wi
     if (levelAfter && !desk_.left) {
         TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
         NoteChartsPushed();
+        // The last pull and removal that left the pair where the push found
+        // it level would find nothing now either: nobody else wrote the
+        // shared table since, and what this process wrote is alike on both
+        // sides. They move with the push, and the poll's next tick at rest
+        // stops at the headers instead of pulling its own push back.
+        for (Level* level : {&pulledCharts_, &removed_})
+            if (*level == pushedBefore)
+                *level = pushedCharts_;
     }
 }
 

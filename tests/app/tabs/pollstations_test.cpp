@@ -138,6 +138,38 @@ TEST_F(PollStationsTest, TicksAtRestWriteNothingUntilSomethingChangesElsewhere)
     EXPECT_GT(refreshButtonChanges, 0);
 }
 
+// This workstation's own change, pushed as the chart pushes the times it
+// wrote back, leaves both tables alike: the tick after it finds nothing to
+// take in, and works, writes and repaints nothing, as a program left alone
+// after a page turn must. A change elsewhere still shows after one tick.
+TEST_F(PollStationsTest, ARecordPushedHereLeavesTheNextTickAtRest)
+{
+    // As the start leaves the pair: level with the shared tables.
+    here_->sync.PullChartUpdates(true, true);
+    here_->sync.RemoveObsoleteTasks();
+    db::Table& t = here_->ChartsTable5;
+    t.refresh();
+    ASSERT_TRUE(t.locate("CHARTSID", db::Value(1.0)));
+    t.edit();
+    t.fieldByName("SD").setAsFloat(t.fieldByName("SD").asFloat() + 1);
+    t.fieldByName("ED").setAsFloat(t.fieldByName("ED").asFloat() + 1);
+    t.post();
+    ASSERT_TRUE(here_->sync.PushChartRecord(1));
+
+    const auto before = Files();
+    refreshButtonChanges = 0;
+    EXPECT_TRUE(here_->sync.NothingToTakeIn());
+    poll.UpdatePollTimer();
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(refreshButtonChanges, 0);
+
+    MoveElsewhere(2, 7);
+    poll.UpdatePollTimer();
+    ASSERT_NE(BarOf(2), nullptr);
+    EXPECT_NEAR(BarOf(2)->StartAt(), Day(9, 13), 1e-6);
+    EXPECT_NEAR(Read(1, "SD"), Day(9, 8), 1e-6) << "the change made here stays";
+}
+
 TEST_F(PollStationsTest, PendingNudgeIsNotPulledOver)
 {
     // A nudge here wrote the working record and waits for its 1-second timer;
