@@ -104,6 +104,7 @@ private:
         std::int32_t crew = 0, chain = 0, link = 0;
         float hours = 0;
         std::string desc;
+        std::vector<std::int32_t> further;  // the task's other crews, which the piece keeps
     };
 
     // The instant `hours` working hours after `from` on the resource's calendar.

@@ -314,10 +314,16 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         // timer's, while an insert of time waits); its row goes with it. A
         // read-only copy never pushes and keeps its rows as before.
         if (!item.JobRow) {
-            if (state_.ReadOnlyCopy)
-                AddCrewIndexRow(item.Key, resourceKey, jobKey_);
-            else
-                sync_.HoldAssignmentRow(item.Key, resourceKey, jobKey_);
+            std::vector<std::int32_t> crews{resourceKey};
+            for (std::int32_t further : item.FurtherResources)
+                if (std::find(crews.begin(), crews.end(), further) == crews.end())
+                    crews.push_back(further);
+            for (std::int32_t crew : crews) {
+                if (state_.ReadOnlyCopy)
+                    AddCrewIndexRow(item.Key, crew, jobKey_);
+                else
+                    sync_.HoldAssignmentRow(item.Key, crew, jobKey_);
+            }
         }
     }
     state_.AverageRate = item.HourlyRate;
