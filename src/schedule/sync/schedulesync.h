@@ -207,8 +207,7 @@ public:
     //    copied into the working copy first (the bar and row numbers stay),
     //    so that write puts the edit over what the other workstation saved;
     //  - write writes the working record and its twin in one write batch;
-    //    both are pushed then (the record alone while an inserted block of
-    //    time waits for its timer, which pushes the rest, and without merge).
+    //    both are pushed then.
     // An exception of write goes on to the caller, with nothing pushed.
     // A record another workstation deleted is neither merged nor written.
     enum class EditSave {
@@ -287,10 +286,10 @@ public:
     // single adds in a row, an import's, find their keys without reading
     // every shared record again each time.
     SharedTablesHeld HoldSharedTables();
-    // Changes that a push leaves for later (while an inserted block of time
-    // waits for its timer, with whatever is added or saved meanwhile) are
-    // noted beside the working copy, so that they outlive a run that ends
-    // before that push (see unsentnote.h). A failure to note is reported.
+    // Changes that a push could not send (the shared tables out of reach,
+    // a failed write) are noted beside the working copy, so that they
+    // outlive a run that ends before the next push (see unsentnote.h). A
+    // failure to note is reported.
     void KeepUnsentChanges();
     // The start's first work with the shared tables, before the working copy
     // is brought level with them: what the last run left unsent is pushed,
@@ -307,7 +306,7 @@ public:
     // yet wait for the push that carries their items and go into ICharts.DBF
     // in its write batch: another workstation, or this one started again
     // after being killed, never finds a row naming an item the shared table
-    // lacks (the pieces of an inserted block wait minutes for its timer).
+    // lacks (a push that fails keeps them waiting with their items).
     void HoldAssignmentRow(std::int32_t item, std::int32_t resource, std::int32_t job);
     // Whether a row of the item (of that resource, unless 0) waits.
     bool HoldsAssignmentRow(std::int32_t item, std::int32_t resource = 0) const;

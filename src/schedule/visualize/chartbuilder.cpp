@@ -326,7 +326,7 @@ bool ChartBuilder::BuildAheadOfFirstSave()
     // A chart any build made is left as it is; one a saved task could not
     // join would be cleared and built again by that save anyway.
     if (lastBuild_.Valid || ctx_.RAC.Count() != 0 || !ctx_.Chart.ChartBars.empty() || !JoinableSettings()
-        || ctx_.State.InsertTimePending || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
+        || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
         || !ctx_.Tables.ChartsTable3.active())
         return false;
     const int sorts = sorts_;
@@ -528,9 +528,9 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
 bool ChartBuilder::SaveAllocationsKeepingChart()
 {
     // Only a chart the next saved task can join keeps its rows, and only
-    // with no insert or dependency set-up under way. Any other is cleared,
-    // as it always was.
-    const bool joinable = Joinable() && !ctx_.State.InsertTimePending && !ctx_.State.DependencySetupMode;
+    // with no dependency set-up under way. Any other is cleared, as it
+    // always was.
+    const bool joinable = Joinable() && !ctx_.State.DependencySetupMode;
     if (WriteBackAllocations(true) || !joinable) {
         lastBuild_.Valid = false;
         ClearAllocations();
@@ -733,10 +733,7 @@ void ChartBuilder::UpdateJobSummaries()
                             assignments.Delete(row);
                 }
             }
-        } else if (!ctx_.State.InsertTimePending) {
-            // While inserted time waits for its timer nothing new is pushed, so a summary
-            // made now would leave assignment rows naming an item no other workstation
-            // has (for good, when the insert is taken back): the first build after it makes it.
+        } else {
             const std::int32_t summaryId = data::UniqueKeyValue(ctx_.State.Keys, charts, "CHARTSID");
             {
                 JobSummaryRow row;
@@ -824,9 +821,7 @@ void ChartBuilder::PushWrittenTimes()
     // next push of the whole working copy carries the records.
     const std::set<std::int32_t> keys = std::move(writtenTimes_);
     writtenTimes_.clear();
-    // While inserted time waits to be kept or taken back, the working copy's
-    // times are tentative: keeping pushes them all, taking back pulls them.
-    if (keys.empty() || ctx_.State.InsertTimePending)
+    if (keys.empty())
         return;
     ctx_.Schedule.PushChartRecords(keys);
 }
