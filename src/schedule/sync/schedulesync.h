@@ -34,6 +34,18 @@
 //   Remove time, and a calendar or a choice of calendars saved with every
 //   task laid on it (CalendarTables::SaveAndRelay). The imports' adds
 //   (AddTaskToSchedule, AddThenPush) check nothing yet.
+// - Every task laid again as the calendars stand (CalendarTables::Relay, as
+//   the dependency editor's close and a change of a task's resources ask)
+//   is judged task by task in the take that writes and pushes it: a task
+//   whose new times would meet another of its crews stays where it is, and
+//   the user is told once the lock is free. The poll lays nothing: it takes
+//   in, by its pull, the times that the workstation which changed a
+//   calendar laid and pushed. (The chart's write-back of its bars, and its
+//   alignment of a dependent group, still lay and push without this check.)
+// - Nothing waits for a later push: an inserted block, and whatever is
+//   saved or added after it, is pushed in the take that writes it. Only
+//   while the modal "Insert time" dialog is open (InsertTimePending) do the
+//   poll and the pulls stand aside.
 // - A rename writes its record, every copy of the name and their push in
 //   one take and one write batch (WriteThenPush, over CheckThenWrite).
 // - Nesting: an operation of this class called inside CheckThenWrite runs

@@ -420,8 +420,14 @@ TEST_F(CalendarOnTwoWorkstations, ARelayLeavesEachTaskThatWouldMeetAnotherWhereI
     CalendarTables bCalendars(b->CalendarTable, bHolidays, b->state);
     BookOn(*ws, adder, 60, Day(kWednesday, 8), Day(kWednesday, 10), "Fence");
 
-    EXPECT_EQ(bCalendars.Relay(b->sync, b->ChartsTable),
-              std::vector<std::string>{"Crew 1 would have Prime and Fence at the same time"});
+    const std::vector<std::string> refused = bCalendars.Relay(b->sync, b->ChartsTable);
+    EXPECT_EQ(refused, std::vector<std::string>{"Crew 1 would have Prime and Fence at the same time"});
+    EXPECT_TRUE(b->ui.Messages.empty()) << "nothing is said under the lock";
+    CalendarTables::TellRelayRefusals(b->ui, refused);
+    ASSERT_EQ(b->ui.Messages.size(), 1u);
+    EXPECT_EQ(b->ui.Messages[0].text, "A task could not be laid on its work calendar:\n"
+                                      "Crew 1 would have Prime and Fence at the same time\nIt stays where it is.");
+    EXPECT_EQ(b->ui.Messages[0].caption, "Resource conflict");
     EXPECT_EQ(DoubleBookings(), "");
     const std::string read = ReadShared(shared.path());
     for (const std::string& line : {TaskLine(1, Day(kTuesday, 8), Day(kTuesday, 10), "Prime"),
