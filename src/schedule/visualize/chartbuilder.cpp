@@ -559,6 +559,16 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         RefreshIfOpen(*t);
 
     db::Table& t = tables.ChartsTable2;
+    // What the bars give their records: new times (each laid on its crew's
+    // calendar from where its bar starts) or a group's offset.
+    struct Laid {
+        std::uint32_t Recno = 0;
+        std::int32_t Key = 0, Crew = 0;
+        TDateTime Start = 0, End = 0;
+        bool Times = false;
+        std::optional<double> Offset;
+    };
+    std::vector<Laid> laid;
     if (recompute && t.active() && !chart.ChartBars.empty()) {
         // One pass in table order finds every bar's record: looking each one up
         // would read the table record by record.
@@ -566,8 +576,6 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         barOf.reserve(chart.BarLinks.size());
         for (const auto& [bar, link] : chart.BarLinks)
             barOf.emplace(link.Ptr, bar);
-        db::WriteBatch batch;  // the moved bars' records in one write
-        db::EditingPass editing(t);
         schedule::WorkingTimePass pass(ctx_.Time);
         db::Field hoursField = ScheduleItemField(t, &Item::HOURS), crew = ScheduleItemField(t, &Item::CREWID),
                   job = ScheduleItemField(t, &Item::JOB), offset = ScheduleItemField(t, &Item::OFFSET),
@@ -585,26 +593,71 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
             if (static_cast<std::int32_t>(key.asFloat()) != chart.BarLinks[bar].ChartsId)
                 continue;
             const float hours = static_cast<float>(hoursField.asFloat());
-            TDateTime start = bar->StartAt();
-            const TDateTime end =
-                ComputeTaskEnd(ctx_, static_cast<std::int32_t>(crew.asFloat()), start, hours);
+            Laid item;
+            item.Recno = t.recNo();
+            item.Key = chart.BarLinks[bar].ChartsId;
+            item.Crew = static_cast<std::int32_t>(crew.asFloat());
+            item.Start = bar->StartAt();
+            item.End = ComputeTaskEnd(ctx_, item.Crew, item.Start, hours);
             // Only a group bar knows the offset; in any other order the
             // record keeps its own, or the group would fall apart.
-            const bool newOffset =
-                CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar));
+            if (CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar)))
+                item.Offset = CarriedOffsetOf(bar);
             // Most bars were not touched since the build: their records stay as they are.
-            if (!newOffset && SameStoredInstant(sd.asFloat(), start) && SameStoredInstant(ed.asFloat(), end)
-                && sdd.asDate() == DatePart(start) && edd.asDate() == DatePart(end))
-                continue;
-            t.edit();
-            if (newOffset)
-                offset.setAsFloat(CarriedOffsetOf(bar));
-            WriteTaskPeriod(t, start, end);
-            t.post();
-            writtenTimes_.insert(chart.BarLinks[bar].ChartsId);
-            wrote = true;
+            item.Times = !(SameStoredInstant(sd.asFloat(), item.Start) && SameStoredInstant(ed.asFloat(), item.End)
+                           && sdd.asDate() == DatePart(item.Start) && edd.asDate() == DatePart(item.End));
+            if (item.Times || item.Offset)
+                laid.push_back(item);
         }
-        batch.commit();
+    }
+    bool refused = false;
+    if (!laid.empty()) {
+        // New times are a move like any other (a calendar or a holiday
+        // changed since the record was laid, a bar not written yet): judged
+        // where they land against the other tasks of the task's crews, here
+        // and in the shared schedule, and against the bars laid before it
+        // here, then written and pushed, in one take of the network lock. A
+        // record whose new times would meet another task keeps its own.
+        ctx_.Schedule.BookUnderLock([&] {
+            {
+                db::WriteBatch batch;  // the moved bars' records in one write
+                db::EditingPass editing(t);
+                std::vector<const Laid*> placed;
+                db::Field offset = ScheduleItemField(t, &Item::OFFSET);
+                for (const Laid& item : laid) {
+                    bool times = item.Times;
+                    if (times) {
+                        const TDateTime start = data::RoundUpToQuarterHour(item.Start);
+                        const TDateTime end = data::RoundUpToQuarterHour(item.End);
+                        bool free = ResourcesAreFree(ctx_, item.Crew, start, end, item.Key);
+                        for (const Laid* other : placed)
+                            if (free && other->Crew == item.Crew
+                                && SpansOverlap(start, end, data::RoundUpToQuarterHour(other->Start),
+                                                data::RoundUpToQuarterHour(other->End)))
+                                free = false;
+                        if (free) {
+                            placed.push_back(&item);
+                        } else {
+                            times = false;
+                            refused = true;
+                        }
+                    }
+                    if (!times && !item.Offset)
+                        continue;
+                    t.goTo(item.Recno);
+                    t.edit();
+                    if (item.Offset)
+                        offset.setAsFloat(*item.Offset);
+                    if (times)
+                        WriteTaskPeriod(t, item.Start, item.End);
+                    t.post();
+                    writtenTimes_.insert(item.Key);
+                    wrote = true;
+                }
+                batch.commit();
+            }
+            PushWrittenTimes();
+        });
     }
     for (TResourceAllocation* bar : chart.ChartBars)
         if (CarriesOffset(bar))
@@ -612,7 +665,11 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
     chart.Offsets.clear();
 
     busy.reset();
-    PushWrittenTimes();
+    if (refused) {
+        // Said once the lock is free, as a refused drag says it.
+        ctx_.UI.SetStatusText(2, kResourceConflict);
+        ctx_.UI.RepaintStatus();
+    }
     return wrote;
 }
 

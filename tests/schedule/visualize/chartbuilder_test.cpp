@@ -192,6 +192,33 @@ TEST_F(ChartBuildingTest, TheWriteBackTakesTheEndFromTheCalendarNotFromTheBar)
     EXPECT_FLOAT_EQ(static_cast<float>(Read(1, "HOURS")), 4);
 }
 
+// Tuesday made a holiday after the chart was built (a holiday set moves no
+// task): the write-back lays each bar on the calendar again. Crew 1's
+// "Prime" would go from Tuesday 9-11 to Wednesday 9-11, over its "Paint":
+// it stays where its record has it, unpushed, and the status bar says why.
+// Crew 2's "Sand", free on Wednesday, moves there and is pushed.
+TEST_F(ChartBuildingTest, TheWriteBackLeavesABarWhereItsRecordIsWhenLayingItWouldMeetAnother)
+{
+    schedule::CalendarRecord weekdays;
+    weekdays.START1 = EncodeTime(8, 0, 0, 0);
+    weekdays.END1 = EncodeTime(17, 0, 0, 0);
+    calendar = weekdays;
+    AddTask({.Id = 1, .Desc = "Prime", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 2, .Desc = "Paint", .Start = Day(9, 9), .End = Day(9, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 3, .Desc = "Sand", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 2});
+    builder.BuildChart(true);
+    ASSERT_TRUE(pushedTimes.empty());
+
+    holidays.Add(schedule::DayNumber(Day(8)));
+    builder.SaveAndClearAllocations(true);
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
+    EXPECT_NEAR(Read(3, "SD"), Day(9, 9), 1e-6);
+    EXPECT_NEAR(Read(3, "ED"), Day(9, 11), 1e-6);
+    EXPECT_EQ(pushedTimes, (std::vector<std::set<std::int32_t>>{{3}}));
+    EXPECT_EQ(ui.Status[2], kResourceConflict);
+}
+
 // What the write-back and the group's alignment write goes to the shared
 // table in one push of those records, and nothing when nothing changed: the
 // next start then finds the working copy and the shared table alike.
