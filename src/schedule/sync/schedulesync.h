@@ -40,8 +40,10 @@
 //   whose new times would meet another of its crews stays where it is, and
 //   the user is told once the lock is free. The poll lays nothing: it takes
 //   in, by its pull, the times that the workstation which changed a
-//   calendar laid and pushed. (The chart's write-back of its bars, and its
-//   alignment of a dependent group, still lay and push without this check.)
+//   calendar laid and pushed. The chart's write-back of its bars and its
+//   alignment of a dependent group judge each record they would move, and
+//   write and push in one take (ChartSchedule::BookUnderLock); a build or
+//   a write-back that moves nothing takes no lock.
 // - Nothing waits for a later push: an inserted block, and whatever is
 //   saved or added after it, is pushed in the take that writes it. Only
 //   while the modal "Insert time" dialog is open (InsertTimePending) do the

@@ -257,8 +257,6 @@ void ChartBuilder::BuildChart(bool writeBack)
         dates_.FitChartPeriod(false, false);
     }
     {
-        db::WriteBatch batch;  // the group's later bars' times in one write
-        db::EditingPass editing(ctx_.Tables.ChartsTable2);
         schedule::WorkingTimePass pass(ctx_.Time);
         // Aligning a group from its first bar places every later one;
         // starting again from each of them would only place the rest once more.
@@ -266,12 +264,30 @@ void ChartBuilder::BuildChart(bool writeBack)
         for (const TResourceAllocation* bar : ctx_.Chart.ChartBars)
             if (const TResourceAllocation* next = NextGroupBar(bar))
                 linked.insert(next);
-        for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
-            if (linked.count(bar) == 0)
-                AlignLinkedBars(bar);
-        batch.commit();
+        alignmentRefused_ = false;
+        const auto align = [&] {
+            {
+                db::WriteBatch batch;  // the group's later bars' times in one write
+                db::EditingPass editing(ctx_.Tables.ChartsTable2);
+                for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
+                    if (linked.count(bar) == 0)
+                        AlignLinkedBars(bar);
+                batch.commit();
+            }
+            PushWrittenTimes();
+        };
+        // A later task that the alignment moves is judged, written and
+        // pushed in one take of the lock; a build that moves none takes it
+        // not at all.
+        if (AlignmentMovesARecord(linked))
+            ctx_.Schedule.BookUnderLock(align);
+        else
+            align();
+        if (alignmentRefused_) {
+            ctx_.UI.SetStatusText(2, kResourceConflict);
+            ctx_.UI.RepaintStatus();
+        }
     }
-    PushWrittenTimes();
     ctx_.RAC.EndUpdate();
     RefreshIfOpen(ctx_.Tables.ChartsTable);
     if (wholeChart)
@@ -1024,26 +1040,79 @@ void ChartBuilder::AlignLinkedBars(TResourceAllocation* bar)
     }
 }
 
-void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next)
+std::optional<std::pair<TDateTime, TDateTime>> ChartBuilder::AlignedTimes(TDateTime previousStart,
+                                                                          TDateTime previousEnd,
+                                                                          const TResourceAllocation* next)
 {
     db::Table& t = ctx_.Tables.ChartsTable2;
     if (!LocateBarRecord(ctx_, t, next))
-        return;
+        return std::nullopt;
     const std::int32_t crewId = IntField(t, &Item::CREWID);
     const bool fromStart = ScheduleItemField(t, &Item::USED).asBoolean();
     const float hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
-    TDateTime start = (fromStart ? previous->StartAt() : previous->EndAt()) + CarriedOffsetOf(next);
+    TDateTime start = (fromStart ? previousStart : previousEnd) + CarriedOffsetOf(next);
     const TDateTime end = ComputeTaskEnd(ctx_, crewId, start, hours);
-    dates_.SetAllocationTimes(next, true, start, end);
-    if (SameStoredInstant(ScheduleItemField(t, &Item::SD).asFloat(), start)
+    return std::pair{start, end};
+}
+
+bool ChartBuilder::RecordHolds(TDateTime start, TDateTime end)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    return SameStoredInstant(ScheduleItemField(t, &Item::SD).asFloat(), start)
         && SameStoredInstant(ScheduleItemField(t, &Item::ED).asFloat(), end)
         && ScheduleItemField(t, &Item::SDD).asDate() == DatePart(start)
-        && ScheduleItemField(t, &Item::EDD).asDate() == DatePart(end))
+        && ScheduleItemField(t, &Item::EDD).asDate() == DatePart(end);
+}
+
+bool ChartBuilder::AlignmentMovesARecord(const std::unordered_set<const TResourceAllocation*>& linked)
+{
+    for (const TResourceAllocation* bar : ctx_.Chart.ChartBars) {
+        if (linked.count(bar) != 0)
+            continue;
+        std::unordered_set<const TResourceAllocation*> visited{bar};
+        TDateTime start = bar->StartAt(), end = bar->EndAt();
+        for (const TResourceAllocation* next = NextGroupBar(bar); next != nullptr && visited.insert(next).second;
+             next = NextGroupBar(next)) {
+            const auto at = AlignedTimes(start, end, next);
+            if (!at) {
+                start = next->StartAt();
+                end = next->EndAt();
+                continue;
+            }
+            if (!RecordHolds(at->first, at->second))
+                return true;
+            std::tie(start, end) = *at;
+        }
+    }
+    return false;
+}
+
+void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next)
+{
+    const auto at = AlignedTimes(previous->StartAt(), previous->EndAt(), next);
+    if (!at)
         return;
+    const auto [start, end] = *at;
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (RecordHolds(start, end)) {
+        dates_.SetAllocationTimes(next, true, start, end);
+        return;
+    }
+    // A move like any other: where it lands the task must meet no other
+    // task of its crews. One that would keeps its record's times, and its
+    // bar shows them; the tasks after it follow from there.
+    const std::int32_t chartsId = IntField(t, &Item::CHARTSID);
+    if (!ResourcesAreFree(ctx_, IntField(t, &Item::CREWID), data::RoundUpToQuarterHour(start),
+                          data::RoundUpToQuarterHour(end), chartsId)) {
+        alignmentRefused_ = true;
+        return;
+    }
+    LocateBarRecord(ctx_, t, next);
+    dates_.SetAllocationTimes(next, true, start, end);
     t.edit();
     WriteTaskPeriod(t, start, end);
     t.post();
-    writtenTimes_.insert(IntField(t, &Item::CHARTSID));
+    writtenTimes_.insert(chartsId);
 }
 
 // The times AlignLinkedBars will give the bars linked after `bar` once it

@@ -219,6 +219,36 @@ TEST_F(ChartBuildingTest, TheWriteBackLeavesABarWhereItsRecordIsWhenLayingItWoul
     EXPECT_EQ(ui.Status[2], kResourceConflict);
 }
 
+// In the order of the dependent groups a build lays each later task of a
+// group after the one before it. "Dig" (crew 1) was moved elsewhere to
+// Tuesday 10-14 and pulled here, its follower "Pour" (crew 2) not: laid
+// after it, "Pour" would go to 14-16, over crew 2's "Haul". It stays where
+// its record has it, unpushed, and the status bar says why.
+TEST_F(ChartBuildingTest, AGroupsLaterTaskStaysWhereItsRecordIsWhenLayingItAfterWouldMeetAnother)
+{
+    AddTask({.Id = 1, .Desc = "Dig", .Start = Day(8, 8), .End = Day(8, 12), .Hours = 4, .Crew = 1, .Dgn = 1,
+             .Dg = 7});
+    AddTask({.Id = 2, .Desc = "Pour", .Start = Day(8, 12), .End = Day(8, 14), .Hours = 2, .Crew = 2, .Dgn = 2,
+             .Dg = 7});
+    AddTask({.Id = 3, .Desc = "Haul", .Start = Day(8, 14), .End = Day(8, 16), .Hours = 2, .Crew = 2});
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    ASSERT_TRUE(pushedTimes.empty()) << "the group lay as its records have it";
+
+    builder.SaveAndClearAllocations(false);
+    ASSERT_TRUE(c5.locate("CHARTSID", db::Value(1.0)));
+    c5.edit();
+    c5.fieldByName("SD").setAsFloat(Day(8, 10));
+    c5.fieldByName("ED").setAsFloat(Day(8, 14));
+    c5.post();
+    Refresh();
+    builder.BuildChart(false);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), Day(8, 14), 1e-6);
+    EXPECT_TRUE(pushedTimes.empty());
+    EXPECT_EQ(ui.Status[2], kResourceConflict);
+}
+
 // What the write-back and the group's alignment write goes to the shared
 // table in one push of those records, and nothing when nothing changed: the
 // next start then finds the working copy and the shared table alike.
