@@ -34,6 +34,12 @@
 //   Remove time, and a calendar or a choice of calendars saved with every
 //   task laid on it (CalendarTables::SaveAndRelay). The imports' adds
 //   (AddTaskToSchedule, AddThenPush) check nothing yet.
+// - A rename writes its record, every copy of the name and their push in
+//   one take and one write batch (WriteThenPush, over CheckThenWrite).
+// - Nesting: an operation of this class called inside CheckThenWrite runs
+//   under the take held already (lockHeld_); NetworkLock::WithSharedTables
+//   called inside another runs under the outer take. The lock is let go once,
+//   by the outermost.
 // - Every task laid again as the calendars stand (CalendarTables::Relay, as
 //   the dependency editor's close and a change of a task's resources ask)
 //   is judged task by task in the take that writes and pushes it: a task
@@ -48,12 +54,6 @@
 //   saved or added after it, is pushed in the take that writes it. Only
 //   while the modal "Insert time" dialog is open (InsertTimePending) do the
 //   poll and the pulls stand aside.
-// - A rename writes its record, every copy of the name and their push in
-//   one take and one write batch (WriteThenPush, over CheckThenWrite).
-// - Nesting: an operation of this class called inside CheckThenWrite runs
-//   under the take held already (lockHeld_); NetworkLock::WithSharedTables
-//   called inside another runs under the outer take. The lock is let go once,
-//   by the outermost.
 // - Never under the lock: a message box, a question, anything that waits for
 //   the user. What the work has to say is gathered (toldUnderLock_, the merge
 //   desk's questions) and said once the lock is free; the other workstations
