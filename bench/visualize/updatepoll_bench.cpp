@@ -111,7 +111,6 @@ private:
     void RefreshChartsTable() override { c1.refresh(); }
     void SetPollTimerEnabled(bool) override {}
     void SetRefreshChartEnabled(bool) override {}
-    void RecomputeAllTaskEnds() override {}
     void ApplyQueryFilters() override {}
     // Not asked by the poll.
     bool Attached() const override { return true; }

@@ -60,7 +60,7 @@ AppSession::~AppSession()
 void AppSession::RecomputeAllTaskEnds()
 {
     try {
-        calendars_->RecomputeAllTaskEnds(data_->ChartsTable5, data_->ChartsTable);
+        schedule::CalendarTables::TellRelayRefusals(interface_, calendars_->Relay(*sync_, data_->ChartsTable));
     } catch (const std::exception& e) {
         interface_.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     }

@@ -63,8 +63,11 @@ public:
     schedule::ScheduleAdder& Adder() { return *adder_; }
     StartupSettingsTables& SettingsTables() { return *settingsTables_; }
 
-    // Every task's end again from its start, hours and calendar, after a
-    // calendar changed; a failure reaches the user as an "Error" box.
+    // Every task laid again from its start and hours on its calendar, checked,
+    // written and pushed in one take of the network lock
+    // (CalendarTables::Relay); a task that would meet another of its crews
+    // stays where it is, and the user is told which. A failure reaches the
+    // user as an "Error" box.
     void RecomputeAllTaskEnds();
     // The look-ups a task's add makes, built ahead (ScheduleAdder::
     // PrepareLookups) while nobody waits; a table that cannot be read is

@@ -3,6 +3,8 @@
 // descriptions), placed and checked before anything is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editorfixture.h"
 
 namespace tw::tasks {
@@ -290,16 +292,21 @@ TEST_F(SeriesTest, ASeriesThatOverlapsAnywhereIsRefusedWhole)
     EXPECT_EQ(ui.Hourglasses, 0);
 }
 
-TEST_F(SeriesTest, ASeriesAddedDuringAnInsertOfTimeWaitsForItsPush)
+// An inserted block of time is pushed when it is made, and holds nothing
+// back: a series added after it reaches the shared schedule at once, every
+// occurrence where the working copy has it, with nothing left to send later.
+TEST_F(SeriesTest, ASeriesAddedAfterAnInsertOfTimeIsSharedAtOnce)
 {
-    ws->state.InsertTimePending = true;
     NewSeries("Mow", schedule::kRepeatDaily, 2);
     editor.AddTaskManualClick();
     ASSERT_TRUE(editor.Result());
-    for (std::int32_t key : Walk(editor.TaskKey())) {
+    const std::vector<std::int32_t> keys = Walk(editor.TaskKey());
+    EXPECT_EQ(keys.size(), 2u);
+    for (std::int32_t key : keys) {
         EXPECT_GT(Working(key, "SD"), 0);
-        EXPECT_EQ(Shared(key, "SD"), -1);
+        EXPECT_NEAR(Shared(key, "SD"), Working(key, "SD"), 1e-6);
     }
+    EXPECT_FALSE(std::filesystem::exists(ws->ChartsTable5.folder() + "/Unsent.txt"));
 }
 
 TEST_F(SeriesTest, ACustomPeriodComesFromItsDialogStartingFromAReusedCode)

@@ -110,7 +110,6 @@ public:
         return true;
     }
     int ReadWorkCalendarMode() override { return session_.SettingsTables().ReadWorkCalendarMode(); }
-    void RecomputeAllTaskEnds() override { session_.RecomputeAllTaskEnds(); }
     bool RemoveObsoleteTasks() override { return session_.Sync().RemoveObsoleteTasks(); }
     bool PullChartUpdates(bool force) override { return session_.Sync().PullChartUpdates(force); }
     void RefreshChartsTable() override

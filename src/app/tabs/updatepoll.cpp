@@ -68,9 +68,14 @@ void UpdatePoll::Tick()
         schedule_.ReopenMyCompanyTable();
     state_.WorkCalendarMode = schedule_.ReadWorkCalendarMode();
 
+    // The workstation that changed the mode laid every task on the
+    // calendars it gives and pushed them, judged against the whole schedule
+    // in the take of the lock that saved it (CalendarTables::SaveAndRelay):
+    // the pull below takes those times in. Laid again here, the tasks would
+    // move unjudged, over whatever was booked since, and the next push would
+    // write it.
     bool calendarChanged = false;
     if (state_.WorkCalendarMode != state_.LastWorkCalendarMode) {
-        schedule_.RecomputeAllTaskEnds();
         state_.ChartRefreshNeeded = true;
         calendarChanged = true;
         state_.LastWorkCalendarMode = state_.WorkCalendarMode;

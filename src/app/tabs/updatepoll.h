@@ -4,7 +4,8 @@
 // else works on the schedule or the user is in the middle of an operation;
 // it also stops at once, touching neither the files nor the window, when
 // nothing changed since the last tick. Otherwise it notices a changed
-// work-calendar mode, removes working items deleted elsewhere, pulls changed
+// work-calendar mode (whose tasks the workstation that changed it laid and
+// pushed: they come in with the pull), removes working items deleted elsewhere, pulls changed
 // items, reads the customers, jobs and resources again when another
 // workstation changed them and, when anything changed, applies the query
 // again (under whatever restriction the query page holds) and rebuilds the
@@ -47,7 +48,6 @@ public:
     virtual bool TakeInOwners() = 0;
     // PAPERO of the mycomp.dbf record as the view holds it.
     virtual int ReadWorkCalendarMode() = 0;
-    virtual void RecomputeAllTaskEnds() = 0;
     virtual bool RemoveObsoleteTasks() = 0;
     virtual bool PullChartUpdates(bool force) = 0;
     virtual void RefreshChartsTable() = 0;

@@ -34,7 +34,7 @@ struct MainScreenState : SessionSettings {
     bool RebuildAssignments = false;  // crews.dbf was upgraded
 
     // Operations that keep the poll and the pulls away.
-    bool InsertTimePending = false;
+    bool InsertTimePending = false;  // the modal "Insert time" dialog is open
     bool DependencySetupMode = false;
     bool ChartRefreshNeeded = false;
 

@@ -302,6 +302,18 @@ TDateTime InsertSlot::AppendSplitOffTask(std::int32_t repeat, std::int32_t newKe
     item.RepeatHours = crepeath;
     item.RepeatPeriod = rperiod;
     item.RepeatCount = rcount;
+    // The piece is the work of every crew of the task: a helper's row goes
+    // with it, or the helper's time after the block would show free.
+    {
+        const std::int32_t key = Int(charts_, &ScheduleItemRecord::CHARTSID);
+        std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf{{key, {}}};
+        schedule::AddFurtherResources(s_.Tables, crewsOf);
+        for (std::int32_t further : crewsOf[key])
+            if (further != crew
+                && std::find(item.FurtherResources.begin(), item.FurtherResources.end(), further)
+                    == item.FurtherResources.end())
+                item.FurtherResources.push_back(further);
+    }
     const std::int32_t chain = Int(charts_, &ScheduleItemRecord::CHAIN);
     item.Chain = chain;
     item.JobStatus = Int(charts_, &ScheduleItemRecord::BIDID);
@@ -315,7 +327,7 @@ TDateTime InsertSlot::AppendSplitOffTask(std::int32_t repeat, std::int32_t newKe
     item.SingleAdd = false;
     item.FindOrCreate = true;
 
-    pieces_[newKey] = Piece{crew, chain, 0, hours, item.Description};
+    pieces_[newKey] = Piece{crew, chain, 0, hours, item.Description, item.FurtherResources};
     pieceOrder_.push_back(newKey);
     Write write;
     write.kind = Write::Kind::Append;
@@ -607,7 +619,7 @@ std::optional<std::string> InsertSlot::Clash()
     std::vector<schedule::PlannedTask> added;
     for (std::int32_t key : pieceOrder_) {
         const Piece& piece = pieces_.at(key);
-        added.push_back({key, piece.crew, pieceSpans[key], piece.desc});
+        added.push_back({key, piece.crew, pieceSpans[key], piece.desc, piece.further});
     }
     return schedule::PlannedClash(s_.Tables, charts_, stored_, moves, added);
 }

@@ -39,8 +39,8 @@ enum class NothingPushed {
 std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, const std::string& resourceName,
                                        TDateTime start, TDateTime end);
 
-// An inserted block that lives in the working copy only, until the timer
-// pushes it or "Remove time" discards it. While an insert is under way
+// The last inserted block, pushed when it was made, which "Remove time" takes
+// back until the timer ends its undo. While the insert dialog is open
 // (MainScreenState::InsertTimePending) pulls and the poll hold back.
 struct PendingInsertState {
     bool PendingInsert = false;
@@ -104,6 +104,7 @@ private:
         std::int32_t crew = 0, chain = 0, link = 0;
         float hours = 0;
         std::string desc;
+        std::vector<std::int32_t> further;  // the task's other crews, which the piece keeps
     };
 
     // The instant `hours` working hours after `from` on the resource's calendar.

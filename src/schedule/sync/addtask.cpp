@@ -271,7 +271,7 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     // What the push after a single add must compare: only this item and its
     // twin when the working copy was level with the shared tables before.
     ScheduleSync::PushLevel level;
-    if (item.SingleAdd && !state_.InsertTimePending)
+    if (item.SingleAdd)
         level = sync_.LevelBeforeChange();
 
     // The item, its assignment row, its task-list twin and any customer or
@@ -310,14 +310,20 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         charts.post();
         t_.ChartsTable.refresh();
 
-        // The new item reaches the shared tables only with a push (the
-        // timer's, while an insert of time waits); its row goes with it. A
-        // read-only copy never pushes and keeps its rows as before.
+        // The new item reaches the shared tables only with a push; its rows
+        // go with it. A read-only copy never pushes and keeps its rows as
+        // before.
         if (!item.JobRow) {
-            if (state_.ReadOnlyCopy)
-                AddCrewIndexRow(item.Key, resourceKey, jobKey_);
-            else
-                sync_.HoldAssignmentRow(item.Key, resourceKey, jobKey_);
+            std::vector<std::int32_t> crews{resourceKey};
+            for (std::int32_t further : item.FurtherResources)
+                if (std::find(crews.begin(), crews.end(), further) == crews.end())
+                    crews.push_back(further);
+            for (std::int32_t crew : crews) {
+                if (state_.ReadOnlyCopy)
+                    AddCrewIndexRow(item.Key, crew, jobKey_);
+                else
+                    sync_.HoldAssignmentRow(item.Key, crew, jobKey_);
+            }
         }
     }
     state_.AverageRate = item.HourlyRate;
@@ -337,12 +343,7 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     batch.commit();
 
     if (item.SingleAdd) {
-        // An inserted block of time waiting for its timer is not pushed
-        // along with this item; the timer pushes both.
-        if (!state_.InsertTimePending)
-            sync_.PushChartUpdates(level, {item.Key});
-        else
-            sync_.KeepUnsentChanges();
+        sync_.PushChartUpdates(level, {item.Key});
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;
@@ -383,7 +384,7 @@ bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& item
         }
         return keys;
     });
-    if (!items.empty() && !state_.InsertTimePending)
+    if (!items.empty())
         t_.CustomersTable.locate("CID", Number(customerKey_));
     return added;
 }

@@ -77,6 +77,9 @@ struct NewScheduleItem {
     // off another item keeps that item's resource); its TDESC goes with it.
     std::optional<std::int32_t> ResourceId;
     std::string ResourceName;
+    // The item's further resources (a piece split off a task keeps every
+    // crew of it): each gets its assignment row as the resource does.
+    std::vector<std::int32_t> FurtherResources;
     // A customer made for the item (FindOrCreate) is given the rest of its
     // fields here, before its one write: a record is never written in part.
     std::function<void(db::Table& customer)> CompleteCustomer;

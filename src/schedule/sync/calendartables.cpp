@@ -1,5 +1,8 @@
 #include "schedule/sync/calendartables.h"
 
+#include <algorithm>
+#include <set>
+
 #include "data/quartergrid.h"
 #include "schedule/sync/calendarrecordio.h"
 #include "schedule/sync/schedulesync.h"
@@ -108,22 +111,14 @@ void CalendarTables::RecomputeAllTaskEnds(db::Table& chartsTable5, db::Table& ch
         chartsTable.locate("CHARTSID", db::Value(static_cast<double>(shown)));
 }
 
-std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db::Table& chartsTable5,
-                                                      const PlannedCalendars& planned)
+std::unordered_map<std::uint32_t, PlannedSpan> CalendarTables::PlanRelay(db::Table& chartsTable5,
+                                                                         std::vector<std::uint32_t>& stored)
 {
-    struct Planning {
-        CalendarTables& tables;
-        ~Planning() { tables.planned_ = {}; }
-    } planning{*this};
-    planned_ = planned;
-    if (planned_.Record && Mode() == 0)
-        planned_.Record->first = 0;
     const int crew = chartsTable5.fieldIndex("CREWID");
     const int hours = chartsTable5.fieldIndex("HOURS");
     const int sd = chartsTable5.fieldIndex("SD");
     const int ed = chartsTable5.fieldIndex("ED");
     std::unordered_map<std::uint32_t, PlannedSpan> moves;
-    std::vector<std::uint32_t> stored;
     WorkingTimePass pass(*this);
     chartsTable5.refresh();
     for (chartsTable5.first(); !chartsTable5.eof(); chartsTable5.next()) {
@@ -138,6 +133,21 @@ std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db
             || !SameInstant(data::RoundUpToQuarterHour(end), wasEnd))
             moves[chartsTable5.recNo()] = {start, end};
     }
+    return moves;
+}
+
+std::optional<std::string> CalendarTables::RelayClash(ScheduleTables& tables, db::Table& chartsTable5,
+                                                      const PlannedCalendars& planned)
+{
+    struct Planning {
+        CalendarTables& tables;
+        ~Planning() { tables.planned_ = {}; }
+    } planning{*this};
+    planned_ = planned;
+    if (planned_.Record && Mode() == 0)
+        planned_.Record->first = 0;
+    std::vector<std::uint32_t> stored;
+    const std::unordered_map<std::uint32_t, PlannedSpan> moves = PlanRelay(chartsTable5, stored);
     if (moves.empty())
         return std::nullopt;
     return PlannedClash(tables, chartsTable5, stored, moves);
@@ -167,6 +177,87 @@ std::optional<std::string> CalendarTables::SaveAndRelay(ScheduleSync& sync, cons
                 sync.KeepUnsentChanges();
         });
     return clash;
+}
+
+std::vector<std::string> CalendarTables::Relay(ScheduleSync& sync, db::Table& shown)
+{
+    ScheduleTables& tables = sync.Tables();
+    db::Table& charts = tables.ChartsTable5;
+    std::int32_t shownKey = 0;
+    if (shown.active() && !shown.eof())
+        shownKey = shown.fieldByName("CHARTSID").asInteger();
+    std::vector<std::string> refused;
+    std::unordered_map<std::uint32_t, PlannedSpan> laid;
+    sync.CheckThenWrite(
+        [&] {
+            // What the other workstations pushed and this one has not taken
+            // in is judged where it stands in the shared schedule
+            // (PlannedClash); the working copy is laid as it stands, with
+            // nothing pulled under the views that show it.
+            std::vector<std::uint32_t> stored;
+            const std::unordered_map<std::uint32_t, PlannedSpan> moves = PlanRelay(charts, stored);
+            if (moves.empty())
+                return false;
+            if (!PlannedClash(tables, charts, stored, moves)) {
+                laid = moves;
+                return true;
+            }
+            // One task at a time, the earliest new start first: a task whose
+            // new times meet another task of one of its crews (one that stays
+            // or one laid already) stays where it is.
+            std::vector<std::pair<std::uint32_t, PlannedSpan>> order(moves.begin(), moves.end());
+            std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+                return x.second.Start != y.second.Start ? x.second.Start < y.second.Start : x.first < y.first;
+            });
+            for (const auto& [recno, span] : order) {
+                laid.emplace(recno, span);
+                if (const std::optional<std::string> clash = PlannedClash(tables, charts, stored, laid)) {
+                    laid.erase(recno);
+                    refused.push_back(*clash);
+                }
+            }
+            return !laid.empty();
+        },
+        [&] {
+            std::set<std::int32_t> keys;
+            {
+                db::WriteBatch batch;
+                db::EditingPass editing(charts);
+                for (const auto& [recno, span] : laid) {
+                    charts.goTo(recno);
+                    keys.insert(charts.fieldByName("CHARTSID").asInteger());
+                    charts.edit();
+                    charts.fieldByName("SD").setAsFloat(data::StoredInstant(span.Start));
+                    charts.fieldByName("ED").setAsFloat(data::StoredInstant(span.End));
+                    charts.fieldByName("SDD").setAsDate(span.Start);
+                    charts.fieldByName("EDD").setAsDate(span.End);
+                    charts.post();
+                }
+                batch.commit();
+            }
+            charts.refresh();
+            // The other workstations see the moved tasks within a poll.
+            if (!sync.PushChartRecords(keys) && !state_.ReadOnlyCopy)
+                sync.KeepUnsentChanges();
+        });
+    if (shown.active()) {
+        shown.refresh();
+        if (shownKey != 0)
+            shown.locate("CHARTSID", db::Value(static_cast<double>(shownKey)));
+    }
+    return refused;
+}
+
+void CalendarTables::TellRelayRefusals(data::UserInterface& ui, const std::vector<std::string>& refused)
+{
+    if (refused.empty())
+        return;
+    std::string text = refused.size() == 1 ? "A task could not be laid on its work calendar:"
+                                           : "Some tasks could not be laid on their work calendars:";
+    for (const std::string& line : refused)
+        text += "\n" + line;
+    text += refused.size() == 1 ? "\nIt stays where it is." : "\nThey stay where they are.";
+    ui.ShowMessage(text, "Resource conflict", data::MessageIcon::Stop);
 }
 
 }  // namespace tw::schedule

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/services/mainstate.h"
+#include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "schedule/holidaylist.h"
 #include "schedule/resourceworkingtime.h"
@@ -70,6 +71,20 @@ public:
     // is free.
     std::optional<std::string> SaveAndRelay(ScheduleSync& sync, const PlannedCalendars& planned,
                                             const std::function<bool()>& save);
+    // Every task of the working copy laid onto its resource's calendar as
+    // the calendars stand, judged, written and pushed in one take of the
+    // network lock: a task that the new times would put over another task of
+    // one of its crews (here, or in the shared schedule as another
+    // workstation pushed it) stays where it is; the others are written and
+    // pushed. The
+    // refusals, one for each task left where it was ("<crew> would have
+    // <task> and <task> at the same time"), are for the caller to say once
+    // the lock is free; none when every task lies on its calendar.
+    // `shown` is put back on the item it showed.
+    std::vector<std::string> Relay(ScheduleSync& sync, db::Table& shown);
+    // Says the refusals of Relay, when there are any, in one box (with the
+    // lock free).
+    static void TellRelayRefusals(data::UserInterface& ui, const std::vector<std::string>& refused);
 
     const WorkCalendar& Loaded() const { return loaded_; }
 
@@ -78,6 +93,11 @@ public:
     void EndPass();
 
 private:
+    // The new times of the records of chartsTable5 (the working copy) that
+    // a lay onto the calendars would move, by record number; `stored` gets
+    // every record number.
+    std::unordered_map<std::uint32_t, PlannedSpan> PlanRelay(db::Table& chartsTable5,
+                                                             std::vector<std::uint32_t>& stored);
     // The resource's record, CalendarTable positioned on it; none when absent.
     std::optional<CalendarRecord> LocateCalendar(std::int32_t resourceId);
 

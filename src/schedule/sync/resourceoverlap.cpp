@@ -742,6 +742,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         item.moved = item.isNew = true;
         keys.push_back(task.Key);
         crewsOf[task.Key].push_back(task.Resource);
+        for (std::int32_t further : task.Further)
+            crewsOf[task.Key].push_back(further);
     }
 
     std::map<std::int32_t, std::vector<const Item*>> byCrew;

@@ -55,12 +55,13 @@ void AddFurtherResources(ScheduleTables& tables,
 struct PlannedSpan {
     TDateTime Start = 0, End = 0;
 };
-// A task the change adds, on its primary resource only.
+// A task the change adds, on its primary resource and its further ones.
 struct PlannedTask {
     std::int32_t Key = 0;
     std::int32_t Resource = 0;
     PlannedSpan Span;
     std::string Description;
+    std::vector<std::int32_t> Further;
 };
 // The first two tasks of one resource (its primary one or one of its further
 // resources, in the file or waiting for a push) that the change would put

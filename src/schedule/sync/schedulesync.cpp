@@ -703,7 +703,7 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
     const bool pushed = RunShared([&] { PushLocked(before, changed); });
     SettleCollisions();
     // The whole working copy went, and nothing holds changes back any more.
-    if (pushed && unsentNoted_ && !state_.InsertTimePending && desk_.asked.empty())
+    if (pushed && unsentNoted_ && desk_.asked.empty())
         ForgetUnsentChanges();
     return pushed;
 }
@@ -862,19 +862,14 @@ SharedTablesHeld ScheduleSync::HoldSharedTables()
 
 void ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& adds)
 {
-    const PushLevel level = state_.InsertTimePending ? PushLevel{} : LevelBeforeChange();
+    const PushLevel level = LevelBeforeChange();
     std::set<std::int32_t> added;
     {
         db::WriteBatch batch;
         added = adds();
         batch.commit();
     }
-    // An inserted block of time waiting for its timer is pushed with these by the timer.
-    if (added.empty())
-        return;
-    if (state_.InsertTimePending)
-        KeepUnsentChanges();
-    else
+    if (!added.empty())
         PushChartUpdates(level, added);
 }
 
@@ -1006,14 +1001,11 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
                                                   const std::function<bool(db::Table* shared)>& merge,
                                                   const std::function<void()>& write)
 {
-    // The working record is ahead of the shared one while an inserted block
-    // of time waits for its timer: nothing to compare it with.
-    const bool pending = state_.InsertTimePending;
-    const PushLevel level = pending ? PushLevel{} : LevelBeforeChange();
+    const PushLevel level = LevelBeforeChange();
     bool wrote = false, held = false, deleted = false;
     std::exception_ptr failedWrite;
     const bool pushed = !state_.ReadOnlyCopy && RunShared([&] {
-        if (!pending) {
+        {
             CursorForWork shared(t_.IChartsTable3);
             t_.IChartsTable3.refresh();
             t_.ChartsTable5.refresh();
@@ -1064,10 +1056,7 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
             failedWrite = std::current_exception();
             return;
         }
-        if (pending)
-            PushRecordsLocked({key});
-        else
-            PushLocked(level, {key});
+        PushLocked(level, {key});
     });
     if (failedWrite)
         std::rethrow_exception(failedWrite);
@@ -1085,7 +1074,7 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
 
 bool ScheduleSync::DeletedElsewhere(std::int32_t key)
 {
-    if (state_.ReadOnlyCopy || state_.InsertTimePending || charts_.seen.count(key) == 0)
+    if (state_.ReadOnlyCopy || charts_.seen.count(key) == 0)
         return false;
     bool gone = false;
     RunShared([&] {

@@ -40,6 +40,20 @@
 //   under the take held already (lockHeld_); NetworkLock::WithSharedTables
 //   called inside another runs under the outer take. The lock is let go once,
 //   by the outermost.
+// - Every task laid again as the calendars stand (CalendarTables::Relay, as
+//   the dependency editor's close and a change of a task's resources ask)
+//   is judged task by task in the take that writes and pushes it: a task
+//   whose new times would meet another of its crews stays where it is, and
+//   the user is told once the lock is free. The poll lays nothing: it takes
+//   in, by its pull, the times that the workstation which changed a
+//   calendar laid and pushed. The chart's write-back of its bars and its
+//   alignment of a dependent group judge each record they would move, and
+//   write and push in one take (ChartSchedule::BookUnderLock); a build or
+//   a write-back that moves nothing takes no lock.
+// - Nothing waits for a later push: an inserted block, and whatever is
+//   saved or added after it, is pushed in the take that writes it. Only
+//   while the modal "Insert time" dialog is open (InsertTimePending) do the
+//   poll and the pulls stand aside.
 // - Never under the lock: a message box, a question, anything that waits for
 //   the user. What the work has to say is gathered (toldUnderLock_, the merge
 //   desk's questions) and said once the lock is free; the other workstations
@@ -207,8 +221,7 @@ public:
     //    copied into the working copy first (the bar and row numbers stay),
     //    so that write puts the edit over what the other workstation saved;
     //  - write writes the working record and its twin in one write batch;
-    //    both are pushed then (the record alone while an inserted block of
-    //    time waits for its timer, which pushes the rest, and without merge).
+    //    both are pushed then.
     // An exception of write goes on to the caller, with nothing pushed.
     // A record another workstation deleted is neither merged nor written.
     enum class EditSave {
@@ -287,10 +300,10 @@ public:
     // single adds in a row, an import's, find their keys without reading
     // every shared record again each time.
     SharedTablesHeld HoldSharedTables();
-    // Changes that a push leaves for later (while an inserted block of time
-    // waits for its timer, with whatever is added or saved meanwhile) are
-    // noted beside the working copy, so that they outlive a run that ends
-    // before that push (see unsentnote.h). A failure to note is reported.
+    // Changes that a push could not send (the shared tables out of reach,
+    // a failed write) are noted beside the working copy, so that they
+    // outlive a run that ends before the next push (see unsentnote.h). A
+    // failure to note is reported.
     void KeepUnsentChanges();
     // The start's first work with the shared tables, before the working copy
     // is brought level with them: what the last run left unsent is pushed,
@@ -307,7 +320,7 @@ public:
     // yet wait for the push that carries their items and go into ICharts.DBF
     // in its write batch: another workstation, or this one started again
     // after being killed, never finds a row naming an item the shared table
-    // lacks (the pieces of an inserted block wait minutes for its timer).
+    // lacks (a push that fails keeps them waiting with their items).
     void HoldAssignmentRow(std::int32_t item, std::int32_t resource, std::int32_t job);
     // Whether a row of the item (of that resource, unless 0) waits.
     bool HoldsAssignmentRow(std::int32_t item, std::int32_t resource = 0) const;

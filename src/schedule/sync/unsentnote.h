@@ -1,7 +1,7 @@
 #pragma once
 // The note a workstation keeps beside its working copy while changes wait
-// there for a later push (an inserted block of time waits minutes for its
-// timer, and whatever is added meanwhile waits with it). Should the program
+// there for a later push (the push after a change could not reach the
+// shared tables, or failed). Should the program
 // end before that push, killed or cut off, the next start finds the note and
 // sends what waits instead of pulling the shared state over it.
 //

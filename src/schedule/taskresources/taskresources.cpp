@@ -431,7 +431,10 @@ void TaskResources::CrewsGridDblClick()
         });
     }
 
-    c_.Calendars.RecomputeAllTaskEnds(c_.Tables.ChartsTable5, c_.Charts);
+    // Every task laid on its calendar again, judged, written and pushed in
+    // a take of its own: one that would meet another task of its crews
+    // stays where it is, and the user is told.
+    CalendarTables::TellRelayRefusals(c_.UI, c_.Calendars.Relay(c_.Sync, c_.Charts));
     if (!changed)
         return;
     // The recomputation leaves the view on the task.

@@ -257,8 +257,6 @@ void ChartBuilder::BuildChart(bool writeBack)
         dates_.FitChartPeriod(false, false);
     }
     {
-        db::WriteBatch batch;  // the group's later bars' times in one write
-        db::EditingPass editing(ctx_.Tables.ChartsTable2);
         schedule::WorkingTimePass pass(ctx_.Time);
         // Aligning a group from its first bar places every later one;
         // starting again from each of them would only place the rest once more.
@@ -266,12 +264,30 @@ void ChartBuilder::BuildChart(bool writeBack)
         for (const TResourceAllocation* bar : ctx_.Chart.ChartBars)
             if (const TResourceAllocation* next = NextGroupBar(bar))
                 linked.insert(next);
-        for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
-            if (linked.count(bar) == 0)
-                AlignLinkedBars(bar);
-        batch.commit();
+        alignmentRefused_ = false;
+        const auto align = [&] {
+            {
+                db::WriteBatch batch;  // the group's later bars' times in one write
+                db::EditingPass editing(ctx_.Tables.ChartsTable2);
+                for (TResourceAllocation* bar : ctx_.Chart.ChartBars)
+                    if (linked.count(bar) == 0)
+                        AlignLinkedBars(bar);
+                batch.commit();
+            }
+            PushWrittenTimes();
+        };
+        // A later task that the alignment moves is judged, written and
+        // pushed in one take of the lock; a build that moves none takes it
+        // not at all.
+        if (AlignmentMovesARecord(linked))
+            ctx_.Schedule.BookUnderLock(align);
+        else
+            align();
+        if (alignmentRefused_) {
+            ctx_.UI.SetStatusText(2, kResourceConflict);
+            ctx_.UI.RepaintStatus();
+        }
     }
-    PushWrittenTimes();
     ctx_.RAC.EndUpdate();
     RefreshIfOpen(ctx_.Tables.ChartsTable);
     if (wholeChart)
@@ -326,7 +342,7 @@ bool ChartBuilder::BuildAheadOfFirstSave()
     // A chart any build made is left as it is; one a saved task could not
     // join would be cleared and built again by that save anyway.
     if (lastBuild_.Valid || ctx_.RAC.Count() != 0 || !ctx_.Chart.ChartBars.empty() || !JoinableSettings()
-        || ctx_.State.InsertTimePending || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
+        || ctx_.State.DependencySetupMode || ctx_.State.TablesBusy
         || !ctx_.Tables.ChartsTable3.active())
         return false;
     const int sorts = sorts_;
@@ -528,9 +544,9 @@ void ChartBuilder::SaveAndClearAllocations(bool recompute)
 bool ChartBuilder::SaveAllocationsKeepingChart()
 {
     // Only a chart the next saved task can join keeps its rows, and only
-    // with no insert or dependency set-up under way. Any other is cleared,
-    // as it always was.
-    const bool joinable = Joinable() && !ctx_.State.InsertTimePending && !ctx_.State.DependencySetupMode;
+    // with no dependency set-up under way. Any other is cleared, as it
+    // always was.
+    const bool joinable = Joinable() && !ctx_.State.DependencySetupMode;
     if (WriteBackAllocations(true) || !joinable) {
         lastBuild_.Valid = false;
         ClearAllocations();
@@ -559,6 +575,16 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         RefreshIfOpen(*t);
 
     db::Table& t = tables.ChartsTable2;
+    // What the bars give their records: new times (each laid on its crew's
+    // calendar from where its bar starts) or a group's offset.
+    struct Laid {
+        std::uint32_t Recno = 0;
+        std::int32_t Key = 0, Crew = 0;
+        TDateTime Start = 0, End = 0;
+        bool Times = false;
+        std::optional<double> Offset;
+    };
+    std::vector<Laid> laid;
     if (recompute && t.active() && !chart.ChartBars.empty()) {
         // One pass in table order finds every bar's record: looking each one up
         // would read the table record by record.
@@ -566,8 +592,6 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
         barOf.reserve(chart.BarLinks.size());
         for (const auto& [bar, link] : chart.BarLinks)
             barOf.emplace(link.Ptr, bar);
-        db::WriteBatch batch;  // the moved bars' records in one write
-        db::EditingPass editing(t);
         schedule::WorkingTimePass pass(ctx_.Time);
         db::Field hoursField = ScheduleItemField(t, &Item::HOURS), crew = ScheduleItemField(t, &Item::CREWID),
                   job = ScheduleItemField(t, &Item::JOB), offset = ScheduleItemField(t, &Item::OFFSET),
@@ -585,26 +609,71 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
             if (static_cast<std::int32_t>(key.asFloat()) != chart.BarLinks[bar].ChartsId)
                 continue;
             const float hours = static_cast<float>(hoursField.asFloat());
-            TDateTime start = bar->StartAt();
-            const TDateTime end =
-                ComputeTaskEnd(ctx_, static_cast<std::int32_t>(crew.asFloat()), start, hours);
+            Laid item;
+            item.Recno = t.recNo();
+            item.Key = chart.BarLinks[bar].ChartsId;
+            item.Crew = static_cast<std::int32_t>(crew.asFloat());
+            item.Start = bar->StartAt();
+            item.End = ComputeTaskEnd(ctx_, item.Crew, item.Start, hours);
             // Only a group bar knows the offset; in any other order the
             // record keeps its own, or the group would fall apart.
-            const bool newOffset =
-                CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar));
+            if (CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar)))
+                item.Offset = CarriedOffsetOf(bar);
             // Most bars were not touched since the build: their records stay as they are.
-            if (!newOffset && SameStoredInstant(sd.asFloat(), start) && SameStoredInstant(ed.asFloat(), end)
-                && sdd.asDate() == DatePart(start) && edd.asDate() == DatePart(end))
-                continue;
-            t.edit();
-            if (newOffset)
-                offset.setAsFloat(CarriedOffsetOf(bar));
-            WriteTaskPeriod(t, start, end);
-            t.post();
-            writtenTimes_.insert(chart.BarLinks[bar].ChartsId);
-            wrote = true;
+            item.Times = !(SameStoredInstant(sd.asFloat(), item.Start) && SameStoredInstant(ed.asFloat(), item.End)
+                           && sdd.asDate() == DatePart(item.Start) && edd.asDate() == DatePart(item.End));
+            if (item.Times || item.Offset)
+                laid.push_back(item);
         }
-        batch.commit();
+    }
+    bool refused = false;
+    if (!laid.empty()) {
+        // New times are a move like any other (a calendar or a holiday
+        // changed since the record was laid, a bar not written yet): judged
+        // where they land against the other tasks of the task's crews, here
+        // and in the shared schedule, and against the bars laid before it
+        // here, then written and pushed, in one take of the network lock. A
+        // record whose new times would meet another task keeps its own.
+        ctx_.Schedule.BookUnderLock([&] {
+            {
+                db::WriteBatch batch;  // the moved bars' records in one write
+                db::EditingPass editing(t);
+                std::vector<const Laid*> placed;
+                db::Field offset = ScheduleItemField(t, &Item::OFFSET);
+                for (const Laid& item : laid) {
+                    bool times = item.Times;
+                    if (times) {
+                        const TDateTime start = data::RoundUpToQuarterHour(item.Start);
+                        const TDateTime end = data::RoundUpToQuarterHour(item.End);
+                        bool free = ResourcesAreFree(ctx_, item.Crew, start, end, item.Key);
+                        for (const Laid* other : placed)
+                            if (free && other->Crew == item.Crew
+                                && SpansOverlap(start, end, data::RoundUpToQuarterHour(other->Start),
+                                                data::RoundUpToQuarterHour(other->End)))
+                                free = false;
+                        if (free) {
+                            placed.push_back(&item);
+                        } else {
+                            times = false;
+                            refused = true;
+                        }
+                    }
+                    if (!times && !item.Offset)
+                        continue;
+                    t.goTo(item.Recno);
+                    t.edit();
+                    if (item.Offset)
+                        offset.setAsFloat(*item.Offset);
+                    if (times)
+                        WriteTaskPeriod(t, item.Start, item.End);
+                    t.post();
+                    writtenTimes_.insert(item.Key);
+                    wrote = true;
+                }
+                batch.commit();
+            }
+            PushWrittenTimes();
+        });
     }
     for (TResourceAllocation* bar : chart.ChartBars)
         if (CarriesOffset(bar))
@@ -612,7 +681,11 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
     chart.Offsets.clear();
 
     busy.reset();
-    PushWrittenTimes();
+    if (refused) {
+        // Said once the lock is free, as a refused drag says it.
+        ctx_.UI.SetStatusText(2, kResourceConflict);
+        ctx_.UI.RepaintStatus();
+    }
     return wrote;
 }
 
@@ -733,10 +806,7 @@ void ChartBuilder::UpdateJobSummaries()
                             assignments.Delete(row);
                 }
             }
-        } else if (!ctx_.State.InsertTimePending) {
-            // While inserted time waits for its timer nothing new is pushed, so a summary
-            // made now would leave assignment rows naming an item no other workstation
-            // has (for good, when the insert is taken back): the first build after it makes it.
+        } else {
             const std::int32_t summaryId = data::UniqueKeyValue(ctx_.State.Keys, charts, "CHARTSID");
             {
                 JobSummaryRow row;
@@ -824,9 +894,7 @@ void ChartBuilder::PushWrittenTimes()
     // next push of the whole working copy carries the records.
     const std::set<std::int32_t> keys = std::move(writtenTimes_);
     writtenTimes_.clear();
-    // While inserted time waits to be kept or taken back, the working copy's
-    // times are tentative: keeping pushes them all, taking back pulls them.
-    if (keys.empty() || ctx_.State.InsertTimePending)
+    if (keys.empty())
         return;
     ctx_.Schedule.PushChartRecords(keys);
 }
@@ -972,26 +1040,79 @@ void ChartBuilder::AlignLinkedBars(TResourceAllocation* bar)
     }
 }
 
-void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next)
+std::optional<std::pair<TDateTime, TDateTime>> ChartBuilder::AlignedTimes(TDateTime previousStart,
+                                                                          TDateTime previousEnd,
+                                                                          const TResourceAllocation* next)
 {
     db::Table& t = ctx_.Tables.ChartsTable2;
     if (!LocateBarRecord(ctx_, t, next))
-        return;
+        return std::nullopt;
     const std::int32_t crewId = IntField(t, &Item::CREWID);
     const bool fromStart = ScheduleItemField(t, &Item::USED).asBoolean();
     const float hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
-    TDateTime start = (fromStart ? previous->StartAt() : previous->EndAt()) + CarriedOffsetOf(next);
+    TDateTime start = (fromStart ? previousStart : previousEnd) + CarriedOffsetOf(next);
     const TDateTime end = ComputeTaskEnd(ctx_, crewId, start, hours);
-    dates_.SetAllocationTimes(next, true, start, end);
-    if (SameStoredInstant(ScheduleItemField(t, &Item::SD).asFloat(), start)
+    return std::pair{start, end};
+}
+
+bool ChartBuilder::RecordHolds(TDateTime start, TDateTime end)
+{
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    return SameStoredInstant(ScheduleItemField(t, &Item::SD).asFloat(), start)
         && SameStoredInstant(ScheduleItemField(t, &Item::ED).asFloat(), end)
         && ScheduleItemField(t, &Item::SDD).asDate() == DatePart(start)
-        && ScheduleItemField(t, &Item::EDD).asDate() == DatePart(end))
+        && ScheduleItemField(t, &Item::EDD).asDate() == DatePart(end);
+}
+
+bool ChartBuilder::AlignmentMovesARecord(const std::unordered_set<const TResourceAllocation*>& linked)
+{
+    for (const TResourceAllocation* bar : ctx_.Chart.ChartBars) {
+        if (linked.count(bar) != 0)
+            continue;
+        std::unordered_set<const TResourceAllocation*> visited{bar};
+        TDateTime start = bar->StartAt(), end = bar->EndAt();
+        for (const TResourceAllocation* next = NextGroupBar(bar); next != nullptr && visited.insert(next).second;
+             next = NextGroupBar(next)) {
+            const auto at = AlignedTimes(start, end, next);
+            if (!at) {
+                start = next->StartAt();
+                end = next->EndAt();
+                continue;
+            }
+            if (!RecordHolds(at->first, at->second))
+                return true;
+            std::tie(start, end) = *at;
+        }
+    }
+    return false;
+}
+
+void ChartBuilder::AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next)
+{
+    const auto at = AlignedTimes(previous->StartAt(), previous->EndAt(), next);
+    if (!at)
         return;
+    const auto [start, end] = *at;
+    db::Table& t = ctx_.Tables.ChartsTable2;
+    if (RecordHolds(start, end)) {
+        dates_.SetAllocationTimes(next, true, start, end);
+        return;
+    }
+    // A move like any other: where it lands the task must meet no other
+    // task of its crews. One that would keeps its record's times, and its
+    // bar shows them; the tasks after it follow from there.
+    const std::int32_t chartsId = IntField(t, &Item::CHARTSID);
+    if (!ResourcesAreFree(ctx_, IntField(t, &Item::CREWID), data::RoundUpToQuarterHour(start),
+                          data::RoundUpToQuarterHour(end), chartsId)) {
+        alignmentRefused_ = true;
+        return;
+    }
+    LocateBarRecord(ctx_, t, next);
+    dates_.SetAllocationTimes(next, true, start, end);
     t.edit();
     WriteTaskPeriod(t, start, end);
     t.post();
-    writtenTimes_.insert(IntField(t, &Item::CHARTSID));
+    writtenTimes_.insert(chartsId);
 }
 
 // The times AlignLinkedBars will give the bars linked after `bar` once it

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "schedule/visualize/chartdates.h"
 #include "schedule/visualize/sortorder.h"
@@ -70,6 +73,16 @@ public:
     TResourceAllocation* AddBarToRow(TRACResource* row, TDateTime start, TDateTime end);
     void AlignLinkedBars(TResourceAllocation* bar);
     void AlignLinkedBar(TResourceAllocation* previous, TResourceAllocation* next);
+    // Where the alignment lays `next` after a bar at previousStart to
+    // previousEnd; none when its record is not found. Leaves ChartsTable2 on
+    // the record.
+    std::optional<std::pair<TDateTime, TDateTime>> AlignedTimes(TDateTime previousStart, TDateTime previousEnd,
+                                                                const TResourceAllocation* next);
+    // Whether the current record of ChartsTable2 holds these times already.
+    bool RecordHolds(TDateTime start, TDateTime end);
+    // Whether aligning the groups whose first bars are those not `linked`
+    // would write a record.
+    bool AlignmentMovesARecord(const std::unordered_set<const TResourceAllocation*>& linked);
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
@@ -119,6 +132,9 @@ private:
     VisualizeContext& ctx_;
     ChartDates& dates_;
     std::set<std::int32_t> writtenTimes_;
+    // A group's later task that the build's alignment left where its record
+    // has it, because laid after the one before it would meet another task.
+    bool alignmentRefused_ = false;
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;

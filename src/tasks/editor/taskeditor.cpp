@@ -606,14 +606,9 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
             ctx_.UI.SetStatusText(1, input.Description + " NOT updated");
         return false;
     };
-    // While an inserted block of time waits for its timer the save is not
-    // compared with the shared record: checked here. Otherwise the check
-    // is made where the save is, under the lock, on the times it writes.
-    const bool checkApart = ctx_.State.InsertTimePending;
-    if (!free
-        || (checkApart
-            && !schedule::ResourcesAreFree(ctx_.Schedule, ctx_.UI, false, CurrentResource(), start, end,
-                                           key_)))
+    // The check on the times the save writes is made where the save is,
+    // under the lock.
+    if (!free)
         return notUpdated();
     // What the record and its task-list twin both take from the form.
     Item fromForm;
@@ -730,10 +725,6 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     }
     t.refresh();
     LocateScheduleItem(t, key_);
-    // A block of time waiting for its timer goes with the timer's push, and
-    // the twin with it: noted, so that a stop before the timer loses neither.
-    if (ctx_.State.InsertTimePending)
-        ctx_.Sync.KeepUnsentChanges();
     ctx_.Host.ShowTaskStatusBar();
     // The description saved, which may be the one another workstation gave it.
     Form.StatusBar =
@@ -965,7 +956,6 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         jobName = data::TrimBlanks(jobs.fieldByName("DESC").asString());
         jobKey = jobs.fieldByName("JID").asInteger();
     }
-    const bool pushNow = !ctx_.State.InsertTimePending;
     TDateTime moved = start;
     end = ctx_.Calendars.ComputeTaskEnd(CurrentResource(), moved, start, hours_);
     start = moved;
@@ -987,7 +977,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     item.ItemListId = args_.ListId;
     item.JobListId = args_.JobListId;
     item.FullName = args_.FullName;
-    item.SingleAdd = pushNow;
+    item.SingleAdd = true;
     item.JobStatus = Form.TaskStatus;
     item.New = endSpecified_;
     item.LengthUnit = Form.PeriodPanel + 1;

@@ -60,7 +60,6 @@ protected:
     void SetPollTimerEnabled(bool) override {}
     void SetRefreshChartEnabled(bool) override { ++refreshButtonChanges; }
     void ReopenMyCompanyTable() override {}
-    void RecomputeAllTaskEnds() override {}
     void ApplyQueryFilters() override {}
 
     // The other workstation moves an item by a day in its working copy and

@@ -74,7 +74,6 @@ protected:
         log.push_back("read PAPERO");
         return papero;
     }
-    void RecomputeAllTaskEnds() override { log.push_back("recompute task ends"); }
     bool RemoveObsoleteTasks() override
     {
         log.push_back("remove obsolete");
@@ -222,18 +221,22 @@ TEST_F(UpdatePollTest, TickWithNothingChangedTouchesNeitherTablesNorWindow)
     changed = true;
     log.clear();
     poll.UpdatePollTimer();
-    EXPECT_TRUE(Called("recompute task ends"));
+    EXPECT_TRUE(Called("pull"));
     EXPECT_TRUE(Called("apply filters"));
     EXPECT_EQ(state.WorkCalendarMode, 1);
 }
 
+// The workstation that changed the mode laid every task on the calendars it
+// gives, judged against the whole schedule, and pushed them: the tick takes
+// those times in by its pull and lays nothing again here, which no check
+// would judge and a later push would write.
 TEST_F(UpdatePollTest, ModeChangedElsewhereIsActedOnByOneTickOnly)
 {
     papero = 1;
     poll.UpdatePollTimer();
     EXPECT_EQ(log,
               (Log{"anything changed?", "timer off", "hourglass", "refresh button off", "reopen mycomp",
-                   "read PAPERO", "recompute task ends", "remove obsolete", "pull", "clear chart", "apply filters", "build",
+                   "read PAPERO", "remove obsolete", "pull", "clear chart", "apply filters", "build",
                    "refresh ChartsTable", "refresh button on", "default cursor", "timer on"}));
     EXPECT_EQ(state.WorkCalendarMode, 1);
     EXPECT_EQ(state.LastWorkCalendarMode, 1);
@@ -243,7 +246,6 @@ TEST_F(UpdatePollTest, ModeChangedElsewhereIsActedOnByOneTickOnly)
     log.clear();
     state.ChartRefreshNeeded = false;
     poll.UpdatePollTimer();
-    EXPECT_FALSE(Called("recompute task ends"));
     EXPECT_FALSE(Called("apply filters"));
     EXPECT_FALSE(state.ChartRefreshNeeded);
     EXPECT_EQ(ui.StatusHistory.size(), 1u);
@@ -255,7 +257,7 @@ TEST_F(UpdatePollTest, ModeSetOnThisWorkstationIsNoChange)
     state.WorkCalendarMode = state.LastWorkCalendarMode = 1;
     papero = 1;
     poll.UpdatePollTimer();
-    EXPECT_FALSE(Called("recompute task ends"));
+    EXPECT_TRUE(ui.StatusHistory.empty());
     EXPECT_FALSE(state.ChartRefreshNeeded);
 }
 

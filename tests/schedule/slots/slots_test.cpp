@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <cstdio>
 #include <memory>
@@ -1202,6 +1203,111 @@ TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
     EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
     EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
     EXPECT_EQ(DoubleBookings(), "");
+}
+
+// Crew 3's task 3 (Monday 3:15 PM to Tuesday 9:00) has crew 2 as a second
+// crew; two hours inserted at Tuesday 8:00 split it. The piece after the
+// block is the work of both crews: each has its assignment row in the
+// shared table, as dbfread reads it. "Remove time" before the timer takes
+// the piece back with every row of it; the typed removal of the same block
+// after the timer puts every task back where it was and leaves no row of an
+// item the shared table lacks.
+TEST_F(SlotStates, ThePieceOfASplitHelpedTaskIsTheWorkOfEveryCrewOfIt)
+{
+    Add({3, 3, At(7, 15), At(8, 9), 3});
+    adder->AddCrewIndexRow(3, 3, 0);
+    adder->AddCrewIndexRow(3, 2, 0);
+    ws->sync.PushChartUpdates();
+    const auto week = Week();
+    const auto piece = [this] {
+        ws->ChartsTable.refresh();
+        for (ws->ChartsTable.first(); !ws->ChartsTable.eof(); ws->ChartsTable.next())
+            if (const std::int32_t key = ws->ChartsTable.fieldByName("CHARTSID").asInteger(); key > 3)
+                return key;
+        return 0;
+    };
+    // The shared rows by item, as dbfread reads ICrews.DBF; the rows of an
+    // item the shared tasks lack go to `stray`.
+    const auto rows = [this](std::string& stray) {
+        const std::string command = std::string("/usr/bin/python3 ") + TW_SLOTS_TEST_DIR
+            + "/assignment_rows.py '" + shared.path() + "' 2>&1";
+        std::map<std::int32_t, std::set<std::int32_t>> byItem;
+        std::istringstream lines(tw::testing::CommandOutput(command));
+        stray.clear();
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string kind;
+            std::int32_t item = 0, crew = 0;
+            if (fields >> kind >> item >> crew && kind == "row:")
+                byItem[item].insert(crew);
+            else
+                stray += line + "\n";
+        }
+        return byItem;
+    };
+    std::string stray;
+
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    const std::int32_t key = piece();
+    ASSERT_NE(key, 0);
+    auto shared = rows(stray);
+    EXPECT_EQ(shared[key], (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(shared[3], (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(stray, "");
+    EXPECT_EQ(DoubleBookings(), "");
+
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    ASSERT_EQ(told, "");
+    EXPECT_EQ(piece(), 0);
+    shared = rows(stray);
+    EXPECT_EQ(shared.count(key), 0u);
+    EXPECT_EQ(shared[3], (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(stray, "");
+    EXPECT_EQ(Week(), week);
+
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    ops.RemoveSpaceTimerTimer();
+    const std::int32_t kept = piece();
+    ASSERT_NE(kept, 0);
+    dialog = [this] {
+        RemoveSlot remove(Services());
+        std::string why;
+        EXPECT_EQ(ops.RemoveTime(remove, ComputeSlotBlock(At(8, 8), 2, kSlotHours), 0, "", why),
+                  RemoveSlot::Result::Moved)
+            << why;
+        ops.RemoveDialogClosed();
+    };
+    ops.RemoveSpaceClick();
+    EXPECT_EQ(Week(), week);
+    shared = rows(stray);
+    EXPECT_EQ(shared[kept], (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(stray, "");
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// The same split by two hours inserted for crew 3 alone, where workstation
+// B booked crew 2 at Tuesday 10-11 and pushed it: the piece would land there,
+// over it, as crew 2's work. Refused, with the crew and both tasks named,
+// and nothing written anywhere.
+TEST_F(SlotStates, ThePieceOfASplitHelpedTaskIsCheckedOnEveryCrewOfIt)
+{
+    NameCrew(2);
+    Add({3, 3, At(7, 15), At(8, 9), 3});
+    adder->AddCrewIndexRow(3, 3, 0);
+    adder->AddCrewIndexRow(3, 2, 0);
+    ws->sync.PushChartUpdates();
+    BookOnB(60, 2, 0, At(8, 10), At(8, 11), "Survey");
+    const int tasks = SharedTasks();
+
+    InsertTwoHours(3);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(refusal, "Crew 2 would have Task 3 and Survey at the same time");
+    EXPECT_EQ(SharedTasks(), tasks);
+    EXPECT_EQ(DoubleBookings(), "");
+    EXPECT_TRUE(Near(Get(3).end, At(8, 9)));
 }
 
 TEST_F(SlotStates, CancelWithNothingPendingReturnsToIdle)

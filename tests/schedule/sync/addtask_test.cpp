@@ -2,6 +2,9 @@
 // created, the working copy, the assignment row, the task list, the push.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "schedule/sync/addtask.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
@@ -181,19 +184,25 @@ TEST_F(AddTask, AssignmentRowsAreOnePerItemAndResource)
 
 namespace {
 
-TEST_F(AddTask, ASingleAddWaitsWhileAnInsertedBlockOfTimeIsPending)
+// An inserted block of time is pushed when it is made: an item added right
+// after it (a job summary row of the chart build that follows) is shared at
+// once, and so are the assignment rows of its resource and of its further
+// ones (a piece split off a task with a second crew), one each; nothing is
+// left waiting for a later push or a restart.
+TEST_F(AddTask, ASingleAddIsSharedAtOnceWithARowForEachOfItsResources)
 {
-    // The insert's timer pushes the working copy; an item added meanwhile
-    // (a job summary row of a chart build) must not push the block early.
-    ws->state.InsertTimePending = true;
     NewScheduleItem item = Task(600);
     item.SingleAdd = true;
+    item.FurtherResources = {78, 77, 78};
     ASSERT_TRUE(adder->AddTaskToSchedule(item));
-    EXPECT_EQ(Count(ws->IChartsTable), 0);
-    ws->state.InsertTimePending = false;
-    item.Key = 601;
-    ASSERT_TRUE(adder->AddTaskToSchedule(item));
-    EXPECT_EQ(Count(ws->IChartsTable), 2);
+    EXPECT_EQ(Count(ws->IChartsTable), 1);
+    EXPECT_FALSE(ws->sync.HoldsAssignmentRow(600));
+    std::multiset<std::int32_t> crews;
+    for (ws->ICrewsTable.refresh(), ws->ICrewsTable.first(); !ws->ICrewsTable.eof(); ws->ICrewsTable.next())
+        if (ws->ICrewsTable.fieldByName("CHARTSID").asInteger() == 600)
+            crews.insert(ws->ICrewsTable.fieldByName("CREWID").asInteger());
+    EXPECT_EQ(crews, (std::multiset<std::int32_t>{77, 78}));
+    EXPECT_FALSE(std::filesystem::exists(ws->ChartsTable5.folder() + "/Unsent.txt"));
 }
 
 // A single add pushes the new item and its twin; whatever else changed in the

@@ -291,9 +291,9 @@ protected:
         EXPECT_TRUE(ws->sync.PushChartUpdates());
     }
 
-    void AddNamed(std::int32_t key, TDateTime start, float hours, const char* desc)
+    void AddNamed(std::int32_t key, TDateTime start, float hours, const char* desc, std::int32_t crew = 1)
     {
-        AddTask(key, 1, start, hours);
+        AddTask(key, crew, start, hours);
         ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(static_cast<double>(key))));
         ws->ChartsTable5.edit();
         ws->ChartsTable5.fieldByName("DESC").setAsString(desc);
@@ -303,7 +303,14 @@ protected:
     // B books crew 1 and pushes; A has not pulled it.
     void BookOnB(std::int32_t key, TDateTime start, TDateTime end, const std::string& desc)
     {
-        db::Table& c = b->ChartsTable;
+        BookOn(*b, bAdder, key, start, end, desc);
+    }
+
+    // The workstation books crew 1 and pushes.
+    void BookOn(Workstation& w, ScheduleAdder& rows, std::int32_t key, TDateTime start, TDateTime end,
+                const std::string& desc)
+    {
+        db::Table& c = w.ChartsTable;
         c.append();
         c.fieldByName("CHARTSID").setAsInteger(key);
         c.fieldByName("CREWID").setAsInteger(1);
@@ -313,8 +320,8 @@ protected:
         c.fieldByName("DESC").setAsString(desc);
         c.fieldByName("UPDATE").setAsFloat(1.1);
         c.post();
-        bAdder.AddCrewIndexRow(key, 1, 0);
-        ASSERT_TRUE(b->sync.PushChartUpdates());
+        rows.AddCrewIndexRow(key, 1, 0);
+        ASSERT_TRUE(w.sync.PushChartUpdates());
     }
 
     // Crew 1's day made to start at 10:00 on A, as the Work calendar page saves it.
@@ -386,6 +393,49 @@ TEST_F(CalendarOnTwoWorkstations, TheTasksLaidOnASavedCalendarReachTheOtherWorks
     ASSERT_TRUE(b->ChartsTable3.locate("CHARTSID", db::Value(1.0)));
     ExpectInstant(b->ChartsTable3.fieldByName("SD").asFloat(), Day(kTuesday, 10));
     EXPECT_EQ(DoubleBookings(), "");
+}
+
+// Every task laid again on B (the dependency editor's close, a resource
+// change), whose holiday list has Tuesday off while the tasks still lie on
+// it (a holiday set moves no task). A booked "Fence" for crew 1 on Wednesday
+// 8-10 and pushed it; B has not pulled. "Prime" would go to Wednesday 8-10,
+// over "Fence": it stays where it is, and the refusal names both; "Paint"
+// (to Wednesday 13-15) and "Sand" of crew 2 (to Wednesday 8-10), free there,
+// move and reach the shared schedule.
+TEST_F(CalendarOnTwoWorkstations, ARelayLeavesEachTaskThatWouldMeetAnotherWhereItIs)
+{
+    ws->CrewsTable2.append();
+    ws->CrewsTable2.fieldByName("CREWID").setAsInteger(2);
+    ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 2");
+    ws->CrewsTable2.post();
+    AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    AddNamed(3, Day(kTuesday, 8), 2, "Sand", 2);
+    adder.AddCrewIndexRow(3, 2, 0);
+    calendars->RecomputeAllTaskEnds(ws->ChartsTable5, ws->ChartsTable);
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    b->sync.PullChartUpdates(true);
+
+    HolidayList bHolidays;
+    bHolidays.Add(DayNumber(Day(kTuesday, 0)));
+    CalendarTables bCalendars(b->CalendarTable, bHolidays, b->state);
+    BookOn(*ws, adder, 60, Day(kWednesday, 8), Day(kWednesday, 10), "Fence");
+
+    const std::vector<std::string> refused = bCalendars.Relay(b->sync, b->ChartsTable);
+    EXPECT_EQ(refused, std::vector<std::string>{"Crew 1 would have Prime and Fence at the same time"});
+    EXPECT_TRUE(b->ui.Messages.empty()) << "nothing is said under the lock";
+    CalendarTables::TellRelayRefusals(b->ui, refused);
+    ASSERT_EQ(b->ui.Messages.size(), 1u);
+    EXPECT_EQ(b->ui.Messages[0].text, "A task could not be laid on its work calendar:\n"
+                                      "Crew 1 would have Prime and Fence at the same time\nIt stays where it is.");
+    EXPECT_EQ(b->ui.Messages[0].caption, "Resource conflict");
+    EXPECT_EQ(DoubleBookings(), "");
+    const std::string read = ReadShared(shared.path());
+    for (const std::string& line : {TaskLine(1, Day(kTuesday, 8), Day(kTuesday, 10), "Prime"),
+                                    TaskLine(2, Day(kWednesday, 13), Day(kWednesday, 15), "Paint"),
+                                    TaskLine(3, Day(kWednesday, 8), Day(kWednesday, 10), "Sand")})
+        EXPECT_NE(read.find(line), std::string::npos) << line << " in\n" << read;
+    ASSERT_TRUE(b->ChartsTable5.locate("CHARTSID", db::Value(1.0)));
+    ExpectInstant(b->ChartsTable5.fieldByName("SD").asFloat(), Day(kTuesday, 8));
 }
 
 }  // namespace

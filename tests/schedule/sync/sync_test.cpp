@@ -1188,8 +1188,8 @@ TEST_F(TwoWorkstations, APushThatFailsHalfWayReachesNeitherSharedTable)
     EXPECT_EQ(DescOf(b->TasksTable3, 102), "Tile kitchen");
 }
 
-// A run that ends while changes wait in its working copy (an inserted block
-// of time waiting for its timer) leaves a note of them, and the next start
+// A run that ends while changes wait in its working copy (their push could
+// not reach the shared tables) leaves a note of them, and the next start
 // sends them before its pull, as that run's push would have: the assignment
 // rows go with their items, and another workstation's newer change and
 // deletion of items not changed here still stand.
@@ -1200,7 +1200,6 @@ TEST_F(TwoWorkstations, AStartSendsWhatTheLastRunLeftUnsent)
     ASSERT_TRUE(a->sync.PushChartUpdates());
     ASSERT_TRUE(b->sync.PullChartUpdates(false));
 
-    a->state.InsertTimePending = true;
     PutItem(a->ChartsTable5, {1, "moved by the insert", 3.0f});
     PutItem(a->ChartsTable5, {4, "split off", 3.0f});
     a->sync.HoldAssignmentRow(4, 77, 0);

@@ -192,6 +192,63 @@ TEST_F(ChartBuildingTest, TheWriteBackTakesTheEndFromTheCalendarNotFromTheBar)
     EXPECT_FLOAT_EQ(static_cast<float>(Read(1, "HOURS")), 4);
 }
 
+// Tuesday made a holiday after the chart was built (a holiday set moves no
+// task): the write-back lays each bar on the calendar again. Crew 1's
+// "Prime" would go from Tuesday 9-11 to Wednesday 9-11, over its "Paint":
+// it stays where its record has it, unpushed, and the status bar says why.
+// Crew 2's "Sand", free on Wednesday, moves there and is pushed.
+TEST_F(ChartBuildingTest, TheWriteBackLeavesABarWhereItsRecordIsWhenLayingItWouldMeetAnother)
+{
+    schedule::CalendarRecord weekdays;
+    weekdays.START1 = EncodeTime(8, 0, 0, 0);
+    weekdays.END1 = EncodeTime(17, 0, 0, 0);
+    calendar = weekdays;
+    AddTask({.Id = 1, .Desc = "Prime", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 2, .Desc = "Paint", .Start = Day(9, 9), .End = Day(9, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 3, .Desc = "Sand", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 2});
+    builder.BuildChart(true);
+    ASSERT_TRUE(pushedTimes.empty());
+
+    holidays.Add(schedule::DayNumber(Day(8)));
+    builder.SaveAndClearAllocations(true);
+    EXPECT_NEAR(Read(1, "SD"), Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
+    EXPECT_NEAR(Read(3, "SD"), Day(9, 9), 1e-6);
+    EXPECT_NEAR(Read(3, "ED"), Day(9, 11), 1e-6);
+    EXPECT_EQ(pushedTimes, (std::vector<std::set<std::int32_t>>{{3}}));
+    EXPECT_EQ(ui.Status[2], kResourceConflict);
+}
+
+// In the order of the dependent groups a build lays each later task of a
+// group after the one before it. "Dig" (crew 1) was moved elsewhere to
+// Tuesday 10-14 and pulled here, its follower "Pour" (crew 2) not: laid
+// after it, "Pour" would go to 14-16, over crew 2's "Haul". It stays where
+// its record has it, unpushed, and the status bar says why.
+TEST_F(ChartBuildingTest, AGroupsLaterTaskStaysWhereItsRecordIsWhenLayingItAfterWouldMeetAnother)
+{
+    AddTask({.Id = 1, .Desc = "Dig", .Start = Day(8, 8), .End = Day(8, 12), .Hours = 4, .Crew = 1, .Dgn = 1,
+             .Dg = 7});
+    AddTask({.Id = 2, .Desc = "Pour", .Start = Day(8, 12), .End = Day(8, 14), .Hours = 2, .Crew = 2, .Dgn = 2,
+             .Dg = 7});
+    AddTask({.Id = 3, .Desc = "Haul", .Start = Day(8, 14), .End = Day(8, 16), .Hours = 2, .Crew = 2});
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    ASSERT_TRUE(pushedTimes.empty()) << "the group lay as its records have it";
+
+    builder.SaveAndClearAllocations(false);
+    ASSERT_TRUE(c5.locate("CHARTSID", db::Value(1.0)));
+    c5.edit();
+    c5.fieldByName("SD").setAsFloat(Day(8, 10));
+    c5.fieldByName("ED").setAsFloat(Day(8, 14));
+    c5.post();
+    Refresh();
+    builder.BuildChart(false);
+    EXPECT_NEAR(Read(2, "SD"), Day(8, 12), 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), Day(8, 14), 1e-6);
+    EXPECT_TRUE(pushedTimes.empty());
+    EXPECT_EQ(ui.Status[2], kResourceConflict);
+}
+
 // What the write-back and the group's alignment write goes to the shared
 // table in one push of those records, and nothing when nothing changed: the
 // next start then finds the working copy and the shared table alike.
@@ -212,15 +269,14 @@ TEST_F(ChartBuildingTest, TheTimesABuildOrWriteBackWritesArePushedTogetherAndNot
     EXPECT_EQ(pushes, (std::vector<std::set<std::int32_t>>{{1, 3}}));
     EXPECT_NEAR(Read(1, "ED"), Day(12, 12), 1e-6);
 
-    // Inserted time waiting to be kept or taken back: the times stay here.
+    // Right after an insert of time, which was pushed when it was made: the
+    // times written back are pushed as any others.
     pushes.clear();
-    state.InsertTimePending = true;
     builder.BuildChart(true);
     BarOf(1)->SetDateTime(Day(14, 8), Day(14, 9));
     builder.SaveAndClearAllocations(true);
     EXPECT_NEAR(Read(1, "SD"), Day(14, 8), 1e-6);
-    EXPECT_TRUE(pushes.empty());
-    state.InsertTimePending = false;
+    EXPECT_EQ(pushes, (std::vector<std::set<std::int32_t>>{{1}}));
 
     // In the order of the groups the dependent task follows the first of its
     // group: the build writes its new times and pushes them.
@@ -470,27 +526,27 @@ TEST_F(JobSummaryTest, TheSummaryIsAssignedToTheResourcesOfTheJobsTasks)
     EXPECT_EQ(summaryRows, (std::vector<std::pair<int, int>>{{1, 50}, {2, 50}}));
 }
 
-// A summary that is not made (the add refused it, or inserted time waits for
-// its timer and nothing new may reach the shared tables) leaves no assignment
-// row naming a key nobody holds.
+// A summary that is not made (the add refused it) leaves no assignment row
+// naming a key nobody holds; the next build that may make it does, with its
+// row. Inserted time holds no summary back: it was pushed when it was made.
 TEST_F(JobSummaryTest, ASummaryNotMadeGetsNoAssignmentRows)
 {
     AddTask({.Id = 1, .Desc = "Tear off", .Start = Day(7, 8), .End = Day(7, 14), .Hours = 6, .Crew = 1});
     AddAssignment(1, 1, 100, false);
-    for (const bool pending : {false, true}) {
-        refuseSummaries = !pending;
-        state.InsertTimePending = pending;
-        builder.BuildChart(true);
-        EXPECT_TRUE(added.empty()) << pending;
-        int rows = 0;
+    const auto rows = [this] {
+        int count = 0;
         for (icrews2.refresh(), icrews2.first(); !icrews2.eof(); icrews2.next())
-            ++rows;
-        EXPECT_EQ(rows, 1) << pending;
-    }
-    state.InsertTimePending = false;
+            ++count;
+        return count;
+    };
+    refuseSummaries = true;
+    builder.BuildChart(true);
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(rows(), 1);
     refuseSummaries = false;
     builder.BuildChart(true);
-    EXPECT_EQ(added.size(), 1u) << "made by the first build after the insert";
+    EXPECT_EQ(added.size(), 1u) << "made by the next build";
+    EXPECT_EQ(rows(), 2);
 }
 
 TEST_F(JobSummaryTest, ASummaryOfAJobWithoutTasksIsLeftAlone)
@@ -723,7 +779,7 @@ INSTANTIATE_TEST_SUITE_P(
 // as always, and it keeps its rows only when the next saved task can join
 // them in place; any other chart is cleared as before. Either way the task
 // saved next leaves what a whole build draws.
-enum class Leaving { AsBuilt, BarMoved, BarSelected, JobsOnly, GroupOrder, InsertPending, NudgePending, Dependencies };
+enum class Leaving { AsBuilt, BarMoved, BarSelected, JobsOnly, GroupOrder, NudgePending, Dependencies };
 
 struct LeaveCase {
     const char* Name;
@@ -753,7 +809,6 @@ TEST_P(LeftChartTest, IsKeptOnlyWhenTheNextSavedTaskCanJoinIt)
     switch (c.What) {
     case Leaving::BarMoved: BarOf(4)->SetDateTime(Day(10, 9), Day(10, 13)); break;
     case Leaving::BarSelected: BarOf(4)->SetSelected(true); break;
-    case Leaving::InsertPending: state.InsertTimePending = true; break;
     case Leaving::NudgePending: state.NudgePending = true; break;
     case Leaving::Dependencies: state.DependencySetupMode = true; break;
     default: break;
@@ -770,7 +825,7 @@ TEST_P(LeftChartTest, IsKeptOnlyWhenTheNextSavedTaskCanJoinIt)
 
     // The next saved task, as the schedule notice builds the chart behind
     // the page: in place when there are rows to join, whole otherwise.
-    state.InsertTimePending = state.NudgePending = state.DependencySetupMode = false;
+    state.NudgePending = state.DependencySetupMode = false;
     AddTask(AtticTask(6, "Spray", 14));
     bool inPlace = false;
     if (RAC.Count() > 0)
@@ -792,7 +847,6 @@ INSTANTIATE_TEST_SUITE_P(
         {"a bar selected", Leaving::BarSelected, false},
         {"overall jobs only", Leaving::JobsOnly, false},
         {"dependent-group order", Leaving::GroupOrder, false},
-        {"inserted time pending", Leaving::InsertPending, false},
         {"a nudge pending", Leaving::NudgePending, false},
         {"a dependency set-up", Leaving::Dependencies, false},
     }),
