@@ -4,7 +4,9 @@
 #include <set>
 #include <utility>
 
+#include "data/datetimetext.h"
 #include "data/nametexts.h"
+#include "data/textroutines.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/records/scheduleitemrecord.h"
@@ -284,13 +286,7 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     {
         BusyWhileAdding busy(
             state_, {&charts, &t_.TasksTable3, &t_.CustomersTable3, &t_.JobsTable3, &t_.ICrewsTable3});
-        if (item.ResourceId) {
-            resourceKey = *item.ResourceId;
-            resourceName = item.ResourceName;
-        } else {
-            resourceKey = hooks_.GetCurrentResource ? hooks_.GetCurrentResource(resourceName)
-                                                    : state_.CurrentResourceId;
-        }
+        resourceKey = ResourceOf(item, resourceName);
         order = static_cast<std::int32_t>(25 * charts.recordCount());
 
         if (item.OwnedBy) {
@@ -346,6 +342,83 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;
+}
+
+std::int32_t ScheduleAdder::ResourceOf(const NewScheduleItem& item, std::string& name)
+{
+    if (item.ResourceId) {
+        name = item.ResourceName;
+        return *item.ResourceId;
+    }
+    name.clear();
+    return hooks_.GetCurrentResource ? hooks_.GetCurrentResource(name) : state_.CurrentResourceId;
+}
+
+void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed)
+{
+    const std::int32_t resource = ResourceOf(item, placed.Resource);
+    if (placed.Resource.empty() && t_.CrewsTable2.active() && t_.CrewsTable2.locate("CREWID", Number(resource)))
+        placed.Resource = data::TrimBlanks(t_.CrewsTable2.fieldByName("DESC").asString());
+    placed.AskedStart = item.Start;
+    // A task met is tried past from its end: the same working hours laid
+    // from any earlier start would meet it too. Each try starts later; the
+    // bound keeps a calendar without working time from holding the lock.
+    constexpr int kTries = 10000;
+    TDateTime start = item.Start, end = item.End;
+    for (int tries = 0; tries < kTries; ++tries) {
+        const std::optional<TDateTime> blocked = ClashEnd(t_, resource, start, end);
+        if (!blocked) {
+            item.Start = start;
+            item.End = end;
+            return;
+        }
+        placed.Moved = true;
+        end = lay(resource, start, *blocked, item.Hours);
+    }
+    placed.NoFreeTime = true;
+}
+
+std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>& items, const LayTaskFunction& lay)
+{
+    std::vector<PlacedTask> placed(items.size());
+    // The check is made item by item inside the write: each item is judged
+    // with the run's earlier items written, all under the one take.
+    sync_.CheckThenWrite([] { return true; },
+                         [&] {
+                             sync_.AddThenPush([&] {
+                                 std::set<std::int32_t> keys;
+                                 for (std::size_t i = 0; i < items.size(); ++i) {
+                                     NewScheduleItem& item = items[i];
+                                     PlacedTask& p = placed[i];
+                                     item.SingleAdd = false;
+                                     if (item.Key == 0)
+                                         item.Key = data::UniqueKeyValue(state_.Keys, t_.ChartsTable7, "CHARTSID");
+                                     if (!item.JobRow)
+                                         PlaceWhereFree(item, lay, p);
+                                     p.Start = item.Start;
+                                     p.End = item.End;
+                                     if (p.NoFreeTime)
+                                         continue;
+                                     p.Added = AddTaskToSchedule(item);
+                                     if (p.Added)
+                                         keys.insert(item.Key);
+                                 }
+                                 return keys;
+                             });
+                         });
+    if (!items.empty() && !state_.InsertTimePending)
+        t_.CustomersTable.locate("CID", Number(customerKey_));
+    return placed;
+}
+
+std::string MovedTaskText(const std::string& description, const PlacedTask& placed)
+{
+    const std::string who = placed.Resource.empty() ? std::string("its resource") : placed.Resource;
+    if (placed.NoFreeTime)
+        return description + " was not added: " + who + " has no free working time after "
+            + data::DateTimeText(placed.AskedStart);
+    return description + " moved to " + data::DateTimeText(placed.Start) + " (" + who + " is not free at "
+        + data::DateTimeText(placed.AskedStart) + ")";
 }
 
 void ScheduleAdder::PrepareLookups()
