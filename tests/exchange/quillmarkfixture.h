@@ -223,7 +223,20 @@ public:
         return value + hours / 24.0;
     }
     std::int32_t NewScheduleKey() override { return ++key; }
-    bool AddTaskToSchedule(const schedule::NewScheduleItem&) override
+    // Each item as it comes, at the time it asks for.
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                   const schedule::LayTaskFunction&) override
+    {
+        std::vector<schedule::PlacedTask> placed;
+        for (const schedule::NewScheduleItem& item : items) {
+            schedule::PlacedTask& p = placed.emplace_back();
+            p.Added = AddTaskToSchedule(item);
+            p.AskedStart = p.Start = item.Start;
+            p.End = item.End;
+        }
+        return placed;
+    }
+    virtual bool AddTaskToSchedule(const schedule::NewScheduleItem&)
     {
         ++added;
         return true;

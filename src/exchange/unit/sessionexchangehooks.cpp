@@ -27,9 +27,10 @@ std::int32_t SessionScheduleAdding::NewScheduleKey()
                                 data::ScheduleItemFieldName(&data::ScheduleItemRecord::CHARTSID));
 }
 
-bool SessionScheduleAdding::AddTaskToSchedule(const schedule::NewScheduleItem& item)
+std::vector<schedule::PlacedTask> SessionScheduleAdding::AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                                      const schedule::LayTaskFunction& lay)
 {
-    return session_.Adder().AddTaskToSchedule(item);
+    return session_.Adder().AddWhereFree(items, lay);
 }
 
 }  // namespace tw::app
