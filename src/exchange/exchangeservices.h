@@ -50,8 +50,6 @@ public:
 class ScheduleItemAdding {
 public:
     virtual ~ScheduleItemAdding() = default;
-    // A CHARTSID that the working schedule does not hold.
-    virtual std::int32_t NewScheduleKey() = 0;
     // An import never books a resource twice: each task goes to its
     // resource's first free working time at or after its Start, checked,
     // written and pushed in one take of the network lock

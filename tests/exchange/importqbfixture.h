@@ -180,7 +180,7 @@ public:
         calendars_.LoadWorkCalendar(true, state_.CurrentResourceId);
         return calendars_.Loaded().WorkDayEnd();
     }
-    std::int32_t NewScheduleKey() override
+    std::int32_t NewScheduleKey()
     {
         return data::UniqueKeyValue(state_.Keys, d_.ChartsTable7, "CHARTSID");
     }

@@ -222,7 +222,6 @@ public:
         start = value;
         return value + hours / 24.0;
     }
-    std::int32_t NewScheduleKey() override { return ++key; }
     // Each item as it comes, at the time it asks for.
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                    const schedule::LayTaskFunction&) override
@@ -247,7 +246,6 @@ public:
     void EnableJobsNavigator() override {}
     void ShowCustomerAndJob(std::int32_t, std::int32_t) override {}
     void ShowMainStatus(const QString& text) override { mainStatus = text; }
-    std::int32_t key = 0;
     int added = 0;
     QString mainStatus;
 };

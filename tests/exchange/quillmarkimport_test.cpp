@@ -34,7 +34,6 @@ public:
     QStringList panel0, panel1, mainStatus, labels;
     int pushes = 0;
     std::int32_t shownCustomer = 0, shownJob = 0;
-    std::int32_t nextKey = 1000;
 
     std::string QMAliasInUse() const override { return alias; }
     std::int32_t GetCurrentResource() override { return 7; }
@@ -44,7 +43,6 @@ public:
         start = startValue;
         return startValue + hours / 24.0;
     }
-    std::int32_t NewScheduleKey() override { return nextKey++; }
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& added,
                                                    const schedule::LayTaskFunction&) override
     {

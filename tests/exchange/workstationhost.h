@@ -38,7 +38,6 @@ public:
     {
         return schedule::ComputeTaskEnd(calendar, holidays, start, startValue, hours);
     }
-    std::int32_t NewScheduleKey() override { return data::UniqueKeyValue(keys, ws_.ChartsTable7, "CHARTSID"); }
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                    const schedule::LayTaskFunction& lay) override
     {

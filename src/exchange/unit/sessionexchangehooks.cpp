@@ -1,8 +1,6 @@
 #include "exchange/unit/sessionexchangehooks.h"
 
 #include "session/appsession.h"
-#include "data/records/scheduleitemrecord.h"
-#include "data/services/recordservices.h"
 
 namespace tw::app {
 
@@ -19,12 +17,6 @@ data::UserInterface& SessionExchangeHooks::Interface()
 bool& SessionExchangeHooks::BusyFlag()
 {
     return session_.State.TablesBusy;
-}
-
-std::int32_t SessionScheduleAdding::NewScheduleKey()
-{
-    return data::UniqueKeyValue(session_.State.Keys, session_.Data().ChartsTable7,
-                                data::ScheduleItemFieldName(&data::ScheduleItemRecord::CHARTSID));
 }
 
 std::vector<schedule::PlacedTask> SessionScheduleAdding::AddWhereFree(std::vector<schedule::NewScheduleItem>& items,

@@ -30,7 +30,6 @@ class SessionScheduleAdding : public virtual exchange::ScheduleItemAdding {
 public:
     explicit SessionScheduleAdding(AppSession& session) : session_(session) {}
 
-    std::int32_t NewScheduleKey() override;
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                    const schedule::LayTaskFunction& lay) override;
 
