@@ -790,12 +790,25 @@ TEST(ImportQBJobsTwoStations, DatedJobsGoWhereTheCrewIsFreeAndTheMoveIsSaid)
          {{42, "4/8/2026 12:30 PM"}, {45, "4/9/2026 12:30 PM"}},
          "2 Jobs imported; Same day moved to 4/8/2026 12:30 PM (New resource is not free at 4/8/2026 8:00 AM); "
          "Same day too moved to 4/9/2026 12:30 PM (New resource is not free at 4/8/2026 8:00 AM)"},
+        // A Saturday holds no working time: both tasks are of no length, and
+        // two of them at one instant meet as well; the second goes to the
+        // next working time.
+        {"Import all on a Saturday",
+         {"brook lane:Saturday", "brook lane:Saturday too"},
+         {{46, "4/11/2026 8:00 AM"}, {47, "4/13/2026 8:00 AM"}},
+         "2 Jobs imported; Saturday too moved to 4/13/2026 8:00 AM (New resource is not free at 4/11/2026 8:00 AM)"},
     };
     qb::CompanyData company = JobsCompany();
     qb::CustomerRet sameToo = Customer(45, "Same day too", 5);
     sameToo.JobStatus = qb::ENJobStatus::Awarded;
     sameToo.JobStartDate = sameToo.JobProjectedEndDate = QDate(2026, 4, 8);
     company.customers.push_back(sameToo);
+    for (auto [id, name] : {std::pair{46, "Saturday"}, std::pair{47, "Saturday too"}}) {
+        qb::CustomerRet saturday = Customer(id, name, 5);
+        saturday.JobStatus = qb::ENJobStatus::Awarded;
+        saturday.JobStartDate = saturday.JobProjectedEndDate = QDate(2026, 4, 11);
+        company.customers.push_back(saturday);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ImportQBFixture f(company);

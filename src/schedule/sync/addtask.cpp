@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "data/datetimetext.h"
 #include "data/nametexts.h"
+#include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
@@ -354,9 +357,38 @@ std::int32_t ScheduleAdder::ResourceOf(const NewScheduleItem& item, std::string&
     return hooks_.GetCurrentResource ? hooks_.GetCurrentResource(name) : state_.CurrentResourceId;
 }
 
-void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed)
+namespace {
+
+// The end of the run's task that [start, end) meets, as ResourceClash would
+// judge it, or none. With chain, the run's tasks that follow it without a gap
+// are stepped over too: a task of some length laid from any instant among
+// them meets one. `spans` are a resource's tasks of the run, to the quarter
+// hour, in order and none over another, so that their ends are in order too.
+std::optional<TDateTime> RunSpanEnd(const std::vector<PlannedSpan>& spans, TDateTime start, TDateTime end,
+                                    bool chain)
+{
+    const TDateTime s = data::RoundUpToQuarterHour(start);
+    const TDateTime e = data::RoundUpToQuarterHour(end);
+    auto it = std::partition_point(spans.begin(), spans.end(), [s](const PlannedSpan& x) { return x.End < s; });
+    for (; it != spans.end() && it->Start <= e; ++it) {
+        if (!SpansOverlap(it->Start, it->End, s, e))
+            continue;
+        TDateTime past = it->End;
+        if (chain)
+            for (++it; it != spans.end() && (it->Start < past || SameInstant(it->Start, past)); ++it)
+                past = std::max(past, it->End);
+        return past;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                                   std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs)
 {
     const std::int32_t resource = ResourceOf(item, placed.Resource);
+    std::vector<PlannedSpan>& run = runs[resource];
     if (placed.Resource.empty() && t_.CrewsTable2.active() && t_.CrewsTable2.locate("CREWID", Number(resource)))
         placed.Resource = data::TrimBlanks(t_.CrewsTable2.fieldByName("DESC").asString());
     placed.AskedStart = item.Start;
@@ -366,14 +398,25 @@ void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction&
     constexpr int kTries = 10000;
     TDateTime start = item.Start, end = item.End;
     for (int tries = 0; tries < kTries; ++tries) {
-        const std::optional<TDateTime> blocked = ClashEnd(t_, resource, start, end);
+        // The run's own tasks are stepped over first, without reading the
+        // tables; what the tables hold besides is asked once they are clear.
+        std::optional<TDateTime> blocked = RunSpanEnd(run, start, end, item.Hours > 0);
+        if (!blocked)
+            blocked = ClashEnd(t_, resource, start, end);
         if (!blocked) {
             item.Start = start;
             item.End = end;
+            const PlannedSpan span{data::RoundUpToQuarterHour(start), data::RoundUpToQuarterHour(end)};
+            run.insert(std::upper_bound(run.begin(), run.end(), span,
+                                        [](const PlannedSpan& a, const PlannedSpan& b) { return a.Start < b.Start; }),
+                       span);
             return;
         }
         placed.Moved = true;
-        end = lay(resource, start, *blocked, item.Hours);
+        // Two tasks of no length at one instant meet: that one's end is no
+        // step on, the next quarter hour is.
+        const TDateTime from = *blocked > start ? *blocked : start + data::kQuarterHour;
+        end = lay(resource, start, from, item.Hours);
     }
     placed.NoFreeTime = true;
 }
@@ -381,6 +424,7 @@ void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction&
 std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>& items, const LayTaskFunction& lay)
 {
     std::vector<PlacedTask> placed(items.size());
+    std::unordered_map<std::int32_t, std::vector<PlannedSpan>> runs;  // the run's tasks by resource
     // The check is made item by item inside the write: each item is judged
     // with the run's earlier items written, all under the one take.
     sync_.CheckThenWrite([] { return true; },
@@ -394,7 +438,7 @@ std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>
                                      if (item.Key == 0)
                                          item.Key = data::UniqueKeyValue(state_.Keys, t_.ChartsTable7, "CHARTSID");
                                      if (!item.JobRow)
-                                         PlaceWhereFree(item, lay, p);
+                                         PlaceWhereFree(item, lay, p, runs);
                                      p.Start = item.Start;
                                      p.End = item.End;
                                      if (p.NoFreeTime)

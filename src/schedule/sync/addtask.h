@@ -13,11 +13,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "platform/datetime/datetime.h"
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/sync/schedulesync.h"
 #include "schedule/sync/scheduletables.h"
 
@@ -167,7 +169,9 @@ private:
     // The item's resource (its own, or the current one) and its name.
     std::int32_t ResourceOf(const NewScheduleItem& item, std::string& name);
     // Moves the item's Start and End to its resource's first free time.
-    void PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed);
+    // runs: the spans of the tasks the run placed before, by resource, in order.
+    void PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                        std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs);
     // Whether the customer or job an OwnerChosen item names is gone from
     // the shared tables; notes which in ownerDeleted_.
     bool OwnerGone(const NewScheduleItem& item);
