@@ -430,9 +430,15 @@ void ImportQBLogic::ImportAllQBJobsClick()
     stopAll_ = false;
     view_.StepProgress(static_cast<int>(indexes.size()));
     d_.CustomersTable.refresh();
+    // The moves are named each as its job is added; the closing line names
+    // the first few, so that it stays a line.
+    constexpr int kMovesNamed = 5;
     QString report = QStringLiteral("%1 Jobs imported").arg(imported);
-    for (const QString& moved : std::exchange(movedReports_, {}))
-        report += QStringLiteral("; ") + moved;
+    const QStringList moved = std::exchange(movedReports_, {});
+    for (int i = 0; i < moved.size() && i < kMovesNamed; ++i)
+        report += QStringLiteral("; ") + moved[i];
+    if (moved.size() > kMovesNamed)
+        report += QStringLiteral("; %1 more tasks moved to their crew's free time").arg(moved.size() - kMovesNamed);
     view_.ShowStatus(report);
     hosts_.Records.ScheduleChanged(kJobImportChanges);
 }
