@@ -384,11 +384,11 @@ std::optional<TDateTime> RunSpanEnd(const std::vector<PlannedSpan>& spans, TDate
 
 }  // namespace
 
-void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
-                                   std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs)
+std::int32_t ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                                           std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs)
 {
     const std::int32_t resource = ResourceOf(item, placed.Resource);
-    std::vector<PlannedSpan>& run = runs[resource];
+    const std::vector<PlannedSpan>& run = runs[resource];
     if (placed.Resource.empty() && t_.CrewsTable2.active() && t_.CrewsTable2.locate("CREWID", Number(resource)))
         placed.Resource = data::TrimBlanks(t_.CrewsTable2.fieldByName("DESC").asString());
     placed.AskedStart = item.Start;
@@ -406,11 +406,7 @@ void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction&
         if (!blocked) {
             item.Start = start;
             item.End = end;
-            const PlannedSpan span{data::RoundUpToQuarterHour(start), data::RoundUpToQuarterHour(end)};
-            run.insert(std::upper_bound(run.begin(), run.end(), span,
-                                        [](const PlannedSpan& a, const PlannedSpan& b) { return a.Start < b.Start; }),
-                       span);
-            return;
+            return resource;
         }
         placed.Moved = true;
         // Two tasks of no length at one instant meet: that one's end is no
@@ -419,6 +415,7 @@ void ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction&
         end = lay(resource, start, from, item.Hours);
     }
     placed.NoFreeTime = true;
+    return resource;
 }
 
 std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>& items, const LayTaskFunction& lay)
@@ -437,15 +434,27 @@ std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>
                                      item.SingleAdd = false;
                                      if (item.Key == 0)
                                          item.Key = data::UniqueKeyValue(state_.Keys, t_.ChartsTable7, "CHARTSID");
-                                     if (!item.JobRow)
-                                         PlaceWhereFree(item, lay, p, runs);
+                                     const std::int32_t resource =
+                                         item.JobRow ? 0 : PlaceWhereFree(item, lay, p, runs);
                                      p.Start = item.Start;
                                      p.End = item.End;
                                      if (p.NoFreeTime)
                                          continue;
                                      p.Added = AddTaskToSchedule(item);
-                                     if (p.Added)
-                                         keys.insert(item.Key);
+                                     if (!p.Added)
+                                         continue;
+                                     keys.insert(item.Key);
+                                     if (!item.JobRow) {
+                                         // The next items step over it as over the others of the run.
+                                         std::vector<PlannedSpan>& run = runs[resource];
+                                         const PlannedSpan span{data::RoundUpToQuarterHour(item.Start),
+                                                                data::RoundUpToQuarterHour(item.End)};
+                                         run.insert(std::upper_bound(run.begin(), run.end(), span,
+                                                                     [](const PlannedSpan& a, const PlannedSpan& b) {
+                                                                         return a.Start < b.Start;
+                                                                     }),
+                                                    span);
+                                     }
                                  }
                                  return keys;
                              });

@@ -168,10 +168,11 @@ public:
 private:
     // The item's resource (its own, or the current one) and its name.
     std::int32_t ResourceOf(const NewScheduleItem& item, std::string& name);
-    // Moves the item's Start and End to its resource's first free time.
-    // runs: the spans of the tasks the run placed before, by resource, in order.
-    void PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
-                        std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs);
+    // Moves the item's Start and End to its resource's first free time and
+    // gives the resource's key back. runs: the spans of the tasks the run
+    // added before, by resource, in order.
+    std::int32_t PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                                std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs);
     // Whether the customer or job an OwnerChosen item names is gone from
     // the shared tables; notes which in ownerDeleted_.
     bool OwnerGone(const NewScheduleItem& item);
