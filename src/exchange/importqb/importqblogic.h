@@ -84,7 +84,9 @@ public:
     void ImportCustomerFieldsClick();
     void ImportEmployeeFieldsClick();
 
-    // One row by its Index: true when a task was added or saved in the editor.
+    // One row by its Index: true when a task was added or saved in the
+    // editor (while "Import all" gathers a run of dated rows: when the row's
+    // task waits for the run's add, which says what became of it).
     bool ImportQBJob(int index, std::int32_t& newTaskKey, QString& customerListId);
     // The customers (all, or the one of that ListID); the number appended.
     int OpenQBSessionForCustomers(const QString& onlyListId);
