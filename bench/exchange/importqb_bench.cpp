@@ -105,7 +105,8 @@ void BM_ListAndSortEntries(benchmark::State& state)
 BENCHMARK(BM_ListAndSortEntries)->Arg(0)->Arg(1)->ArgName("sort")->Unit(benchmark::kMillisecond);
 
 // One record import on a new installation each time; prepare runs untimed.
-// expected: the status text the run ends with.
+// expected: the status text the run ends with (what a job import adds to
+// it, the tasks it moved to their crew's free time, follows).
 template <typename Prepare, typename Import>
 void TimeImport(benchmark::State& state, const qb::CompanyData& company, Prepare prepare, Import import,
                 const QString& expected)
@@ -121,7 +122,7 @@ void TimeImport(benchmark::State& state, const qb::CompanyData& company, Prepare
         import(b);
         state.PauseTiming();
         syncs += Syncs().Total() - syncsBefore;
-        if (b.view.status.last() != expected) {
+        if (!b.view.status.last().startsWith(expected)) {
             state.SkipWithError(b.view.status.last().toStdString().c_str());
             break;
         }

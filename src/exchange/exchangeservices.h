@@ -4,15 +4,14 @@
 // windows implement them in a few lines, and tests record through them.
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
+#include "schedule/sync/addtask.h"
+
 namespace tw::data {
 class UserInterface;
-}
-
-namespace tw::schedule {
-struct NewScheduleItem;
 }
 
 namespace tw::exchange {
@@ -51,9 +50,12 @@ public:
 class ScheduleItemAdding {
 public:
     virtual ~ScheduleItemAdding() = default;
-    // A CHARTSID that the working schedule does not hold.
-    virtual std::int32_t NewScheduleKey() = 0;
-    virtual bool AddTaskToSchedule(const schedule::NewScheduleItem& item) = 0;
+    // An import never books a resource twice: each task goes to its
+    // resource's first free working time at or after its Start, checked,
+    // written and pushed in one take of the network lock
+    // (schedule::ScheduleAdder::AddWhereFree); what moved is said by the import.
+    virtual std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                           const schedule::LayTaskFunction& lay) = 0;
 };
 
 // The settings of the accounting link (main-window state and qbsetup.dbf).

@@ -23,6 +23,8 @@
 #include "schedule/visualize/visualizepage.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "data/services/recordservices.h"
+#include "schedule/sync/addtask.h"
 #include "exchange/importqbform.h"
 #include "exchange/jobrowlist.h"
 #include "exchange/qbtestcompany.h"
@@ -197,6 +199,69 @@ for folder, name in ((sys.argv[1], 'charts.dbf'), (sys.argv[2], 'icharts.dbf')):
         + window.Session().State.ScheduleFolder + "' 2>&1";
     EXPECT_EQ(tw::testing::CommandOutput(cmd), "charts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n"
                     "icharts.dbf 2026-03-02 08:00:00 to 2026-03-19 18:00:00\n");
+    importWindow->close();
+}
+
+// An undated job is timed by the user in the task editor ("Add missing
+// data"), and the editor's own check applies to it as to every add: with the
+// crew booked all the day the editor proposes, Done is refused with the
+// usual "Task dates overlap customer ..." and writes nothing; the user picks
+// another time or cancels. The shared schedule (python3-dbfread) holds no
+// crew booked twice.
+TEST_F(ImportQBWindowTest, AnUndatedJobTimedOverTheCrewsBookingIsRefusedAtDone)
+{
+    testing::PressButton(
+        window.Features().Query->Page()->findChild<controls::TFcBitBtn*>(QStringLiteral("ImportFromQB")));
+    exchange::TImportQB* importWindow = window.Features().Exchange->ImportQB();
+    ASSERT_NE(importWindow, nullptr);
+    Ui::TImportQB& ui = importWindow->Controls();
+    testing::PressButton(ui.ShowQBCustomers);
+    controls::TFcListView* list = ui.CustomerList;
+    controls::TFcListItem* gutters = nullptr;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        if (list->Items().Item(i)->ColumnText(3) == "Gutters")
+            gutters = list->Items().Item(i);
+    ASSERT_NE(gutters, nullptr);
+    QTest::mouseClick(list->CurrentView()->viewport(), Qt::LeftButton, {},
+                      list->DisplayRect(gutters, controls::drLabel).center());
+    ASSERT_EQ(list->Selected(), gutters);
+
+    AppSession& s = window.Session();
+    QString refusal;
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        // Another booking of the crew over the whole day the editor proposes.
+        const QDate day = editor->findChild<QDateTimeEdit*>(QStringLiteral("TaskStartDate"))->date();
+        schedule::NewScheduleItem booked;
+        booked.Key = data::UniqueKeyValue(s.State.Keys, s.Data().ChartsTable7, "CHARTSID");
+        booked.CustomerName = "Ames";
+        booked.Description = "All day";
+        booked.Start = EncodeDate(day.year(), day.month(), day.day()) + 7.0 / 24;
+        booked.End = booked.Start + 12.0 / 24;
+        booked.Hours = 12;
+        booked.FindOrCreate = false;
+        if (!s.Adder().AddTaskToSchedule(booked))
+            ADD_FAILURE() << "the booking was not added";
+        const std::size_t boxes = recorder.Boxes.size();
+        auto* done = editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual"));
+        QTest::mouseClick(done, Qt::LeftButton, Qt::NoModifier, done->rect().center());
+        if (recorder.Boxes.size() > boxes)
+            refusal = recorder.Boxes.back().Text;
+        stillOpen = editor->isVisible();
+        auto* cancel = editor->findChild<controls::TFcBitBtn*>(QStringLiteral("Cancel"));
+        QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, cancel->rect().center());
+    });
+    testing::PressButton(ui.ImportQBJob);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Task dates overlap customer Ames"))) << refusal.toStdString();
+    EXPECT_TRUE(stillOpen);
+    const std::string read = tw::testing::CommandOutput(std::string("/usr/bin/python3 ") + TW_DOUBLE_BOOKINGS_SCRIPT
+                                                        + " '" + s.State.ScheduleFolder + "' 2>&1");
+    // The booking alone: the refused Done wrote no task.
+    const auto taskLine = read.find("task: ");
+    EXPECT_NE(read.find("All day"), std::string::npos) << read;
+    EXPECT_EQ(read.find("task: ", taskLine + 1), std::string::npos) << read;
+    EXPECT_EQ(read.find("twice:"), std::string::npos) << read;
     importWindow->close();
 }
 

@@ -180,26 +180,25 @@ public:
         calendars_.LoadWorkCalendar(true, state_.CurrentResourceId);
         return calendars_.Loaded().WorkDayEnd();
     }
-    std::int32_t NewScheduleKey() override
+    std::int32_t NewScheduleKey()
     {
         return data::UniqueKeyValue(state_.Keys, d_.ChartsTable7, "CHARTSID");
     }
-    bool AddTaskToSchedule(const schedule::NewScheduleItem& item) override
+    // A task of the test's own, added as the task editor adds one.
+    bool AddTaskToSchedule(const schedule::NewScheduleItem& item) { return adder_.AddTaskToSchedule(item); }
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                   const schedule::LayTaskFunction& lay) override
     {
-        const bool added = adder_.AddTaskToSchedule(item);
+        ++addWhereFreeCalls;
+        std::vector<schedule::PlacedTask> placed = adder_.AddWhereFree(items, lay);
         if (betweenWrites)
             betweenWrites();
-        return added;
+        return placed;
     }
     // Called where the import has written something and goes on to write
     // more: after an add, and while the editor waits on the user.
     std::function<void()> betweenWrites;
-    void AddThenPush(const std::function<std::set<std::int32_t>()>& adds) override
-    {
-        ++addThenPushCalls;
-        sync_.AddThenPush(adds);
-    }
-    int addThenPushCalls = 0;
+    int addWhereFreeCalls = 0;
     void PushWithTwins(const std::set<std::int32_t>& items) override { sync_.PushChartRecordsWithTwins(items); }
     bool TaskEditorOpen() const override { return editorOpen; }
     bool ShowTaskEditor(const tasks::EditorArguments& args) override

@@ -15,8 +15,11 @@
 
 #include <cstdio>
 
+#include "data/datetimetext.h"
 #include "data/nametexts.h"
 #include "importqbfixture.h"
+#include "support/commandoutput.h"
+#include "workstation.h"
 #include "platform/datetime/datetime.h"
 #include "support/firmnames.h"
 #include "support/qbfaults.h"
@@ -240,7 +243,7 @@ TEST_F(ImportQBJobsTest, UndatedRowsWriteCustomerAndJobAndOpenTheEditor)
         EXPECT_FALSE(a.Edit);
         EXPECT_TRUE(a.AddMissingData);
         EXPECT_TRUE(a.Modal);
-        EXPECT_TRUE(a.SkipOverlapCheck);
+        EXPECT_FALSE(a.SkipOverlapCheck);  // the user times it: the editor refuses a crew booked then
         EXPECT_FALSE(a.RebuildOnClose);
         EXPECT_EQ(a.Description, c.job);
         EXPECT_EQ(a.Start, c.start);
@@ -420,7 +423,7 @@ TEST_F(ImportQBJobsTest, ADatedRunIsPushedOnceAndAStopSharesWhatWasImported)
     view.stopAt = 3;
     logic->ImportAllQBJobsClick();
     EXPECT_EQ(view.status.last(), "3 Jobs imported");
-    EXPECT_EQ(host->addThenPushCalls, 1);
+    EXPECT_EQ(host->addWhereFreeCalls, 1);
     EXPECT_FALSE(D().IChartsTable.active());
 
     // What another workstation finds in the shared tables.
@@ -759,6 +762,100 @@ TEST_F(ImportQBJobsTest, AJobGoesToItsOwnCustomerWhenThatCustomerIsNotListed)
     EXPECT_EQ(Text(D().CustomersTable2, "LISTID", db::Value(Id(6).toStdString()), "NAME"), "Cole & Sons");
     EXPECT_FALSE(Text(D().CustomersTable2, "LISTID", db::Value(Id(5).toStdString()), "NAME"));
     EXPECT_EQ(D().ChartsTable2.fieldByName("CUSTNAME").asString().substr(0, 11), "Cole & Sons");
+}
+
+// Another workstation books the import's crew on 8 April from 8:00 to 12:00
+// and pushes it; this one has not pulled it. A dated job imported alone, and
+// two jobs of that day in one "Import all" run, go to the crew's first free
+// working time after it (12:30, past the calendar's break), one after
+// another; the shared table (read by
+// python3-dbfread) never holds two tasks of the crew over each other, and the
+// import's status says which task moved and to when.
+TEST(ImportQBJobsTwoStations, DatedJobsGoWhereTheCrewIsFreeAndTheMoveIsSaid)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> jobs;  // more than one: "Import all"
+        std::vector<std::pair<int, const char*>> starts;  // by job id
+        const char* status;
+    };
+    const Case cases[] = {
+        {"one job",
+         {"brook lane:Same day"},
+         {{42, "4/8/2026 12:30 PM"}},
+         "brook lane:Same day imported; Same day moved to 4/8/2026 12:30 PM "
+         "(New resource is not free at 4/8/2026 8:00 AM)"},
+        {"Import all",
+         {"brook lane:Same day", "brook lane:Same day too"},
+         {{42, "4/8/2026 12:30 PM"}, {45, "4/9/2026 12:30 PM"}},
+         "2 Jobs imported; Same day moved to 4/8/2026 12:30 PM (New resource is not free at 4/8/2026 8:00 AM); "
+         "Same day too moved to 4/9/2026 12:30 PM (New resource is not free at 4/8/2026 8:00 AM)"},
+        // A Saturday holds no working time: both tasks are of no length, and
+        // two of them at one instant meet as well; the second goes to the
+        // next working time.
+        {"Import all on a Saturday",
+         {"brook lane:Saturday", "brook lane:Saturday too"},
+         {{46, "4/11/2026 8:00 AM"}, {47, "4/13/2026 8:00 AM"}},
+         "2 Jobs imported; Saturday too moved to 4/13/2026 8:00 AM (New resource is not free at 4/11/2026 8:00 AM)"},
+    };
+    qb::CompanyData company = JobsCompany();
+    qb::CustomerRet sameToo = Customer(45, "Same day too", 5);
+    sameToo.JobStatus = qb::ENJobStatus::Awarded;
+    sameToo.JobStartDate = sameToo.JobProjectedEndDate = QDate(2026, 4, 8);
+    company.customers.push_back(sameToo);
+    for (auto [id, name] : {std::pair{46, "Saturday"}, std::pair{47, "Saturday too"}}) {
+        qb::CustomerRet saturday = Customer(id, name, 5);
+        saturday.JobStatus = qb::ENJobStatus::Awarded;
+        saturday.JobStartDate = saturday.JobProjectedEndDate = QDate(2026, 4, 11);
+        company.customers.push_back(saturday);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ImportQBFixture f(company);
+        f.logic->Open(0);
+        f.logic->ShowQBCustomersClick();
+        const std::int32_t crew = f.host->GetCurrentResource();
+
+        // The other workstation, on the same schedule folder.
+        schedule::test::TempFolder progB;
+        schedule::test::CreateProgramFolder(progB.path());
+        schedule::test::Workstation b(progB.path(), f.schedule_);
+        b.state.CurrentResourceId = crew;
+        schedule::ScheduleAdder bAdder(b.tables, b.state, b.ui, b.sync);
+        schedule::NewScheduleItem survey;
+        survey.Key = data::UniqueKeyValue(b.state.Keys, b.ChartsTable7, "CHARTSID");
+        survey.CustomerName = "Survey";
+        survey.Description = "Site survey";
+        survey.Start = EncodeDate(2026, 4, 8) + 8.0 / 24;
+        survey.End = EncodeDate(2026, 4, 8) + 12.0 / 24;
+        survey.Hours = 4;
+        survey.FindOrCreate = false;
+        ASSERT_TRUE(bAdder.AddTaskToSchedule(survey));
+
+        std::vector<int> order;
+        for (const char* job : c.jobs)
+            for (const QBJobRow& r : f.logic->Rows())
+                if (r.FullName == QString::fromUtf8(job))
+                    order.push_back(r.Index);
+        ASSERT_EQ(order.size(), c.jobs.size());
+        if (order.size() == 1) {
+            f.view.selected = order.front();
+            f.logic->ImportQBJobClick();
+        } else {
+            f.view.shownOrder = order;
+            f.logic->ImportAllQBJobsClick();
+        }
+        EXPECT_TRUE(f.view.status.contains(QString::fromUtf8(c.status))) << f.view.status.join("\n").toStdString();
+        for (const auto& [id, start] : c.starts) {
+            ASSERT_TRUE(f.Text(f.D().ChartsTable2, "LISTID", db::Value(Id(id).toStdString()), "SD")) << id;
+            EXPECT_EQ(data::DateTimeText(f.D().ChartsTable2.fieldByName("SD").asFloat()), start) << id;
+        }
+        const std::string read = tw::testing::CommandOutput(std::string("/usr/bin/python3 ")
+                                                            + TW_DOUBLE_BOOKINGS_SCRIPT + " '" + f.schedule_ + "' 2>&1");
+        EXPECT_NE(read.find("Site survey"), std::string::npos) << read;
+        EXPECT_EQ(read.find("twice:"), std::string::npos) << read;
+        f.logic->FormClose();
+    }
 }
 
 TEST_F(ImportQBJobsTest, WithoutASelectionTheUserIsAskedToChooseOne)

@@ -222,8 +222,20 @@ public:
         start = value;
         return value + hours / 24.0;
     }
-    std::int32_t NewScheduleKey() override { return ++key; }
-    bool AddTaskToSchedule(const schedule::NewScheduleItem&) override
+    // Each item as it comes, at the time it asks for.
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                   const schedule::LayTaskFunction&) override
+    {
+        std::vector<schedule::PlacedTask> placed;
+        for (const schedule::NewScheduleItem& item : items) {
+            schedule::PlacedTask& p = placed.emplace_back();
+            p.Added = AddTaskToSchedule(item);
+            p.AskedStart = p.Start = item.Start;
+            p.End = item.End;
+        }
+        return placed;
+    }
+    virtual bool AddTaskToSchedule(const schedule::NewScheduleItem&)
     {
         ++added;
         return true;
@@ -234,7 +246,6 @@ public:
     void EnableJobsNavigator() override {}
     void ShowCustomerAndJob(std::int32_t, std::int32_t) override {}
     void ShowMainStatus(const QString& text) override { mainStatus = text; }
-    std::int32_t key = 0;
     int added = 0;
     QString mainStatus;
 };

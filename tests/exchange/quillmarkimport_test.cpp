@@ -18,6 +18,7 @@
 #include "support/exchangerecorder.h"
 #include "support/firmnames.h"
 #include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
 #include "workstationhost.h"
 
 namespace tw::exchange::quillmark {
@@ -33,7 +34,6 @@ public:
     QStringList panel0, panel1, mainStatus, labels;
     int pushes = 0;
     std::int32_t shownCustomer = 0, shownJob = 0;
-    std::int32_t nextKey = 1000;
 
     std::string QMAliasInUse() const override { return alias; }
     std::int32_t GetCurrentResource() override { return 7; }
@@ -43,12 +43,19 @@ public:
         start = startValue;
         return startValue + hours / 24.0;
     }
-    std::int32_t NewScheduleKey() override { return nextKey++; }
-    bool AddTaskToSchedule(const schedule::NewScheduleItem& item) override
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& added,
+                                                   const schedule::LayTaskFunction&) override
     {
-        if (accept)
-            items.push_back(item);
-        return accept;
+        std::vector<schedule::PlacedTask> placed;
+        for (const schedule::NewScheduleItem& item : added) {
+            if (accept)
+                items.push_back(item);
+            schedule::PlacedTask& p = placed.emplace_back();
+            p.Added = accept;
+            p.AskedStart = p.Start = item.Start;
+            p.End = item.End;
+        }
+        return placed;
     }
     void PushChartUpdates() override { ++pushes; }
     void RefreshCustomers() override {}
@@ -298,7 +305,10 @@ TEST_F(QuillmarkImportTest, RefusedTasksAreReported)
 {
     host.accept = false;
     Import(500);
-    EXPECT_EQ(host.panel1.mid(1, 2), (QStringList{"Gutters has already been imported", "ROOF has no labor hours"}));
+    // The sections are read first, then added together: the refusals follow.
+    EXPECT_EQ(host.panel1, (QStringList{"", "ROOF has no labor hours", "Trim has no labor hours",
+                                        "Paint has no labor hours", "Gutters has already been imported",
+                                        "Roof has already been imported"}));
     EXPECT_EQ(host.panel0.last(), "Roof renewal has already been imported");
     EXPECT_EQ(host.mainStatus, QStringList{"Roof renewal has already been imported"});
 }
@@ -376,25 +386,58 @@ TEST_F(QuillmarkImportTest, WithoutAQuillmarkDatabaseNothingHappens)
     EXPECT_EQ(Count(jobs2), 1);
 }
 
+// The bid import on a real workstation: its Quillmark folder, the crew the
+// tasks go to (7, "Roof crew"), the host and the window's two status panels.
+struct WorkstationImport {
+    explicit WorkstationImport(schedule::test::OneWorkstation& one) : qm(test::MakeTempFolder("qmws")), host(*one.ws)
+    {
+        locale::PinLocale("en_US");
+        test::CreateFromLayouts(qm, data::Database::Estimator, test::QuillmarkFiles());
+        test::AppendRows(qm, test::QuillmarkRows());
+        test::AppendRows(one.shared.path(), test::ScheduleRows());
+        test::AppendRows(one.shared.path(), {{"crews.dbf", {{"CREWID", "7"}, {"DESC", "Roof crew"}}}});
+        tables.Open(qm);
+    }
+    ~WorkstationImport()
+    {
+        tables.Close();
+        std::filesystem::remove_all(qm);
+        locale::PinLocale("");
+    }
+    void Import(std::int32_t bidId)
+    {
+        ASSERT_TRUE(tables.BidTable.locate("BIDID", static_cast<double>(bidId)));
+        BidImportServices services{tables, host.Cursors(), host, status, recorder, recorder, host.keys};
+        ImportFromQM(services);
+        EXPECT_TRUE(recorder.boxes.isEmpty()) << recorder.boxes.join('\n').toStdString();
+    }
+
+    std::string qm;
+    test::WorkstationHost host;
+    QuillmarkTables tables;
+    RecordingHost status;
+    ExchangeRecorder recorder;
+};
+
+// What python3-dbfread reads of the shared schedule: "task: KEY START END
+// DESC" for each task, "twice: ..." for two tasks of one crew over each other.
+std::string SharedBookings(const std::string& folder)
+{
+    return tw::testing::CommandOutput(std::string("/usr/bin/python3 ") + TW_DOUBLE_BOOKINGS_SCRIPT + " '" + folder
+                                      + "' 2>&1");
+}
+
 // The whole way: a real working copy, the customer matched in the shared
-// customers.dbf, tasks on the calendar, and a second workstation that sees them.
+// customers.dbf, tasks on the calendar, and a second workstation that sees
+// them. The bid's two sections both ask for its day at 8:00 on the one crew:
+// they run one after the other, and the status says which moved and to when.
 TEST(QuillmarkImportScheduleTest, ImportedTasksReachTheSharedSchedule)
 {
     schedule::test::OneWorkstation one;
-    const std::string qm = test::MakeTempFolder("qmws");
-    test::CreateFromLayouts(qm, data::Database::Estimator, test::QuillmarkFiles());
-    test::AppendRows(qm, test::QuillmarkRows());
-    test::AppendRows(one.shared.path(), test::ScheduleRows());
-    test::WorkstationHost host(*one.ws);
-    QuillmarkTables tables;
-    tables.Open(qm);
-    RecordingHost status;
-    ExchangeRecorder recorder;
-    ASSERT_TRUE(tables.BidTable.locate("BIDID", 500.0));
-    BidImportServices services{tables, host.Cursors(), host, status, recorder, recorder, host.keys};
-    ImportFromQM(services);
-    EXPECT_TRUE(recorder.boxes.isEmpty()) << recorder.boxes.join('\n').toStdString();
-    EXPECT_EQ(host.mainStatus, "2 tasks added");
+    WorkstationImport run(one);
+    run.Import(500);
+    EXPECT_EQ(run.host.mainStatus, "2 tasks added");
+    EXPECT_EQ(run.status.panel1.last(), "Roof moved to 3/5/2026 10:00 AM (Roof crew is not free at 3/5/2026 8:00 AM)");
 
     schedule::test::TempFolder otherProgram;
     schedule::test::CreateProgramFolder(otherProgram.path());
@@ -414,8 +457,8 @@ TEST(QuillmarkImportScheduleTest, ImportedTasksReachTheSharedSchedule)
     const TDateTime day = EncodeDate(2026, 3, 5);
     ASSERT_EQ(seen.count("Roof"), 1u);
     ASSERT_EQ(seen.count("Gutters"), 1u);
-    EXPECT_NEAR(seen["Roof"][0], day + 8.0 / 24, 1e-6);
-    EXPECT_NEAR(seen["Roof"][1], day + 15.0 / 24, 1e-6);
+    EXPECT_NEAR(seen["Roof"][0], day + 10.0 / 24, 1e-6);
+    EXPECT_NEAR(seen["Roof"][1], day + 17.0 / 24, 1e-6);
     EXPECT_NEAR(seen["Gutters"][1], day + 10.0 / 24, 1e-6);
     EXPECT_EQ(seen["Roof"][2], 7);
     EXPECT_DOUBLE_EQ(seen["Roof"][3], 46.4285);
@@ -437,9 +480,40 @@ for r in sorted(DBF(os.path.join(f, name)), key=lambda r: r['DESC']):
                            (day + datetime.timedelta(days=r['ED'])).strftime('%Y-%m-%d %H:%M:%S')))
 )"),
               "Gutters 2026-03-05 08:00:00 to 2026-03-05 10:00:00\n"
-              "Roof 2026-03-05 08:00:00 to 2026-03-05 15:00:00\n");
-    tables.Close();
-    std::filesystem::remove_all(qm);
+              "Roof 2026-03-05 10:00:00 to 2026-03-05 17:00:00\n");
+    const std::string read = SharedBookings(one.shared.path());
+    EXPECT_EQ(read.find("twice:"), std::string::npos) << read;
+}
+
+// Another workstation books the crew on the bid's day from 8:00 to 12:00 and
+// pushes it; this one has not pulled it. The bid's sections go after that
+// booking, one after the other, and the status names both and their times.
+TEST(QuillmarkImportScheduleTest, SectionsGoAfterABookingPushedElsewhereAndNotPulled)
+{
+    schedule::test::OneWorkstation one;
+    WorkstationImport run(one);
+    schedule::test::OneWorkstation other(one.shared.path());
+    other.ws->state.CurrentResourceId = 7;
+    schedule::ScheduleAdder otherAdder(other.ws->tables, other.ws->state, other.ws->ui, other.ws->sync);
+    schedule::NewScheduleItem survey;
+    survey.Key = data::UniqueKeyValue(other.ws->state.Keys, other.ws->ChartsTable7, "CHARTSID");
+    survey.CustomerName = "Survey";
+    survey.Description = "Site survey";
+    survey.Start = EncodeDate(2026, 3, 5) + 8.0 / 24;
+    survey.End = EncodeDate(2026, 3, 5) + 12.0 / 24;
+    survey.Hours = 4;
+    survey.FindOrCreate = false;
+    ASSERT_TRUE(otherAdder.AddTaskToSchedule(survey));
+
+    run.Import(500);
+    EXPECT_EQ(run.host.mainStatus, "2 tasks added");
+    EXPECT_EQ(run.status.panel1.last(),
+              "Gutters moved to 3/5/2026 12:00 PM (Roof crew is not free at 3/5/2026 8:00 AM); "
+              "Roof moved to 3/5/2026 2:00 PM (Roof crew is not free at 3/5/2026 8:00 AM)");
+    const std::string read = SharedBookings(one.shared.path());
+    EXPECT_EQ(read.find("twice:"), std::string::npos) << read;
+    for (const char* task : {"Site survey", "Gutters", "Roof"})
+        EXPECT_NE(read.find(task), std::string::npos) << task << "\n" << read;
 }
 
 // Bids of firms whose "Last, First" is 40 to 80 characters long, each firm

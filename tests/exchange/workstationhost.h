@@ -38,8 +38,11 @@ public:
     {
         return schedule::ComputeTaskEnd(calendar, holidays, start, startValue, hours);
     }
-    std::int32_t NewScheduleKey() override { return data::UniqueKeyValue(keys, ws_.ChartsTable7, "CHARTSID"); }
-    bool AddTaskToSchedule(const schedule::NewScheduleItem& item) override { return adder.AddTaskToSchedule(item); }
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                   const schedule::LayTaskFunction& lay) override
+    {
+        return adder.AddWhereFree(items, lay);
+    }
     void PushChartUpdates() override { ws_.sync.PushChartUpdates(); }
     void RefreshCustomers() override { ws_.CustomersTable.refresh(); }
     void SetCustomersLabel(const QString&) override {}

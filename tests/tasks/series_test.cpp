@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "editorfixture.h"
+#include "support/commandoutput.h"
 
 namespace tw::tasks {
 namespace {
@@ -290,6 +291,44 @@ TEST_F(SeriesTest, ASeriesThatOverlapsAnywhereIsRefusedWhole)
     EXPECT_EQ(Count(ws->TasksTable3), tasks);
     EXPECT_EQ(Count(ws->ICrewsTable2), rows);
     EXPECT_EQ(ui.Hourglasses, 0);
+}
+
+// Another workstation books Bob on Thursday from 10:00 to 11:00 and pushes;
+// this one has not pulled it. A daily series for Bob from Tuesday 9:00, four
+// hours a day, meets it on its third day: the series is judged against the
+// shared schedule in the take of the lock that would write it, and refused
+// whole with the booking named. The shared schedule (as python3-dbfread
+// reads it) holds no occurrence and no crew booked twice.
+TEST_F(SeriesTest, ASeriesOverABookingPushedElsewhereAndNotPulledIsRefusedWhole)
+{
+    schedule::test::TempFolder progB;
+    schedule::test::CreateProgramFolder(progB.path());
+    schedule::test::Workstation b(progB.path(), shared.path());
+    b.state.CurrentResourceId = kBob;
+    schedule::ScheduleAdder bAdder{b.tables, b.state, b.ui, b.sync};
+    schedule::NewScheduleItem booked;
+    booked.Key = 900;
+    booked.CustomerName = "Ames";
+    booked.Description = "Booked elsewhere";
+    booked.Start = Day(kWednesday + 1, 10);
+    booked.End = Day(kWednesday + 1, 11);
+    booked.Hours = 1;
+    booked.FindOrCreate = false;
+    ASSERT_TRUE(bAdder.AddTaskToSchedule(booked));
+
+    NewSeries("Mow", schedule::kRepeatDaily, 3);
+    editor.AddTaskManualClick();
+    EXPECT_FALSE(editor.Result());
+    EXPECT_EQ(ui.Status[1], "Mow NOT added");
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_EQ(ui.Messages.back().caption, "Choose a different resource or time");
+    EXPECT_NE(ui.Messages.back().text.find("Booked elsewhere"), std::string::npos) << ui.Messages.back().text;
+
+    const std::string read = tw::testing::CommandOutput(std::string("/usr/bin/python3 ") + TW_DOUBLE_BOOKINGS_SCRIPT
+                                                        + " '" + shared.path() + "' 2>&1");
+    EXPECT_NE(read.find("Booked elsewhere"), std::string::npos) << read;
+    EXPECT_EQ(read.find("Mow"), std::string::npos) << read;
+    EXPECT_EQ(read.find("twice:"), std::string::npos) << read;
 }
 
 // An inserted block of time is pushed when it is made, and holds nothing

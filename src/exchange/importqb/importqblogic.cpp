@@ -330,6 +330,7 @@ void ImportQBLogic::ImportQBJobClick()
 
 void ImportQBLogic::ImportAllQBJobsClick()
 {
+    movedReports_.clear();
     const std::vector<int> indexes = view_.ShownIndexes();
     int imported = 0;
     QStringList refreshed;
@@ -352,8 +353,9 @@ void ImportQBLogic::ImportAllQBJobsClick()
         ~EndOnExit() { view.EndProgress(); }
     } endOnExit{view_};
     // A run of dated rows is added in one write batch and pushed once at its
-    // end (or at a Stop). An undated row ends the run, since the task editor
-    // it opens waits on the user.
+    // end (or at a Stop), in one take of the network lock that places each
+    // task where its crew is free. An undated row ends the run, since the
+    // task editor it opens waits on the user.
     const auto dated = [&](std::size_t i) {
         const int index = indexes[i];
         if (index < 0 || index >= static_cast<int>(rows_.size()))
@@ -362,65 +364,82 @@ void ImportQBLogic::ImportAllQBJobsClick()
         return row.Start && row.ProjectedEnd;
     };
     bool stopped = false;
-    // One row, the new task's key into newKey; false when "Import all" ends
-    // here. Each imported job's customer is refreshed from QuickBooks once:
-    // its ListID goes into toRefresh.
-    const auto importRow = [&](std::size_t i, std::int32_t& newKey, QStringList& toRefresh) {
+    // One row; false when "Import all" ends here. The customer of a job
+    // imported goes into customerListId.
+    const auto importRow = [&](std::size_t i, QString& customerListId) {
         if (!view_.StepProgress(static_cast<int>(i))) {
             stopped = true;
             return false;
         }
-        QString customerListId;
+        std::int32_t newKey = 0;
         if (!ImportQBJob(indexes[i], newKey, customerListId)) {
-            newKey = 0;
+            customerListId.clear();
             stopped = stopAll_;
             return !stopAll_;
         }
         ++imported;
+        return true;
+    };
+    // Each imported job's customer is refreshed from QuickBooks once.
+    const auto refreshOnce = [&](const QString& customerListId, QStringList& toRefresh) {
         if (!customerListId.isEmpty() && !refreshed.contains(customerListId)) {
             refreshed << customerListId;
             toRefresh << customerListId;
         }
-        return true;
     };
     for (std::size_t i = 0; i < indexes.size() && !stopped;) {
         if (!dated(i)) {
-            std::int32_t key = 0;
+            QString customerListId;
             QStringList toRefresh;
-            importRow(i++, key, toRefresh);
+            importRow(i++, customerListId);
+            refreshOnce(customerListId, toRefresh);
             if (!toRefresh.isEmpty())
                 OpenQBSessionForCustomers(toRefresh);
             continue;
         }
-        hosts_.Schedule.AddThenPush([&] {
-            std::set<std::int32_t> added;
-            QStringList toRefresh;
-            {
-                const bool wasGathering = std::exchange(gathering_, true);
-                struct Restore {
-                    bool& flag;
-                    bool value;
-                    ~Restore() { flag = value; }
-                } restore{gathering_, wasGathering};
-                while (i < indexes.size() && dated(i)) {
-                    std::int32_t key = 0;
-                    const bool more = importRow(i++, key, toRefresh);
-                    if (key != 0)
-                        added.insert(key);
-                    if (!more)
-                        break;
-                }
+        // The run's rows are gathered, then added where their crews are free
+        // and pushed, in one take of the network lock.
+        std::vector<GatheredJob> run;
+        {
+            gathered_ = &run;
+            struct Restore {
+                std::vector<GatheredJob>*& gathered;
+                ~Restore() { gathered = nullptr; }
+            } restore{gathered_};
+            while (i < indexes.size() && dated(i)) {
+                QString customerListId;  // refreshed once its job is added
+                if (!importRow(i++, customerListId))
+                    break;
             }
-            // The run's customers in one QuickBooks session, written with the run.
-            if (!toRefresh.isEmpty())
-                OpenQBSessionForCustomers(toRefresh);
-            return added;
-        });
+        }
+        QStringList toRefresh;
+        AddGathered(run);
+        for (const GatheredJob& job : run) {
+            if (job.added)
+                refreshOnce(job.customerListId, toRefresh);
+            else
+                --imported;
+        }
+        // The run's customers in one write.
+        if (!toRefresh.isEmpty()) {
+            db::WriteBatch batch;
+            OpenQBSessionForCustomers(toRefresh);
+            batch.commit();
+        }
     }
     stopAll_ = false;
     view_.StepProgress(static_cast<int>(indexes.size()));
     d_.CustomersTable.refresh();
-    view_.ShowStatus(QStringLiteral("%1 Jobs imported").arg(imported));
+    // The moves are named each as its job is added; the closing line names
+    // the first few, so that it stays a line.
+    constexpr int kMovesNamed = 5;
+    QString report = QStringLiteral("%1 Jobs imported").arg(imported);
+    const QStringList moved = std::exchange(movedReports_, {});
+    for (int i = 0; i < moved.size() && i < kMovesNamed; ++i)
+        report += QStringLiteral("; ") + moved[i];
+    if (moved.size() > kMovesNamed)
+        report += QStringLiteral("; %1 more tasks moved to their crew's free time").arg(moved.size() - kMovesNamed);
+    view_.ShowStatus(report);
     hosts_.Records.ScheduleChanged(kJobImportChanges);
 }
 
@@ -500,7 +519,7 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
     const TDateTime taskEnd = hosts_.Schedule.ComputeTaskEnd(crew, movedStart, startValue, hours);
 
     schedule::NewScheduleItem item;
-    item.Key = hosts_.Schedule.NewScheduleKey();
+    item.Key = 0;  // drawn at its add, after the rows gathered before it
     item.CustomerName = WholeCustomerName(row);
     item.JobName = S(row.Job);
     item.Description = S(row.Task);
@@ -527,21 +546,61 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
     item.RepeatCount = 1;
     item.RepeatRule = 0;
     item.RepeatHours = 0;
-    item.SingleAdd = !gathering_;
     item.FindOrCreate = true;
     item.AddToTaskList = true;
-    item.CompleteCustomer = [this, &row](db::Table& customer) { CompleteCustomer(customer, row.ParentListID); };
-    const QString name = row.Customer + u':' + row.Job;
-    if (!hosts_.Schedule.AddTaskToSchedule(item)) {
-        view_.ShowStatus(name + QStringLiteral(" has already been imported"));
-        return false;
+    // The customer is made from QuickBooks' record, which a gathered job's
+    // add reads after this row is gone: it is found by its ListID then.
+    item.CompleteCustomer = [this, listId = row.ParentListID](db::Table& customer) {
+        CompleteCustomer(customer, listId);
+    };
+    GatheredJob job{std::move(item), row.Customer + u':' + row.Job, row.ParentListID};
+    if (gathered_ != nullptr) {
+        gathered_->push_back(std::move(job));
+        return true;
     }
-    importedReport_ = name + QStringLiteral(" imported");
-    view_.ShowStatus(importedReport_);
-    hosts_.Tasks.ShowMainStatus(0, importedReport_);
-    hosts_.Tasks.ShowMainStatus(1, QStringLiteral("1 task added"));
-    newTaskKey = item.Key;
+    std::vector<GatheredJob> one{std::move(job)};
+    AddGathered(one);
+    if (!one.front().added)
+        return false;
+    newTaskKey = one.front().item.Key;
     return true;
+}
+
+void ImportQBLogic::AddGathered(std::vector<GatheredJob>& jobs)
+{
+    if (jobs.empty())
+        return;
+    std::vector<schedule::NewScheduleItem> items;
+    for (const GatheredJob& job : jobs)
+        items.push_back(job.item);
+    const std::vector<schedule::PlacedTask> placed = hosts_.Schedule.AddWhereFree(
+        items, [this](std::int32_t crew, TDateTime& start, TDateTime from, float hours) {
+            return hosts_.Schedule.ComputeTaskEnd(crew, start, from, hours);
+        });
+    for (std::size_t i = 0; i < jobs.size() && i < placed.size(); ++i) {
+        GatheredJob& job = jobs[i];
+        const schedule::PlacedTask& p = placed[i];
+        job.item = items[i];
+        job.added = p.Added;
+        if (p.NoFreeTime) {
+            view_.ShowStatus(job.name + QStringLiteral(" was not imported: ")
+                             + Q(schedule::MovedTaskText(job.item.Description, p)));
+            continue;
+        }
+        if (!p.Added) {
+            view_.ShowStatus(job.name + QStringLiteral(" has already been imported"));
+            continue;
+        }
+        importedReport_ = job.name + QStringLiteral(" imported");
+        if (p.Moved) {
+            const QString moved = Q(schedule::MovedTaskText(job.item.Description, p));
+            importedReport_ += QStringLiteral("; ") + moved;
+            movedReports_ << moved;
+        }
+        view_.ShowStatus(importedReport_);
+        hosts_.Tasks.ShowMainStatus(0, importedReport_);
+        hosts_.Tasks.ShowMainStatus(1, QStringLiteral("1 task added"));
+    }
 }
 
 bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
@@ -671,7 +730,6 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
     args.RebuildOnClose = false;
     args.Status = row.Status;
     args.Modal = true;
-    args.SkipOverlapCheck = true;
     return hosts_.Tasks.ShowTaskEditor(args);
 }
 

@@ -84,7 +84,9 @@ public:
     void ImportCustomerFieldsClick();
     void ImportEmployeeFieldsClick();
 
-    // One row by its Index: true when a task was added or saved in the editor.
+    // One row by its Index: true when a task was added or saved in the
+    // editor (while "Import all" gathers a run of dated rows: when the row's
+    // task waits for the run's add, which says what became of it).
     bool ImportQBJob(int index, std::int32_t& newTaskKey, QString& customerListId);
     // The customers (all, or the one of that ListID); the number appended.
     int OpenQBSessionForCustomers(const QString& onlyListId);
@@ -136,9 +138,22 @@ private:
     bool isOpen_ = false;
     int helpLevel_ = 0;
     bool stopAll_ = false;  // a row refused in a way that ends "Import all"
-    // While "Import all" adds a run of dated rows: the adds push nothing
-    // themselves and leave the customer grid alone; the run pushes them at once.
-    bool gathering_ = false;
+    // A dated job's task, made and waiting for its add.
+    struct GatheredJob {
+        schedule::NewScheduleItem item;
+        QString name;  // "<customer>:<job>"
+        QString customerListId;
+        bool added = false;
+    };
+    // Adds the jobs' tasks, each where its crew is free, in one take of the
+    // network lock with their push, and says for each what became of it
+    // ("imported", moved and to when, "has already been imported").
+    void AddGathered(std::vector<GatheredJob>& jobs);
+    // While "Import all" gathers a run of dated rows: their tasks wait here
+    // and are added together at the run's end.
+    std::vector<GatheredJob>* gathered_ = nullptr;
+    // What "Import all" placed elsewhere than asked, for its closing report.
+    QStringList movedReports_;
     // The customers or employees a session left out, each with the fields
     // that could not keep some of its characters; shown once the session is closed.
     QStringList refused_;

@@ -120,9 +120,6 @@ public:
     // The working day of the calendar loaded last (time of day only).
     virtual TDateTime WorkDayStart() = 0;
     virtual TDateTime WorkDayEnd() = 0;
-    // Runs adds that push nothing themselves in one write batch, then pushes
-    // the items whose keys they return at once.
-    virtual void AddThenPush(const std::function<std::set<std::int32_t>()>& adds) = 0;
     // The items, written already, and their task-list entries to the shared tables in one push.
     virtual void PushWithTwins(const std::set<std::int32_t>& items) = 0;
 };

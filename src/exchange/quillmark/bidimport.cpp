@@ -57,8 +57,10 @@ struct RunState {
     int taskCount = 0;
     bool refused = false;
     std::int32_t crewId = 0;
-    // What the run kept of a name too long for its field, said at its end.
+    // What the run kept of a name too long for its field, and the sections
+    // it moved to their crew's free time, said at its end.
     std::vector<std::string> cuts;
+    std::vector<std::string> moved;
 };
 
 // Finds the customer of the bid's company by exact name or creates it from
@@ -135,6 +137,7 @@ void AddSectionTasks(BidImportServices& s, RunState& r)
     const TDateTime nominal =
         schedule::CombineDateTime(q.BidTable.fieldByName("DATE").asDate(), s.host.WorkDayStart());
     db::Table& m = q.MatssumTable;
+    std::vector<schedule::NewScheduleItem> items;
     for (m.first(); !m.eof(); m.next()) {
         if (m.fieldByName("BIDID").asInteger() != r.bidId)
             continue;
@@ -150,7 +153,7 @@ void AddSectionTasks(BidImportServices& s, RunState& r)
         const TDateTime end = s.host.ComputeTaskEnd(crewId, start, nominal, hours);
 
         schedule::NewScheduleItem item;
-        item.Key = s.host.NewScheduleKey();
+        item.Key = 0;  // drawn at its add
         item.CustomerName = r.customerName;
         item.JobName = r.jobDescription;
         item.CustomerKey = r.companyId;
@@ -172,8 +175,23 @@ void AddSectionTasks(BidImportServices& s, RunState& r)
         item.RepeatCount = 1;
         item.AddToTaskList = true;
         item.FindOrCreate = true;
-        if (s.host.AddTaskToSchedule(item)) {
+        items.push_back(std::move(item));
+    }
+    // Every section asks for the bid's start on the one crew: they run one
+    // after another, and none goes over a booking of the crew's, whichever
+    // workstation made it.
+    const std::vector<schedule::PlacedTask> placed = s.host.AddWhereFree(
+        items, [&s](std::int32_t crew, TDateTime& start, TDateTime from, float hours) {
+            return s.host.ComputeTaskEnd(crew, start, from, hours);
+        });
+    for (std::size_t i = 0; i < items.size() && i < placed.size(); ++i) {
+        const std::string& section = items[i].Description;
+        if (placed[i].Added) {
             ++r.taskCount;
+            if (placed[i].Moved)
+                r.moved.push_back(schedule::MovedTaskText(section, placed[i]));
+        } else if (placed[i].NoFreeTime) {
+            r.moved.push_back(schedule::MovedTaskText(section, placed[i]));
         } else {
             r.refused = true;
             s.status.ShowSectionStatus(Text(section + " has already been imported"));
@@ -201,10 +219,11 @@ void Finish(BidImportServices& s, RunState& r)
         s.status.ShowBidStatus(QStringLiteral("No valid tasks found"));
         s.host.ShowMainStatus(QStringLiteral("No valid tasks found"));
     }
-    if (!r.cuts.empty()) {
+    if (!r.moved.empty() || !r.cuts.empty()) {
         std::string said;
-        for (const std::string& cut : r.cuts)
-            said += (said.empty() ? "" : "; ") + cut;
+        for (const std::vector<std::string>* texts : {&r.moved, &r.cuts})
+            for (const std::string& text : *texts)
+                said += (said.empty() ? "" : "; ") + text;
         s.status.ShowSectionStatus(Text(said));
     }
     // Once, when everything is in: the pages follow the customers and jobs.

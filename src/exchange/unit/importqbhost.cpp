@@ -103,11 +103,6 @@ TDateTime QuickBooksImportHost::WorkDayEnd()
     return calendars.Loaded().WorkDayEnd();
 }
 
-void QuickBooksImportHost::AddThenPush(const std::function<std::set<std::int32_t>()>& adds)
-{
-    session_.Sync().AddThenPush(adds);
-}
-
 void QuickBooksImportHost::PushWithTwins(const std::set<std::int32_t>& items)
 {
     session_.Sync().PushChartRecordsWithTwins(items);

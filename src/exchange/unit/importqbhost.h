@@ -63,7 +63,6 @@ public:
                              float hours) override;
     TDateTime WorkDayStart() override;
     TDateTime WorkDayEnd() override;
-    void AddThenPush(const std::function<std::set<std::int32_t>()>& adds) override;
     void PushWithTwins(const std::set<std::int32_t>& items) override;
 
     // ImportTaskPages

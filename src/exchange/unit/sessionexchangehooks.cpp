@@ -1,8 +1,6 @@
 #include "exchange/unit/sessionexchangehooks.h"
 
 #include "session/appsession.h"
-#include "data/records/scheduleitemrecord.h"
-#include "data/services/recordservices.h"
 
 namespace tw::app {
 
@@ -21,15 +19,10 @@ bool& SessionExchangeHooks::BusyFlag()
     return session_.State.TablesBusy;
 }
 
-std::int32_t SessionScheduleAdding::NewScheduleKey()
+std::vector<schedule::PlacedTask> SessionScheduleAdding::AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                                      const schedule::LayTaskFunction& lay)
 {
-    return data::UniqueKeyValue(session_.State.Keys, session_.Data().ChartsTable7,
-                                data::ScheduleItemFieldName(&data::ScheduleItemRecord::CHARTSID));
-}
-
-bool SessionScheduleAdding::AddTaskToSchedule(const schedule::NewScheduleItem& item)
-{
-    return session_.Adder().AddTaskToSchedule(item);
+    return session_.Adder().AddWhereFree(items, lay);
 }
 
 }  // namespace tw::app

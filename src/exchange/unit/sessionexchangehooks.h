@@ -30,8 +30,8 @@ class SessionScheduleAdding : public virtual exchange::ScheduleItemAdding {
 public:
     explicit SessionScheduleAdding(AppSession& session) : session_(session) {}
 
-    std::int32_t NewScheduleKey() override;
-    bool AddTaskToSchedule(const schedule::NewScheduleItem& item) override;
+    std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
+                                                   const schedule::LayTaskFunction& lay) override;
 
 private:
     AppSession& session_;

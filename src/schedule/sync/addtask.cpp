@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
+#include "data/datetimetext.h"
 #include "data/nametexts.h"
+#include "data/quartergrid.h"
+#include "data/textroutines.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/records/scheduleitemrecord.h"
@@ -284,13 +289,7 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     {
         BusyWhileAdding busy(
             state_, {&charts, &t_.TasksTable3, &t_.CustomersTable3, &t_.JobsTable3, &t_.ICrewsTable3});
-        if (item.ResourceId) {
-            resourceKey = *item.ResourceId;
-            resourceName = item.ResourceName;
-        } else {
-            resourceKey = hooks_.GetCurrentResource ? hooks_.GetCurrentResource(resourceName)
-                                                    : state_.CurrentResourceId;
-        }
+        resourceKey = ResourceOf(item, resourceName);
         order = static_cast<std::int32_t>(25 * charts.recordCount());
 
         if (item.OwnedBy) {
@@ -347,6 +346,133 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
         t_.CustomersTable.locate("CID", Number(customerKey_));
     }
     return true;
+}
+
+std::int32_t ScheduleAdder::ResourceOf(const NewScheduleItem& item, std::string& name)
+{
+    if (item.ResourceId) {
+        name = item.ResourceName;
+        return *item.ResourceId;
+    }
+    name.clear();
+    return hooks_.GetCurrentResource ? hooks_.GetCurrentResource(name) : state_.CurrentResourceId;
+}
+
+namespace {
+
+// The end of the run's task that [start, end) meets, as ResourceClash would
+// judge it, or none. With chain, the run's tasks that follow it without a gap
+// are stepped over too: a task of some length laid from any instant among
+// them meets one. `spans` are a resource's tasks of the run, to the quarter
+// hour, in order and none over another, so that their ends are in order too.
+std::optional<TDateTime> RunSpanEnd(const std::vector<PlannedSpan>& spans, TDateTime start, TDateTime end,
+                                    bool chain)
+{
+    const TDateTime s = data::RoundUpToQuarterHour(start);
+    const TDateTime e = data::RoundUpToQuarterHour(end);
+    auto it = std::partition_point(spans.begin(), spans.end(), [s](const PlannedSpan& x) { return x.End < s; });
+    for (; it != spans.end() && it->Start <= e; ++it) {
+        if (!SpansOverlap(it->Start, it->End, s, e))
+            continue;
+        TDateTime past = it->End;
+        if (chain)
+            for (++it; it != spans.end() && (it->Start < past || SameInstant(it->Start, past)); ++it)
+                past = std::max(past, it->End);
+        return past;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int32_t ScheduleAdder::PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                                           std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs)
+{
+    const std::int32_t resource = ResourceOf(item, placed.Resource);
+    const std::vector<PlannedSpan>& run = runs[resource];
+    if (placed.Resource.empty() && t_.CrewsTable2.active() && t_.CrewsTable2.locate("CREWID", Number(resource)))
+        placed.Resource = data::TrimBlanks(t_.CrewsTable2.fieldByName("DESC").asString());
+    placed.AskedStart = item.Start;
+    // A task met is tried past from its end: the same working hours laid
+    // from any earlier start would meet it too. Each try starts later; the
+    // bound keeps a calendar without working time from holding the lock.
+    constexpr int kTries = 10000;
+    TDateTime start = item.Start, end = item.End;
+    for (int tries = 0; tries < kTries; ++tries) {
+        // The run's own tasks are stepped over first, without reading the
+        // tables; what the tables hold besides is asked once they are clear.
+        std::optional<TDateTime> blocked = RunSpanEnd(run, start, end, item.Hours > 0);
+        if (!blocked)
+            blocked = ClashEnd(t_, resource, start, end);
+        if (!blocked) {
+            item.Start = start;
+            item.End = end;
+            return resource;
+        }
+        placed.Moved = true;
+        // Two tasks of no length at one instant meet: that one's end is no
+        // step on, the next quarter hour is.
+        const TDateTime from = *blocked > start ? *blocked : start + data::kQuarterHour;
+        end = lay(resource, start, from, item.Hours);
+    }
+    placed.NoFreeTime = true;
+    return resource;
+}
+
+std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>& items, const LayTaskFunction& lay)
+{
+    std::vector<PlacedTask> placed(items.size());
+    std::unordered_map<std::int32_t, std::vector<PlannedSpan>> runs;  // the run's tasks by resource
+    // The check is made item by item inside the write: each item is judged
+    // with the run's earlier items written, all under the one take.
+    sync_.CheckThenWrite([] { return true; },
+                         [&] {
+                             sync_.AddThenPush([&] {
+                                 std::set<std::int32_t> keys;
+                                 for (std::size_t i = 0; i < items.size(); ++i) {
+                                     NewScheduleItem& item = items[i];
+                                     PlacedTask& p = placed[i];
+                                     item.SingleAdd = false;
+                                     if (item.Key == 0)
+                                         item.Key = data::UniqueKeyValue(state_.Keys, t_.ChartsTable7, "CHARTSID");
+                                     const std::int32_t resource =
+                                         item.JobRow ? 0 : PlaceWhereFree(item, lay, p, runs);
+                                     p.Start = item.Start;
+                                     p.End = item.End;
+                                     if (p.NoFreeTime)
+                                         continue;
+                                     p.Added = AddTaskToSchedule(item);
+                                     if (!p.Added)
+                                         continue;
+                                     keys.insert(item.Key);
+                                     if (!item.JobRow) {
+                                         // The next items step over it as over the others of the run.
+                                         std::vector<PlannedSpan>& run = runs[resource];
+                                         const PlannedSpan span{data::RoundUpToQuarterHour(item.Start),
+                                                                data::RoundUpToQuarterHour(item.End)};
+                                         run.insert(std::upper_bound(run.begin(), run.end(), span,
+                                                                     [](const PlannedSpan& a, const PlannedSpan& b) {
+                                                                         return a.Start < b.Start;
+                                                                     }),
+                                                    span);
+                                     }
+                                 }
+                                 return keys;
+                             });
+                         });
+    if (!items.empty() && !state_.InsertTimePending)
+        t_.CustomersTable.locate("CID", Number(customerKey_));
+    return placed;
+}
+
+std::string MovedTaskText(const std::string& description, const PlacedTask& placed)
+{
+    const std::string who = placed.Resource.empty() ? std::string("its resource") : placed.Resource;
+    if (placed.NoFreeTime)
+        return description + " was not added: " + who + " has no free working time after "
+            + data::DateTimeText(placed.AskedStart);
+    return description + " moved to " + data::DateTimeText(placed.Start) + " (" + who + " is not free at "
+        + data::DateTimeText(placed.AskedStart) + ")";
 }
 
 void ScheduleAdder::PrepareLookups()

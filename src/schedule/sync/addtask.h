@@ -13,11 +13,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "platform/datetime/datetime.h"
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/sync/schedulesync.h"
 #include "schedule/sync/scheduletables.h"
 
@@ -85,6 +87,23 @@ struct NewScheduleItem {
     std::function<void(db::Table& customer)> CompleteCustomer;
 };
 
+// Lays hours of work on the resource's calendar from `from`: start gets the
+// first working quarter hour at or after it; the end is returned.
+using LayTaskFunction = std::function<TDateTime(std::int32_t resource, TDateTime& start, TDateTime from, float hours)>;
+
+// Where ScheduleAdder::AddWhereFree put one task.
+struct PlacedTask {
+    bool Added = false;   // false: refused as AddTaskToSchedule refuses (an item already imported)
+    bool Moved = false;   // its resource was not free at the time asked: it went to the first free time after
+    bool NoFreeTime = false;  // none was found (a calendar without working time): not added
+    TDateTime AskedStart = 0;
+    TDateTime Start = 0, End = 0;  // where it went
+    std::string Resource;          // the resource's name, for the report
+};
+// "Roof moved to 3/5/2026 10:00 AM (Crew 7 is not free at 3/5/2026 8:00 AM)",
+// or why it was not added when no free time was found.
+std::string MovedTaskText(const std::string& description, const PlacedTask& placed);
+
 // What adding needs of the windows, until they exist.
 struct AddTaskHooks {
     // The current resource's key and trimmed description; the main window
@@ -112,6 +131,18 @@ public:
     // Their SingleAdd is not read. True when every one was added.
     bool AddSeriesToSchedule(const std::vector<NewScheduleItem>& items);
 
+    // The adds of an import, which no user times at the task editor: the
+    // items in their order, each at its resource's first free working time
+    // at or after its Start, laid by lay with its Hours (its Start when the
+    // resource is free then; a task of the run counts for the ones after
+    // it), judged against the resource's whole time (ResourceClash: the
+    // assignment rows, the working copy, the held rows and the shared
+    // table), written in one write batch and pushed, all in one take of the
+    // network lock: no other workstation's booking comes between the check
+    // and the push. Their SingleAdd is not read; a Key of 0 is drawn on the
+    // working copy as the item's add comes. Nothing is asked of the user.
+    std::vector<PlacedTask> AddWhereFree(std::vector<NewScheduleItem>& items, const LayTaskFunction& lay);
+
     // Builds ahead the look-ups by key that a single add makes (its new
     // keys, its task-list twin, its customer and job by name), the overlap
     // check's tasks of the current resource, and the look-ups of the push
@@ -138,6 +169,13 @@ public:
     std::int32_t JobKey() const { return jobKey_; }
 
 private:
+    // The item's resource (its own, or the current one) and its name.
+    std::int32_t ResourceOf(const NewScheduleItem& item, std::string& name);
+    // Moves the item's Start and End to its resource's first free time and
+    // gives the resource's key back. runs: the spans of the tasks the run
+    // added before, by resource, in order.
+    std::int32_t PlaceWhereFree(NewScheduleItem& item, const LayTaskFunction& lay, PlacedTask& placed,
+                                std::unordered_map<std::int32_t, std::vector<PlannedSpan>>& runs);
     // Whether the customer or job an OwnerChosen item names is gone from
     // the shared tables; notes which in ownerDeleted_.
     bool OwnerGone(const NewScheduleItem& item);

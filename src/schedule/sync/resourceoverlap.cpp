@@ -587,9 +587,11 @@ void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 namespace {
 
 // The overlap found, and unless quiet the text of the box that reports it
-// (empty when quiet).
+// (empty when quiet). With clashEnd, the end of the task met, to the quarter
+// hour as the check compares it.
 std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t resourceId, TDateTime start,
-                                     TDateTime end, std::int32_t taskKey, std::int32_t leaving)
+                                     TDateTime end, std::int32_t taskKey, std::int32_t leaving,
+                                     TDateTime* clashEnd = nullptr)
 {
     db::Table& charts = t.ChartsTable7;
     db::Table& rows = t.ICrewsTable3;
@@ -640,9 +642,13 @@ std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t
         }
         if (!conflict)
             continue;
-        if (quiet)
+        if (quiet && clashEnd == nullptr)
             return std::string();
         holder->locate("CHARTSID", db::Value(static_cast<double>(*conflict)));
+        if (clashEnd != nullptr)
+            *clashEnd = data::RoundUpToQuarterHour(holder->fieldByName("ED").asFloat());
+        if (quiet)
+            return std::string();
         return "Task dates overlap customer " + holder->fieldByName("CUSTNAME").asString()
             + "\nTask:  " + holder->fieldByName("DESC").asString()
             + "\nResource:  " + ResourceName(t.CrewsTable2, resource);
@@ -656,6 +662,14 @@ std::optional<std::string> ResourceClash(ScheduleTables& t, std::int32_t resourc
                                          TDateTime end, std::int32_t taskKey, std::int32_t leaving)
 {
     return FindClash(t, false, resourceId, start, end, taskKey, leaving);
+}
+
+std::optional<TDateTime> ClashEnd(ScheduleTables& t, std::int32_t resourceId, TDateTime start, TDateTime end)
+{
+    TDateTime clashEnd = 0;
+    if (!FindClash(t, true, resourceId, start, end, 0, 0, &clashEnd))
+        return std::nullopt;
+    return clashEnd;
 }
 
 void ShowResourceClash(data::UserInterface& ui, const std::string& text)

@@ -43,6 +43,12 @@ bool ResourcesAreFree(ScheduleTables& tables, data::UserInterface& ui, bool quie
 std::optional<std::string> ResourceClash(ScheduleTables& tables, std::int32_t resourceId, TDateTime start,
                                          TDateTime end, std::int32_t taskKey, std::int32_t leaving = 0);
 void ShowResourceClash(data::UserInterface& ui, const std::string& text);
+// For a new task of the resource alone over [start, end): the end of a task
+// it would meet, as ResourceClash judges (to the quarter hour); none when the
+// resource is free. A task of the same working hours laid from any earlier
+// start meets that one too: the resource's first free time is at or after it.
+std::optional<TDateTime> ClashEnd(ScheduleTables& tables, std::int32_t resourceId, TDateTime start,
+                                  TDateTime end);
 
 // Adds to each task of `resourcesOf` (by CHARTSID) the further resources of
 // its assignment rows, in the file and waiting for a push; job rows left out.

@@ -376,12 +376,18 @@ ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state,
       ui_(ui),
       lock_(lock)
 {
+    // Rows kept here are lent to the tables, so that every reader of the
+    // assignment rows (the overlap checks) sees them as it would the file's.
+    if (t_.HeldRows == nullptr)
+        t_.HeldRows = &ownHeldRows_;
     for (db::Table* table : WorkingCursors())
         table->addListener(this);
 }
 
 ScheduleSync::~ScheduleSync()
 {
+    if (t_.HeldRows == &ownHeldRows_)
+        t_.HeldRows = nullptr;
     for (db::Table* table : WorkingCursors())
         table->removeListener(this);
 }

@@ -33,7 +33,9 @@
 //   resource changes, drags, nudges and drops, Insert time and its undo,
 //   Remove time, and a calendar or a choice of calendars saved with every
 //   task laid on it (CalendarTables::SaveAndRelay). The imports' adds
-//   (AddTaskToSchedule, AddThenPush) check nothing yet.
+//   (ScheduleAdder::AddWhereFree) place each task at its crew's first free
+//   time, judged the same way, and write and push them in one take; an
+//   imported job timed at the task editor gets the editor's check.
 // - A rename writes its record, every copy of the name and their push in
 //   one take and one write batch (WriteThenPush, over CheckThenWrite).
 // - Nesting: an operation of this class called inside CheckThenWrite runs

@@ -53,7 +53,7 @@ struct ScheduleTables {
     std::vector<db::Table*> FurtherChartViews = {};
     // The assignment rows that wait for the push of their items; every local
     // reader of ICrews.DBF sees them with the file's rows. None: the
-    // synchronisation keeps its own.
+    // synchronisation keeps its own and sets them here while it lives.
     data::HeldAssignments* HeldRows = nullptr;
 };
 
