@@ -71,6 +71,28 @@
 //                    tasks grid opens the task editor, the text is typed
 //                    into its description, then a click on Done; over when
 //                    the editor has closed;
+//   pick:<grid>:<prefix>
+//                    the row of the grid of that object name whose first
+//                    cell begins with prefix clicked; over when it is the
+//                    grid's current row;
+//   rename:<grid>:<prefix>:<name>[:<ms>[:poll]]
+//                    a name typed into a grid's cell as the user renames
+//                    a resource or a job on Add / Edit / Query (in front):
+//                    the row clicked as pick does, F2, Ctrl+A, the name a
+//                    key every <ms> (at every turn of the hook's poll
+//                    without), then Return, the keys going where the
+//                    keyboard is; with "poll" the typing begins when the
+//                    program's update poll is due halfway through it. The
+//                    calls that change files while Return is handled are
+//                    named in the step's "shows" line, and with
+//                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
+//                    killed (SIGKILL) before the n-th of them;
+//   lastname:<name>[:<ms>[:poll]]
+//                    the same for the customer's last name on Customer
+//                    details (in front): a click into the field, Ctrl+A,
+//                    the name key by key, Return, then the page Add / Edit /
+//                    Query pressed (where the customer's name is built
+//                    from its parts), the writes counted through both;
 //   editor           the task editor opened and closed as a user does on
 //                    Add / Edit / Query (in front): a click on the tasks
 //                    navigator's Insert, and once the editor is shown, a
@@ -304,6 +326,23 @@ void Mouse(QWidget& control, QEvent::Type type, QPoint at, Qt::MouseButton butto
 {
     QMouseEvent event(type, QPointF(at), QPointF(control.mapToGlobal(at)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&control, &event);
+}
+
+// The keyboard where a press of the mouse on the control puts it: the
+// application does so for a press that comes from the window system (the
+// first widget up from the control that takes focus by a click), and the
+// presses sent here do not come from there.
+void FocusAsAPressGives(QWidget& control)
+{
+    // A press on a window behind another brings it to the front first.
+    if (!control.window()->isActiveWindow())
+        control.window()->activateWindow();
+    for (QWidget* w = &control; w && !w->isWindow(); w = w->parentWidget()) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
 }
 
 // A click that may open a window of its own (a dialog, a question): made
@@ -1162,7 +1201,8 @@ private:
                || name == QLatin1String("backup")
                || name == QLatin1String("restore") || name == QLatin1String("importall")
                || name == QLatin1String("editor") || name == QLatin1String("setup")
-               || name == QLatin1String("edit");
+               || name == QLatin1String("edit") || name == QLatin1String("rename")
+               || name == QLatin1String("lastname") || name == QLatin1String("pick");
     }
 
     // The user's first click of the step: what a kill from outside is timed from.
@@ -1211,7 +1251,16 @@ private:
         else if (name == QLatin1String("setup"))
             StageSetup(staged);
         else if (name == QLatin1String("edit"))
-            StageEdit(staged, step.section(QLatin1Char(':'), 1));
+            StageEdit(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2));
+        else if (name == QLatin1String("rename"))
+            StageRename(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2, 2),
+                        step.section(QLatin1Char(':'), 3, 3), step.section(QLatin1Char(':'), 4, 4).toInt(),
+                        step.section(QLatin1Char(':'), 5, 5) == QLatin1String("poll"));
+        else if (name == QLatin1String("lastname"))
+            StageLastName(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2, 2).toInt(),
+                          step.section(QLatin1Char(':'), 3, 3) == QLatin1String("poll"));
+        else if (name == QLatin1String("pick"))
+            StagePickRow(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2, 2));
         else
             StageImportAll(staged);
         if (staged.stages.empty())
@@ -1564,8 +1613,11 @@ private:
 
     // A task's description changed as a user changes it: the task opened
     // from the tasks grid with a double click on its row (rows of jobs do
-    // not open: the next row is tried), the text typed, Done.
-    void StageEdit(Staged& staged, const QString& text)
+    // not open: the next row is tried), the text typed, Done. With a path,
+    // Done waits until that file is there (another program's sign), the
+    // editor open meanwhile; the task opened is named on the line
+    //   outside: edit:...: opened <description>
+    void StageEdit(Staged& staged, const QString& text, const QString& waitFor = {})
     {
         if (text.isEmpty())
             return;
@@ -1598,10 +1650,22 @@ private:
             QWidget* done = editor ? editor->findChild<QWidget*>(QStringLiteral("AddTaskManual")) : nullptr;
             if (!description || !done || !description->isVisible())
                 return Stage::Waiting;
+            std::fprintf(stderr, "outside: %s: opened %s\n", qPrintable(staged_->step),
+                         qPrintable(description->property("text").toString()));
+            std::fflush(stderr);
             TypeInto(*description, text);
+            staged_->result = QStringLiteral("description ") + description->property("text").toString();
+            return Stage::Over;
+        });
+        staged.stages.emplace_back(QStringLiteral("Done"), [this, waitFor](QWidget&) {
+            if (!waitFor.isEmpty() && !QFile::exists(waitFor))
+                return Stage::Waiting;
+            QWidget* editor = TaskEditor();
+            QWidget* done = editor ? editor->findChild<QWidget*>(QStringLiteral("AddTaskManual")) : nullptr;
+            if (!done)
+                return Stuck(QStringLiteral("the editor closed before Done"));
             if (!done->isEnabled())
                 return Stuck(QStringLiteral("Done is not enabled"));
-            staged_->result = QStringLiteral("description ") + description->property("text").toString();
             PostClick(*done);
             return Stage::Over;
         });
@@ -1611,6 +1675,164 @@ private:
                 return Stage::Waiting;
             }
             return TaskEditor() ? Stage::Waiting : Stage::Over;
+        });
+    }
+
+    // The row of the grid (an object name) whose first cell begins with
+    // prefix, clicked on its first cell's rectangle; over when it is the
+    // grid's current row.
+    void StagePickRow(Staged& staged, const QString& gridName, const QString& prefix)
+    {
+        auto row = std::make_shared<int>(-1);
+        staged.stages.emplace_back(QStringLiteral("the row ") + prefix + QStringLiteral(" in ") + gridName,
+                                   [this, gridName, prefix, row](QWidget& window) {
+            auto* grid = window.findChild<QAbstractItemView*>(gridName);
+            if (!grid || !grid->isVisible() || !grid->model())
+                return Stuck(gridName + QStringLiteral(" is not in front"));
+            if (*row < 0) {
+                for (int r = 0; r < grid->model()->rowCount() && *row < 0; ++r)
+                    if (grid->model()->index(r, 0).data().toString().startsWith(prefix))
+                        *row = r;
+                if (*row < 0)
+                    return Stuck(QStringLiteral("no row begins with ") + prefix);
+                const QRect cell = grid->visualRect(grid->model()->index(*row, 0));
+                if (cell.isEmpty())
+                    return Stuck(QStringLiteral("the row is not shown"));
+                Begin();
+                QWidget& viewport = *grid->viewport();
+                FocusAsAPressGives(viewport);
+                Mouse(viewport, QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
+                Mouse(viewport, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+            }
+            return grid->currentIndex().row() == *row ? Stage::Over : Stage::Waiting;
+        });
+    }
+
+    // A grid cell renamed as the user renames it: the row clicked, F2 (the
+    // grid's own edit key), all the cell holds selected, the name typed a
+    // key at a time, Return (see StageTyped).
+    void StageRename(Staged& staged, const QString& gridName, const QString& prefix, const QString& text,
+                     int keyMs, bool acrossPoll)
+    {
+        if (text.isEmpty())
+            return;
+        StagePickRow(staged, gridName, prefix);
+        staged.stages.emplace_back(QStringLiteral("the cell editor of ") + gridName, [this, gridName](QWidget& window) {
+            auto* grid = window.findChild<QAbstractItemView*>(gridName);
+            QWidget* focus = QApplication::focusWidget();
+            if (!grid)
+                return Stuck(gridName + QStringLiteral(" is gone"));
+            if (!focus)
+                return Stage::Waiting;  // the window being brought to the front
+            if (focus == grid) {
+                Key(*focus, Qt::Key_F2);
+                return Stage::Waiting;
+            }
+            if (!grid->isAncestorOf(focus) || !qobject_cast<QLineEdit*>(focus))
+                return Stuck(QStringLiteral("F2 opened no editor in the cell: the keyboard is in %1 %2")
+                                 .arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName()));
+            Key(*focus, Qt::Key_A, {}, Qt::ControlModifier);
+            return Stage::Over;
+        });
+        StageTyped(staged, text, keyMs, acrossPoll, {});
+    }
+
+    // The customer's last name on Customer details (in front) typed as the
+    // user types it: a click into the field, all it holds selected, the
+    // name a key at a time, Return, then back to Add / Edit / Query, where
+    // the customer's name is built from its parts (see StageTyped).
+    void StageLastName(Staged& staged, const QString& text, int keyMs, bool acrossPoll)
+    {
+        if (text.isEmpty())
+            return;
+        staged.stages.emplace_back(QStringLiteral("the last name field"), [this](QWidget& window) {
+            QWidget* page = Page(window, QStringLiteral("Customer details"));
+            QWidget* field = page ? page->findChild<QLineEdit*>(QStringLiteral("DBEdit1")) : nullptr;
+            if (!field || !field->isVisible())
+                return Stuck(QStringLiteral("Customer details is not in front"));
+            Begin();
+            FocusAsAPressGives(*field);
+            Click(*field);
+            if (QApplication::focusWidget() != field)
+                return Stuck(QStringLiteral("the click left the keyboard elsewhere"));
+            Key(*field, Qt::Key_A, {}, Qt::ControlModifier);
+            return Stage::Over;
+        });
+        StageTyped(staged, text, keyMs, acrossPoll, QStringLiteral("Add / Edit / Query"));
+    }
+
+    // The text typed where the keyboard is, a key every keyMs (at every
+    // turn of the hook's poll with 0), then Return. acrossPoll starts the
+    // typing once the program's update poll is due in the middle of it, so
+    // that its tick comes while the keys do. Return (and the page of the
+    // caption thenPage pressed after it, where there is one) is the write:
+    // the calls that change files while they are handled are counted and
+    // named in the step's result, and with TARNWICK_OUTSIDE_KILL_AT_WRITE=<n>
+    // the process is killed before the n-th of them.
+    void StageTyped(Staged& staged, const QString& text, int keyMs, bool acrossPoll, const QString& thenPage)
+    {
+        struct Typing {
+            int typed = 0;
+            Clock::time_point next;
+            QPointer<QWidget> returned;  // where Return went
+            int turnsAfter = 0;
+        };
+        auto typing = std::make_shared<Typing>();
+        staged.stages.emplace_back(QStringLiteral("the keys typed"), [this, text, keyMs, acrossPoll,
+                                                                       typing](QWidget& window) {
+            if (AskingBox())
+                return Stuck(QStringLiteral("a box came up while the keys were typed"));
+            if (typing->typed == 0 && acrossPoll) {
+                auto* poll = window.findChild<QTimer*>(QStringLiteral("UpdatePoll"));
+                if (!poll || !poll->isActive())
+                    return Stuck(QStringLiteral("the update poll is not running"));
+                const int halfway = static_cast<int>(text.size()) * std::max(keyMs, kPollMs) / 2;
+                if (poll->remainingTime() > halfway || poll->remainingTime() < halfway / 2)
+                    return Stage::Waiting;
+                std::fprintf(stderr, "outside: %s: typing, the poll due in %d ms\n", qPrintable(staged_->step),
+                             poll->remainingTime());
+                std::fflush(stderr);
+            }
+            if (Clock::now() < typing->next)
+                return Stage::Waiting;
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return Stuck(QStringLiteral("the keyboard is nowhere"));
+            const QChar c = text.at(typing->typed);
+            const QChar upper = c.toUpper();
+            Key(*focus, upper.unicode() < 0x80 ? int(upper.unicode()) : int(Qt::Key_unknown), QString(c));
+            typing->next = Clock::now() + std::chrono::milliseconds(keyMs);
+            return ++typing->typed == text.size() ? Stage::Over : Stage::Waiting;
+        });
+        staged.stages.emplace_back(QStringLiteral("Return"), [this, typing, thenPage](QWidget& window) {
+            if (Clock::now() < typing->next)
+                return Stage::Waiting;
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return Stuck(QStringLiteral("the keyboard is nowhere"));
+            staged_->result = QStringLiteral("Return in %1 %2 holding \"%3\"")
+                                  .arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName(),
+                                       focus->property("text").toString());
+            const char* killAt = std::getenv("TARNWICK_OUTSIDE_KILL_AT_WRITE");
+            outside::Arm(killAt ? std::atoi(killAt) : 0);
+            typing->returned = QPointer<QWidget>(focus);
+            Key(*focus, Qt::Key_Return);
+            if (!thenPage.isEmpty() && !PressTab(window, thenPage))
+                return Stuck(QStringLiteral("no page ") + thenPage);
+            return Stage::Over;
+        });
+        // A cell's editor commits from the event loop after Return; the
+        // writes are counted until the field has let the keyboard go and two
+        // more turns of the hook's poll have passed.
+        staged.stages.emplace_back(QStringLiteral("the name written"), [this, typing](QWidget&) {
+            if ((typing->returned && typing->returned->hasFocus()) || typing->turnsAfter++ < 2)
+                return Stage::Waiting;
+            const std::vector<std::string> calls = outside::Disarm();
+            QString names;
+            for (const std::string& name : calls)
+                names += QLatin1Char(' ') + QString::fromStdString(name);
+            staged_->result += QStringLiteral("; %1 writes:%2").arg(calls.size()).arg(names);
+            return Stage::Over;
         });
     }
 

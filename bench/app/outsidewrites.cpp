@@ -2,10 +2,13 @@
 // add step: the calls that put bytes or sizes into a file or make them
 // durable (pwrite, ftruncate, fdatasync, fsync, rename) are passed on to the
 // C library and, while a watch is on, noted with their time and file name.
-// The tables write through these calls only.
+// The tables write through these calls only. Armed (Arm), the same calls
+// and the unlinks and renames of a folder's entries are counted, and the
+// chosen one is never made: the process is killed before it.
 #include "outsidewrites.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -18,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace outside {
 namespace {
@@ -26,6 +30,9 @@ std::atomic<bool> watching{false};
 std::mutex mutex;
 std::chrono::steady_clock::time_point since;
 std::map<std::string, FileWrites> files;
+std::atomic<bool> armed{false};
+int killAt = 0;
+std::vector<std::string> armedCalls;
 
 // The call's file: its name without the folder.
 std::string NameOfFd(int fd)
@@ -41,6 +48,42 @@ std::string NameOfFd(int fd)
 }
 
 }  // namespace
+
+void Arm(int at)
+{
+    std::lock_guard lock(mutex);
+    armedCalls.clear();
+    killAt = at;
+    armed = true;
+}
+
+std::vector<std::string> Disarm()
+{
+    armed = false;
+    std::lock_guard lock(mutex);
+    return std::exchange(armedCalls, {});
+}
+
+// A call about to change the file: counted while armed, and the chosen one
+// kills the process instead.
+void Changing(const std::string& name)
+{
+    if (!armed.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard lock(mutex);
+    armedCalls.push_back(name);
+    if (killAt > 0 && static_cast<int>(armedCalls.size()) >= killAt) {
+        std::fprintf(stderr, "outside: killed before write %d (%s)\n", killAt, name.c_str());
+        std::fflush(stderr);
+        ::raise(SIGKILL);
+    }
+}
+
+void ChangingFd(int fd)
+{
+    if (armed.load(std::memory_order_relaxed))
+        Changing(NameOfFd(fd));
+}
 
 std::string NameOf(const char* path)
 {
@@ -107,6 +150,7 @@ F Next(const char* name)
 // A flush to disk, timed.
 int Flush(int (*next)(int), int fd)
 {
+    outside::ChangingFd(fd);
     const auto from = std::chrono::steady_clock::now();
     const int r = next(fd);
     outside::NotedFd(fd, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
@@ -122,6 +166,7 @@ extern "C" {
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    outside::ChangingFd(fd);
     const ssize_t r = next(fd, buf, n, offset);
     outside::NotedFd(fd);
     return r;
@@ -130,6 +175,7 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset)
 ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    outside::ChangingFd(fd);
     const ssize_t r = next(fd, buf, n, offset);
     outside::NotedFd(fd);
     return r;
@@ -138,6 +184,7 @@ ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t offset)
 ssize_t pwritev(int fd, const struct iovec* iov, int count, off_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, const struct iovec*, int, off_t)>("pwritev");
+    outside::ChangingFd(fd);
     const ssize_t r = next(fd, iov, count, offset);
     outside::NotedFd(fd);
     return r;
@@ -146,6 +193,7 @@ ssize_t pwritev(int fd, const struct iovec* iov, int count, off_t offset)
 int ftruncate(int fd, off_t length) __THROW
 {
     static const auto next = Next<int (*)(int, off_t)>("ftruncate");
+    outside::ChangingFd(fd);
     const int r = next(fd, length);
     outside::NotedFd(fd);
     return r;
@@ -166,10 +214,32 @@ int fsync(int fd)
 int rename(const char* from, const char* to) __THROW
 {
     static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    outside::Changing(outside::NameOf(to));
     const int r = next(from, to);
     if (outside::Watching())
         outside::Noted(outside::NameOf(to));
     return r;
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) __THROW
+{
+    static const auto next = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    outside::Changing(outside::NameOf(to));
+    return next(fromDir, from, toDir, to);
+}
+
+int unlink(const char* path) __THROW
+{
+    static const auto next = Next<int (*)(const char*)>("unlink");
+    outside::Changing(outside::NameOf(path));
+    return next(path);
+}
+
+int unlinkat(int dir, const char* path, int flags) __THROW
+{
+    static const auto next = Next<int (*)(int, const char*, int)>("unlinkat");
+    outside::Changing(outside::NameOf(path));
+    return next(dir, path, flags);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace outside {
 
@@ -29,5 +30,15 @@ bool Watching();
 void Noted(const std::string& name, double syncMs = -1);
 void NotedFd(int fd, double syncMs = -1);
 std::string NameOf(const char* path);
+
+// A kill at a chosen write: from Arm on, every call that changes a file
+// (pwrite, ftruncate, a flush, a rename, an unlink) is counted and named,
+// and the killAt-th is not made: the process is killed (SIGKILL) before it,
+// as a power cut or kill -9 there would leave the disk. killAt 0 only
+// counts. Disarm ends it and gives the files of the calls made, in order.
+void Arm(int killAt);
+std::vector<std::string> Disarm();
+void Changing(const std::string& name);
+void ChangingFd(int fd);
 
 }  // namespace outside

@@ -387,6 +387,12 @@ void Table::open()
     auto st = SharedTable::Acquire(files, exclusive_);
     holdsExclusive_ = exclusive_;
     try {
+        // Another cursor of this process may have had the file open since
+        // before another workstation wrote it: a cursor opened now reads the
+        // file as it stands, not what that one read then. (A file opened
+        // afresh has just had its header read.)
+        if (st.use_count() > 1)
+            st->readHeader(false);
         if (!filterParsed_) {
             filterExpr_ = ParseFilterOf(filterText_, *st);
             filterParsed_ = true;

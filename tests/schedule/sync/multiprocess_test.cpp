@@ -440,4 +440,35 @@ TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
     EXPECT_GT(kills, 30);
 }
 
+// A start that read a resource's, customer's or job's record before another
+// workstation renamed it, and brings its copies into line after (the start's
+// pull, then its repair): the repair reads the names as the files hold them
+// now, and leaves the other workstation's rename in the record and every
+// copy, as dbfread reads them, never its own earlier reading of the record.
+TEST(MultiProcess, AStartsRepairKeepsARenameMadeElsewhereAfterItReadTheRecord)
+{
+    for (const char* table : {"crews.dbf", "customers.dbf", "jobs.dbf"}) {
+        SCOPED_TRACE(table);
+        TempFolder shared, prog, other;
+        CreateScheduleFolder(shared.path());
+        CreateProgramFolder(prog.path());
+        CreateProgramFolder(other.path());
+        ASSERT_EQ(Wait(Spawn({"named", other.path(), shared.path()})), 0);
+        const std::string before = OneName(RenamedNamesByDbfRead(other.path(), shared.path(), table));
+        Workstation start(prog.path(), shared.path());
+        // The start's views hold the records as they stand.
+        for (db::Table* owners : {&start.CrewsTable2, &start.CustomersTable2, &start.JobsTable2})
+            for (owners->first(); !owners->eof(); owners->next())
+                ;
+        ASSERT_EQ(Wait(Spawn({"rename", other.path(), shared.path(), table})), 0);
+        const std::string renamed = OneName(RenamedNamesByDbfRead(other.path(), shared.path(), table));
+        ASSERT_NE(renamed, before);
+        start.sync.PullChartUpdates(true, true);
+        start.sync.RemoveObsoleteTasks();
+        MendNameCopies(start.tables, start.sync);
+        EXPECT_EQ(OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), table)), renamed);
+        EXPECT_EQ(start.ui.MessagesText(), "0 message(s)");
+    }
+}
+
 }  // namespace

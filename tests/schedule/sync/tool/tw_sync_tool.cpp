@@ -238,14 +238,9 @@ int AddKill(const std::string& prog, const std::string& shared, int step, bool t
 }
 
 // A resource (7), a customer (8) and its job (9) named in two tasks, in the
-// working copy and the shared tables; then one of them renamed with every
-// copy, killed at a write of the given step (0: not killed).
-int RenameKill(const std::string& prog, const std::string& shared, const std::string& kind, int step, bool tear)
+// working copy and the shared tables.
+bool PutNamedRecords(Station& s, const std::string& shared)
 {
-    db::test::FailingFs killing;
-    killing.tearAtExit = tear;
-    db::SetFileSystem(&killing);
-    Station s(prog, shared);
     const auto put = [&](const char* table, const std::vector<std::pair<const char*, std::string>>& fields) {
         db::Table t;
         Workstation::Open(t, shared, table);
@@ -275,23 +270,56 @@ int RenameKill(const std::string& prog, const std::string& shared, const std::st
             t->post();
         }
     }
-    if (!s.sync.PushChartUpdates())
+    return s.sync.PushChartUpdates();
+}
+
+struct Named {
+    data::NamedRecord kind;
+    const char* table;
+    const char* key;
+    std::int32_t value;
+    const char* field;
+    const char* name;
+};
+const Named kRenames[] = {{data::NamedRecord::Resource, "crews.dbf", "CREWID", 7, "DESC", "Painters Y1"},
+                          {data::NamedRecord::Customer, "customers.dbf", "CID", 8, "NAME", "Okafor, Ada"},
+                          {data::NamedRecord::Job, "jobs.dbf", "JID", 9, "DESC", "Heat pump"}};
+
+const Named* RenameOf(const std::string& table)
+{
+    for (const Named& n : kRenames)
+        if (table == n.table)
+            return &n;
+    return nullptr;
+}
+
+// The record of PutNamedRecords of that table renamed with every copy, as
+// the program renames it.
+bool Rename(Station& s, const std::string& shared, const Named& n)
+{
+    db::Table record;
+    Workstation::Open(record, shared, n.table);
+    return RenameWithCopies(s.ws.tables, s.sync, n.kind, n.value, [&] {
+        record.refresh();
+        record.locate(n.key, db::Value(static_cast<double>(n.value)));
+        record.edit();
+        record.fieldByName(n.field).setAsString(n.name);
+        record.post();
+        return std::string(n.name);
+    });
+}
+
+// The records of PutNamedRecords; then one of them renamed with every copy,
+// killed at a write of the given step (0: not killed).
+int RenameKill(const std::string& prog, const std::string& shared, const std::string& kind, int step, bool tear)
+{
+    db::test::FailingFs killing;
+    killing.tearAtExit = tear;
+    db::SetFileSystem(&killing);
+    Station s(prog, shared);
+    if (!PutNamedRecords(s, shared))
         return 3;
-    struct Named {
-        data::NamedRecord kind;
-        const char* table;
-        const char* key;
-        std::int32_t value;
-        const char* field;
-        const char* name;
-    };
-    const Named renames[] = {{data::NamedRecord::Resource, "crews.dbf", "CREWID", 7, "DESC", "Painters Y1"},
-                             {data::NamedRecord::Customer, "customers.dbf", "CID", 8, "NAME", "Okafor, Ada"},
-                             {data::NamedRecord::Job, "jobs.dbf", "JID", 9, "DESC", "Heat pump"}};
-    const Named* r = nullptr;
-    for (const Named& n : renames)
-        if (kind == n.table)
-            r = &n;
+    const Named* r = RenameOf(kind);
     if (!r)
         return 4;
     db::Table record;
@@ -356,6 +384,15 @@ int main(int argc, char** argv)
         return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), false);
     if (command == "renamekilltorn" && argc == 6)
         return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), true);
+    if (command == "named" && argc == 4) {
+        Station s(argv[2], argv[3]);
+        return PutNamedRecords(s, argv[3]) ? 0 : 3;
+    }
+    if (command == "rename" && argc == 5) {
+        Station s(argv[2], argv[3]);
+        const Named* r = RenameOf(argv[4]);
+        return !r ? 4 : Rename(s, argv[3], *r) ? 0 : 2;
+    }
     if (command == "dayend" && argc == 5)
         return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "office" && argc >= 5)
