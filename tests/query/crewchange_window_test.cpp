@@ -111,7 +111,10 @@ protected:
         ClickRow(page->TasksGrid(), "Radiator bleed");
         ClickRow(page->CrewsGrid(), "Crew C");
         testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
-        ASSERT_EQ(window.StatusText(1).toStdString(), "Crew C assigned to Radiator bleed");
+        // Crew C's day is over at 3:30 PM, where the bleed stands until Crew
+        // B leaves it: the status says so.
+        ASSERT_EQ(window.StatusText(1).toStdString(),
+                  "Crew C assigned to Radiator bleed; Crew C works 0 of its 1 hours");
         auto* byTask = Find<controls::TFcRadioButton>("ResourceDisplayByTask");
         testing::ClickInItsWindow(byTask, byTask->rect().center());
         ASSERT_TRUE(byTask->Checked());
@@ -308,7 +311,9 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
         ASSERT_NO_FATAL_FAILURE(ClickRow(page->TasksGrid(), task));
         ASSERT_NO_FATAL_FAILURE(ClickRow(page->CrewsGrid(), "Crew A"));
         testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
-        ASSERT_EQ(window.StatusText(1).toStdString(), "Crew A assigned to " + task);
+        // Beside Crew B, whose day runs longer, it may add how much Crew A works.
+        const std::string said = window.StatusText(1).toStdString();
+        ASSERT_EQ(said.rfind("Crew A assigned to " + task, 0), 0u) << said;
     };
     const Case cases[] = {
         {"Crew A added, then Crew B removed", "Vent radiators", 7, false,

@@ -188,7 +188,7 @@ std::optional<std::string> TaskResources::ClashWhereItLands(std::int32_t resourc
 }
 
 bool TaskResources::BookUnderLock(const std::function<std::optional<std::string>()>& clash,
-                                  const std::function<void()>& change)
+                                  const std::function<void()>& change, Refusal say)
 {
     std::optional<std::string> refused;
     c_.Sync.CheckThenWrite(
@@ -197,8 +197,29 @@ bool TaskResources::BookUnderLock(const std::function<std::optional<std::string>
             return !refused;
         },
         change);
-    if (refused)
-        ShowResourceClash(c_.UI, *refused);
+    if (refused) {
+        if (say == Refusal::OnStatusBar) {
+            // The box's lines as one: "…Okafor; Task: Power flush; Resource: Cy".
+            std::string line;
+            bool blank = false;
+            for (const char c : *refused) {
+                if (c == '\n') {
+                    line = data::TrimBlanks(line) + "; ";
+                    blank = false;
+                } else if (c == ' ') {
+                    if (!blank && !line.empty() && line.back() != ' ')
+                        line += ' ';
+                    blank = true;
+                } else {
+                    line += c;
+                    blank = false;
+                }
+            }
+            Status(1, data::TrimBlanks(line));
+        } else {
+            ShowResourceClash(c_.UI, *refused);
+        }
+    }
     return !refused;
 }
 
@@ -411,6 +432,11 @@ void TaskResources::CrewsGridDblClick()
         // Checked, written and pushed in one take of the lock; the pass
         // over every task's end that follows is pushed after it.
         const auto clash = [&] { return ClashWhereItLands(selected, task, count == 1 ? current : 0); };
+        // A double click on a resource is also where a user starts typing
+        // its new name: a box here would take those keys, its button the
+        // first blank typed, and the rest would rename the resource to the
+        // name's last words. The refusal is said on the status bar, as the
+        // resource group's is.
         changed = BookUnderLock(clash, [&] {
             {
                 // The task and its one row name the same resource in one write.
@@ -428,7 +454,7 @@ void TaskResources::CrewsGridDblClick()
                 batch.commit();
             }
             Push(chartsId, true);
-        });
+        }, Refusal::OnStatusBar);
     }
 
     // Every task laid on its calendar again, judged, written and pushed in

@@ -62,9 +62,11 @@ private:
     // Runs a change that books a resource, and the check of that booking
     // (`clash`), in one take of the network lock, so that another
     // workstation's booking at the same instant comes wholly before the check
-    // or after the push. Says why not once the lock is free; false then.
+    // or after the push. Says why not once the lock is free (in a box, or
+    // on the status bar); false then.
+    enum class Refusal { InABox, OnStatusBar };
     bool BookUnderLock(const std::function<std::optional<std::string>()>& clash,
-                       const std::function<void()>& change);
+                       const std::function<void()>& change, Refusal say = Refusal::InABox);
     // The one of the resources that the resources grid lists first.
     std::int32_t FirstListed(const std::vector<std::int32_t>& resources);
     std::string ResourceDescription(std::int32_t resourceId);

@@ -394,8 +394,13 @@ TEST_F(Resources, AResourceBookedElsewhereWhileThisOneWaitsForTheLockIsNotBooked
         ws->ui.OnSleep = nullptr;
         EXPECT_EQ(exitCode, 0) << "this workstation never waited for the lock";
 
-        const std::string refusal = "Task dates overlap customer Ames\nTask:  Booked elsewhere\nResource:  Bob";
-        EXPECT_EQ(ws->ui.Messages.size(), 1u) << ws->ui.StatusText(1);
+        // A double click's refusal is said on the status bar (see
+        // HandedToAnotherCalendar.IsRefusedWhereTheNewCrewIsBusy).
+        const bool byDoubleClick = c.change == &TaskResources::CrewsGridDblClick;
+        const std::string refusal = byDoubleClick
+            ? "Task dates overlap customer Ames; Task: Booked elsewhere; Resource: Bob"
+            : "Task dates overlap customer Ames\nTask:  Booked elsewhere\nResource:  Bob";
+        EXPECT_EQ(ws->ui.Messages.size(), byDoubleClick ? 0u : 1u) << ws->ui.StatusText(1);
         EXPECT_EQ(ws->ui.Messages.empty() ? ws->ui.StatusText(1) : ws->ui.Messages[0].text, refusal);
         EXPECT_EQ(Assigned(key), std::set<std::int32_t>(c.assigned.begin(), c.assigned.end()));
         EXPECT_EQ(Assigned(elsewhere), std::set<std::int32_t>{2});
@@ -494,10 +499,19 @@ TEST_P(HandedToAnotherCalendar, IsRefusedWhereTheNewCrewIsBusy)
     const std::set<std::int32_t> before = Assigned(5);
     (resources.get()->*GetParam().action)();
 
-    ASSERT_EQ(ws->ui.Messages.size(), 1u);
-    EXPECT_EQ(ws->ui.Messages[0].text,
-              "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Cy");
-    EXPECT_EQ(ws->ui.Messages[0].caption, "Choose a different resource or time");
+    if (GetParam().action == &TaskResources::CrewsGridDblClick) {
+        // A double click on a resource is also where its new name is typed:
+        // a box would take those keys, and its button the first blank typed,
+        // leaving the resource named by the name's last words. It is said on
+        // the status bar instead.
+        EXPECT_TRUE(ws->ui.Messages.empty());
+        EXPECT_EQ(ws->ui.StatusText(1), "Task dates overlap customer Okafor; Task: Power flush; Resource: Cy");
+    } else {
+        ASSERT_EQ(ws->ui.Messages.size(), 1u);
+        EXPECT_EQ(ws->ui.Messages[0].text,
+                  "Task dates overlap customer Okafor\nTask:  Power flush\nResource:  Cy");
+        EXPECT_EQ(ws->ui.Messages[0].caption, "Choose a different resource or time");
+    }
     EXPECT_EQ(Assigned(5), before);
     EXPECT_EQ(Primary(), GetParam().primaryBefore);
     EXPECT_EQ(Start(), "12/10/2026 3:30 PM");
