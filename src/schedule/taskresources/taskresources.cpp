@@ -215,7 +215,7 @@ bool TaskResources::BookUnderLock(const std::function<std::optional<std::string>
                     blank = false;
                 }
             }
-            Status(1, data::TrimBlanks(line));
+            Status(0, data::TrimBlanks(line));  // the pane that widens for its text
         } else {
             ShowResourceClash(c_.UI, *refused);
         }

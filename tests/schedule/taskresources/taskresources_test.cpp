@@ -400,8 +400,8 @@ TEST_F(Resources, AResourceBookedElsewhereWhileThisOneWaitsForTheLockIsNotBooked
         const std::string refusal = byDoubleClick
             ? "Task dates overlap customer Ames; Task: Booked elsewhere; Resource: Bob"
             : "Task dates overlap customer Ames\nTask:  Booked elsewhere\nResource:  Bob";
-        EXPECT_EQ(ws->ui.Messages.size(), byDoubleClick ? 0u : 1u) << ws->ui.StatusText(1);
-        EXPECT_EQ(ws->ui.Messages.empty() ? ws->ui.StatusText(1) : ws->ui.Messages[0].text, refusal);
+        EXPECT_EQ(ws->ui.Messages.size(), byDoubleClick ? 0u : 1u) << ws->ui.StatusText(0);
+        EXPECT_EQ(ws->ui.Messages.empty() ? ws->ui.StatusText(0) : ws->ui.Messages[0].text, refusal);
         EXPECT_EQ(Assigned(key), std::set<std::int32_t>(c.assigned.begin(), c.assigned.end()));
         EXPECT_EQ(Assigned(elsewhere), std::set<std::int32_t>{2});
         ws->IChartsTable.refresh();
@@ -505,7 +505,7 @@ TEST_P(HandedToAnotherCalendar, IsRefusedWhereTheNewCrewIsBusy)
         // leaving the resource named by the name's last words. It is said on
         // the status bar instead.
         EXPECT_TRUE(ws->ui.Messages.empty());
-        EXPECT_EQ(ws->ui.StatusText(1), "Task dates overlap customer Okafor; Task: Power flush; Resource: Cy");
+        EXPECT_EQ(ws->ui.StatusText(0), "Task dates overlap customer Okafor; Task: Power flush; Resource: Cy");
     } else {
         ASSERT_EQ(ws->ui.Messages.size(), 1u);
         EXPECT_EQ(ws->ui.Messages[0].text,
