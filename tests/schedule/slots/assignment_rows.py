@@ -2,17 +2,12 @@
 python3-dbfread, as another dBase reader would, and prints "row: ITEM CREW"
 for each, "stray: ITEM CREW" for a row whose item the shared tasks
 (ICharts.DBF) lack."""
-import os
 import sys
 
 from dbfread import DBF
 
-
-def table(folder, name):
-    for entry in os.listdir(folder):
-        if entry.lower() == name:
-            return os.path.join(folder, entry)
-    raise SystemExit(f"no {name} in {folder}")
+# The script's own folder comes first on Python's path.
+from dbftables import table
 
 
 folder = sys.argv[1]

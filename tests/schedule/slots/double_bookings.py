@@ -2,17 +2,12 @@
 (ICrews.DBF) with python3-dbfread, as another dBase reader would, and prints
 a line "task: KEY START END DESC" for each task, then "twice: CREW A / B" for
 each two tasks of one crew (its primary one or an assigned one) that overlap."""
-import os
 import sys
 
 from dbfread import DBF
 
-
-def table(folder, name):
-    for entry in os.listdir(folder):
-        if entry.lower() == name:
-            return os.path.join(folder, entry)
-    raise SystemExit(f"no {name} in {folder}")
+# The script's own folder comes first on Python's path.
+from dbftables import table
 
 
 folder = sys.argv[1]
