@@ -28,6 +28,17 @@
 namespace tw::exchange {
 namespace {
 
+// The list's row indexes of the named jobs, in the order named.
+std::vector<int> RowsOf(const std::vector<QBJobRow>& rows, const std::vector<const char*>& jobs)
+{
+    std::vector<int> order;
+    for (const char* job : jobs)
+        for (const QBJobRow& r : rows)
+            if (r.FullName == QString::fromUtf8(job))
+                order.push_back(r.Index);
+    return order;
+}
+
 using qb::test::Customer;
 using qb::test::Id;
 
@@ -703,11 +714,7 @@ TEST(ImportQBJobsKill, ACustomerIsWrittenWholeOrNotAtAll)
         f.logic->ShowQBCustomersClick();
         for (const Step& step : run) {
             SCOPED_TRACE(step.name);
-            std::vector<int> order;
-            for (const char* job : step.jobs)
-                for (const QBJobRow& r : f.logic->Rows())
-                    if (r.FullName == QString::fromUtf8(job))
-                        order.push_back(r.Index);
+            const std::vector<int> order = RowsOf(f.logic->Rows(), step.jobs);
             ASSERT_EQ(order.size(), step.jobs.size());
             int kills = 0;
             KilledCopies copies;
@@ -832,11 +839,7 @@ TEST(ImportQBJobsTwoStations, DatedJobsGoWhereTheCrewIsFreeAndTheMoveIsSaid)
         survey.FindOrCreate = false;
         ASSERT_TRUE(bAdder.AddTaskToSchedule(survey));
 
-        std::vector<int> order;
-        for (const char* job : c.jobs)
-            for (const QBJobRow& r : f.logic->Rows())
-                if (r.FullName == QString::fromUtf8(job))
-                    order.push_back(r.Index);
+        const std::vector<int> order = RowsOf(f.logic->Rows(), c.jobs);
         ASSERT_EQ(order.size(), c.jobs.size());
         if (order.size() == 1) {
             f.view.selected = order.front();
