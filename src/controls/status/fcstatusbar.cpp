@@ -11,7 +11,6 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
@@ -224,11 +223,14 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
         return;
     const bool changed = pane->Caption() != text;
     pane->SetCaption(text);  // repaints at once
-    if (!changed || !AnsweringUser() || noticed_.contains(index))
+    // A window that is still to show is read whole as it opens: its texts
+    // are no notice of their own.
+    if (!changed || !AnsweringUser() || !window()->isVisible() || noticed_.contains(index))
         return;
-    // Said once the action is over: the texts it leaves, not each step.
+    // Said once the action is over: the texts it leaves, not each step;
+    // and once a reader has taken in what the action changed.
     if (noticed_.isEmpty())
-        QTimer::singleShot(0, this, &TFcStatusBar::Announce);
+        RunOnceReaderCaughtUp(this, [this] { Announce(); });
     noticed_.push_back(index);
 }
 
