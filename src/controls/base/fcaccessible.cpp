@@ -865,31 +865,55 @@ QPointer<QWidget>& FocusSaid()
 // A field's caret and selection are heard while the reader is in it. A line
 // takes the selection away as it loses the keys and selects its text as it
 // gets them, before the focus is told: a reader heard "Text unselected" of
-// the field left and the new field's text twice. A spin box's line tells
-// its selection apart from the box that has the keys and says its text: the
-// section moved to was heard twice.
+// the field left and the new field's text twice.
 bool TextChangeOfFieldNotHeard(QAccessibleEvent* event)
 {
     if (event->type() != QAccessible::TextCaretMoved && event->type() != QAccessible::TextSelectionChanged)
         return false;
     QWidget* widget = WidgetOf(event);
-    return widget && (widget != FocusSaid() || widget != QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    if (!widget || !focus || focus != FocusSaid())
+        return widget != nullptr;
+    if (widget == focus)
+        return false;
+    // A spin box's line tells the selection of the box that has the keys.
+    return !HandsFocusTo(widget, focus) || event->type() != QAccessible::TextSelectionChanged;
 }
 
-// A spin box's line hands the keys to the box: the selection it tells is
-// the box's, which says the text (the section of a date moved to).
-bool TellSelectionAsTheBoxs(QAccessibleEvent* event)
+// A spin box tells its caret moving, and its line the selection of the
+// section the caret moved to (Tab from a date's month to its day): the
+// section was heard twice. The box's caret is told once the key is taken,
+// and only when its line told no selection meanwhile.
+bool& SpinLineToldSelection()
 {
-    if (event->type() != QAccessible::TextSelectionChanged)
+    static bool told = false;
+    return told;
+}
+
+bool HoldSpinBoxCaret(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        QWidget* widget = WidgetOf(event);
+        if (widget && qobject_cast<QAbstractSpinBox*>(widget->focusProxy()))
+            SpinLineToldSelection() = true;
         return false;
-    QWidget* widget = WidgetOf(event);
-    QWidget* focus = QApplication::focusWidget();
-    if (!widget || !focus || widget == focus || focus != FocusSaid() || !HandsFocusTo(widget, focus))
+    }
+    auto* box = qobject_cast<QAbstractSpinBox*>(WidgetOf(event));
+    if (event->type() != QAccessible::TextCaretMoved || !box)
         return false;
-    const auto* change = static_cast<QAccessibleTextSelectionEvent*>(event);
-    QAccessibleTextSelectionEvent boxs(focus, change->selectionStart(), change->selectionEnd());
-    boxs.setCursorPosition(change->cursorPosition());
-    PassOn(&boxs);
+    static bool held = false;
+    if (!held) {
+        held = true;
+        SpinLineToldSelection() = false;
+        QTimer::singleShot(0, box, [box] {
+            held = false;
+            const QLineEdit* line = box->findChild<QLineEdit*>();
+            if (SpinLineToldSelection() || !line || box != QApplication::focusWidget())
+                return;
+            QAccessibleTextCursorEvent moved(box, line->cursorPosition());
+            PassOn(&moved);
+        });
+    }
     return true;
 }
 
@@ -908,15 +932,26 @@ bool WindowActiveStateRepeated(QAccessibleEvent* event)
 }
 
 // A control whose focus is one of its parts (the selected tab of a page
-// control) is told focused as a part: Qt tells the control as a whole when
-// the focus comes back to it (a closed message), and a reader heard the
-// tab list without its tab.
+// control, the current cell of a grid, the current folder of a tree) is
+// told focused as that part: Qt tells the control as a whole when the keys
+// come to it (Tab, a closed message), and a reader heard the tab list
+// without its tab, a grid or a tree without where in it the keys are.
 void FocusThePartWithTheKeys(QAccessibleEvent* event)
 {
     if (event->type() != QAccessible::Focus || event->child() >= 0 || !event->object())
         return;
     QAccessibleInterface* face = event->accessibleInterface();
-    if (!face || face->state().focused || face->tableInterface())
+    if (!face || face->state().focused)
+        return;
+    if (auto* view = dynamic_cast<TFcItemViewAccessible*>(face)) {
+        const QModelIndex current = view->View()->currentIndex();
+        const int row = view->RowOf(current);
+        QAccessibleInterface* cell = row >= 0 ? view->cellAt(row, view->List() ? 0 : current.column()) : nullptr;
+        if (const int child = cell ? view->indexOfChild(cell) : -1; child >= 0)
+            event->setChild(child);
+        return;
+    }
+    if (face->tableInterface())
         return;
     const int count = face->childCount();
     for (int i = 0; i < count && i < 64; ++i) {
@@ -943,7 +978,7 @@ void UpdateAccessibility(QAccessibleEvent* event)
         return;
     }
     RenumberTableChild(event);
-    if (ClaimsFocusItHasNot(event) || TellSelectionAsTheBoxs(event) || TextChangeOfFieldNotHeard(event)
+    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldNotHeard(event) || HoldSpinBoxCaret(event)
         || WindowActiveStateRepeated(event))
         return;
     FocusThePartWithTheKeys(event);
