@@ -31,9 +31,12 @@ must be alive after every step and its speech must reach the file. The steps:
     section of Start to the next heard once; F1 opens the help of the
     page it came from; a day typed into Start and Tab: the date it became
     is heard;
+  - Add / Edit / Query: Tab to the Customers grid says the current customer;
+  - Utilities: Tab to the backup folders says the folder the keys are on;
   - Utilities: Tab to the backup files and Smart restore restores the file
     the keys are on; what the restore and Empty database leave on the
-    status bar is heard.
+    status bar is heard;
+  - Setup: Ctrl+Tab from a field says the page it turns to.
 
 TARNWICK_ORCA_TRACE=1 prints what was said after every key as it runs;
 TARNWICK_ORCA_KEEP=1 keeps the work folder (Orca's debug log, the speech
@@ -342,11 +345,9 @@ NOT_ON_UTILITIES = r"\b(Tasks|Jobs|Customers) (table|Tabelle)|Last name"
 # The locale's words of Orca's that the steps expect.
 WORDS = {
     "en_US": {"table": "table", "text": "text", "read only": "read only", "selected": "selected",
-              "panel": "panel", "deleted": "Selection deleted\\.", "push button": "push button",
-              "frame": "frame", "page tab": "page tab"},
+              "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab"},
     "de_DE": {"table": "Tabelle", "text": "Text", "read only": "nur lesbar", "selected": "ausgewählt",
-              "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "push button": "Druckknopf",
-              "frame": "Rahmen", "page tab": "Seitenreiter"},
+              "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter"},
 }
 
 
@@ -414,11 +415,9 @@ def run(speech, locale):
         # A field of Customer details takes typing: it is not "read only".
         turn_to(program, "Customer details")
         orca.quiet()
-        # F1 on the page tab: the help (no browser here, so its message),
-        # and once that closes, the page tab heard again where it was.
-        tab_until(orca, locale, "a button beside the page tabs",
-                  lambda said: any(re.search(w["push button"], u) for u in said))
-        say_after(orca, "shift+Tab")
+        # F1 on the page tab (the keys are there at the start): the help (no
+        # browser here, so its message), and once that closes, the page tab
+        # heard again where it was.
         help_message(orca, locale, "Customer details: F1 on the page tab", "Customer_details_tab.htm")
         step(orca, locale, "Customer details: the help's message closed", ["Return"],
              [rf"(.* {w['frame']})?", rf"Customer details {w['page tab']}.*"])
@@ -429,7 +428,7 @@ def run(speech, locale):
         # The field's text and selection may be heard as it is selected,
         # before the field itself.
         judge(locale, "Customer details: Tab to the first field", said,
-              [rf"({value})?", rf"({w['selected']})?", rf"(Customer {w['panel']})?",
+              [rf"(Customer details {w['page tab']})?", rf"({value})?", rf"({w['selected']})?", rf"(Customer {w['panel']})?",
                rf"Last name {w['text']} {value}( {w['selected']})?"])
 
         # Tab on to the next field: that field heard once, its text once,
@@ -446,9 +445,12 @@ def run(speech, locale):
         # The grid the keys are in is the grid heard.
         turn_to(program, "Add / Edit / Query")
         orca.quiet()
-        tab_until(orca, locale, "the Customers grid",
-                  lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
+        said = tab_until(orca, locale, "the Customers grid",
+                         lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
         customers = find(program.main(), named(Atspi.Role.TABLE, "Customers"))
+        # The grid the keys come to says where in it they are.
+        judge(locale, "Add / Edit / Query: Tab to Customers, its current customer heard", said,
+              [rf"(Add / Edit / Query {w['page tab']})?", rf"Customers {w['table']} .*", re.escape(current_cell(customers) or "the current customer")])
         step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
              lambda: [re.escape(current_cell(customers) or "the customer moved to")])
         step(orca, locale, "Add / Edit / Query: Down again in Customers", ["Down"],
@@ -480,9 +482,8 @@ def run(speech, locale):
         start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
         tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
         # Tab from the first section of the date to the next: the section
-        # left may be said unselected, the one reached selected, once.
-        step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"],
-             [r"(\d+)?", r"(\D+)?", r"\d+", w["selected"]])
+        # reached said selected, once.
+        step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"], [r"\d+", w["selected"]])
         if locale != "en_US":
             say_after(orca, "shift+Tab")  # back to the day
         # F1 in the dialog: the help of the page it was opened from.
@@ -490,10 +491,8 @@ def run(speech, locale):
         say_after(orca, "Return")
         say_after(orca, "2")
         say_after(orca, "0")
-        # The date it became; the section reached may follow (the reader
-        # may take it as said with the date).
         step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
-             lambda: [re.escape(text_of(start)), r"(\d+)?", rf"({w['selected']})?"])
+             lambda: [re.escape(text_of(start)), r"\d+", w["selected"]])
         xkey("Escape")
         wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
 
@@ -501,6 +500,11 @@ def run(speech, locale):
         # what the restore and the emptying leave on the status bar is heard.
         turn_to(program, "Utilities")
         orca.quiet()
+        said = tab_until(orca, locale, "the backup folders",
+                         lambda said: any(u.startswith("Backup folders") for u in said))
+        # The tree says the folder the keys are on.
+        judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
+              [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
         tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
         orca.speech.mark()
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Smart restore")))
@@ -513,15 +517,24 @@ def run(speech, locale):
         say_after(orca, "y")  # restore it: yes
         # The other copies are closed: yes.
         step(orca, locale, "Utilities: Smart restore's result", ["y"], [
-            rf"(.* {w['frame']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?",
+            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
             r"Completed database update.*"], NOT_ON_UTILITIES,
             until=shown_on_status(program, "Completed database update"))
         orca.speech.mark()
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Empty database")))
         trace("Empty database", orca.quiet())
         step(orca, locale, "Utilities: Empty database's result", ["y"], [
-            rf"(.* {w['frame']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?",
+            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
             r"Database is empty.*"], NOT_ON_UTILITIES, until=shown_on_status(program, "Database is empty"))
+        # Setup: Ctrl+Tab from a field of a page says the page it turns to,
+        # then the field the keys land on.
+        orca.speech.mark()
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Setup")))
+        trace("Setup", orca.quiet())
+        say_after(orca, "Tab")
+        step(orca, locale, "Setup: Ctrl+Tab from a field, the page turned to heard", ["ctrl+Tab"],
+             [rf"Job status definitions {w['page tab']}", rf"(.* {w['panel']}.*)?", r".+"], NOT_ON_UTILITIES)
+        xkey("Escape")
     finally:
         if orca:
             orca.close()
