@@ -946,7 +946,8 @@ void FocusThePartWithTheKeys(QAccessibleEvent* event)
     if (auto* view = dynamic_cast<TFcItemViewAccessible*>(face)) {
         const QModelIndex current = view->View()->currentIndex();
         const int row = view->RowOf(current);
-        QAccessibleInterface* cell = row >= 0 ? view->cellAt(row, view->List() ? 0 : current.column()) : nullptr;
+        QAccessibleInterface* cell =
+            row >= 0 ? view->cellAt(row, view->List() ? 0 : current.column()) : nullptr;
         if (const int child = cell ? view->indexOfChild(cell) : -1; child >= 0)
             event->setChild(child);
         return;

@@ -743,7 +743,8 @@ bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
         if (watched == view) {
             Framing().UpdateFrame(false, true);
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason)
                 SelectItemOfTheKeys(view);
         }
         return false;
