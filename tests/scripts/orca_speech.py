@@ -16,14 +16,27 @@ utterances, in order, must be the ones the step expects and nothing else
 (nothing said twice, nothing of another grid or of a page not shown). Orca
 must be alive after every step and its speech must reach the file. The steps:
 
+  - Customer details: F1 on the page tab says where the help page lies (no
+    browser here), and once that message closes the page tab is heard
+    again, not a tab list without its tab;
   - Customer details: Tab to the first field, heard as a text to type in,
-    never "read only";
+    never "read only"; Tab on to the next: that field once, nothing of the
+    field left ("Text unselected");
   - Customer details: Ctrl+N (Orca keeps Insert for itself) adds a customer
     whose name is heard;
   - Add / Edit / Query: Down in the Customers grid is heard as the customer
     moved to, never as the Jobs or Tasks grid that follow it;
   - Add / Edit / Query: Ctrl+N in the Jobs grid adds a job, heard;
-  - Insert time: a day typed into Start and Tab: the date it became is heard.
+  - Insert time: opened, its title and status heard once; Tab from one
+    section of Start to the next heard once; F1 opens the help of the
+    page it came from; a day typed into Start and Tab: the date it became
+    is heard;
+  - Add / Edit / Query: Tab to the Customers grid says the current customer;
+  - Utilities: Tab to the backup folders says the folder the keys are on;
+  - Utilities: Tab to the backup files and Smart restore restores the file
+    the keys are on; what the restore and Empty database leave on the
+    status bar is heard;
+  - Setup: Ctrl+Tab from a field says the page it turns to.
 
 TARNWICK_ORCA_TRACE=1 prints what was said after every key as it runs;
 TARNWICK_ORCA_KEEP=1 keeps the work folder (Orca's debug log, the speech
@@ -281,28 +294,33 @@ def turn_to(program, caption):
 
 # --- steps -----------------------------------------------------------------------------
 
-def judge(locale, step, said, expected):
+def judge(locale, step, said, expected, hidden=None):
     """said must be expected, one pattern per utterance in order (a pattern
-    ending in "?" may be missing); nothing else."""
+    ending in "?" may be missing); nothing else. hidden is what belongs to
+    pages not shown (HIDDEN unless the step is on the Utilities page)."""
+    hidden = hidden or HIDDEN
     ok, i = True, 0
     for pattern in expected:
         optional = pattern.endswith(")?")
-        if i < len(said) and re.fullmatch(pattern, said[i], re.IGNORECASE):
+        if i < len(said) and re.fullmatch(pattern, said[i], re.IGNORECASE | re.DOTALL):
             i += 1
         elif not optional:
             ok = False
             break
     ok = ok and i == len(said)
     # Nothing said twice, nothing of a page not shown.
-    ok = ok and len(set(said)) == len(said) and not any(re.search(HIDDEN, u) for u in said)
+    ok = ok and len(set(said)) == len(said) and not any(re.search(hidden, u) for u in said)
     results.append((locale, step, " | ".join(said) or "(nothing)", " | ".join(expected), ok))
     return ok
 
 
-def say_after(orca, *keys):
-    """What Orca said after the keys, once it fell quiet."""
+def say_after(orca, *keys, until=None):
+    """What Orca said after the keys, once it fell quiet (and, when until is
+    given, once until is true)."""
     orca.speech.mark()
     xkey(*keys)
+    if until:
+        wait_for(f"the end of the work of {' '.join(keys)}", until)
     said = orca.quiet()
     trace(*keys, said)
     return said
@@ -321,13 +339,15 @@ def tab_until(orca, locale, what, test, presses=12):
 # What belongs to pages the steps never show (the Utilities page's backup
 # controls): never heard.
 HIDDEN = r"Backup|backup"
+# On the Utilities page: the other pages' grids and fields.
+NOT_ON_UTILITIES = r"\b(Tasks|Jobs|Customers) (table|Tabelle)|Last name"
 
 # The locale's words of Orca's that the steps expect.
 WORDS = {
     "en_US": {"table": "table", "text": "text", "read only": "read only", "selected": "selected",
-              "panel": "panel", "deleted": "Selection deleted\\."},
+              "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab"},
     "de_DE": {"table": "Tabelle", "text": "Text", "read only": "nur lesbar", "selected": "ausgewählt",
-              "panel": "Panel", "deleted": "Auswahl gelöscht\\."},
+              "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter"},
 }
 
 
@@ -347,11 +367,38 @@ def current_cell(table):
     return None
 
 
-def step(orca, locale, what, keys, expected):
+def field_heard(program, w):
+    """What Tab to a text field says: its name, that it is a text, its text
+    (selected as Tab selects it), once."""
+    field = find(program.main(), lambda n: n.get_role() == Atspi.Role.TEXT and states(n).contains(State.FOCUSED))
+    if field is None:
+        return "a text field with the keys"
+    value = text_of(field) or ""
+    return (rf"{re.escape(field.get_name())} {w['text']}" + (rf" {re.escape(value)}( {w['selected']})?" if value
+                                                           else ""))
+
+
+def help_message(orca, locale, what, page):
+    """F1, and the message that the help page (its file named) has no
+    browser to show it, with its button."""
+    step(orca, locale, what, ["F1"],
+         [rf"\w+ Help No web browser was found to show the help page {re.escape(page)}\..*", r".+"])
+
+
+def shown_on_status(program, text):
+    """A test that the main window's status bar shows text (the end of a
+    long piece of work)."""
+    return lambda: find(program.main(), lambda n: n.get_role() == Atspi.Role.STATUS_BAR
+                        and any(c is not None and c.get_name() == text for c in children(n)))
+
+
+def step(orca, locale, what, keys, expected, hidden=None, until=None):
     """One key and what Orca said after it alone, judged; expected may be a
-    function, called once the key is taken, giving the patterns."""
-    said = say_after(orca, *keys)
-    judge(locale, what, said, expected() if callable(expected) else expected)
+    function, called once the key is taken, giving the patterns. until, when
+    given, is what the key's work shows once it is over: waited for before
+    Orca's quiet."""
+    said = say_after(orca, *keys, until=until)
+    judge(locale, what, said, expected() if callable(expected) else expected, hidden)
     return said
 
 
@@ -368,6 +415,12 @@ def run(speech, locale):
         # A field of Customer details takes typing: it is not "read only".
         turn_to(program, "Customer details")
         orca.quiet()
+        # F1 on the page tab (the keys are there at the start): the help (no
+        # browser here, so its message), and once that closes, the page tab
+        # heard again where it was.
+        help_message(orca, locale, "Customer details: F1 on the page tab", "Customer_details_tab.htm")
+        step(orca, locale, "Customer details: the help's message closed", ["Return"],
+             [rf"(.* {w['frame']})?", rf"Customer details {w['page tab']}.*"])
         said = tab_until(orca, locale, "a text field of Customer details",
                          lambda said: any(re.search(rf" {w['text']}\b", u) for u in said))
         field = find(program.main(), lambda n: n.get_role() == Atspi.Role.TEXT and states(n).contains(State.FOCUSED))
@@ -375,8 +428,14 @@ def run(speech, locale):
         # The field's text and selection may be heard as it is selected,
         # before the field itself.
         judge(locale, "Customer details: Tab to the first field", said,
-              [rf"({value})?", rf"({w['selected']})?", rf"(Customer {w['panel']})?",
+              [rf"(Customer details {w['page tab']})?", rf"({value})?", rf"({w['selected']})?", rf"(Customer {w['panel']})?",
                rf"Last name {w['text']} {value}( {w['selected']})?"])
+
+        # Tab on to the next field: that field heard once, its text once,
+        # nothing of the field left.
+        step(orca, locale, "Customer details: Tab on to the next field", ["Tab"],
+             lambda: [field_heard(program, w)])
+        say_after(orca, "shift+Tab")
 
         # Ctrl+N adds a customer where Orca keeps Insert: the new name is
         # heard, selected to be typed over.
@@ -386,9 +445,12 @@ def run(speech, locale):
         # The grid the keys are in is the grid heard.
         turn_to(program, "Add / Edit / Query")
         orca.quiet()
-        tab_until(orca, locale, "the Customers grid",
-                  lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
+        said = tab_until(orca, locale, "the Customers grid",
+                         lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
         customers = find(program.main(), named(Atspi.Role.TABLE, "Customers"))
+        # The grid the keys come to says where in it they are.
+        judge(locale, "Add / Edit / Query: Tab to Customers, its current customer heard", said,
+              [rf"(Add / Edit / Query {w['page tab']})?", rf"Customers {w['table']} .*", re.escape(current_cell(customers) or "the current customer")])
         step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
              lambda: [re.escape(current_cell(customers) or "the customer moved to")])
         step(orca, locale, "Add / Edit / Query: Down again in Customers", ["Down"],
@@ -407,19 +469,72 @@ def run(speech, locale):
         # once the typing is taken.
         turn_to(program, "Visualize")
         orca.quiet()
+        # Insert time opens heard once: its title with what its status bar
+        # says, then the field the keys are in.
+        orca.speech.mark()
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
         dialog = wait_for("the Insert time dialog", program.dialog)
-        orca.quiet()
+        said = orca.quiet()
+        trace("Insert time", said)
+        judge(locale, "Insert time: opened", said,
+              [r"Insert blank space in schedule dialog Push back [^|]*", rf"Blank period {w['panel']}",
+               rf"Length {w['text']} 1\b.*"])
         start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
         tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
-        if locale == "en_US":
-            say_after(orca, "Tab")  # from the month to the day
+        # Tab from the first section of the date to the next: the section
+        # reached said selected, once.
+        step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"], [r"\d+", w["selected"]])
+        if locale != "en_US":
+            say_after(orca, "shift+Tab")  # back to the day
+        # F1 in the dialog: the help of the page it was opened from.
+        help_message(orca, locale, "Insert time: F1", "Show_tasks_and_schedule_tab.htm")
+        say_after(orca, "Return")
         say_after(orca, "2")
         say_after(orca, "0")
         step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
              lambda: [re.escape(text_of(start)), r"\d+", w["selected"]])
         xkey("Escape")
         wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
+
+        # Utilities: the backup file the keys are on is the one restored, and
+        # what the restore and the emptying leave on the status bar is heard.
+        turn_to(program, "Utilities")
+        orca.quiet()
+        said = tab_until(orca, locale, "the backup folders",
+                         lambda said: any(u.startswith("Backup folders") for u in said))
+        # The tree says the folder the keys are on.
+        judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
+              [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
+        tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
+        orca.speech.mark()
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Smart restore")))
+        said = orca.quiet()
+        trace("Smart restore", said)
+        if not judge(locale, "Utilities: Smart restore on the file the keys are on", said,
+                     [r"\w+ Restore Restore .*\.zip", r".+"], NOT_ON_UTILITIES):
+            xkey("Return")
+            raise AssertionError("Smart restore did not ask to restore a file: the steps after it not taken")
+        say_after(orca, "y")  # restore it: yes
+        # The other copies are closed: yes.
+        step(orca, locale, "Utilities: Smart restore's result", ["y"], [
+            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
+            r"Completed database update.*"], NOT_ON_UTILITIES,
+            until=shown_on_status(program, "Completed database update"))
+        orca.speech.mark()
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Empty database")))
+        trace("Empty database", orca.quiet())
+        step(orca, locale, "Utilities: Empty database's result", ["y"], [
+            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
+            r"Database is empty.*"], NOT_ON_UTILITIES, until=shown_on_status(program, "Database is empty"))
+        # Setup: Ctrl+Tab from a field of a page says the page it turns to,
+        # then the field the keys land on.
+        orca.speech.mark()
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Setup")))
+        trace("Setup", orca.quiet())
+        say_after(orca, "Tab")
+        step(orca, locale, "Setup: Ctrl+Tab from a field, the page turned to heard", ["ctrl+Tab"],
+             [rf"Job status definitions {w['page tab']}", rf"(.* {w['panel']}.*)?", r".+"], NOT_ON_UTILITIES)
+        xkey("Escape")
     finally:
         if orca:
             orca.close()

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QVariant>
 
@@ -853,6 +855,117 @@ void RenumberTableChild(QAccessibleEvent* event)
 
 void PassOn(QAccessibleEvent* event);
 
+// The field a reader was last told has the focus.
+QPointer<QWidget>& FocusSaid()
+{
+    static QPointer<QWidget> said;
+    return said;
+}
+
+// A field's caret and selection are heard while the reader is in it. A line
+// takes the selection away as it loses the keys and selects its text as it
+// gets them, before the focus is told: a reader heard "Text unselected" of
+// the field left and the new field's text twice.
+bool TextChangeOfFieldNotHeard(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::TextCaretMoved && event->type() != QAccessible::TextSelectionChanged)
+        return false;
+    QWidget* widget = WidgetOf(event);
+    QWidget* focus = QApplication::focusWidget();
+    if (!widget || !focus || focus != FocusSaid())
+        return widget != nullptr;
+    if (widget == focus)
+        return false;
+    // A spin box's line tells the selection of the box that has the keys.
+    return !HandsFocusTo(widget, focus) || event->type() != QAccessible::TextSelectionChanged;
+}
+
+// A spin box tells its caret moving, and its line the selection of the
+// section the caret moved to (Tab from a date's month to its day): the
+// section was heard twice. The box's caret is told once the key is taken,
+// and only when its line told no selection meanwhile.
+bool& SpinLineToldSelection()
+{
+    static bool told = false;
+    return told;
+}
+
+bool HoldSpinBoxCaret(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        QWidget* widget = WidgetOf(event);
+        if (widget && qobject_cast<QAbstractSpinBox*>(widget->focusProxy()))
+            SpinLineToldSelection() = true;
+        return false;
+    }
+    auto* box = qobject_cast<QAbstractSpinBox*>(WidgetOf(event));
+    if (event->type() != QAccessible::TextCaretMoved || !box)
+        return false;
+    static bool held = false;
+    if (!held) {
+        held = true;
+        SpinLineToldSelection() = false;
+        QTimer::singleShot(0, box, [box] {
+            held = false;
+            const QLineEdit* line = box->findChild<QLineEdit*>();
+            if (SpinLineToldSelection() || !line || box != QApplication::focusWidget())
+                return;
+            QAccessibleTextCursorEvent moved(box, line->cursorPosition());
+            PassOn(&moved);
+        });
+    }
+    return true;
+}
+
+// A window made active says so to a reader, which reads it whole; Qt tells
+// it a second time as a change of the window's state, and the title and
+// what the window says was heard again.
+bool WindowActiveStateRepeated(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged)
+        return false;
+    QAccessible::State active;
+    active.active = true;
+    const auto* change = static_cast<QAccessibleStateChangeEvent*>(event);
+    QWidget* widget = WidgetOf(event);
+    return widget && widget->isWindow() && change->changedStates() == active;
+}
+
+// A control whose focus is one of its parts (the selected tab of a page
+// control, the current cell of a grid, the current folder of a tree) is
+// told focused as that part: Qt tells the control as a whole when the keys
+// come to it (Tab, a closed message), and a reader heard the tab list
+// without its tab, a grid or a tree without where in it the keys are.
+void FocusThePartWithTheKeys(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus || event->child() >= 0 || !event->object())
+        return;
+    QAccessibleInterface* face = event->accessibleInterface();
+    if (!face || face->state().focused)
+        return;
+    if (auto* view = dynamic_cast<TFcItemViewAccessible*>(face)) {
+        const QModelIndex current = view->View()->currentIndex();
+        const int row = view->RowOf(current);
+        QAccessibleInterface* cell =
+            row >= 0 ? view->cellAt(row, view->List() ? 0 : current.column()) : nullptr;
+        if (const int child = cell ? view->indexOfChild(cell) : -1; child >= 0)
+            event->setChild(child);
+        return;
+    }
+    if (face->tableInterface())
+        return;
+    const int count = face->childCount();
+    for (int i = 0; i < count && i < 64; ++i) {
+        QAccessibleInterface* part = face->child(i);
+        if (part && !part->object() && part->state().focused) {
+            event->setChild(i);
+            return;
+        }
+    }
+}
+
+void PassOn(QAccessibleEvent* event);
+
 QAccessible::UpdateHandler& PassedOn()
 {
     static QAccessible::UpdateHandler handler = nullptr;
@@ -866,13 +979,25 @@ void UpdateAccessibility(QAccessibleEvent* event)
         return;
     }
     RenumberTableChild(event);
-    if (ClaimsFocusItHasNot(event))
+    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldNotHeard(event) || HoldSpinBoxCaret(event)
+        || WindowActiveStateRepeated(event))
         return;
+    FocusThePartWithTheKeys(event);
+    if (event->type() == QAccessible::Focus)
+        FocusSaid() = WidgetOf(event);
     PassOn(event);
+}
+
+// When the program last told a reader anything.
+QElapsedTimer& LastTold()
+{
+    static QElapsedTimer told;
+    return told;
 }
 
 void PassOn(QAccessibleEvent* event)
 {
+    LastTold().start();
     if (QAccessible::UpdateHandler next = PassedOn()) {
         next(event);
         return;
@@ -1132,9 +1257,18 @@ QPointer<QWidget>& FocusAtInput()
     return focus;
 }
 
+// A modal window (a question, a message) closed: what the program does
+// next answers the user's choice in it, wherever the keyboard goes back to.
+bool& ModalAnswered()
+{
+    static bool answered = false;
+    return answered;
+}
+
 void Answer()
 {
     Answering() = true;
+    ModalAnswered() = false;
     FocusAtInput() = QApplication::focusWidget();
 }
 
@@ -1163,7 +1297,10 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [] { Answering() = false; });
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [] {
+                Answering() = false;
+                ModalAnswered() = false;
+            });
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -1175,6 +1312,13 @@ public:
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: Answer(); break;
+        case QEvent::Hide:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+                && static_cast<QWidget*>(watched)->isModal()) {
+                Answer();
+                ModalAnswered() = true;
+            }
+            break;
         default: break;
         }
         return QObject::eventFilter(watched, event);
@@ -1189,7 +1333,7 @@ bool AnsweringUser()
         return false;
     static TUserInputWatch* watch = new TUserInputWatch;
     (void)watch;
-    return Answering() && FocusAtInput() == QApplication::focusWidget();
+    return Answering() && (ModalAnswered() || FocusAtInput() == QApplication::focusWidget());
 }
 
 void RunAfterAnswer(QObject* target, std::function<void()> action)
@@ -1201,6 +1345,26 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
             action();
         },
         Qt::QueuedConnection);
+}
+
+void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action)
+{
+    constexpr int kQuietMs = 300, kLongestWaitMs = 3000, kLookMs = 50;
+    if (!QAccessible::isActive()) {
+        QTimer::singleShot(0, target, std::move(action));
+        return;
+    }
+    auto* look = new QTimer(target);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(look, &QTimer::timeout, look, [look, waited, action = std::move(action)] {
+        if (LastTold().isValid() && LastTold().elapsed() < kQuietMs && waited.elapsed() < kLongestWaitMs)
+            return;
+        look->deleteLater();
+        look->stop();
+        action();
+    });
+    look->start(kLookMs);
 }
 
 void RunIfEnabledAfterAnswer(QWidget* control, std::function<void()> action)

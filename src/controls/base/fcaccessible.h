@@ -167,6 +167,13 @@ bool OpenForTyping(QWidget* field);
 // the user waits for, and a reader is to hear it.
 bool AnsweringUser();
 
+// Runs action once the program has told a screen reader nothing for a
+// moment (at most a few seconds on): a reader that is still taking in a
+// burst of changes (a whole window filled again) passes over what comes
+// meanwhile, and a notice that sums the burst up was never heard. Nothing
+// runs when target is gone by then.
+void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action);
+
 // Runs an accessibility action once the call that asked for it has answered,
 // as Qt's own buttons do: a press that opens a modal window would otherwise
 // hold the screen reader until that window closes. Nothing runs when target

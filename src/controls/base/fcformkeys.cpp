@@ -73,7 +73,7 @@ protected:
         }
         // F1 is the window's help key whatever the focused field would make of it.
         if (key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier)
-            return routing_->BroadcastDialogKey(Qt::Key_F1, modifiers);
+            return routing_->Help();
         if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !key->text().isEmpty()
             && key->text().at(0).isPrint())
             return routing_->BroadcastDialogChar(key->text().at(0), modifiers);
@@ -205,6 +205,18 @@ bool TFcFormKeys::BroadcastDialogChar(QChar character, Qt::KeyboardModifiers mod
     return false;
 }
 
+bool TFcFormKeys::Help()
+{
+    if (BroadcastDialogKey(Qt::Key_F1, Qt::NoModifier))
+        return true;
+    for (QWidget* owner = form_ ? form_->window()->parentWidget() : nullptr; owner;
+         owner = owner->window()->parentWidget()) {
+        if (TFcFormKeys* routing = Of(owner->window()))
+            return routing->BroadcastDialogKey(Qt::Key_F1, Qt::NoModifier);
+    }
+    return false;
+}
+
 void TFcFormKeys::BroadcastFocusChanged(QWidget* focused)
 {
     const auto controls = Controls();
@@ -230,7 +242,7 @@ bool TFcFormKeys::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: return BroadcastDialogKey(key->key(), modifiers);
-    case Qt::Key_F1: return modifiers == Qt::NoModifier && BroadcastDialogKey(key->key(), modifiers);
+    case Qt::Key_F1: return modifiers == Qt::NoModifier && Help();
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (!(modifiers & Qt::ControlModifier))

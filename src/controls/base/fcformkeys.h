@@ -18,7 +18,9 @@
 //    it (from a grid's parent for a grid or a cell's editor): grids, date and
 //    time pickers, spin and combo boxes would take it for themselves.
 //  - F1 goes round DialogKey before the focused widget sees it (a window's
-//    Help button answers it).
+//    Help button answers it); in a window without a Help button it goes
+//    round the window it was opened from (a dialog without a page of its
+//    own is helped by the page it belongs to), and so on up.
 //  - Alt+character goes round DialogChar before the focused widget sees it
 //    (so a line edit does not type it); a plain character does only when the
 //    focused widget did not take it (focus on a button or a check box).
@@ -51,6 +53,8 @@ public:
     bool BroadcastDialogKey(int key, Qt::KeyboardModifiers modifiers);
     bool BroadcastDialogChar(QChar character, Qt::KeyboardModifiers modifiers);
     void BroadcastFocusChanged(QWidget* focused);
+    // F1's round: this window's controls, else its owner window's, and so on.
+    bool Help();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,7 +11,6 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 
@@ -224,20 +223,23 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
         return;
     const bool changed = pane->Caption() != text;
     pane->SetCaption(text);  // repaints at once
-    if (!changed || !AnsweringUser() || noticed_.contains(index))
+    // A window that is still to show is read whole as it opens: its texts
+    // are no notice of their own.
+    if (!changed || !AnsweringUser() || !window()->isVisible())
         return;
-    // Said once the action is over: the texts it leaves, not each step.
+    // Said once the action is over: the texts it leaves, not each step;
+    // and once a reader has taken in what the action changed. What the
+    // program shows on its own meanwhile (a poll) is no part of the answer.
     if (noticed_.isEmpty())
-        QTimer::singleShot(0, this, &TFcStatusBar::Announce);
-    noticed_.push_back(index);
+        RunOnceReaderCaughtUp(this, [this] { Announce(); });
+    noticed_.insert(index, text);
 }
 
 void TFcStatusBar::Announce()
 {
-    std::sort(noticed_.begin(), noticed_.end());
     QStringList texts;
-    for (const int index : noticed_)
-        if (const QString text = PanelText(index).simplified(); !text.isEmpty())
+    for (const QString& noticed : std::as_const(noticed_))
+        if (const QString text = noticed.simplified(); !text.isEmpty())
             texts.push_back(text);
     noticed_.clear();
     if (texts.isEmpty())

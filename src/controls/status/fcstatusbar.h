@@ -16,6 +16,7 @@
 #include "controls/status/fcstatuspane.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -108,7 +109,7 @@ private:
     // Draws the grip over panes that reach the corner.
     QWidget* gripOverlay_ = nullptr;
     QPointer<TFcCustomStatusPane> stretchPane_;
-    QList<int> noticed_;  // panels changed since the last notice
+    QMap<int, QString> noticed_;  // the texts the user's action left, by panel, since the last notice
     QString notice_;
     void Announce();
 };

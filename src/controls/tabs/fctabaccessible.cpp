@@ -4,6 +4,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/foundation/fcplacement.h"
 #include "controls/tabs/fccustomtabcontrol.h"
+#include "controls/tabs/fcpagecontrol.h"
 #include "controls/tabs/fctabscroller.h"
 
 #include <QAccessibleWidget>
@@ -262,6 +263,10 @@ void RegisterTabAccessible()
     static const bool registered = [] {
         RegisterAccessible(&TFcCustomTabControl::staticMetaObject,
                            [](QWidget* w) { return new TabControlAccessible(w); });
+        // A page is a named group of what it holds: Ctrl+Tab from a field
+        // to another page is heard as that page, then its field.
+        RegisterAccessible(&TFcTabSheet::staticMetaObject,
+                           [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::PageTab); });
         return true;
     }();
     (void)registered;

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyle>
@@ -711,6 +714,25 @@ void TFcCustomListView::DoMouseWheelUp()
     bar->setValue(bar->value() - WheelPixels());
 }
 
+// A list that takes one item at a time and gets the keys with none selected
+// selects the item the keys are on (the view makes one current as it takes
+// the focus), as the arrows would: a user who hears the item and acts on
+// the selection acts on that item, not on none.
+void TFcCustomListView::SelectItemOfTheKeys(QAbstractItemView* view)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [view = QPointer<QAbstractItemView>(view)] {
+            QItemSelectionModel* selection = view ? view->selectionModel() : nullptr;
+            if (!selection || !view->hasFocus() || view->selectionMode() != QAbstractItemView::SingleSelection
+                || selection->hasSelection() || !view->currentIndex().isValid())
+                return;
+            selection->select(view->currentIndex(),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        },
+        Qt::QueuedConnection);
+}
+
 bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractItemView* view = CurrentView();
@@ -718,8 +740,13 @@ bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == view)
+        if (watched == view) {
             Framing().UpdateFrame(false, true);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason)
+                SelectItemOfTheKeys(view);
+        }
         return false;
     case QEvent::FocusOut:
         if (watched == view)

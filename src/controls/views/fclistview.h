@@ -171,6 +171,7 @@ protected:
     virtual void DoMouseWheelUp();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void SelectItemOfTheKeys(QAbstractItemView* view);
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -215,6 +215,37 @@ TEST_F(FormKeys, AnotherWindowsControlsAndKeysStayOut)
     EXPECT_EQ(TFcFormKeys::Of(line), TFcFormKeys::Install(line));
 }
 
+// F1 in a window without help of its own (no control takes it) is the help
+// of the window it was opened from, and of that one's owner in turn; a
+// window with its own help keeps it.
+TEST_F(FormKeys, F1InAWindowWithoutHelpGoesToTheWindowItWasOpenedFrom)
+{
+    struct Case {
+        const char* what;
+        bool ownHelp;
+        int ownerRounds, ownRounds;
+    };
+    for (const Case c : {Case{"without help", false, 1, 1}, Case{"with help", true, 0, 1}}) {
+        probe->keys.clear();
+        QDialog middle(&dialog);  // no routing: its owner is asked
+        QDialog opened(&middle);
+        auto* field = new QLineEdit(&opened);
+        auto* own = new KeyProbe(&opened, c.ownHelp);
+        TFcFormKeys::Install(&opened);
+        opened.show();
+        opened.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opened));
+        FocusOn(field);
+        QTest::keyClick(field, Qt::Key_F1);
+        EXPECT_EQ(own->keys.size(), static_cast<size_t>(c.ownRounds)) << c.what;
+        EXPECT_EQ(probe->keys.size(), static_cast<size_t>(c.ownerRounds)) << c.what;
+        if (c.ownerRounds > 0) {
+            EXPECT_EQ(probe->keys.front().first, Qt::Key_F1) << c.what;
+        }
+        EXPECT_EQ(field->text().toStdString(), "") << c.what;
+    }
+}
+
 TEST_F(FormKeys, APageKeepsItsRoutingWhenPlacedInAWindow)
 {
     auto* page = new QWidget;

@@ -339,6 +339,11 @@ TEST_F(PagesFixture, PageControlShowsItsActivePageToAssistiveTechnology)
     QCoreApplication::processEvents();
     ExpectShown(sheets[2]);
     EXPECT_EQ(list->child(3)->object(), sheets[2]);
+    // The page around its fields is named as its tab: a field reached on
+    // another page (Ctrl+Tab from a field) is heard within its page.
+    QAccessibleInterface* page = list->child(3);
+    EXPECT_EQ(page->role(), QAccessible::PageTab);
+    EXPECT_EQ(page->text(QAccessible::Name), list->child(2)->text(QAccessible::Name));
 }
 
 }  // namespace
