@@ -162,8 +162,12 @@ def key(name):
 def turn_to(program, caption):
     tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
     press(tab)
+    # The page itself is a named page (its tab in the tab list holds nothing).
+    page_roles = {Atspi.Role.FILLER, Atspi.Role.PAGE_TAB}
     wait_for(f"the page \"{caption}\"",
-             lambda: states(tab).contains(State.SELECTED) and find(program.main(), named(Atspi.Role.FILLER, caption)))
+             lambda: states(tab).contains(State.SELECTED)
+             and find(program.main(), lambda n: n.get_role() in page_roles and n.get_name() == caption
+                      and n.get_child_count() > 0))
     pump(0.05)
 
 
