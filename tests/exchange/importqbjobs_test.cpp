@@ -39,6 +39,19 @@ std::vector<int> RowsOf(const std::vector<QBJobRow>& rows, const std::vector<con
     return order;
 }
 
+// One row: "Import selected job" on it; more: "Import all" over them, in
+// their order.
+void ImportRows(test::ImportQBFixture& f, const std::vector<int>& order)
+{
+    if (order.size() == 1) {
+        f.view.selected = order.front();
+        f.logic->ImportQBJobClick();
+    } else {
+        f.view.shownOrder = order;
+        f.logic->ImportAllQBJobsClick();
+    }
+}
+
 using qb::test::Customer;
 using qb::test::Id;
 
@@ -733,13 +746,7 @@ TEST(ImportQBJobsKill, ACustomerIsWrittenWholeOrNotAtAll)
             f.host->recorder.boxes.clear();
             if (step.quickBooksRefuses)
                 f.host->faults = tw::test::QbFaults().Status("CustomerQueryRq", 500, "The list is locked").Build();
-            if (order.size() == 1) {
-                f.view.selected = order.front();
-                f.logic->ImportQBJobClick();
-            } else {
-                f.view.shownOrder = order;
-                f.logic->ImportAllQBJobsClick();
-            }
+            ImportRows(f, order);
             f.host->betweenWrites = nullptr;
             EXPECT_EQ(kills > 0, !step.quickBooksRefuses);
             EXPECT_EQ(check(), step.customers);
@@ -841,13 +848,7 @@ TEST(ImportQBJobsTwoStations, DatedJobsGoWhereTheCrewIsFreeAndTheMoveIsSaid)
 
         const std::vector<int> order = RowsOf(f.logic->Rows(), c.jobs);
         ASSERT_EQ(order.size(), c.jobs.size());
-        if (order.size() == 1) {
-            f.view.selected = order.front();
-            f.logic->ImportQBJobClick();
-        } else {
-            f.view.shownOrder = order;
-            f.logic->ImportAllQBJobsClick();
-        }
+        ImportRows(f, order);
         EXPECT_TRUE(f.view.status.contains(QString::fromUtf8(c.status))) << f.view.status.join("\n").toStdString();
         for (const auto& [id, start] : c.starts) {
             ASSERT_TRUE(f.Text(f.D().ChartsTable2, "LISTID", db::Value(Id(id).toStdString()), "SD")) << id;
