@@ -87,6 +87,11 @@
 //                    named in the step's "shows" line, and with
 //                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
 //                    killed (SIGKILL) before the n-th of them;
+//   dblrename:<grid>:<prefix>:<name>[:<ms>]
+//                    the same, begun as many users begin it: a double click
+//                    on the row (which makes a resource the current task's
+//                    primary one) instead of F2, then Ctrl+A and the name
+//                    typed where the keyboard is;
 //   lastname:<name>[:<ms>[:poll]]
 //                    the same for the customer's last name on Customer
 //                    details (in front): a click into the field, Ctrl+A,
@@ -1202,6 +1207,7 @@ private:
                || name == QLatin1String("restore") || name == QLatin1String("importall")
                || name == QLatin1String("editor") || name == QLatin1String("setup")
                || name == QLatin1String("edit") || name == QLatin1String("rename")
+               || name == QLatin1String("dblrename")
                || name == QLatin1String("lastname") || name == QLatin1String("pick");
     }
 
@@ -1256,6 +1262,10 @@ private:
             StageRename(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2, 2),
                         step.section(QLatin1Char(':'), 3, 3), step.section(QLatin1Char(':'), 4, 4).toInt(),
                         step.section(QLatin1Char(':'), 5, 5) == QLatin1String("poll"));
+        else if (name == QLatin1String("dblrename"))
+            StageDoubleClickRename(staged, step.section(QLatin1Char(':'), 1, 1),
+                                   step.section(QLatin1Char(':'), 2, 2), step.section(QLatin1Char(':'), 3, 3),
+                                   step.section(QLatin1Char(':'), 4, 4).toInt());
         else if (name == QLatin1String("lastname"))
             StageLastName(staged, step.section(QLatin1Char(':'), 1, 1), step.section(QLatin1Char(':'), 2, 2).toInt(),
                           step.section(QLatin1Char(':'), 3, 3) == QLatin1String("poll"));
@@ -1735,6 +1745,37 @@ private:
             return Stage::Over;
         });
         StageTyped(staged, text, keyMs, acrossPoll, {});
+    }
+
+    // A grid cell renamed as many users begin it: the row clicked, then a
+    // double click on it as the desktop delivers one (a press and release,
+    // the second press with its double-click event, its release), Ctrl+A
+    // and the name typed a key at a time where the keyboard is, Return.
+    void StageDoubleClickRename(Staged& staged, const QString& gridName, const QString& prefix, const QString& text,
+                                int keyMs)
+    {
+        if (text.isEmpty())
+            return;
+        StagePickRow(staged, gridName, prefix);
+        staged.stages.emplace_back(QStringLiteral("a double click in ") + gridName, [this, gridName](QWidget& window) {
+            auto* grid = window.findChild<QAbstractItemView*>(gridName);
+            if (!grid || !grid->isVisible())
+                return Stuck(gridName + QStringLiteral(" is gone"));
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            if (cell.isEmpty())
+                return Stuck(QStringLiteral("the row is not shown"));
+            QWidget& viewport = *grid->viewport();
+            const QPoint at = cell.center();
+            Mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            Mouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+            Mouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            if (QWidget* focus = QApplication::focusWidget())
+                Key(*focus, Qt::Key_A, {}, Qt::ControlModifier);
+            return Stage::Over;
+        });
+        StageTyped(staged, text, keyMs, false, {});
     }
 
     // The customer's last name on Customer details (in front) typed as the
