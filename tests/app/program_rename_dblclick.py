@@ -14,26 +14,20 @@ step "dblrename"). The tables are read with python3-dbfread.
 """
 import os
 import shutil
-import subprocess
 import tempfile
 
 # The shared pieces lie beside this script, whose folder Python searches first.
 import program_close_kill as closekill
-from program_close_kill import Run, fail, folder_with
+from program_close_kill import fail, folder_with
 from program_drag_under_poll import wait_line
-from program_rename_kill import atspibus, read_tables
+from program_rename_kill import read_tables, sample_on_own_display
 
 
 def main(program, sample, hook, tool):
     work = tempfile.mkdtemp(prefix="twrenamedbl")
     xvfb = None
     try:
-        os.makedirs(os.path.join(work, "config", "tarnwick"))
-        os.makedirs(os.path.join(work, "data"))
-        xvfb, display = atspibus.start_display("program_rename_dblclick")
-        run = Run(program, hook, work)
-        subprocess.run([sample], env=dict(run.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
-        run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+        xvfb, run = sample_on_own_display(program, sample, hook, work, "program_rename_dblclick")
         shared = folder_with(os.path.join(work, "data"), "icharts.dbf")
 
         typed = "Roofers North"

@@ -116,16 +116,23 @@ def kill_points(calls):
     return [journal + 1, tables[len(tables) // 2] + 1, tables[-1] + 2]
 
 
+def sample_on_own_display(program, sample, hook, work, who):
+    """The program on the sample schedule in work, on an X server of its own
+    (started here): the X server and the program's Run."""
+    os.makedirs(os.path.join(work, "config", "tarnwick"))
+    os.makedirs(os.path.join(work, "data"))
+    xvfb, display = atspibus.start_display(who)
+    run = Run(program, hook, work)
+    subprocess.run([sample], env=dict(run.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
+    run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+    return xvfb, run
+
+
 def main(program, sample, hook, tool):
     work = tempfile.mkdtemp(prefix="twrenamekill")
     xvfb = None
     try:
-        os.makedirs(os.path.join(work, "config", "tarnwick"))
-        os.makedirs(os.path.join(work, "data"))
-        xvfb, display = atspibus.start_display("program_rename_kill")
-        run = Run(program, hook, work)
-        subprocess.run([sample], env=dict(run.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
-        run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+        xvfb, run = sample_on_own_display(program, sample, hook, work, "program_rename_kill")
         shared = folder_with(os.path.join(work, "data"), "icharts.dbf")
         prog = folder_with(os.path.join(work, "data"), "charts.dbf")
 

@@ -21,6 +21,11 @@ void TableOperations::ShowBox(const std::string& text, const std::string& captio
     if (tookLock_ && state_.LockHeld)
         return;
     // Boxes kept by a take that ended without GiveLockBack come first.
+    ShowKeptBoxes();
+}
+
+void TableOperations::ShowKeptBoxes()
+{
     std::vector<Box> boxes;
     boxes.swap(keptBoxes_);
     for (const Box& box : boxes)
@@ -37,12 +42,8 @@ void TableOperations::GiveLockBack()
 {
     lock_.UpdateAccessRecord(false);
     tookLock_ = false;
-    if (state_.LockHeld || keptBoxes_.empty())
-        return;
-    std::vector<Box> boxes;
-    boxes.swap(keptBoxes_);
-    for (const Box& box : boxes)
-        ui_.ShowMessage(box.text, box.caption, box.icon);
+    if (!state_.LockHeld)
+        ShowKeptBoxes();
 }
 
 void TableOperations::ShowCustomerCount()

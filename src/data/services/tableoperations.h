@@ -87,6 +87,8 @@ private:
     // workstation waits for it, and a box would make them wait for the
     // click: it is kept until GiveLockBack, which shows it.
     void ShowBox(const std::string& text, const std::string& caption, MessageIcon icon);
+    // The boxes kept while the lock was held, said now, in their order.
+    void ShowKeptBoxes();
     // The lock taken with waiting, and given back; then the boxes kept meanwhile.
     void TakeLock();
     void GiveLockBack();

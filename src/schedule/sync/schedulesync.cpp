@@ -28,6 +28,15 @@ bool LocateKey(db::Table& table, std::int32_t key)
     return table.locate("CHARTSID", db::Value(static_cast<double>(key)));
 }
 
+// Deletes every record of the table keyed by one of keys.
+template <typename Keys>
+void DeleteKeyed(db::Table& table, const Keys& keys)
+{
+    for (std::int32_t key : keys)
+        while (LocateKey(table, key))
+            table.deleteRecord();
+}
+
 // The synchronisation's own writes into the working copy keep no base.
 class OwnWrites {
 public:
@@ -1309,9 +1318,7 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
         const OwnWrites own(desk_);
         db::Table& working = t_.ChartsTable5;
         working.refresh();
-        for (std::int32_t key : keys)
-            while (LocateKey(working, key))
-                working.deleteRecord();
+        DeleteKeyed(working, keys);
         RefreshWorkingViews();
     };
     for (std::int32_t key : keys)
@@ -1319,9 +1326,7 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.IChartsTable);
         t_.IChartsTable.refresh();
-        for (std::int32_t key : keys)
-            while (LocateKey(t_.IChartsTable, key))
-                t_.IChartsTable.deleteRecord();
+        DeleteKeyed(t_.IChartsTable, keys);
         t_.IChartsTable.refresh();
         RemoveAssignmentRows(std::unordered_set<std::int32_t>(keys.begin(), keys.end()));
         deleteWorking();
@@ -1341,18 +1346,14 @@ bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
         const OwnWrites own(desk_);
         db::Table& working = t_.TasksTable3;
         working.refresh();
-        for (std::int32_t key : keys)
-            while (LocateKey(working, key))
-                working.deleteRecord();
+        DeleteKeyed(working, keys);
         working.refresh();
         t_.TasksTable.refresh();
     };
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.ITasksTable2);
         t_.ITasksTable2.refresh();
-        for (std::int32_t key : keys)
-            while (LocateKey(t_.ITasksTable2, key))
-                t_.ITasksTable2.deleteRecord();
+        DeleteKeyed(t_.ITasksTable2, keys);
         t_.ITasksTable2.refresh();
         deleteWorking();
         for (std::int32_t key : keys)
