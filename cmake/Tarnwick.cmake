@@ -22,6 +22,11 @@ endfunction()
 function(tarnwick_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Eight test files compiled as one: each file's own code is small beside the
+  # GoogleTest and Qt headers it reads, so this takes about a third of the
+  # compiler's time. Helpers kept inside a file's unnamed namespace therefore
+  # need names the other files of its program do not use.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # Helpers shared by tests of several folders: #include "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

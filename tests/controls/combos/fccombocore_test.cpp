@@ -18,12 +18,7 @@
 #include <ostream>
 #include <string>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "support/qstringprint.h"
 
 namespace tw::controls {
 namespace {

@@ -14,11 +14,6 @@
 namespace tw::controls::testing {
 namespace {
 
-QString Str(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QStringList Listed(QComboBox* box)
 {
     QStringList names;
@@ -45,25 +40,25 @@ struct FontLists : ComboFixture {
 TEST_F(FontLists, TheFontTypeChoosesTheFamiliesAndKeepsTheSelection)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
-    EXPECT_TRUE(Listed(box).contains(Str("DejaVu Sans")));
-    EXPECT_TRUE(Listed(box).contains(Str("DejaVu Sans Mono")));
+    EXPECT_TRUE(Listed(box).contains(QString::fromLatin1("DejaVu Sans")));
+    EXPECT_TRUE(Listed(box).contains(QString::fromLatin1("DejaVu Sans Mono")));
     QStringList sorted = Listed(box);
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(Listed(box), sorted);
 
-    box->SetFontName(Str("Liberation Mono"));
+    box->SetFontName(QString::fromLatin1("Liberation Mono"));
     box->SetFontType(ftFixedPitch);
     EXPECT_EQ(box->FontName(), "Liberation Mono") << "still listed, still selected";
-    EXPECT_FALSE(Listed(box).contains(Str("DejaVu Sans")));
+    EXPECT_FALSE(Listed(box).contains(QString::fromLatin1("DejaVu Sans")));
     for (const QString& name : Listed(box))
         EXPECT_TRUE(QFontDatabase::isFixedPitch(name)) << name.toStdString();
 
     box->SetFontType(ftTrueType);
     for (const QString& name : Listed(box))
         EXPECT_TRUE(QFontDatabase::isScalable(name)) << name.toStdString();
-    box->SetFontName(Str("DejaVu Sans"));
+    box->SetFontName(QString::fromLatin1("DejaVu Sans"));
     box->SetFontType(ftFixedPitch);
     EXPECT_EQ(box->FontName(), "") << "no longer listed";
 }
@@ -72,14 +67,14 @@ TEST_F(FontLists, ChosenFontsGatherAtTheTopAboveALine)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
     const int families = box->count();
-    Choose(box, Str("Liberation Serif"));
-    Choose(box, Str("DejaVu Sans Mono"));
-    EXPECT_EQ(Listed(box).mid(0, 2), QStringList({Str("DejaVu Sans Mono"), Str("Liberation Serif")}));
+    Choose(box, QString::fromLatin1("Liberation Serif"));
+    Choose(box, QString::fromLatin1("DejaVu Sans Mono"));
+    EXPECT_EQ(Listed(box).mid(0, 2), QStringList({QString::fromLatin1("DejaVu Sans Mono"), QString::fromLatin1("Liberation Serif")}));
     EXPECT_EQ(box->LastRecentIndex(), 1);
     EXPECT_EQ(box->count(), families + 2);
     EXPECT_EQ(box->currentIndex(), 0);
-    Choose(box, Str("Liberation Serif"));
-    EXPECT_EQ(Listed(box).mid(0, 2), QStringList({Str("Liberation Serif"), Str("DejaVu Sans Mono")}));
+    Choose(box, QString::fromLatin1("Liberation Serif"));
+    EXPECT_EQ(Listed(box).mid(0, 2), QStringList({QString::fromLatin1("Liberation Serif"), QString::fromLatin1("DejaVu Sans Mono")}));
     EXPECT_EQ(box->count(), families + 2) << "a font in the block moves, no new copy";
 
     // The line lies under the block's last entry, in the list only.
@@ -102,7 +97,7 @@ TEST_F(FontLists, TheSelectedFontTakesSizeAndStyle)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
     EXPECT_EQ(box->SelectedFont(), nullptr);
-    box->SetFontName(Str("DejaVu Serif"));
+    box->SetFontName(QString::fromLatin1("DejaVu Serif"));
     box->SetFontSize(12);
     box->SetFontStyle(fsBold | fsItalic);
     const QFont* font = box->SelectedFont();
@@ -112,7 +107,7 @@ TEST_F(FontLists, TheSelectedFontTakesSizeAndStyle)
     EXPECT_TRUE(font->bold());
     EXPECT_TRUE(font->italic());
     EXPECT_FALSE(font->underline());
-    box->SetSelectedFont(QFont(Str("Liberation Sans")));
+    box->SetSelectedFont(QFont(QString::fromLatin1("Liberation Sans")));
     EXPECT_EQ(box->FontName(), "Liberation Sans");
 }
 
@@ -125,7 +120,7 @@ TEST_F(FontLists, EachEntryShowsItsKindGlyphLeftOfTheName)
     } cases[] = {{"DejaVu Sans", fgTrueType}, {"DejaVu Sans Mono", fgTrueTypeFixed}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
-        const int index = box->findText(Str(c.family));
+        const int index = box->findText(QString::fromLatin1(c.family));
         QImage row(160, 20, QImage::Format_RGB32);
         row.fill(Qt::white);
         QPainter painter(&row);
@@ -147,7 +142,7 @@ TEST_F(FontLists, NameAndSampleAreSplitByALineInTheListOnly)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
     box->SetShowStyle(ssFontNameAndSample);
-    const int index = box->findText(Str("DejaVu Serif"));
+    const int index = box->findText(QString::fromLatin1("DejaVu Serif"));
     const auto paint = [&](bool inEdit) {
         QImage row(160, 20, QImage::Format_RGB32);
         row.fill(Qt::white);
@@ -171,7 +166,7 @@ TEST_F(FontLists, ThePreviewShowsBesideTheOpenListAndTakesTheEditsText)
 {
     auto* box = MakeCombo<TFcFontComboBox>();
     box->SetShowStyle(ssFontPreview);
-    box->SetFontName(Str("DejaVu Serif"));
+    box->SetFontName(QString::fromLatin1("DejaVu Serif"));
     TFcPreviewFontPanel* panel = box->PreviewPanel();
     EXPECT_EQ(panel->size(), QSize(260, 65));
     box->showPopup();
@@ -184,7 +179,7 @@ TEST_F(FontLists, ThePreviewShowsBesideTheOpenListAndTakesTheEditsText)
     QApplication::processEvents();
     EXPECT_FALSE(panel->isVisible());
 
-    auto* edit = new QLineEdit(Str("The quick brown fox"), &host);
+    auto* edit = new QLineEdit(QString::fromLatin1("The quick brown fox"), &host);
     box->SetPreviewEdit(edit);
     struct Case {
         int selStart, selLength;
@@ -211,16 +206,16 @@ TEST_F(FontLists, ATooWidePreviewShortensTheSampleAndElidesTheUsersText)
         const char* text;
         QStringList allowed;
     } cases[] = {
-        {2000, "", {Str("AaBbYyZz")}},
-        {10, "", {Str("AaBbYy")}},
+        {2000, "", {QString::fromLatin1("AaBbYyZz")}},
+        {10, "", {QString::fromLatin1("AaBbYy")}},
     };
     for (const auto& c : cases) {
         box->SetPreviewWidth(c.width);
-        panel->SetPreview(Str(c.text), false);
+        panel->SetPreview(QString::fromLatin1(c.text), false);
         EXPECT_TRUE(c.allowed.contains(panel->ShownText())) << c.width << " " << panel->ShownText().toStdString();
     }
     box->SetPreviewWidth(80);
-    panel->SetPreview(Str("A long preview text"), false);
+    panel->SetPreview(QString::fromLatin1("A long preview text"), false);
     EXPECT_TRUE(panel->ShownText().endsWith(QChar(0x2026))) << panel->ShownText().toStdString();
 }
 
@@ -232,17 +227,17 @@ TEST_F(FontLists, TheListBoxKeepsItsOwnBlockOfFontsChosenLast)
     list->setGeometry(10, 10, 200, 200);
     list->show();
     EXPECT_EQ(list->SelectedFont(), nullptr);
-    EXPECT_TRUE(list->IndexOf(Str("DejaVu Sans")) >= 0);
+    EXPECT_TRUE(list->IndexOf(QString::fromLatin1("DejaVu Sans")) >= 0);
     const int families = list->Count();
 
-    list->SetFontName(Str("Liberation Serif"));
+    list->SetFontName(QString::fromLatin1("Liberation Serif"));
     const int before = list->ItemIndex();
     list->AddFontToMRUList();
     EXPECT_EQ(list->ItemIndex(), before);
     EXPECT_EQ(list->Count(), families) << "without MaintainMRUFonts nothing moves";
 
     list->SetMaintainMRUFonts(true);
-    list->SetFontName(Str("Liberation Serif"));
+    list->SetFontName(QString::fromLatin1("Liberation Serif"));
     list->AddFontToMRUList();
     list->SetItemIndex(list->Count() - 1);
     const QString last = list->FontName();

@@ -19,10 +19,7 @@
 #include <memory>
 #include <stdexcept>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "support/qstringprint.h"
 
 namespace tw::controls::shell {
 namespace {

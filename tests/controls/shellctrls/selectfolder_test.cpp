@@ -24,11 +24,9 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 #include <stdexcept>
+
+#include "support/qstringprint.h"
 
 namespace tw::controls::shell {
 namespace {

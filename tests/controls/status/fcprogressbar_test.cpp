@@ -14,8 +14,8 @@ namespace {
 
 using testing::ImageArt;
 using testing::Rows;
+using testing::kRed;
 
-constexpr TColor kRed = RGB(255, 0, 0);
 constexpr TColor kBlack = RGB(0, 0, 0);
 
 struct ProgressBar : testing::WidgetFixture {

@@ -16,9 +16,9 @@ namespace {
 
 using testing::ImageArt;
 using testing::Rows;
+using testing::kRed;
+using testing::kGreen;
 
-constexpr TColor kRed = RGB(255, 0, 0);
-constexpr TColor kGreen = RGB(0, 255, 0);
 
 struct StatusBar : testing::WidgetFixture {
     testing::StatusWindow w;

@@ -15,9 +15,9 @@ namespace {
 
 using testing::ImageArt;
 using testing::Rows;
+using testing::kRed;
+using testing::kGreen;
 
-constexpr TColor kRed = RGB(255, 0, 0);
-constexpr TColor kGreen = RGB(0, 255, 0);
 constexpr TColor kBlue = RGB(0, 0, 255);
 
 struct StatusPane : testing::WidgetFixture {};

@@ -18,6 +18,10 @@
 
 namespace tw::controls::testing {
 
+// The pure colours the status tests paint with, told apart in pixel art.
+inline constexpr TColor kRed = RGB(255, 0, 0);
+inline constexpr TColor kGreen = RGB(0, 255, 0);
+
 class RecordingStyle : public QProxyStyle {
 public:
     RecordingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

@@ -23,7 +23,7 @@ private:
 
 Value Day(int year, int month, int day)
 {
-    return DateValue{static_cast<std::int32_t>(std::floor(EncodeDate(year, month, day)))};
+    return DateValue{static_cast<std::int32_t>(std::floor(tw::EncodeDate(year, month, day)))};
 }
 
 // Four schedule-like records: two tasks of customer 12345 (one a job row

@@ -50,11 +50,6 @@ void EditBothInABatch(const TempDir& dir)
     EditBothInABatch(dir.path());
 }
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 TEST(RecordJournal, AWriteCutOffAnywhereIsFinishedByTheNextOpener)
@@ -599,11 +594,11 @@ TEST(WriteBatches, EachTablesJournalInABatchIsFlushedOnce)
         }
         int journals = 0, tables = 0, batches = 0, folders = 0;
         for (const auto& [path, count] : syncs) {
-            EXPECT_EQ(count, EndsWith(path, ".twr") ? journalFlushes : 1) << listing;
-            journals += EndsWith(path, ".twr");
-            tables += EndsWith(path, ".dbf");
-            batches += EndsWith(path, ".twb");
-            folders += EndsWith(path, "/");
+            EXPECT_EQ(count, path.ends_with(".twr") ? journalFlushes : 1) << listing;
+            journals += path.ends_with(".twr");
+            tables += path.ends_with(".dbf");
+            batches += path.ends_with(".twb");
+            folders += path.ends_with("/");
         }
         // Each table's journal, the batch journal and its folder, each table.
         EXPECT_EQ(journals, 2) << listing;
@@ -631,7 +626,7 @@ TEST(WriteBatches, ABatchCutOffBeforeItsBatchJournalIsWholeNeverHappened)
     const auto dbf = ReadBytes(cut.file("big.dbf")), dbf2 = ReadBytes(cut.file("big2.dbf"));
     {
         FailingFs failing;
-        failing.dieAt = [](const std::string& p) { return EndsWith(p, ".twb"); };
+        failing.dieAt = [](const std::string& p) { return p.ends_with(".twb"); };
         SetFileSystem(&failing);
         EXPECT_THROW(EditBothInABatch(cut), DbError);
         SetFileSystem(nullptr);
@@ -728,7 +723,7 @@ TEST(WriteBatches, ABatchCutOffAfterItsBatchJournalIsFinishedByWayOfAnyPath)
             // big is whole on disk, big2 cut off after the header that says its write began.
             FailingFs failing;
             int writes = 0;
-            failing.dieAt = [&](const std::string& p) { return EndsWith(p, "/big2.dbf") && ++writes == 2; };
+            failing.dieAt = [&](const std::string& p) { return p.ends_with("/big2.dbf") && ++writes == 2; };
             SetFileSystem(&failing);
             Table a, b;
             OpenTable(a, first, "big");

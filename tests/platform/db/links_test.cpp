@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool EndsWith(const std::string& s, const std::string& tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A database folder with two tables (people has a memo file, index
 // definitions and a record journal) beside a file outside it.
 struct PlantedFolder {
@@ -210,27 +205,27 @@ TEST(PlantedLinks, ALinkThatAppearsWhereTheEngineCreatesAFileIsNeverFollowed)
     const Case cases[] = {
         {"pack, the new table",
          [](const std::string& p) {
-             return EndsWith(p, ".twtmp") && p.find("people.dbf.") != std::string::npos;
+             return p.ends_with(".twtmp") && p.find("people.dbf.") != std::string::npos;
          },
          [](const PlantedFolder& f) { PackTable(f.db, "people"); }},
         {"pack, the new memo file",
          [](const std::string& p) {
-             return EndsWith(p, ".twtmp") && p.find("people.dbt.") != std::string::npos;
+             return p.ends_with(".twtmp") && p.find("people.dbt.") != std::string::npos;
          },
          [](const PlantedFolder& f) { PackTable(f.db, "people"); }},
         {"pack, the replace journal",
          [](const std::string& p) {
-             return EndsWith(p, ".twtmp") && p.find("people.twj.") != std::string::npos;
+             return p.ends_with(".twtmp") && p.find("people.twj.") != std::string::npos;
          },
          [](const PlantedFolder& f) { PackTable(f.db, "people"); }},
         {"create over, the index definitions",
          [](const std::string& p) {
-             return EndsWith(p, ".twtmp") && p.find("people.twi.") != std::string::npos;
+             return p.ends_with(".twtmp") && p.find("people.twi.") != std::string::npos;
          },
          [](const PlantedFolder& f) {
              CreateTable(f.db, "people", PeopleFields(), {{"NAME", "NAME", false}}, true);
          }},
-        {"batch journal", [](const std::string& p) { return EndsWith(p, ".twb"); },
+        {"batch journal", [](const std::string& p) { return p.ends_with(".twb"); },
          [](const PlantedFolder& f) {
              Table a, b;
              OpenTable(a, f.db, "people");
@@ -246,7 +241,7 @@ TEST(PlantedLinks, ALinkThatAppearsWhereTheEngineCreatesAFileIsNeverFollowed)
                  throw;
              }
          }},
-        {"first record journal", [](const std::string& p) { return EndsWith(p, "people.twr"); },
+        {"first record journal", [](const std::string& p) { return p.ends_with("people.twr"); },
          [](const PlantedFolder& f) {
              fs::remove(f.file("people.twr"));
              Table t;

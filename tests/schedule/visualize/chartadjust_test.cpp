@@ -1,9 +1,9 @@
+#include "data/quartergrid.h"
 #include "pagefixture.h"
 
 namespace tw::visualize::testing {
 namespace {
 
-constexpr double kQuarter = 15.0 / 1440.0;
 
 class NudgeTest : public PageFixture {
 protected:
@@ -128,7 +128,7 @@ TEST_F(NudgeTest, AQuarterHourTaskIsNotCompressedFurther)
     chart.SelectedBar = BarOf(2);
     for (int i = 0; i < 6; ++i)
         adjuster.DecreScheduleClick();
-    EXPECT_NEAR(BarOf(2)->EndAt() - BarOf(2)->StartAt(), kQuarter, 1e-6);
+    EXPECT_NEAR(BarOf(2)->EndAt() - BarOf(2)->StartAt(), data::kQuarterHour, 1e-6);
     EXPECT_NEAR(Read(2, "ED"), Day(8, 12, 15), 1e-6);
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/layouts/layouts.h"
 #include "data/updatecount.h"
+#include "data/quartergrid.h"
 #include "pagefixture.h"
 #include "workstation.h"
 
@@ -17,7 +18,6 @@ namespace {
 using schedule::test::TempFolder;
 using schedule::test::Workstation;
 
-constexpr double kQuarter = 1.0 / 96;
 
 class GesturesOverASaveElsewhere : public PageFixture {
 protected:
