@@ -5,6 +5,9 @@
 function(tarnwick_add_library name)
   cmake_parse_arguments(ARG "FORMS;MOC" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # Eight files compiled as one, as the test programs are (below): a helper in
+  # a file's unnamed namespace needs a name the library's other files do not use.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_FORMS)

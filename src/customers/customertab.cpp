@@ -12,11 +12,6 @@ namespace tw::customers {
 
 namespace {
 
-bool HasRecord(db::Table& t)
-{
-    return t.active() && !(t.eof() && t.bof());
-}
-
 // The names a new customer is proposed with.
 constexpr const char* kProposedLast = "Customer";
 constexpr const char* kProposedFirst = "New";

@@ -13,11 +13,6 @@ namespace tw::customers {
 
 namespace {
 
-bool HasRecord(db::Table& t)
-{
-    return t.active() && !(t.eof() && t.bof());
-}
-
 const char* KindWord(int kind)
 {
     switch (kind) {

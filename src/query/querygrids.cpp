@@ -129,7 +129,7 @@ std::int32_t QueryPageLogic::GetCurrentResource()
 {
     db::Table& crews = d_.CrewsTable;
     std::int32_t id = 0;
-    if (HasRecord(crews)) {
+    if (HasRecordNow(crews)) {
         id = crews.fieldByName("CREWID").asInteger();
         currentResourceRate_ = crews.fieldByName("RATE").asCurrency();
         currentResourceName_ = Trimmed(crews.fieldByName("DESC").asString());
@@ -153,13 +153,13 @@ std::int32_t QueryPageLogic::GetCurrentResource()
 
 void QueryPageLogic::CrewsGridCellClick()
 {
-    if (state_.TablesOpen && HasRecord(d_.CrewsTable))
+    if (state_.TablesOpen && HasRecordNow(d_.CrewsTable))
         currentResourceRate_ = d_.CrewsTable.fieldByName("RATE").asCurrency();
 }
 
 void QueryPageLogic::TasksGridDblClick()
 {
-    if (state_.DependencySetupMode || state_.ReadOnlyCopy || !HasRecord(d_.ChartsTable))
+    if (state_.DependencySetupMode || state_.ReadOnlyCopy || !HasRecordNow(d_.ChartsTable))
         return;
     if (data::ScheduleItemField(d_.ChartsTable, &Item::JOB).asBoolean()) {
         Status(0, "Cannot edit job");
@@ -177,7 +177,7 @@ void QueryPageLogic::TaskInsertRefused()
 {
     if (state_.ReadOnlyCopy)
         Status(0, "This copy may only view the schedule");
-    else if (!HasRecord(d_.JobsTable))
+    else if (!HasRecordNow(d_.JobsTable))
         Status(0, "A task is added to a job: add a job first");
     else
         Status(0, "Clear the restrictions and searches to add a task");

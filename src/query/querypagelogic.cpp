@@ -90,7 +90,7 @@ void QueryPageLogic::ApplyCustomerQuery()
     // with its customer's.
     if (jobs.state() == db::Table::State::Browse)
         jobs.refresh();
-    if (!HasRecord(customers)) {
+    if (!HasRecordNow(customers)) {
         Status(0, "No customers");
         if (d_.JobsTable2.active() && !d_.JobsTable2.isEmpty()) {
             controls_.JobsLabel = "Jobs";
@@ -224,7 +224,7 @@ void QueryPageLogic::ApplyQueryFilters()
 void QueryPageLogic::ShowTaskListChanged(bool pageShown)
 {
     // Without a customer the query leaves the captions of an empty database.
-    if (!QueryTablesOpen() || !HasRecord(d_.CustomersTable))
+    if (!QueryTablesOpen() || !HasRecordNow(d_.CustomersTable))
         return;
     const QueryInputs in = ReadQueryInputs(false);
     ShowQueryCaptions(BuildQueryFilter(in), in.CustomerName);
@@ -479,7 +479,7 @@ void QueryPageLogic::Move(Navigator navigator, NavigateButton button)
     case NavigateButton::Last: view.last(); break;
     case NavigateButton::Insert: view.append(); break;
     case NavigateButton::Delete:
-        if (HasRecord(view))
+        if (HasRecordNow(view))
             view.deleteRecord();
         break;
     }
@@ -531,7 +531,7 @@ bool QueryPageLogic::TasksNavigatorBeforeAction(NavigateButton button)
             navActionRefused_ = true;
             return false;
         }
-        const TDateTime end = HasRecord(tasks) ? data::ScheduleItemField(tasks, &Item::ED).asFloat() : 0;
+        const TDateTime end = HasRecordNow(tasks) ? data::ScheduleItemField(tasks, &Item::ED).asFloat() : 0;
         newTaskStart_ = end != 0 ? end : data::RoundUpToQuarterHour(host_.Now());
         insertBusy_.emplace(state_);
         return true;
@@ -539,9 +539,9 @@ bool QueryPageLogic::TasksNavigatorBeforeAction(NavigateButton button)
     if (button != NavigateButton::Delete)
         return true;
     deleteAllSelected_ = false;
-    deletingJobRow_ = HasRecord(tasks) && data::ScheduleItemField(tasks, &Item::JOB).asBoolean();
+    deletingJobRow_ = HasRecordNow(tasks) && data::ScheduleItemField(tasks, &Item::JOB).asBoolean();
     deletedTaskId_ = KeyOf(tasks, ItemField(&Item::CHARTSID));
-    if (deletingJobRow_ || !HasRecord(tasks)) {
+    if (deletingJobRow_ || !HasRecordNow(tasks)) {
         navActionRefused_ = true;
         return false;
     }
@@ -676,7 +676,7 @@ bool QueryPageLogic::CrewsNavigatorBeforeAction(NavigateButton button)
     }
     if (button != NavigateButton::Delete)
         return true;
-    if (!HasRecord(d_.CrewsTable))
+    if (!HasRecordNow(d_.CrewsTable))
         return false;
     const std::int32_t crewId = KeyOf(d_.CrewsTable, "CREWID");
     bool assigned = false;
@@ -727,7 +727,7 @@ bool QueryPageLogic::JobsNavigatorBeforeAction(NavigateButton button)
     }
     if (button != NavigateButton::Delete)
         return true;
-    if (!HasRecord(d_.JobsTable))
+    if (!HasRecordNow(d_.JobsTable))
         return false;
     const std::int32_t jid = KeyOf(d_.JobsTable, "JID");
     d_.ChartsTable2.refresh();
@@ -812,7 +812,7 @@ bool QueryPageLogic::CustomerNavigatorBeforeAction(NavigateButton button)
 {
     if (button != NavigateButton::Delete)
         return button != NavigateButton::Insert;
-    if (!HasRecord(d_.CustomersTable))
+    if (!HasRecordNow(d_.CustomersTable))
         return false;
     const std::int32_t cid = KeyOf(d_.CustomersTable, "CID");
     d_.ChartsTable2.refresh();

@@ -14,19 +14,20 @@ namespace tw::query::detail {
 inline constexpr const char* kTarnwick = "Tarnwick";
 inline constexpr int kTaskOwner = 3;
 
-inline bool HasRecord(db::Table& t)
+// db::HasRecord, and the table is not empty by now either.
+inline bool HasRecordNow(db::Table& t)
 {
     return t.active() && !t.isEmpty() && !(t.eof() && t.bof());
 }
 
 inline std::int32_t KeyOf(db::Table& t, const char* field)
 {
-    return HasRecord(t) ? t.fieldByName(field).asInteger() : 0;
+    return HasRecordNow(t) ? t.fieldByName(field).asInteger() : 0;
 }
 
 inline std::string TextOf(db::Table& t, const char* field)
 {
-    return HasRecord(t) ? t.fieldByName(field).asString() : std::string();
+    return HasRecordNow(t) ? t.fieldByName(field).asString() : std::string();
 }
 
 // A schedule item's field by its member: the tables of the schedule are never

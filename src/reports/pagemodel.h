@@ -26,6 +26,10 @@ struct TextStyle {
     bool Italic = false;
 };
 
+// The reports' bold and italic lines.
+inline constexpr TextStyle kBold{10, true, false};
+inline constexpr TextStyle kItalic{10, false, true};
+
 enum class ItemKind { Text, Line, Rect, Image, Drawing };
 
 struct PageItem {

@@ -15,8 +15,6 @@ using data::ScheduleItemRecord;
 namespace {
 constexpr double kValueWidth = 83, kHoursWidth = 75, kDatesWidth = 160;
 constexpr double kResourceGap = 12;
-const TextStyle kBold{10, true, false};
-const TextStyle kItalic{10, false, true};
 }  // namespace
 
 TPrintResourceReport::TPrintResourceReport(ReportTables& tables, const ReportServices& services,

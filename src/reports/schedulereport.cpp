@@ -12,8 +12,6 @@ namespace {
 constexpr double kTotalWidth = 80, kLengthWidth = 100, kDateWidth = 75;
 constexpr double kOriginalLabelWidth = 289, kCurrentLabelWidth = 256;
 constexpr double kMinimumDescWidth = 100;
-const TextStyle kItalic{10, false, true};
-const TextStyle kBold{10, true, false};
 }  // namespace
 
 TPrintScheduleReport::TPrintScheduleReport(ReportTables& tables, const ReportServices& services,

@@ -15,6 +15,7 @@
 
 #include "platform/db/tableops.h"
 #include "settings/leftovers.h"
+#include "settings/pathcase.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,6 @@ namespace tw::settings {
 namespace {
 
 const char* const kBackupFolderPrefix = "twbackup";
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {

@@ -16,11 +16,21 @@
 //   user's own ".", ".." and slashes.
 //     SpellPathAsOnDisk("/srv/tarnwick/new/")           -> "/srv/Tarnwick/new/"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include <QString>
 
 namespace tw::settings {
+
+// A file name in ASCII lower case, to compare names the way a
+// case-insensitive volume does.
+inline std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 // Each component in the case stored on disk: the exact name when it exists,
 // else the first entry in name order that equals it without regard to case.

@@ -31,12 +31,6 @@ const char* const kBadArchiveText = "Check backup file selection";
 // cost more than the copying.
 constexpr std::int64_t kRepaintEvery = 256;
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::string BaseName(const std::string& entry)
 {
     const std::size_t slash = entry.find_last_of("/\\");

@@ -11,6 +11,7 @@
 
 #include "platform/db/fileio.h"
 #include "settings/leftovers.h"
+#include "settings/pathcase.h"
 
 namespace tw::settings {
 
@@ -21,12 +22,6 @@ using Kind = db::FileStatus::Kind;
 
 const char* const kStagingPrefix = ".twrestore.";
 const char* const kJournalHeader = "TWSWAP 1";
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string Stem(const std::string& name)
 {

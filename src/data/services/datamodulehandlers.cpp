@@ -16,11 +16,6 @@ namespace {
 
 using Item = ScheduleItemRecord;
 
-bool HasRecord(db::Table& t)
-{
-    return t.active() && !(t.eof() && t.bof());
-}
-
 bool LocateKey(db::Table& t, const char* field, double key)
 {
     return t.active() && t.locate(field, db::Value(key));

@@ -48,16 +48,6 @@ QLocale RateLocale()
     return QLocale(QString::fromStdString(locale::Formats().name));
 }
 
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
-
 TDateTime DayOf(const QDate& date)
 {
     return EncodeDate(date.year(), date.month(), date.day());

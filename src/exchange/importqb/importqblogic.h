@@ -26,6 +26,16 @@
 
 namespace tw::exchange {
 
+// The accounting product's texts (std::string) and the window's (QString).
+inline QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+inline std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
 inline constexpr int kCustomerFieldKind = 1;
 inline constexpr int kResourceFieldKind = 2;
 

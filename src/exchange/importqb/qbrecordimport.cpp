@@ -12,16 +12,6 @@
 namespace tw::exchange {
 namespace {
 
-std::string S(const QString& s)
-{
-    return s.toStdString();
-}
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // The custom values of a customer or an employee: entries lacking their name
 // or their value are not passed on.
 void CollectCustomValues(const std::vector<qb::DataExtRet>& entries, QStringList& names, QStringList& values)

@@ -26,11 +26,6 @@ const char* ItemField(T Item::*member)
     return data::ScheduleItemFieldName(member);
 }
 
-inline bool HasRecord(db::Table& t)
-{
-    return t.active() && !(t.eof() && t.bof());
-}
-
 // A field of the current record; empty when the view has no record.
 inline QString Text(db::Table& t, const char* field)
 {

@@ -403,6 +403,13 @@ private:
     Told told_;
 };
 
+// The cursor is open and stands on a record: neither the table nor its
+// filter is empty.
+inline bool HasRecord(const Table& t)
+{
+    return t.active() && !(t.eof() && t.bof());
+}
+
 // While one lives, the records of the table open in that cursor are read
 // through one buffer used again for each run rather than kept: for a walk
 // that looks at each record once and needs none of them afterwards, so that
