@@ -1,5 +1,6 @@
 #include "controls/data/fcgridtextdelegate.h"
 
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/edits/fconeline.h"
 
@@ -50,6 +51,25 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
         KeepOneLine(edit);
     }
     return editor;
+}
+
+void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
+                                      const QString& why)
+{
+    DropKeysTypedMeanwhile();
+    if (!grid || !cell.isValid() || cell.model() != grid->model())
+        return;
+    if (grid->currentIndex() != cell)
+        grid->setCurrentIndex(cell);
+    if (!grid->indexWidget(cell))
+        grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (!editor)
+        return;
+    editor->setText(text);
+    editor->selectAll();
+    editor->setFocus(Qt::OtherFocusReason);
+    MarkUnsaved(editor, why);
 }
 
 bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)

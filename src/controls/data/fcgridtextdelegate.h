@@ -18,6 +18,12 @@
 // the cell gives under kCellMaxLengthRole (fcdbgridmodel.h): a grid cell took
 // pasted lines and was cut where its field ended.
 //
+// A typed cell its page refused to write goes on showing the typed text as
+// a data-aware field does (fcdbedit.h): ShowRefused opens the cell's editor
+// again over it with that text, the focus in it, marked "Not saved" with the
+// reason; keys typed while the refusal was said are dropped, and Escape
+// shows the saved text.
+//
 //   grid->setItemDelegate(new TFcGridTextDelegate(grid));
 
 #include <QFont>
@@ -27,6 +33,7 @@
 
 #include <memory>
 
+class QAbstractItemView;
 class QTextLayout;
 
 namespace tw::controls {
@@ -46,6 +53,10 @@ public:
                           const QModelIndex& index) const override;
 
     int KeptTexts() const { return static_cast<int>(lines_.size()); }
+
+    // The cell's text refused by why: shown in its editor, marked unsaved.
+    static void ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
+                            const QString& why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
