@@ -865,6 +865,7 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             const std::string before = testing::DbfRecords(g.table, {QStringLiteral("DESC")});
             const std::string copiesBefore = testing::DbfRecords(shared, {QLatin1String(g.copy)});
             ClickRow(grid, name);
+            const int row = grid->currentIndex().row();
             QTest::keyClick(grid, Qt::Key_F2);
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(editor, nullptr) << "F2 opened the cell's editor";
@@ -919,14 +920,37 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(editor, nullptr) << "the cell's editor holds the refused name";
             EXPECT_EQ(grid->indexWidget(grid->currentIndex()), editor);
-            EXPECT_EQ(grid->currentIndex().row(), RowOf(grid, name));
+            EXPECT_EQ(grid->currentIndex().row(), row);
             EXPECT_EQ(editor->text().toStdString(), c.typed) << "no key typed meanwhile reached it";
             EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
             EXPECT_TRUE(editor->toolTip().startsWith(QStringLiteral("Not saved: ") + recorder.Boxes[0].Text));
             EXPECT_TRUE(editor->toolTip().endsWith(QStringLiteral("Esc shows the saved text.")));
             EXPECT_EQ(beeps.count, 1) << "the mark's beep";
-            QTest::keyClick(editor, Qt::Key_Escape);
+            const QPersistentModelIndex refusedCell = grid->currentIndex();
+            const QString tip = editor->toolTip();
+            if (grid->model()->columnCount() > 1) {
+                // Tab on to the rate: the name's cell goes on showing the
+                // refused name, marked on screen, in its tip and for a reader.
+                QTest::keyClick(editor, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                ASSERT_NE(grid->currentIndex(), QModelIndex(refusedCell));
+                EXPECT_EQ(refusedCell.data().toString().toStdString(), c.typed);
+                EXPECT_EQ(refusedCell.data(Qt::ToolTipRole).toString(), tip);
+                EXPECT_EQ(refusedCell.data(Qt::AccessibleDescriptionRole).toString(), tip);
+                const QImage shown = grid->viewport()->grab().toImage();
+                const QRect at = grid->visualRect(refusedCell);
+                const QColor edge = shown.pixelColor(at.left() + 1, at.center().y());
+                EXPECT_TRUE(edge.red() > 150 && edge.green() < 80 && edge.blue() < 80)
+                    << "the cell's red band";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the rate's editor
+                QTest::keyClick(grid, Qt::Key_Left);
+                ASSERT_EQ(grid->currentIndex(), QModelIndex(refusedCell));
+                QTest::keyClick(grid, Qt::Key_Escape);
+            } else {
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
             QCoreApplication::processEvents();
+            EXPECT_TRUE(refusedCell.data(Qt::ToolTipRole).isNull()) << "the saved text, unmarked";
             EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), grid);
             EXPECT_EQ(Column(grid)[static_cast<std::size_t>(grid->currentIndex().row())], name);
