@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -827,7 +828,36 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
     tw::testing::CountedBeeps beeps;
     data::TEstimateData& data = window.Session().Data();
-    const std::string shared = window.Session().State.ScheduleFolder + "/ICharts.DBF";
+    // The tasks' copies of a name in every table that keeps one, the working
+    // copy's and the shared schedule's, as python3-dbfread reads them:
+    // "table|name" lines.
+    const QStringList copyTables{
+        QString::fromStdString(window.Session().State.ProgramFolder + "/Charts.DBF"),
+        QString::fromStdString(window.Session().State.ProgramFolder + "/Tasks.DBF"),
+        QString::fromStdString(window.Session().State.ScheduleFolder + "/ICharts.DBF"),
+        QString::fromStdString(window.Session().State.ScheduleFolder + "/ITasks.dbf")};
+    const auto copiesOf = [&](const char* field) {
+        QProcess reader;
+        reader.start(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("import sys, os, dbfread\n"
+                               "for path in sys.argv[2:]:\n"
+                               "    for r in dbfread.DBF(path, char_decode_errors='strict'):\n"
+                               "        print(os.path.basename(path) + '|' + r[sys.argv[1]].strip())\n"),
+                QLatin1String(field)}
+                + copyTables);
+        reader.waitForFinished(60000);
+        return reader.readAllStandardOutput().toStdString() + reader.readAllStandardError().toStdString();
+    };
+    // The lines naming `from` name `to`.
+    const auto renamed = [](std::string lines, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = lines.find("|" + from + "\n", at)) != std::string::npos;
+             at += to.size())
+            lines.replace(at + 1, from.size(), to);
+        return lines;
+    };
     const std::string letters = "Fitzgerald-Worthington-Smythe Property Holdings Partners";
     const std::string longer = "Hollingsworth-Abernathy Building Services and Eastern Counties";
     struct Case {
@@ -863,7 +893,7 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             beeps.count = 0;
             recorder.Boxes.clear();
             const std::string before = testing::DbfRecords(g.table, {QStringLiteral("DESC")});
-            const std::string copiesBefore = testing::DbfRecords(shared, {QLatin1String(g.copy)});
+            const std::string copiesBefore = copiesOf(g.copy);
             ClickRow(grid, name);
             const int row = grid->currentIndex().row();
             QTest::keyClick(grid, Qt::Key_F2);
@@ -895,16 +925,13 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
                     [&] { return testing::DbfRecords(g.table, {QStringLiteral("DESC")}) == expected; }, 2000))
                     << "waited for the name after Return: "
                     << testing::DbfRecords(g.table, {QStringLiteral("DESC")});
-                std::string copies = copiesBefore;
-                for (std::size_t at = 0; (at = copies.find(name + "\n", at)) != std::string::npos;
-                     at += c.stored.size() + 1)
-                    if (at == 0 || copies[at - 1] == '\n')
-                        copies.replace(at, name.size(), c.stored);
-                EXPECT_NE(copies, copiesBefore) << "the tasks name it";
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] { return testing::DbfRecords(shared, {QLatin1String(g.copy)}) == copies; }, 2000))
-                    << "waited for the tasks' copies: "
-                    << testing::DbfRecords(shared, {QLatin1String(g.copy)});
+                const std::string copies = renamed(copiesBefore, name, c.stored);
+                for (const char* table : {"Charts.DBF|", "ICharts.DBF|"})
+                    EXPECT_NE(copies.find(table + c.stored + "\n"), std::string::npos)
+                        << "the tasks name it in " << table << "\n"
+                        << copies;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return copiesOf(g.copy) == copies; }, 2000))
+                    << "waited for the tasks' copies: " << copiesOf(g.copy);
                 const std::vector<std::string> shown = Column(grid);
                 EXPECT_EQ(std::count(shown.begin(), shown.end(), c.stored), 1) << "the grid shows it";
                 name = c.stored;
@@ -916,7 +943,7 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
                       std::string(g.what) + " \"" + c.typed
                           + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
             EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
-            EXPECT_EQ(testing::DbfRecords(shared, {QLatin1String(g.copy)}), copiesBefore);
+            EXPECT_EQ(copiesOf(g.copy), copiesBefore);
             editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(editor, nullptr) << "the cell's editor holds the refused name";
             EXPECT_EQ(grid->indexWidget(grid->currentIndex()), editor);
