@@ -868,8 +868,8 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
     EXPECT_EQ(QString::fromStdString(Stored("CITY")).trimmed(), "Millbrook");
 }
 
-// Next pressed with "Łukasz" in First name, which the table cannot hold: the
-// real box says so. The user, typing on, had the address and the e-mail on
+// Next clicked or Page Down pressed with "Łukasz" in First name, which the
+// table cannot hold: the real box says so. The user, typing on, had the address and the e-mail on
 // their way while the box was answered; none of it reaches a field (it
 // went into the refused field and, after a Tab among them, into the fields
 // after it one place too early). The name stays in front of the user to
@@ -882,59 +882,74 @@ TEST_F(CustomerPageTest, KeysTypedWhileARefusalBoxIsAnsweredReachNoField)
     auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
     ASSERT_NE(navigator, nullptr);
     QWidget* next = navigator->Button(controls::nbNext);
+    // "name=text" of every field shown, by name.
     const auto texts = [&] {
         std::map<QString, QString> shown;
         for (QLineEdit* edit : page->findChildren<QLineEdit*>())
             if (edit->isVisible())
                 shown[edit->objectName()] = edit->text();
-        return shown;
+        std::string lines;
+        for (const auto& [name, text] : shown)
+            lines += (name + QLatin1Char('=') + text).toStdString() + "\n";
+        return lines;
     };
-    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
-    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
     const QString lukasz = QStringLiteral("Łukasz");
-    Type(first, lukasz);
-    std::map<QString, QString> before = texts();
-    ASSERT_EQ(before[first->objectName()], lukasz);
+    const struct {
+        const char* step;
+        std::function<void()> post;
+    } posts[] = {
+        {"click Next", [&] { QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center()); }},
+        {"Page Down", [&] { QTest::keyClick(first, Qt::Key_PageDown); }},
+    };
+    for (const auto& p : posts) {
+        SCOPED_TRACE(p.step);
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+        Type(first, lukasz);
+        const std::string before = texts();
+        ASSERT_EQ(first->text(), lukasz);
 
-    const MessageBoxHandler previous = SetMessageBoxHandler({});  // the real box
-    QStringList said;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        said << box->text();
-        // The keys the desktop still sends to the main window, whose field
-        // the user typed into, then OK, and keys on their way to it.
-        for (const char c : std::string("12 High St\tann"))
-            QTest::keyClick(window.windowHandle(), c);
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-        for (const QChar ch : QStringLiteral("@x.org\tFlat 2")) {
-            const int key = ch == u'\t' ? int(Qt::Key_Tab)
-                : ch == u' '            ? int(Qt::Key_Space)
-                                        : int(ch.toUpper().unicode());
-            QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, key, {}, QString(ch)));
-            QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyRelease, key, {}, QString(ch)));
-        }
-    });
-    answer.start(10);
-    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
-    answer.stop();
-    SetMessageBoxHandler(previous);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
-        << "waited 2 s for the main window to be active again";
+        const MessageBoxHandler previous = SetMessageBoxHandler({});  // the real box
+        QStringList said;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            said << box->text();
+            // The keys the desktop still sends to the main window, whose
+            // field the user typed into, then OK, and keys on their way to it.
+            for (const char c : std::string("12 High St\tann"))
+                QTest::keyClick(window.windowHandle(), c);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            for (const QChar ch : QStringLiteral("@x.org\tFlat 2")) {
+                const int key = ch == u'\t' ? int(Qt::Key_Tab)
+                    : ch == u' '            ? int(Qt::Key_Space)
+                                            : int(ch.toUpper().unicode());
+                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, key, {}, QString(ch)));
+                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyRelease, key, {}, QString(ch)));
+            }
+        });
+        answer.start(10);
+        p.post();
+        answer.stop();
+        SetMessageBoxHandler(previous);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
+            << "waited 2 s for the main window to be active again";
 
-    ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
-    EXPECT_TRUE(said[0].contains("\"First name\"")) << said[0].toStdString();
-    EXPECT_EQ(texts(), before) << "a key typed meanwhile reached a field";
-    EXPECT_EQ(QApplication::focusWidget(), first);
-    EXPECT_EQ(CurrentLast(), "Ames");
-    // Typed once the box has gone, keys go where the focus is.
-    QTest::keyClick(first, Qt::Key_Escape);
-    Type(first, QStringLiteral("Lu"));
-    EXPECT_EQ(first->text(), "Lu");
+        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+        EXPECT_TRUE(said[0].contains("\"First name\"")) << said[0].toStdString();
+        EXPECT_EQ(texts(), before) << "a key typed meanwhile reached a field";
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(CurrentLast(), "Ames");
+        // Typed once the box has gone, keys go where the focus is.
+        QTest::keyClick(first, Qt::Key_Escape);
+        Type(first, QStringLiteral("Lu"));
+        EXPECT_EQ(first->text(), "Lu");
+        QTest::keyClick(first, Qt::Key_Escape);
+    }
 }
 
 // The restriction to active customers is kept for the next run, and lifted
