@@ -1,5 +1,6 @@
 #include "app/messagebox.h"
 
+#include "controls/data/fcdbedit.h"
 #include "widgets/windowshowing.h"
 
 #include <QApplication>
@@ -20,10 +21,17 @@ bool StaysOnTop(const QWidget* window)
     return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
+// Keys typed on while a box was open were meant for the fields the user
+// thought they had reached, not seeing the box: a refusal's box answered
+// with a blank or Return left the rest of an address to go into the refused
+// field and, after a Tab among them, into the fields after it. Whatever keys
+// wait to be delivered once the box has closed are dropped.
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
     box->exec();
+    box.reset();
+    controls::DropKeysTypedMeanwhile();
 }
 
 bool ChooseInRealBox(const ChoiceRequest& r)
@@ -38,7 +46,10 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     box->setDefaultButton(first);
     box->setEscapeButton(second);
     box->exec();
-    return box->clickedButton() == first;
+    const bool chosen = box->clickedButton() == first;
+    box.reset();
+    controls::DropKeysTypedMeanwhile();
+    return chosen;
 }
 
 }  // namespace

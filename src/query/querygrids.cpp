@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
@@ -15,7 +16,8 @@ namespace tw::query {
 
 using namespace detail;
 
-bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed)
+bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
+                                  TypedField* refused)
 {
     if (grid != Navigator::Jobs && grid != Navigator::Crews)
         return false;
@@ -32,6 +34,10 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             std::string name = data::CutToQuickBooksName(data::TrimBlanks(text));
             if (name.empty())
                 refusal = crews ? "Enter resource description" : "Enter job description";
+            else
+                refusal = data::NameRefusal(name, data::kQuickBooksNameLength,
+                                            crews ? "The resource's name" : "The job's name",
+                                            crews ? "a resource's name" : "a job's name");
             values.push_back({field, name});
         } else if (field == "RATE" && crews) {
             const std::optional<double> rate = data::ParseNumber(text);
@@ -41,6 +47,8 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
                 values.push_back({field, {}, *rate});
         }
         if (!refusal.empty()) {
+            if (refused)
+                *refused = {field, refusal};
             ui_.ShowMessage(refusal, kTarnwick, data::MessageIcon::Stop);
             return false;
         }

@@ -360,7 +360,9 @@ void TQueryPage::PostTyped()
 {
     if (!logic_)
         return;
-    const auto post = [this](TFcDBGridModel* model, Navigator grid, auto& fields) {
+    // A refused row stays typed, its refused cell in front of the user
+    // marked not saved, as a data-aware field keeps a text its field refused.
+    const auto post = [this](QTableView* view, TFcDBGridModel* model, Navigator grid, auto& fields) {
         if (!model->HasTyped())
             return;
         for (const auto& [recNo, cells] : model->TakeTyped()) {
@@ -369,11 +371,27 @@ void TQueryPage::PostTyped()
                 if (column >= 0 && column < static_cast<int>(std::size(fields)))
                     typed.emplace_back(fields[column], text.toStdString());
             }
-            Guard([&] { logic_->PostTypedRow(grid, recNo, typed); });
+            query::QueryPageLogic::TypedField refused;
+            Guard([&] { logic_->PostTypedRow(grid, recNo, typed, &refused); });
+            const int row = model->RowOf(recNo);
+            if (refused.second.empty() || row < 0)
+                continue;
+            int refusedColumn = -1;
+            for (const auto& [column, text] : cells) {
+                if (column >= 0 && column < static_cast<int>(std::size(fields))
+                    && fields[column] == refused.first)
+                    refusedColumn = column;
+                else
+                    model->setData(model->index(row, column), text);
+            }
+            if (refusedColumn >= 0)
+                controls::TFcGridTextDelegate::ShowRefused(view, model->index(row, refusedColumn),
+                                                           cells.at(refusedColumn),
+                                                           QString::fromStdString(refused.second));
         }
     };
-    post(jobs_, Navigator::Jobs, kJobFields);
-    post(crews_, Navigator::Crews, kCrewFields);
+    post(ui->JobsGrid, jobs_, Navigator::Jobs, kJobFields);
+    post(ui->CrewsGrid, crews_, Navigator::Crews, kCrewFields);
 }
 
 void TQueryPage::ReadControls()

@@ -240,9 +240,12 @@ public:
     // A row typed into the jobs or resources grid: (field, text) pairs for
     // the view's record recNo. Checked as the other editors check: a name
     // is trimmed, cut to 41 characters and may not be empty, a rate is a
-    // number not below 0. A refusal writes nothing and is shown; false then.
+    // number not below 0, a name's letters are ones the tables can hold. A
+    // refusal writes nothing and is shown; false then, and the refused
+    // field and why go into refused where given.
     using TypedField = std::pair<std::string, std::string>;
-    bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed);
+    bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
+                      TypedField* refused = nullptr);
     // Enter: refreshes the view of the grid that has the focus, and on a task
     // opens it as a double click does; false, and the key passed on, when
     // none of the grids has the focus.

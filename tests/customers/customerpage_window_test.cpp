@@ -38,6 +38,7 @@
 #include "testapplication.h"
 
 #include <QApplication>
+#include <map>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QDeadlineTimer>
@@ -443,8 +444,19 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
     struct Case {
         const char* leave;
         const char* last;
+        const char* first;  // typed over "Dana" where it differs
+        const char* name;   // NAME and every copy of it
     };
-    const Case cases[] = {{"next customer", "Amesbury"}, {"query page", "Amesworth"}};
+    // LAST and FIRST hold 40 characters each, the name 80: a longer "Last,
+    // First" keeps its first 80 (the status bar says so).
+    const Case cases[] = {
+        {"next customer", "Amesbury", "Dana", "Amesbury, Dana"},
+        {"query page", "Amesworth", "Dana", "Amesworth, Dana"},
+        {"next customer", "Ames-Wójcik-Fitzgerald Worthington-Smythe", "Dana",
+         "Ames-Wójcik-Fitzgerald Worthington-Smyth, Dana"},
+        {"query page", "Ames-Hollingsworth-Abernathy Building Se", "Eastern Counties Property Maintenance Lt",
+         "Ames-Hollingsworth-Abernathy Building Se, Eastern Counties Property Maintenance"},
+    };
     AppSession& s = window.Session();
     const std::int32_t crew = examples::AddSampleResource(window, "Ann");
     schedule::NewScheduleItem item;
@@ -468,8 +480,13 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
         QLineEdit* last = page->Edit("DBEdit1");
         QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
         QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
-        for (const char ch : std::string(c.last))
-            QTest::keyClick(last, ch);
+        Type(last, QString::fromUtf8(c.last));
+        if (std::string(c.first) != "Dana") {
+            QLineEdit* first = page->Edit("DBEdit31");
+            QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+            QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+            Type(first, QString::fromUtf8(c.first));
+        }
         if (std::string(c.leave) == "next customer") {
             QWidget* next = navigator->Button(controls::nbNext);
             QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
@@ -481,7 +498,7 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
         for (const MessageBoxRequest& box : recorder.Boxes)
             ADD_FAILURE() << box.Text.toStdString();
 
-        const std::string name = std::string(c.last) + ", Dana";
+        const std::string name = c.name;
         EXPECT_EQ(Stored("NAME"), name);
         const std::string jobs = db::FolderOf(s.Data().JobsTable.path());
         EXPECT_EQ(tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
@@ -498,7 +515,7 @@ TEST_F(CustomerPageTest, ARenamedCustomerIsNamedByItsJobsAndTasksInEveryTable)
         }
         // Back on Ames, on its own page, for the next way of leaving.
         testing::ClickTab(window, TMainScreen::CustomerTabPage);
-        current = QString::fromUtf8(c.last);
+        current = QString::fromUtf8(c.last).left(40);
         QWidget* prior = navigator->Button(controls::nbPrior);
         if (CurrentLast() != current)
             QTest::mouseClick(prior, Qt::LeftButton, {}, prior->rect().center());
@@ -849,6 +866,90 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
     EXPECT_TRUE(static_cast<QLineEdit*>(focus)->text().contains(QString::fromUtf8("Ж")));
     EXPECT_EQ(QString::fromStdString(Stored("LAST")).trimmed(), "Ames");
     EXPECT_EQ(QString::fromStdString(Stored("CITY")).trimmed(), "Millbrook");
+}
+
+// Next clicked or Page Down pressed with "Łukasz" in First name, which the
+// table cannot hold: the real box says so. The user, typing on, had the address and the e-mail on
+// their way while the box was answered; none of it reaches a field (it
+// went into the refused field and, after a Tab among them, into the fields
+// after it one place too early). The name stays in front of the user to
+// mend, the focus in it.
+TEST_F(CustomerPageTest, KeysTypedWhileARefusalBoxIsAnsweredReachNoField)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* first = page->Edit("DBEdit31");
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* next = navigator->Button(controls::nbNext);
+    // "name=text" of every field shown, by name.
+    const auto texts = [&] {
+        std::map<QString, QString> shown;
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                shown[edit->objectName()] = edit->text();
+        std::string lines;
+        for (const auto& [name, text] : shown)
+            lines += (name + QLatin1Char('=') + text).toStdString() + "\n";
+        return lines;
+    };
+    const QString lukasz = QStringLiteral("Łukasz");
+    const struct {
+        const char* step;
+        std::function<void()> post;
+    } posts[] = {
+        {"click Next", [&] { QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center()); }},
+        {"Page Down", [&] { QTest::keyClick(first, Qt::Key_PageDown); }},
+    };
+    for (const auto& p : posts) {
+        SCOPED_TRACE(p.step);
+        QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+        QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+        Type(first, lukasz);
+        const std::string before = texts();
+        ASSERT_EQ(first->text(), lukasz);
+
+        const MessageBoxHandler previous = SetMessageBoxHandler({});  // the real box
+        QStringList said;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            said << box->text();
+            // The keys the desktop still sends to the main window, whose
+            // field the user typed into, then OK, and keys on their way to it.
+            for (const char c : std::string("12 High St\tann"))
+                QTest::keyClick(window.windowHandle(), c);
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            for (const QChar ch : QStringLiteral("@x.org\tFlat 2")) {
+                const int key = ch == u'\t' ? int(Qt::Key_Tab)
+                    : ch == u' '            ? int(Qt::Key_Space)
+                                            : int(ch.toUpper().unicode());
+                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, key, {}, QString(ch)));
+                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyRelease, key, {}, QString(ch)));
+            }
+        });
+        answer.start(10);
+        p.post();
+        answer.stop();
+        SetMessageBoxHandler(previous);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
+            << "waited 2 s for the main window to be active again";
+
+        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+        EXPECT_TRUE(said[0].contains("\"First name\"")) << said[0].toStdString();
+        EXPECT_EQ(texts(), before) << "a key typed meanwhile reached a field";
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(CurrentLast(), "Ames");
+        // Typed once the box has gone, keys go where the focus is.
+        QTest::keyClick(first, Qt::Key_Escape);
+        Type(first, QStringLiteral("Lu"));
+        EXPECT_EQ(first->text(), "Lu");
+        QTest::keyClick(first, Qt::Key_Escape);
+    }
 }
 
 // The restriction to active customers is kept for the next run, and lifted

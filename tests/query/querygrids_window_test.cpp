@@ -5,6 +5,7 @@
 #include "app/features/allfeatures.h"
 #include "support/countedbeeps.h"
 #include "support/typedletters.h"
+#include "support/unsavedmarks.h"
 #include "support/retypepicker.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -158,7 +160,15 @@ TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
     TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
     ASSERT_EQ(recorder.Boxes.size(), boxes + 1);
     EXPECT_EQ(recorder.Boxes.back().Text, "Enter resource hourly rate");
-    EXPECT_EQ(RowOf(crews, "New resource"), row) << "a refused row writes nothing";
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().CrewsTable.path(), {QStringLiteral("DESC")}),
+              "Ann\nBob\nNew resource\n")
+        << "a refused row writes nothing";
+    // The row stays typed, the refused rate in front of the user, not saved.
+    EXPECT_EQ(crews->model()->index(row, 0).data().toString(), "Hall Painters");
+    auto* rate = qobject_cast<QLineEdit*>(crews->indexWidget(crews->model()->index(row, 1)));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(), "ten");
+    EXPECT_TRUE(rate->toolTip().startsWith(QStringLiteral("Not saved: Enter resource hourly rate.")));
 
     TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Tab);
     TypeInto(crews, row, 1, QStringLiteral("42.50"), Qt::Key_Return);
@@ -801,6 +811,182 @@ TEST_F(QueryPageTest, AGridCellTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud
     }
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A name typed key by key over a job's or a resource's in its grid, then
+// Return: a name the cell holds whole reaches the record and every copy of
+// it (the tasks' JOBNAME and TDESC); keys past the 41 characters a name
+// keeps beep and go nowhere. A letter the tables cannot hold ("Ł"; "ó" they
+// can) is refused in the user's words before anything is written, and the
+// cell goes on showing it as a data-aware field does: its editor open over
+// it, the focus in it, marked "Not saved" on screen, in its tip and for a
+// reader, and keys typed on while the refusal is said reach no field. Esc
+// shows the saved name.
+TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndMarkedUnsaved)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    tw::testing::CountedBeeps beeps;
+    data::TEstimateData& data = window.Session().Data();
+    // The tasks' copies of a name in every table that keeps one, the working
+    // copy's and the shared schedule's, as python3-dbfread reads them:
+    // "table|name" lines.
+    const QStringList copyTables{
+        QString::fromStdString(window.Session().State.ProgramFolder + "/Charts.DBF"),
+        QString::fromStdString(window.Session().State.ProgramFolder + "/Tasks.DBF"),
+        QString::fromStdString(window.Session().State.ScheduleFolder + "/ICharts.DBF"),
+        QString::fromStdString(window.Session().State.ScheduleFolder + "/ITasks.dbf")};
+    const auto copiesOf = [&](const char* field) {
+        QProcess reader;
+        reader.start(
+            QStringLiteral("/usr/bin/python3"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("import sys, os, dbfread\n"
+                               "for path in sys.argv[2:]:\n"
+                               "    for r in dbfread.DBF(path, char_decode_errors='strict'):\n"
+                               "        print(os.path.basename(path) + '|' + r[sys.argv[1]].strip())\n"),
+                QLatin1String(field)}
+                + copyTables);
+        reader.waitForFinished(60000);
+        return reader.readAllStandardOutput().toStdString() + reader.readAllStandardError().toStdString();
+    };
+    // The lines naming `from` name `to`.
+    const auto renamed = [](std::string lines, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = lines.find("|" + from + "\n", at)) != std::string::npos;
+             at += to.size())
+            lines.replace(at + 1, from.size(), to);
+        return lines;
+    };
+    const std::string letters = "Fitzgerald-Worthington-Smythe Property Holdings Partners";
+    const std::string longer = "Hollingsworth-Abernathy Building Services and Eastern Counties";
+    struct Case {
+        std::string typed;
+        std::string stored;  // empty: refused
+        int beeps;
+    };
+    const Case cases[] = {
+        {"Wójcik Roofing", "Wójcik Roofing", 0},
+        {letters.substr(0, 40), letters.substr(0, 40), 0},
+        {letters.substr(0, 41), letters.substr(0, 41), 0},
+        {longer.substr(0, 56), longer.substr(0, 41), 15},
+        {"Łukasz Roofing", "", 1},
+    };
+    struct Grid {
+        const char* name;
+        std::string table;
+        const char* copy;  // the field of the tasks that holds the name
+        const char* what;
+        std::string start;
+    };
+    const Grid grids[] = {
+        {"JobsGrid", data.JobsTable.path(), "JOBNAME", "The job's name", "Kitchen"},
+        {"CrewsGrid", data.CrewsTable.path(), "TDESC", "The resource's name", "Bob"},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        auto* grid = Find<QTableView>(g.name);
+        ASSERT_NE(grid, nullptr);
+        std::string name = g.start;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            beeps.count = 0;
+            recorder.Boxes.clear();
+            const std::string before = testing::DbfRecords(g.table, {QStringLiteral("DESC")});
+            const std::string copiesBefore = copiesOf(g.copy);
+            ClickRow(grid, name);
+            const int row = grid->currentIndex().row();
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "F2 opened the cell's editor";
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(editor, QString::fromStdString(c.typed));
+            // Keys typed on while the refusal is said, for the next cell.
+            const auto previous = SetMessageBoxHandler([&](const MessageBoxRequest& box) {
+                recorder.Boxes.push_back(box);
+                for (QWidget* to : {QApplication::focusWidget(), static_cast<QWidget*>(grid)})
+                    for (const QChar ch : QStringLiteral("12")) {
+                        QCoreApplication::postEvent(to,
+                                                    new QKeyEvent(QEvent::KeyPress, ch.unicode(), {}, ch));
+                        QCoreApplication::postEvent(to,
+                                                    new QKeyEvent(QEvent::KeyRelease, ch.unicode(), {}, ch));
+                    }
+            });
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            SetMessageBoxHandler(previous);
+            if (!c.stored.empty()) {
+                for (const MessageBoxRequest& box : recorder.Boxes)
+                    ADD_FAILURE() << box.Text.toStdString();
+                EXPECT_EQ(beeps.count, c.beeps);
+                std::string expected = before;
+                expected.replace(expected.find(name + "\n"), name.size(), c.stored);
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return testing::DbfRecords(g.table, {QStringLiteral("DESC")}) == expected; }, 2000))
+                    << "waited for the name after Return: "
+                    << testing::DbfRecords(g.table, {QStringLiteral("DESC")});
+                const std::string copies = renamed(copiesBefore, name, c.stored);
+                for (const char* table : {"Charts.DBF|", "ICharts.DBF|"})
+                    EXPECT_NE(copies.find(table + c.stored + "\n"), std::string::npos)
+                        << "the tasks name it in " << table << "\n"
+                        << copies;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return copiesOf(g.copy) == copies; }, 2000))
+                    << "waited for the tasks' copies: " << copiesOf(g.copy);
+                const std::vector<std::string> shown = Column(grid);
+                EXPECT_EQ(std::count(shown.begin(), shown.end(), c.stored), 1) << "the grid shows it";
+                name = c.stored;
+                continue;
+            }
+            // Refused in words, before anything was written.
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                      std::string(g.what) + " \"" + c.typed
+                          + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
+            EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
+            EXPECT_EQ(copiesOf(g.copy), copiesBefore);
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "the cell's editor holds the refused name";
+            EXPECT_EQ(grid->indexWidget(grid->currentIndex()), editor);
+            EXPECT_EQ(grid->currentIndex().row(), row);
+            EXPECT_EQ(editor->text().toStdString(), c.typed) << "no key typed meanwhile reached it";
+            EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
+            EXPECT_TRUE(editor->toolTip().startsWith(QStringLiteral("Not saved: ") + recorder.Boxes[0].Text));
+            EXPECT_TRUE(editor->toolTip().endsWith(QStringLiteral("Esc shows the saved text.")));
+            EXPECT_EQ(beeps.count, 1) << "the mark's beep";
+            const QPersistentModelIndex refusedCell = grid->currentIndex();
+            const QString tip = editor->toolTip();
+            if (grid->model()->columnCount() > 1) {
+                // Tab on to the rate: the name's cell goes on showing the
+                // refused name, marked on screen, in its tip and for a reader.
+                QTest::keyClick(editor, Qt::Key_Tab);
+                QCoreApplication::processEvents();
+                ASSERT_NE(grid->currentIndex(), QModelIndex(refusedCell));
+                EXPECT_EQ(refusedCell.data().toString().toStdString(), c.typed);
+                EXPECT_EQ(refusedCell.data(Qt::ToolTipRole).toString(), tip);
+                EXPECT_EQ(refusedCell.data(Qt::AccessibleDescriptionRole).toString(), tip);
+                const QImage shown = grid->viewport()->grab().toImage();
+                const QRect at = grid->visualRect(refusedCell);
+                const QColor edge = shown.pixelColor(at.left() + 1, at.center().y());
+                EXPECT_TRUE(edge.red() > 150 && edge.green() < 80 && edge.blue() < 80)
+                    << "the cell's red band";
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the rate's editor
+                QTest::keyClick(grid, Qt::Key_Left);
+                ASSERT_EQ(grid->currentIndex(), QModelIndex(refusedCell));
+                QTest::keyClick(grid, Qt::Key_Escape);
+            } else {
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(refusedCell.data(Qt::ToolTipRole).isNull()) << "the saved text, unmarked";
+            EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+            EXPECT_EQ(Column(grid)[static_cast<std::size_t>(grid->currentIndex().row())], name);
+            // Nothing is posted on the way out either.
+            ClickRow(grid, name);
+            EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
+            EXPECT_EQ(recorder.Boxes.size(), 1u);
+        }
+    }
 }
 
 // The page's columns keep their places whatever the captions above the grids

@@ -456,20 +456,36 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
         {{{"DESC", fifty}}, true, "", std::string(41, 'x'), 42.5},
         {{{"RATE", "ten"}}, false, "Enter resource hourly rate", std::string(41, 'x'), 42.5},
         {{{"RATE", "-1"}}, false, "Enter resource hourly rate", std::string(41, 'x'), 42.5},
-        {{{"DESC", "Crew B"}, {"RATE", "12,x"}}, false, "Enter resource hourly rate", std::string(41, 'x'),
+        {{{"DESC", "Crew B"}, {"RATE", "12,x"}},
+         false,
+         "Enter resource hourly rate",
+         std::string(41, 'x'),
          42.5},
         {{{"DESC", "   "}, {"RATE", "30"}}, false, "Enter resource description", std::string(41, 'x'), 42.5},
         {{{"RATE", " 30 "}}, true, "", std::string(41, 'x'), 30},
+        // A letter the tables cannot hold, refused before the rename is written.
+        {{{"DESC", "Łukasz Roofing"}, {"RATE", "35"}},
+         false,
+         "The resource's name \"Łukasz Roofing\" cannot be kept: Tarnwick's tables have no place for \"Ł\"",
+         std::string(41, 'x'),
+         30},
+        {{{"DESC", "Wójcik Roofing"}}, true, "", "Wójcik Roofing", 30},
     };
     for (const Case& c : cases) {
         const std::size_t before = ui.Messages.size();
-        EXPECT_EQ(logic.PostTypedRow(Nav::Crews, crewRow, c.Typed), c.Posted) << c.Typed.front().second;
+        QueryPageLogic::TypedField refused;
+        EXPECT_EQ(logic.PostTypedRow(Nav::Crews, crewRow, c.Typed, &refused), c.Posted)
+            << c.Typed.front().second;
         if (c.Refusal.empty()) {
             EXPECT_EQ(ui.Messages.size(), before);
+            EXPECT_EQ(refused, QueryPageLogic::TypedField());
         } else {
             ASSERT_EQ(ui.Messages.size(), before + 1);
             EXPECT_EQ(ui.Messages.back().text, c.Refusal);
             EXPECT_EQ(ui.Messages.back().caption, "Tarnwick");
+            // The field the grid keeps in front of the user, marked not saved.
+            const char* field = c.Refusal.find("rate") != std::string::npos ? "RATE" : "DESC";
+            EXPECT_EQ(refused, QueryPageLogic::TypedField(field, c.Refusal));
         }
         d.CrewsTable4.refresh();
         ASSERT_TRUE(d.CrewsTable4.locate("CREWID", db::Value(double(crew))));

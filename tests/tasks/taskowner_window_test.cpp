@@ -20,6 +20,7 @@
 #include "schedule/sync/addtask.h"
 #include "support/commandoutput.h"
 #include "support/firmnames.h"
+#include "support/typedletters.h"
 #include "tasks/addtaskform.h"
 
 #include <QApplication>
@@ -33,8 +34,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -334,6 +337,150 @@ TEST_F(AddOnQueryPageTest, ATaskTakenFromTheTaskListGoesToTheCustomerAndJobItWas
         EXPECT_EQ(InEditor<QLineEdit>("Customer")->text().toStdString(), firm.CustomerName);
         PressDone();
     });
+}
+
+// A description typed key by key for a task of each firm (names of 40 to 80
+// characters), by itself, as a series and over a task taken from the task
+// list: one the 41 characters of a description hold, its letters included
+// ("ó" is one the tables have), is stored whole, a series' numbers after it;
+// one with a letter the tables cannot hold ("Ł") is refused in the user's
+// words at Done, before anything is written: no item, no task-list entry,
+// the editor still open with the description as typed.
+TEST_F(AddOnQueryPageTest, ADescriptionIsStoredWholeOrRefusedBeforeAnythingIsWritten)
+{
+    // An earlier task in the task list, for "Reuse a task".
+    window.Session().State.CurrentResourceId = examples::AddSampleResource(window, "Ann");
+    schedule::NewScheduleItem earlier;
+    earlier.Key =
+        data::UniqueKeyValue(window.Session().State.Keys, window.Session().Data().ChartsTable5, "CHARTSID");
+    earlier.CustomerName = "Ames";
+    earlier.JobName = "Kitchen";
+    earlier.Description = "Flue check earlier";
+    earlier.Start = Day(1, 8);
+    earlier.End = Day(1, 9);
+    earlier.Hours = 1;
+    earlier.AddToTaskList = true;
+    ASSERT_TRUE(window.Session().Adder().AddTaskToSchedule(earlier));
+    window.Features().Query->ApplyCustomerQuery();
+
+    const std::string refused = "Łódź flue check";
+    const std::string fits41 = "Flue check, Wójcik annual gas safety reco";
+    ASSERT_EQ(QString::fromStdString(fits41).size(), 41);
+    enum class Way { Single, Series, Reused };
+    struct Case {
+        Way way;
+        std::string typed;
+        std::vector<std::string> stored;  // none: refused
+    };
+    const Case cases[] = {
+        {Way::Single, "Flue check Wójcik", {"Flue check Wójcik"}},
+        {Way::Series, fits41, {fits41 + " 1", fits41 + " 2"}},
+        {Way::Reused, "Flue check reused", {"Flue check reused"}},
+        {Way::Single, refused, {}},
+        {Way::Series, refused, {}},
+        {Way::Reused, refused, {}},
+    };
+    const auto items = [&] {
+        std::vector<std::string> all;
+        data::TEstimateData& d = window.Session().Data();
+        const std::string shared = window.Session().State.ScheduleFolder;
+        for (const auto& [label, path] :
+             {std::pair{"ICharts", shared + "/ICharts.DBF"}, std::pair{"ITasks", shared + "/ITasks.dbf"},
+              std::pair{"Charts", d.ChartsTable.path()}, std::pair{"Tasks", d.TasksTable.path()}}) {
+            const std::filesystem::path file(path);
+            db::Table t;
+            t.setFolder(file.parent_path().string());
+            t.setTableName(file.filename().string());
+            t.setReadOnly(true);
+            t.open();
+            for (t.first(); !t.eof(); t.next())
+                all.push_back(std::string(label) + "|" + t.fieldByName("DESC").asString() + "|"
+                              + t.fieldByName("CUSTNAME").asString());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Owner& firm = firms[(i * 3 + 5) % firms.size()];
+        SCOPED_TRACE(c.typed + " for a name of " + std::to_string(firm.CustomerName.size()));
+        const std::vector<std::string> before = items();
+        recorder.Boxes.clear();
+        OpenEditorFor(firm);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.way == Way::Reused) {
+            QTimer::singleShot(0, [] {
+                QWidget* dialog = nullptr;
+                QTest::qWaitFor([&] { return (dialog = QApplication::activeModalWidget()) != nullptr; },
+                                5000);
+                ASSERT_NE(dialog, nullptr) << "waited for \"Reuse a task\"";
+                app::testing::PressButton(dialog->findChild<controls::TFcBitBtn*>("ReuseTask"));
+            });
+            app::testing::PressButton(InEditor<controls::TFcBitBtn>("ReuseTaskButton"));
+            ASSERT_EQ(InEditor<QLineEdit>("TaskDesc")->text(), "Flue check earlier");
+        }
+        auto* description = InEditor<QLineEdit>("TaskDesc");
+        ClickOn(description);
+        QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+        tw::testing::TypeLetters(description, QString::fromStdString(c.typed));
+        QTest::keyClick(description, Qt::Key_Tab);
+        ASSERT_EQ(description->text().toStdString(), c.typed);
+        if (c.way == Way::Series)
+            ClickOn(InEditor<controls::TFcRadioButton>("RepeatPeriod2"));  // weekly, twice
+        if (c.stored.empty()) {
+            app::testing::PressButton(InEditor<controls::TFcBitBtn>("AddTaskManual"));
+            ASSERT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+                      "The task's description \"" + refused
+                          + "\" cannot be kept: Tarnwick's tables have no place for \"Łź\"");
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(description->text().toStdString(), c.typed);
+            EXPECT_EQ(items(), before) << "nothing written";
+            app::testing::PressButton(InEditor<controls::TFcBitBtn>("Cancel"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+                << "waited for Cancel to close the editor";
+            EXPECT_EQ(items(), before) << "nothing written";
+            continue;
+        }
+        if (c.way == Way::Series)
+            PressDone([](QWidget* question) {
+                app::testing::PressButton(question->findChild<controls::TFcBitBtn*>("Ok"));
+            });
+        else
+            PressDone();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const app::MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << box.Text.toStdString();
+        std::vector<std::string> expected = before;
+        for (const std::string& stored : c.stored) {
+            expected.push_back("ICharts|" + stored + "|" + firm.CustomerName);
+            expected.push_back("Charts|" + stored + "|" + firm.CustomerName);
+        }
+        if (c.way != Way::Reused) {
+            expected.push_back("ITasks|" + c.stored.front() + "|" + firm.CustomerName);
+            expected.push_back("Tasks|" + c.stored.front() + "|" + firm.CustomerName);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return items() == expected; }, 2000))
+            << "waited for the tables to hold the task";
+        std::vector<std::string> read;
+        for (const char* file : {"ICharts", "ITasks"}) {
+            std::istringstream lines(tw::testing::CommandOutput(
+                "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+                "[print(sys.argv[2] + '|' + r['DESC'].strip() + '|' + r['CUSTNAME'].strip()) "
+                "for r in DBF(sys.argv[1], char_decode_errors='strict')]\" '"
+                + window.Session().State.ScheduleFolder + "/" + file
+                + (std::string(file) == "ICharts" ? ".DBF' " : ".dbf' ") + file + " 2>&1"));
+            for (std::string line; std::getline(lines, line);)
+                read.push_back(line);
+        }
+        std::sort(read.begin(), read.end());
+        std::vector<std::string> shared;
+        for (const std::string& item : items())
+            if (item.rfind("ICharts|", 0) == 0 || item.rfind("ITasks|", 0) == 0)
+                shared.push_back(item);
+        EXPECT_EQ(read, shared) << "as python3-dbfread reads them";
+    }
 }
 
 // A weekly series of four numbers the user's whole description: no word of

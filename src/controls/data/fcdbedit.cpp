@@ -98,6 +98,8 @@ public:
     }
 };
 
+}  // namespace
+
 void DropKeysTypedMeanwhile()
 {
     DropKeys drop;
@@ -107,6 +109,8 @@ void DropKeysTypedMeanwhile()
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     QCoreApplication::instance()->removeEventFilter(&drop);
 }
+
+namespace {
 
 // The name of the control bound to a field in form as the user knows it: the
 // label beside it, or else what a reader says for it (a group's caption).

@@ -41,6 +41,10 @@ QString DataErrorText(const std::exception& error, const QWidget* form = nullptr
 // takes back meanwhile is no user leaving a control, and nothing is to be
 // posted for it.
 bool RefusalBeingReported();
+// Keys typed while a refusal was being said were meant for the fields the
+// user thought they had reached: every key waiting to be delivered is
+// dropped. Called once the refusal has been said.
+void DropKeysTypedMeanwhile();
 
 // A text its field refused stays in the control for the user to mend, and
 // the control says it is not saved until the text is written or the field's

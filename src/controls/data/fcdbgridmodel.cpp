@@ -205,12 +205,41 @@ std::map<std::uint32_t, TFcDBGridModel::TypedRow> TFcDBGridModel::TakeTyped()
 {
     std::map<std::uint32_t, TypedRow> typed;
     typed.swap(typed_);
+    refused_.clear();
     for (const auto& [recNo, cells] : typed) {
         const int row = RowOf(recNo);
         if (row >= 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
     return typed;
+}
+
+void TFcDBGridModel::KeepRefused(const QModelIndex& cell, const QString& text, const QString& why)
+{
+    if (!cell.isValid() || cell.model() != this || cell.row() >= static_cast<int>(recNos_.size()))
+        return;
+    const std::uint32_t recNo = recNos_[cell.row()];
+    typed_[recNo][cell.column()] = text;
+    QString said = QStringLiteral("Not saved: ") + why.trimmed();
+    if (!said.endsWith(QLatin1Char('.')))
+        said += QLatin1Char('.');
+    refused_[recNo][cell.column()] = said + QStringLiteral(" Esc shows the saved text.");
+    emit dataChanged(cell, cell);
+}
+
+void TFcDBGridModel::DropTyped(const QModelIndex& cell)
+{
+    if (!cell.isValid() || cell.model() != this || cell.row() >= static_cast<int>(recNos_.size()))
+        return;
+    const std::uint32_t recNo = recNos_[cell.row()];
+    for (auto* cells : {&typed_, &refused_}) {
+        if (const auto row = cells->find(recNo); row != cells->end()) {
+            row->second.erase(cell.column());
+            if (row->second.empty())
+                cells->erase(row);
+        }
+    }
+    emit dataChanged(cell, cell);
 }
 
 int TFcDBGridModel::RowOf(std::uint32_t recNo) const
@@ -266,6 +295,17 @@ QVariant TFcDBGridModel::data(const QModelIndex& index, int role) const
         if (!f || f->DataType() != ftString)
             return {};
         return column.MaxLength > 0 ? std::min(column.MaxLength, f->Size()) : f->Size();
+    }
+    if (role == kCellUnsavedRole || role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        if (!index.isValid() || index.row() >= static_cast<int>(recNos_.size()))
+            return {};
+        const QString* said = nullptr;
+        if (const auto row = refused_.find(recNos_[index.row()]); row != refused_.end())
+            if (const auto cell = row->second.find(index.column()); cell != row->second.end())
+                said = &cell->second;
+        if (role == kCellUnsavedRole)
+            return said != nullptr;
+        return said ? QVariant(*said) : QVariant();
     }
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid()
         || index.row() >= static_cast<int>(recNos_.size()))

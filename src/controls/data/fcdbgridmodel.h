@@ -51,6 +51,9 @@ namespace tw::controls {
 // the length of the text field it writes, or the column's MaxLength where
 // that is fewer (none for any other column).
 constexpr int kCellMaxLengthRole = Qt::UserRole + 1;
+// The role under which a cell tells whether the text it shows is one its
+// page refused to write (true), which is not saved.
+constexpr int kCellUnsavedRole = Qt::UserRole + 2;
 
 struct TFcDBGridColumn {
     QString Title;
@@ -97,6 +100,13 @@ public:
     using TypedRow = std::map<int, QString>;
     bool HasTyped() const { return !typed_.empty(); }
     std::map<std::uint32_t, TypedRow> TakeTyped();
+    // A typed text of the cell its page refused to write: the cell holds it
+    // typed, and says it is not saved ("Not saved: " and why, in its tip and
+    // for a reader; kCellUnsavedRole) until it is taken to be written again
+    // or dropped.
+    void KeepRefused(const QModelIndex& cell, const QString& text, const QString& why);
+    // The cell's typed text dropped: the cell shows the saved text again.
+    void DropTyped(const QModelIndex& cell);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -134,6 +144,8 @@ private:
     std::vector<std::uint32_t> recNos_;
     std::unordered_map<std::uint32_t, int> rows_;
     std::map<std::uint32_t, TypedRow> typed_;
+    // What a refused typed cell says, by record and column.
+    std::map<std::uint32_t, std::map<int, QString>> refused_;
     bool filterIsTextAlone_ = false;
     int openEditors_ = 0;
     bool reloadWaiting_ = false;  // a reload was asked for while an editor was open

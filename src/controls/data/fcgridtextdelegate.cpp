@@ -1,16 +1,20 @@
 #include "controls/data/fcgridtextdelegate.h"
 
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/edits/fconeline.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace tw::controls {
 
@@ -43,6 +47,10 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     // The grid's rows stay under the editor while it is open.
     if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(index.model())); rows && editor)
         rows->KeepRowsWhileOpen(editor);
+    if (editor) {
+        editing_.insert(editor, QPersistentModelIndex(index));
+        connect(editor, &QObject::destroyed, this, [this](QObject* gone) { editing_.remove(gone); });
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         const int most = index.data(kCellMaxLengthRole).toInt();
         if (most > 0)
@@ -52,12 +60,62 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     return editor;
 }
 
+void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
+                                      const QString& why)
+{
+    DropKeysTypedMeanwhile();
+    if (!grid || !cell.isValid() || cell.model() != grid->model())
+        return;
+    if (auto* rows = qobject_cast<TFcDBGridModel*>(grid->model()))
+        rows->KeepRefused(cell, text, why);
+    if (grid->currentIndex() != cell)
+        grid->setCurrentIndex(cell);
+    if (!grid->indexWidget(cell))
+        grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (!editor)
+        return;
+    editor->setText(text);
+    editor->selectAll();
+    editor->setFocus(Qt::OtherFocusReason);
+    MarkUnsaved(editor, why);
+}
+
+namespace {
+
+bool IsEscape(const QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !(static_cast<const QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier);
+}
+
+// Escape on a cell whose text was refused shows the saved text: true then.
+bool DropRefused(const QModelIndex& cell)
+{
+    if (!cell.isValid() || !cell.data(kCellUnsavedRole).toBool())
+        return false;
+    if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(cell.model())))
+        rows->DropTyped(cell);
+    return true;
+}
+
+}  // namespace
+
 bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     // The base watches the cell editors (Return, Escape, Tab, leaving them):
     // the grid's own events are not an editor's.
-    if (watched != parent())
+    if (watched != parent()) {
+        // The editor closes as on any Escape, over the saved text.
+        if (IsEscape(event))
+            DropRefused(editing_.value(watched));
         return QStyledItemDelegate::eventFilter(watched, event);
+    }
+    if (IsEscape(event)) {
+        if (auto* grid = qobject_cast<QAbstractItemView*>(watched);
+            grid && !grid->indexWidget(grid->currentIndex()) && DropRefused(grid->currentIndex()))
+            return true;
+    }
     // A hidden grid keeps nothing it can lay out again; a new font or style
     // lays every text out anew.
     if (event->type() == QEvent::Hide || event->type() == QEvent::FontChange
@@ -105,6 +163,18 @@ const TFcGridTextDelegate::Line& TFcGridTextDelegate::LineFor(const QStyleOption
 void TFcGridTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
+    // A refused text, not saved: the red band of a marked field inside the cell.
+    if (index.data(kCellUnsavedRole).toBool()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        const int b = std::min({TFcUnsavedMark::kBand, r.width() / 2, r.height() / 2});
+        const QColor red(0xC0, 0x00, 0x00);
+        painter->fillRect(r.x(), r.y(), r.width(), b, red);
+        painter->fillRect(r.x(), r.bottom() - b + 1, r.width(), b, red);
+        painter->fillRect(r.x(), r.y() + b, b, r.height() - 2 * b, red);
+        painter->fillRect(r.right() - b + 1, r.y() + b, b, r.height() - 2 * b, red);
+        return;
+    }
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     constexpr auto kPlain =

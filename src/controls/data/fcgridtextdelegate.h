@@ -18,15 +18,26 @@
 // the cell gives under kCellMaxLengthRole (fcdbgridmodel.h): a grid cell took
 // pasted lines and was cut where its field ended.
 //
+// A typed cell its page refused to write goes on showing the typed text as
+// a data-aware field does (fcdbedit.h): ShowRefused opens the cell's editor
+// again over it with that text, the focus in it, marked "Not saved" with the
+// reason; keys typed while the refusal was said are dropped. The cell keeps
+// the text typed and marked (TFcDBGridModel::KeepRefused: a red band inside
+// it, the words in its tip and for a reader) once its editor has closed,
+// until it is taken to be written again; Escape, in its editor or on the
+// cell, shows the saved text.
+//
 //   grid->setItemDelegate(new TFcGridTextDelegate(grid));
 
 #include <QFont>
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStyledItemDelegate>
 
 #include <memory>
 
+class QAbstractItemView;
 class QTextLayout;
 
 namespace tw::controls {
@@ -46,6 +57,10 @@ public:
                           const QModelIndex& index) const override;
 
     int KeptTexts() const { return static_cast<int>(lines_.size()); }
+
+    // The cell's text refused by why: shown in its editor, marked unsaved.
+    static void ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
+                            const QString& why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +86,8 @@ private:
     const Line& LineFor(const QStyleOptionViewItem& option, int width) const;
 
     mutable QHash<Key, Line> lines_;
+    // The cell each open editor edits.
+    mutable QHash<const QObject*, QPersistentModelIndex> editing_;
 };
 
 }  // namespace tw::controls

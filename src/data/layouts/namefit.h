@@ -23,6 +23,12 @@
 //                                              a task editor's text (41)
 //   a name sent to QuickBooks              41  CutToQuickBooksName
 //
+// A typed name or description with a letter the tables cannot hold is
+// refused in the user's words by NameRefusal before anything is written:
+// the task editor's description (a task, a series, a reused task) and a
+// name typed into the jobs or resources grid (which renames the record and
+// its copies).
+//
 // The widths are those of the compiled-in layouts.
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
 
@@ -63,6 +64,14 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
     std::string description = data::CutToQuickBooksName(data::TrimBlanks(descriptionText));
     if (description.empty()) {
         v.Refusal = "Enter task description";
+        return v;
+    }
+    // Refused before anything is written: a letter the tables cannot hold
+    // failed the write of the first item, a series' or the task list's.
+    if (std::string refusal = data::NameRefusal(description, data::kQuickBooksNameLength,
+                                                "The task's description", "a task's description");
+        !refusal.empty()) {
+        v.Refusal = std::move(refusal);
         return v;
     }
     v.Input = TaskInput{*rate, std::move(description)};
