@@ -17,6 +17,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "data/datetimetext.h"
+#include "data/textroutines.h"
 #include "largeschedule.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
@@ -32,6 +33,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -245,6 +248,93 @@ void BM_AddSecondResource(benchmark::State& state)
     state.counters["added"] = static_cast<double>(added) / rounds;
 }
 BENCHMARK(BM_AddSecondResource)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A double click on a resource in the resources grid of Add / Edit / Query,
+// as the user makes a task's further resource its primary one (or presses
+// on the task's own resource): the task chosen in the tasks grid, the row
+// of the resource double-clicked on its rectangle; timed from the double
+// click to the last write and the page repainted. Each round's task is
+// added first (untimed) on "Crew 1" a week after the last one beyond the
+// schedule and given "Helper" as a further resource, which the double
+// click then makes primary. Each double click lays every task of the
+// schedule on its calendar again and judges the ones that would move (the
+// tasks of the schedule as made lie off their calendars, and some of them
+// would meet others there). "primary" is the share of rounds whose task
+// names the clicked resource after it.
+void BM_DoubleClickResource(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    locale::PinLocale("en_US");
+    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    TMainScreen& window = *s.window;
+    data::TEstimateData& d = window.Session().Data();
+    window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+    QCoreApplication::processEvents();
+    auto* add = window.findChild<controls::TFcBitBtn*>(QStringLiteral("AddResource"));
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("CrewsGrid"));
+    if (add == nullptr || grid == nullptr) {
+        state.SkipWithError("no resources grid");
+        return;
+    }
+    d.CrewsTable.refresh();
+    if (!d.CrewsTable.locate("DESC", db::Value("Helper")))
+        examples::AddSampleResource(window, "Helper");
+    // The grid takes the keyboard at the user's first click on it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    static int round = 100;
+    int primary = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TDateTime monday = EncodeDate(2041, 1, 7) + 7 * round;
+        const std::string description = "Edge beds " + std::to_string(++round);
+        d.CrewsTable.refresh();
+        d.CrewsTable.locate("DESC", db::Value("Crew 1"));
+        window.Session().State.CurrentResourceId = d.CrewsTable.fieldByName("CREWID").asInteger();
+        tasks::TAddTask* editor = OpenEditorOnNewTask(window, description, monday + 8.0 / 24);
+        PressDone(window, editor);
+        d.ChartsTable.refresh();
+        d.CrewsTable.refresh();
+        if (!d.ChartsTable.locate("DESC", db::Value(description)) || !d.CrewsTable.locate("DESC", db::Value("Helper"))) {
+            state.SkipWithError("no task or no crew");
+            break;
+        }
+        add->Click();
+        QCoreApplication::processEvents();
+        // The resource's row as the user finds it in the grid.
+        const QString clicked = QStringLiteral("Helper");
+        QModelIndex row;
+        for (int r = 0; r < grid->model()->rowCount() && !row.isValid(); ++r)
+            if (grid->model()->index(r, 0).data().toString().trimmed() == clicked)
+                row = grid->model()->index(r, 0);
+        grid->scrollTo(row);
+        QCoreApplication::processEvents();
+        const QPoint at = grid->visualRect(row).center();
+        if (!row.isValid() || grid->visualRect(row).isEmpty()) {
+            state.SkipWithError("the resource's row is not shown");
+            break;
+        }
+        state.ResumeTiming();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        window.repaint();
+        state.PauseTiming();
+        d.ChartsTable2.refresh();
+        if (d.ChartsTable2.locate("DESC", db::Value(description))
+            && QString::fromStdString(data::TrimBlanks(d.ChartsTable2.fieldByName("TDESC").asString())) == clicked)
+            ++primary;
+        s.recorder.Boxes.clear();
+        state.ResumeTiming();
+    }
+    const double rounds = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["primary"] = static_cast<double>(primary) / rounds;
+}
+BENCHMARK(BM_DoubleClickResource)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The first add after a start, as a user makes it: each round starts the
 // real program in a process of its own on the schedule as its last session

@@ -30,8 +30,13 @@
 # is started (tw_toolkit_floor, its peak at its first painted window), on the
 # script's Xvfb, once a round after the program's runs; the summary then
 # gives each case's median peak above the floor's beside Planner's, and
-# their ratio. -p needs Xvfb (not -o) and Planner's tools (see
-# planner-outside.sh).
+# their ratio. -p needs Xvfb (not -o). Where Planner or its tools (see
+# planner-outside.sh) are not installed, its side is skipped with a line
+# that says so, and the program's peaks above the floor are given alone;
+# the script installs nothing. Every program side by side has its main
+# window at one size, -g <width>x<height> (1024x700 by default, the floor's):
+# the program's set by the hook as it first finds it, Planner's by xdotool
+# once it is mapped.
 # The schedules, their archives and the steps: see outside-common.sh. On
 # Xvfb every run is started by tw_outside_watch (outside-common.sh), and
 # every click and key of the steps (the tabs, "Show all", Insert and Cancel
@@ -48,7 +53,7 @@
 # runs, one line per build, display, schedule and case: median, least and
 # most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-g WxH] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
@@ -63,9 +68,11 @@ cases="open drawn"
 summary=0
 beside=0
 rest=60
+planner=0
 source "$(dirname "$0")/outside-common.sh"
 outside_watched=1
-while getopts "obr:n:c:spw:" option; do
+outside_window_size=1024x700
+while getopts "obr:n:c:spg:w:" option; do
   case $option in
     o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
@@ -74,6 +81,8 @@ while getopts "obr:n:c:spw:" option; do
     s) summary=1 ;;
     p) beside=1 summary=1 ;;
     w) rest=$OPTARG ;;
+    g) [[ $OPTARG =~ ^[0-9]+x[0-9]+$ ]] || { echo "-g takes <width>x<height>" >&2; exit 2; }
+      outside_window_size=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
@@ -88,7 +97,7 @@ fi
 
 if [ "$beside" = 1 ]; then
   [[ " $outside_displays " == *" xvfb "* ]] || { echo "-p needs Xvfb: Planner draws on an X display" >&2; exit 2; }
-  outside_planner_tools
+  ! outside_planner_present || planner=1
 fi
 
 outside_begin "$sizes" "$@"
@@ -141,14 +150,15 @@ for n in $sizes; do
   # Planner and the floor beside the program, once a round.
   if [ "$beside" = 1 ] && [[ $n =~ ^[0-9]+$ ]]; then
     outside_use_display xvfb
-    file=$(outside_planner_file "$n")
+    [ "$planner" = 0 ] || file=$(outside_planner_file "$n")
     for round in $(seq "$rounds"); do
       floor=$(outside_floor_start) || { echo "the toolkit's floor did not start" >&2; exit 1; }
       read -r _ _ _ peak <<< "$floor"
       awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "toolkit floor", "xvfb", n, "window", "", "", p / 1024 }'
       echo "floor xvfb $n window 0 0 $peak" >> "$results"
-      planner=$(outside_planner_load "$file") || { echo "Planner did not load $file" >&2; exit 1; }
-      read -r load _ _ _ peak capped <<< "$planner"
+      [ "$planner" = 1 ] || continue
+      loaded=$(outside_planner_load "$file") || { echo "Planner did not load $file" >&2; exit 1; }
+      read -r load _ _ _ peak capped <<< "$loaded"
       awk -v n="$n" -v l="$load" -v p="$peak" -v c="${capped:+ (stopped still busy)}" 'BEGIN {
         printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f%s\n", "planner", "xvfb", n, "load", "", l / 1000, p / 1024, c }'
       echo "planner xvfb $n load 0 $load $peak" >> "$results"
@@ -179,26 +189,35 @@ if [ "$summary" = 1 ]; then
   done
   if [ "$beside" = 1 ]; then
     echo
-    echo "Peak beside Planner's load and the toolkit's floor, on Xvfb: median (least-most) MB of $rounds runs;"
-    echo "above floor: the median peak less the floor's median; ratio: Tarnwick's above floor / Planner's:"
+    if [ "$planner" = 1 ]; then
+      echo "Peak beside Planner's load and the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
+      echo "above floor: the median peak less the floor's median; ratio: Tarnwick's above floor / Planner's:"
+    else
+      echo "Peak beside the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
+      echo "above floor: the median peak less the floor's median; Planner not installed: its side skipped"
+    fi
     printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
     for n in $sizes; do
       [[ $n =~ ^[0-9]+$ ]] || continue
       floor=$(awk -v n="$n" '$1 == "floor" && $3 == n { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
-      planner=$(awk -v n="$n" '$1 == "planner" && $3 == n { print $7 / 1024 }' "$results" | outside_spread)
-      awk -v n="$n" -v f="$floor" -v p="$planner" 'BEGIN { split(p, P, " ")
-        printf "%-24s %7s %9s %20s %12s\n", "toolkit floor", n, "window", sprintf("%.1f", f), ""
-        printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
-          sprintf("%.1f", P[1] - f) }'
+      printf '%-24s %7s %9s %20.1f %12s\n' "toolkit floor" "$n" window "$floor" ""
+      planned=
+      if [ "$planner" = 1 ]; then
+        planned=$(awk -v n="$n" '$1 == "planner" && $3 == n { print $7 / 1024 }' "$results" | outside_spread)
+        awk -v n="$n" -v f="$floor" -v p="$planned" 'BEGIN { split(p, P, " ")
+          printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
+            sprintf("%.1f", P[1] - f) }'
+      fi
       for what in $cases; do
         for build in "${outside_builds[@]}"; do
           label=$(outside_label "$build")
           peak=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == "xvfb" && $3 == n && $4 == c { print $7 / 1024 }' \
             "$results" | outside_spread)
-          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v p="${planner%% *}" 'BEGIN {
+          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v p="${planned%% *}" 'BEGIN {
             split(k, K, " ")
             printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
-              sprintf("%.1f", K[1] - f), sprintf("%.1f", p - f), (p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
+              sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - f)),
+              (p != "" && p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
         done
       done
     done

@@ -47,6 +47,10 @@ outside_displays=xvfb
 outside_xvfb=
 # Set to 1 by a script whose runs on Xvfb are watched from outside.
 outside_watched=0
+# The size of the main window of every program measured side by side (the
+# program through its hook, the toolkit's floor, Planner): "<width>x<height>";
+# empty, each keeps its own (the floor 1024x700). memory-outside.sh sets it.
+outside_window_size=
 
 # The steps that show every task drawn: "Show all" ticked on Add / Edit /
 # Query, then the Visualize page.
@@ -167,7 +171,7 @@ outside_run() {
     wrapper=("$outside_watcher" -w "$folder" --)
   fi
   XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$outside_hook \
-    TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
+    TARNWICK_OUTSIDE_SIZE=$outside_window_size TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
     timeout 900 "${wrapper[@]}" "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
     echo "tarnwick failed on $folder:" >&2
     cat "$outside_work/steps" >&2
@@ -302,6 +306,20 @@ outside_planner_tools() {
   done
 }
 
+# True when GNOME Planner and the tools that watch it are installed; else
+# says which are missing, on standard error, and that its side is left out.
+# Nothing is installed here.
+outside_planner_present() {
+  local tool missing=()
+  for tool in planner xwininfo xprop xwd xdotool python3; do
+    command -v "$tool" > /dev/null || missing+=("$tool")
+  done
+  [ ${#missing[@]} = 0 ] && return 0
+  echo "GNOME Planner's side is skipped: ${missing[*]} not installed (this script installs nothing;" \
+    "apt-get install planner x11-utils x11-apps xdotool python3 to compare). Tarnwick and the toolkit's floor are measured." >&2
+  return 1
+}
+
 # Planner's file of $1 tasks, made once.
 outside_planner_file() {
   local file=$outside_work/planner-$1.planner
@@ -321,7 +339,7 @@ outside_planner_load() {
   rm -rf "$outside_work/planner-user"
   mkdir -p "$outside_work/planner-user"
   line=$(TZ=UTC XDG_CONFIG_HOME=$outside_work/planner-user/config XDG_DATA_HOME=$outside_work/planner-user/data \
-    python3 "$outside_planner_tool" load "$outside_x_display" "$outside_planner_cap" "$outside_planner_idle" "$1" \
+    OUTSIDE_WINDOW_SIZE=$outside_window_size python3 "$outside_planner_tool" load "$outside_x_display" "$outside_planner_cap" "$outside_planner_idle" "$1" \
     ${2:+"$2"}) || status=$?
   case $status in
     0) awk '{ print $1, $2, $3, $4, $5 }' <<< "$line" ;;
@@ -342,7 +360,7 @@ outside_floor_start() {
   local line
   rm -rf "$outside_work/floor-user"
   line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
-    timeout 60 "$outside_floor_tool" 2> /dev/null | grep '^floor: ') || return 1
+    timeout 60 "$outside_floor_tool" "$outside_window_size" 2> /dev/null | grep '^floor: ') || return 1
   sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+), peak ([0-9]+) kB.*/\1 \2 \3 \4/' <<< "$line"
 }
 

@@ -15,6 +15,10 @@
 //                    after the click, as a user's does), then pressed and
 //                    released there;
 //   tick:<name>      ticks the check box of that object name, as a click does;
+//   click:<name>     clicks the middle of the enabled control of that object
+//                    name (a button: "AddResource" after pick steps chose
+//                    the task and the resource); over when the event loop
+//                    has run what the click left;
 //   paint            paints the main window once more;
 //   add:<yyyy-mm-dd> adds a task as a user does on Add / Edit / Query: a
 //                    click on the tasks navigator's Insert opens the task
@@ -839,6 +843,15 @@ private:
             return;
         }
         QWidget* window = MainWindow();
+        if (window && !sized_) {
+            // TARNWICK_OUTSIDE_SIZE=<width>x<height>: the window at the size
+            // the programs it is measured beside are given, set once as the
+            // hook first finds it.
+            sized_ = true;
+            const QStringList size = QString::fromLocal8Bit(qgetenv("TARNWICK_OUTSIDE_SIZE")).split(QLatin1Char('x'));
+            if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+                window->resize(size[0].toInt(), size[1].toInt());
+        }
         if (add_ && window && add_->phase != AddTask::Phase::Fill) {
             ContinueAdd(*window);
             return;
@@ -902,6 +915,11 @@ private:
             done = ClickTab(*window, step.mid(4));
         } else if (step.startsWith(QLatin1String("tick:"))) {
             done = Tick(*window, step.mid(5));
+        } else if (step.startsWith(QLatin1String("click:"))) {
+            QWidget* control = window->findChild<QWidget*>(step.mid(6));
+            done = control != nullptr && control->isVisible() && control->isEnabled();
+            if (done)
+                Click(*control);
         } else if (step.startsWith(QLatin1String("add:")) || step.startsWith(QLatin1String("series:"))) {
             done = StartAdd(*window, step);
             busy_ = false;
@@ -2426,6 +2444,7 @@ private:
     long wakeUps_ = 0;
     QTimer poll_;
     bool started_ = false;
+    bool sized_ = false;
     int quiet_ = 0;
     int leftOpen_ = 0;  // windows closed unanswered at quit
 };

@@ -192,8 +192,16 @@ def load(display, timeout, idle, path, png=None):
             # starts a few X clients, on the machine Planner runs on.
             if mapped is None and now - looked >= 0.25:
                 looked = now
-                if windows(display, pid):
+                found = windows(display, pid)
+                if found:
                     mapped = now
+                    # OUTSIDE_WINDOW_SIZE=<width>x<height>: the size the
+                    # programs it is measured beside are given; its load
+                    # goes on drawing at that size.
+                    size = os.environ.get("OUTSIDE_WINDOW_SIZE", "").split("x")
+                    if len(size) == 2 and all(part.isdigit() for part in size):
+                        subprocess.run(["xdotool", "windowsize", found[0][0], size[0], size[1]], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if mapped is not None and now - last_growth >= idle:
                 break
             if now - began > timeout:

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,7 +72,13 @@ int main(int argc, char** argv)
     }
     FirstPaint watch;
     window.installEventFilter(&watch);
-    window.resize(1024, 700);
+    // The size the programs it stands beside are given: "<width>x<height>"
+    // as the first argument, else 1024 x 700.
+    const QStringList size = argc > 1 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char('x')) : QStringList();
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        window.resize(size[0].toInt(), size[1].toInt());
+    else
+        window.resize(1024, 700);
     window.show();
     return application.exec();
 }

@@ -209,13 +209,9 @@ std::vector<std::string> CalendarTables::Relay(ScheduleSync& sync, db::Table& sh
             std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
                 return x.second.Start != y.second.Start ? x.second.Start < y.second.Start : x.first < y.first;
             });
-            for (const auto& [recno, span] : order) {
-                laid.emplace(recno, span);
-                if (const std::optional<std::string> clash = PlannedClash(tables, charts, stored, laid)) {
-                    laid.erase(recno);
-                    refused.push_back(*clash);
-                }
-            }
+            JudgedMoves judged = JudgeMovesOneByOne(tables, charts, stored, order);
+            laid = std::move(judged.Laid);
+            refused = std::move(judged.Refused);
             return !laid.empty();
         },
         [&] {

@@ -815,4 +815,130 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
     return std::nullopt;
 }
 
+JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
+                               const std::vector<std::pair<std::uint32_t, PlannedSpan>>& moves)
+{
+    using data::ScheduleItemField;
+    using data::ScheduleItemRecord;
+    struct Item {
+        std::int32_t key = 0;
+        std::size_t at = 0;  // where PlannedClash's walk of the file meets it
+        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
+        double group = 0;
+        std::string desc;
+        bool moved = false;
+        std::vector<std::int32_t> crews;  // ascending, once each
+    };
+    // Every task as it is filed, with the resources that work on it, read
+    // as PlannedClash reads them.
+    std::vector<Item> items;
+    std::unordered_map<std::uint32_t, std::size_t> itemOfRecord;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
+    const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
+                    sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
+                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
+    items.reserve(stored.size());
+    for (std::uint32_t recno : stored) {
+        charts.goTo(recno);
+        if (job.asBoolean())
+            continue;
+        Item item;
+        item.key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
+        item.at = items.size();
+        item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
+        item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
+        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
+        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
+        crewsOf[item.key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
+        itemOfRecord[recno] = items.size();
+        items.push_back(std::move(item));
+    }
+    AddFurtherResources(t, crewsOf);
+    std::map<std::int32_t, std::vector<std::size_t>> byCrew;
+    for (Item& item : items) {
+        std::vector<std::int32_t>& crews = crewsOf[item.key];
+        std::sort(crews.begin(), crews.end());
+        crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
+        item.crews = crews;
+        for (std::int32_t crew : crews)
+            byCrew[crew].push_back(item.at);
+    }
+    const bool sharedToo = t.ChartsTable7.active() && t.ICrewsTable3.active();
+
+    // Only the pairs the new move is in can meet: the moves laid before it
+    // met nothing. Of those, the one PlannedClash's walk finds first (its
+    // resources in order, each one's tasks by start, then as filed): a task
+    // before the move that it meets, else the first after it.
+    const auto clashOf = [&](const Item& c) -> std::optional<std::string> {
+        const auto before = [](const Item& x, const Item& y) {
+            return x.start != y.start ? x.start < y.start : x.at < y.at;
+        };
+        for (std::int32_t crew : c.crews) {
+            const Item* first = nullptr;
+            bool firstBefore = false;
+            for (std::size_t other : byCrew[crew]) {
+                const Item& y = items[other];
+                if (&y == &c || (c.group > 0 && c.group == y.group) || !SpansOverlap(c.start, c.end, y.start, y.end)
+                    || SpansOverlap(c.wasStart, c.wasEnd, y.wasStart, y.wasEnd))
+                    continue;
+                const bool isBefore = before(y, c);
+                // The walk pairs a task only with those that start before it ends.
+                if (!(isBefore ? c.start < y.end : y.start < c.end))
+                    continue;
+                if (first == nullptr || (isBefore && !firstBefore) || (isBefore == firstBefore && before(y, *first))) {
+                    first = &y;
+                    firstBefore = isBefore;
+                }
+            }
+            if (first == nullptr)
+                continue;
+            // The task that moves is named first.
+            const Item& x = firstBefore ? *first : c;
+            const Item& y = firstBefore ? c : *first;
+            const bool yMovedOnly = y.moved && !x.moved;
+            return CrewName(t, crew) + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
+                + (yMovedOnly ? x.desc : y.desc) + " at the same time";
+        }
+        if (!sharedToo)
+            return std::nullopt;
+        for (std::int32_t crew : c.crews) {
+            OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, crew);
+            std::optional<CursorForWork> open;
+            if (!SharedOnlyOverlap(t, index, crew, c.start, c.end, c.key, c.group, open))
+                continue;
+            db::Table& shared = t.IChartsTable3;
+            const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
+            const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
+            if (SpansOverlap(c.wasStart, c.wasEnd, start, end))
+                continue;
+            return CrewName(t, crew) + " would have " + c.desc + " and "
+                + data::TrimBlanks(shared.fieldByName("DESC").asString()) + " at the same time";
+        }
+        return std::nullopt;
+    };
+
+    JudgedMoves judged;
+    for (const auto& [recno, span] : moves) {
+        const auto found = itemOfRecord.find(recno);
+        if (found == itemOfRecord.end()) {
+            // A job row books nobody.
+            judged.Laid.emplace(recno, span);
+            continue;
+        }
+        Item& c = items[found->second];
+        c.moved = true;
+        c.start = data::RoundUpToQuarterHour(span.Start);
+        c.end = data::RoundUpToQuarterHour(span.End);
+        if (std::optional<std::string> clash = clashOf(c)) {
+            c.moved = false;
+            c.start = c.wasStart;
+            c.end = c.wasEnd;
+            judged.Refused.push_back(std::move(*clash));
+        } else {
+            judged.Laid.emplace(recno, span);
+        }
+    }
+    return judged;
+}
+
 }  // namespace tw::schedule

@@ -81,4 +81,17 @@ std::optional<std::string> PlannedClash(ScheduleTables& tables, db::Table& chart
                                         const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
                                         const std::vector<PlannedTask>& added = {});
 
+// The moves of a relay judged one at a time, in the order given: each is
+// laid when it brings no two tasks of a resource over each other as the
+// schedule stands with the moves laid before it, as PlannedClash judges
+// those moves with it, and refused (with PlannedClash's text) when it does.
+// The schedule is read once: judged by PlannedClash move by move, a relay
+// of a few thousand tasks read the whole schedule once for each of them.
+struct JudgedMoves {
+    std::unordered_map<std::uint32_t, PlannedSpan> Laid;
+    std::vector<std::string> Refused;  // in the order of the moves
+};
+JudgedMoves JudgeMovesOneByOne(ScheduleTables& tables, db::Table& charts, const std::vector<std::uint32_t>& stored,
+                               const std::vector<std::pair<std::uint32_t, PlannedSpan>>& moves);
+
 }  // namespace tw::schedule

@@ -438,4 +438,43 @@ TEST_F(CalendarOnTwoWorkstations, ARelayLeavesEachTaskThatWouldMeetAnotherWhereI
     ExpectInstant(b->ChartsTable5.fieldByName("SD").asFloat(), Day(kTuesday, 8));
 }
 
+// A relay whose moves meet each other and tasks that stay, all in B's
+// working copy: B's Tuesday is a holiday, so the Tuesday tasks and "Lay"
+// (booked after Monday's end) go to Wednesday, judged one after another by
+// their new starts. "Prime" goes first; "Lay" would meet it there and stays;
+// "Sand" of crew 2, helped by crew 1, met "Prime" before already and goes
+// with it; "Paint" would meet "Wire", which stays on its Wednesday, and stays.
+TEST_F(CalendarOnTwoWorkstations, ARelayJudgesEachMoveWithTheMovesLaidBeforeIt)
+{
+    ws->CrewsTable2.append();
+    ws->CrewsTable2.fieldByName("CREWID").setAsInteger(2);
+    ws->CrewsTable2.fieldByName("DESC").setAsString("Crew 2");
+    ws->CrewsTable2.post();
+    AppendCalendar(ws->CalendarTable, 2, EightToFive());
+    BookOn(*ws, adder, 61, Day(kWednesday, 13), Day(kWednesday, 15), "Wire");
+    BookOn(*ws, adder, 62, Day(kMonday, 17), Day(kMonday, 19), "Lay");
+    BookOn(*ws, adder, 63, Day(kTuesday, 8), Day(kTuesday, 10), "Sand");
+    ASSERT_TRUE(ws->ChartsTable5.locate("CHARTSID", db::Value(63.0)));
+    ws->ChartsTable5.edit();
+    ws->ChartsTable5.fieldByName("CREWID").setAsInteger(2);
+    ws->ChartsTable5.post();
+    adder.AddCrewIndexRow(63, 2, 0);
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    b->sync.PullChartUpdates(true);
+
+    HolidayList bHolidays;
+    bHolidays.Add(DayNumber(Day(kTuesday, 0)));
+    CalendarTables bCalendars(b->CalendarTable, bHolidays, b->state);
+    const std::vector<std::string> refused = bCalendars.Relay(b->sync, b->ChartsTable);
+    EXPECT_EQ(refused, (std::vector<std::string>{"Crew 1 would have Prime and Lay at the same time",
+                                                 "Crew 1 would have Paint and Wire at the same time"}));
+    const std::string read = ReadShared(shared.path());
+    for (const std::string& line : {TaskLine(1, Day(kWednesday, 8), Day(kWednesday, 10), "Prime"),
+                                    TaskLine(2, Day(kTuesday, 13), Day(kTuesday, 15), "Paint"),
+                                    TaskLine(61, Day(kWednesday, 13), Day(kWednesday, 15), "Wire"),
+                                    TaskLine(62, Day(kMonday, 17), Day(kMonday, 19), "Lay"),
+                                    TaskLine(63, Day(kWednesday, 8), Day(kWednesday, 10), "Sand")})
+        EXPECT_NE(read.find(line), std::string::npos) << line << " in\n" << read;
+}
+
 }  // namespace
