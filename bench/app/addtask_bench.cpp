@@ -345,8 +345,8 @@ BENCHMARK(BM_DoubleClickResource)
 // repainted with the Visualize page drawn, as bench/app/add-outside.sh times
 // it (the hook's figure is the benchmark's time). What a start leaves to be
 // built on the first write of a session shows here, and no window of the
-// benchmark's own process has warmed it; BM_AddATask shows the adds after
-// it. Args: tasks; the case the start finds the schedule in: 0 as the
+// benchmark's own process has warmed it; a second add a week later follows
+// in the same run, its time the counter "later_ms". Args: tasks; the case the start finds the schedule in: 0 as the
 // program's last session left it (used before), 1 after another
 // workstation renamed 20 items of it and deleted one (the start pulls
 // them), 2 as a generator wrote it, never opened by the program (its first
@@ -443,15 +443,17 @@ void BM_FirstAddAfterStart(benchmark::State& state)
     QDate monday(2090, 1, 2);
     while (monday.dayOfWeek() != Qt::Monday)
         monday = monday.addDays(1);
-    double start = 0, flushes = 0;
+    double start = 0, flushes = 0, later = 0;
     for (auto _ : state) {
         schedule->Prepare();
         const QString add = QStringLiteral("add:") + monday.toString(Qt::ISODate);
+        const QString next = QStringLiteral("add:") + monday.addDays(7).toString(Qt::ISODate);
         if (startCase != StartCase::FirstStart)
-            monday = monday.addDays(7);
-        const bench::ProgramRun run = schedule->Run(QStringLiteral("tab:Add / Edit / Query|") + add);
+            monday = monday.addDays(14);
+        const bench::ProgramRun run = schedule->Run(QStringLiteral("tab:Add / Edit / Query|") + add + u'|' + next);
         const double waited = run.Value(add, QStringLiteral("waited"));
-        if (!run.ok || waited < 0) {
+        const double waitedNext = run.Value(next, QStringLiteral("waited"));
+        if (!run.ok || waited < 0 || waitedNext < 0) {
             static std::string why;
             why = "the task was not added: " + run.Tail();
             state.SkipWithError(why.c_str());
@@ -460,10 +462,14 @@ void BM_FirstAddAfterStart(benchmark::State& state)
         state.SetIterationTime(waited / 1000.0);
         start += run.Value(QStringLiteral("started"), QStringLiteral("at"));
         flushes += run.Value(add, QStringLiteral("to disk"));
+        later += waitedNext;
     }
     const auto rounds = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["start_ms"] = start / rounds;
     state.counters["flush_ms"] = flushes / rounds;
+    // The add after it in the same run, timed the same way: what the first
+    // add should come down to.
+    state.counters["later_ms"] = later / rounds;
 }
 BENCHMARK(BM_FirstAddAfterStart)
     ->ArgNames({"tasks", "case"})

@@ -68,7 +68,8 @@ inline void MakeLargeSchedule(TMainScreen& window, int tasks, int resources = 20
         const std::string description = "Crew " + std::to_string(r + 1) + " task";
         const std::int32_t key = examples::AddSampleTask(
             window, crew,
-            {"Customer " + std::to_string(r + 1), "Job " + std::to_string(r + 1), description + " 1", monday, 4});
+            {"Customer " + std::to_string(r + 1), "Job " + std::to_string(r + 1), description + " 1", monday, 4,
+             true});
         const int copies = perResource - 1 + (r < tasks % resources ? 1 : 0);
         const int firstKey = 1000000 * (r + 1);
         for (db::Table* t : {&d.ChartsTable5, &d.IChartsTable, &d.TasksTable3, &d.ITasksTable})

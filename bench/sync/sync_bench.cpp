@@ -190,7 +190,7 @@ void BM_PushTaskListEveryRecordChanged(benchmark::State& state)
     Schedule& s = ScheduleOf(static_cast<int>(state.range(0)));
     PushAfterEveryRecordMoved(state, s, s.ws->TasksTable3);
 }
-BENCHMARK(BM_PushTaskListEveryRecordChanged)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PushTaskListEveryRecordChanged)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A program started again on the same working copy after a clean close
 // (nothing changed anywhere since): the start's pull, forced (arg 1, every

@@ -186,6 +186,7 @@ std::int32_t AddSampleTask(app::AppSession& session, std::int32_t resource, cons
     item.TotalCost = 45.0 * task.Hours;
     item.JobStatus = 2;
     item.LengthUnit = 1;
+    item.AddToTaskList = task.AddToTaskList;
     session.State.CurrentResourceId = resource;
     return session.Adder().AddTaskToSchedule(item) ? item.Key : 0;
 }

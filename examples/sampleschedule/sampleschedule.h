@@ -24,6 +24,8 @@ struct SampleTask {
     std::string Description;
     TDateTime Start = 0;
     float Hours = 0;
+    // Also a record of the task list, as the task editor's add writes one.
+    bool AddToTaskList = false;
 };
 
 // A resource in crews.dbf; its key.

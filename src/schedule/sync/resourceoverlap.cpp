@@ -540,6 +540,21 @@ OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resour
     return index;
 }
 
+// The shared schedule's times as they stand now (read again only when its
+// file changed), and the filed items another workstation moved noted.
+void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
+{
+    SharedTimes& there = MovedTimes();
+    try {
+        if (there.Update(t.IChartsTable3))
+            index.Compare(there);
+    } catch (...) {
+        there.Reset();
+        index.Compare(there);
+        throw;
+    }
+}
+
 // The first task of the resource that only the shared schedule shows over
 // [s, e) strictly: one another workstation pushed and this one has not
 // pulled yet, or one of the working copy that another workstation changed
@@ -551,15 +566,7 @@ std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& i
 {
     if (!index.HasRows(resource))
         return std::nullopt;
-    SharedTimes& there = MovedTimes();
-    try {
-        if (there.Update(t.IChartsTable3))
-            index.Compare(there);
-    } catch (...) {
-        there.Reset();
-        index.Compare(there);
-        throw;
-    }
+    ReadSharedTimes(t, index);
     if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup)) {
         open.emplace(t.IChartsTable3);
         t.IChartsTable3.refresh();
@@ -580,8 +587,14 @@ std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& i
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 {
-    if (t.ChartsTable7.active() && t.ICrewsTable3.active())
-        FiledIndex(t.ChartsTable7, t.ICrewsTable3, resourceId);
+    if (!t.ChartsTable7.active() || !t.ICrewsTable3.active())
+        return;
+    OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, resourceId);
+    // The shared schedule's times too: the first check of a session would
+    // otherwise read the whole shared table (megabytes at 20,000 tasks)
+    // while the user waits for Done. A file changed by then is read again.
+    if (index.HasRows(resourceId))
+        ReadSharedTimes(t, index);
 }
 
 namespace {

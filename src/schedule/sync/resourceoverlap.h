@@ -27,7 +27,8 @@
 namespace tw::schedule {
 
 // Files the resource's tasks for the check ahead of its first use: one walk
-// of its assignment rows, that the first check on the resource would make.
+// of its assignment rows, and the read of the shared schedule's times, that
+// the first check on the resource would make.
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 
 // taskKey is the CHARTSID of the task being checked (0 for one not stored

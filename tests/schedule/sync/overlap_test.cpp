@@ -4,6 +4,7 @@
 
 #include "../calendars.h"
 #include "schedule/sync/resourceoverlap.h"
+#include "support/synccountingfs.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -334,6 +335,49 @@ TEST_F(Overlap, AnotherWorkstationsPushedTaskCountsBeforeItIsPulled)
                             {"another crew", 2, M, 11, 0, M, 13, 0, 0, true}});
         ws->sync.PullChartUpdates(false);
     }
+}
+
+// The check made ready as the task editor opens (PrepareOverlapCheck) has
+// read the shared schedule's times already: the first check after it, on
+// Done, opens the shared table only for the look at its header, as every
+// later check does, rather than reading every task of it while the user
+// waits. A change made elsewhere since is still seen.
+TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    const std::string sharedFile = ws->IChartsTable3.filePath();
+    // Opened again under the counting, as the data module keeps it closed
+    // between the operations that open it.
+    ws->IChartsTable.close();
+    ws->IChartsTable3.close();
+    tw::testing::CountSyncs counting;
+    const auto opens = [&] {
+        const auto& all = counting.Counted().Opens;
+        const auto found = all.find(sharedFile);
+        return found == all.end() ? 0 : found->second;
+    };
+    PrepareOverlapCheck(ws->tables, 1);
+    const int readied = opens();
+    EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
+    EXPECT_EQ(opens() - readied, 1) << "the first check after the editor opened";
+    EXPECT_TRUE(Free(1, 15, 0, 16, 0, 0));
+    EXPECT_EQ(opens() - readied, 2) << "a later check";
+
+    // Another workstation moves task 2 into the span: seen at once.
+    OneWorkstation other(shared.path());
+    other.ws->sync.PullChartUpdates(false);
+    db::Table& theirs = other.ws->ChartsTable5;
+    ASSERT_TRUE(Locate(theirs, "CHARTSID", 2));
+    theirs.edit();
+    theirs.fieldByName("SD").setAsFloat(Day(kMonday, 10, 30));
+    theirs.fieldByName("ED").setAsFloat(Day(kMonday, 12, 0));
+    theirs.fieldByName("UPDATE").setAsFloat(5.1f);
+    theirs.post();
+    ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    PrepareOverlapCheck(ws->tables, 1);
+    EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0));
 }
 
 // The same answers from a view of the working copy that a filter narrows

@@ -15,6 +15,7 @@
 #include "schedule/sync/changestamp.h"
 #include "schedule/sync/namecopies.h"
 #include "schedule/sync/recordcopier.h"
+#include "support/synccountingfs.h"
 #include "workstation.h"
 
 using namespace tw;
@@ -575,6 +576,57 @@ TEST_F(TwoWorkstations, PushOrForcedPullOfUnchangedRecordsWritesNothing)
     ASSERT_TRUE(a->sync.PushChartUpdates());
     EXPECT_EQ(FileSize(shared.path(), "ICharts.dbt"), sharedMemo);
     EXPECT_EQ(DescOf(a->IChartsTable, 9), "renamed");
+}
+
+// A push that rewrites every record of both copies (a working copy older
+// than the shared tables, every record changed and no counter above the
+// shared one) locks the records of each of the four tables at once: 40
+// records take as many locks as 4 (each record was locked and let go on its
+// own, two calls to the system each).
+TEST_F(TwoWorkstations, APushOfEveryRecordLocksEachTableAsOftenForFortyRecordsAsForFour)
+{
+    const std::string files[] = {progA.path() + "/Charts.DBF", progA.path() + "/Tasks.DBF",
+                                 shared.path() + "/ICharts.DBF", shared.path() + "/ITasks.dbf"};
+    std::map<std::string, std::vector<int>> locks;
+    std::int32_t key = 0;
+    for (const int records : {4, 40}) {
+        SCOPED_TRACE(std::to_string(records) + " records");
+        while (key < records) {
+            ++key;
+            AddOnA({key, "task " + std::to_string(key), 2.0f});
+        }
+        ASSERT_TRUE(a->sync.PushChartUpdates());
+        const std::string changed = "changed for " + std::to_string(records);
+        for (db::Table* t : {&a->ChartsTable5, &a->TasksTable3}) {
+            db::WriteBatch batch;
+            for (t->first(); !t->eof(); t->next()) {
+                t->edit();
+                t->fieldByName("DESC").setAsString(changed);
+                t->post();
+            }
+            batch.commit();
+        }
+        // Both opened again under the counting: a file keeps the file system
+        // it was opened through, and a process opens each file once.
+        a.reset();
+        b.reset();
+        {
+            tw::testing::CountSyncs counting;
+            a = std::make_unique<Workstation>(progA.path(), shared.path());
+            ASSERT_TRUE(a->sync.PushChartUpdates());
+            for (const std::string& file : files)
+                locks[file].push_back(counting.Counted().LocksOf(file));
+            a.reset();
+        }
+        a = std::make_unique<Workstation>(progA.path(), shared.path());
+        b = std::make_unique<Workstation>(progB.path(), shared.path());
+        EXPECT_EQ(DescOf(b->IChartsTable, key), changed);
+        EXPECT_EQ(DescOf(b->ITasksTable2, 1), changed);
+    }
+    for (const std::string& file : files) {
+        EXPECT_GT(locks[file][0], 0) << file;
+        EXPECT_EQ(locks[file][1], locks[file][0]) << file;
+    }
 }
 
 // The program opens the shared tables only for the work on them. What a push
