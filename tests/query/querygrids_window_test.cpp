@@ -18,6 +18,7 @@
 #include "schedule/sync/namecopies.h"
 #include "workstation.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
@@ -272,6 +273,52 @@ TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
     ASSERT_TRUE(TabTo(customers));
     QTest::keyClick(customers, Qt::Key_Insert);
     EXPECT_EQ(Column(customers).size(), 1u);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// Without a mouse and without Insert (a screen reader keeps it): Tab reaches
+// every button shown under a grid, each named by what it does to which
+// records, and Space on "Add new job" adds a job with the keys in its new row.
+TEST_F(QueryPageTest, TabReachesTheButtonsUnderEachGridNamedApart)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* customers = Find<QTableView>("CustomerGrid");
+    ASSERT_TRUE(TabTo(customers));
+    std::vector<std::string> heard;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == customers)
+            break;
+        if (qobject_cast<controls::TFcNavButton*>(focus))
+            heard.push_back(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).toStdString());
+    }
+    for (const char* name : {"CustomerNavigator", "JobsNavigator", "TasksNavigator", "CrewsNavigator"}) {
+        SCOPED_TRACE(name);
+        auto* navigator = Find<controls::TFcDBNavigator>(name);
+        for (int b = controls::nbFirst; b <= controls::nbRefresh; ++b) {
+            QWidget* button = navigator->Button(static_cast<controls::TNavigateBtn>(b));
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            const std::string said =
+                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), said), 1) << said << ": tabbed to once, told apart";
+        }
+    }
+    // "Add resource" is the button that gives the task a resource: the + is told apart.
+    for (const char* name : {"Add new job", "Add new resource", "Delete customer", "Delete job"})
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+
+    const std::string jobs = window.Session().Data().JobsTable.path();
+    const QStringList jobFields{QStringLiteral("DESC")};
+    ASSERT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\n");
+    QWidget* addJob = Find<controls::TFcDBNavigator>("JobsNavigator")->Button(controls::nbInsert);
+    ASSERT_TRUE(TabTo(addJob));
+    QTest::keyClick(addJob, Qt::Key_Space);
+    EXPECT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\nAmes job 2\n");
+    EXPECT_EQ(QApplication::focusWidget(), Find<QTableView>("JobsGrid")) << "the keys in the new row";
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

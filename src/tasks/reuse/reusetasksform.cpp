@@ -85,6 +85,7 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
         {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbDelete}));
     nav->SetHints({QStringLiteral("First task"), QStringLiteral("Previous task"), QStringLiteral("Next task"),
                    QStringLiteral("Last task"), QString(), QStringLiteral("Delete this task from the task list")});
+    nav->SetRecordName(QStringLiteral("task"));
     nav->BeforeAction = [this](controls::TNavigateBtn b) {
         if (controls_->Showing)
             return false;
