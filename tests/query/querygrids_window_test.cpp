@@ -537,6 +537,26 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
     }
 }
 
+// A date typed so that it reads as none (a click into the middle of the
+// date and a whole date typed there) is refused aloud, not put back without
+// a word; the range stays.
+TEST_F(QueryPageTest, ARangeDateThatReadsAsNoDateIsRefusedAloud)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* byDate = Find<controls::TFcCheckBox>("RestrictByDate");
+    QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
+    ASSERT_TRUE(byDate->Checked());
+    auto* picker = Find<QDateEdit>("TaskStartDate");
+    const QDate before = picker->date();
+    recorder.Boxes.clear();
+    tw::testing::RetypePicker(picker, "15/1612/2026");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(picker->date(), before);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), "'15/1612/2026' is not a valid date");
+}
+
 // The restriction's dates are typed in the form the locale shows them, key
 // by key over the whole text after a click into the picker; Tab takes them.
 // The window is made after the locale is chosen, as a user's program is.

@@ -30,10 +30,12 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
 {
     ui->setupUi(this);
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
-        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this](const std::string& why) {
-            logic_.Context().UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime}) {
+        const char* caption = picker == ui->TaskStartTime ? "Task time" : "Task date";
+        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this, caption](const std::string& why) {
+            logic_.Context().UI.ShowMessage(why, caption, data::MessageIcon::Warning);
         });
+    }
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     // Only "Reuse this task" and "Cancel" close it.
