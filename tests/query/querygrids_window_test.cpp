@@ -323,6 +323,35 @@ TEST_F(QueryPageTest, TabReachesTheButtonsUnderEachGridNamedApart)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// The tasks grid lists the tasks in the order chosen for the chart: a task
+// another workstation moved comes in with the poll at its place in that
+// order, not where the working copy held it before.
+TEST_F(QueryPageTest, AChangeThePollTakesInStandsInTheChosenOrder)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* byStart = Find<controls::TFcRadioButton>("ChartSortBy2_2");
+    ASSERT_NE(byStart, nullptr);
+    QTest::mouseClick(byStart, Qt::LeftButton, {}, byStart->rect().center());
+    ASSERT_TRUE(byStart->Checked());
+    ASSERT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Fit units", "Paint walls", "Clear site"}));
+    {
+        db::Table shared;
+        shared.setFolder(window.Session().State.ScheduleFolder);
+        shared.setTableName("ICharts.DBF");
+        shared.open();
+        ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(fitUnits))));
+        shared.edit();
+        shared.fieldByName("SD").setAsFloat(shared.fieldByName("SD").asFloat() + 2);
+        shared.fieldByName("ED").setAsFloat(shared.fieldByName("ED").asFloat() + 2);
+        shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
+        shared.post();
+    }
+    window.Session().State.StartupDone = true;
+    window.Features().Pages->UpdatePollTimer();
+    EXPECT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Paint walls", "Clear site", "Fit units"}));
+}
+
 // Each key to whatever has the focus, as the keyboard sends it.
 void TypeKeys(const char* text)
 {

@@ -536,6 +536,11 @@ void TVisualizePage::SaveAllocationsKeepingChart()
     Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
 }
 
+void TVisualizePage::SortWorkTables()
+{
+    Run([&] { page_->Builder.SortWorkTables(); });
+}
+
 void TVisualizePage::BuildAheadOfFirstSave()
 {
     if (!isVisible())
