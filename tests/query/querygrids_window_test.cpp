@@ -335,18 +335,8 @@ TEST_F(QueryPageTest, AChangeThePollTakesInStandsInTheChosenOrder)
     QTest::mouseClick(byStart, Qt::LeftButton, {}, byStart->rect().center());
     ASSERT_TRUE(byStart->Checked());
     ASSERT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Fit units", "Paint walls", "Clear site"}));
-    {
-        db::Table shared;
-        shared.setFolder(window.Session().State.ScheduleFolder);
-        shared.setTableName("ICharts.DBF");
-        shared.open();
-        ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(fitUnits))));
-        shared.edit();
-        shared.fieldByName("SD").setAsFloat(shared.fieldByName("SD").asFloat() + 2);
-        shared.fieldByName("ED").setAsFloat(shared.fieldByName("ED").asFloat() + 2);
-        shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
-        shared.post();
-    }
+    testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 2);
+    ASSERT_FALSE(HasFatalFailure());
     window.Session().State.StartupDone = true;
     window.Features().Pages->UpdatePollTimer();
     EXPECT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Paint walls", "Clear site", "Fit units"}));

@@ -685,18 +685,8 @@ TEST_F(VisualizePageTest, ItsHelpPageIsInTheContents)
 // poll brings it onto this chart and leaves the poll running.
 TEST_F(VisualizePageTest, ThePollShowsAChangeMadeOnAnotherWorkstation)
 {
-    {
-        db::Table shared;
-        shared.setFolder(window.Session().State.ScheduleFolder);
-        shared.setTableName("ICharts.DBF");
-        shared.open();
-        ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(fitUnits))));
-        shared.edit();
-        shared.fieldByName("SD").setAsFloat(shared.fieldByName("SD").asFloat() + 1);
-        shared.fieldByName("ED").setAsFloat(shared.fieldByName("ED").asFloat() + 1);
-        shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
-        shared.post();
-    }
+    testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+    ASSERT_FALSE(HasFatalFailure());
     window.Session().State.StartupDone = true;
     window.Features().Pages->UpdatePollTimer();
     ASSERT_NE(BarOf(fitUnits), nullptr);
