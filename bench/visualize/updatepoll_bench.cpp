@@ -108,6 +108,7 @@ private:
     }
     void SaveAndClearAllocations(bool recompute) override { builder.SaveAndClearAllocations(recompute); }
     void BuildChart(bool writeBack) override { builder.BuildChart(writeBack); }
+    void SortWorkTables() override { builder.SortWorkTables(); }
     void RefreshChartsTable() override { c1.refresh(); }
     void SetPollTimerEnabled(bool) override {}
     void SetRefreshChartEnabled(bool) override {}

@@ -59,6 +59,13 @@ using TAllocationOwnerDrawEvent =
                        QPainter* Canvas, const TRect& Rct)>;
 using TOnAdjustDragRect = std::function<void(TChart* Sender, TResourceAllocation* Allocation, TRect& Rct)>;
 using TAdjustPlotRectEvent = std::function<void(TChart* Sender, QPainter* Canvas, TRect& PlotRect)>;
+// Why a key on the chart found no bar to go to or act on: the step leads
+// off the current bar's row or past the last row with bars
+// (amNoneFurther), Return or Space came with no current bar
+// (amNoneCurrent), or the chart has no bars at all (amNoBars).
+enum TAllocationMiss { amNoneFurther, amNoneCurrent, amNoBars };
+using TAllocationMissEvent = std::function<void(TChart* Sender, TAllocationMiss Miss,
+                                                TCustomResourceAllocationChart::TAllocationStep Step)>;
 using TDragPlotEvent = std::function<void(TChart* Sender, TDateTime& StartDateTime, TDateTime& EndDateTime)>;
 using TDragPlotStartEvent = std::function<void(TChart* Sender, bool& AllowDrag)>;
 using TDrawProgressEvent =
@@ -144,6 +151,9 @@ public:
     TAllocationAutoHintEvent OnAllocationAutoHint;
     TAllocationEvent OnAllocationClick;
     TAllocationEvent OnAllocationDblClick;
+    // A key that found no bar: the keys stay where they were, and the
+    // handler tells the user why (nothing else would be heard).
+    TAllocationMissEvent OnAllocationMiss;
     // What a screen reader says of a bar before its start and end (the row's
     // name unless the handler says more).
     TAllocationAccessibleNameEvent OnAllocationAccessibleName;

@@ -1,7 +1,8 @@
 // The keyboard on the chart: a current bar that the arrows, Home and End move
 // between, Return that opens it as a double click does and Space that clicks
 // it. Moving, stretching and nudging go through the page's buttons, which act
-// on the selected bar; the keys select the current one for them.
+// on the selected bar; the keys select the current one for them. A key that
+// finds no bar tells OnAllocationMiss, for the page to say why.
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -40,11 +41,25 @@ void TResourceAllocationChart::keyPressEvent(QKeyEvent* event)
             to = StepAllocation(nullptr, step == asLast ? asLast : asFirst);
         if (to)
             MakeCurrent(to);
+        // A step that leaves the keys where they were says so; Home and End
+        // on the bar they lead to have arrived.
+        const bool stays = step != asRowFirst && step != asRowLast && step != asFirst && step != asLast;
+        if (!to && OnAllocationMiss)
+            OnAllocationMiss(this, amNoBars, step);
+        else if (to && to == current && stays && OnAllocationMiss)
+            OnAllocationMiss(this, amNoneFurther, step);
         // Taken even with nowhere to go: the arrows of a control never turn the page under it.
         event->accept();
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool act = (enter || event->key() == Qt::Key_Space)
+                     && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!current && SelectedAllocationCount() == 0 && act && !event->isAutoRepeat() && OnAllocationMiss) {
+        OnAllocationMiss(this, amNoneCurrent, asFirst);
+        event->accept();
+        return;
+    }
     if (current && (enter || event->key() == Qt::Key_Space) && !event->isAutoRepeat()) {
         TRACResource* row = current->Resource();
         if (!enter) {

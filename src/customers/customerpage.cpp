@@ -140,6 +140,7 @@ void TCustomerPage::BindControls()
     nav->SetHints({QStringLiteral("First customer"), QStringLiteral("Prior customer"),
                    QStringLiteral("Next customer"), QStringLiteral("Last customer"),
                    QStringLiteral("Add a customer"), QStringLiteral("Remove this customer")});
+    nav->SetRecordName(QStringLiteral("customer"));
     nav->BeforeAction = [this](controls::TNavigateBtn b) {
         moveShown_ = false;
         return NavigatorBeforeAction(b);

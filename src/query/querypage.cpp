@@ -216,6 +216,10 @@ TQueryPage::TQueryPage(QueryPageHost& host, QWidget* parent)
         Hints(QStringLiteral("task"), QStringLiteral("Add new task"), QStringLiteral("Remove tasks")));
     ui->CrewsNavigator->SetHints(Hints(QStringLiteral("resource"), QStringLiteral("Add new resource"),
                                        QStringLiteral("Remove resource")));
+    ui->CustomerNavigator->SetRecordName(QStringLiteral("customer"));
+    ui->JobsNavigator->SetRecordName(QStringLiteral("job"));
+    ui->TasksNavigator->SetRecordName(QStringLiteral("task"));
+    ui->CrewsNavigator->SetRecordName(QStringLiteral("resource"));
     const QDate today = QDate::currentDate();
     ui->TaskStartDate->setDate(today);
     ui->TaskEndDate->setDate(today);

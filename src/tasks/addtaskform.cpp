@@ -99,6 +99,10 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
             watcher->HoldTaskDates([this](const std::string& why) {
                 context_.UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
             });
+        else
+            watcher->SayRefusals([this](const std::string& why) {
+                context_.UI.ShowMessage(why, "Task time", data::MessageIcon::Warning);
+            });
     };
     picker(ui->TaskStartDate, &TaskEditor::TaskStartDateChange);
     picker(ui->TaskStartTime, &TaskEditor::TaskStartTimeChange);

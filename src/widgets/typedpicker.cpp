@@ -75,10 +75,16 @@ TypedPicker::TypedPicker(QDateTimeEdit* picker, std::function<void()> changed)
     });
 }
 
-TypedPicker* TypedPicker::HoldTaskDates(std::function<void(const std::string& why)> refused)
+TypedPicker* TypedPicker::SayRefusals(std::function<void(const std::string& why)> refused)
 {
     refused_ = std::move(refused);
     return this;
+}
+
+TypedPicker* TypedPicker::HoldTaskDates(std::function<void(const std::string& why)> refused)
+{
+    taskDates_ = true;
+    return SayRefusals(std::move(refused));
 }
 
 void TypedPicker::Type(const QString& text, int key)
@@ -138,35 +144,45 @@ void TypedPicker::Finish()
         read = locale::TryStrToDate(text, value);
     else
         read = locale::TryStrToDateTime(text, value);
-    if (read && refused_ && !TimeOnly(picker_) && !data::IsTaskDate(value)) {
+    if (read && taskDates_ && !TimeOnly(picker_) && !data::IsTaskDate(value)) {
         // Refused whole, as a day that does not exist is; said once the
         // typing has ended, so that the message finds the field as it was.
-        controls::EntryBeep();
-        Show(untyped_);
-        StopTyping();
-        Announce();
-        refused_(data::TaskDateRefusal(value));
+        Refuse(data::TaskDateRefusal(value));
+        return;
+    }
+    if (!read) {
+        // "2/31/2027" is refused as a whole, never moved to a day that
+        // exists: the picker keeps its value and says so.
+        const char* what = TimeOnly(picker_) ? "time" : DateOnly(picker_) ? "date" : "date and time";
+        Refuse("'" + text + "' is not a valid " + what);
         return;
     }
     QDateTime typed = untyped_;
-    if (read) {
-        const QDateTime parsed = ToQDateTime(value);
-        if (TimeOnly(picker_))
-            typed.setTime(parsed.time());
-        else if (DateOnly(picker_))
-            typed.setDate(parsed.date());
-        else
-            typed = parsed;
-    } else {
-        // "2/31/2027" is refused as a whole, never moved to a day that
-        // exists: the picker keeps its value and says so with a beep.
-        controls::EntryBeep();
-    }
+    const QDateTime parsed = ToQDateTime(value);
+    if (TimeOnly(picker_))
+        typed.setTime(parsed.time());
+    else if (DateOnly(picker_))
+        typed.setDate(parsed.date());
+    else
+        typed = parsed;
     Show(typed);
     StopTyping();
     Announce();
     if (picker_->dateTime() != untyped_ && changed_)
         changed_();
+}
+
+// The typed text is not taken: a beep, the value as it was before the
+// typing, and why, to the window's handler (a beep alone is not heard by
+// everyone, and tells nothing of what was wrong).
+void TypedPicker::Refuse(const std::string& why)
+{
+    controls::EntryBeep();
+    Show(untyped_);
+    StopTyping();
+    Announce();
+    if (refused_)
+        refused_(why);
 }
 
 // The typed text is taken, as read or put back: a reader is told the

@@ -5,7 +5,9 @@
 // key by key. The watcher takes the keys while the user types, shows the
 // text as typed and reads it, as the program reads dates and times, when
 // Enter is pressed or the picker loses the focus; text that is no date or
-// time gives the picker its value back, with a beep. Steps by the arrows and
+// time gives the picker its value back, with a beep, and is said to the
+// window's refusal handler ("'15/1612/2026' is not a valid date"), so that
+// a text put back is never put back without a word. Steps by the arrows and
 // the keys Up and Down, and values set from code, are reported at once. The
 // picker shows its value in the locale's short date or short time form, the
 // form the user types it back in.
@@ -33,10 +35,14 @@ public:
     static TypedPicker* Watch(QDateTimeEdit* picker, std::function<void()> changed);
 
     bool Typing() const { return typing_; }
+    // Where a typed text the picker cannot take is said: refused is told
+    // why, once the picker has its value back.
+    TypedPicker* SayRefusals(std::function<void(const std::string& why)> refused);
     // The picker takes a task's date: a typed date no task can take
     // (data::IsTaskDate) is refused with a beep, the picker keeps its value
-    // and refused is told why. Dates set from code are left alone: a task
-    // read from the tables is shown as it stands.
+    // and refused is told why, as it is told of a text that is no date.
+    // Dates set from code are left alone: a task read from the tables is
+    // shown as it stands.
     TypedPicker* HoldTaskDates(std::function<void(const std::string& why)> refused);
     // Shows a date or a time in the locale's short date or short time form.
     static void FollowLocale(QDateTimeEdit* picker);
@@ -48,6 +54,7 @@ private:
     TypedPicker(QDateTimeEdit* picker, std::function<void()> changed);
     void Type(const QString& text, int key);
     void Finish();
+    void Refuse(const std::string& why);
     void StopTyping();
     void Announce();
     void Show(const QDateTime& value);
@@ -55,7 +62,8 @@ private:
     QDateTimeEdit* picker_;
     QLineEdit* line_;
     std::function<void()> changed_;
-    std::function<void(const std::string&)> refused_;  // set: the picker takes a task's date
+    std::function<void(const std::string&)> refused_;
+    bool taskDates_ = false;  // the picker takes a task's date
     bool typing_ = false;
     const QValidator* validator_ = nullptr;  // the spin box's, set aside while typing
     bool tracking_ = true;

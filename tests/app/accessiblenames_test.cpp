@@ -320,9 +320,10 @@ TEST_F(AccessibleNamesTest, GroupBoxesNameTheirFieldsAndNavigatorButtonsSayTheir
     EXPECT_EQ(holidays->focusProxy(), nullptr);
     EXPECT_FALSE(spoken(holidays).empty());
     EXPECT_EQ(spoken(find(&window, "UpDownDay")->findChild<QWidget*>("Up")), "One day forward");
-    // A navigator button says its kind, and its hint as the description.
+    // A navigator button says what it does to which records, and its hint
+    // as the description.
     QWidget* first = find(&window, "CustomerNavigator")->findChild<QWidget*>("First");
-    EXPECT_EQ(spoken(first), "First");
+    EXPECT_EQ(spoken(first), "First customer");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Description), "First customer");
 
     tasks::TAddTask* editor = window.Features().Editor->Editor();

@@ -35,6 +35,22 @@ inline void ClickTab(TMainScreen& window, int page)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
 
+// Another workstation moves a task by days in the shared schedule, as its
+// push writes it (the update counter moved on), for this one's poll to find.
+inline void MoveSharedTask(const std::string& scheduleFolder, std::int32_t key, double days)
+{
+    db::Table shared;
+    shared.setFolder(scheduleFolder);
+    shared.setTableName("ICharts.DBF");
+    shared.open();
+    ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(key))));
+    shared.edit();
+    shared.fieldByName("SD").setAsFloat(shared.fieldByName("SD").asFloat() + days);
+    shared.fieldByName("ED").setAsFloat(shared.fieldByName("ED").asFloat() + days);
+    shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
+    shared.post();
+}
+
 class SampleWindowTest : public ::testing::Test {
 protected:
     // The locale the dates and the paper follow from the start on.

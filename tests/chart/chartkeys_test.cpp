@@ -111,6 +111,57 @@ TEST_F(ChartKeys, TheKeysWalkTheBarsAndReturnOpensTheOneTheyAreOn)
     EXPECT_EQ(Selected(), wednesday);
 }
 
+// A key that finds no bar tells the chart's owner why, once per key, and
+// leaves the keys where they were; a key that moves tells nothing.
+TEST_F(ChartKeys, AKeyThatFindsNoBarTellsWhy)
+{
+    std::vector<std::pair<TAllocationMiss, TChart::TAllocationStep>> told;
+    chart.OnAllocationMiss = [&](TChart*, TAllocationMiss miss, TChart::TAllocationStep step) {
+        told.emplace_back(miss, step);
+    };
+    struct Step {
+        Qt::Key key;
+        TResourceAllocation* ChartKeys::*lands;  // null: none current
+        bool miss;
+        TAllocationMiss why;
+        TChart::TAllocationStep step;
+    };
+    const Step steps[] = {
+        {Qt::Key_Return, nullptr, true, amNoneCurrent, TChart::asFirst},
+        {Qt::Key_Space, nullptr, true, amNoneCurrent, TChart::asFirst},
+        {Qt::Key_Right, &ChartKeys::early, false, {}, {}},
+        {Qt::Key_Left, &ChartKeys::early, true, amNoneFurther, TChart::asLeft},
+        {Qt::Key_Up, &ChartKeys::early, true, amNoneFurther, TChart::asUp},
+        {Qt::Key_End, &ChartKeys::late, false, {}, {}},
+        {Qt::Key_End, &ChartKeys::late, false, {}, {}},  // arrived: End says nothing more
+        {Qt::Key_Right, &ChartKeys::late, true, amNoneFurther, TChart::asRight},
+        {Qt::Key_Down, &ChartKeys::wednesday, false, {}, {}},
+        {Qt::Key_Down, &ChartKeys::friday, false, {}, {}},
+        {Qt::Key_Down, &ChartKeys::friday, true, amNoneFurther, TChart::asDown},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        told.clear();
+        QTest::keyClick(&chart, s.key);
+        EXPECT_EQ(chart.CurrentAllocation(), s.lands ? this->*s.lands : nullptr);
+        if (s.miss)
+            EXPECT_EQ(told, (std::vector<std::pair<TAllocationMiss, TChart::TAllocationStep>>{{s.why, s.step}}));
+        else
+            EXPECT_TRUE(told.empty());
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(clicked.empty());
+
+    // A chart without bars says so to the first arrow.
+    TResourceAllocationChart empty;
+    empty.AddResource("Alpha", clRed, rsBlock);
+    std::vector<TAllocationMiss> emptyTold;
+    empty.OnAllocationMiss = [&](TChart*, TAllocationMiss miss, TChart::TAllocationStep) { emptyTold.push_back(miss); };
+    QTest::keyClick(&empty, Qt::Key_Down);
+    EXPECT_EQ(emptyTold, std::vector<TAllocationMiss>{amNoBars});
+}
+
 TEST_F(ChartKeys, TheBarTheKeysAreOnIsFramedWhileTheChartHasTheFocus)
 {
     QTest::keyClick(&chart, Qt::Key_Down);

@@ -19,6 +19,7 @@
 #include "schedule/sync/namecopies.h"
 #include "workstation.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateEdit>
@@ -286,6 +287,71 @@ TEST_F(QueryPageTest, InsertInAGridAddsAsItsNavigatorsInsertDoes)
         ADD_FAILURE() << box.Text.toStdString();
 }
 
+// Without a mouse and without Insert (a screen reader keeps it): Tab reaches
+// every button shown under a grid, each named by what it does to which
+// records, and Space on "Add new job" adds a job with the keys in its new row.
+TEST_F(QueryPageTest, TabReachesTheButtonsUnderEachGridNamedApart)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* customers = Find<QTableView>("CustomerGrid");
+    ASSERT_TRUE(TabTo(customers));
+    std::vector<std::string> heard;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == customers)
+            break;
+        if (qobject_cast<controls::TFcNavButton*>(focus))
+            heard.push_back(QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name).toStdString());
+    }
+    for (const char* name : {"CustomerNavigator", "JobsNavigator", "TasksNavigator", "CrewsNavigator"}) {
+        SCOPED_TRACE(name);
+        auto* navigator = Find<controls::TFcDBNavigator>(name);
+        for (int b = controls::nbFirst; b <= controls::nbRefresh; ++b) {
+            QWidget* button = navigator->Button(static_cast<controls::TNavigateBtn>(b));
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            const std::string said =
+                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), said), 1) << said << ": tabbed to once, told apart";
+        }
+    }
+    // "Add resource" is the button that gives the task a resource: the + is told apart.
+    for (const char* name : {"Add new job", "Add new resource", "Delete customer", "Delete job"})
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+
+    const std::string jobs = window.Session().Data().JobsTable.path();
+    const QStringList jobFields{QStringLiteral("DESC")};
+    ASSERT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\n");
+    QWidget* addJob = Find<controls::TFcDBNavigator>("JobsNavigator")->Button(controls::nbInsert);
+    ASSERT_TRUE(TabTo(addJob));
+    QTest::keyClick(addJob, Qt::Key_Space);
+    EXPECT_EQ(testing::DbfRecords(jobs, jobFields), "Kitchen\nAmes job 2\n");
+    EXPECT_EQ(QApplication::focusWidget(), Find<QTableView>("JobsGrid")) << "the keys in the new row";
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The tasks grid lists the tasks in the order chosen for the chart: a task
+// another workstation moved comes in with the poll at its place in that
+// order, not where the working copy held it before.
+TEST_F(QueryPageTest, AChangeThePollTakesInStandsInTheChosenOrder)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* byStart = Find<controls::TFcRadioButton>("ChartSortBy2_2");
+    ASSERT_NE(byStart, nullptr);
+    QTest::mouseClick(byStart, Qt::LeftButton, {}, byStart->rect().center());
+    ASSERT_TRUE(byStart->Checked());
+    ASSERT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Fit units", "Paint walls", "Clear site"}));
+    testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    window.Session().State.StartupDone = true;
+    window.Features().Pages->UpdatePollTimer();
+    EXPECT_EQ(Column(page->TasksGrid()), (std::vector<std::string>{"Paint walls", "Clear site", "Fit units"}));
+}
+
 // Each key to whatever has the focus, as the keyboard sends it.
 void TypeKeys(const char* text)
 {
@@ -498,6 +564,26 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
     }
+}
+
+// A date typed so that it reads as none (a click into the middle of the
+// date and a whole date typed there) is refused aloud, not put back without
+// a word; the range stays.
+TEST_F(QueryPageTest, ARangeDateThatReadsAsNoDateIsRefusedAloud)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* byDate = Find<controls::TFcCheckBox>("RestrictByDate");
+    QTest::mouseClick(byDate, Qt::LeftButton, {}, byDate->rect().center());
+    ASSERT_TRUE(byDate->Checked());
+    auto* picker = Find<QDateEdit>("TaskStartDate");
+    const QDate before = picker->date();
+    recorder.Boxes.clear();
+    tw::testing::RetypePicker(picker, "15/1612/2026");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(picker->date(), before);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), "'15/1612/2026' is not a valid date");
 }
 
 // The restriction's dates are typed in the form the locale shows them, key

@@ -195,6 +195,36 @@ TEST_F(TaskLabelsTest, TasksAddedToANewJobAreCaptionedAndTheNewOneDescribed)
     ExpectTextsFollowTheGrid(kCaption);
 }
 
+// A new user's first customer named key by key, the poll coming meanwhile:
+// the window's title follows the name as it is stored, never the half of it
+// typed so far.
+TEST_F(TaskLabelsTest, TheTitleFollowsTheStoredNameNotEachKeyOfIt)
+{
+    ShowOn(TMainScreen::CustomerTabPage);
+    ASSERT_NO_FATAL_FAILURE(Activate(&window));
+    auto* details = window.Features().Customers->Page();
+    ASSERT_NO_FATAL_FAILURE(ClickNavigator(details, "CustomerNavigator2", controls::nbInsert));
+    QLineEdit* last = details->Edit("DBEdit1");
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    const QString before = window.windowTitle();
+    std::string typed;
+    for (const char key : std::string("Whitfield")) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        typed += key;
+        SCOPED_TRACE(typed);
+        // The poll comes while the name is half typed.
+        if (typed == "Whitfi")
+            window.Features().Pages->UpdatePollTimer();
+        EXPECT_EQ(last->text().toStdString(), typed);
+        EXPECT_EQ(window.windowTitle(), before);
+    }
+    // Left, the name is stored whole, and the next poll names it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    window.Features().Pages->UpdatePollTimer();
+    EXPECT_EQ(window.windowTitle().toStdString(), "Whitfield tasks");  // the proposed first name dropped
+}
+
 // Every way the user changes the task list or its current task while the
 // page shows, each on a program of its own: a new job with two tasks, its
 // captions told by the query (a box ticked and unticked), then the change.

@@ -26,7 +26,9 @@ What must hold on every page and window:
     by Escape, gives the focus back to that bar: the reader hears it first
     and ends on it, and Return opens the editor again;
   - Move right shows the status bar's notification with the bar's new
-    time.
+    time;
+  - Space on a backup file is heard as the file selected, also when it
+    was selected already.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -151,7 +153,7 @@ def find(root, test, hidden=False):
     return None
 
 
-KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50}
+KEYS = {"Return": 0xff0d, "Escape": 0xff1b, "Right": 0xff53, "Down": 0xff54, "Home": 0xff50, "space": 0x20}
 
 
 def key(name):
@@ -298,6 +300,14 @@ def reader_run(locale):
 
     notifier = Atspi.EventListener.new(on_showing)
     notifier.register("object:state-changed:showing")
+    chosen = []
+
+    def on_selected(event):
+        if event.detail1:
+            chosen.append(label(event.source))
+
+    chooser = Atspi.EventListener.new(on_selected)
+    chooser.register("object:state-changed:selected")
     try:
         for page, expected in [
                 ("Customer details", []),
@@ -381,9 +391,26 @@ def reader_run(locale):
         if not moved or not start or start.group(0) not in moved[0].get_name():
             fail(where, f"the reader heard {notices[mark:]}, the bar says "
                         f"{moved[0].get_name() if moved else None}")
+
+        # A backup file is chosen by Space on it: the reader hears it
+        # selected, the first time and again when it was selected already.
+        where = f"{locale}, backup files"
+        turn_to(program, "Utilities")
+        files = find(program.main(), named(Atspi.Role.LIST, "Backup files"))
+        Atspi.Component.grab_focus(files)
+        item = wait_for("a backup file heard as the keys come to the list",
+                        lambda: heard and heard[-1].startswith("list item") and heard[-1])
+        for press_no in ("first", "second"):
+            mark = len(chosen)
+            key("space")
+            try:
+                wait_for(f"Space ({press_no}) on {item} heard", lambda: item in chosen[mark:], timeout=5)
+            except TimeoutError:
+                fail(where, f"Space ({press_no}) on {item}: the reader heard nothing selected ({chosen[mark:]})")
     finally:
         listener.deregister("object:state-changed:focused")
         notifier.deregister("object:state-changed:showing")
+        chooser.deregister("object:state-changed:selected")
         program.close()
 
 

@@ -1585,8 +1585,9 @@ public:
 
 // Dates and times are typed in the form the locale shows them, key by key
 // over the whole text, and Tab takes them: the start the task is saved with
-// is the one typed. A date that does not exist is refused with a beep and
-// the field shows its date again; it is never moved to a day that exists.
+// is the one typed. A date that does not exist is refused with a beep and a
+// word, and the field shows its date again; it is never moved to a day that
+// exists.
 // The window is made after the locale is chosen, as a user's program is.
 TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
 {
@@ -1634,6 +1635,13 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(date->text().toStdString(), c.Shown);
         EXPECT_EQ(date->date(), c.Taken);
         EXPECT_EQ(beeps.count > 0, c.Beep);
+        // A date put back is said, with what was typed.
+        std::vector<std::string> boxes;
+        for (const app::MessageBoxRequest& box : opened.recorder.Boxes)
+            boxes.push_back(box.Text.toStdString());
+        opened.recorder.Boxes.clear();
+        EXPECT_EQ(boxes, c.Beep ? std::vector<std::string>{"'" + std::string(c.Typed) + "' is not a valid date"}
+                                : std::vector<std::string>{});
 
         const TDateTime start = opened.Save().first;
         EXPECT_EQ(DecodeDate(start).year, c.Taken.year());

@@ -96,7 +96,7 @@ TEST_F(TypedPickerTest, ATypedDateIsReadInTheShortDateOrder)
 // A picker watched shows dates and times as the locale writes them, whatever
 // form its window was designed with, and reads them back typed in that form
 // key by key over the whole text; a date that does not exist is refused as a
-// whole with a beep, never moved to a day that does.
+// whole with a beep and a word, never moved to a day that does.
 TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
 {
     tw::testing::CountedBeeps beeps;
@@ -131,8 +131,10 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         time->setDisplayFormat(QStringLiteral("h:mm AP"));
         date->setDate(QDate(2026, 12, 24));
         time->setTime(QTime(16, 30));
-        TypedPicker::Watch(date, nullptr);
-        TypedPicker::Watch(time, nullptr);
+        std::vector<std::string> said;
+        const auto say = [&said](const std::string& why) { said.push_back(why); };
+        TypedPicker::Watch(date, nullptr)->SayRefusals(say);
+        TypedPicker::Watch(time, nullptr)->SayRefusals(say);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -145,6 +147,9 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         EXPECT_NE(QApplication::focusWidget(), picker);
         EXPECT_EQ(line->text().toStdString(), c.After);
         EXPECT_EQ(beeps.count > 0, c.Beep);
+        // What is put back is said, with what was typed.
+        const std::string refusal = "'" + std::string(c.Typed) + "' is not a valid " + (c.Time ? "time" : "date");
+        EXPECT_EQ(said, c.Beep ? std::vector<std::string>{refusal} : std::vector<std::string>{});
     }
 }
 

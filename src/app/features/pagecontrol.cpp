@@ -93,7 +93,10 @@ public:
         if (stamps == ownersSeen_)
             return false;
         data::TEstimateData& d = session_.Data();
-        // A view the user is editing a row of keeps it; the next tick comes back.
+        // A view the user is editing a row of keeps it, and nothing is taken
+        // in yet: the query applied again would post the row half typed (a
+        // customer's name key by key, the title naming it so). The next
+        // tick comes back.
         bool all = true;
         for (db::Table* view : {&d.CustomersTable, &d.CustomersTable2, &d.CustomersTable3, &d.JobsTable,
                                 &d.JobsTable2, &d.JobsTable3, &d.CrewsTable, &d.CrewsTable2, &d.CrewsTable3,
@@ -105,8 +108,9 @@ public:
             else
                 all = false;
         }
-        if (all)
-            ownersSeen_ = stamps;
+        if (!all)
+            return false;
+        ownersSeen_ = stamps;
         return true;
     }
     int ReadWorkCalendarMode() override { return session_.SettingsTables().ReadWorkCalendarMode(); }

@@ -92,6 +92,10 @@ void UpdatePoll::Tick()
     if (removed || pulled || calendarChanged || owners) {
         if (page == SchedulePage)
             pages_.Chart.SaveAndClearAllocations(false);
+        else if (removed || pulled || calendarChanged)
+            // No build follows to sort what came in: the grids in front list
+            // the tasks in the chosen order all the same.
+            pages_.Chart.SortWorkTables();
         // The customer query filters the jobs of the current customer and
         // then the tasks.
         if (owners)

@@ -3,6 +3,7 @@
 #include "controls/data/fcdataaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/foundation/fccanvas.h"
+#include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fcimagelist.h"
 
@@ -29,6 +30,10 @@ const char* const kKindNames[kNavigateButtonCount] = {"First", "Prior", "Next", 
 const char* const kDefaultHints[kNavigateButtonCount] = {
     "First record", "Prior record", "Next record", "Last record",    "Insert record",
     "Delete record", "Edit record", "Post edit",   "Cancel edit", "Refresh data"};
+// A button's name for a navigator whose records have a name (%1).
+const char* const kRecordActions[kNavigateButtonCount] = {
+    "First %1", "Prior %1", "Next %1", "Last %1", "Add new %1",
+    "Delete %1", "Edit %1", "Save %1", "Cancel %1 changes", "Refresh %1 list"};
 
 // One glyph's shape in a 16 by 16 cell.
 void DrawShape(QPainter& p, TNavigateBtn button, const QColor& color)
@@ -120,6 +125,46 @@ QImage Masked(const QImage& glyph, TColor face)
 
 
 }  // namespace
+
+// ---------------------------------------------------------------- a button
+
+TFcNavButton::TFcNavButton(QWidget* parent) : TFcSpeedButton(parent)
+{
+    // Tabbed to, never taken by a click: a click leaves the keys where they were.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void TFcNavButton::Paint(TFcCanvas& canvas)
+{
+    TFcSpeedButton::Paint(canvas);
+    if (hasFocus())
+        DrawFocusBorder(canvas, {2, 2, width() - 2, height() - 2});
+}
+
+void TFcNavButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                       || event->key() == Qt::Key_Enter;
+    if (press && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+        if (isEnabled())
+            Click();
+        event->accept();
+        return;
+    }
+    TFcSpeedButton::keyPressEvent(event);
+}
+
+void TFcNavButton::focusInEvent(QFocusEvent* event)
+{
+    TFcSpeedButton::focusInEvent(event);
+    update();
+}
+
+void TFcNavButton::focusOutEvent(QFocusEvent* event)
+{
+    TFcSpeedButton::focusOutEvent(event);
+    update();
+}
 
 // ---------------------------------------------------------------- the link
 
@@ -220,6 +265,14 @@ void TFcDBNavigator::SetHints(const QStringList& value)
         const QString hint = i < value.size() && !value[i].isEmpty() ? value[i] : QLatin1String(kDefaultHints[i]);
         buttons_[static_cast<std::size_t>(i)]->setToolTip(hint);
     }
+}
+
+void TFcDBNavigator::SetRecordName(const QString& value)
+{
+    recordName_ = value;
+    for (int i = 0; i < kNavigateButtonCount; ++i)
+        buttons_[static_cast<std::size_t>(i)]->setAccessibleName(
+            value.isEmpty() ? QLatin1String(kKindNames[i]) : QLatin1String(kRecordActions[i]).arg(value));
 }
 
 void TFcDBNavigator::SetFlat(bool value)
@@ -368,8 +421,8 @@ void TFcDBNavigator::BtnClick(TNavigateBtn button)
 
 void TFcDBNavigator::FocusNewRow()
 {
-    // The buttons take no focus: without this the keys typed for the new row
-    // would go wherever the focus was before the click (the page's tab).
+    // A click leaves the focus where it was (the page's tab), Space leaves it
+    // on the button: the keys typed for the new row go to the row.
     QWidget* control = keyControl_;
     if (!control || !control->isVisible() || !control->isEnabled())
         return;

@@ -39,11 +39,20 @@ class TFcImageList;
 class TFcDBNavigator;
 
 // One button of the navigator: a flat speed button, for a screen reader a
-// push button named by its kind and described by its hint.
+// push button named by its kind (or by what it does to the navigator's
+// records) and described by its hint. Unlike a toolbar's speed buttons it
+// is tabbed to, framed while it has the focus, and pressed by Space or
+// Return: a user without a mouse reaches every button a navigator shows.
 class TFcNavButton : public TFcSpeedButton {
     Q_OBJECT
 public:
-    using TFcSpeedButton::TFcSpeedButton;
+    explicit TFcNavButton(QWidget* parent = nullptr);
+
+protected:
+    void Paint(TFcCanvas& canvas) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 enum TNavigateBtn : int { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
@@ -94,6 +103,12 @@ public:
     // button's own.
     const QStringList& Hints() const { return hints_; }
     void SetHints(const QStringList& value);
+    // What a record of the data set is called ("customer"): each button is
+    // named by what it does to one ("Add new customer", "Next customer"), so
+    // that the buttons of two navigators are told apart by ear. Empty: the
+    // buttons are named by their kind ("Insert").
+    QString RecordName() const { return recordName_; }
+    void SetRecordName(const QString& value);
     // Delete asks "Delete record?" first.
     bool ConfirmDelete() const { return confirmDelete_; }
     void SetConfirmDelete(bool value) { confirmDelete_ = value; }
@@ -119,11 +134,12 @@ public:
     // The control's own end of building a window.
     void Loaded() { ImageListChange(); }
 
-    // The control the navigator serves, a grid beside it. Its buttons take no
-    // focus, so Insert typed in that control presses Insert, while the button
-    // is shown and enabled: a record is added without a mouse. A click on
-    // Insert gives that control the focus, on the new row's first column, so
-    // that what is typed next goes into the new row, as after the key.
+    // The control the navigator serves, a grid beside it. Insert (or Ctrl+N)
+    // typed in that control presses Insert, while the button is shown and
+    // enabled: a record is added without leaving the grid. A press on
+    // Insert (a click, or Space on the button tabbed to) gives that control
+    // the focus, on the new row's first column, so that what is typed next
+    // goes into the new row, as after the key.
     void SetKeyControl(QWidget* control);
 
     TFcSpeedButton* Button(TNavigateBtn button) const { return buttons_.at(button); }
@@ -157,6 +173,7 @@ private:
     std::array<QImage, kNavigateButtonCount> glyphs_;
     TButtonSet visible_ = kAllNavButtons;
     QStringList hints_;
+    QString recordName_;
     bool confirmDelete_ = true;
     bool flat_ = true;
     TColor color_ = clBtnFace;

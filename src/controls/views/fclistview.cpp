@@ -6,6 +6,7 @@
 #include "controls/views/fccomctlversion.h"
 #include "controls/views/fcviewaccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -733,6 +735,34 @@ void TFcCustomListView::SelectItemOfTheKeys(QAbstractItemView* view)
         Qt::QueuedConnection);
 }
 
+// Space on the item the keys are on selects it; when it is selected already
+// the view changes nothing and tells a reader nothing, and the user who
+// pressed Space to choose it hears no answer. The item's selection is told
+// again, as the view tells a selection it makes, once the key is handled.
+void TFcCustomListView::SaySelectedAfterSpace(QAbstractItemView* view)
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    const QModelIndex current = view->currentIndex();
+    if (!selection || !current.isValid() || !selection->isSelected(current))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [view = QPointer<QAbstractItemView>(view), current = QPersistentModelIndex(current)] {
+            if (!view || !view->hasFocus() || !current.isValid() || view->currentIndex() != current
+                || !view->selectionModel()->isSelected(current) || !QAccessible::isActive())
+                return;
+            // Numbered as the view numbers its items in the events it sends.
+            int child = current.row();
+            if (const auto* table = qobject_cast<QTableView*>(view.data()))
+                child = (current.row() + 1) * (table->model()->columnCount(table->rootIndex()) + 1)
+                        + current.column() + 1;
+            QAccessibleEvent selected(view.data(), QAccessible::SelectionAdd);
+            selected.setChild(child);
+            QAccessible::updateAccessibility(&selected);
+        },
+        Qt::QueuedConnection);
+}
+
 bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
 {
     QAbstractItemView* view = CurrentView();
@@ -791,6 +821,9 @@ bool TFcCustomListView::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == view && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier
+            && !key->isAutoRepeat())
+            SaySelectedAfterSpace(view);
         const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
         const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
         if (!menuKey && !shiftF10)

@@ -172,6 +172,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SelectItemOfTheKeys(QAbstractItemView* view);
+    void SaySelectedAfterSpace(QAbstractItemView* view);
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "chart/colourvalue.h"
 #include "chart/resourceallocationchart.h"
+#include "controls/base/fcaccessible.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -22,6 +23,24 @@ namespace {
 
 using chart::TResourceAllocationChart;
 using visualize::TChart;
+
+// What the page says of a key on the chart that found no task.
+std::string AllocationMissText(chart::TAllocationMiss miss, chart::TChart::TAllocationStep step)
+{
+    using Chart = chart::TChart;
+    switch (miss) {
+    case chart::amNoBars: return "No tasks on the chart";
+    case chart::amNoneCurrent: return "No task selected";
+    case chart::amNoneFurther: break;
+    }
+    switch (step) {
+    case Chart::asLeft: return "No earlier task in this row";
+    case Chart::asRight: return "No later task in this row";
+    case Chart::asUp: return "No task in the rows above";
+    case Chart::asDown: return "No task in the rows below";
+    default: return "No other task";
+    }
+}
 
 // The chart may move bars only on a copy that may change data. Its scroll
 // bar shows only when there are more rows than fit: an empty chart has
@@ -92,6 +111,7 @@ TVisualizePage::~TVisualizePage()
     rac->OnAllocationAutoHint = nullptr;
     rac->OnAllocationClick = nullptr;
     rac->OnAllocationDblClick = nullptr;
+    rac->OnAllocationMiss = nullptr;
     rac->OnCurrentAllocationChange = nullptr;
     rac->OnAllocationAccessibleName = nullptr;
     rac->OnResourceAccessibleName = nullptr;
@@ -354,6 +374,18 @@ void TVisualizePage::ConnectChart()
     rac->OnAllocationDblClick = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {
         Run([&] { page_->Handlers.RACAllocationDblClick(bar); });
     };
+    // A key that finds no task says why, on the status bar and so to a
+    // reader: the arrows only move about and tell nothing of their own, so
+    // the line is written as the answer to the key.
+    rac->OnAllocationMiss = [this](TChart*, chart::TAllocationMiss miss, TChart::TAllocationStep step) {
+        const std::string text = AllocationMissText(miss, step);
+        controls::RunAfterAnswer(this, [this, text] {
+            if (!userInterface_)
+                return;
+            userInterface_->SetStatusText(2, text);
+            userInterface_->RepaintStatus();
+        });
+    };
     rac->OnCurrentAllocationChange = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar) {
         Run([&] { page_->Handlers.RACCurrentAllocationChange(bar); });
     };
@@ -502,6 +534,11 @@ void TVisualizePage::SaveAllocationsKeepingChart()
     // new task's editor opens (BuildAheadOfFirstSave), not by every page
     // change.
     Run([&] { page_->Builder.SaveAllocationsKeepingChart(); });
+}
+
+void TVisualizePage::SortWorkTables()
+{
+    Run([&] { page_->Builder.SortWorkTables(); });
 }
 
 void TVisualizePage::BuildAheadOfFirstSave()

@@ -96,6 +96,8 @@ public:
     void SaveAndClearAllocations(bool recompute);
     // See ChartBuilder::SaveAllocationsKeepingChart.
     void SaveAllocationsKeepingChart();
+    // See ChartBuilder::SortWorkTables: in the order the page's choice gives.
+    void SortWorkTables();
     // See ChartBuilder::BuildAheadOfFirstSave; nothing while the page is shown.
     void BuildAheadOfFirstSave();
     // The user is in the middle of a gesture on the chart or its buttons: a

@@ -81,7 +81,12 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
           ui->EndDownTime2, ui->StartDownTime3, ui->EndDownTime3}) {
         picker->setTimeSpec(Qt::UTC);
         // A typed time counts once it is typed in full.
-        widgets::TypedPicker::Watch(picker, [this] { CalendarControlsChanged(); });
+        widgets::TypedPicker::Watch(picker, [this] { CalendarControlsChanged(); })
+            ->SayRefusals([this](const std::string& why) {
+                if (userInterface_)
+                    userInterface_->ShowMessage(why, schedule::kWorkCalendarErrorCaption,
+                                                data::MessageIcon::Warning);
+            });
     }
     connect(ui->SpecifyWorkingDay, &controls::TFcControl::clicked, this, &TWorkCalendarPage::SpecifyWorkingDayClick);
     const controls::TFcCheckBox* downTimes[3] = {ui->SpecifyDownTime1, ui->SpecifyDownTime2, ui->SpecifyDownTime3};

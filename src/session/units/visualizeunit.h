@@ -36,6 +36,9 @@ public:
     // the user fills in a new task, so that the task saved joins it as the
     // next ones do (see ChartBuilder::BuildAheadOfFirstSave).
     virtual void BuildAheadOfFirstSave() = 0;
+    // The working copy's tasks put in the order chosen for the chart (a build
+    // does it on its own): the page in front lists them in that order.
+    virtual void SortWorkTables() = 0;
     // The bars went under the records: dropped without writing back, and
     // built again from the records.
     virtual void RebuildFromRecords() = 0;

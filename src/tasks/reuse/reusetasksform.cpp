@@ -30,10 +30,12 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
 {
     ui->setupUi(this);
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
-        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this](const std::string& why) {
-            logic_.Context().UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime}) {
+        const char* caption = picker == ui->TaskStartTime ? "Task time" : "Task date";
+        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this, caption](const std::string& why) {
+            logic_.Context().UI.ShowMessage(why, caption, data::MessageIcon::Warning);
         });
+    }
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     // Only "Reuse this task" and "Cancel" close it.
@@ -85,6 +87,7 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
         {controls::nbFirst, controls::nbPrior, controls::nbNext, controls::nbLast, controls::nbDelete}));
     nav->SetHints({QStringLiteral("First task"), QStringLiteral("Previous task"), QStringLiteral("Next task"),
                    QStringLiteral("Last task"), QString(), QStringLiteral("Delete this task from the task list")});
+    nav->SetRecordName(QStringLiteral("task"));
     nav->BeforeAction = [this](controls::TNavigateBtn b) {
         if (controls_->Showing)
             return false;

@@ -153,10 +153,12 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     QObject::connect(ui.Cancel, &controls::TFcControl::clicked, &dialog, &Dialog::CancelClick);
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime})
-        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages](const std::string& why) {
-            messages.ShowMessage(why, "Task date", data::MessageIcon::Warning);
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime}) {
+        const char* caption = picker == ui.SlotStartTime ? "Task time" : "Task date";
+        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages, caption](const std::string& why) {
+            messages.ShowMessage(why, caption, data::MessageIcon::Warning);
         });
+    }
 }
 
 // --- Both ---------------------------------------------------------------

@@ -21,6 +21,7 @@ public:
     }
     void Attach() override { Unasked("Attach"); }
     void RebuildFromRecords() override { Unasked("RebuildFromRecords"); }
+    void SortWorkTables() override { Unasked("SortWorkTables"); }
     void SaveAllocationsKeepingChart() override { Unasked("SaveAllocationsKeepingChart"); }
     void BuildAheadOfFirstSave() override { Unasked("BuildAheadOfFirstSave"); }
     void KeepChartPeriod() override { Unasked("KeepChartPeriod"); }

@@ -99,6 +99,7 @@ protected:
         return owners;
     }
     void BuildChart(bool writeBack) override { log.push_back(writeBack ? "build with write-back" : "build"); }
+    void SortWorkTables() override { log.push_back("sort working copy"); }
     void RefreshChartsTable() override { log.push_back("refresh ChartsTable"); }
     bool GestureUnderWay() const override { return gesture; }
 
@@ -268,14 +269,16 @@ TEST_F(UpdatePollTest, NewsFromElsewhereRebuildsTheChartOnlyOnTheVisualizePage)
         int page;
         bool removes, pulls;
         bool rebuilt, filtered;
+        bool sorted;  // the working copy put in the chart's order without a build
     };
     const Case cases[] = {
-        {"pulled on the Visualize page", SchedulePage, false, true, true, true},
-        {"removed on the Visualize page", SchedulePage, true, false, true, true},
-        {"pulled on the query page", SelectPage, false, true, false, true},
-        {"removed on the customer page", CustomerTabPage, true, false, false, true},
-        {"both on the Utilities page", UtilitiesPage, true, true, false, true},
-        {"nothing on the Visualize page", SchedulePage, false, false, false, false},
+        {"pulled on the Visualize page", SchedulePage, false, true, true, true, false},
+        {"removed on the Visualize page", SchedulePage, true, false, true, true, false},
+        {"pulled on the query page", SelectPage, false, true, false, true, true},
+        {"removed on the customer page", CustomerTabPage, true, false, false, true, true},
+        {"both on the Utilities page", UtilitiesPage, true, true, false, true, true},
+        {"nothing on the Visualize page", SchedulePage, false, false, false, false, false},
+        {"nothing on the query page", SelectPage, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,6 +295,10 @@ TEST_F(UpdatePollTest, NewsFromElsewhereRebuildsTheChartOnlyOnTheVisualizePage)
         EXPECT_EQ(Called("apply filters"), c.filtered);
         EXPECT_EQ(Called("clear chart"), c.rebuilt);
         EXPECT_EQ(Called("build"), c.rebuilt);
+        EXPECT_EQ(Called("sort working copy"), c.sorted);
+        if (c.sorted)
+            EXPECT_LT(std::find(log.begin(), log.end(), "sort working copy"),
+                      std::find(log.begin(), log.end(), "apply filters"));
         EXPECT_FALSE(Called("write back"));
         EXPECT_FALSE(Called("build with write-back"));
         EXPECT_FALSE(state.ChartRefreshNeeded);

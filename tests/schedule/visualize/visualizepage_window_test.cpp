@@ -479,6 +479,44 @@ TEST_F(VisualizePageTest, AStretchIntoTimeWithoutWorkingHoursSaysWhyItIsRefused)
         << "the refusal announced; the notice says " << window.StatusBar()->Notice().toStdString();
 }
 
+// A key on the chart that finds no task to go to or to open says so, on the
+// status bar and to a reader, as a refused move does: Right at the end of a
+// row, Return and Space before any task is picked.
+TEST_F(VisualizePageTest, AKeyThatFindsNoTaskSaysSo)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    const auto heard = [&](const char* text) {
+        return QTest::qWaitFor([&] { return window.StatusBar()->Notice().contains(QLatin1String(text)); }, 5000);
+    };
+    rac->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(rac->hasFocus());
+    ASSERT_EQ(rac->CurrentAllocation(), nullptr);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        window.SetStatusText(2, "");
+        QTest::keyClick(rac, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(2) == "No task selected"; }, 5000))
+            << "waited for the status bar to say so; it says " << window.StatusText(2).toStdString();
+        EXPECT_TRUE(heard("No task selected")) << "the notice says " << window.StatusBar()->Notice().toStdString();
+        EXPECT_EQ(rac->CurrentAllocation(), nullptr);
+    }
+
+    // The keys on a task: its row ends with it.
+    QTest::mouseClick(rac, Qt::LeftButton, {}, At(fitUnits, Day(7, 10, 30)));
+    ASSERT_EQ(rac->CurrentAllocation(), BarOf(fitUnits));
+    QTest::keyClick(rac, Qt::Key_End);
+    TResourceAllocation* last = rac->CurrentAllocation();
+    ASSERT_NE(last, nullptr);
+    QTest::keyClick(rac, Qt::Key_Right);
+    EXPECT_EQ(rac->CurrentAllocation(), last) << "the keys stay on the row's last task";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(2) == "No later task in this row"; }, 5000))
+        << "waited for the status bar to say so; it says " << window.StatusText(2).toStdString();
+    EXPECT_TRUE(heard("No later task in this row")) << "the notice says "
+                                                     << window.StatusBar()->Notice().toStdString();
+}
+
 // A window opened over the chart that builds it again when it closes leaves
 // the keyboard user where they were: the bar picked before it opened is
 // picked again, and the focus is on it.
@@ -647,18 +685,8 @@ TEST_F(VisualizePageTest, ItsHelpPageIsInTheContents)
 // poll brings it onto this chart and leaves the poll running.
 TEST_F(VisualizePageTest, ThePollShowsAChangeMadeOnAnotherWorkstation)
 {
-    {
-        db::Table shared;
-        shared.setFolder(window.Session().State.ScheduleFolder);
-        shared.setTableName("ICharts.DBF");
-        shared.open();
-        ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(fitUnits))));
-        shared.edit();
-        shared.fieldByName("SD").setAsFloat(shared.fieldByName("SD").asFloat() + 1);
-        shared.fieldByName("ED").setAsFloat(shared.fieldByName("ED").asFloat() + 1);
-        shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
-        shared.post();
-    }
+    testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+    ASSERT_FALSE(HasFatalFailure());
     window.Session().State.StartupDone = true;
     window.Features().Pages->UpdatePollTimer();
     ASSERT_NE(BarOf(fitUnits), nullptr);

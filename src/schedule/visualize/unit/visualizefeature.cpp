@@ -160,6 +160,11 @@ void VisualizeFeature::ReturnToEditedBar()
     page_->ReturnToEditedBar();
 }
 
+void VisualizeFeature::SortWorkTables()
+{
+    page_->SortWorkTables();
+}
+
 void VisualizeFeature::RebuildFromRecords()
 {
     page_->SaveAndClearAllocations(false);

@@ -51,6 +51,7 @@ public:
     void SaveAllocationsKeepingChart() override;
     void BuildAheadOfFirstSave() override;
     void RebuildFromRecords() override;
+    void SortWorkTables() override;
     void KeepChartPeriod() override;
     void ReturnToEditedBar() override;
     void ShowTaskStatusBar() override;
