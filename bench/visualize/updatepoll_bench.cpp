@@ -110,6 +110,7 @@ private:
     void BuildChart(bool writeBack) override { builder.BuildChart(writeBack); }
     void RefreshChartsTable() override { c1.refresh(); }
     void SetPollTimerEnabled(bool) override {}
+    void ShowCalendarOf(bool, std::int32_t) override {}
     void SetRefreshChartEnabled(bool) override {}
     void ApplyQueryFilters() override {}
     // Not asked by the poll.
