@@ -111,6 +111,7 @@ private:
     void SortWorkTables() override { builder.SortWorkTables(); }
     void RefreshChartsTable() override { c1.refresh(); }
     void SetPollTimerEnabled(bool) override {}
+    void ShowCalendarOf(bool, std::int32_t) override {}
     void SetRefreshChartEnabled(bool) override {}
     void ApplyQueryFilters() override {}
     // Not asked by the poll.

@@ -277,6 +277,7 @@ private:
     void ScrollIntoView(const TResourceAllocation* Bar);
     void SetOutline(const TRect& Rect);
     void ShowAutoHint(const QString& Text, QPoint At);
+    void DropGestureHint();
 
     std::unique_ptr<TResourceAllocationChartAppearance> appearance_;
     QImage bitmap_;

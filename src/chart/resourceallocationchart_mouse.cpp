@@ -373,6 +373,15 @@ void TResourceAllocationChart::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+// The hint of a drag or a stretch told where the outline stood; where the
+// task lands is the handlers' to say (laid on its resource's time, or
+// refused), and the next hover hints it.
+void TResourceAllocationChart::DropGestureHint()
+{
+    hint_.clear();
+    hint::HideHint(this);
+}
+
 void TResourceAllocationChart::ShowAutoHint(const QString& Text, QPoint At)
 {
     if (Text.isEmpty())
@@ -430,6 +439,7 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
             TRACResource* fromRow = pressedRow_;
             SetOutline(kUnsetRect);
             setCursor(cursor_);
+            DropGestureHint();
             const int x = X - pressOffset_;
             const double length = bar->EndAt() - bar->StartAt();
             const bool sameRow = releaseRow == fromRow || !releaseRow
@@ -488,6 +498,7 @@ void TResourceAllocationChart::mouseReleaseEvent(QMouseEvent* event)
             TRACResource* row = pressedRow_;
             SetOutline(kUnsetRect);
             setCursor(cursor_);
+            DropGestureHint();
             TDateTime start = 0;
             TDateTime end = 0;
             StretchedPeriod(X, start, end);

@@ -241,7 +241,7 @@ private:
     schedule::CalendarTables calendars_;
     struct : schedule::CalendarSchedule {
         std::optional<std::string> SaveCalendar(std::int32_t, const schedule::CalendarRecord&,
-                                                const std::function<void()>& save) override
+                                                const std::function<bool()>& save) override
         {
             save();
             return std::nullopt;

@@ -129,12 +129,16 @@ void TabHandlers::TabControlChange(int page)
             ui_.SetStatusText(
                 0, "The shared schedule tables are not in use: the chart shows this workstation's copy");
         break;
-    case CalendarPage:
+    case CalendarPage: {
         view_.SaveAndClearAllocations(true);
-        // Any mode but 0 gives each resource its own calendar.
-        if (state_.WorkCalendarMode != 0)
-            view_.ShowCalendarOf(false, state_.CurrentResourceId);
+        // Any mode but 0 gives each resource its own calendar. The page is
+        // shown as the calendars are stored now in either mode: another
+        // workstation may have saved one, or changed the mode, since it was
+        // last shown here.
+        const bool oneCalendar = state_.WorkCalendarMode == 0;
+        view_.ShowCalendarOf(oneCalendar, oneCalendar ? 0 : state_.CurrentResourceId);
         break;
+    }
     // The Utilities page shows its backup folder itself when it is shown.
     case MyCompanyPage:
     case UtilitiesPage: view_.SaveAndClearAllocations(true); break;

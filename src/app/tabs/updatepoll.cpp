@@ -106,6 +106,12 @@ void UpdatePoll::Tick()
             pages_.Chart.BuildChart(false);
     }
     if (calendarChanged) {
+        // The page shown in the mode it had would offer one calendar where
+        // there is one a resource now (or the other way round).
+        if (page == CalendarPage) {
+            const bool oneCalendar = state_.WorkCalendarMode == 0;
+            view_.ShowCalendarOf(oneCalendar, oneCalendar ? 0 : state_.CurrentResourceId);
+        }
         ui_.SetStatusText(0, kWorkCalendarUpdated);
         ui_.RepaintStatus();
     }

@@ -18,6 +18,8 @@
 // A failure inside a tick is reported and polling goes on: the timer, the
 // cursor and the Refresh button are restored.
 
+#include <cstdint>
+
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "query/querystate.h"
@@ -63,6 +65,9 @@ public:
     virtual void SetRefreshChartEnabled(bool enabled) = 0;
     // The page the page control shows (session/mainpage.h).
     virtual int ActivePage() const = 0;
+    // The Work calendar page's list of calendars and the calendar of the
+    // resource chosen in it, as stored now (TabView's, the same call).
+    virtual void ShowCalendarOf(bool allResources, std::int32_t resourceId) = 0;
 };
 
 // The pages that show what the poll took in, through their units' own

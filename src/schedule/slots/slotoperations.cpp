@@ -35,6 +35,13 @@ float Counter(db::Table& table)
     return static_cast<float>(table.fieldByName("UPDATE").asFloat());
 }
 
+// The fields no insert's undo takes back: the chart's bar and row, and the
+// counter, which moves on.
+bool KeptByUndo(const std::string& name)
+{
+    return name == "PTR" || name == "RESOURCE" || name == "UPDATE";
+}
+
 }  // namespace
 
 SlotOperations::SlotOperations(schedule::ScheduleSync& sync, data::MainScreenState& state,
@@ -137,12 +144,20 @@ bool SlotOperations::InsertTime(InsertSlot& pass, const SlotBlock& block, std::i
         const std::int32_t k = charts.field(key).asInteger();
         const float counter = Counter(charts);
         const auto before = was.find(k);
-        if (before == was.end())
+        if (before == was.end()) {
             undo_.added.insert(k);
-        else if (before->second.first == counter && undo_.after.count(k) == 0)
-            continue;
-        else if (undo_.added.count(k) == 0)
+        } else if (before->second.first == counter) {
+            if (undo_.after.count(k) == 0)
+                continue;
+        } else if (undo_.added.count(k) == 0) {
+            // What this insert wrote, beside what the window's earlier ones did.
+            const schedule::RecordBase now = schedule::ReadBase(charts);
+            std::map<int, db::Value>& written = undo_.written[k];
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (now[i] != before->second.second[i] && !KeptByUndo(charts.field(static_cast<int>(i)).name()))
+                    written[static_cast<int>(i)] = now[i];
             undo_.before.emplace(k, std::move(before->second.second));
+        }
         undo_.after[k] = counter;
     }
     view_.RestartRemoveSpaceTimer();
@@ -205,8 +220,20 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
         // Each record stands as the insert left it, here and in the shared
         // schedule (the pull above brought what another workstation saved).
         for (const auto& [key, counter] : undo_.after) {
-            if (LocateKey(charts, key) && Counter(charts) == counter)
-                continue;
+            if (LocateKey(charts, key)) {
+                if (Counter(charts) == counter)
+                    continue;
+                // Changed since, but not in what an insert wrote: the undo
+                // leaves that change as it is.
+                const auto written = undo_.written.find(key);
+                if (undo_.added.count(key) == 0 && written != undo_.written.end()) {
+                    const schedule::RecordBase now = schedule::ReadBase(charts);
+                    if (std::all_of(written->second.begin(), written->second.end(), [&](const auto& field) {
+                            return now[static_cast<std::size_t>(field.first)] == field.second;
+                        }))
+                        continue;
+                }
+            }
             changedSince = true;
             std::string desc = "A task";
             if (const auto before = undo_.before.find(key); before != undo_.before.end())
@@ -244,14 +271,11 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
                     continue;
                 const float now = Counter(charts);
                 charts.edit();
-                for (int i = 0; i < charts.fieldCount(); ++i) {
-                    const std::string name = charts.field(i).name();
-                    // The bar and row stay this chart's; the counter moves on,
-                    // so that every workstation takes the record back.
-                    if (name == "PTR" || name == "RESOURCE" || name == "UPDATE")
-                        continue;
-                    charts.field(i).setValue(base[static_cast<std::size_t>(i)]);
-                }
+                // Only what the inserts wrote goes back; the counter moves
+                // on, so that every workstation takes the record back.
+                if (const auto written = undo_.written.find(key); written != undo_.written.end())
+                    for (const auto& field : written->second)
+                        charts.field(field.first).setValue(base[static_cast<std::size_t>(field.first)]);
                 const double update = data::NextUpdateCount(now);
                 state_.UpdateCounter = static_cast<float>(update);
                 charts.fieldByName("UPDATE").setAsFloat(update);

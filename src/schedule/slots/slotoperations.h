@@ -79,12 +79,14 @@ public:
     void RemoveCancelClick();
     void RemoveDialogClosed();
 
-    // "Remove time" within the undo window: every record the inserts since
-    // the window opened changed is put back as it was and the pieces they
-    // added are deleted, checked and pushed in one take of the lock. Refused,
-    // with nothing written, when another workstation (or an edit here)
-    // changed one of them since, or when a task put back would meet another
-    // booking of its crew.
+    // "Remove time" within the undo window: what the inserts since the
+    // window opened wrote into each record (its times, its note) is put back
+    // as it was and the pieces they added are deleted, checked and pushed in
+    // one take of the lock; what else was changed since (a crew's or a
+    // customer's new name copied into the task, a description) stays.
+    // Refused, with nothing written, when another workstation (or an edit
+    // here) changed what an insert wrote, or deleted or changed a piece, or
+    // when a task put back would meet another booking of its crew.
     enum class Undone { Nothing, Done, Refused };
     Undone DiscardPendingInsertedSlot();
 
@@ -96,6 +98,9 @@ private:
         std::map<std::int32_t, schedule::RecordBase> before;  // changed records as they were, by key
         std::set<std::int32_t> added;                          // the pieces the inserts added
         std::map<std::int32_t, float> after;                   // every one's counter once pushed
+        // The fields the inserts wrote into each changed record (by field
+        // index), with the values they left there.
+        std::map<std::int32_t, std::map<int, db::Value>> written;
     };
     // Every working record's counter by key, and the records themselves.
     std::map<std::int32_t, std::pair<float, schedule::RecordBase>> Snapshot();

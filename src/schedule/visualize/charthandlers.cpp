@@ -25,7 +25,8 @@ std::string GeneralFloat(double value)
 
 }  // namespace
 
-std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar)
+std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar, TDateTime shownStart,
+                                                 TDateTime shownEnd)
 {
     std::string hint;
     db::Table& t = ctx_.Tables.ChartsTable2;
@@ -44,8 +45,9 @@ std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar)
 
     const int mode = ctx_.State.HintMode;
     if (mode < 3) {
-        const TDateTime start = data::RoundUpToQuarterHour(bar->StartAt());
-        const TDateTime end = data::RoundUpToQuarterHour(bar->EndAt());
+        // While the bar is dragged or stretched, the times it would be dropped at.
+        const TDateTime start = data::RoundUpToQuarterHour(shownStart);
+        const TDateTime end = data::RoundUpToQuarterHour(shownEnd);
         const std::string overlap = ResourcesAreFree(ctx_, crewId, start, end, chartsId)
             ? std::string()
             : std::string("Overlaps another task using same resource.");

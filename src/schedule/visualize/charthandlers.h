@@ -33,7 +33,9 @@ public:
           dependencies_(dependencies)
     {}
 
-    std::string RACAllocationAutoHint(const TResourceAllocation* bar);
+    // The hint of a bar shown from start to end: its own times, or where a
+    // drag or a stretch of it stands now.
+    std::string RACAllocationAutoHint(const TResourceAllocation* bar, TDateTime start, TDateTime end);
     void RACAllocationClick(TResourceAllocation* bar);
     void RACAllocationDblClick(TResourceAllocation* bar);
     // The keys moved to a bar: it is selected as a click selects it, except

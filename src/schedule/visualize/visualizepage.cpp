@@ -352,11 +352,11 @@ void TVisualizePage::ConnectChart()
 {
     TResourceAllocationChart* rac = ui->RAC;
     rac->OnAllocationAutoHint = [this](TChart*, chart::TRACResource*, chart::TResourceAllocation* bar,
-                                       TDateTime, TDateTime, chart::TRACResource*, QString& hint) {
+                                       TDateTime start, TDateTime end, chart::TRACResource*, QString& hint) {
         if (!page_)
             return;
         try {
-            hint = QString::fromStdString(page_->Handlers.RACAllocationAutoHint(bar));
+            hint = QString::fromStdString(page_->Handlers.RACAllocationAutoHint(bar, start, end));
         } catch (const std::exception&) {
             hint.clear();  // a hint is never worth a message box
         }

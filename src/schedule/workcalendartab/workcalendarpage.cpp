@@ -249,16 +249,25 @@ void TWorkCalendarPage::ShowWorkCalendar(double resourceId)
     });
 }
 
+void TWorkCalendarPage::ShowCalendarOf(bool allResources, double resourceId)
+{
+    if (!tab_)
+        return;
+    FillCalendarResourceList(allResources);
+    const std::vector<std::int32_t>& ids = tab_->CalendarResourceIds();
+    if (!allResources && !tab_->SelectCalendarResource(resourceId) && !ids.empty())
+        resourceId = ids.front();
+    SelectCalendarResource(resourceId);
+    ShowWorkCalendar(resourceId);
+    ui->CalendarSelectionPanel->setEnabled(!allResources);
+}
+
 void TWorkCalendarPage::RefreshWorkCalendar()
 {
     if (!state_)
         return;
     const bool allResources = state_->WorkCalendarMode == 0;
-    const double resourceId = allResources ? 0 : state_->CurrentResourceId;
-    FillCalendarResourceList(allResources);
-    SelectCalendarResource(resourceId);
-    ShowWorkCalendar(resourceId);
-    ui->CalendarSelectionPanel->setEnabled(!allResources);
+    ShowCalendarOf(allResources, allResources ? 0 : state_->CurrentResourceId);
 }
 
 void TWorkCalendarPage::SetDownTimeEnabled(int downTime, bool enabled)

@@ -49,8 +49,14 @@ public:
     void SelectCalendarResource(double resourceId);
     void ShowWorkCalendar(double resourceId);
     void UpdateCalendarPanels();
-    // The default calendar, or the current resource's, as the calendar mode
-    // has it; the resource list is enabled only with a calendar per resource.
+    // The list of calendars (the default one, or one a resource), the
+    // resource's entry chosen in it and its calendar as stored now; the list
+    // can be chosen from only with a calendar per resource. A resource the
+    // list does not hold (none chosen yet, or deleted) leaves the first
+    // resource's calendar shown, not one no resource uses.
+    void ShowCalendarOf(bool allResources, double resourceId);
+    // ShowCalendarOf for the calendar mode: the default calendar, or the
+    // current resource's.
     void RefreshWorkCalendar();
 
     // The calendar as the controls show it, and back.

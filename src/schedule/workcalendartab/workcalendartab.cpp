@@ -92,6 +92,9 @@ std::string DefaultRecordsNotice(db::Table& calendar)
 std::optional<WorkCalendarTab::ShownCalendar> WorkCalendarTab::ShowWorkCalendar(double resourceId)
 {
     db::Table& calendar = t_.CalendarTable;
+    // What this process read of the table before may be older than what
+    // another workstation saved since.
+    calendar.refresh();
     // A second calendar for all resources (a restored backup, another
     // program) is kept: it is the user's data. The first one is the one used
     // everywhere, and the user is told.
@@ -107,8 +110,9 @@ std::optional<WorkCalendarTab::ShownCalendar> WorkCalendarTab::ShowWorkCalendar(
     if (!calendar.locate("CREWID", resourceId))
         return std::nullopt;
 
+    shown_ = ReadCalendarRecord(calendar);
     ShownCalendar shown;
-    shown.Controls = ControlsFromRecord(ReadCalendarRecord(calendar));
+    shown.Controls = ControlsFromRecord(*shown_);
     const std::string name = CalendarName(resourceId);
     shown.HoursPanel = "Working hours for " + name;
     shown.WorkingDaysPanel = "Working days for " + name;
@@ -157,8 +161,21 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
         // Checked before the save, in the take of the lock that saves: once
         // saved, the calendar moves every task of its resources, and no
         // single task could be refused then.
+        std::optional<CalendarRecord> savedElsewhere;
         const auto save = [&] {
-            if (stored && calendar.locate("CREWID", static_cast<double>(crewId))) {
+            calendar.refresh();
+            const bool found = calendar.locate("CREWID", static_cast<double>(crewId));
+            // Written over, what another workstation saved since this one
+            // showed the calendar would be undone without anybody seeing it.
+            if (found && shown_ && shown_->CREWID == crewId) {
+                const CalendarRecord now = ReadCalendarRecord(calendar);
+                if (!(now == *shown_)) {
+                    savedElsewhere = now;
+                    return false;
+                }
+            }
+            if (found) {
+                workId = calendar.fieldByName("WORKID").asFloat();
                 calendar.edit();
             } else {
                 // Deleted since it was shown (another workstation): saving it
@@ -170,11 +187,24 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
             const CalendarRecord record = RecordFromControls(controls, workId, crewId);
             WriteRecord(calendar, [&] { SaveWorkCalendar(calendar, record); });
             calendar.refresh();
+            if (calendar.locate("CREWID", static_cast<double>(crewId)))
+                shown_ = ReadCalendarRecord(calendar);
+            return true;
         };
         if (const std::optional<std::string> clash =
                 schedule_.SaveCalendar(crewId, RecordFromControls(controls, workId, crewId), save)) {
             ui_.ShowMessage(*clash + "\nThe work calendar is not saved.", kWorkCalendarErrorCaption,
                             data::MessageIcon::Stop);
+            return false;
+        }
+        if (savedElsewhere) {
+            shown_ = *savedElsewhere;
+            controls = ControlsFromRecord(*savedElsewhere);
+            const std::string name = state_.WorkCalendarMode == 0 ? "all resources" : CalendarName(crewId);
+            ui_.ShowMessage("The work calendar of " + name
+                                + " was saved on another workstation since it was shown here, so yours is not "
+                                  "saved.\nIt shows that calendar now: make your change again and press Save.",
+                            kWorkCalendarErrorCaption, data::MessageIcon::Stop);
             return false;
         }
         ui_.SetStatusText(0, "Schedule tasks updated");

@@ -34,14 +34,14 @@ inline constexpr const char* kWorkCalendarErrorCaption = "Work calendar error";
 class CalendarSchedule {
 public:
     virtual ~CalendarSchedule() = default;
-    // Saves `record` as the calendar of resourceId (save writes it) and lays
-    // every task of the schedule on the calendars again, judged first, all
-    // in one take of the network lock. Why laying the tasks on it would book
-    // a resource twice (the tasks of a resource laid over each other or over
-    // a task it helps with, on any workstation), with nothing saved; nothing
-    // when it was saved.
+    // Saves `record` as the calendar of resourceId (save writes it, or
+    // writes nothing and answers false) and, when it wrote, lays every task
+    // of the schedule on the calendars again, judged first, all in one take
+    // of the network lock. Why laying the tasks on it would book a resource
+    // twice (the tasks of a resource laid over each other or over a task it
+    // helps with, on any workstation), with nothing saved; nothing otherwise.
     virtual std::optional<std::string> SaveCalendar(std::int32_t resourceId, const CalendarRecord& record,
-                                                    const std::function<void()>& save) = 0;
+                                                    const std::function<bool()>& save) = 0;
 };
 
 class WorkCalendarTab {
@@ -71,12 +71,16 @@ public:
     };
     // Nothing when the record could not be found even after it was made.
     // More than one calendar for all resources are all kept; the first is
-    // shown and used, and status panel 0 says so.
+    // shown and used, and status panel 0 says so. The record is read as it
+    // stands in the file: another workstation may have saved it since this
+    // one last read it.
     std::optional<ShownCalendar> ShowWorkCalendar(double resourceId);
 
     // Saves the entries under the calendar of the selected entry of the list
     // (nothing selected: -1). The pickers are rounded in place first. False
-    // when a check refused it; its message has been shown.
+    // when a check refused it; its message has been shown. A calendar that
+    // another workstation saved since it was shown here is not saved over:
+    // the user is told, and `controls` become that calendar as saved there.
     bool CalendarOkClick(CalendarControls& controls, int selectedEntry);
 
     // The page's 24/7 button: the controls change, the holidays go at once.
@@ -109,6 +113,8 @@ private:
     CalendarSchedule& schedule_;
     std::vector<std::string> names_;
     std::vector<std::int32_t> ids_;
+    // The record last shown (or saved) here, as the file held it then.
+    std::optional<CalendarRecord> shown_;
 };
 
 }  // namespace tw::schedule

@@ -16,7 +16,7 @@ public:
     virtual void Refresh() = 0;
     virtual void LoadHolidays() = 0;
     // The list of calendars (all resources or one each), the resource chosen
-    // in it and its calendar.
+    // in it and its calendar as stored now (TWorkCalendarPage::ShowCalendarOf).
     virtual void ShowCalendarOf(bool allResources, std::int32_t resourceId) = 0;
     virtual void ShowWorkCalendar(std::int32_t resourceId) = 0;
     virtual void FillCalendarResourceList(bool allResources) = 0;

@@ -58,6 +58,7 @@ protected:
     void RefreshChartsTable() override { c1.refresh(); }
     int ReadWorkCalendarMode() override { return state.WorkCalendarMode; }
     void SetPollTimerEnabled(bool) override {}
+    void ShowCalendarOf(bool, std::int32_t) override {}
     void SetRefreshChartEnabled(bool) override { ++refreshButtonChanges; }
     void ReopenMyCompanyTable() override {}
     void ApplyQueryFilters() override {}

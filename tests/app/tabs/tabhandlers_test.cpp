@@ -366,10 +366,12 @@ TEST_F(TabHandlersTest, EachPagePreparesItself)
     }
     EXPECT_TRUE(state.ScheduleTabVisited);
 
-    // One calendar for all: the page shows it as it is.
+    // One calendar for all: the page shows it as it is stored now, which
+    // another workstation may have saved since.
     state.WorkCalendarMode = 0;
     tabs.TabControlChange(CalendarPage);
-    EXPECT_TRUE(pages.calendarList.empty());
+    EXPECT_EQ(pages.calendarList, "all resources");
+    EXPECT_EQ(pages.calendarShown, 0);
 }
 
 TEST_F(TabHandlersTest, QueryPageReturnsToTheItemLastSelectedThere)

@@ -63,6 +63,11 @@ protected:
         log.push_back(on ? "refresh button on" : "refresh button off");
     }
     int ActivePage() const override { return page; }
+    void ShowCalendarOf(bool allResources, std::int32_t resourceId) override
+    {
+        log.push_back((allResources ? "show the calendar for all" : "show the calendar of ")
+                      + (allResources ? std::string() : std::to_string(resourceId)));
+    }
     void ReopenMyCompanyTable() override { log.push_back("reopen mycomp"); }
     bool AnythingChanged() override
     {
@@ -250,6 +255,29 @@ TEST_F(UpdatePollTest, ModeChangedElsewhereIsActedOnByOneTickOnly)
     EXPECT_FALSE(Called("apply filters"));
     EXPECT_FALSE(state.ChartRefreshNeeded);
     EXPECT_EQ(ui.StatusHistory.size(), 1u);
+}
+
+// The Work calendar page on screen when another workstation changes the
+// mode: it offers what the mode now has, not what it had.
+TEST_F(UpdatePollTest, ModeChangedElsewhereShowsTheWorkCalendarPageInTheNewMode)
+{
+    page = CalendarPage;
+    state.CurrentResourceId = 7;
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        log.clear();
+        papero = mode;
+        poll.UpdatePollTimer();
+        EXPECT_EQ(Count(mode == 1 ? "show the calendar of 7" : "show the calendar for all"), 1);
+        EXPECT_EQ(ui.Status[0], kWorkCalendarUpdated);
+    }
+    // Elsewhere, and with no change, the page is left as it is.
+    log.clear();
+    poll.UpdatePollTimer();
+    page = SchedulePage;
+    papero = 1;
+    poll.UpdatePollTimer();
+    EXPECT_EQ(Count("show the calendar of 7") + Count("show the calendar for all"), 0);
 }
 
 TEST_F(UpdatePollTest, ModeSetOnThisWorkstationIsNoChange)

@@ -1176,8 +1176,8 @@ TEST_F(SlotStates, RemoveTimeOverABookingPushedElsewhereIsRefused)
     EXPECT_EQ(DoubleBookings(), "");
 }
 
-// The other workstation changed a task the insert moved: "Remove time" would
-// undo that change, so it is refused with a word, and nothing is written.
+// The other workstation moved a task the insert moved: "Remove time" would
+// undo that move, so it is refused with a word, and nothing is written.
 TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
 {
     InsertTwoHours();
@@ -1186,7 +1186,8 @@ TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
     b->ChartsTable5.refresh();
     ASSERT_TRUE(b->ChartsTable5.locate("CHARTSID", db::Value(2.0)));
     b->ChartsTable5.edit();
-    b->ChartsTable5.fieldByName("DESC").setAsString("Task 2, primed");
+    b->ChartsTable5.fieldByName("SD").setAsFloat(At(9, 9));
+    b->ChartsTable5.fieldByName("ED").setAsFloat(At(9, 11));
     b->ChartsTable5.fieldByName("UPDATE").setAsFloat(7.5);
     b->ChartsTable5.post();
     ASSERT_TRUE(b->sync.PushChartUpdates());
@@ -1202,6 +1203,53 @@ TEST_F(SlotStates, RemoveTimeIsRefusedWhereAnotherWorkstationChangedAMovedTask)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
     EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// What the insert did not write, changed since on either workstation (a
+// crew's and a customer's new names copied into the tasks, a description),
+// stays as it was changed: "Remove time" takes back the times the insert
+// moved and the note it added, nothing else, and is not refused for it.
+TEST_F(SlotStates, RemoveTimeTakesBackOnlyWhatTheInsertWrote)
+{
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    const auto change = [](db::Table& charts, double key, const char* field, const char* text, float update) {
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(key)));
+        charts.edit();
+        charts.fieldByName(field).setAsString(text);
+        charts.fieldByName("UPDATE").setAsFloat(update);
+        charts.post();
+    };
+    // Here: the crew renamed (the rename's copies in the task). Elsewhere:
+    // the customer renamed, and the other task described anew.
+    change(ws->ChartsTable5, 1, "TDESC", "Crew One", 7.5f);
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    StartOnB(2);
+    change(b->ChartsTable5, 1, "CUSTNAME", "Ames Ltd", 8.5f);
+    change(b->ChartsTable5, 2, "DESC", "Task 2, primed", 8.5f);
+    ASSERT_TRUE(b->sync.PushChartUpdates());
+
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    EXPECT_EQ(told, "");
+    EXPECT_FALSE(ops.Pending.PendingInsert);
+    for (Workstation* station : {ws.get(), b.get()}) {
+        SCOPED_TRACE(station == ws.get() ? "here" : "elsewhere");
+        if (station == b.get())
+            StartOnB(1);
+        db::Table& charts = station->ChartsTable3;
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(1.0)));
+        EXPECT_TRUE(Near(charts.fieldByName("SD").asFloat(), At(8, 9)));
+        EXPECT_EQ(charts.fieldByName("TDESC").asString(), "Crew One");
+        EXPECT_EQ(charts.fieldByName("CUSTNAME").asString(), "Ames Ltd");
+        EXPECT_EQ(charts.fieldByName("NOTES").asString().find("inserted slot"), std::string::npos);
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(2.0)));
+        EXPECT_TRUE(Near(charts.fieldByName("SD").asFloat(), At(8, 13)));
+        EXPECT_EQ(charts.fieldByName("DESC").asString(), "Task 2, primed");
+    }
     EXPECT_EQ(DoubleBookings(), "");
 }
 

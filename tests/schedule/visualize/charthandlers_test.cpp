@@ -219,7 +219,7 @@ TEST_F(ChartEventsTest, TheHintFollowsTheHintSettings)
         c2.refresh();
         state.HintMode = c.mode;
         state.HintDetail = c.detail;
-        EXPECT_EQ(handlers.RACAllocationAutoHint(BarOf(1)), c.hint);
+        EXPECT_EQ(handlers.RACAllocationAutoHint(BarOf(1), BarOf(1)->StartAt(), BarOf(1)->EndAt()), c.hint);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(ChartEventsTest, TheHintTellsOfAnOverlapAndOfRepeats)
     state.HintMode = 1;
     display.ChartSpanDays = 30;
     auto firstLine = [this](int id) {
-        const std::string hint = handlers.RACAllocationAutoHint(BarOf(id));
+        const std::string hint = handlers.RACAllocationAutoHint(BarOf(id), BarOf(id)->StartAt(), BarOf(id)->EndAt());
         return hint.substr(0, hint.find('\n'));
     };
     EXPECT_EQ(firstLine(4), "Mow:  Reoccurring.    Status: Awarded");

@@ -15,6 +15,8 @@
 #include "reports/pagepreview.h"
 #include "reports/printpreview.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/hint/hint.h"
+#include "schedule/axislabels.h"
 #include "chartrows.h"
 #include "sampleschedule.h"
 #include "tasks/addtaskform.h"
@@ -429,6 +431,36 @@ TEST_F(VisualizePageTest, AMoveOntoAnotherTaskOfTheResourceIsRefused)
     Drag(clearSite, Day(8, 11), Day(8, 15), 800);
     EXPECT_NEAR(Working(clearSite, "SD"), Day(8, 14, 30), 1e-6);
     EXPECT_NEAR(Shared(clearSite, "SD"), Day(8, 14, 30), 1e-6);
+}
+
+// The bar's hint while it is dragged gives the times where the outline
+// stands, as the user would drop it, not the times the bar had when it was
+// pressed; at the drop it goes, and the next hover tells the task's times.
+TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesWhereItIsDropped)
+{
+    window.Session().State.HintMode = 2;
+    const TDateTime start = BarOf(clearSite)->StartAt();
+    // The start's time, as the hint has it before " to ".
+    const std::string was = " " + schedule::TimeTextWithoutSeconds(start) + " to ";
+    const std::string later = " " + schedule::TimeTextWithoutSeconds(start + 4.0 / 24) + " to ";
+    ASSERT_NE(was, later);
+    Mouse(QEvent::MouseMove, At(clearSite, Day(8, 11)), Qt::NoButton);
+    EXPECT_NE(hint::HintText().toStdString().find(was), std::string::npos) << hint::HintText().toStdString();
+
+    Mouse(QEvent::MouseButtonPress, At(clearSite, Day(8, 11)), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(clearSite, Day(8, 13)), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(clearSite, Day(8, 15)), Qt::LeftButton);
+    const std::string dragged = hint::HintText().toStdString();
+    EXPECT_NE(dragged.find("Clear site:  "), std::string::npos) << dragged;
+    EXPECT_NE(dragged.find(later), std::string::npos) << dragged;
+    EXPECT_EQ(dragged.find(was), std::string::npos) << dragged;
+    clockMs += 800;
+    Mouse(QEvent::MouseButtonRelease, At(clearSite, Day(8, 15)), Qt::NoButton);
+    // Laid on Bob's working time from where it was dropped (past the period
+    // shown): the gesture's hint goes with it, for where the task now lies
+    // is not where the outline stood.
+    ASSERT_GT(Working(clearSite, "SD"), start + 3.0 / 24);
+    EXPECT_EQ(hint::HintText().toStdString(), "");
 }
 
 // Ann sands the floor from Monday 17:00 for two hours, over the night to

@@ -56,10 +56,10 @@ protected:
         return widget;
     }
     std::optional<std::string> SaveCalendar(std::int32_t, const schedule::CalendarRecord&,
-                                            const std::function<void()>& save) override
+                                            const std::function<bool()>& save) override
     {
-        save();
-        ++recomputations;
+        if (save())
+            ++recomputations;
         return std::nullopt;
     }
     void Click(const char* button) { testing::PressButton(Find<controls::TFcBitBtn>(button)); }
@@ -488,6 +488,48 @@ TEST_F(WorkCalendarPageTest, TheMainWindowCarriesThePageOnItsWorkCalendarTab)
     tables.AddHoliday(1, EncodeDate(2026, 12, 24));
     window.Features().Calendar->LoadHolidays();
     EXPECT_EQ(holidays.Texts(), std::vector<std::string>{"12/24/2026"});
+}
+
+// What the tab change, the chart's refresh and the poll call: shown per
+// resource, the list can be chosen from, and a resource it does not hold
+// (none chosen yet on this workstation, or one deleted) leaves the first
+// resource's calendar shown and named, not one no resource uses; shown for
+// all, the list is the default calendar and cannot be chosen from.
+TEST_F(WorkCalendarPageTest, ShownPerResourceTheListCanBeChosenFromAndNamesTheCalendarShown)
+{
+    testing::FreshUser user;
+    testing::Recorder recorder;
+    TMainScreen window;
+    TWorkCalendarPage* inWindow = window.Features().Calendar->Page();
+    ASSERT_NE(inWindow, nullptr);
+    Attach(*inWindow);
+    tables.AddResource(4, "Keane crew");
+    tables.AddResource(6, "Okafor crew");
+    auto* list = inWindow->findChild<controls::TFcComboBox*>("ResourceList");
+    auto* selection = inWindow->findChild<controls::TFcGroupBox*>("CalendarSelectionPanel");
+    auto* hours = inWindow->findChild<controls::TFcGroupBox*>("HoursPanel");
+    ASSERT_TRUE(list && selection && hours);
+
+    const struct {
+        bool allResources;
+        std::int32_t resource;
+        const char* chosen;
+        const char* caption;
+    } cases[] = {
+        {true, 0, "Default for all resources", "Working hours for all"},
+        {false, 0, "Keane crew", "Working hours for Keane crew"},
+        {false, 6, "Okafor crew", "Working hours for Okafor crew"},
+        {false, 9, "Keane crew", "Working hours for Keane crew"},
+        {true, 0, "Default for all resources", "Working hours for all"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        state.WorkCalendarMode = c.allResources ? 0 : 1;
+        window.Features().Calendar->ShowCalendarOf(c.allResources, c.resource);
+        EXPECT_EQ(list->currentText(), c.chosen);
+        EXPECT_EQ(hours->Caption(), c.caption);
+        EXPECT_EQ(selection->isEnabled(), !c.allResources);
+    }
 }
 
 TEST_F(WorkCalendarPageTest, ItsHelpPageGoesIntoTheProgramFolderAndTheContentsLinkToIt)

@@ -1,7 +1,11 @@
 #include "schedule/workcalendartab/workcalendartab.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,35 @@ protected:
         EXPECT_TRUE(tables.CalendarTable.locate("CREWID", crewId));
         return ReadCalendarRecord(tables.CalendarTable);
     }
+    // Another workstation saves the resource's calendar: a process of its
+    // own, which shares no cached record with this one.
+    void SaveElsewhere(double crewId, const std::function<void(CalendarRecord&)>& change)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int code = 1;
+            try {
+                db::Table t;
+                t.setFolder(tables.Folder());
+                t.setTableName("calendar.DBF");
+                t.open();
+                if (t.locate("CREWID", crewId)) {
+                    CalendarRecord record = ReadCalendarRecord(t);
+                    change(record);
+                    t.edit();
+                    SaveWorkCalendar(t, record);
+                    t.post();
+                    code = 0;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "other workstation: %s\n", e.what());
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     std::vector<std::string> StoredHolidays()
     {
         std::vector<std::string> texts;
@@ -49,12 +82,14 @@ protected:
     // The plan judged, then the calendar saved and the schedule's tasks
     // recomputed, as the session does it.
     std::optional<std::string> SaveCalendar(std::int32_t, const CalendarRecord&,
-                                            const std::function<void()>& save) override
+                                            const std::function<bool()>& save) override
     {
         tables.CalendarTable.last();
         if (clash)
             return clash;
-        save();
+        // Nothing written, nothing laid again.
+        if (!save())
+            return std::nullopt;
         ++recomputations;
         // The engine moves the shared calendar cursor.
         tables.CalendarTable.last();
@@ -269,6 +304,63 @@ TEST_F(WorkCalendarTabTest, ACalendarDeletedSinceItWasShownIsSavedAnew)
     EXPECT_TRUE(StoredCalendar(0).SUNDAY);
     EXPECT_NE(StoredCalendar(0).WORKID, 0);
     EXPECT_EQ(ui.Status[1], "Work calendar saved");
+}
+
+// Two workstations on one schedule: a calendar saved on the other one is
+// what this one shows the next time it shows it, in either mode, and a save
+// here over a calendar saved there since it was shown would undo what was
+// saved there unseen: it is refused, said, and the calendar as saved there
+// is shown for the change to be made again.
+TEST_F(WorkCalendarTabTest, ACalendarSavedOnAnotherWorkstationIsShownAndNotSavedOverUnseen)
+{
+    tables.AddResource(3, "Okafor crew");
+    const TDateTime fourPm = EncodeTime(16, 0, 0, 0), fivePm = EncodeTime(17, 0, 0, 0);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        state.WorkCalendarMode = mode;
+        const double crew = mode == 0 ? 0 : 3;
+        tab.FillCalendarResourceList(mode == 0);
+        CalendarControls controls = tab.ShowWorkCalendar(crew)->Controls;
+        ASSERT_TRUE(controls.SpecifyDownTime[2]);
+
+        SaveElsewhere(crew, [](CalendarRecord& r) { r.DAY4 = false; });
+        CalendarControls typed = controls;
+        typed.EndDayTime = std::trunc(typed.EndDayTime) + fivePm;
+        ui.Messages.clear();
+        EXPECT_FALSE(tab.CalendarOkClick(typed, 0));
+        ASSERT_EQ(ui.Messages.size(), 1u);
+        EXPECT_EQ(ui.Messages[0].text,
+                  std::string("The work calendar of ") + (mode == 0 ? "all resources" : "Okafor crew")
+                      + " was saved on another workstation since it was shown here, so yours is not saved."
+                        "\nIt shows that calendar now: make your change again and press Save.");
+        EXPECT_EQ(ui.Messages[0].caption, "Work calendar error");
+        EXPECT_FALSE(StoredCalendar(crew).DAY4);
+        EXPECT_NEAR(TimePart(StoredCalendar(crew).END1), EncodeTime(18, 0, 0, 0), 1e-7);
+        EXPECT_EQ(recomputations, 0);
+        // The page is handed the calendar as saved there.
+        EXPECT_FALSE(typed.SpecifyDownTime[2]);
+        EXPECT_NEAR(TimePart(typed.EndDayTime), EncodeTime(18, 0, 0, 0), 1e-7);
+
+        // The change made again over it is saved, and keeps the other's.
+        typed.EndDayTime = std::trunc(typed.EndDayTime) + fivePm;
+        ASSERT_TRUE(tab.CalendarOkClick(typed, 0));
+        EXPECT_FALSE(StoredCalendar(crew).DAY4);
+        EXPECT_NEAR(TimePart(StoredCalendar(crew).END1), fivePm, 1e-7);
+        EXPECT_EQ(recomputations, 1);
+        recomputations = 0;
+
+        // Shown again after the other saved once more, it shows what was saved there.
+        SaveElsewhere(crew, [&](CalendarRecord& r) { r.END1 = std::trunc(r.END1) + fourPm; });
+        controls = tab.ShowWorkCalendar(crew)->Controls;
+        EXPECT_NEAR(TimePart(controls.EndDayTime), fourPm, 1e-7);
+        EXPECT_FALSE(controls.SpecifyDownTime[2]);
+        // And a save of it, with nothing saved elsewhere since, goes through.
+        controls.Weekdays[6] = true;
+        ASSERT_TRUE(tab.CalendarOkClick(controls, 0));
+        EXPECT_TRUE(StoredCalendar(crew).SATURDAY);
+        EXPECT_NEAR(TimePart(StoredCalendar(crew).END1), fourPm, 1e-7);
+        recomputations = 0;
+    }
 }
 
 TEST_F(WorkCalendarTabTest, HolidaysAreAddedOnceAndRemovedWithTheirStatusTexts)

@@ -38,15 +38,12 @@ void WorkCalendarFeature::Attach()
 
 std::optional<std::string> WorkCalendarFeature::SaveCalendar(std::int32_t resourceId,
                                                              const schedule::CalendarRecord& record,
-                                                             const std::function<void()>& save)
+                                                             const std::function<bool()>& save)
 {
     AppSession& s = context_.Session;
     schedule::CalendarTables::PlannedCalendars planned;
     planned.Record.emplace(resourceId, record);
-    return s.Calendars().SaveAndRelay(s.Sync(), planned, [&] {
-        save();
-        return true;
-    });
+    return s.Calendars().SaveAndRelay(s.Sync(), planned, save);
 }
 
 void WorkCalendarFeature::Refresh()
@@ -78,9 +75,7 @@ void WorkCalendarFeature::ShowWorkCalendar(std::int32_t resourceId)
 
 void WorkCalendarFeature::ShowCalendarOf(bool allResources, std::int32_t resourceId)
 {
-    page_->FillCalendarResourceList(allResources);
-    page_->SelectCalendarResource(resourceId);
-    page_->ShowWorkCalendar(resourceId);
+    page_->ShowCalendarOf(allResources, resourceId);
 }
 
 schedule::CalendarControls WorkCalendarFeature::Controls() const

@@ -39,7 +39,7 @@ public:
     schedule::CalendarControls Controls() const override;
 
     std::optional<std::string> SaveCalendar(std::int32_t resourceId, const schedule::CalendarRecord& record,
-                                            const std::function<void()>& save) override;
+                                            const std::function<bool()>& save) override;
 
 private:
     FeatureContext context_;
