@@ -7,7 +7,7 @@ function(tarnwick_add_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   # Eight files compiled as one, as the test programs are (below): a helper in
   # a file's unnamed namespace needs a name the library's other files do not use.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARNWICK_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_FORMS)
@@ -29,7 +29,7 @@ function(tarnwick_add_test name)
   # GoogleTest and Qt headers it reads, so this takes about a third of the
   # compiler's time. Helpers kept inside a file's unnamed namespace therefore
   # need names the other files of its program do not use.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARNWICK_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   # Helpers shared by tests of several folders: #include "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
