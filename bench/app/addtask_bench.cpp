@@ -181,6 +181,22 @@ void BM_AddATask(benchmark::State& state)
 }
 BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Untimed: a task of "Crew 1" added through the editor at start, with the
+// table cursors left on it and on the resource "Helper"; false when either
+// is missing.
+bool AddTaskOfCrewOne(TMainScreen& window, const std::string& description, TDateTime start)
+{
+    data::TEstimateData& d = window.Session().Data();
+    d.CrewsTable.refresh();
+    d.CrewsTable.locate("DESC", db::Value("Crew 1"));
+    window.Session().State.CurrentResourceId = d.CrewsTable.fieldByName("CREWID").asInteger();
+    tasks::TAddTask* editor = OpenEditorOnNewTask(window, description, start);
+    PressDone(window, editor);
+    d.ChartsTable.refresh();
+    d.CrewsTable.refresh();
+    return d.ChartsTable.locate("DESC", db::Value(description)) && d.CrewsTable.locate("DESC", db::Value("Helper"));
+}
+
 // A second resource added to a task on the Add / Edit / Query page: the task
 // chosen in the tasks grid, another crew in the resources grid, then a click
 // on the add-resource button; timed from the click to the last write and the
@@ -213,19 +229,8 @@ void BM_AddSecondResource(benchmark::State& state)
         // A task of its own, beyond the schedule: the resource is free there.
         const TDateTime monday = EncodeDate(2041, 1, 7) + 7 * round;
         const std::string description = "Mow lawn " + std::to_string(++round);
-        d.CrewsTable.refresh();
-        d.CrewsTable.locate("DESC", db::Value("Crew 1"));
-        window.Session().State.CurrentResourceId = d.CrewsTable.fieldByName("CREWID").asInteger();
-        tasks::TAddTask* editor = OpenEditorOnNewTask(window, description, monday + 8.0 / 24);
-        PressDone(window, editor);
-        d.ChartsTable.refresh();
-        d.CrewsTable.refresh();
-        if (!d.ChartsTable.locate("DESC", db::Value(description))) {
-            state.SkipWithError("no task to add to");
-            break;
-        }
-        if (!d.CrewsTable.locate("DESC", db::Value("Helper"))) {
-            state.SkipWithError("no crew to add");
+        if (!AddTaskOfCrewOne(window, description, monday + 8.0 / 24)) {
+            state.SkipWithError("no task or no crew");
             break;
         }
         const int rowsBefore = static_cast<int>(d.ICrewsTable3.recordCount());
@@ -288,14 +293,7 @@ void BM_DoubleClickResource(benchmark::State& state)
         state.PauseTiming();
         const TDateTime monday = EncodeDate(2041, 1, 7) + 7 * round;
         const std::string description = "Edge beds " + std::to_string(++round);
-        d.CrewsTable.refresh();
-        d.CrewsTable.locate("DESC", db::Value("Crew 1"));
-        window.Session().State.CurrentResourceId = d.CrewsTable.fieldByName("CREWID").asInteger();
-        tasks::TAddTask* editor = OpenEditorOnNewTask(window, description, monday + 8.0 / 24);
-        PressDone(window, editor);
-        d.ChartsTable.refresh();
-        d.CrewsTable.refresh();
-        if (!d.ChartsTable.locate("DESC", db::Value(description)) || !d.CrewsTable.locate("DESC", db::Value("Helper"))) {
+        if (!AddTaskOfCrewOne(window, description, monday + 8.0 / 24)) {
             state.SkipWithError("no task or no crew");
             break;
         }
