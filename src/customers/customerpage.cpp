@@ -22,6 +22,9 @@
 
 namespace tw::app {
 
+// Said when keys are typed into the page's fields while there is no customer.
+constexpr const char* kNoCustomerToTypeInto = "No customers: press + below or Ctrl+N to add one, then type";
+
 using customers::NavigatorAction;
 
 TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& state, data::UserInterface& ui,
@@ -115,12 +118,14 @@ void TCustomerPage::BindControls()
         if (f.UpperCase)
             edit->SetCharCase(controls::ecUpperCase);
         edit->OnError = showError;
+        edit->OnTypedWhileReadOnly = [this] { TypedWithNoCustomer(); };
         // What was typed is posted when the edit is left.
         connect(edit, &QLineEdit::editingFinished, this, [this] { FlushEdits(); });
     }
     ui->Notes->SetDataSource(customerSource_.get());
     ui->Notes->SetDataField(QStringLiteral("NOTES"));
     ui->Notes->OnError = showError;
+    ui->Notes->SetOnTypedWhileReadOnly([this] { TypedWithNoCustomer(); });
     ui->Notes->installEventFilter(this);
     notesInPart_ = new QLabel(ui->NotesGroup);
     notesInPart_->setObjectName(QStringLiteral("NotesInPart"));
@@ -262,6 +267,16 @@ void TCustomerPage::ShowCustomer()
     ui->DBCheckBox2->InitState(state(has && tab_->FieldText("S3") == "T"));
     ui->DBCheckBox1->setEnabled(!readOnly);
     ui->UseAlt->InitState(state(has && tab_->FieldText("USEALT") == "T"));
+}
+
+// The fields take no typing while there is no customer to write it to (a
+// read-only copy says so where it refuses an add): a new user's first
+// keys are not lost without a word.
+void TCustomerPage::TypedWithNoCustomer()
+{
+    if (state_.ReadOnlyCopy || (state_.TablesOpen && tab_->HasCustomer()))
+        return;
+    ui_.SetStatusText(0, kNoCustomerToTypeInto);
 }
 
 void TCustomerPage::ShowCustomerPhoto()

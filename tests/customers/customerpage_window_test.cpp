@@ -1377,5 +1377,42 @@ TEST_F(CustomerPageTest, ClosingTheProgramSavesTheShownValuesAndTheWindowsPlace)
     EXPECT_EQ(t.fieldByName("CFV1").asString(), "Rex");
 }
 
+// A new user's first keys on a schedule with no customer yet: the fields
+// take no typing until a customer is added, and the page says how, on each
+// of them and in the notes; after Ctrl+N the same keys are the customer's.
+class FirstCustomerTest : public testing::SampleWindowTest {};
+
+TEST_F(FirstCustomerTest, KeysTypedBeforeTheFirstCustomerSayHowToAddOne)
+{
+    ShowOn(TMainScreen::CustomerTabPage);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    const QString said = QStringLiteral("No customers: press + below or Ctrl+N to add one, then type");
+    for (const char* name : {"DBEdit1", "DBEdit2", "Notes"}) {
+        SCOPED_TRACE(name);
+        auto* field = window.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(field, nullptr);
+        window.SetStatusText(0, "");
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, "Fen");
+        EXPECT_EQ(window.StatusText(0), said);
+    }
+    auto* last = window.findChild<controls::TFcDBEdit*>(QStringLiteral("DBEdit1"));
+    EXPECT_EQ(last->text(), QString());
+
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::keyClick(last, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(last->hasFocus());
+    QTest::keyClicks(last, "Fenwick");
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_NE(window.StatusText(0), said);
+    db::Table stored;
+    stored.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+    stored.setTableName("customers");
+    stored.open();
+    ASSERT_TRUE(stored.locate("LAST", db::Value(std::string("Fenwick"))));
+}
+
 }  // namespace
 }  // namespace tw::app

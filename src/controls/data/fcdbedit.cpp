@@ -449,8 +449,12 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         event->accept();
         return false;
     }
-    if (Changes(event))
-        link_.Edit();
+    if (Changes(event) && !link_.Edit() && OnTypedWhileReadOnly) {
+        EntryBeep();
+        OnTypedWhileReadOnly();
+        event->accept();
+        return false;
+    }
     return true;
 }
 
@@ -579,8 +583,15 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
         event->accept();
         return false;
     }
-    if (Changes(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        Link.Edit();
+    const bool changes = Changes(event);
+    if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (!Link.Edit() && changes && OnTypedWhileReadOnly) {
+            EntryBeep();
+            OnTypedWhileReadOnly();
+            event->accept();
+            return false;
+        }
+    }
     return true;
 }
 

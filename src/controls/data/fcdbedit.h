@@ -97,6 +97,10 @@ public:
     void Reset();
 
     TDataErrorEvent OnError;
+    // A key that would change the text came while the field takes no typing
+    // (no record to edit, or the binding read-only): the owner says why. The
+    // key goes nowhere either way; unset, nothing is said.
+    std::function<void()> OnTypedWhileReadOnly;
 
 protected:
     explicit TDBEditControl(TFcCustomEdit* edit);
@@ -180,6 +184,8 @@ public:
                    qsizetype shownLength = 0);
 
     TFieldDataLink Link;
+    // As the data-aware edit's (TDBEditControl::OnTypedWhileReadOnly).
+    std::function<void()> OnTypedWhileReadOnly;
 
     // For the control's handlers. KeyPress: false when the key is to be
     // dropped. FocusOut: false when the focus must come back.
@@ -223,6 +229,8 @@ public:
     void SetReadOnly(bool value) { binding_.Link.SetReadOnly(value); }
     TField* Field() const { return binding_.Link.Field(); }
     TFieldDataLink& DataLink() { return binding_.Link; }
+    // As the data-aware edit's (TDBEditControl::OnTypedWhileReadOnly).
+    void SetOnTypedWhileReadOnly(std::function<void()> said) { binding_.OnTypedWhileReadOnly = std::move(said); }
     // The field's text is shown in part (TDBTextBinding::PartShown).
     bool PartShown() const { return binding_.PartShown(); }
     qsizetype ShownLength() const { return binding_.ShownLength(); }
