@@ -181,6 +181,17 @@ void BM_AddATask(benchmark::State& state)
 }
 BENCHMARK(BM_AddATask)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The schedule of the benchmark's size, open on the Add / Edit / Query page.
+OpenSchedule& OnQueryPage(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    locale::PinLocale("en_US");
+    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    s.window->TabControl()->setCurrentIndex(TMainScreen::SelectPage);
+    QCoreApplication::processEvents();
+    return s;
+}
+
 // Untimed: a task of "Crew 1" added through the editor at start, with the
 // table cursors left on it and on the resource "Helper"; false when either
 // is missing.
@@ -207,13 +218,9 @@ bool AddTaskOfCrewOne(TMainScreen& window, const std::string& description, TDate
 // to disk of one add.
 void BM_AddSecondResource(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    locale::PinLocale("en_US");
-    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    OpenSchedule& s = OnQueryPage(state);
     TMainScreen& window = *s.window;
     data::TEstimateData& d = window.Session().Data();
-    window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
-    QCoreApplication::processEvents();
     auto* add = window.findChild<controls::TFcBitBtn*>(QStringLiteral("AddResource"));
     if (add == nullptr) {
         state.SkipWithError("no add-resource button");
@@ -268,13 +275,9 @@ BENCHMARK(BM_AddSecondResource)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillise
 // names the clicked resource after it.
 void BM_DoubleClickResource(benchmark::State& state)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    locale::PinLocale("en_US");
-    OpenSchedule& s = ScheduleOfSize(static_cast<int>(state.range(0)));
+    OpenSchedule& s = OnQueryPage(state);
     TMainScreen& window = *s.window;
     data::TEstimateData& d = window.Session().Data();
-    window.TabControl()->setCurrentIndex(TMainScreen::SelectPage);
-    QCoreApplication::processEvents();
     auto* add = window.findChild<controls::TFcBitBtn*>(QStringLiteral("AddResource"));
     auto* grid = window.findChild<QTableView*>(QStringLiteral("CrewsGrid"));
     if (add == nullptr || grid == nullptr) {

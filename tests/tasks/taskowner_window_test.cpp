@@ -58,6 +58,24 @@ struct Owner {
 
 class AddOnQueryPageTest : public app::testing::SampleWindowTest {
 protected:
+    // A task of Ames's kitchen job on 1 December, 8:00 to 9:00, on Ann's
+    // crew, kept in the task list for "Reuse a task".
+    void AddEarlierTask(const std::string& description)
+    {
+        window.Session().State.CurrentResourceId = examples::AddSampleResource(window, "Ann");
+        schedule::NewScheduleItem earlier;
+        earlier.Key =
+            data::UniqueKeyValue(window.Session().State.Keys, window.Session().Data().ChartsTable5, "CHARTSID");
+        earlier.CustomerName = "Ames";
+        earlier.JobName = "Kitchen";
+        earlier.Description = description;
+        earlier.Start = Day(1, 8);
+        earlier.End = Day(1, 9);
+        earlier.Hours = 1;
+        earlier.AddToTaskList = true;
+        ASSERT_TRUE(window.Session().Adder().AddTaskToSchedule(earlier));
+        window.Features().Query->ApplyCustomerQuery();
+    }
     void SetUp() override
     {
         SampleWindowTest::SetUp();
@@ -310,19 +328,8 @@ TEST_F(AddOnQueryPageTest, ASeriesGoesToTheCustomerAndJobItWasAddedTo)
 TEST_F(AddOnQueryPageTest, ATaskTakenFromTheTaskListGoesToTheCustomerAndJobItWasAddedTo)
 {
     // An earlier task in the task list, of another customer.
-    window.Session().State.CurrentResourceId = examples::AddSampleResource(window, "Ann");
-    schedule::NewScheduleItem earlier;
-    earlier.Key = data::UniqueKeyValue(window.Session().State.Keys, window.Session().Data().ChartsTable5,
-                                       "CHARTSID");
-    earlier.CustomerName = "Ames";
-    earlier.JobName = "Kitchen";
-    earlier.Description = "Boiler service earlier";
-    earlier.Start = Day(1, 8);
-    earlier.End = Day(1, 9);
-    earlier.Hours = 1;
-    earlier.AddToTaskList = true;
-    ASSERT_TRUE(window.Session().Adder().AddTaskToSchedule(earlier));
-    window.Features().Query->ApplyCustomerQuery();
+    AddEarlierTask("Boiler service earlier");
+    ASSERT_FALSE(HasFatalFailure());
     ForEveryLength("Boiler service earlier", 1, [&](const Owner& firm) {
         OpenEditorFor(firm);
         ASSERT_FALSE(HasFatalFailure());
@@ -349,19 +356,8 @@ TEST_F(AddOnQueryPageTest, ATaskTakenFromTheTaskListGoesToTheCustomerAndJobItWas
 TEST_F(AddOnQueryPageTest, ADescriptionIsStoredWholeOrRefusedBeforeAnythingIsWritten)
 {
     // An earlier task in the task list, for "Reuse a task".
-    window.Session().State.CurrentResourceId = examples::AddSampleResource(window, "Ann");
-    schedule::NewScheduleItem earlier;
-    earlier.Key =
-        data::UniqueKeyValue(window.Session().State.Keys, window.Session().Data().ChartsTable5, "CHARTSID");
-    earlier.CustomerName = "Ames";
-    earlier.JobName = "Kitchen";
-    earlier.Description = "Flue check earlier";
-    earlier.Start = Day(1, 8);
-    earlier.End = Day(1, 9);
-    earlier.Hours = 1;
-    earlier.AddToTaskList = true;
-    ASSERT_TRUE(window.Session().Adder().AddTaskToSchedule(earlier));
-    window.Features().Query->ApplyCustomerQuery();
+    AddEarlierTask("Flue check earlier");
+    ASSERT_FALSE(HasFatalFailure());
 
     const std::string refused = "Łódź flue check";
     const std::string fits41 = "Flue check, Wójcik annual gas safety reco";
