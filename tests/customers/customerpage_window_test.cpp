@@ -129,6 +129,15 @@ protected:
     }
 
     QString CurrentLast() { return QString::fromStdString(page->Logic().FieldText("LAST")); }
+    // The main window active, as the user's clicks leave it, and the customer
+    // navigator's Next button (null when it is missing).
+    QWidget* ActivateAndFindNext()
+    {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+        return navigator ? navigator->Button(controls::nbNext) : nullptr;
+    }
     // A field of Ames as customers.dbf holds it, read through a cursor of its own.
     std::string Stored(const char* field)
     {
@@ -677,12 +686,9 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
 TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
 {
     using tw::testing::UnsavedMarks;
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* next = ActivateAndFindNext();
+    ASSERT_NE(next, nullptr);
     QLineEdit* first = page->Edit("DBEdit31");
-    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
-    ASSERT_NE(navigator, nullptr);
-    QWidget* next = navigator->Button(controls::nbNext);
     const std::string folder = db::FolderOf(window.Session().Data().CustomersTable.path());
     const auto dbfread = [&] {
         return tw::testing::CommandOutput("/usr/bin/python3 -c \"from dbfread import DBF\n"
@@ -876,12 +882,9 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
 // mend, the focus in it.
 TEST_F(CustomerPageTest, KeysTypedWhileARefusalBoxIsAnsweredReachNoField)
 {
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* next = ActivateAndFindNext();
+    ASSERT_NE(next, nullptr);
     QLineEdit* first = page->Edit("DBEdit31");
-    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
-    ASSERT_NE(navigator, nullptr);
-    QWidget* next = navigator->Button(controls::nbNext);
     // "name=text" of every field shown, by name.
     const auto texts = [&] {
         std::map<QString, QString> shown;
