@@ -280,34 +280,30 @@ def other_windows(program):
     return [f for f in program.frames() if f.get_role() != Atspi.Role.FRAME or f != main]
 
 
+def recorded(event_name, take):
+    """A list that gets what take(event) gives for each event of the name
+    (None is passed over), and its registered listener."""
+    found = []
+
+    def on_event(event):
+        value = take(event)
+        if value is not None:
+            found.append(value)
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register(event_name)
+    return found, listener
+
+
 def reader_run(locale):
     trace("start")
     program = Program(locale)
     trace("started")
-    heard = []
-
-    def on_focus(event):
-        if event.detail1:
-            heard.append(label(event.source))
-
-    listener = Atspi.EventListener.new(on_focus)
-    listener.register("object:state-changed:focused")
-    notices = []
-
-    def on_showing(event):
-        if event.detail1 and event.source.get_role() == Atspi.Role.NOTIFICATION:
-            notices.append(event.source.get_name())
-
-    notifier = Atspi.EventListener.new(on_showing)
-    notifier.register("object:state-changed:showing")
-    chosen = []
-
-    def on_selected(event):
-        if event.detail1:
-            chosen.append(label(event.source))
-
-    chooser = Atspi.EventListener.new(on_selected)
-    chooser.register("object:state-changed:selected")
+    heard, listener = recorded("object:state-changed:focused", lambda e: label(e.source) if e.detail1 else None)
+    notices, notifier = recorded(
+        "object:state-changed:showing",
+        lambda e: e.source.get_name() if e.detail1 and e.source.get_role() == Atspi.Role.NOTIFICATION else None)
+    chosen, chooser = recorded("object:state-changed:selected", lambda e: label(e.source) if e.detail1 else None)
     try:
         for page, expected in [
                 ("Customer details", []),
