@@ -835,16 +835,7 @@ TEST(ImportQBJobsTwoStations, DatedJobsGoWhereTheCrewIsFreeAndTheMoveIsSaid)
         schedule::test::CreateProgramFolder(progB.path());
         schedule::test::Workstation b(progB.path(), f.schedule_);
         b.state.CurrentResourceId = crew;
-        schedule::ScheduleAdder bAdder(b.tables, b.state, b.ui, b.sync);
-        schedule::NewScheduleItem survey;
-        survey.Key = data::UniqueKeyValue(b.state.Keys, b.ChartsTable7, "CHARTSID");
-        survey.CustomerName = "Survey";
-        survey.Description = "Site survey";
-        survey.Start = EncodeDate(2026, 4, 8) + 8.0 / 24;
-        survey.End = EncodeDate(2026, 4, 8) + 12.0 / 24;
-        survey.Hours = 4;
-        survey.FindOrCreate = false;
-        ASSERT_TRUE(bAdder.AddTaskToSchedule(survey));
+        ASSERT_TRUE(schedule::test::AddTaskOn(b, "Survey", "Site survey", EncodeDate(2026, 4, 8) + 8.0 / 24, 4));
 
         const std::vector<int> order = RowsOf(f.logic->Rows(), c.jobs);
         ASSERT_EQ(order.size(), c.jobs.size());

@@ -494,16 +494,7 @@ TEST(QuillmarkImportScheduleTest, SectionsGoAfterABookingPushedElsewhereAndNotPu
     WorkstationImport run(one);
     schedule::test::OneWorkstation other(one.shared.path());
     other.ws->state.CurrentResourceId = 7;
-    schedule::ScheduleAdder otherAdder(other.ws->tables, other.ws->state, other.ws->ui, other.ws->sync);
-    schedule::NewScheduleItem survey;
-    survey.Key = data::UniqueKeyValue(other.ws->state.Keys, other.ws->ChartsTable7, "CHARTSID");
-    survey.CustomerName = "Survey";
-    survey.Description = "Site survey";
-    survey.Start = EncodeDate(2026, 3, 5) + 8.0 / 24;
-    survey.End = EncodeDate(2026, 3, 5) + 12.0 / 24;
-    survey.Hours = 4;
-    survey.FindOrCreate = false;
-    ASSERT_TRUE(otherAdder.AddTaskToSchedule(survey));
+    ASSERT_TRUE(schedule::test::AddTaskOn(*other.ws, "Survey", "Site survey", EncodeDate(2026, 3, 5) + 8.0 / 24, 4));
 
     run.Import(500);
     EXPECT_EQ(run.host.mainStatus, "2 tasks added");

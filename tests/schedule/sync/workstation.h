@@ -9,9 +9,11 @@
 #include <string>
 
 #include "data/layouts/layouts.h"
+#include "data/services/recordservices.h"
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
 #include "platform/db/tableops.h"
+#include "schedule/sync/addtask.h"
 #include "schedule/sync/schedulesync.h"
 #include "support/recordinguserinterface.h"
 
@@ -128,6 +130,24 @@ public:
     data::RecordingUserInterface ui;
     ScheduleSync sync{tables, state, ui};
 };
+
+// A task of the workstation's current resource, added and pushed as its
+// task editor adds one (no customer or job looked up or made): false when
+// the add was refused.
+inline bool AddTaskOn(Workstation& w, const std::string& customer, const std::string& description,
+                      TDateTime start, double hours)
+{
+    ScheduleAdder adder(w.tables, w.state, w.ui, w.sync);
+    NewScheduleItem item;
+    item.Key = data::UniqueKeyValue(w.state.Keys, w.ChartsTable7, "CHARTSID");
+    item.CustomerName = customer;
+    item.Description = description;
+    item.Start = start;
+    item.End = start + hours / 24;
+    item.Hours = hours;
+    item.FindOrCreate = false;
+    return adder.AddTaskToSchedule(item);
+}
 
 // A schedule folder and a program folder, created in their current layouts,
 // with one workstation on them.
