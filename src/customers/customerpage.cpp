@@ -118,14 +118,14 @@ void TCustomerPage::BindControls()
         if (f.UpperCase)
             edit->SetCharCase(controls::ecUpperCase);
         edit->OnError = showError;
-        edit->OnTypedWhileReadOnly = [this] { TypedWithNoCustomer(); };
+        edit->OnTypedWhileReadOnly = [this] { TypedIntoShutField(); };
         // What was typed is posted when the edit is left.
         connect(edit, &QLineEdit::editingFinished, this, [this] { FlushEdits(); });
     }
     ui->Notes->SetDataSource(customerSource_.get());
     ui->Notes->SetDataField(QStringLiteral("NOTES"));
     ui->Notes->OnError = showError;
-    ui->Notes->SetOnTypedWhileReadOnly([this] { TypedWithNoCustomer(); });
+    ui->Notes->SetOnTypedWhileReadOnly([this] { TypedIntoShutField(); });
     ui->Notes->installEventFilter(this);
     notesInPart_ = new QLabel(ui->NotesGroup);
     notesInPart_->setObjectName(QStringLiteral("NotesInPart"));
@@ -269,14 +269,15 @@ void TCustomerPage::ShowCustomer()
     ui->UseAlt->InitState(state(has && tab_->FieldText("USEALT") == "T"));
 }
 
-// The fields take no typing while there is no customer to write it to (a
-// read-only copy says so where it refuses an add): a new user's first
-// keys are not lost without a word.
-void TCustomerPage::TypedWithNoCustomer()
+// The fields take no typing in a copy that may only view the schedule, nor
+// while there is no customer to write it to: the keys are not lost without
+// a word.
+void TCustomerPage::TypedIntoShutField()
 {
-    if (state_.ReadOnlyCopy || (state_.TablesOpen && tab_->HasCustomer()))
-        return;
-    ui_.SetStatusText(0, kNoCustomerToTypeInto);
+    if (state_.ReadOnlyCopy)
+        ui_.SetStatusText(0, data::kViewOnlyCopy);
+    else if (!(state_.TablesOpen && tab_->HasCustomer()))
+        ui_.SetStatusText(0, kNoCustomerToTypeInto);
 }
 
 void TCustomerPage::ShowCustomerPhoto()

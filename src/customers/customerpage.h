@@ -99,7 +99,7 @@ protected:
 
 private:
     void SelectProposedName();
-    void TypedWithNoCustomer();
+    void TypedIntoShutField();
     // The tab's other calls out.
     void SetWindowCaption(const std::string& text) override;
     void SetCustomersLabel(const std::string& text) override;

@@ -56,7 +56,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     if (values.empty())
         return true;
     if (state_.ReadOnlyCopy) {
-        ui_.ShowMessage("This copy may only view the schedule", kTarnwick, data::MessageIcon::Information);
+        ui_.ShowMessage(data::kViewOnlyCopy, kTarnwick, data::MessageIcon::Information);
         return false;
     }
     db::Table& view = ViewOf(grid);
@@ -184,7 +184,7 @@ void QueryPageLogic::TasksGridDblClick()
 void QueryPageLogic::TaskInsertRefused()
 {
     if (state_.ReadOnlyCopy)
-        Status(0, "This copy may only view the schedule");
+        Status(0, data::kViewOnlyCopy);
     else if (!HasRecordNow(d_.JobsTable))
         Status(0, "A task is added to a job: add a job first");
     else

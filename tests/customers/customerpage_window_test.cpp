@@ -1380,6 +1380,25 @@ TEST_F(CustomerPageTest, ClosingTheProgramSavesTheShownValuesAndTheWindowsPlace)
     EXPECT_EQ(t.fieldByName("CFV1").asString(), "Rex");
 }
 
+// A copy that may only view the schedule shows Ames but takes no typing:
+// keys typed into a field say why, and Ames stays as stored.
+TEST_F(CustomerPageTest, KeysTypedInAViewingCopySayItMayOnlyView)
+{
+    window.Session().State.ReadOnlyCopy = true;
+    page->ShowCustomer();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    QLineEdit* city = page->Edit("DBEdit8");
+    QTest::mouseClick(city, Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(city->hasFocus());
+    window.SetStatusText(0, "");
+    QTest::keyClicks(city, "Riv");
+    QTest::keyClick(city, Qt::Key_Tab);
+    EXPECT_EQ(window.StatusText(0), QStringLiteral("This copy may only view the schedule"));
+    EXPECT_EQ(city->text(), QStringLiteral("Millbrook"));
+    EXPECT_EQ(Stored("CITY"), "Millbrook");
+}
+
 // A new user's first keys on a schedule with no customer yet: the fields
 // take no typing until a customer is added, and the page says how, on each
 // of them and in the notes; after Ctrl+N the same keys are the customer's.

@@ -14,6 +14,9 @@
 
 namespace tw::data {
 
+// Said where a copy that may only view the schedule refuses a change.
+inline constexpr const char* kViewOnlyCopy = "This copy may only view the schedule";
+
 // The settings the start-up reads are the SessionSettings part.
 struct MainScreenState : SessionSettings {
     // Start-up and shutdown.
