@@ -717,6 +717,40 @@ void AddFurtherResources(ScheduleTables& t,
                 of->second.push_back(row.resource);
 }
 
+namespace {
+
+// How a planned change that brings two tasks of a resource over each other
+// is refused; the task that moves is named first.
+std::string PlannedClashText(ScheduleTables& t, std::int32_t crew, const std::string& moving,
+                             const std::string& other)
+{
+    return CrewName(t, crew) + " would have " + moving + " and " + other + " at the same time";
+}
+
+// A booking of the crew that another workstation pushed and this one has
+// not pulled, or changed since, which the task's planned span [start, end)
+// would meet, judged as a single task's check judges it over the crew's
+// filed index (FiledIndex): its text, or none.
+// A booking the task overlapped already (over was, for a task that was
+// there before) is none of the change's doing.
+std::optional<std::string> PlannedSharedClash(ScheduleTables& t, OverlapIndex& index, std::int32_t crew,
+                                              std::int32_t key, TDateTime start, TDateTime end, double group,
+                                              const std::string& desc,
+                                              std::optional<std::pair<TDateTime, TDateTime>> was)
+{
+    std::optional<CursorForWork> open;
+    if (!SharedOnlyOverlap(t, index, crew, start, end, key, group, open))
+        return std::nullopt;
+    db::Table& shared = t.IChartsTable3;
+    const TDateTime sharedStart = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
+    const TDateTime sharedEnd = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
+    if (was && SpansOverlap(was->first, was->second, sharedStart, sharedEnd))
+        return std::nullopt;
+    return PlannedClashText(t, crew, desc, data::TrimBlanks(shared.fieldByName("DESC").asString()));
+}
+
+}  // namespace
+
 std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                                         const std::vector<std::uint32_t>& stored,
                                         const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
@@ -794,10 +828,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
                     || !SpansOverlap(x.start, x.end, y.start, y.end)
                     || (!x.isNew && !y.isNew && SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
                     continue;
-                // The task that moves is named first.
                 const bool yMovedOnly = y.moved && !x.moved;
-                return CrewName(t, crew) + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
-                    + (yMovedOnly ? x.desc : y.desc) + " at the same time";
+                return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
             }
     }
     // What the working copy does not show: each crew's tasks that another
@@ -812,17 +844,10 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         for (const Item* x : tasks) {
             if (!x->moved)
                 continue;
-            std::optional<CursorForWork> open;
-            if (!SharedOnlyOverlap(t, index, crew, x->start, x->end, x->key, x->group, open))
-                continue;
-            db::Table& shared = t.IChartsTable3;
-            // A booking the task overlapped already is none of the change's doing.
-            const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
-            const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
-            if (!x->isNew && SpansOverlap(x->wasStart, x->wasEnd, start, end))
-                continue;
-            return CrewName(t, crew) + " would have " + x->desc + " and "
-                + data::TrimBlanks(shared.fieldByName("DESC").asString()) + " at the same time";
+            const auto was = x->isNew ? std::nullopt : std::optional(std::pair(x->wasStart, x->wasEnd));
+            if (std::optional<std::string> clash =
+                    PlannedSharedClash(t, index, crew, x->key, x->start, x->end, x->group, x->desc, was))
+                return clash;
         }
     }
     return std::nullopt;
@@ -905,27 +930,18 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
             }
             if (first == nullptr)
                 continue;
-            // The task that moves is named first.
             const Item& x = firstBefore ? *first : c;
             const Item& y = firstBefore ? c : *first;
             const bool yMovedOnly = y.moved && !x.moved;
-            return CrewName(t, crew) + " would have " + (yMovedOnly ? y.desc : x.desc) + " and "
-                + (yMovedOnly ? x.desc : y.desc) + " at the same time";
+            return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
         }
         if (!sharedToo)
             return std::nullopt;
         for (std::int32_t crew : c.crews) {
             OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, crew);
-            std::optional<CursorForWork> open;
-            if (!SharedOnlyOverlap(t, index, crew, c.start, c.end, c.key, c.group, open))
-                continue;
-            db::Table& shared = t.IChartsTable3;
-            const TDateTime start = data::RoundUpToQuarterHour(shared.fieldByName("SD").asFloat());
-            const TDateTime end = data::RoundUpToQuarterHour(shared.fieldByName("ED").asFloat());
-            if (SpansOverlap(c.wasStart, c.wasEnd, start, end))
-                continue;
-            return CrewName(t, crew) + " would have " + c.desc + " and "
-                + data::TrimBlanks(shared.fieldByName("DESC").asString()) + " at the same time";
+            if (std::optional<std::string> clash = PlannedSharedClash(t, index, crew, c.key, c.start, c.end, c.group,
+                                                                      c.desc, std::pair(c.wasStart, c.wasEnd)))
+                return clash;
         }
         return std::nullopt;
     };
