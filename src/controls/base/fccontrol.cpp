@@ -142,9 +142,16 @@ void TFcControl::PaintBands(const QRect& area, Put put)
 void TFcControl::paintEvent(QPaintEvent* event)
 {
     // The widget's painter opens after each band is drawn: drawing it may
-    // render the parent behind a transparent control.
+    // render the parent behind a transparent control. Each band is clipped
+    // to its own rows: the paint's region leaves out the control's opaque
+    // children, a region of many rectangles, and the painter draws through
+    // such a region by a list of spans sized for every row and rectangle of
+    // it. Unclipped, every band took a list for the whole control (on a page
+    // of many fields hundreds of kilobytes, taken and given back at every
+    // band); clipped, the list covers the band's rows alone.
     PaintBands(event->rect(), [this](int top, const QImage& band) {
         QPainter painter(this);
+        painter.setClipRect(QRect(0, top, band.width(), band.height()), Qt::IntersectClip);
         painter.drawImage(0, top, band);
     });
 }

@@ -18,15 +18,38 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Every block the process asks of the heap, Qt's too, passes here: while a
+// test watches, the largest one asked for is kept.
+#define TW_WATCHES_HEAP_BLOCKS 1
+extern "C" void* __libc_malloc(std::size_t size);
+namespace {
+std::atomic<bool> gWatchingBlocks{false};
+std::atomic<std::size_t> gLargestBlock{0};
+}  // namespace
+extern "C" void* malloc(std::size_t size)
+{
+    if (gWatchingBlocks.load(std::memory_order_relaxed)) {
+        std::size_t largest = gLargestBlock.load(std::memory_order_relaxed);
+        while (size > largest && !gLargestBlock.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+        }
+    }
+    return __libc_malloc(size);
+}
+#endif
 
 namespace tw::controls {
 namespace {
@@ -343,6 +366,57 @@ TEST_F(ControlBase, ATransparentChildShowsItsParentWhileTheParentPaintsOnlyTheCh
         }
         EXPECT_EQ(rows, inside.height());
     }
+}
+
+// A control's paint region leaves out its opaque children. Each band of a
+// large control with many children goes to the window through a list of
+// spans of that region: the band's rows alone, not the whole control's
+// (hundreds of kilobytes at every band on a page of many fields). The
+// window still shows the control's picture around its children and each
+// child's own inside it.
+TEST_F(ControlBase, EachBandOfAControlWithManyChildrenReachesTheWindowThroughItsOwnRows)
+{
+#ifndef TW_WATCHES_HEAP_BLOCKS
+    GTEST_SKIP() << "the heap's blocks are watched on the GNU C library only, not under the address sanitizer";
+#else
+    SetVisualStylesEnabled(false);
+    LargeDrawing page;
+    page.SetColor(RGB(230, 230, 240));
+    page.resize(1000, 900);
+    const int rows = PaintBandRows(page.width(), page.height());
+    ASSERT_LT(rows, 100) << "not cut into bands";
+    std::vector<TFcControl*> fields;
+    for (int i = 0; i < 60; ++i) {
+        auto* field = new TFcControl(&page);
+        field->SetColor(RGB(200, 20 + i, 40));
+        field->setGeometry(15 + i % 6 * 160, 12 + i / 6 * 88, 120, 21);
+        fields.push_back(field);
+    }
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page)) << "waiting for the page's window to be shown";
+    const QImage whole = page.RenderImage();
+    page.repaint();
+    gLargestBlock = 0;
+    gWatchingBlocks = true;
+    page.repaint();
+    gWatchingBlocks = false;
+    const std::size_t bandBytes = 4 * std::size_t(page.width()) * std::size_t(rows);
+    EXPECT_LT(gLargestBlock.load(), bandBytes) << "a block larger than a band's picture taken for a band";
+
+    const QImage shown = page.screen()->grabWindow(page.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), page.size());
+    int differing = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const TFcControl* under = nullptr;
+            for (const TFcControl* field : fields)
+                if (field->geometry().contains(x, y))
+                    under = field;
+            const QRgb want = under ? ToRgb32(under->Color()) : whole.pixel(x, y);
+            differing += (shown.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+        }
+    EXPECT_EQ(differing, 0);
+#endif
 }
 
 // Paint after paint takes its pictures anew (bands of a large control, a
