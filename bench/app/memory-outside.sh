@@ -44,6 +44,17 @@
 # server; offscreen (-o) there is no X server, and the hook makes them
 # inside the process.
 #
+# With -t, each run's memory is traced from outside every 5 ms
+# (tw_memory_trace: resident, anonymous, file and shared memory, on the
+# hook's clock) and kept as build-compare/outside/trace-<build>-<tasks>-
+# <case>-<round>.txt; the run's line then gives the anonymous peak and the
+# step it fell in, and the largest rise of anonymous memory within a step
+# that fell back by the step's end (a spike, not a level: its height above
+# the step's end and how long it stayed above half of that), and the summary
+# their medians. A window's own picture is anonymous memory only where the
+# X server lacks shared memory (MIT-SHM); with it, it is shared memory, in
+# the resident figure.
+#
 # For each run: the wall time of the whole process (/usr/bin/time, the
 # closing included), "to drawn", the time from the process's start to the
 # last step's window painted without the pauses the hook leaves between the
@@ -53,10 +64,10 @@
 # runs, one line per build, display, schedule and case: median, least and
 # most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-g WxH] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-t] [-g WxH] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
-# and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
+# and ganttprint_tool too (and tw_memory_trace for -t); the hook (tw_outside_hook) is the first folder's unless
 # OUTSIDE_HOOK names one. The builds (and with -b the displays) take turns
 # round by round. The rest case needs perf (a measuring tool: install it
 # by hand, apt-get install linux-perf).
@@ -69,10 +80,11 @@ summary=0
 beside=0
 rest=60
 planner=0
+trace=0
 source "$(dirname "$0")/outside-common.sh"
 outside_watched=1
 outside_window_size=1024x700
-while getopts "obr:n:c:spg:w:" option; do
+while getopts "obr:n:c:sptg:w:" option; do
   case $option in
     o | b) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
@@ -80,6 +92,7 @@ while getopts "obr:n:c:spg:w:" option; do
     c) cases=$OPTARG ;;
     s) summary=1 ;;
     p) beside=1 summary=1 ;;
+    t) trace=1 ;;
     w) rest=$OPTARG ;;
     g) [[ $OPTARG =~ ^[0-9]+x[0-9]+$ ]] || { echo "-g takes <width>x<height>" >&2; exit 2; }
       outside_window_size=$OPTARG ;;
@@ -103,6 +116,46 @@ fi
 outside_begin "$sizes" "$@"
 results=$outside_results
 [ "$beside" = 0 ] || outside_floor_check
+[ "$trace" = 0 ] || [ -x "$outside_tracer" ] || { echo "$outside_tracer is missing: build the target tw_memory_trace" >&2; exit 1; }
+
+# The 5-ms trace $1 of a run against the steps the hook took: "<peak
+# resident kB> <peak anonymous kB> <its step> <largest rise that fell back,
+# kB> <its step> <ms it stayed above half its height>", the steps' spaces
+# as "_". A step's span runs from the previous step's line to its own (the
+# start's from the process's start).
+trace_summary() {
+  awk '
+    FILENAME == ARGV[1] {
+      if ($0 !~ /^outside: .*: took .* ms, at [0-9]+ ms/) next
+      name = $0; sub(/^outside: /, "", name); sub(/: took .*/, "", name); gsub(/ /, "_", name)
+      at = $0; sub(/.* ms, at /, "", at); sub(/ ms.*/, "", at)
+      steps++; stepName[steps] = name; stepAt[steps] = at + 0
+      next
+    }
+    { t[++samples] = $1; rss[samples] = $2; anon[samples] = $3 }
+    END {
+      peakRss = 0; peakAnon = 0; peakStep = "-"; spike = 0; spikeStep = "-"; spikeMs = 0
+      from = 1
+      for (i = 1; i <= samples; i++) if (rss[i] > peakRss) peakRss = rss[i]
+      for (k = 1; k <= steps; k++) {
+        top = 0; end = -1; last = from
+        for (i = from; i <= samples && t[i] <= stepAt[k]; i++) {
+          if (anon[i] > top) top = anon[i]
+          end = anon[i]; last = i
+        }
+        if (end >= 0) {
+          if (top > peakAnon) { peakAnon = top; peakStep = stepName[k] }
+          if (top - end > spike) {
+            spike = top - end; spikeStep = stepName[k]; ms = 0
+            for (j = from; j < last; j++) if (anon[j] > end + spike / 2) ms += t[j + 1] - t[j]
+            spikeMs = ms
+          }
+        }
+        from = i
+      }
+      printf "%d %d %s %d %s %.0f\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs
+    }' "$outside_work/steps" "$1"
+}
 
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
@@ -121,11 +174,13 @@ for n in $sizes; do
         for display in $outside_displays; do
           outside_use_display "$display"
           outside_fresh "$build" "$n" "$(case $what in first*) echo first ;; esac)"
+          label=$(outside_label "$build")
+          [ "$trace" = 0 ] || outside_trace=$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
+          outside_trace=
           # The peak the hook read just before the program was closed.
           before=$(outside_step_value quit peak)
           drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
-          label=$(outside_label "$build")
           awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
             'BEGIN { printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f %10.1f", b, x, n, c, w, t / 1000, p / 1024, d / 1024 }'
           restline=
@@ -140,6 +195,15 @@ for n in $sizes; do
             else
               printf '; not watched from outside'
             fi
+          fi
+          if [ "$trace" = 1 ]; then
+            read -r tresident tanon tstep tspike tspikestep tspikems \
+              < <(trace_summary "$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt")
+            awk -v a="$tanon" -v s="$tstep" -v r="$tresident" -v k="$tspike" -v ks="$tspikestep" -v ms="$tspikems" 'BEGIN {
+              gsub(/_/, " ", s); gsub(/_/, " ", ks)
+              printf "; traced: anonymous peak %.1f MB at %s (resident %.1f), largest rise that fell back %.2f MB at %s, %d ms",
+                a / 1024, s, r / 1024, k / 1024, ks, ms }'
+            echo "trace $label $display $n $what $tanon $tspike $tspikestep" >> "$results"
           fi
           echo
           echo "$label $display $n $what $wall $drawn $peak$restline" >> "$results"
@@ -218,6 +282,29 @@ if [ "$summary" = 1 ]; then
             printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
               sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - f)),
               (p != "" && p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
+        done
+      done
+    done
+  fi
+  if [ "$trace" = 1 ]; then
+    echo
+    echo "5-ms trace, median (least-most) MB of $rounds runs: the anonymous peak, and the largest rise of anonymous memory"
+    echo "within a step that fell back by the step's end (the step most often its place):"
+    printf '%-24s %-9s %7s %9s %20s %20s  %s\n' build display tasks case "anonymous peak" "fell back" "at"
+    for n in $sizes; do
+      for what in $cases; do
+        for build in "${outside_builds[@]}"; do
+          for display in $outside_displays; do
+            label=$(outside_label "$build")
+            rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == "trace" && $2 == b && $3 == x && $4 == n && $5 == c' "$results")
+            anon=$(awk '{ print $6 / 1024 }' <<< "$rows" | outside_spread)
+            spike=$(awk '{ print $7 / 1024 }' <<< "$rows" | outside_spread)
+            where=$(awk '{ print $8 }' <<< "$rows" | sort | uniq -c | sort -rn | awk 'NR == 1 { gsub(/_/, " ", $2); print $2 }')
+            awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v a="$anon" -v k="$spike" -v w="$where" 'BEGIN {
+              split(a, A, " "); split(k, K, " ")
+              printf "%-24s %-9s %7s %9s %20s %20s  %s\n", b, x, n, c, sprintf("%.1f (%.1f-%.1f)", A[1], A[2], A[3]),
+                sprintf("%.2f (%.2f-%.2f)", K[1], K[2], K[3]), w }'
+          done
         done
       done
     done

@@ -51,6 +51,9 @@ outside_watched=0
 # program through its hook, the toolkit's floor, Planner): "<width>x<height>";
 # empty, each keeps its own (the floor 1024x700). memory-outside.sh sets it.
 outside_window_size=
+# A file to trace the program's memory into every 5 ms (tw_memory_trace),
+# for the next outside_run; empty, none. memory-outside.sh -t sets it.
+outside_trace=
 
 # The steps that show every task drawn: "Show all" ticked on Add / Edit /
 # Query, then the Visualize page.
@@ -133,6 +136,14 @@ outside_use_builds() {
   done
   outside_hook=${OUTSIDE_HOOK:-$tools/bench/app/tw_outside_hook.so}
   outside_watcher=${OUTSIDE_WATCH:-$tools/bench/app/tw_outside_watch}
+  # The tracer (memory-outside.sh -t) is the first build's that has one.
+  outside_tracer=$tools/bench/app/tw_memory_trace
+  for build in "${outside_builds[@]}"; do
+    if [ -x "$build/bench/app/tw_memory_trace" ]; then
+      outside_tracer=$build/bench/app/tw_memory_trace
+      break
+    fi
+  done
   [ -e "$outside_hook" ] || { echo "$outside_hook is missing: build the target tw_outside_hook" >&2; return 1; }
   if [ "$outside_watched" = 1 ] && [[ " $outside_displays " == *" xvfb "* ]] && [ ! -x "$outside_watcher" ]; then
     echo "$outside_watcher is missing: build the targets tw_outside_watch and tw_outside_hook" >&2
@@ -170,6 +181,8 @@ outside_run() {
   if [ "$outside_watched" = 1 ] && [ "${QT_QPA_PLATFORM:-}" = xcb ]; then
     wrapper=("$outside_watcher" -w "$folder" --)
   fi
+  # Traced, the tracer runs the rest and follows the program below it.
+  [ -z "$outside_trace" ] || wrapper=("$outside_tracer" "$outside_trace" "$build/src/app/tarnwick" -- "${wrapper[@]}")
   XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$outside_hook \
     TARNWICK_OUTSIDE_SIZE=$outside_window_size TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
     timeout 900 "${wrapper[@]}" "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
