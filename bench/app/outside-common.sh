@@ -40,6 +40,10 @@
 # server, a caret blinking, a cursor changed) is in the figures. With the
 # script's -o it runs offscreen instead, with -b both ways in turn (the
 # tables then name the display of each run: "xvfb" or "offscreen").
+# OUTSIDE_XVFB_NO_SHM=1 starts that Xvfb without shared memory (MIT-SHM),
+# as an X server on another machine is reached: each window's picture is
+# then the program's own anonymous memory rather than memory shared with
+# the server.
 
 outside_top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && git rev-parse --show-toplevel)
 outside_work=$outside_top/build-compare/outside
@@ -83,7 +87,9 @@ outside_start_display() {
   mkdir -p "$outside_work"
   rm -f "$outside_work/display"
   # The server names its display on the descriptor once it takes clients.
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9> "$outside_work/display" 2> /dev/null &
+  local without=()
+  [ "${OUTSIDE_XVFB_NO_SHM:-0}" = 0 ] || without=(-extension MIT-SHM)
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset "${without[@]}" 9> "$outside_work/display" 2> /dev/null &
   outside_xvfb=$!
   local i
   for i in $(seq 100); do
