@@ -64,4 +64,10 @@ void ReleaseFreeHeap()
 #endif
 }
 
+void ReleaseForClosing()
+{
+    db::ForgetKeptOfClosedTables();
+    ReleaseFreeHeap();
+}
+
 }  // namespace tw::app

@@ -19,4 +19,11 @@ void KeepLargeBlocksApart();
 // the policy above).
 void ReleaseFreeHeap();
 
+// At the program's close, before its write-back and again before its
+// backup: what closed tables kept for their next open in this run (a large
+// schedule's record runs, tens of megabytes) goes, since no open follows that
+// needs them, and then what ReleaseFreeHeap gives back. Kept, they stayed
+// resident under the write-back's and the backup's own memory.
+void ReleaseForClosing();
+
 }  // namespace tw::app

@@ -355,6 +355,11 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
 {
     AppSession& s = context_.Session;
     data::BusyScope hourglass(context_.UI);
+    // What the tables closed so far kept for their next open (on a large
+    // schedule the shared tables' records, tens of megabytes) goes first:
+    // the chart's write-back walks the working copy into memory of its own,
+    // and on top of them that was the run's peak.
+    ReleaseForClosing();
     if (s.State.TablesOpen) {
         units_.Chart.SaveAndClearAllocations(true);
         s.State.StartupDone = false;
@@ -365,7 +370,7 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
     // The backup's window, its copies and the archive writer come on top of
     // what the run holds: what only served the run goes first.
     units_.Chart.ReleasePicture();
-    ReleaseFreeHeap();
+    ReleaseForClosing();
     backup.BackupAtExit(s.Flags.NoAutoBackup);
     s.ReleaseHeldLock();
     // Closing the window and destroying it both come here; without open

@@ -132,6 +132,25 @@ std::optional<KeptOfTable> TakeKeptOfTable(std::pair<std::uint64_t, std::uint64_
     return std::nullopt;
 }
 
+}  // namespace tw::db::detail
+
+namespace tw::db {
+
+void ForgetKeptOfClosedTables()
+{
+    // Moved out first: the runs go back to their pieces outside the lock,
+    // which the run memory's reclaimer may want.
+    std::vector<detail::KeptOfTable> forgotten;
+    {
+        std::lock_guard guard(detail::g_keptMutex);
+        forgotten.swap(detail::KeptOfClosedTables());
+    }
+}
+
+}  // namespace tw::db
+
+namespace tw::db::detail {
+
 // ------------------------------------------------------------- RecordCache
 
 void RecordCache::setRecordLength(std::size_t length)

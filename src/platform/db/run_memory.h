@@ -74,4 +74,10 @@ namespace tw::db {
 // reading is over (a start), so that the program at rest does not hold them.
 void GiveBackSpareRecordMemory();
 
+// Forgets what closed tables kept for their next open in this process (their
+// runs and key maps): for when no table is opened again (the program's
+// close), so that what follows does not come on top of it. Tables opened
+// later read their records from the file as a first open does.
+void ForgetKeptOfClosedTables();
+
 }  // namespace tw::db

@@ -18,6 +18,7 @@
 #include "process_util.h"
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
+#include "support/mappedbytes.h"
 #include "support/synccountingfs.h"
 
 using namespace tw::db;
@@ -1586,6 +1587,48 @@ TEST(TableCache, AWalkReadsItsRecordsInLargeBlocks)
         walkAll();
         EXPECT_GE(reads() - located, 4) << "the walk that read through kept the records";
     }
+}
+
+// What a closed table kept for its next open (its runs) goes when the
+// program says no open follows (its close, before the closing's backup):
+// the memory is given back, and a table opened after all the same reads its
+// records from the file and sees every one.
+TEST(TableCache, RecordsKeptOverACloseAreForgottenWhenNoOpenFollows)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "walk", {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                                    {"MORE", FieldType::Char, 140, 0}});
+    const int records = 30000;  // 401 bytes each, 12 MB
+    {
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        AppendNumbered(t, records);
+    }
+    const std::string dbf = dir.file("walk.dbf");
+    const auto walkAll = [&](Table& t) {
+        int id = 0;
+        for (t.first(); !t.eof(); t.next())
+            EXPECT_EQ(t.fieldByName("ID").asInteger(), ++id);
+        EXPECT_EQ(id, records);
+    };
+    {
+        Table t;
+        OpenTable(t, dir.path(), "walk");
+        walkAll(t);
+    }
+    GiveBackSpareRecordMemory();
+    const long long keeping = tw::testing::MappedBytes();
+    ASSERT_GT(keeping, 0);
+    ForgetKeptOfClosedTables();
+    GiveBackSpareRecordMemory();
+    EXPECT_GE(keeping - tw::testing::MappedBytes(), 4LL << 20) << "the runs kept of the closed table are still held";
+
+    tw::testing::CountSyncs counting;
+    Table t;
+    OpenTable(t, dir.path(), "walk");
+    const int atOpen = counting.Counted().ReadsOf(dbf);
+    walkAll(t);
+    EXPECT_GE(counting.Counted().ReadsOf(dbf) - atOpen, 8) << "the walk found records kept of the closed table";
 }
 
 // A working copy of 35,000 tasks (44 MB of records) is read from the file
