@@ -31,7 +31,14 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_HEAP_OF_A_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_HEAP_OF_A_SANITIZER 1
+#endif
+#endif
+#if defined(__GLIBC__) && !defined(TW_HEAP_OF_A_SANITIZER)
 // Every block the process asks of the heap, Qt's too, passes here: while a
 // test watches, the largest one asked for is kept.
 #define TW_WATCHES_HEAP_BLOCKS 1
