@@ -8,6 +8,11 @@ namespace {
 
 constexpr int kRefusalsBeforeBreak = 10;
 
+// The takes of this process's work on the shared tables: the last one given
+// and the one held now (0 when none is).
+std::uint64_t g_lastTake = 0;
+std::uint64_t g_heldTake = 0;
+
 // Taking and letting go of the lock change only the USE flag, and they are
 // not flushed: every copy reads the flag from the file as the system holds
 // it, here or over the network (a byte lock's release sends what was written
@@ -214,7 +219,14 @@ bool NetworkLock::WithSharedTables(const std::function<void()>& work)
         UpdateAccessRecord(false);
         return false;
     }
+    // Held only while the work runs: the release writes the lock record,
+    // and whatever follows it no longer shuts the other workstations out.
+    struct Take {
+        Take() { g_heldTake = ++g_lastTake; }
+        ~Take() { g_heldTake = 0; }
+    };
     try {
+        const Take take;
         work();
     } catch (...) {
         UpdateAccessRecord(false);
@@ -222,6 +234,11 @@ bool NetworkLock::WithSharedTables(const std::function<void()>& work)
     }
     UpdateAccessRecord(false);
     return true;
+}
+
+std::uint64_t NetworkLock::HeldTake()
+{
+    return g_heldTake;
 }
 
 }  // namespace tw::data

@@ -13,6 +13,7 @@
 // only ever clears a lock that it holds itself or that it breaks. Setting and
 // clearing it are not flushed (networklock.cpp says why).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -45,6 +46,14 @@ public:
     // inside work, it runs the inner work under the take already held: the
     // inner release would otherwise free the lock under the outer work.
     bool WithSharedTables(const std::function<void()>& work);
+
+    // The take of the lock that the work under way in this process holds
+    // (each outermost WithSharedTables whose work runs has one of its own,
+    // never used again); 0 outside any. While the same take is held, no other
+    // workstation writes the shared schedule tables: what this process read
+    // of them still stands unless it changed a file since
+    // (db::FileChangesSoFar).
+    static std::uint64_t HeldTake();
 
 private:
     bool CreateRecord(bool take);

@@ -34,6 +34,14 @@ std::string SysText(int err)
                         path);
 }
 
+// Every change this process makes to a file through the real file system.
+std::atomic<std::uint64_t> g_fileChanges{0};
+
+void NoteFileChange()
+{
+    g_fileChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 class PosixFile final : public File {
 public:
     PosixFile(std::string path, int fd, bool writable) : File(std::move(path)), fd_(fd), writable_(writable)
@@ -100,6 +108,7 @@ public:
 
     void writeAt(std::uint64_t off, const void* buf, std::size_t n) override
     {
+        NoteFileChange();
         std::size_t done = 0;
         auto* p = static_cast<const char*>(buf);
         while (done < n) {
@@ -126,6 +135,7 @@ public:
 
     void truncate(std::uint64_t size) override
     {
+        NoteFileChange();
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
             throw DbError(ErrorCode::IoError, "Cannot truncate " + path() + ": " + SysText(errno), path());
     }
@@ -256,6 +266,7 @@ public:
         if (!other)
             throw DbError(ErrorCode::InvalidArgument, "Cannot move " + Name(name) + " out of its file system",
                           Name(name));
+        NoteFileChange();
         if (::renameat(fd_, name.c_str(), other->fd_, newName.c_str()) != 0)
             throw DbError(ErrorCode::IoError,
                           "Cannot rename " + Name(name) + " to " + other->Name(newName) + ": "
@@ -265,6 +276,7 @@ public:
 
     void remove(const std::string& name) override
     {
+        NoteFileChange();
         if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
             throw DbError(ErrorCode::IoError, "Cannot delete " + Name(name) + ": " + SysText(errno),
                           Name(name));
@@ -311,6 +323,8 @@ public:
         constexpr int kSafe = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd = -1;
         bool writable = true;
+        if (mode == OpenMode::CreateNew || mode == OpenMode::OpenOrCreate)
+            NoteFileChange();
         if (mode == OpenMode::CreateNew) {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kSafe, 0666);
         } else if (mode == OpenMode::OpenOrCreate) {
@@ -372,6 +386,7 @@ public:
 
     void rename(const std::string& from, const std::string& to) override
     {
+        NoteFileChange();
         if (::rename(from.c_str(), to.c_str()) != 0)
             throw DbError(ErrorCode::IoError, "Cannot rename " + from + " to " + to + ": " + SysText(errno),
                           to);
@@ -379,6 +394,7 @@ public:
 
     void remove(const std::string& path) override
     {
+        NoteFileChange();
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
             throw DbError(ErrorCode::IoError, "Cannot delete " + path + ": " + SysText(errno), path);
     }
@@ -443,6 +459,7 @@ public:
 
     void removeTree(const std::string& path) override
     {
+        NoteFileChange();
         std::error_code error;
         std::filesystem::remove_all(path, error);  // removes links, never follows them
         if (error)
@@ -670,6 +687,11 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name)
         if (EqualNoCase(n, name))
             return n;
     return std::string();
+}
+
+std::uint64_t FileChangesSoFar()
+{
+    return g_fileChanges.load(std::memory_order_relaxed);
 }
 
 }  // namespace tw::db

@@ -171,6 +171,14 @@ public:
     FolderListingScope(const FolderListingScope&) = delete;
     FolderListingScope& operator=(const FolderListingScope&) = delete;
 };
+// How many times this process has changed a file through the real file
+// system so far (written or cut one, created, renamed or removed one, here
+// or through any file system put in front of it): equal at two moments, this
+// process changed no file in between. A reader that knows nobody else may
+// write a file meanwhile (the shared schedule under the network lock) can
+// tell from it that what it read of the file still stands.
+std::uint64_t FileChangesSoFar();
+
 // Installs a file system for tests; nullptr restores the real one.
 void SetFileSystem(FileSystem* fs);
 FileSystem& RealFileSystem();

@@ -274,6 +274,58 @@ std::uint64_t Hash64(const std::uint8_t* p, std::size_t n, std::uint64_t seed)
     return h;
 }
 
+namespace {
+
+// The old bytes of a journal's writes, read for several of them at once:
+// the records a write-back or a push changes lie a few records apart, and
+// one read each was one call to the system each (thousands for a large
+// schedule). Writes that follow each other in the file with small gaps are
+// read as one range; the bytes are the same the file holds, read under the
+// same locks.
+class OldBytesAhead {
+public:
+    // Reads the old bytes of writes[index] (n of them, up to oldSize) into
+    // out as table.readAt would: the count read, fewer only at the file's end.
+    std::size_t Read(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize,
+                     std::uint8_t* out, std::size_t n)
+    {
+        const std::uint64_t at = writes[index].offset;
+        if (n == 0)
+            return 0;
+        if (at < from_ || at + n > from_ + wanted_)
+            Fill(table, writes, index, oldSize);
+        const std::uint64_t have = from_ + got_;
+        const std::size_t count = have > at ? static_cast<std::size_t>(std::min<std::uint64_t>(have - at, n)) : 0;
+        std::memcpy(out, bytes_.data() + (at - from_), count);
+        return count;
+    }
+
+private:
+    static constexpr std::uint64_t kGap = 16u << 10;     // at most this much read between two writes
+    static constexpr std::uint64_t kSpan = 1u << 20;     // at most this much read at once
+
+    void Fill(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize)
+    {
+        from_ = writes[index].offset;
+        std::uint64_t end = std::min<std::uint64_t>(oldSize, from_ + writes[index].bytes.size());
+        for (std::size_t next = index + 1; next < writes.size(); ++next) {
+            const RecordWrite& w = writes[next];
+            const std::uint64_t wEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
+            if (w.offset < end || w.offset - end > kGap || wEnd - from_ > kSpan || wEnd <= w.offset)
+                break;
+            end = wEnd;
+        }
+        wanted_ = end - from_;
+        bytes_.resize(static_cast<std::size_t>(wanted_));
+        got_ = table.readAt(from_, bytes_.data(), bytes_.size());
+    }
+
+    std::uint64_t from_ = 0, wanted_ = 0, got_ = 0;
+    RecordBytes bytes_;
+};
+
+}  // namespace
+
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
@@ -349,6 +401,7 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         std::fill(staged.begin(), staged.begin() + 8, 0);
     std::vector<std::uint8_t> meta;
     RecordBytes scratch;
+    OldBytesAhead ahead;
     std::size_t undone = 0;
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const RecordWrite& w = writes[index];
@@ -369,7 +422,7 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
             old = &(*undo)[undone++].bytes;
         }
         old->resize(oldLength);
-        const std::size_t got = table.readAt(w.offset, old->data(), old->size());
+        const std::size_t got = ahead.Read(table, writes, index, oldSize, old->data(), old->size());
         std::fill(old->begin() + static_cast<std::ptrdiff_t>(got), old->end(), 0);
         std::uint32_t pieces = 0;
         ForEachOldPiece(w.offset, w.bytes.size(), oldSize, [&](std::uint64_t a, std::uint64_t b) {

@@ -11,13 +11,49 @@
 
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
+#include "data/services/networklock.h"
 #include "data/textroutines.h"
+#include "platform/db/fileio.h"
 #include "schedule/sync/changestamp.h"
 #include "schedule/sync/schedulesync.h"
 
 namespace tw::schedule {
 
 namespace {
+
+// When the shared tables were last found as they stand: under which take of
+// the network lock, and how many files this process had changed by then.
+// While both are as they were, nobody can have written those tables since
+// (another workstation only writes them under its own take of the lock, and
+// every write of this process changes a file): the checks of one take (the
+// bars a chart's write-back lays again, a relay's tasks) look at each file
+// once, not once for every task. A push of this process changes its files,
+// and the next check looks again: its own writes are read as they are, never
+// taken for another workstation's change.
+struct SteadyMark {
+    const db::Table* table = nullptr;  // the cursor it was found through
+    std::uint64_t take = 0;
+    std::uint64_t changes = 0;
+
+    static SteadyMark Now(const db::Table& table)
+    {
+        return {&table, data::NetworkLock::HeldTake(), db::FileChangesSoFar()};
+    }
+    // Whether the table, found as it stood at this mark, still stands so.
+    bool StillHolds(const db::Table& of) const { return take != 0 && *this == Now(of); }
+    bool operator==(const SteadyMark&) const = default;
+};
+
+// Refreshes a cursor on a shared table (to see what other workstations
+// wrote) unless nothing can have changed since `seen`.
+void RefreshShared(db::Table& table, SteadyMark& seen)
+{
+    if (seen.StillHolds(table))
+        return;
+    const SteadyMark now = SteadyMark::Now(table);
+    table.refresh();
+    seen = now;
+}
 
 // The tasks of each resource that a check asked about, filed by start and
 // kept level with the assignment rows and the working copy: each check reads
@@ -47,20 +83,28 @@ public:
     void Reset()
     {
         stamp_.reset();
+        steady_ = {};
         byItem_.clear();
     }
 
 private:
     std::optional<ChangeStamp> stamp_;
+    SteadyMark steady_;  // when the stamp was last found as the file's
     std::unordered_map<std::int32_t, Span> byItem_;
 };
 
 bool SharedTimes::Update(db::Table& shared)
 {
-    const std::optional<ChangeStamp> now = ReadChangeStamp(shared);
-    if (now && stamp_ == now)
+    if (stamp_ && steady_.StillHolds(shared))
         return false;
+    const SteadyMark steady = SteadyMark::Now(shared);  // taken before the look at the file
+    const std::optional<ChangeStamp> now = ReadChangeStamp(shared);
+    if (now && stamp_ == now) {
+        steady_ = steady;
+        return false;
+    }
     stamp_.reset();
+    steady_ = {};
     byItem_.clear();
     const CursorForWork open(shared);  // the data module keeps it closed between uses
     shared.refresh();
@@ -77,6 +121,7 @@ bool SharedTimes::Update(db::Table& shared)
     }
     // Read before the walk: a write during it reads the table again next time.
     stamp_ = now;
+    steady_ = now ? steady : SteadyMark{};
     return true;
 }
 
@@ -456,12 +501,12 @@ std::string ResourceName(db::Table& crews, std::int32_t resourceId)
 // order. The cursor walks the tag on `field`, so only those rows are read;
 // its own index and position are put back.
 std::vector<std::int32_t> RowsWhere(db::Table& table, const char* field, std::int32_t value,
-                                    const char* wanted)
+                                    const char* wanted, SteadyMark& seen)
 {
     std::vector<std::int32_t> out;
     const std::string savedIndex = table.indexName();
     table.setIndexName(field);
-    table.refresh();
+    RefreshShared(table, seen);
     if (table.locate(field, db::Value(static_cast<double>(value)))) {
         const int f = table.fieldIndex(field);
         const int w = table.fieldIndex(wanted);
@@ -528,8 +573,9 @@ SharedTimes& MovedTimes()
 OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
 {
     static OverlapIndex index;
-    charts.refresh();
-    rows.refresh();
+    static SteadyMark rowsSeen;
+    charts.refresh();  // the working copy: this workstation's alone, but not under the lock
+    RefreshShared(rows, rowsSeen);
     try {
         index.Update(charts, rows);
         index.File(charts, rows, resourceId);
@@ -627,7 +673,8 @@ std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t
         if (charts.locate("CHARTSID", db::Value(static_cast<double>(taskKey))))
             ownGroup = charts.fieldByName("DG").asFloat();
 
-        std::vector<std::int32_t> assigned = RowsWhere(t.ICrewsTable2, "CHARTSID", taskKey, "CREWID");
+        static SteadyMark rowsSeen;
+        std::vector<std::int32_t> assigned = RowsWhere(t.ICrewsTable2, "CHARTSID", taskKey, "CREWID", rowsSeen);
         if (held != nullptr)
             for (std::int32_t crew : held->ResourcesOf(taskKey))
                 assigned.push_back(crew);

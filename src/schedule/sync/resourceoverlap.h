@@ -12,7 +12,8 @@
 // stands here, which may be this one's own change waiting for its push. The
 // check keeps the tasks of the resources it was asked about between calls
 // (GUI thread only) and reads only what was written since, so its cost does
-// not grow with the resource's tasks.
+// not grow with the resource's tasks. Within one take of the network lock
+// the shared files are looked at once, until this process writes a file.
 
 #include <cstdint>
 #include <optional>

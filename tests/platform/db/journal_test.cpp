@@ -497,6 +497,86 @@ TEST(WriteBatches, AWriteThatFailsPutsBackEveryByteItChanged)
     }
 }
 
+// The bytes a batch overwrites are read for its journal in ranges, not one
+// record at a time: a write-back or a push that changes every third record
+// of a large table read thousands of them one call each. What is read is
+// what the undo of a failed write puts back, every byte of it.
+TEST(WriteBatches, TheBytesOverwrittenAreReadInRangesAndPutBackWhole)
+{
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "the header's last write failed" : "written");
+        TempDir dir;
+        CreateTable(dir.path(), "big",
+                    {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
+                     {"MORE", FieldType::Char, 240, 0}});
+        constexpr int kRecords = 3000;  // 501 bytes each
+        {
+            Table t;
+            OpenTable(t, dir.path(), "big");
+            AppendNumbered(t, kRecords, [](Table& r, int id) {
+                r.fieldByName("MORE").setAsString("more of " + std::to_string(id));
+            });
+        }
+        const auto before = ReadBytes(dir.file("big.dbf"));
+        const std::size_t headerLength = before[8] | (before[9] << 8);
+
+        FailingFs fs;
+        bool committing = false;
+        int reads = 0, writes = 0;
+        fs.failOp = [&](FailingFs::Op op, const std::string& p) {
+            reads += committing && op == FailingFs::Op::Read && FileNameOf(p) == "big.dbf";
+            return false;
+        };
+        // The header raised, the records written, then the header's final
+        // write fails (once: the undo's writes go through).
+        fs.diskFullFor = [&](const std::string& p) { return fail && FileNameOf(p) == "big.dbf" && ++writes == 3; };
+        SetFileSystem(&fs);
+        bool failed = false;
+        {
+            Table t;
+            OpenTable(t, dir.path(), "big");
+            try {
+                WriteBatch batch;
+                for (t.first(); !t.eof(); t.next()) {
+                    if (t.recNo() % 3 != 1)
+                        continue;
+                    t.edit();
+                    t.fieldByName("TEXT").setAsString("changed " + t.fieldByName("ID").asString());
+                    t.post();
+                }
+                committing = true;
+                batch.commit();
+            } catch (const DbError&) {
+                failed = true;
+            }
+            committing = false;
+        }
+        SetFileSystem(nullptr);
+        EXPECT_EQ(failed, fail);
+        EXPECT_LT(reads, 20) << "reads of the table while the batch of " << kRecords / 3 << " records was written";
+        const auto after = ReadBytes(dir.file("big.dbf"));
+        ASSERT_EQ(after.size(), before.size());
+        if (fail)
+            EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(headerLength), before.end(),
+                                   after.begin() + static_cast<std::ptrdiff_t>(headerLength)))
+                << "a record was not put back as it was";
+        Table t;
+        OpenTable(t, dir.path(), "big");
+        int id = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            ++id;
+            const bool changed = !fail && id % 3 == 1;
+            const std::string text = t.fieldByName("TEXT").asString();
+            if (changed)
+                ASSERT_EQ(text.rfind("changed ", 0), 0u) << id << ": " << text;
+            else
+                ASSERT_EQ(text, "record " + std::to_string(id));
+            ASSERT_EQ(t.fieldByName("MORE").asString(), "more of " + std::to_string(id));
+        }
+        EXPECT_EQ(id, kRecords);
+    }
+}
+
 TEST(WriteBatches, EveryOrderOfGatheringWritesWhatOnePostAtATimeWrites)
 {
     // A batch writes the records it gathered in the order of their numbers

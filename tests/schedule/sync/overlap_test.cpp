@@ -380,6 +380,54 @@ TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
     EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0));
 }
 
+// The checks made in one take of the network lock (a chart's write-back
+// judges every bar it lays again, a relay every task) look at the shared
+// schedule's file once: nobody else writes it while the take is held. A push
+// this workstation makes in the same take is read as it stands, not taken
+// for another workstation's move of its tasks; the next take looks again.
+TEST_F(Overlap, ChecksOfOneTakeLookAtTheSharedScheduleOnceAndReadTheirOwnPush)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    const std::string sharedFile = ws->IChartsTable3.filePath();
+    ws->IChartsTable.close();
+    ws->IChartsTable3.close();
+    tw::testing::CountSyncs counting;
+    const auto opens = [&] {
+        const auto& all = counting.Counted().Opens;
+        const auto found = all.find(sharedFile);
+        return found == all.end() ? 0 : found->second;
+    };
+    const int M = kMonday;
+    bool ran = false;
+    ws->sync.CheckThenWrite([] { return true; },
+                            [&] {
+                                ran = true;
+                                EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
+                                const int first = opens();
+                                ExpectAnswers(*ws, {{"between", 1, M, 10, 0, M, 13, 0, 0, true},
+                                                    {"over task 2", 1, M, 14, 0, M, 16, 0, 0, false},
+                                                    {"after it", 1, M, 15, 0, M, 16, 0, 0, true}});
+                                EXPECT_EQ(opens(), first) << "later checks of the same take";
+
+                                // This workstation moves task 1 and pushes it, in the same take.
+                                db::Table& mine = ws->ChartsTable5;
+                                ASSERT_TRUE(Locate(mine, "CHARTSID", 1));
+                                mine.edit();
+                                mine.fieldByName("SD").setAsFloat(Day(M, 16, 0));
+                                mine.fieldByName("ED").setAsFloat(Day(M, 17, 0));
+                                mine.post();
+                                ASSERT_TRUE(ws->sync.PushChartRecord(1));
+                                ExpectAnswers(*ws, {{"where task 1 was", 1, M, 8, 0, M, 10, 0, 0, true},
+                                                    {"where it went", 1, M, 16, 0, M, 17, 0, 0, false}});
+                            });
+    ASSERT_TRUE(ran);
+    const int before = opens();
+    EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
+    EXPECT_EQ(opens() - before, 1) << "a check outside the take looks at the file again";
+}
+
 // The same answers from a view of the working copy that a filter narrows
 // (every record passes it).
 TEST_F(Overlap, AFilteredViewGivesTheSameAnswers)
