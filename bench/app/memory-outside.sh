@@ -24,6 +24,8 @@
 #          the context switches of every thread, the returns from the event
 #          loops' waits of every thread, the writes to the X connection and
 #          to files, and the flushes to disk with the files flushed.
+# With -d the Xvfb is a user's desktop: a window manager and a session bus
+# with the accessibility bus (outside_start_desktop in outside-common.sh).
 # With -p, each size of tasks (not "sample") is also loaded by GNOME Planner
 # (planner-outside.py: the same schedule in Planner's own file, watched until
 # its load is done, its peak resident set read then) and the toolkit's floor
@@ -53,7 +55,7 @@
 # runs, one line per build, display, schedule and case: median, least and
 # most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-g WxH] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-d] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-g WxH] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too; the hook (tw_outside_hook) is the first folder's unless
@@ -72,9 +74,9 @@ planner=0
 source "$(dirname "$0")/outside-common.sh"
 outside_watched=1
 outside_window_size=1024x700
-while getopts "obr:n:c:spg:w:" option; do
+while getopts "obdr:n:c:spg:w:" option; do
   case $option in
-    o | b) outside_display_option "$option" ;;
+    o | b | d) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     c) cases=$OPTARG ;;

@@ -64,12 +64,79 @@ outside_drawn="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize"
 outside_every_page="tab:Customer details|tab:Add / Edit / Query|editor|tab:Visualize|tab:Work calendar"
 outside_every_page+="|tab:Utilities|setup|tab:Visualize"
 
-# The display option of a script: -o offscreen only, -b both in turn.
+# The display option of a script: -o offscreen only, -b both in turn, -d
+# the Xvfb as a user's desktop (outside_start_desktop).
 outside_display_option() {
   case $1 in
     o) outside_displays=offscreen ;;
     b) outside_displays="xvfb offscreen" ;;
+    d) outside_desktop=1 ;;
   esac
+}
+
+# With -d the script's Xvfb is a desktop as a user's is: a window manager
+# (openbox, with its own settings and none of a desktop's panels) manages
+# the windows and gives them the keyboard, and a session bus carries the
+# accessibility bus, which the bus starts for the program (as it does for
+# a screen reader's user: the program's bridge to it is on,
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON). Without it the Xvfb has neither.
+outside_desktop=0
+outside_wm=
+outside_bus=
+
+outside_start_desktop() {
+  [ "$outside_desktop" = 1 ] || return 0
+  local tool i
+  for tool in openbox dbus-daemon xprop; do
+    command -v "$tool" > /dev/null || { echo "-d needs $tool: apt-get install openbox dbus x11-utils" >&2; return 1; }
+  done
+  mkdir -p "$outside_work/openbox"
+  DISPLAY=$outside_x_display XDG_CONFIG_HOME=$outside_work/openbox openbox --sm-disable > /dev/null 2>&1 &
+  outside_wm=$!
+  for i in $(seq 100); do
+    DISPLAY=$outside_x_display xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  DISPLAY=$outside_x_display xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
+    { echo "openbox did not manage the display within 10 s" >&2; return 1; }
+  rm -f "$outside_work/bus"
+  DISPLAY=$outside_x_display dbus-daemon --session --nofork --print-address=1 > "$outside_work/bus" 2> /dev/null &
+  outside_bus=$!
+  for i in $(seq 100); do
+    [ -s "$outside_work/bus" ] && break
+    sleep 0.1
+  done
+  [ -s "$outside_work/bus" ] || { echo "the session bus gave no address within 10 s" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$outside_work/bus")
+  unset AT_SPI_BUS_ADDRESS
+}
+
+# The processes under $1 (the session bus starts the accessibility bus and
+# its registry).
+outside_descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    outside_descendants "$child"
+  done
+}
+
+outside_stop_desktop() {
+  local started
+  if [ -n "$outside_bus" ]; then
+    started=$(outside_descendants "$outside_bus")
+    kill "$outside_bus" 2> /dev/null || true
+    wait "$outside_bus" 2> /dev/null || true
+    # shellcheck disable=SC2086 # the pids are words
+    [ -z "$started" ] || kill $started 2> /dev/null || true
+    outside_bus=
+  fi
+  if [ -n "$outside_wm" ]; then
+    kill "$outside_wm" 2> /dev/null || true
+    wait "$outside_wm" 2> /dev/null || true
+    outside_wm=
+  fi
 }
 
 # Starts the Xvfb the runs on "xvfb" use, when one of them does; the script's
@@ -90,9 +157,11 @@ outside_start_display() {
   done
   [ -s "$outside_work/display" ] || { echo "Xvfb named no display" >&2; return 1; }
   outside_x_display=:$(tr -d '[:space:]' < "$outside_work/display")
+  outside_start_desktop
 }
 
 outside_stop_display() {
+  outside_stop_desktop
   if [ -n "$outside_xvfb" ]; then
     kill "$outside_xvfb" 2> /dev/null || true
     wait "$outside_xvfb" 2> /dev/null || true
