@@ -270,11 +270,13 @@ outside_cpu_ms() {
 # waits (poll, ppoll, select and epoll: each a wake-up), the writes and the
 # flushes to disk (fdatasync, fsync) with the descriptor of each, and perf
 # stat counts the context switches and the CPU time of every thread over the
-# same span. A write went to the X server when its descriptor is the one the
+# same span; the threads the process started meanwhile are its clone calls
+# there, and the threads it has at the end are read from /proc. A write went to the X server when its descriptor is the one the
 # hook named, to a file when the descriptor names a path (read from /proc
 # while the program still rests); the event loop's own eventfd is neither.
 # Leaves one line in $outside_work/rest:
-#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <flushed files>
+#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <threads started>
+#   <threads at the end> <flushed files>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
 outside_watch_rest() {
@@ -293,17 +295,18 @@ outside_watch_rest() {
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
   counter=$!
   timeout -s INT "$seconds" perf trace -o "$trace" -p "$pid" \
-    -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
+    -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range,clone,clone3 \
     2> /dev/null || true
   wait "$counter" || true
   to=$(date +%s.%N)
+  threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
   # The paths of the descriptors written or flushed, while they are still open.
   : > "$fds"
   for fd in $(sed -nE 's/.*[ /](write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(fd: ([0-9]+).*/\2/p' \
     "$trace" | sort -un); do
     echo "$fd $(readlink "/proc/$pid/fd/$fd" 2> /dev/null || echo '?')" >> "$fds"
   done
-  awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+  awk -v x="$xfd" -v t="$threads" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
     FILENAME == ARGV[1] { path[$1] = $2; next }
     FILENAME == ARGV[2] {
       split($0, part, ",")
@@ -311,8 +314,9 @@ outside_watch_rest() {
       if (part[3] ~ /^task-clock/) cpu = part[1]
       next
     }
-    match($0, /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(/) {
+    match($0, /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range|clone|clone3)\(/) {
       call = substr($0, RSTART, RLENGTH - 1)
+      if (call ~ /^clone/) { started++; next }
       fd = ""
       if (match($0, /\(fd: [0-9]+/)) fd = substr($0, RSTART + 5, RLENGTH - 5)
       if (call ~ /poll|select/) { waits++; next }
@@ -327,7 +331,8 @@ outside_watch_rest() {
     END {
       list = ""
       for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
-      printf "%.1f %.1f %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, (list == "" ? "-" : list)
+      printf "%.1f %.1f %d %d %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
+        (list == "" ? "-" : list)
     }' "$fds" "$stat" "$trace" > "$outside_work/rest"
 }
 
