@@ -17,11 +17,16 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "data/datetimetext.h"
+#include "data/layouts/layouts.h"
+#include "data/services/networklock.h"
 #include "data/textroutines.h"
 #include "largeschedule.h"
 #include "platform/datetime/localetexts.h"
 #include "platform/db/table.h"
+#include "platform/db/tableops.h"
+#include "session/windowinterface.h"
 #include "programrun.h"
+#include "support/recordinguserinterface.h"
 #include "support/synccountingfs.h"
 #include "tasks/addtaskform.h"
 #include "testapplication.h"
@@ -39,9 +44,12 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -260,6 +268,95 @@ void BM_AddSecondResource(benchmark::State& state)
     state.counters["added"] = static_cast<double>(added) / rounds;
 }
 BENCHMARK(BM_AddSecondResource)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The status bar of the lock-wait benchmark's window: nothing to draw.
+class QuietPanels final : public StatusPanels {
+public:
+    void SetStatusText(int panel, const QString& text) override { texts_[panel & 3] = text; }
+    QString StatusText(int panel) const override { return texts_[panel & 3]; }
+    void RepaintStatus() override {}
+
+private:
+    QString texts_[4];
+};
+
+// Another workstation holds the network lock for a moment (Arg: ms), as its
+// poll does while it takes in a change or its Done while it saves, when this
+// one asks for it (a second crew added, Done pressed): timed from the ask to
+// the lock taken, through the main window's wait ("Waiting for network
+// access"). The other workstation is a process of its own on the same
+// Access.dbf; it says on a pipe that it holds the lock, lets go after the
+// moment and ends.
+void BM_LockHeldAMomentElsewhere(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::ApplicationInUse application;
+    QTemporaryDir folder;
+    const std::string path = folder.path().toStdString();
+    const data::TableLayout* layout = data::FindLayout(data::Database::Scheduler, "Access.dbf");
+    if (!layout || !folder.isValid()) {
+        state.SkipWithError("no lock table");
+        return;
+    }
+    db::CreateTable(path, "Access.dbf", layout->fields, layout->indexes);
+    const auto station = [&path](db::Table& access) {
+        access.setFolder(path);
+        access.setTableName("Access.dbf");
+        access.open();
+    };
+    db::Table access;
+    station(access);
+    data::MainScreenState mine;
+    QWidget window;
+    QuietPanels panels;
+    WindowInterface ui(window, panels);
+    data::NetworkLock lock(access, mine, ui);
+    const int heldMs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::close(ready[0]);
+            int status = 1;
+            try {
+                db::Table theirs;
+                station(theirs);
+                data::MainScreenState state2;
+                data::RecordingUserInterface quiet;
+                data::NetworkLock held(theirs, state2, quiet);
+                if (held.UpdateAccessRecord(true) && ::write(ready[1], "h", 1) == 1) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+                    held.UpdateAccessRecord(false);
+                    status = 0;
+                }
+            } catch (...) {
+            }
+            std::_Exit(status);
+        }
+        ::close(ready[1]);
+        char said = 0;
+        const bool holds = ::read(ready[0], &said, 1) == 1;
+        ::close(ready[0]);
+        state.ResumeTiming();
+        if (holds)
+            lock.TakeWithWait();
+        state.PauseTiming();
+        lock.UpdateAccessRecord(false);
+        int status = 0;
+        ::waitpid(other, &status, 0);
+        if (!holds || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the other workstation did not hold the lock");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LockHeldAMomentElsewhere)->Arg(50)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A double click on a resource in the resources grid of Add / Edit / Query,
 // as the user makes a task's further resource its primary one (or presses

@@ -23,7 +23,10 @@
 #          minute, outside_watch_rest, stopping no thread) the CPU time and
 #          the context switches of every thread, the returns from the event
 #          loops' waits of every thread, the writes to the X connection and
-#          to files, and the flushes to disk with the files flushed.
+#          to files, the flushes to disk with the files flushed, and the
+#          threads started (and those there at the end).
+# With -d the Xvfb is a user's desktop: a window manager and a session bus
+# with the accessibility bus (outside_start_desktop in outside-common.sh).
 # With -p, each size of tasks (not "sample") is also loaded by GNOME Planner
 # (planner-outside.py: the same schedule in Planner's own file, watched until
 # its load is done, its peak resident set read then) and the toolkit's floor
@@ -64,7 +67,7 @@
 # runs, one line per build, display, schedule and case: median, least and
 # most (and of the rest's figures from outside).
 #
-#   bench/app/memory-outside.sh [-o|-b] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-t] [-g WxH] [-w seconds] build [build ...]
+#   bench/app/memory-outside.sh [-o|-b] [-d] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-t] [-g WxH] [-w seconds] build [build ...]
 #
 # Each build folder needs the target tarnwick, the first one sampleschedule
 # and ganttprint_tool too (and tw_memory_trace for -t); the hook (tw_outside_hook) is the first folder's unless
@@ -84,9 +87,9 @@ trace=0
 source "$(dirname "$0")/outside-common.sh"
 outside_watched=1
 outside_window_size=1024x700
-while getopts "obr:n:c:sptg:w:" option; do
+while getopts "obdr:n:c:sptg:w:" option; do
   case $option in
-    o | b) outside_display_option "$option" ;;
+    o | b | d) outside_display_option "$option" ;;
     r) rounds=$OPTARG ;;
     n) sizes=$OPTARG ;;
     c) cases=$OPTARG ;;
@@ -188,10 +191,10 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches files < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups, %d X writes, %d file writes, %d flushes (%s)' \
-                "$secs" "$cpu" "$switches" "$waits" "$xwrites" "$fwrites" "$flushes" "$files"
-              restline=" $cpu $waits $xwrites $fwrites $flushes $switches"
+              read -r secs cpu waits xwrites fwrites flushes switches started threads files < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups, %d X writes, %d file writes, %d flushes (%s), %d threads started, %d at the end' \
+                "$secs" "$cpu" "$switches" "$waits" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "$threads"
+              restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started"
             else
               printf '; not watched from outside'
             fi
@@ -312,15 +315,15 @@ if [ "$summary" = 1 ]; then
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
-    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
-      "file writes" flushes "context switches"
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes "context switches" "threads started"
     for n in $sizes; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 13' "$results")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
           cells=""
-          for column in 8 9 10 11 12 13; do
+          for column in 8 9 10 11 12 13 14; do
             cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
           done
           printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"

@@ -71,12 +71,79 @@ outside_drawn="page:Add / Edit / Query|tick:RestrictToActive|page:Visualize"
 outside_every_page="tab:Customer details|tab:Add / Edit / Query|editor|tab:Visualize|tab:Work calendar"
 outside_every_page+="|tab:Utilities|setup|tab:Visualize"
 
-# The display option of a script: -o offscreen only, -b both in turn.
+# The display option of a script: -o offscreen only, -b both in turn, -d
+# the Xvfb as a user's desktop (outside_start_desktop).
 outside_display_option() {
   case $1 in
     o) outside_displays=offscreen ;;
     b) outside_displays="xvfb offscreen" ;;
+    d) outside_desktop=1 ;;
   esac
+}
+
+# With -d the script's Xvfb is a desktop as a user's is: a window manager
+# (openbox, with its own settings and none of a desktop's panels) manages
+# the windows and gives them the keyboard, and a session bus carries the
+# accessibility bus, which the bus starts for the program (as it does for
+# a screen reader's user: the program's bridge to it is on,
+# QT_LINUX_ACCESSIBILITY_ALWAYS_ON). Without it the Xvfb has neither.
+outside_desktop=0
+outside_wm=
+outside_bus=
+
+outside_start_desktop() {
+  [ "$outside_desktop" = 1 ] || return 0
+  local tool i
+  for tool in openbox dbus-daemon xprop; do
+    command -v "$tool" > /dev/null || { echo "-d needs $tool: apt-get install openbox dbus x11-utils" >&2; return 1; }
+  done
+  mkdir -p "$outside_work/openbox"
+  DISPLAY=$outside_x_display XDG_CONFIG_HOME=$outside_work/openbox openbox --sm-disable > /dev/null 2>&1 &
+  outside_wm=$!
+  for i in $(seq 100); do
+    DISPLAY=$outside_x_display xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  DISPLAY=$outside_x_display xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
+    { echo "openbox did not manage the display within 10 s" >&2; return 1; }
+  rm -f "$outside_work/bus"
+  DISPLAY=$outside_x_display dbus-daemon --session --nofork --print-address=1 > "$outside_work/bus" 2> /dev/null &
+  outside_bus=$!
+  for i in $(seq 100); do
+    [ -s "$outside_work/bus" ] && break
+    sleep 0.1
+  done
+  [ -s "$outside_work/bus" ] || { echo "the session bus gave no address within 10 s" >&2; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$outside_work/bus")
+  unset AT_SPI_BUS_ADDRESS
+}
+
+# The processes under $1 (the session bus starts the accessibility bus and
+# its registry).
+outside_descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    outside_descendants "$child"
+  done
+}
+
+outside_stop_desktop() {
+  local started
+  if [ -n "$outside_bus" ]; then
+    started=$(outside_descendants "$outside_bus")
+    kill "$outside_bus" 2> /dev/null || true
+    wait "$outside_bus" 2> /dev/null || true
+    # shellcheck disable=SC2086 # the pids are words
+    [ -z "$started" ] || kill $started 2> /dev/null || true
+    outside_bus=
+  fi
+  if [ -n "$outside_wm" ]; then
+    kill "$outside_wm" 2> /dev/null || true
+    wait "$outside_wm" 2> /dev/null || true
+    outside_wm=
+  fi
 }
 
 # Starts the Xvfb the runs on "xvfb" use, when one of them does; the script's
@@ -99,9 +166,11 @@ outside_start_display() {
   done
   [ -s "$outside_work/display" ] || { echo "Xvfb named no display" >&2; return 1; }
   outside_x_display=:$(tr -d '[:space:]' < "$outside_work/display")
+  outside_start_desktop
 }
 
 outside_stop_display() {
+  outside_stop_desktop
   if [ -n "$outside_xvfb" ]; then
     kill "$outside_xvfb" 2> /dev/null || true
     wait "$outside_xvfb" 2> /dev/null || true
@@ -220,11 +289,13 @@ outside_cpu_ms() {
 # waits (poll, ppoll, select and epoll: each a wake-up), the writes and the
 # flushes to disk (fdatasync, fsync) with the descriptor of each, and perf
 # stat counts the context switches and the CPU time of every thread over the
-# same span. A write went to the X server when its descriptor is the one the
+# same span; the threads the process started meanwhile are its clone calls
+# there, and the threads it has at the end are read from /proc. A write went to the X server when its descriptor is the one the
 # hook named, to a file when the descriptor names a path (read from /proc
 # while the program still rests); the event loop's own eventfd is neither.
 # Leaves one line in $outside_work/rest:
-#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <flushed files>
+#   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <threads started>
+#   <threads at the end> <flushed files>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
 outside_watch_rest() {
@@ -243,17 +314,18 @@ outside_watch_rest() {
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
   counter=$!
   timeout -s INT "$seconds" perf trace -o "$trace" -p "$pid" \
-    -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range \
+    -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range,clone,clone3 \
     2> /dev/null || true
   wait "$counter" || true
   to=$(date +%s.%N)
+  threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
   # The paths of the descriptors written or flushed, while they are still open.
   : > "$fds"
   for fd in $(sed -nE 's/.*[ /](write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(fd: ([0-9]+).*/\2/p' \
     "$trace" | sort -un); do
     echo "$fd $(readlink "/proc/$pid/fd/$fd" 2> /dev/null || echo '?')" >> "$fds"
   done
-  awk -v x="$xfd" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+  awk -v x="$xfd" -v t="$threads" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
     FILENAME == ARGV[1] { path[$1] = $2; next }
     FILENAME == ARGV[2] {
       split($0, part, ",")
@@ -261,8 +333,9 @@ outside_watch_rest() {
       if (part[3] ~ /^task-clock/) cpu = part[1]
       next
     }
-    match($0, /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(/) {
+    match($0, /(poll|ppoll|select|pselect6|epoll_wait|epoll_pwait|write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range|clone|clone3)\(/) {
       call = substr($0, RSTART, RLENGTH - 1)
+      if (call ~ /^clone/) { started++; next }
       fd = ""
       if (match($0, /\(fd: [0-9]+/)) fd = substr($0, RSTART + 5, RLENGTH - 5)
       if (call ~ /poll|select/) { waits++; next }
@@ -277,7 +350,8 @@ outside_watch_rest() {
     END {
       list = ""
       for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
-      printf "%.1f %.1f %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, (list == "" ? "-" : list)
+      printf "%.1f %.1f %d %d %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
+        (list == "" ? "-" : list)
     }' "$fds" "$stat" "$trace" > "$outside_work/rest"
 }
 

@@ -1,5 +1,6 @@
 #include "session/sessioninterface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -58,6 +59,19 @@ void SessionInterface::Sleep(int milliseconds)
         target_->Sleep(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SessionInterface::SleepUntil(int milliseconds, const std::function<bool()>& freed)
+{
+    if (target_) {
+        target_->SleepUntil(milliseconds, freed);
+        return;
+    }
+    for (int left = milliseconds; left > 0; left -= kFreedLookMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, kFreedLookMs)));
+        if (freed())
+            return;
+    }
 }
 
 }  // namespace tw::app

@@ -24,6 +24,7 @@ public:
     void RepaintStatus() override;
     void SetBusyCursor(bool busy) override;
     void Sleep(int milliseconds) override;
+    void SleepUntil(int milliseconds, const std::function<bool()>& freed) override;
 
 private:
     data::UserInterface* target_ = nullptr;

@@ -88,4 +88,24 @@ void WindowInterface::Sleep(int milliseconds)
     }
 }
 
+void WindowInterface::SleepUntil(int milliseconds, const std::function<bool()>& freed)
+{
+    if (const SleepHandler& handler = CurrentSleepHandler()) {
+        handler(milliseconds);
+        return;
+    }
+    int sincePaint = kNapMs;
+    for (int left = milliseconds; left > 0; left -= kFreedLookMs) {
+        if (sincePaint >= kNapMs) {
+            RepaintStatus();
+            sincePaint = 0;
+        }
+        const int nap = std::min(left, kFreedLookMs);
+        QThread::msleep(static_cast<unsigned long>(nap));
+        sincePaint += nap;
+        if (freed())
+            return;
+    }
+}
+
 }  // namespace tw::app

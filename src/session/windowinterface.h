@@ -41,6 +41,8 @@ public:
     // status bar is painted again between short naps, so that "Waiting for
     // network access" stays readable if the screen under it changes.
     void Sleep(int milliseconds) override;
+    // The same, looking between the naps whether the wait is over.
+    void SleepUntil(int milliseconds, const std::function<bool()>& freed) override;
 
 private:
     QWidget& window_;

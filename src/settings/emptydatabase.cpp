@@ -74,7 +74,7 @@ EmptyOutcome EmptyDatabase::EmptyDatabaseClick()
             waited = true;
             ui_.SetStatusText(0, "Waiting for network access");
             ui_.RepaintStatus();
-            ui_.Sleep(kLockRetryMilliseconds);
+            ui_.SleepUntil(kLockRetryMilliseconds, [this] { return host_.LockLooksFree(); });
         }
         lockHeld = true;
         if (waited) {

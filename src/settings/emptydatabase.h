@@ -31,6 +31,9 @@ public:
     virtual void SaveAndClearAllocations(bool clearChart) = 0;
     // Takes (true) or releases (false) the lock record; false while another workstation holds it.
     virtual bool UpdateAccessRecord(bool take) = 0;
+    // Whether the lock looks free now (NetworkLock::LooksFree): the pause
+    // after a refused take ends then. Never, unless the host can tell.
+    virtual bool LockLooksFree() { return false; }
     // Refreshes the data module's browsing tables after the emptying.
     virtual void RefreshTables() = 0;
     virtual void SetChangeCounter(float value) = 0;

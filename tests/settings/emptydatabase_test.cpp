@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "restorefixture.h"
@@ -39,6 +40,10 @@ public:
         calls.push_back(take ? "TakeLock" : "ReleaseLock");
         return !take || refusals-- <= 0;
     }
+    // Looked at between the naps of a pause; free from the look given on.
+    bool LockLooksFree() override { return ++looks >= freeAtLook && freeAtLook > 0; }
+    int looks = 0;
+    int freeAtLook = 0;
     void RefreshTables() override { calls.push_back("RefreshTables"); }
     void SetChangeCounter(float value) override { calls.push_back("ChangeCounter " + std::to_string(value)); }
     void ShowDefaultCalendar() override { calls.push_back("ShowDefaultCalendar"); }
@@ -128,6 +133,31 @@ TEST_F(EmptyDatabaseTest, WaitsForTheLockInStepsOfTwoSeconds)
     EXPECT_NE(std::find(ui_.StatusHistory.begin(), ui_.StatusHistory.end(),
                         std::make_pair(0, std::string("Waiting for network access"))),
               ui_.StatusHistory.end());
+}
+
+// The window's pause looks between naps whether the lock is free, and the
+// emptying tries again as soon as it is, not at the pause's end.
+TEST_F(EmptyDatabaseTest, APauseForTheLockEndsWhenItLooksFree)
+{
+    struct LookingUi : CursorRecordingUi {
+        void SleepUntil(int milliseconds, const std::function<bool()>& freed) override
+        {
+            Pauses.push_back(milliseconds);
+            for (int left = milliseconds; left > 0; left -= kFreedLookMs)
+                if (freed())
+                    return;
+            Whole.push_back(milliseconds);
+        }
+        std::vector<int> Pauses, Whole;
+    } ui;
+    empty_.answer = true;
+    empty_.refusals = 1;
+    empty_.freeAtLook = 4;
+    ASSERT_EQ(EmptyDatabase(empty_, ui).EmptyDatabaseClick(), EmptyOutcome::Completed);
+    EXPECT_EQ(ui.Pauses, std::vector<int>{2000});
+    EXPECT_TRUE(ui.Whole.empty()) << "the pause ran whole";
+    EXPECT_EQ(empty_.looks, 4);
+    EXPECT_TRUE(ui.Sleeps.empty());
 }
 
 TEST_F(EmptyDatabaseTest, ATableThatCannotBeEmptiedIsNamedAndTheProgramStaysUsable)

@@ -184,6 +184,19 @@ bool NetworkLock::UpdateAccessRecord(bool take)
     return true;
 }
 
+bool NetworkLock::LooksFree()
+{
+    // Where the file system keeps no byte locks only the flag tells, and
+    // each try that finds it set counts toward breaking the lock: those
+    // tries stay two seconds apart, ten of them as before.
+    return TakeMark() == Mark::Held;
+}
+
+void NetworkLock::PauseBeforeRetry()
+{
+    ui_.SleepUntil(kWaitMilliseconds, [this] { return LooksFree(); });
+}
+
 void NetworkLock::TakeWithWait()
 {
     bool waited = false;
@@ -191,7 +204,7 @@ void NetworkLock::TakeWithWait()
         ui_.SetStatusText(0, kWaitText);
         ui_.RepaintStatus();
         waited = true;
-        ui_.Sleep(kWaitMilliseconds);
+        PauseBeforeRetry();
     }
     if (waited) {
         ui_.SetStatusText(0, "");

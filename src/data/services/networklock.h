@@ -36,8 +36,19 @@ public:
     bool UpdateAccessRecord(bool take);
 
     // Takes the lock, showing "Waiting for network access" in status panel 0
-    // and sleeping 2 seconds between refused tries.
+    // and pausing 2 seconds between refused tries (PauseBeforeRetry).
     void TakeWithWait();
+
+    // The 2-second pause after a refused try, over as soon as the lock looks
+    // free: another workstation that held it for a moment (its poll taking
+    // in a change, a save) keeps this one waiting that moment, not the
+    // whole pause. Every wait for the lock pauses here.
+    void PauseBeforeRetry();
+    // Whether a try now would take the lock: no running copy marks it any
+    // more (this copy then holds the mark, which the next try keeps). Writes
+    // nothing and counts no refusal; false where the file system keeps no
+    // byte locks.
+    bool LooksFree();
 
     // The pattern of every shared-table operation: take with wait; when the
     // shared tables are usable run work; release on every path, also when work

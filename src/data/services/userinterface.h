@@ -4,6 +4,7 @@
 // lock. The main window implements it; tests record what was shown
 // (tests/support/recordinguserinterface.h).
 
+#include <functional>
 #include <string>
 
 namespace tw::data {
@@ -29,6 +30,17 @@ public:
     virtual void SetBusyCursor(bool /*busy*/) {}
     // The pause between two tries of the network lock.
     virtual void Sleep(int milliseconds) = 0;
+    // The same pause, over as soon as `freed` answers true: the windows ask
+    // it between naps of kFreedLookMs, so that a lock another workstation
+    // held for a moment is taken a moment later, not at the end of the
+    // pause. An interface that cannot wait so (a test's record of the
+    // pauses) takes the whole pause.
+    virtual void SleepUntil(int milliseconds, const std::function<bool()>& freed)
+    {
+        (void)freed;
+        Sleep(milliseconds);
+    }
+    static constexpr int kFreedLookMs = 20;
 };
 
 }  // namespace tw::data

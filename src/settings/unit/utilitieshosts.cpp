@@ -36,7 +36,8 @@ bool TakeSessionLock(AppSession& session, int maxWaitMilliseconds)
         }
         ui.SetStatusText(0, "Waiting for network access");
         ui.RepaintStatus();
-        ui.Sleep(kRetryMilliseconds);
+        // The pauses are counted, as long as each took or not.
+        lock.PauseBeforeRetry();
         waited += kRetryMilliseconds;
     }
     ui.SetStatusText(0, before);

@@ -94,6 +94,7 @@ public:
     void SetCalendarPanelEnabled(bool) override {}
     void SaveAndClearAllocations(bool clearChart) override;
     bool UpdateAccessRecord(bool take) override { return session_.Lock().UpdateAccessRecord(take); }
+    bool LockLooksFree() override { return session_.Lock().LooksFree(); }
     void RefreshTables() override;
     void SetChangeCounter(float value) override { session_.State.UpdateCounter = value; }
     void ShowDefaultCalendar() override;

@@ -322,6 +322,72 @@ TEST_F(NetworkLockTest, WaitingShowsTheStatusTextAndTheLockIsReleasedWhenTheWork
     EXPECT_FALSE(waiter.state.LockHeld);
 }
 
+// An interface that waits as the windows do: it looks whether the lock is
+// free between naps of the pause (here without sleeping: each look lets the
+// other workstation act first).
+struct LookingInterface : RecordingUserInterface {
+    void SleepUntil(int milliseconds, const std::function<bool()>& freed) override
+    {
+        Pauses.push_back(milliseconds);
+        for (int left = milliseconds; left > 0; left -= kFreedLookMs) {
+            ++Looks;
+            if (OnLook)
+                OnLook(Looks);
+            if (freed()) {
+                EndedEarly = true;
+                return;
+            }
+        }
+    }
+    std::vector<int> Pauses;
+    int Looks = 0;
+    bool EndedEarly = false;
+    std::function<void(int look)> OnLook;
+};
+
+// Another workstation that holds the lock for a moment keeps a waiter that
+// moment, not the whole two-second pause: the pause ends at the first look
+// after the holder let go, and the take that follows gets the lock. Where
+// the holder keeps it, the pause runs whole and the wait goes on.
+TEST_F(NetworkLockTest, APauseEndsOnceTheHolderLetsGo)
+{
+    for (const int letGoAt : {1, 3, 0}) {
+        SCOPED_TRACE("the holder lets go at look " + std::to_string(letGoAt));
+        Workstation holder(folder_);
+        db::Table access;
+        access.setFolder(folder_);
+        access.setTableName("Access.dbf");
+        access.open();
+        MainScreenState state;
+        LookingInterface ui;
+        NetworkLock lock{access, state, ui};
+        ASSERT_TRUE(holder.lock.UpdateAccessRecord(true));
+        // With 0 the holder keeps the lock through the first pause and lets
+        // go at the first look of the second.
+        ui.OnLook = [&](int look) {
+            if (look == (letGoAt > 0 ? letGoAt : 2000 / RecordingUserInterface::kFreedLookMs + 1))
+                holder.lock.UpdateAccessRecord(false);
+        };
+        // A wait that never looks sleeps its pauses whole: the holder lets
+        // go after the third, so that such a wait ends too.
+        int whole = 0;
+        ui.OnSleep = [&] {
+            if (++whole == 3)
+                holder.lock.UpdateAccessRecord(false);
+        };
+        bool ran = false;
+        ASSERT_TRUE(lock.WithSharedTables([&] { ran = holder.Use(); }));
+        EXPECT_EQ(whole, 0) << "pauses slept whole";
+        EXPECT_TRUE(ran) << "the waiter worked under the flag";
+        EXPECT_TRUE(ui.EndedEarly);
+        EXPECT_EQ(ui.Pauses, std::vector<int>(letGoAt > 0 ? 1 : 2, 2000));
+        EXPECT_EQ(ui.Looks, letGoAt > 0 ? letGoAt : 2000 / RecordingUserInterface::kFreedLookMs + 1);
+        EXPECT_EQ(ui.StatusText(0), "");
+        EXPECT_EQ(state.LockRefusals, 0);
+        EXPECT_FALSE(holder.Use());
+    }
+}
+
 TEST_F(NetworkLockTest, AnUnreadableLockTableStopsTheWaitAndTheSharedTables)
 {
     Workstation ws(folder_);
