@@ -100,7 +100,7 @@ void KeepOfClosedTable(KeptOfTable k)
             kept.erase(it);
             break;
         }
-    if (k.maps.empty() && k.runs.empty())
+    if (k.maps.empty() && k.runs.empty() && k.writeLog.empty())
         return;
     if (!k.runs.empty())
         SetRunMemoryReclaimer(&GiveBackKeptRuns);  // memory for new runs comes first

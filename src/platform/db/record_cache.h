@@ -92,17 +92,21 @@ using KeptRuns = std::unordered_map<std::uint32_t, RecordBytes>;
 // What a table left at its close for its next open in this process: the
 // shared tables are opened for each push and closed after it, a refresh
 // closes and opens every table, and one opened again unchanged takes these
-// back instead of reading every record again.
+// back instead of reading every record again. Its write log goes with them
+// (SharedTable::writeLog): opened again unchanged, the table's log still
+// names everything written to it since its marks, all of it this process's.
 struct KeptOfTable {
     std::pair<std::uint64_t, std::uint64_t> identity;
     TableLook look;  // the file as what is kept was read
     std::map<std::string, KeyMap> maps;
     KeptRuns runs;
     std::size_t runBytes = 0;
+    std::uint64_t writeEpoch = 0;  // 0: no log kept
+    std::vector<std::uint32_t> writeLog;
 };
 // Keeps what a table left (its runs within the budget, the newest first),
 // in place of what was kept of that file before; nothing of that file is
-// kept when k holds no maps and no runs.
+// kept when k holds no maps, no runs and no write written in its log.
 void KeepOfClosedTable(KeptOfTable k);
 // Takes out what was kept of the file of that identity, if anything.
 std::optional<KeptOfTable> TakeKeptOfTable(std::pair<std::uint64_t, std::uint64_t> identity);

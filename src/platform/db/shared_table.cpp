@@ -84,11 +84,12 @@
 // 17. What this process holds of a table's records (8) was read after the
 //     table's look was taken (record_cache.h): at the open, whenever
 //     everything held is dropped, and after each write of this process that
-//     found the file as the look said. A closed table's runs and key maps
-//     are taken back by an open only when KeptReadsTrusted finds the file
-//     looking as it did then, so another program's write, made while the
-//     table was open or after, is seen by the next open. While the table
-//     stays open such a write is seen only when it moves the count (8).
+//     found the file as the look said. A closed table's runs, key maps and
+//     write log (Table::writtenSince) are taken back by an open only when
+//     KeptReadsTrusted finds the file looking as it did then, so another
+//     program's write, made while the table was open or after, is seen by
+//     the next open. While the table stays open such a write is seen only
+//     when it moves the count (8).
 //
 // Locks (open-file-description locks on bytes of the .dbf beyond any data;
 // docs/table-files.md has the offsets) and the states of one process:
@@ -504,6 +505,8 @@ void SharedTable::keepWhatWasRead()
                 k.maps.emplace(id, std::move(m));
         k.runs = cache_.releaseRuns(k.runBytes);
         k.look = {prefix_, cache_.readStamp()};
+        k.writeEpoch = writeEpoch;
+        k.writeLog = std::move(writeLog);
     }
     KeepOfClosedTable(std::move(k));
 }
@@ -516,6 +519,13 @@ void SharedTable::takeWhatWasKept()
     keyMaps_ = std::move(k->maps);
     if (!k->runs.empty())
         cache_.adoptRuns(std::move(k->runs));
+    // The marks given out before the close still tell: nobody else wrote
+    // since (the look is the same), and nothing of this process wrote
+    // without an open table.
+    if (k->writeEpoch != 0) {
+        writeEpoch = k->writeEpoch;
+        writeLog = std::move(k->writeLog);
+    }
 }
 
 SharedTable::~SharedTable()

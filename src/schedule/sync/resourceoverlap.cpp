@@ -64,7 +64,9 @@ void RefreshShared(db::Table& table, SteadyMark& seen)
 // (another program wrote, a table was reopened), everything is filed again.
 // Each task of the shared schedule as it stands there, read again whenever
 // its file changed: what another workstation did to a task this one holds
-// reaches the check from its push, not only from this one's next pull.
+// reaches the check from its push, not only from this one's next pull. When
+// only this process wrote to it since (its own pushes: the table's write
+// log tells), only the records written are read again.
 class SharedTimes {
 public:
     struct Span {
@@ -84,13 +86,45 @@ public:
     {
         stamp_.reset();
         steady_ = {};
+        mark_.reset();
         byItem_.clear();
+        itemAt_.clear();
     }
 
 private:
+    struct Fields {
+        explicit Fields(const db::Table& shared)
+            : key(shared.fieldIndex("CHARTSID")),
+              start(shared.fieldIndex("SD")),
+              end(shared.fieldIndex("ED")),
+              group(shared.fieldIndex("DG")),
+              job(shared.fieldIndex("JOB")),
+              counter(shared.fieldIndex("UPDATE"))
+        {}
+        int key, start, end, group, job, counter;
+    };
+    // The record the cursor stands on, filed under its item.
+    void Take(db::Table& shared, const Fields& f)
+    {
+        const std::int32_t item = shared.field(f.key).asInteger();
+        byItem_[item] = Span{data::RoundUpToQuarterHour(shared.field(f.start).asFloat()),
+                             data::RoundUpToQuarterHour(shared.field(f.end).asFloat()),
+                             shared.field(f.group).asFloat(), shared.field(f.job).asBoolean(),
+                             static_cast<float>(shared.field(f.counter).asFloat())};
+        itemAt_[shared.recNo()] = item;
+    }
+    void ReadWhole(db::Table& shared);
+    // Only the records written since the mark; false when that cannot be
+    // told, or when an item is held by two records (the walk's last one
+    // counts, which only a walk knows).
+    bool ReadWritten(db::Table& shared);
+
     std::optional<ChangeStamp> stamp_;
     SteadyMark steady_;  // when the stamp was last found as the file's
+    std::optional<db::Table::ChangeMark> mark_;  // the table's, as what is filed was read
     std::unordered_map<std::int32_t, Span> byItem_;
+    std::unordered_map<std::uint32_t, std::int32_t> itemAt_;  // the record each item was read from
+    bool repeated_ = false;  // an item held by two records
 };
 
 bool SharedTimes::Update(db::Table& shared)
@@ -103,25 +137,64 @@ bool SharedTimes::Update(db::Table& shared)
         steady_ = steady;
         return false;
     }
+    const bool wasRead = stamp_.has_value();
     stamp_.reset();
     steady_ = {};
-    byItem_.clear();
     const CursorForWork open(shared);  // the data module keeps it closed between uses
     shared.refresh();
-    const int key = shared.fieldIndex("CHARTSID"), start = shared.fieldIndex("SD"), end = shared.fieldIndex("ED"),
-              group = shared.fieldIndex("DG"), job = shared.fieldIndex("JOB"),
-              counter = shared.fieldIndex("UPDATE");
-    {
-        const db::ReadingThrough once(shared);
-        for (shared.first(); !shared.eof(); shared.next())
-            byItem_[shared.field(key).asInteger()] =
-                Span{data::RoundUpToQuarterHour(shared.field(start).asFloat()),
-                     data::RoundUpToQuarterHour(shared.field(end).asFloat()), shared.field(group).asFloat(),
-                     shared.field(job).asBoolean(), static_cast<float>(shared.field(counter).asFloat())};
-    }
+    // Whatever is written from here on is read at the next update.
+    const db::Table::ChangeMark mark = shared.changeMark();
+    if (!wasRead || !ReadWritten(shared))
+        ReadWhole(shared);
+    mark_ = mark;
     // Read before the walk: a write during it reads the table again next time.
     stamp_ = now;
     steady_ = now ? steady : SteadyMark{};
+    return true;
+}
+
+void SharedTimes::ReadWhole(db::Table& shared)
+{
+    byItem_.clear();
+    itemAt_.clear();
+    repeated_ = false;
+    const Fields f(shared);
+    const db::ReadingThrough once(shared);
+    for (shared.first(); !shared.eof(); shared.next()) {
+        repeated_ = repeated_ || byItem_.count(shared.field(f.key).asInteger()) != 0;
+        Take(shared, f);
+    }
+}
+
+bool SharedTimes::ReadWritten(db::Table& shared)
+{
+    if (!mark_ || repeated_ || shared.filtered() || !shared.indexName().empty())
+        return false;
+    std::optional<std::vector<std::uint32_t>> written = shared.writtenSince(*mark_);
+    if (!written)
+        return false;
+    std::sort(written->begin(), written->end());
+    written->erase(std::unique(written->begin(), written->end()), written->end());
+    // A written record no longer holds what it held; then it holds what it
+    // holds now, unless it was deleted.
+    for (const std::uint32_t record : *written)
+        if (const auto was = itemAt_.find(record); was != itemAt_.end()) {
+            byItem_.erase(was->second);
+            itemAt_.erase(was);
+        }
+    const Fields f(shared);
+    for (const std::uint32_t record : *written) {
+        try {
+            shared.goTo(record);
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrorCode::NoCurrentRecord)
+                throw;
+            continue;  // deleted since
+        }
+        if (byItem_.count(shared.field(f.key).asInteger()) != 0)
+            return false;  // held by another record too
+        Take(shared, f);
+    }
     return true;
 }
 

@@ -42,9 +42,22 @@ TEST(WriteLog, NamesThisProcesssWritesAndNothingOnceItCannotTellAll)
     AddPerson(a, 4, "Di");
     EXPECT_EQ(b.writtenSince(after), std::vector<std::uint32_t>{4});
 
-    // Closed and opened again: the marks of the old opening say nothing.
+    // Closed and opened again as it was left: the log goes on from the old
+    // opening's marks (a shared table is closed after every push, and its
+    // next reader takes in only what the push wrote).
     a.close();
     b.close();
+    OpenTable(a, dir.path(), "people");
+    EXPECT_EQ(a.writtenSince(after), std::vector<std::uint32_t>{4});
+    AddPerson(a, 5, "Ed");
+    EXPECT_EQ(a.writtenSince(after), (std::vector<std::uint32_t>{4, 5}));
+
+    // Another program writes while it is closed: the marks of the old
+    // opening say nothing.
+    a.close();
+    bytes = ReadBytes(dir.file("people.dbf"));
+    ++bytes[16];
+    WriteBytes(dir.file("people.dbf"), bytes);
     OpenTable(a, dir.path(), "people");
     EXPECT_FALSE(a.writtenSince(after));
 }

@@ -1,5 +1,7 @@
 // Whether a resource is free over an interval, judged by the assignment rows
 // and the working copy.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "../calendars.h"
@@ -426,6 +428,51 @@ TEST_F(Overlap, ChecksOfOneTakeLookAtTheSharedScheduleOnceAndReadTheirOwnPush)
     const int before = opens();
     EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
     EXPECT_EQ(opens() - before, 1) << "a check outside the take looks at the file again";
+}
+
+// After this workstation's own push the check takes in only what the push
+// wrote to the shared schedule (the shared table's write log goes on over
+// its closing): a task moved and pushed here stands at its new place there
+// too, so its old place is free and its new one busy; another
+// workstation's move of it after that is still seen at once.
+TEST_F(Overlap, OwnPushesReachTheReadiedSharedTimes)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    const auto closeShared = [&] {  // as the data module keeps them between uses
+        ws->IChartsTable.close();
+        ws->IChartsTable3.close();
+    };
+    closeShared();
+    PrepareOverlapCheck(ws->tables, 1);
+    ASSERT_FALSE(Free(1, 8, 0, 10, 0, 0));
+
+    db::Table& mine = ws->ChartsTable5;
+    for (const auto& [h1, h2, stamp] : {std::tuple{13, 15, 3.1f}, std::tuple{16, 17, 4.1f}}) {
+        SCOPED_TRACE(h1);
+        ASSERT_TRUE(Locate(mine, "CHARTSID", 1));
+        mine.edit();
+        mine.fieldByName("SD").setAsFloat(Day(kMonday, h1, 0));
+        mine.fieldByName("ED").setAsFloat(Day(kMonday, h2, 0));
+        mine.fieldByName("UPDATE").setAsFloat(stamp);
+        mine.post();
+        ASSERT_TRUE(ws->sync.PushChartUpdates());
+        closeShared();
+        EXPECT_TRUE(Free(1, 8, 0, 10, 0, 0)) << "its old place";
+        EXPECT_FALSE(Free(1, h1, 0, h2, 0, 0)) << "its new place";
+    }
+
+    OneWorkstation other(shared.path());
+    other.ws->sync.PullChartUpdates(false);
+    db::Table& theirs = other.ws->ChartsTable5;
+    ASSERT_TRUE(Locate(theirs, "CHARTSID", 1));
+    theirs.edit();
+    theirs.fieldByName("SD").setAsFloat(Day(kMonday, 8, 0));
+    theirs.fieldByName("ED").setAsFloat(Day(kMonday, 9, 0));
+    theirs.fieldByName("UPDATE").setAsFloat(5.1f);
+    theirs.post();
+    ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    EXPECT_FALSE(Free(1, 8, 0, 10, 0, 0)) << "where the other workstation put it";
 }
 
 // The same answers from a view of the working copy that a filter narrows
