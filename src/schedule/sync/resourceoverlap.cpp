@@ -751,85 +751,141 @@ std::optional<std::string> PlannedSharedClash(ScheduleTables& t, OverlapIndex& i
 
 }  // namespace
 
-std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
-                                        const std::vector<std::uint32_t>& stored,
-                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
-                                        const std::vector<PlannedTask>& added)
+namespace {
+
+// A task of the working copy as a planned change's checks read it.
+struct PlanItem {
+    std::int32_t key = 0;
+    std::size_t at = 0;  // its place in the walk of the file: of two tasks of one start, the first met
+    TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
+    double group = 0;
+    std::string desc;
+    bool moved = false;
+    bool isNew = false;
+    std::vector<std::int32_t> crews;  // ascending, once each
+};
+
+// Every task of the working copy with the resources that work on it (its
+// primary one and those of its assignment rows, in the file and waiting for
+// a push), and the tasks a change adds, read once for a plan's checks: the
+// whole plan at once (PlannedClash) and a relay's moves one by one
+// (JudgeMovesOneByOne) judge the same tasks. A task is its first record in
+// the cursor's order, the one a look-up by its key finds: the record the
+// push sends to the other workstations, a pull writes over and the single
+// task's check files. A later record of the key books nobody, as a job row
+// books nobody; its move is laid unjudged.
+struct PlanItems {
+    std::vector<PlanItem> items;
+    std::unordered_map<std::uint32_t, std::size_t> ofRecord;  // the records that stand for a task
+    std::map<std::int32_t, std::vector<std::size_t>> byCrew;  // each crew's tasks, as read
+};
+
+PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
+                        const std::vector<PlannedTask>& added = {})
 {
     using data::ScheduleItemField;
     using data::ScheduleItemRecord;
-    struct Item {
-        std::int32_t key = 0;
-        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
-        double group = 0;
-        std::string desc;
-        bool moved = false;
-        bool isNew = false;
-    };
-    // Every task with the resources that work on it: its primary one and
-    // those of its assignment rows, in the file and waiting for a push.
-    std::vector<std::int32_t> keys;
-    std::unordered_map<std::int32_t, Item> items;
+    PlanItems plan;
+    std::unordered_map<std::int32_t, std::size_t> ofKey;
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
     const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
                     sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
-                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
+                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED),
+                    chartsId = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID);
+    plan.items.reserve(stored.size() + added.size());
+    ofKey.reserve(stored.size() + added.size());
     for (std::uint32_t recno : stored) {
         charts.goTo(recno);
         if (job.asBoolean())
             continue;
-        const std::int32_t key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
-        Item& item = items[key];
+        const std::int32_t key = chartsId.asInteger();
+        if (!ofKey.emplace(key, plan.items.size()).second)
+            continue;  // a later record of the key
+        PlanItem item;
         item.key = key;
-        item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
-        item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
-        const auto moved = moves.find(recno);
-        item.moved = moved != moves.end();
-        item.start = item.moved ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
-        item.end = item.moved ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
+        item.at = plan.items.size();
+        item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
+        item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
         item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
         item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
-        keys.push_back(key);
         crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
+        plan.ofRecord.emplace(recno, plan.items.size());
+        plan.items.push_back(std::move(item));
     }
     AddFurtherResources(t, crewsOf);
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
-        Item& item = items[task.Key];
+        const auto [found, isNewKey] = ofKey.emplace(task.Key, plan.items.size());
+        if (isNewKey) {
+            plan.items.emplace_back();
+            plan.items.back().at = found->second;
+        }
+        PlanItem& item = plan.items[found->second];
         item.key = task.Key;
         item.start = data::RoundUpToQuarterHour(task.Span.Start);
         item.end = data::RoundUpToQuarterHour(task.Span.End);
         item.desc = data::TrimBlanks(task.Description);
         item.moved = item.isNew = true;
-        keys.push_back(task.Key);
-        crewsOf[task.Key].push_back(task.Resource);
-        for (std::int32_t further : task.Further)
-            crewsOf[task.Key].push_back(further);
+        std::vector<std::int32_t>& crews = crewsOf[task.Key];
+        crews.push_back(task.Resource);
+        crews.insert(crews.end(), task.Further.begin(), task.Further.end());
     }
-
-    std::map<std::int32_t, std::vector<const Item*>> byCrew;
-    for (std::int32_t key : keys) {
-        std::vector<std::int32_t>& crews = crewsOf[key];
+    for (PlanItem& item : plan.items) {
+        std::vector<std::int32_t>& crews = crewsOf[item.key];
         std::sort(crews.begin(), crews.end());
         crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
-        for (std::int32_t crew : crews)
-            byCrew[crew].push_back(&items.at(key));
+        item.crews = std::move(crews);
+        for (std::int32_t crew : item.crews)
+            plan.byCrew[crew].push_back(item.at);
     }
-    for (auto& [crew, tasks] : byCrew) {
+    return plan;
+}
+
+// Whether the plan's change brings x and y (of one crew) over each other
+// when they were not before: tasks of one chain never clash, and tasks that
+// overlapped already are none of the change's doing.
+bool NewlyOverlap(const PlanItem& x, const PlanItem& y)
+{
+    return !(x.group > 0 && x.group == y.group) && SpansOverlap(x.start, x.end, y.start, y.end)
+        && (x.isNew || y.isNew || !SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd));
+}
+
+// The refusal for two tasks of the crew found over each other, x the one
+// that starts first: the task that moves is named first.
+std::string PairClashText(ScheduleTables& t, std::int32_t crew, const PlanItem& x, const PlanItem& y)
+{
+    const bool yMovedOnly = y.moved && !x.moved;
+    return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+}
+
+}  // namespace
+
+std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
+                                        const std::vector<std::uint32_t>& stored,
+                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
+                                        const std::vector<PlannedTask>& added)
+{
+    PlanItems plan = ReadPlanItems(t, charts, stored, added);
+    std::vector<PlanItem>& items = plan.items;
+    for (const auto& [recno, span] : moves) {
+        const auto found = plan.ofRecord.find(recno);
+        if (found == plan.ofRecord.end())
+            continue;  // a job row, or a later record of a task, books nobody
+        PlanItem& item = items[found->second];
+        item.moved = true;
+        item.start = data::RoundUpToQuarterHour(span.Start);
+        item.end = data::RoundUpToQuarterHour(span.End);
+    }
+
+    for (auto& [crew, tasks] : plan.byCrew) {
         std::stable_sort(tasks.begin(), tasks.end(),
-                         [](const Item* x, const Item* y) { return x->start < y->start; });
+                         [&](std::size_t x, std::size_t y) { return items[x].start < items[y].start; });
         for (std::size_t i = 0; i < tasks.size(); ++i)
-            for (std::size_t j = i + 1; j < tasks.size() && tasks[j]->start < tasks[i]->end; ++j) {
-                const Item& x = *tasks[i];
-                const Item& y = *tasks[j];
-                // Tasks of one chain, and tasks that overlapped already, are
-                // none of the change's doing.
-                if ((!x.moved && !y.moved) || (x.group > 0 && x.group == y.group)
-                    || !SpansOverlap(x.start, x.end, y.start, y.end)
-                    || (!x.isNew && !y.isNew && SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
-                    continue;
-                const bool yMovedOnly = y.moved && !x.moved;
-                return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+            for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end; ++j) {
+                const PlanItem& x = items[tasks[i]];
+                const PlanItem& y = items[tasks[j]];
+                if ((x.moved || y.moved) && NewlyOverlap(x, y))
+                    return PairClashText(t, crew, x, y);
             }
     }
     // What the working copy does not show: each crew's tasks that another
@@ -837,16 +893,18 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
     // since, judged as a single task's check judges them.
     if (!t.ChartsTable7.active() || !t.ICrewsTable3.active())
         return std::nullopt;
-    for (const auto& [crew, tasks] : byCrew) {
-        if (std::none_of(tasks.begin(), tasks.end(), [](const Item* x) { return x->moved; }))
+    for (const auto& [crew, tasks] : plan.byCrew) {
+        if (std::none_of(tasks.begin(), tasks.end(), [&](std::size_t x) { return items[x].moved; }))
             continue;
         OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, crew);
-        for (const Item* x : tasks) {
-            if (!x->moved)
+        for (std::size_t at : tasks) {
+            const PlanItem& x = items[at];
+            if (!x.moved)
                 continue;
-            const auto was = x->isNew ? std::nullopt : std::optional(std::pair(x->wasStart, x->wasEnd));
+            const std::pair<TDateTime, TDateTime> wasSpan{x.wasStart, x.wasEnd};
             if (std::optional<std::string> clash =
-                    PlannedSharedClash(t, index, crew, x->key, x->start, x->end, x->group, x->desc, was))
+                    PlannedSharedClash(t, index, crew, x.key, x.start, x.end, x.group, x.desc,
+                                       x.isNew ? std::nullopt : std::optional(wasSpan)))
                 return clash;
         }
     }
@@ -856,68 +914,24 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
 JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
                                const std::vector<std::pair<std::uint32_t, PlannedSpan>>& moves)
 {
-    using data::ScheduleItemField;
-    using data::ScheduleItemRecord;
-    struct Item {
-        std::int32_t key = 0;
-        std::size_t at = 0;  // where PlannedClash's walk of the file meets it
-        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
-        double group = 0;
-        std::string desc;
-        bool moved = false;
-        std::vector<std::int32_t> crews;  // ascending, once each
-    };
-    // Every task as it is filed, with the resources that work on it, read
-    // as PlannedClash reads them.
-    std::vector<Item> items;
-    std::unordered_map<std::uint32_t, std::size_t> itemOfRecord;
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
-    const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
-                    sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
-                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
-    items.reserve(stored.size());
-    for (std::uint32_t recno : stored) {
-        charts.goTo(recno);
-        if (job.asBoolean())
-            continue;
-        Item item;
-        item.key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
-        item.at = items.size();
-        item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
-        item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
-        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
-        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
-        crewsOf[item.key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
-        itemOfRecord[recno] = items.size();
-        items.push_back(std::move(item));
-    }
-    AddFurtherResources(t, crewsOf);
-    std::map<std::int32_t, std::vector<std::size_t>> byCrew;
-    for (Item& item : items) {
-        std::vector<std::int32_t>& crews = crewsOf[item.key];
-        std::sort(crews.begin(), crews.end());
-        crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
-        item.crews = crews;
-        for (std::int32_t crew : crews)
-            byCrew[crew].push_back(item.at);
-    }
+    PlanItems plan = ReadPlanItems(t, charts, stored);
+    std::vector<PlanItem>& items = plan.items;
     const bool sharedToo = t.ChartsTable7.active() && t.ICrewsTable3.active();
 
     // Only the pairs the new move is in can meet: the moves laid before it
     // met nothing. Of those, the one PlannedClash's walk finds first (its
-    // resources in order, each one's tasks by start, then as filed): a task
+    // resources in order, each one's tasks by start, then as read): a task
     // before the move that it meets, else the first after it.
-    const auto clashOf = [&](const Item& c) -> std::optional<std::string> {
-        const auto before = [](const Item& x, const Item& y) {
+    const auto clashOf = [&](const PlanItem& c) -> std::optional<std::string> {
+        const auto before = [](const PlanItem& x, const PlanItem& y) {
             return x.start != y.start ? x.start < y.start : x.at < y.at;
         };
         for (std::int32_t crew : c.crews) {
-            const Item* first = nullptr;
+            const PlanItem* first = nullptr;
             bool firstBefore = false;
-            for (std::size_t other : byCrew[crew]) {
-                const Item& y = items[other];
-                if (&y == &c || (c.group > 0 && c.group == y.group) || !SpansOverlap(c.start, c.end, y.start, y.end)
-                    || SpansOverlap(c.wasStart, c.wasEnd, y.wasStart, y.wasEnd))
+            for (std::size_t other : plan.byCrew[crew]) {
+                const PlanItem& y = items[other];
+                if (&y == &c || !NewlyOverlap(c, y))
                     continue;
                 const bool isBefore = before(y, c);
                 // The walk pairs a task only with those that start before it ends.
@@ -928,12 +942,8 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
                     firstBefore = isBefore;
                 }
             }
-            if (first == nullptr)
-                continue;
-            const Item& x = firstBefore ? *first : c;
-            const Item& y = firstBefore ? c : *first;
-            const bool yMovedOnly = y.moved && !x.moved;
-            return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+            if (first != nullptr)
+                return firstBefore ? PairClashText(t, crew, *first, c) : PairClashText(t, crew, c, *first);
         }
         if (!sharedToo)
             return std::nullopt;
@@ -948,13 +958,13 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
 
     JudgedMoves judged;
     for (const auto& [recno, span] : moves) {
-        const auto found = itemOfRecord.find(recno);
-        if (found == itemOfRecord.end()) {
-            // A job row books nobody.
+        const auto found = plan.ofRecord.find(recno);
+        if (found == plan.ofRecord.end()) {
+            // A job row, or a later record of a task, books nobody.
             judged.Laid.emplace(recno, span);
             continue;
         }
-        Item& c = items[found->second];
+        PlanItem& c = items[found->second];
         c.moved = true;
         c.start = data::RoundUpToQuarterHour(span.Start);
         c.end = data::RoundUpToQuarterHour(span.End);

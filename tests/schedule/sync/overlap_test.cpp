@@ -33,6 +33,7 @@ protected:
         db::Table& t = ws->ChartsTable5;
         t.append();
         t.fieldByName("CHARTSID").setAsInteger(key);
+        t.fieldByName("CREWID").setAsInteger(crew);
         t.fieldByName("SD").setAsFloat(Day(kMonday, h1, m1));
         t.fieldByName("ED").setAsFloat(Day(kMonday, h2, m2));
         t.fieldByName("DG").setAsFloat(dg);
@@ -66,6 +67,7 @@ protected:
         db::Table& t = ws->ChartsTable5;
         t.append();
         t.fieldByName("CHARTSID").setAsInteger(key);
+        t.fieldByName("CREWID").setAsInteger(crew);
         t.fieldByName("SD").setAsFloat(start);
         t.fieldByName("ED").setAsFloat(end);
         t.fieldByName("DESC").setAsString("Task " + std::to_string(key));
@@ -378,6 +380,49 @@ TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
     ASSERT_TRUE(other.ws->sync.PushChartUpdates());
     PrepareOverlapCheck(ws->tables, 1);
     EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0));
+}
+
+// A plan's check of all its moves at once and a relay's judgement of them
+// one by one read the schedule alike, two records of one task too: the
+// first of them (the one a look-up by the key finds, and the push sends) is
+// the task; a later record of the key books nobody.
+TEST_F(Overlap, APlanAndItsMovesOneByOneReadTwoRecordsOfOneTaskAlike)
+{
+    Task(1, 1, 8, 0, 10, 0);
+    Task(2, 1, 13, 0, 15, 0);
+    ws->ChartsTable5.append();  // a later record of task 1, with no row of its own
+    ws->ChartsTable5.fieldByName("CHARTSID").setAsInteger(1);
+    ws->ChartsTable5.fieldByName("CREWID").setAsInteger(1);
+    ws->ChartsTable5.fieldByName("SD").setAsFloat(Day(kMonday, 16, 0));
+    ws->ChartsTable5.fieldByName("ED").setAsFloat(Day(kMonday, 17, 0));
+    ws->ChartsTable5.fieldByName("DESC").setAsString("Task 1");
+    ws->ChartsTable5.post();
+    std::vector<std::uint32_t> stored;
+    std::vector<std::uint32_t> recordsOfTask1;
+    ws->ChartsTable5.refresh();
+    for (ws->ChartsTable5.first(); !ws->ChartsTable5.eof(); ws->ChartsTable5.next()) {
+        stored.push_back(ws->ChartsTable5.recNo());
+        if (ws->ChartsTable5.fieldByName("CHARTSID").asInteger() == 1)
+            recordsOfTask1.push_back(ws->ChartsTable5.recNo());
+    }
+    ASSERT_EQ(recordsOfTask1.size(), 2u);
+    struct Case {
+        const char* name;
+        std::uint32_t moved;
+        std::optional<std::string> refused;
+    };
+    const Case cases[] = {
+        {"the first record onto task 2", recordsOfTask1[0], "Crew A would have Task 1 and Task 2 at the same time"},
+        {"the later record onto task 2", recordsOfTask1[1], std::nullopt},
+    };
+    const PlannedSpan onto{Day(kMonday, 14, 0), Day(kMonday, 16, 0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlannedClash(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}}), c.refused);
+        const JudgedMoves judged = JudgeMovesOneByOne(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}});
+        EXPECT_EQ(judged.Refused, c.refused ? std::vector<std::string>{*c.refused} : std::vector<std::string>{});
+        EXPECT_EQ(judged.Laid.count(c.moved), c.refused ? 0u : 1u);
+    }
 }
 
 // The same answers from a view of the working copy that a filter narrows
