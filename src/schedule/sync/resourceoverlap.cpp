@@ -80,6 +80,33 @@ bool SharedTimes::Update(db::Table& shared)
     return true;
 }
 
+// Which of a task's two records count when the working copy's counter and
+// the shared schedule's differ: the workstation that changed the task since
+// the two were last in step holds the one that stands. Another workstation's
+// change, pushed, wins over this one's stale copy; this one's own change,
+// waiting for its push, wins over the shared record that the push replaces.
+// When both changed (the push merges the two), or nothing tells, both count.
+struct CountingRecords {
+    bool working = true;
+    bool shared = true;
+};
+
+CountingRecords RecordsThatCount(const SharedMemory* memory, std::int32_t item, float working, float shared)
+{
+    if (memory == nullptr || working == shared)
+        return {};
+    const auto inStep = memory->inStep.find(item);
+    if (inStep == memory->inStep.end())
+        return {};
+    const bool theirs = shared != inStep->second;
+    const bool ours = working != inStep->second || memory->bases.count(item) != 0;
+    if (theirs && !ours)
+        return {false, true};
+    if (ours && !theirs)
+        return {true, false};
+    return {};
+}
+
 class OverlapIndex {
 public:
     struct Conflict {
@@ -104,16 +131,21 @@ public:
         return it != resources_.end() && it->second.rows > 0;
     }
     // The first task of a filed resource (not a job row, not `self`, not of
-    // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly.
+    // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly
+    // where the working copy has it: not a stale copy of another
+    // workstation's change (RecordsThatCount, as last compared).
     std::optional<Conflict> FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
-                                         double ownGroup) const;
-    // The first task of a filed resource that another workstation changed
-    // (its shared counter differs from the working one) and that overlaps
-    // [s, e) strictly where the shared schedule has it now, judged as
-    // FirstOverlap judges. Where it stands here counts too: this
-    // workstation's own change may wait for its push.
+                                         double ownGroup, const SharedMemory* memory) const;
+    // The first task of a filed resource whose shared counter differs from
+    // the working one and that overlaps [s, e) strictly where the shared
+    // schedule has it now, judged as FirstOverlap judges: unless the shared
+    // record is only what this workstation's own change, waiting for its
+    // push, replaces (RecordsThatCount).
     std::optional<Conflict> MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
-                                         double ownGroup) const;
+                                         double ownGroup, const SharedMemory* memory) const;
+    // Which of the placed item's records count (RecordsThatCount): both for
+    // an item whose two counters agree.
+    CountingRecords Counting(std::int32_t item, const SharedMemory* memory) const;
     // Notes again which placed items the shared schedule holds changed,
     // after it was read again; each item placed later is noted as it is.
     void Compare(const SharedTimes& shared);
@@ -396,8 +428,16 @@ void OverlapIndex::Update(db::Table& charts, db::Table& rows)
     rowsMark_ = rows.changeMark();
 }
 
+CountingRecords OverlapIndex::Counting(std::int32_t item, const SharedMemory* memory) const
+{
+    if (moved_.count(item) == 0)
+        return {};
+    return RecordsThatCount(memory, item, placed_.at(item).counter, shared_->Find(item)->counter);
+}
+
 std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup) const
+                                                                 std::int32_t self, double ownGroup,
+                                                                 const SharedMemory* memory) const
 {
     const auto found = resources_.find(resource);
     if (found == resources_.end())
@@ -415,6 +455,8 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
             continue;
         if (!SpansOverlap(it->first, entry.end, s, e))
             continue;
+        if (!moved_.empty() && !Counting(entry.item, memory).working)
+            continue;  // another workstation moved it from there
         if (!first || entry.row < first->row)
             first = Conflict{entry.row, entry.item};
     }
@@ -422,12 +464,14 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
 }
 
 std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup) const
+                                                                 std::int32_t self, double ownGroup,
+                                                                 const SharedMemory* memory) const
 {
     std::optional<Conflict> first;
     for (std::int32_t item : moved_) {
         const SharedTimes::Span* there = shared_->Find(item);
-        if (item == self || (ownGroup > 0 && there->group == ownGroup) || !SpansOverlap(there->start, there->end, s, e))
+        if (item == self || (ownGroup > 0 && there->group == ownGroup) || !SpansOverlap(there->start, there->end, s, e)
+            || !Counting(item, memory).shared)
             continue;
         for (std::uint32_t row : rowsOf_.at(item))
             if (rowAt_.at(row).resource == resource && (!first || row < first->row))
@@ -523,11 +567,17 @@ SharedTimes& MovedTimes()
     return times;
 }
 
-// The one index of the program's checks, brought up to the tables and with
+// The one index of the program's checks (TheIndex), brought up to the tables and with
 // the resource's tasks filed.
-OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
+OverlapIndex& TheIndex()
 {
     static OverlapIndex index;
+    return index;
+}
+
+OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
+{
+    OverlapIndex& index = TheIndex();
     charts.refresh();
     rows.refresh();
     try {
@@ -559,15 +609,17 @@ void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
 // [s, e) strictly: one another workstation pushed and this one has not
 // pulled yet, or one of the working copy that another workstation changed
 // since, where the shared schedule has it now. The shared cursor is opened
-// into `open` and left on that task.
+// into `open` and left on that task. timesRead: the check read the shared
+// schedule's times already.
 std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& index, std::int32_t resource,
                                               TDateTime s, TDateTime e, std::int32_t self, double ownGroup,
-                                              std::optional<CursorForWork>& open)
+                                              std::optional<CursorForWork>& open, bool timesRead = false)
 {
     if (!index.HasRows(resource))
         return std::nullopt;
-    ReadSharedTimes(t, index);
-    if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup)) {
+    if (!timesRead)
+        ReadSharedTimes(t, index);
+    if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup, t.ChartsMemory)) {
         open.emplace(t.IChartsTable3);
         t.IChartsTable3.refresh();
         t.IChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(moved->item)));
@@ -640,17 +692,23 @@ std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t
         index.Reset();  // half filed: the next check files everything again
         throw;
     }
+    // Read before the working copy is looked at: where a task stands there
+    // may be a stale copy of another workstation's change.
+    const bool timesRead =
+        std::any_of(resources.begin(), resources.end(), [&](std::int32_t r) { return index.HasRows(r); });
+    if (timesRead)
+        ReadSharedTimes(t, index);
 
     for (std::int32_t resource : resources) {
         std::optional<std::int32_t> conflict;
-        if (const auto filed = index.FirstOverlap(resource, s, e, taskKey, ownGroup))
+        if (const auto filed = index.FirstOverlap(resource, s, e, taskKey, ownGroup, t.ChartsMemory))
             conflict = filed->item;
         else
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         db::Table* holder = &charts;
         std::optional<CursorForWork> sharedOpen;  // the data module keeps it closed between uses
         if (!conflict) {
-            conflict = SharedOnlyOverlap(t, index, resource, s, e, taskKey, ownGroup, sharedOpen);
+            conflict = SharedOnlyOverlap(t, index, resource, s, e, taskKey, ownGroup, sharedOpen, timesRead);
             holder = &t.IChartsTable3;
         }
         if (!conflict)
@@ -762,7 +820,13 @@ struct PlanItem {
     std::string desc;
     bool moved = false;
     bool isNew = false;
+    // A stale copy of another workstation's change (RecordsThatCount): where
+    // the shared schedule has it counts, not where it stands here, unless
+    // the change moves it.
+    bool stale = false;
+    float counter = 0;  // UPDATE, in single precision as the synchronisation compares it
     std::vector<std::int32_t> crews;  // ascending, once each
+    bool Counts() const { return moved || !stale; }
 };
 
 // Every task of the working copy with the resources that work on it (its
@@ -808,11 +872,20 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
         item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
         item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
         item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
+        item.counter = static_cast<float>(ScheduleItemField(charts, &ScheduleItemRecord::UPDATE).asFloat());
         crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
         plan.ofRecord.emplace(recno, plan.items.size());
         plan.items.push_back(std::move(item));
     }
     AddFurtherResources(t, crewsOf);
+    // Which tasks here are stale copies, as a single task's check tells.
+    if (t.ChartsMemory != nullptr && t.ChartsTable7.active() && t.ICrewsTable3.active()) {
+        ReadSharedTimes(t, TheIndex());
+        const SharedTimes& there = MovedTimes();
+        for (PlanItem& item : plan.items)
+            if (const SharedTimes::Span* shared = there.Find(item.key); shared != nullptr && !shared->job)
+                item.stale = !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
+    }
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
         const auto [found, isNewKey] = ofKey.emplace(task.Key, plan.items.size());
@@ -884,7 +957,7 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
             for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end; ++j) {
                 const PlanItem& x = items[tasks[i]];
                 const PlanItem& y = items[tasks[j]];
-                if ((x.moved || y.moved) && NewlyOverlap(x, y))
+                if ((x.moved || y.moved) && x.Counts() && y.Counts() && NewlyOverlap(x, y))
                     return PairClashText(t, crew, x, y);
             }
     }
@@ -931,7 +1004,7 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
             bool firstBefore = false;
             for (std::size_t other : plan.byCrew[crew]) {
                 const PlanItem& y = items[other];
-                if (&y == &c || !NewlyOverlap(c, y))
+                if (&y == &c || !y.Counts() || !NewlyOverlap(c, y))
                     continue;
                 const bool isBefore = before(y, c);
                 // The walk pairs a task only with those that start before it ends.

@@ -6,12 +6,15 @@
 // and this workstation's working copy, through the cursors ICrewsTable3 and
 // ChartsTable7; a task of the rows that the working copy lacks is looked up
 // in the shared schedule (IChartsTable3), so that another workstation's
-// booking counts from its push, not only from this one's next pull; so does
-// a task the working copy holds that another workstation changed since (its
-// shared change counter differs): where it stands there counts, and where it
-// stands here, which may be this one's own change waiting for its push. Of
-// two records of one task in the working copy, the one a look-up by its key
-// finds (the one the push sends) is the task. The check keeps the tasks of the resources it was asked about between calls
+// booking counts from its push, not only from this one's next pull. Of a
+// task whose two records differ (its shared change counter is not the
+// working one's), the record of the workstation that changed it since the
+// two were last in step counts (ScheduleTables::ChartsMemory tells): another
+// workstation's pushed change, not this one's stale copy; this one's change
+// waiting for its push, not the shared record it replaces; both records
+// when both changed it. Of two records of one task in the working copy, the
+// one a look-up by its key finds (the one the push sends) is the task. The
+// check keeps the tasks of the resources it was asked about between calls
 // (GUI thread only) and reads only what was written since, so its cost does
 // not grow with the resource's tasks.
 
@@ -87,8 +90,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& tables, db::Table& chart
 // laid when it brings no two tasks of a resource over each other as the
 // schedule stands with the moves laid before it, as PlannedClash judges
 // those moves with it, and refused (with PlannedClash's text) when it does.
-// The two read the schedule alike (the same tasks, the record of a task
-// chosen as a single task's check chooses it), and it once: judged by
+// The two read the schedule alike (the same tasks, the records of a task
+// chosen as a single task's check chooses them), and it once: judged by
 // PlannedClash move by move, a relay of a few thousand tasks read the whole
 // schedule once for each of them. A move of a job row, or of a record of a
 // task that is not the task's, books nobody and is laid.

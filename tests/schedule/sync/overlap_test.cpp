@@ -382,6 +382,70 @@ TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
     EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0));
 }
 
+// Of a task whose record here and record in the shared schedule differ, the
+// one of the workstation that changed it since the two were last in step
+// counts: the other workstation's move, pushed, and not the stale copy here;
+// this one's own move, not pushed yet, and not the shared record it will
+// replace; both records when both moved it. A single task's check and a
+// plan's check answer alike.
+TEST_F(Overlap, OfATasksTwoRecordsTheOneOfTheWorkstationThatChangedItCounts)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    Span(3, 1, Day(kTuesday, 8, 0), Day(kTuesday, 9, 0));  // this workstation's alone
+    const auto move = [](db::Table& charts, std::int32_t key, TDateTime start, TDateTime end, float counter) {
+        ASSERT_TRUE(Locate(charts, "CHARTSID", key));
+        charts.edit();
+        charts.fieldByName("SD").setAsFloat(start);
+        charts.fieldByName("ED").setAsFloat(end);
+        charts.fieldByName("UPDATE").setAsFloat(counter);
+        charts.post();
+    };
+    {
+        OneWorkstation other(shared.path());
+        other.ws->sync.PullChartUpdates(false);
+        move(other.ws->ChartsTable5, 2, Day(kMonday, 16, 0), Day(kMonday, 17, 0), 5.1f);
+        ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    }
+    move(ws->ChartsTable5, 1, Day(kMonday, 11, 0), Day(kMonday, 12, 0), 3.1f);  // not pushed
+    ASSERT_TRUE(Locate(ws->ChartsTable5, "CHARTSID", 3));
+    const std::uint32_t task3 = ws->ChartsTable5.recNo();
+    const auto planned = [&](int h1, int h2) {
+        ws->ChartsTable5.refresh();
+        std::vector<std::uint32_t> stored;
+        for (ws->ChartsTable5.first(); !ws->ChartsTable5.eof(); ws->ChartsTable5.next())
+            stored.push_back(ws->ChartsTable5.recNo());
+        return PlannedClash(ws->tables, ws->ChartsTable5, stored,
+                            {{task3, PlannedSpan{Day(kMonday, h1, 0), Day(kMonday, h2, 0)}}});
+    };
+    struct Case {
+        const char* name;
+        int h1, h2;
+        std::optional<std::string> clash;  // of a plan that moves task 3 there
+    };
+    const Case cases[] = {
+        {"where the other workstation moved task 2 from", 13, 15, std::nullopt},
+        {"where it moved it to", 16, 17, "Crew A would have Task 3 and Task 2 at the same time"},
+        {"where this one moved task 1 from", 8, 10, std::nullopt},
+        {"where it moved it to", 11, 12, "Crew A would have Task 3 and Task 1 at the same time"},
+    };
+    const auto expectAnswers = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(Free(1, c.h1, 0, c.h2, 0, 0), !c.clash);
+            EXPECT_EQ(planned(c.h1, c.h2), c.clash);
+        }
+    };
+    expectAnswers();
+
+    // Both moved task 2: both its places count.
+    move(ws->ChartsTable5, 2, Day(kMonday, 18, 0), Day(kMonday, 19, 0), 6.1f);
+    EXPECT_FALSE(Free(1, 16, 0, 17, 0, 0));
+    EXPECT_FALSE(Free(1, 18, 0, 19, 0, 0));
+    EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
+}
+
 // A plan's check of all its moves at once and a relay's judgement of them
 // one by one read the schedule alike, two records of one task too: the
 // first of them (the one a look-up by the key finds, and the push sends) is
