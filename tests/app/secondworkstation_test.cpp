@@ -389,7 +389,8 @@ TEST_F(TwoDesksTest, DoneJudgesATaskWhereTheOtherDeskMovedItNotWhereThisDeskLast
     const auto startFitUnitsAt = [&](const char* typed) {
         QTableView* tasks = Grid("TasksGrid");
         ClickRow(tasks, "Fit units");
-        QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {}, tasks->visualRect(tasks->currentIndex()).center());
+        QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {},
+                           tasks->visualRect(tasks->currentIndex()).center());
         ASSERT_TRUE(editor->isVisible()) << "the task editor on Fit units";
         auto* start = editor->findChild<QTimeEdit*>("TaskStartTime");
         QLineEdit* line = start->findChild<QLineEdit*>();
@@ -416,10 +417,13 @@ TEST_F(TwoDesksTest, DoneJudgesATaskWhereTheOtherDeskMovedItNotWhereThisDeskLast
     QTest::keyClick(editor, Qt::Key_Escape);
 
     const std::string folder = window.Session().State.ScheduleFolder;
-    const std::string shared = tw::testing::CommandOutput(
-        "/usr/bin/python3 -c \"from dbfread import DBF\n"
-        "for r in sorted(DBF('" + folder + "/ICharts.DBF', load=False), key=lambda r: r['SD']):\n"
-        "    if r['DESC'].strip() in ('Fit units', 'Paint walls'): print(r['DESC'].strip(), round(r['SD'] % 1 * 24, 2))\" 2>&1");
+    const char* script = "import sys\n"
+                         "from dbfread import DBF\n"
+                         "for r in sorted(DBF(sys.argv[1], load=False), key=lambda r: r['SD']):\n"
+                         "    if r['DESC'].strip() in ('Fit units', 'Paint walls'):\n"
+                         "        print(r['DESC'].strip(), round(r['SD'] % 1 * 24, 2))";
+    const std::string shared = tw::testing::CommandOutput(std::string("/usr/bin/python3 -c \"") + script
+                                                          + "\" '" + folder + "/ICharts.DBF' 2>&1");
     EXPECT_EQ(shared, "Fit units 13.0\nPaint walls 15.0\n");
 }
 

@@ -435,8 +435,9 @@ CountingRecords OverlapIndex::Counting(std::int32_t item, const SharedMemory* me
     return RecordsThatCount(memory, item, placed_.at(item).counter, shared_->Find(item)->counter);
 }
 
-std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup,
+std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t resource, TDateTime s,
+                                                                 TDateTime e, std::int32_t self,
+                                                                 double ownGroup,
                                                                  const SharedMemory* memory) const
 {
     const auto found = resources_.find(resource);
@@ -463,15 +464,16 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
     return first;
 }
 
-std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup,
+std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s,
+                                                                 TDateTime e, std::int32_t self,
+                                                                 double ownGroup,
                                                                  const SharedMemory* memory) const
 {
     std::optional<Conflict> first;
     for (std::int32_t item : moved_) {
         const SharedTimes::Span* there = shared_->Find(item);
-        if (item == self || (ownGroup > 0 && there->group == ownGroup) || !SpansOverlap(there->start, there->end, s, e)
-            || !Counting(item, memory).shared)
+        if (item == self || (ownGroup > 0 && there->group == ownGroup)
+            || !SpansOverlap(there->start, there->end, s, e) || !Counting(item, memory).shared)
             continue;
         for (std::uint32_t row : rowsOf_.at(item))
             if (rowAt_.at(row).resource == resource && (!first || row < first->row))
@@ -567,14 +569,14 @@ SharedTimes& MovedTimes()
     return times;
 }
 
-// The one index of the program's checks (TheIndex), brought up to the tables and with
-// the resource's tasks filed.
+// The one index of the program's checks.
 OverlapIndex& TheIndex()
 {
     static OverlapIndex index;
     return index;
 }
 
+// The index brought up to the tables and with the resource's tasks filed.
 OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
 {
     OverlapIndex& index = TheIndex();
@@ -824,7 +826,7 @@ struct PlanItem {
     // the shared schedule has it counts, not where it stands here, unless
     // the change moves it.
     bool stale = false;
-    float counter = 0;  // UPDATE, in single precision as the synchronisation compares it
+    float counter = 0;                // UPDATE, in single precision as the synchronisation compares it
     std::vector<std::int32_t> crews;  // ascending, once each
     bool Counts() const { return moved || !stale; }
 };
@@ -884,7 +886,8 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
         const SharedTimes& there = MovedTimes();
         for (PlanItem& item : plan.items)
             if (const SharedTimes::Span* shared = there.Find(item.key); shared != nullptr && !shared->job)
-                item.stale = !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
+                item.stale =
+                    !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
     }
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
@@ -954,7 +957,8 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         std::stable_sort(tasks.begin(), tasks.end(),
                          [&](std::size_t x, std::size_t y) { return items[x].start < items[y].start; });
         for (std::size_t i = 0; i < tasks.size(); ++i)
-            for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end; ++j) {
+            for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end;
+                 ++j) {
                 const PlanItem& x = items[tasks[i]];
                 const PlanItem& y = items[tasks[j]];
                 if ((x.moved || y.moved) && x.Counts() && y.Counts() && NewlyOverlap(x, y))

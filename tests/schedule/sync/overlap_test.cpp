@@ -476,15 +476,18 @@ TEST_F(Overlap, APlanAndItsMovesOneByOneReadTwoRecordsOfOneTaskAlike)
         std::optional<std::string> refused;
     };
     const Case cases[] = {
-        {"the first record onto task 2", recordsOfTask1[0], "Crew A would have Task 1 and Task 2 at the same time"},
+        {"the first record onto task 2", recordsOfTask1[0],
+         "Crew A would have Task 1 and Task 2 at the same time"},
         {"the later record onto task 2", recordsOfTask1[1], std::nullopt},
     };
     const PlannedSpan onto{Day(kMonday, 14, 0), Day(kMonday, 16, 0)};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PlannedClash(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}}), c.refused);
-        const JudgedMoves judged = JudgeMovesOneByOne(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}});
-        EXPECT_EQ(judged.Refused, c.refused ? std::vector<std::string>{*c.refused} : std::vector<std::string>{});
+        const JudgedMoves judged =
+            JudgeMovesOneByOne(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}});
+        EXPECT_EQ(judged.Refused,
+                  c.refused ? std::vector<std::string>{*c.refused} : std::vector<std::string>{});
         EXPECT_EQ(judged.Laid.count(c.moved), c.refused ? 0u : 1u);
     }
 }
