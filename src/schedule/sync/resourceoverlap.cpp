@@ -592,10 +592,26 @@ OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resour
     return index;
 }
 
+// Open SharedScheduleStandsStill scopes, and whether the checks looked at
+// the shared schedule since the outermost began.
+struct StandingStill {
+    int depth = 0;
+    bool looked = false;
+};
+
+StandingStill& Still()
+{
+    static StandingStill still;
+    return still;
+}
+
 // The shared schedule's times as they stand now (read again only when its
 // file changed), and the filed items another workstation moved noted.
 void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
 {
+    StandingStill& still = Still();
+    if (still.depth > 0 && still.looked)
+        return;
     SharedTimes& there = MovedTimes();
     try {
         if (there.Update(t.IChartsTable3))
@@ -605,6 +621,7 @@ void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
         index.Compare(there);
         throw;
     }
+    still.looked = still.depth > 0;
 }
 
 // The first task of the resource that only the shared schedule shows over
@@ -638,6 +655,18 @@ std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& i
 }
 
 }  // namespace
+
+SharedScheduleStandsStill::SharedScheduleStandsStill()
+{
+    if (Still().depth++ == 0)
+        Still().looked = false;
+}
+
+SharedScheduleStandsStill::~SharedScheduleStandsStill()
+{
+    if (--Still().depth == 0)
+        Still().looked = false;
+}
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 {

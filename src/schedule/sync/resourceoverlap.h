@@ -35,6 +35,19 @@ namespace tw::schedule {
 // the first check on the resource would make.
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 
+// While one lives, the checks take the shared schedule to stand still and
+// look at its file once, not once each: for a caller that holds the network
+// lock and writes none of the shared schedule meanwhile, such as the
+// imports' placing of a run of tasks at their crews' first free times (a
+// check of each try). Scopes nest; GUI thread only, as the checks.
+class SharedScheduleStandsStill {
+public:
+    SharedScheduleStandsStill();
+    ~SharedScheduleStandsStill();
+    SharedScheduleStandsStill(const SharedScheduleStandsStill&) = delete;
+    SharedScheduleStandsStill& operator=(const SharedScheduleStandsStill&) = delete;
+};
+
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
 // yet). Unless quiet, an overlap is reported in a message box first. A
 // resource about to leave the task (`leaving`, 0 for none) is not checked
