@@ -853,11 +853,10 @@ struct PlanItem {
     bool isNew = false;
     // A stale copy of another workstation's change (RecordsThatCount): where
     // the shared schedule has it counts, not where it stands here, unless
-    // the change moves it.
-    bool stale = false;
+    // the change moves it. Told when first asked (CountsHere).
+    std::optional<bool> stale;
     float counter = 0;                // UPDATE, in single precision as the synchronisation compares it
     std::vector<std::int32_t> crews;  // ascending, once each
-    bool Counts() const { return moved || !stale; }
 };
 
 // Every task of the working copy with the resources that work on it (its
@@ -873,6 +872,7 @@ struct PlanItems {
     std::vector<PlanItem> items;
     std::unordered_map<std::uint32_t, std::size_t> ofRecord;  // the records that stand for a task
     std::map<std::int32_t, std::vector<std::size_t>> byCrew;  // each crew's tasks, as read
+    bool sharedLooked = false;                                // at the shared schedule's times
 };
 
 PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
@@ -909,15 +909,6 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
         plan.items.push_back(std::move(item));
     }
     AddFurtherResources(t, crewsOf);
-    // Which tasks here are stale copies, as a single task's check tells.
-    if (t.ChartsMemory != nullptr && t.ChartsTable7.active() && t.ICrewsTable3.active()) {
-        ReadSharedTimes(t, TheIndex());
-        const SharedTimes& there = MovedTimes();
-        for (PlanItem& item : plan.items)
-            if (const SharedTimes::Span* shared = there.Find(item.key); shared != nullptr && !shared->job)
-                item.stale =
-                    !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
-    }
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
         const auto [found, isNewKey] = ofKey.emplace(task.Key, plan.items.size());
@@ -944,6 +935,30 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
             plan.byCrew[crew].push_back(item.at);
     }
     return plan;
+}
+
+// Whether the task counts where the working copy has it: moved by the
+// change, or not a stale copy of another workstation's change, as a single
+// task's check tells. Asked only of a task that the change would bring over
+// another, so that the shared schedule is looked at once a plan meets one.
+bool CountsHere(ScheduleTables& t, PlanItems& plan, PlanItem& item)
+{
+    if (item.moved)
+        return true;
+    if (!item.stale) {
+        item.stale = false;
+        if (t.ChartsMemory != nullptr && t.ChartsTable7.active() && t.ICrewsTable3.active()) {
+            if (!plan.sharedLooked) {
+                ReadSharedTimes(t, TheIndex());
+                plan.sharedLooked = true;
+            }
+            if (const SharedTimes::Span* shared = MovedTimes().Find(item.key);
+                shared != nullptr && !shared->job)
+                item.stale =
+                    !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
+        }
+    }
+    return !*item.stale;
 }
 
 // Whether the plan's change brings x and y (of one crew) over each other
@@ -988,9 +1003,10 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
         for (std::size_t i = 0; i < tasks.size(); ++i)
             for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end;
                  ++j) {
-                const PlanItem& x = items[tasks[i]];
-                const PlanItem& y = items[tasks[j]];
-                if ((x.moved || y.moved) && x.Counts() && y.Counts() && NewlyOverlap(x, y))
+                PlanItem& x = items[tasks[i]];
+                PlanItem& y = items[tasks[j]];
+                if ((x.moved || y.moved) && NewlyOverlap(x, y) && CountsHere(t, plan, x)
+                    && CountsHere(t, plan, y))
                     return PairClashText(t, crew, x, y);
             }
     }
@@ -1036,8 +1052,8 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
             const PlanItem* first = nullptr;
             bool firstBefore = false;
             for (std::size_t other : plan.byCrew[crew]) {
-                const PlanItem& y = items[other];
-                if (&y == &c || !y.Counts() || !NewlyOverlap(c, y))
+                PlanItem& y = items[other];
+                if (&y == &c || !NewlyOverlap(c, y) || !CountsHere(t, plan, y))
                     continue;
                 const bool isBefore = before(y, c);
                 // The walk pairs a task only with those that start before it ends.
