@@ -886,7 +886,11 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
     const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
                     sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
                     ed = ScheduleItemField(charts, &ScheduleItemRecord::ED),
-                    chartsId = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID);
+                    chartsId = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID),
+                    dg = ScheduleItemField(charts, &ScheduleItemRecord::DG),
+                    desc = ScheduleItemField(charts, &ScheduleItemRecord::DESC),
+                    crewId = ScheduleItemField(charts, &ScheduleItemRecord::CREWID),
+                    update = ScheduleItemField(charts, &ScheduleItemRecord::UPDATE);
     plan.items.reserve(stored.size() + added.size());
     ofKey.reserve(stored.size() + added.size());
     for (std::uint32_t recno : stored) {
@@ -901,10 +905,10 @@ PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<
         item.at = plan.items.size();
         item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
         item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
-        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
-        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
-        item.counter = static_cast<float>(ScheduleItemField(charts, &ScheduleItemRecord::UPDATE).asFloat());
-        crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
+        item.group = dg.asFloat();
+        item.desc = data::TrimBlanks(desc.asString());
+        item.counter = static_cast<float>(update.asFloat());
+        crewsOf[key].push_back(crewId.asInteger());
         plan.ofRecord.emplace(recno, plan.items.size());
         plan.items.push_back(std::move(item));
     }
