@@ -412,8 +412,14 @@ void BM_DoubleClickResource(benchmark::State& state)
             state.SkipWithError("the resource's row is not shown");
             break;
         }
+        // A double click begins as a click: the grid takes it for a double
+        // click on the row only when the press before it was on that row.
+        // (QTest's double click on a widget is the second press alone.)
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::processEvents();
         window.repaint();
         state.PauseTiming();

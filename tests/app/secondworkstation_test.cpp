@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -322,6 +323,13 @@ protected:
         std::snprintf(days, sizeof days, "%.10f", start);
         Office({"task", std::to_string(ann), customer, job, desc, days});
     }
+    // The office's drag of the task named desc to start, keeping its length.
+    void MoveElsewhere(const std::string& desc, TDateTime start)
+    {
+        char days[32];
+        std::snprintf(days, sizeof days, "%.10f", start);
+        Office({"move", desc, days});
+    }
     // The office's jobs navigator Insert: a job of the customer, with no task.
     void AddJobElsewhere(const std::string& customer, const std::string& desc)
     {
@@ -366,6 +374,57 @@ TEST_F(TwoDesksTest, ATaskAddedOnTheOtherDeskShowsAtThePollWhateverTheQueryShows
         EXPECT_TRUE(Has(ChartRows(), c.desc)) << "the chart";
         testing::ClickTab(window, TMainScreen::SelectPage);
     }
+}
+
+// The office drags Ann's "Paint walls" from 1:00 PM to 3:00 PM; this desk has
+// not polled since, so its own copy of the task still lies at 1:00 PM. The
+// office's move counts, not the stale copy: "Fit units" edited here to start
+// at 1:00 PM is saved, and to 3:00 PM it is refused, naming "Paint walls"
+// where the office put it. The shared schedule (python3-dbfread) has "Fit
+// units" at 1:00 PM.
+TEST_F(TwoDesksTest, DoneJudgesATaskWhereTheOtherDeskMovedItNotWhereThisDeskLastSawIt)
+{
+    MoveElsewhere("Paint walls", Day(7, 15));
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    const auto startFitUnitsAt = [&](const char* typed) {
+        QTableView* tasks = Grid("TasksGrid");
+        ClickRow(tasks, "Fit units");
+        QTest::mouseDClick(tasks->viewport(), Qt::LeftButton, {},
+                           tasks->visualRect(tasks->currentIndex()).center());
+        ASSERT_TRUE(editor->isVisible()) << "the task editor on Fit units";
+        auto* start = editor->findChild<QTimeEdit*>("TaskStartTime");
+        QLineEdit* line = start->findChild<QLineEdit*>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+        QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+        for (const char c : std::string(typed))
+            QTest::keyClick(start, c);
+        QTest::keyClick(start, Qt::Key_Tab);
+        ASSERT_EQ(start->time(), QTime::fromString(typed, "h:mm AP"));
+        recorder.Boxes.clear();
+        testing::PressButton(editor->findChild<controls::TFcBitBtn*>("AddTaskManual"));
+    };
+
+    startFitUnitsAt("1:00 PM");
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
+    EXPECT_FALSE(editor->isVisible()) << "saved";
+
+    startFitUnitsAt("3:00 PM");
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+              "Task dates overlap customer Ames\nTask:  Paint walls\nResource:  Ann");
+    EXPECT_TRUE(editor->isVisible()) << "nothing saved";
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    const std::string folder = window.Session().State.ScheduleFolder;
+    const char* script = "import sys\n"
+                         "from dbfread import DBF\n"
+                         "for r in sorted(DBF(sys.argv[1], load=False), key=lambda r: r['SD']):\n"
+                         "    if r['DESC'].strip() in ('Fit units', 'Paint walls'):\n"
+                         "        print(r['DESC'].strip(), round(r['SD'] % 1 * 24, 2))";
+    const std::string shared = tw::testing::CommandOutput(std::string("/usr/bin/python3 -c \"") + script
+                                                          + "\" '" + folder + "/ICharts.DBF' 2>&1");
+    EXPECT_EQ(shared, "Fit units 13.0\nPaint walls 15.0\n");
 }
 
 // A job the office adds shows in the jobs grid after one tick: alone for a

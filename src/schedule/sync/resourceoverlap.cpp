@@ -198,6 +198,33 @@ bool SharedTimes::ReadWritten(db::Table& shared)
     return true;
 }
 
+// Which of a task's two records count when the working copy's counter and
+// the shared schedule's differ: the workstation that changed the task since
+// the two were last in step holds the one that stands. Another workstation's
+// change, pushed, wins over this one's stale copy; this one's own change,
+// waiting for its push, wins over the shared record that the push replaces.
+// When both changed (the push merges the two), or nothing tells, both count.
+struct CountingRecords {
+    bool working = true;
+    bool shared = true;
+};
+
+CountingRecords RecordsThatCount(const SharedMemory* memory, std::int32_t item, float working, float shared)
+{
+    if (memory == nullptr || working == shared)
+        return {};
+    const auto inStep = memory->inStep.find(item);
+    if (inStep == memory->inStep.end())
+        return {};
+    const bool theirs = shared != inStep->second;
+    const bool ours = working != inStep->second || memory->bases.count(item) != 0;
+    if (theirs && !ours)
+        return {false, true};
+    if (ours && !theirs)
+        return {true, false};
+    return {};
+}
+
 class OverlapIndex {
 public:
     struct Conflict {
@@ -222,16 +249,21 @@ public:
         return it != resources_.end() && it->second.rows > 0;
     }
     // The first task of a filed resource (not a job row, not `self`, not of
-    // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly.
+    // the chain `ownGroup`) whose quarter-hour span overlaps [s, e) strictly
+    // where the working copy has it: not a stale copy of another
+    // workstation's change (RecordsThatCount, as last compared).
     std::optional<Conflict> FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
-                                         double ownGroup) const;
-    // The first task of a filed resource that another workstation changed
-    // (its shared counter differs from the working one) and that overlaps
-    // [s, e) strictly where the shared schedule has it now, judged as
-    // FirstOverlap judges. Where it stands here counts too: this
-    // workstation's own change may wait for its push.
+                                         double ownGroup, const SharedMemory* memory) const;
+    // The first task of a filed resource whose shared counter differs from
+    // the working one and that overlaps [s, e) strictly where the shared
+    // schedule has it now, judged as FirstOverlap judges: unless the shared
+    // record is only what this workstation's own change, waiting for its
+    // push, replaces (RecordsThatCount).
     std::optional<Conflict> MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e, std::int32_t self,
-                                         double ownGroup) const;
+                                         double ownGroup, const SharedMemory* memory) const;
+    // Which of the placed item's records count (RecordsThatCount): both for
+    // an item whose two counters agree.
+    CountingRecords Counting(std::int32_t item, const SharedMemory* memory) const;
     // Notes again which placed items the shared schedule holds changed,
     // after it was read again; each item placed later is noted as it is.
     void Compare(const SharedTimes& shared);
@@ -514,8 +546,17 @@ void OverlapIndex::Update(db::Table& charts, db::Table& rows)
     rowsMark_ = rows.changeMark();
 }
 
-std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup) const
+CountingRecords OverlapIndex::Counting(std::int32_t item, const SharedMemory* memory) const
+{
+    if (moved_.count(item) == 0)
+        return {};
+    return RecordsThatCount(memory, item, placed_.at(item).counter, shared_->Find(item)->counter);
+}
+
+std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t resource, TDateTime s,
+                                                                 TDateTime e, std::int32_t self,
+                                                                 double ownGroup,
+                                                                 const SharedMemory* memory) const
 {
     const auto found = resources_.find(resource);
     if (found == resources_.end())
@@ -533,19 +574,24 @@ std::optional<OverlapIndex::Conflict> OverlapIndex::FirstOverlap(std::int32_t re
             continue;
         if (!SpansOverlap(it->first, entry.end, s, e))
             continue;
+        if (!moved_.empty() && !Counting(entry.item, memory).working)
+            continue;  // another workstation moved it from there
         if (!first || entry.row < first->row)
             first = Conflict{entry.row, entry.item};
     }
     return first;
 }
 
-std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s, TDateTime e,
-                                                                 std::int32_t self, double ownGroup) const
+std::optional<OverlapIndex::Conflict> OverlapIndex::MovedOverlap(std::int32_t resource, TDateTime s,
+                                                                 TDateTime e, std::int32_t self,
+                                                                 double ownGroup,
+                                                                 const SharedMemory* memory) const
 {
     std::optional<Conflict> first;
     for (std::int32_t item : moved_) {
         const SharedTimes::Span* there = shared_->Find(item);
-        if (item == self || (ownGroup > 0 && there->group == ownGroup) || !SpansOverlap(there->start, there->end, s, e))
+        if (item == self || (ownGroup > 0 && there->group == ownGroup)
+            || !SpansOverlap(there->start, there->end, s, e) || !Counting(item, memory).shared)
             continue;
         for (std::uint32_t row : rowsOf_.at(item))
             if (rowAt_.at(row).resource == resource && (!first || row < first->row))
@@ -641,11 +687,17 @@ SharedTimes& MovedTimes()
     return times;
 }
 
-// The one index of the program's checks, brought up to the tables and with
-// the resource's tasks filed.
-OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
+// The one index of the program's checks.
+OverlapIndex& TheIndex()
 {
     static OverlapIndex index;
+    return index;
+}
+
+// The index brought up to the tables and with the resource's tasks filed.
+OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resourceId)
+{
+    OverlapIndex& index = TheIndex();
     static SteadyMark rowsSeen;
     charts.refresh();  // the working copy: this workstation's alone, but not under the lock
     RefreshShared(rows, rowsSeen);
@@ -659,10 +711,26 @@ OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resour
     return index;
 }
 
+// Open SharedScheduleStandsStill scopes, and whether the checks looked at
+// the shared schedule since the outermost began.
+struct StandingStill {
+    int depth = 0;
+    bool looked = false;
+};
+
+StandingStill& Still()
+{
+    static StandingStill still;
+    return still;
+}
+
 // The shared schedule's times as they stand now (read again only when its
 // file changed), and the filed items another workstation moved noted.
 void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
 {
+    StandingStill& still = Still();
+    if (still.depth > 0 && still.looked)
+        return;
     SharedTimes& there = MovedTimes();
     try {
         if (there.Update(t.IChartsTable3))
@@ -672,21 +740,24 @@ void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
         index.Compare(there);
         throw;
     }
+    still.looked = still.depth > 0;
 }
 
 // The first task of the resource that only the shared schedule shows over
 // [s, e) strictly: one another workstation pushed and this one has not
 // pulled yet, or one of the working copy that another workstation changed
 // since, where the shared schedule has it now. The shared cursor is opened
-// into `open` and left on that task.
+// into `open` and left on that task. timesRead: the check read the shared
+// schedule's times already.
 std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& index, std::int32_t resource,
                                               TDateTime s, TDateTime e, std::int32_t self, double ownGroup,
-                                              std::optional<CursorForWork>& open)
+                                              std::optional<CursorForWork>& open, bool timesRead = false)
 {
     if (!index.HasRows(resource))
         return std::nullopt;
-    ReadSharedTimes(t, index);
-    if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup)) {
+    if (!timesRead)
+        ReadSharedTimes(t, index);
+    if (const auto moved = index.MovedOverlap(resource, s, e, self, ownGroup, t.ChartsMemory)) {
         open.emplace(t.IChartsTable3);
         t.IChartsTable3.refresh();
         t.IChartsTable3.locate("CHARTSID", db::Value(static_cast<double>(moved->item)));
@@ -703,6 +774,18 @@ std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& i
 }
 
 }  // namespace
+
+SharedScheduleStandsStill::SharedScheduleStandsStill()
+{
+    if (Still().depth++ == 0)
+        Still().looked = false;
+}
+
+SharedScheduleStandsStill::~SharedScheduleStandsStill()
+{
+    if (--Still().depth == 0)
+        Still().looked = false;
+}
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 {
@@ -760,17 +843,23 @@ std::optional<std::string> FindClash(ScheduleTables& t, bool quiet, std::int32_t
         index.Reset();  // half filed: the next check files everything again
         throw;
     }
+    // Read before the working copy is looked at: where a task stands there
+    // may be a stale copy of another workstation's change.
+    const bool timesRead =
+        std::any_of(resources.begin(), resources.end(), [&](std::int32_t r) { return index.HasRows(r); });
+    if (timesRead)
+        ReadSharedTimes(t, index);
 
     for (std::int32_t resource : resources) {
         std::optional<std::int32_t> conflict;
-        if (const auto filed = index.FirstOverlap(resource, s, e, taskKey, ownGroup))
+        if (const auto filed = index.FirstOverlap(resource, s, e, taskKey, ownGroup, t.ChartsMemory))
             conflict = filed->item;
         else
             conflict = HeldOverlap(charts, t.HeldRows, resource, s, e, taskKey, ownGroup);
         db::Table* holder = &charts;
         std::optional<CursorForWork> sharedOpen;  // the data module keeps it closed between uses
         if (!conflict) {
-            conflict = SharedOnlyOverlap(t, index, resource, s, e, taskKey, ownGroup, sharedOpen);
+            conflict = SharedOnlyOverlap(t, index, resource, s, e, taskKey, ownGroup, sharedOpen, timesRead);
             holder = &t.IChartsTable3;
         }
         if (!conflict)
@@ -871,85 +960,178 @@ std::optional<std::string> PlannedSharedClash(ScheduleTables& t, OverlapIndex& i
 
 }  // namespace
 
-std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
-                                        const std::vector<std::uint32_t>& stored,
-                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
-                                        const std::vector<PlannedTask>& added)
+namespace {
+
+// A task of the working copy as a planned change's checks read it.
+struct PlanItem {
+    std::int32_t key = 0;
+    std::size_t at = 0;  // its place in the walk of the file: of two tasks of one start, the first met
+    TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
+    double group = 0;
+    std::string desc;
+    bool moved = false;
+    bool isNew = false;
+    // A stale copy of another workstation's change (RecordsThatCount): where
+    // the shared schedule has it counts, not where it stands here, unless
+    // the change moves it. Told when first asked (CountsHere).
+    std::optional<bool> stale;
+    float counter = 0;                // UPDATE, in single precision as the synchronisation compares it
+    std::vector<std::int32_t> crews;  // ascending, once each
+};
+
+// Every task of the working copy with the resources that work on it (its
+// primary one and those of its assignment rows, in the file and waiting for
+// a push), and the tasks a change adds, read once for a plan's checks: the
+// whole plan at once (PlannedClash) and a relay's moves one by one
+// (JudgeMovesOneByOne) judge the same tasks. A task is its first record in
+// the cursor's order, the one a look-up by its key finds: the record the
+// push sends to the other workstations, a pull writes over and the single
+// task's check files. A later record of the key books nobody, as a job row
+// books nobody; its move is laid unjudged.
+struct PlanItems {
+    std::vector<PlanItem> items;
+    std::unordered_map<std::uint32_t, std::size_t> ofRecord;  // the records that stand for a task
+    std::map<std::int32_t, std::vector<std::size_t>> byCrew;  // each crew's tasks, as read
+    bool sharedLooked = false;                                // at the shared schedule's times
+};
+
+PlanItems ReadPlanItems(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
+                        const std::vector<PlannedTask>& added = {})
 {
     using data::ScheduleItemField;
     using data::ScheduleItemRecord;
-    struct Item {
-        std::int32_t key = 0;
-        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
-        double group = 0;
-        std::string desc;
-        bool moved = false;
-        bool isNew = false;
-    };
-    // Every task with the resources that work on it: its primary one and
-    // those of its assignment rows, in the file and waiting for a push.
-    std::vector<std::int32_t> keys;
-    std::unordered_map<std::int32_t, Item> items;
+    PlanItems plan;
+    std::unordered_map<std::int32_t, std::size_t> ofKey;
     std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
     const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
                     sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
-                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
+                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED),
+                    chartsId = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID),
+                    dg = ScheduleItemField(charts, &ScheduleItemRecord::DG),
+                    desc = ScheduleItemField(charts, &ScheduleItemRecord::DESC),
+                    crewId = ScheduleItemField(charts, &ScheduleItemRecord::CREWID),
+                    update = ScheduleItemField(charts, &ScheduleItemRecord::UPDATE);
+    plan.items.reserve(stored.size() + added.size());
+    ofKey.reserve(stored.size() + added.size());
     for (std::uint32_t recno : stored) {
         charts.goTo(recno);
         if (job.asBoolean())
             continue;
-        const std::int32_t key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
-        Item& item = items[key];
+        const std::int32_t key = chartsId.asInteger();
+        if (!ofKey.emplace(key, plan.items.size()).second)
+            continue;  // a later record of the key
+        PlanItem item;
         item.key = key;
-        item.wasStart = data::RoundUpToQuarterHour(sd.asFloat());
-        item.wasEnd = data::RoundUpToQuarterHour(ed.asFloat());
-        const auto moved = moves.find(recno);
-        item.moved = moved != moves.end();
-        item.start = item.moved ? data::RoundUpToQuarterHour(moved->second.Start) : item.wasStart;
-        item.end = item.moved ? data::RoundUpToQuarterHour(moved->second.End) : item.wasEnd;
-        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
-        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
-        keys.push_back(key);
-        crewsOf[key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
+        item.at = plan.items.size();
+        item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
+        item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
+        item.group = dg.asFloat();
+        item.desc = data::TrimBlanks(desc.asString());
+        item.counter = static_cast<float>(update.asFloat());
+        crewsOf[key].push_back(crewId.asInteger());
+        plan.ofRecord.emplace(recno, plan.items.size());
+        plan.items.push_back(std::move(item));
     }
     AddFurtherResources(t, crewsOf);
     // A new task was nowhere before; it overlapped nothing.
     for (const PlannedTask& task : added) {
-        Item& item = items[task.Key];
+        const auto [found, isNewKey] = ofKey.emplace(task.Key, plan.items.size());
+        if (isNewKey) {
+            plan.items.emplace_back();
+            plan.items.back().at = found->second;
+        }
+        PlanItem& item = plan.items[found->second];
         item.key = task.Key;
         item.start = data::RoundUpToQuarterHour(task.Span.Start);
         item.end = data::RoundUpToQuarterHour(task.Span.End);
         item.desc = data::TrimBlanks(task.Description);
         item.moved = item.isNew = true;
-        keys.push_back(task.Key);
-        crewsOf[task.Key].push_back(task.Resource);
-        for (std::int32_t further : task.Further)
-            crewsOf[task.Key].push_back(further);
+        std::vector<std::int32_t>& crews = crewsOf[task.Key];
+        crews.push_back(task.Resource);
+        crews.insert(crews.end(), task.Further.begin(), task.Further.end());
     }
-
-    std::map<std::int32_t, std::vector<const Item*>> byCrew;
-    for (std::int32_t key : keys) {
-        std::vector<std::int32_t>& crews = crewsOf[key];
+    for (PlanItem& item : plan.items) {
+        std::vector<std::int32_t>& crews = crewsOf[item.key];
         std::sort(crews.begin(), crews.end());
         crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
-        for (std::int32_t crew : crews)
-            byCrew[crew].push_back(&items.at(key));
+        item.crews = std::move(crews);
+        for (std::int32_t crew : item.crews)
+            plan.byCrew[crew].push_back(item.at);
     }
-    for (auto& [crew, tasks] : byCrew) {
+    return plan;
+}
+
+// Whether the task counts where the working copy has it: moved by the
+// change, or not a stale copy of another workstation's change, as a single
+// task's check tells. Asked only of a task that the change would bring over
+// another, so that the shared schedule is looked at once a plan meets one.
+bool CountsHere(ScheduleTables& t, PlanItems& plan, PlanItem& item)
+{
+    if (item.moved)
+        return true;
+    if (!item.stale) {
+        item.stale = false;
+        if (t.ChartsMemory != nullptr && t.ChartsTable7.active() && t.ICrewsTable3.active()) {
+            if (!plan.sharedLooked) {
+                ReadSharedTimes(t, TheIndex());
+                plan.sharedLooked = true;
+            }
+            if (const SharedTimes::Span* shared = MovedTimes().Find(item.key);
+                shared != nullptr && !shared->job)
+                item.stale =
+                    !RecordsThatCount(t.ChartsMemory, item.key, item.counter, shared->counter).working;
+        }
+    }
+    return !*item.stale;
+}
+
+// Whether the plan's change brings x and y (of one crew) over each other
+// when they were not before: tasks of one chain never clash, and tasks that
+// overlapped already are none of the change's doing.
+bool NewlyOverlap(const PlanItem& x, const PlanItem& y)
+{
+    return !(x.group > 0 && x.group == y.group) && SpansOverlap(x.start, x.end, y.start, y.end)
+        && (x.isNew || y.isNew || !SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd));
+}
+
+// The refusal for two tasks of the crew found over each other, x the one
+// that starts first: the task that moves is named first.
+std::string PairClashText(ScheduleTables& t, std::int32_t crew, const PlanItem& x, const PlanItem& y)
+{
+    const bool yMovedOnly = y.moved && !x.moved;
+    return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+}
+
+}  // namespace
+
+std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
+                                        const std::vector<std::uint32_t>& stored,
+                                        const std::unordered_map<std::uint32_t, PlannedSpan>& moves,
+                                        const std::vector<PlannedTask>& added)
+{
+    PlanItems plan = ReadPlanItems(t, charts, stored, added);
+    std::vector<PlanItem>& items = plan.items;
+    for (const auto& [recno, span] : moves) {
+        const auto found = plan.ofRecord.find(recno);
+        if (found == plan.ofRecord.end())
+            continue;  // a job row, or a later record of a task, books nobody
+        PlanItem& item = items[found->second];
+        item.moved = true;
+        item.start = data::RoundUpToQuarterHour(span.Start);
+        item.end = data::RoundUpToQuarterHour(span.End);
+    }
+
+    for (auto& [crew, tasks] : plan.byCrew) {
         std::stable_sort(tasks.begin(), tasks.end(),
-                         [](const Item* x, const Item* y) { return x->start < y->start; });
+                         [&](std::size_t x, std::size_t y) { return items[x].start < items[y].start; });
         for (std::size_t i = 0; i < tasks.size(); ++i)
-            for (std::size_t j = i + 1; j < tasks.size() && tasks[j]->start < tasks[i]->end; ++j) {
-                const Item& x = *tasks[i];
-                const Item& y = *tasks[j];
-                // Tasks of one chain, and tasks that overlapped already, are
-                // none of the change's doing.
-                if ((!x.moved && !y.moved) || (x.group > 0 && x.group == y.group)
-                    || !SpansOverlap(x.start, x.end, y.start, y.end)
-                    || (!x.isNew && !y.isNew && SpansOverlap(x.wasStart, x.wasEnd, y.wasStart, y.wasEnd)))
-                    continue;
-                const bool yMovedOnly = y.moved && !x.moved;
-                return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+            for (std::size_t j = i + 1; j < tasks.size() && items[tasks[j]].start < items[tasks[i]].end;
+                 ++j) {
+                PlanItem& x = items[tasks[i]];
+                PlanItem& y = items[tasks[j]];
+                if ((x.moved || y.moved) && NewlyOverlap(x, y) && CountsHere(t, plan, x)
+                    && CountsHere(t, plan, y))
+                    return PairClashText(t, crew, x, y);
             }
     }
     // What the working copy does not show: each crew's tasks that another
@@ -957,16 +1139,18 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
     // since, judged as a single task's check judges them.
     if (!t.ChartsTable7.active() || !t.ICrewsTable3.active())
         return std::nullopt;
-    for (const auto& [crew, tasks] : byCrew) {
-        if (std::none_of(tasks.begin(), tasks.end(), [](const Item* x) { return x->moved; }))
+    for (const auto& [crew, tasks] : plan.byCrew) {
+        if (std::none_of(tasks.begin(), tasks.end(), [&](std::size_t x) { return items[x].moved; }))
             continue;
         OverlapIndex& index = FiledIndex(t.ChartsTable7, t.ICrewsTable3, crew);
-        for (const Item* x : tasks) {
-            if (!x->moved)
+        for (std::size_t at : tasks) {
+            const PlanItem& x = items[at];
+            if (!x.moved)
                 continue;
-            const auto was = x->isNew ? std::nullopt : std::optional(std::pair(x->wasStart, x->wasEnd));
+            const std::pair<TDateTime, TDateTime> wasSpan{x.wasStart, x.wasEnd};
             if (std::optional<std::string> clash =
-                    PlannedSharedClash(t, index, crew, x->key, x->start, x->end, x->group, x->desc, was))
+                    PlannedSharedClash(t, index, crew, x.key, x.start, x.end, x.group, x.desc,
+                                       x.isNew ? std::nullopt : std::optional(wasSpan)))
                 return clash;
         }
     }
@@ -976,68 +1160,24 @@ std::optional<std::string> PlannedClash(ScheduleTables& t, db::Table& charts,
 JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::vector<std::uint32_t>& stored,
                                const std::vector<std::pair<std::uint32_t, PlannedSpan>>& moves)
 {
-    using data::ScheduleItemField;
-    using data::ScheduleItemRecord;
-    struct Item {
-        std::int32_t key = 0;
-        std::size_t at = 0;  // where PlannedClash's walk of the file meets it
-        TDateTime wasStart = 0, wasEnd = 0, start = 0, end = 0;
-        double group = 0;
-        std::string desc;
-        bool moved = false;
-        std::vector<std::int32_t> crews;  // ascending, once each
-    };
-    // Every task as it is filed, with the resources that work on it, read
-    // as PlannedClash reads them.
-    std::vector<Item> items;
-    std::unordered_map<std::uint32_t, std::size_t> itemOfRecord;
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
-    const db::Field job = ScheduleItemField(charts, &ScheduleItemRecord::JOB),
-                    sd = ScheduleItemField(charts, &ScheduleItemRecord::SD),
-                    ed = ScheduleItemField(charts, &ScheduleItemRecord::ED);
-    items.reserve(stored.size());
-    for (std::uint32_t recno : stored) {
-        charts.goTo(recno);
-        if (job.asBoolean())
-            continue;
-        Item item;
-        item.key = ScheduleItemField(charts, &ScheduleItemRecord::CHARTSID).asInteger();
-        item.at = items.size();
-        item.wasStart = item.start = data::RoundUpToQuarterHour(sd.asFloat());
-        item.wasEnd = item.end = data::RoundUpToQuarterHour(ed.asFloat());
-        item.group = ScheduleItemField(charts, &ScheduleItemRecord::DG).asFloat();
-        item.desc = data::TrimBlanks(ScheduleItemField(charts, &ScheduleItemRecord::DESC).asString());
-        crewsOf[item.key].push_back(ScheduleItemField(charts, &ScheduleItemRecord::CREWID).asInteger());
-        itemOfRecord[recno] = items.size();
-        items.push_back(std::move(item));
-    }
-    AddFurtherResources(t, crewsOf);
-    std::map<std::int32_t, std::vector<std::size_t>> byCrew;
-    for (Item& item : items) {
-        std::vector<std::int32_t>& crews = crewsOf[item.key];
-        std::sort(crews.begin(), crews.end());
-        crews.erase(std::unique(crews.begin(), crews.end()), crews.end());
-        item.crews = crews;
-        for (std::int32_t crew : crews)
-            byCrew[crew].push_back(item.at);
-    }
+    PlanItems plan = ReadPlanItems(t, charts, stored);
+    std::vector<PlanItem>& items = plan.items;
     const bool sharedToo = t.ChartsTable7.active() && t.ICrewsTable3.active();
 
     // Only the pairs the new move is in can meet: the moves laid before it
     // met nothing. Of those, the one PlannedClash's walk finds first (its
-    // resources in order, each one's tasks by start, then as filed): a task
+    // resources in order, each one's tasks by start, then as read): a task
     // before the move that it meets, else the first after it.
-    const auto clashOf = [&](const Item& c) -> std::optional<std::string> {
-        const auto before = [](const Item& x, const Item& y) {
+    const auto clashOf = [&](const PlanItem& c) -> std::optional<std::string> {
+        const auto before = [](const PlanItem& x, const PlanItem& y) {
             return x.start != y.start ? x.start < y.start : x.at < y.at;
         };
         for (std::int32_t crew : c.crews) {
-            const Item* first = nullptr;
+            const PlanItem* first = nullptr;
             bool firstBefore = false;
-            for (std::size_t other : byCrew[crew]) {
-                const Item& y = items[other];
-                if (&y == &c || (c.group > 0 && c.group == y.group) || !SpansOverlap(c.start, c.end, y.start, y.end)
-                    || SpansOverlap(c.wasStart, c.wasEnd, y.wasStart, y.wasEnd))
+            for (std::size_t other : plan.byCrew[crew]) {
+                PlanItem& y = items[other];
+                if (&y == &c || !NewlyOverlap(c, y) || !CountsHere(t, plan, y))
                     continue;
                 const bool isBefore = before(y, c);
                 // The walk pairs a task only with those that start before it ends.
@@ -1048,12 +1188,8 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
                     firstBefore = isBefore;
                 }
             }
-            if (first == nullptr)
-                continue;
-            const Item& x = firstBefore ? *first : c;
-            const Item& y = firstBefore ? c : *first;
-            const bool yMovedOnly = y.moved && !x.moved;
-            return PlannedClashText(t, crew, yMovedOnly ? y.desc : x.desc, yMovedOnly ? x.desc : y.desc);
+            if (first != nullptr)
+                return firstBefore ? PairClashText(t, crew, *first, c) : PairClashText(t, crew, c, *first);
         }
         if (!sharedToo)
             return std::nullopt;
@@ -1068,13 +1204,13 @@ JudgedMoves JudgeMovesOneByOne(ScheduleTables& t, db::Table& charts, const std::
 
     JudgedMoves judged;
     for (const auto& [recno, span] : moves) {
-        const auto found = itemOfRecord.find(recno);
-        if (found == itemOfRecord.end()) {
-            // A job row books nobody.
+        const auto found = plan.ofRecord.find(recno);
+        if (found == plan.ofRecord.end()) {
+            // A job row, or a later record of a task, books nobody.
             judged.Laid.emplace(recno, span);
             continue;
         }
-        Item& c = items[found->second];
+        PlanItem& c = items[found->second];
         c.moved = true;
         c.start = data::RoundUpToQuarterHour(span.Start);
         c.end = data::RoundUpToQuarterHour(span.End);

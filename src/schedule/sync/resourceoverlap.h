@@ -6,10 +6,14 @@
 // and this workstation's working copy, through the cursors ICrewsTable3 and
 // ChartsTable7; a task of the rows that the working copy lacks is looked up
 // in the shared schedule (IChartsTable3), so that another workstation's
-// booking counts from its push, not only from this one's next pull; so does
-// a task the working copy holds that another workstation changed since (its
-// shared change counter differs): where it stands there counts, and where it
-// stands here, which may be this one's own change waiting for its push. The
+// booking counts from its push, not only from this one's next pull. Of a
+// task whose two records differ (its shared change counter is not the
+// working one's), the record of the workstation that changed it since the
+// two were last in step counts (ScheduleTables::ChartsMemory tells): another
+// workstation's pushed change, not this one's stale copy; this one's change
+// waiting for its push, not the shared record it replaces; both records
+// when both changed it. Of two records of one task in the working copy, the
+// one a look-up by its key finds (the one the push sends) is the task. The
 // check keeps the tasks of the resources it was asked about between calls
 // (GUI thread only) and reads only what was written since, so its cost does
 // not grow with the resource's tasks. Within one take of the network lock
@@ -31,6 +35,19 @@ namespace tw::schedule {
 // of its assignment rows, and the read of the shared schedule's times, that
 // the first check on the resource would make.
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
+
+// While one lives, the checks take the shared schedule to stand still and
+// look at its file once, not once each: for a caller that holds the network
+// lock and writes none of the shared schedule meanwhile, such as the
+// imports' placing of a run of tasks at their crews' first free times (a
+// check of each try). Scopes nest; GUI thread only, as the checks.
+class SharedScheduleStandsStill {
+public:
+    SharedScheduleStandsStill();
+    ~SharedScheduleStandsStill();
+    SharedScheduleStandsStill(const SharedScheduleStandsStill&) = delete;
+    SharedScheduleStandsStill& operator=(const SharedScheduleStandsStill&) = delete;
+};
 
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
 // yet). Unless quiet, an overlap is reported in a message box first. A
@@ -87,8 +104,11 @@ std::optional<std::string> PlannedClash(ScheduleTables& tables, db::Table& chart
 // laid when it brings no two tasks of a resource over each other as the
 // schedule stands with the moves laid before it, as PlannedClash judges
 // those moves with it, and refused (with PlannedClash's text) when it does.
-// The schedule is read once: judged by PlannedClash move by move, a relay
-// of a few thousand tasks read the whole schedule once for each of them.
+// The two read the schedule alike (the same tasks, the records of a task
+// chosen as a single task's check chooses them), and it once: judged by
+// PlannedClash move by move, a relay of a few thousand tasks read the whole
+// schedule once for each of them. A move of a job row, or of a record of a
+// task that is not the task's, books nobody and is laid.
 struct JudgedMoves {
     std::unordered_map<std::uint32_t, PlannedSpan> Laid;
     std::vector<std::string> Refused;  // in the order of the moves

@@ -389,6 +389,8 @@ ScheduleSync::ScheduleSync(ScheduleTables& tables, data::MainScreenState& state,
     // assignment rows (the overlap checks) sees them as it would the file's.
     if (t_.HeldRows == nullptr)
         t_.HeldRows = &ownHeldRows_;
+    if (t_.ChartsMemory == nullptr)
+        t_.ChartsMemory = &charts_;
     for (db::Table* table : WorkingCursors())
         table->addListener(this);
 }
@@ -397,6 +399,8 @@ ScheduleSync::~ScheduleSync()
 {
     if (t_.HeldRows == &ownHeldRows_)
         t_.HeldRows = nullptr;
+    if (t_.ChartsMemory == &charts_)
+        t_.ChartsMemory = nullptr;
     for (db::Table* table : WorkingCursors())
         table->removeListener(this);
 }

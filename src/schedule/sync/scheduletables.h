@@ -15,6 +15,8 @@ class TEstimateData;
 
 namespace tw::schedule {
 
+struct SharedMemory;
+
 struct ScheduleTables {
     // The working copy Charts.DBF (program folder).
     db::Table& ChartsTable;   // the view the windows show; refreshed after changes
@@ -55,6 +57,11 @@ struct ScheduleTables {
     // reader of ICrews.DBF sees them with the file's rows. None: the
     // synchronisation keeps its own and sets them here while it lives.
     data::HeldAssignments* HeldRows = nullptr;
+    // What this workstation knows of the shared schedule's tasks: the counter
+    // each had when the two were last in step, and which it changed since.
+    // The overlap checks tell from it whose change a task's two differing
+    // records hold. None: the synchronisation sets its own here while it lives.
+    const SharedMemory* ChartsMemory = nullptr;
 };
 
 // The data module's cursors in their roles for the schedule operations.

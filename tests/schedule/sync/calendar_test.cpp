@@ -477,4 +477,35 @@ TEST_F(CalendarOnTwoWorkstations, ARelayJudgesEachMoveWithTheMovesLaidBeforeIt)
         EXPECT_NE(read.find(line), std::string::npos) << line << " in\n" << read;
 }
 
+// B's working copy holds "Prime" twice: its record, and a later one of its
+// key on Thursday, on its calendar already. The relay of B's Tuesday holiday
+// would move "Prime" onto "Fence", which A booked and pushed: the record a
+// look-up by its key finds is the one the push sends, so it is the task
+// judged, and it stays where it is; nothing is booked twice.
+TEST_F(CalendarOnTwoWorkstations, ARelayJudgesATaskByTheRecordThePushSends)
+{
+    b->sync.PullChartUpdates(true);
+    db::Table& later = b->ChartsTable5;
+    later.append();
+    later.fieldByName("CHARTSID").setAsInteger(1);
+    later.fieldByName("CREWID").setAsInteger(1);
+    later.fieldByName("SD").setAsFloat(Day(kWednesday + 1, 8));
+    later.fieldByName("ED").setAsFloat(Day(kWednesday + 1, 10));
+    later.fieldByName("HOURS").setAsFloat(2);
+    later.fieldByName("DESC").setAsString("Prime");
+    later.post();
+    BookOn(*ws, adder, 60, Day(kWednesday, 8), Day(kWednesday, 10), "Fence");
+
+    HolidayList bHolidays;
+    bHolidays.Add(DayNumber(Day(kTuesday, 0)));
+    CalendarTables bCalendars(b->CalendarTable, bHolidays, b->state);
+    const std::vector<std::string> refused = bCalendars.Relay(b->sync, b->ChartsTable);
+    EXPECT_EQ(refused, std::vector<std::string>{"Crew 1 would have Prime and Fence at the same time"});
+    EXPECT_EQ(DoubleBookings(), "");
+    const std::string read = ReadShared(shared.path());
+    for (const std::string& line : {TaskLine(1, Day(kTuesday, 8), Day(kTuesday, 10), "Prime"),
+                                    TaskLine(2, Day(kWednesday, 13), Day(kWednesday, 15), "Paint")})
+        EXPECT_NE(read.find(line), std::string::npos) << line << " in\n" << read;
+}
+
 }  // namespace

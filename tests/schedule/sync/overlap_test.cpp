@@ -35,6 +35,7 @@ protected:
         db::Table& t = ws->ChartsTable5;
         t.append();
         t.fieldByName("CHARTSID").setAsInteger(key);
+        t.fieldByName("CREWID").setAsInteger(crew);
         t.fieldByName("SD").setAsFloat(Day(kMonday, h1, m1));
         t.fieldByName("ED").setAsFloat(Day(kMonday, h2, m2));
         t.fieldByName("DG").setAsFloat(dg);
@@ -68,6 +69,7 @@ protected:
         db::Table& t = ws->ChartsTable5;
         t.append();
         t.fieldByName("CHARTSID").setAsInteger(key);
+        t.fieldByName("CREWID").setAsInteger(crew);
         t.fieldByName("SD").setAsFloat(start);
         t.fieldByName("ED").setAsFloat(end);
         t.fieldByName("DESC").setAsString("Task " + std::to_string(key));
@@ -473,6 +475,116 @@ TEST_F(Overlap, OwnPushesReachTheReadiedSharedTimes)
     theirs.post();
     ASSERT_TRUE(other.ws->sync.PushChartUpdates());
     EXPECT_FALSE(Free(1, 8, 0, 10, 0, 0)) << "where the other workstation put it";
+}
+
+// Of a task whose record here and record in the shared schedule differ, the
+// one of the workstation that changed it since the two were last in step
+// counts: the other workstation's move, pushed, and not the stale copy here;
+// this one's own move, not pushed yet, and not the shared record it will
+// replace; both records when both moved it. A single task's check and a
+// plan's check answer alike.
+TEST_F(Overlap, OfATasksTwoRecordsTheOneOfTheWorkstationThatChangedItCounts)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    Span(3, 1, Day(kTuesday, 8, 0), Day(kTuesday, 9, 0));  // this workstation's alone
+    const auto move = [](db::Table& charts, std::int32_t key, TDateTime start, TDateTime end, float counter) {
+        ASSERT_TRUE(Locate(charts, "CHARTSID", key));
+        charts.edit();
+        charts.fieldByName("SD").setAsFloat(start);
+        charts.fieldByName("ED").setAsFloat(end);
+        charts.fieldByName("UPDATE").setAsFloat(counter);
+        charts.post();
+    };
+    {
+        OneWorkstation other(shared.path());
+        other.ws->sync.PullChartUpdates(false);
+        move(other.ws->ChartsTable5, 2, Day(kMonday, 16, 0), Day(kMonday, 17, 0), 5.1f);
+        ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    }
+    move(ws->ChartsTable5, 1, Day(kMonday, 11, 0), Day(kMonday, 12, 0), 3.1f);  // not pushed
+    ASSERT_TRUE(Locate(ws->ChartsTable5, "CHARTSID", 3));
+    const std::uint32_t task3 = ws->ChartsTable5.recNo();
+    const auto planned = [&](int h1, int h2) {
+        ws->ChartsTable5.refresh();
+        std::vector<std::uint32_t> stored;
+        for (ws->ChartsTable5.first(); !ws->ChartsTable5.eof(); ws->ChartsTable5.next())
+            stored.push_back(ws->ChartsTable5.recNo());
+        return PlannedClash(ws->tables, ws->ChartsTable5, stored,
+                            {{task3, PlannedSpan{Day(kMonday, h1, 0), Day(kMonday, h2, 0)}}});
+    };
+    struct Case {
+        const char* name;
+        int h1, h2;
+        std::optional<std::string> clash;  // of a plan that moves task 3 there
+    };
+    const Case cases[] = {
+        {"where the other workstation moved task 2 from", 13, 15, std::nullopt},
+        {"where it moved it to", 16, 17, "Crew A would have Task 3 and Task 2 at the same time"},
+        {"where this one moved task 1 from", 8, 10, std::nullopt},
+        {"where it moved it to", 11, 12, "Crew A would have Task 3 and Task 1 at the same time"},
+    };
+    const auto expectAnswers = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(Free(1, c.h1, 0, c.h2, 0, 0), !c.clash);
+            EXPECT_EQ(planned(c.h1, c.h2), c.clash);
+        }
+    };
+    expectAnswers();
+
+    // Both moved task 2: both its places count.
+    move(ws->ChartsTable5, 2, Day(kMonday, 18, 0), Day(kMonday, 19, 0), 6.1f);
+    EXPECT_FALSE(Free(1, 16, 0, 17, 0, 0));
+    EXPECT_FALSE(Free(1, 18, 0, 19, 0, 0));
+    EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
+}
+
+// A plan's check of all its moves at once and a relay's judgement of them
+// one by one read the schedule alike, two records of one task too: the
+// first of them (the one a look-up by the key finds, and the push sends) is
+// the task; a later record of the key books nobody.
+TEST_F(Overlap, APlanAndItsMovesOneByOneReadTwoRecordsOfOneTaskAlike)
+{
+    Task(1, 1, 8, 0, 10, 0);
+    Task(2, 1, 13, 0, 15, 0);
+    ws->ChartsTable5.append();  // a later record of task 1, with no row of its own
+    ws->ChartsTable5.fieldByName("CHARTSID").setAsInteger(1);
+    ws->ChartsTable5.fieldByName("CREWID").setAsInteger(1);
+    ws->ChartsTable5.fieldByName("SD").setAsFloat(Day(kMonday, 16, 0));
+    ws->ChartsTable5.fieldByName("ED").setAsFloat(Day(kMonday, 17, 0));
+    ws->ChartsTable5.fieldByName("DESC").setAsString("Task 1");
+    ws->ChartsTable5.post();
+    std::vector<std::uint32_t> stored;
+    std::vector<std::uint32_t> recordsOfTask1;
+    ws->ChartsTable5.refresh();
+    for (ws->ChartsTable5.first(); !ws->ChartsTable5.eof(); ws->ChartsTable5.next()) {
+        stored.push_back(ws->ChartsTable5.recNo());
+        if (ws->ChartsTable5.fieldByName("CHARTSID").asInteger() == 1)
+            recordsOfTask1.push_back(ws->ChartsTable5.recNo());
+    }
+    ASSERT_EQ(recordsOfTask1.size(), 2u);
+    struct Case {
+        const char* name;
+        std::uint32_t moved;
+        std::optional<std::string> refused;
+    };
+    const Case cases[] = {
+        {"the first record onto task 2", recordsOfTask1[0],
+         "Crew A would have Task 1 and Task 2 at the same time"},
+        {"the later record onto task 2", recordsOfTask1[1], std::nullopt},
+    };
+    const PlannedSpan onto{Day(kMonday, 14, 0), Day(kMonday, 16, 0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlannedClash(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}}), c.refused);
+        const JudgedMoves judged =
+            JudgeMovesOneByOne(ws->tables, ws->ChartsTable5, stored, {{c.moved, onto}});
+        EXPECT_EQ(judged.Refused,
+                  c.refused ? std::vector<std::string>{*c.refused} : std::vector<std::string>{});
+        EXPECT_EQ(judged.Laid.count(c.moved), c.refused ? 0u : 1u);
+    }
 }
 
 // The same answers from a view of the working copy that a filter narrows

@@ -10,10 +10,12 @@
 //   tw_sync_tool dayend <schedule folder> <resource> <hour>
 //   tw_sync_tool office <program folder> <schedule folder> task <resource> <customer> <job> <desc> <start>
 //   tw_sync_tool office <program folder> <schedule folder> job <customer> <desc>
+//   tw_sync_tool office <program folder> <schedule folder> move <desc> <start>
 //       another desk on the schedule, started as the program starts, does
 //       one thing: Done on its task editor (a one-hour task of the
-//       resource, its customer and job made when missing; start in days)
-//       or Insert on its jobs navigator (a job of the customer, alone)
+//       resource, its customer and job made when missing; start in days),
+//       Insert on its jobs navigator (a job of the customer, alone), or a
+//       drag of the task named desc to the start, keeping its length
 //   tw_sync_tool lockbook <program folder> <schedule folder> <ready> <go> <key> <resource> <start> <end>
 //       holds the network lock from the moment it makes the file <ready>
 //       until the file <go> appears, then books the resource as task <key>
@@ -150,6 +152,23 @@ int Office(const std::string& prog, const std::string& shared, const std::vector
         jobs.fieldByName("BIDID").setAsInteger(0);
         jobs.post();
         return 0;
+    }
+    if (args.size() == 3 && args[0] == "move") {
+        db::Table& charts = s.ws.ChartsTable5;
+        if (!charts.locate("DESC", db::Value(args[1])))
+            return 2;
+        const TDateTime start = std::atof(args[2].c_str());
+        const TDateTime length = charts.fieldByName("ED").asFloat() - charts.fieldByName("SD").asFloat();
+        const std::int32_t key = charts.fieldByName("CHARTSID").asInteger();
+        charts.edit();
+        charts.fieldByName("SD").setAsFloat(start);
+        charts.fieldByName("ED").setAsFloat(start + length);
+        charts.fieldByName("SDD").setAsDate(start);
+        charts.fieldByName("EDD").setAsDate(start + length);
+        charts.fieldByName("UPDATE").setAsFloat(
+            data::NextUpdateCount(static_cast<float>(charts.fieldByName("UPDATE").asFloat())));
+        charts.post();
+        return s.sync.PushChartRecord(key) ? 0 : 2;
     }
     return 1;
 }
