@@ -412,6 +412,35 @@ TEST(WriteBatches, GatherEveryTablesWritesAndCommitThemAsOne)
     EXPECT_EQ(fresh.fieldByName("NOTES").asString(), "a memo in a batch");
 }
 
+namespace {
+
+// "big" in the folder: `records` records of 501 bytes, each numbered (ID
+// N, TEXT "record N", MORE "more of N").
+void CreateNumberedWideTable(const std::string& folder, int records)
+{
+    CreateTable(folder, "big",
+                {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0}, {"MORE", FieldType::Char, 240, 0}});
+    Table t;
+    OpenTable(t, folder, "big");
+    AppendNumbered(t, records, [](Table& r, int id) { r.fieldByName("MORE").setAsString("more of " + std::to_string(id)); });
+}
+
+// Whether the records of a table's file (every byte after its header) are
+// as they were.
+::testing::AssertionResult RecordsAsTheyWere(const std::vector<std::uint8_t>& before,
+                                             const std::vector<std::uint8_t>& after)
+{
+    const std::size_t headerLength = before[8] | (before[9] << 8);
+    if (after.size() != before.size())
+        return ::testing::AssertionFailure() << "the file is " << after.size() << " bytes, was " << before.size();
+    if (!std::equal(before.begin() + static_cast<std::ptrdiff_t>(headerLength), before.end(),
+                    after.begin() + static_cast<std::ptrdiff_t>(headerLength)))
+        return ::testing::AssertionFailure() << "a record was not put back as it was";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // A write that fails once its table was touched puts back every byte it
 // changed: a write of 3 MB that changes one field of every record (a chart's
 // first build writing back) leaves each record as it was, whether the
@@ -422,24 +451,17 @@ TEST(WriteBatches, AWriteThatFailsPutsBackEveryByteItChanged)
     for (const bool alone : {true, false}) {
         SCOPED_TRACE(alone ? "the table's own write failed" : "the next table's write in the batch failed");
         TempDir dir;
-        CreateTable(dir.path(), "big",
-                    {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
-                     {"MORE", FieldType::Char, 240, 0}});
+        constexpr int kRecords = 6000;
+        CreateNumberedWideTable(dir.path(), kRecords);
         CreateTable(dir.path(), "other", {{"ID", FieldType::Float, 10, 0}});
-        constexpr int kRecords = 6000;  // 501 bytes each
         {
-            Table t, o;
-            OpenTable(t, dir.path(), "big");
+            Table o;
             OpenTable(o, dir.path(), "other");
-            AppendNumbered(t, kRecords, [](Table& r, int id) {
-                r.fieldByName("MORE").setAsString("more of " + std::to_string(id));
-            });
             o.append();
             o.fieldByName("ID").setAsInteger(1);
             o.post();
         }
         const auto before = ReadBytes(dir.file("big.dbf"));
-        const std::size_t headerLength = before[8] | (before[9] << 8);
 
         FailingFs fs;
         int writes = 0;
@@ -480,11 +502,7 @@ TEST(WriteBatches, AWriteThatFailsPutsBackEveryByteItChanged)
         }
         SetFileSystem(nullptr);
         ASSERT_TRUE(failed) << "the injected failure was never met";
-        const auto after = ReadBytes(dir.file("big.dbf"));
-        ASSERT_EQ(after.size(), before.size());
-        EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(headerLength), before.end(),
-                               after.begin() + static_cast<std::ptrdiff_t>(headerLength)))
-            << "a record was not put back as it was";
+        EXPECT_TRUE(RecordsAsTheyWere(before, ReadBytes(dir.file("big.dbf"))));
         Table t;
         OpenTable(t, dir.path(), "big");
         int id = 0;
@@ -506,19 +524,9 @@ TEST(WriteBatches, TheBytesOverwrittenAreReadInRangesAndPutBackWhole)
     for (const bool fail : {false, true}) {
         SCOPED_TRACE(fail ? "the header's last write failed" : "written");
         TempDir dir;
-        CreateTable(dir.path(), "big",
-                    {{"ID", FieldType::Float, 10, 0}, {"TEXT", FieldType::Char, 250, 0},
-                     {"MORE", FieldType::Char, 240, 0}});
-        constexpr int kRecords = 3000;  // 501 bytes each
-        {
-            Table t;
-            OpenTable(t, dir.path(), "big");
-            AppendNumbered(t, kRecords, [](Table& r, int id) {
-                r.fieldByName("MORE").setAsString("more of " + std::to_string(id));
-            });
-        }
+        constexpr int kRecords = 3000;
+        CreateNumberedWideTable(dir.path(), kRecords);
         const auto before = ReadBytes(dir.file("big.dbf"));
-        const std::size_t headerLength = before[8] | (before[9] << 8);
 
         FailingFs fs;
         bool committing = false;
@@ -554,12 +562,9 @@ TEST(WriteBatches, TheBytesOverwrittenAreReadInRangesAndPutBackWhole)
         SetFileSystem(nullptr);
         EXPECT_EQ(failed, fail);
         EXPECT_LT(reads, 20) << "reads of the table while the batch of " << kRecords / 3 << " records was written";
-        const auto after = ReadBytes(dir.file("big.dbf"));
-        ASSERT_EQ(after.size(), before.size());
-        if (fail)
-            EXPECT_TRUE(std::equal(before.begin() + static_cast<std::ptrdiff_t>(headerLength), before.end(),
-                                   after.begin() + static_cast<std::ptrdiff_t>(headerLength)))
-                << "a record was not put back as it was";
+        if (fail) {
+            EXPECT_TRUE(RecordsAsTheyWere(before, ReadBytes(dir.file("big.dbf"))));
+        }
         Table t;
         OpenTable(t, dir.path(), "big");
         int id = 0;

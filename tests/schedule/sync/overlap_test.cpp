@@ -83,6 +83,28 @@ protected:
         t.refresh();
         return t.locate(field, db::Value(static_cast<double>(value)));
     }
+
+    // Tasks 1 (08:00-10:00) and 2 (13:00-15:00) of resource 1 pushed, and the
+    // shared table closed, as the data module keeps it between the
+    // operations that open it; gives the shared table's file.
+    std::string PushTwoTasksAndCloseTheSharedTable()
+    {
+        Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+        Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+        EXPECT_TRUE(ws->sync.PushChartUpdates());
+        std::string file = ws->IChartsTable3.filePath();
+        ws->IChartsTable.close();
+        ws->IChartsTable3.close();
+        return file;
+    }
+
+    // How often the file was opened while counting.
+    static int Opens(const tw::testing::CountSyncs& counting, const std::string& file)
+    {
+        const auto& all = counting.Counted().Opens;
+        const auto found = all.find(file);
+        return found == all.end() ? 0 : found->second;
+    }
 };
 
 // A span to check: the resource, Monday or Tuesday from h1:m1 to h2:m2, the
@@ -348,20 +370,9 @@ TEST_F(Overlap, AnotherWorkstationsPushedTaskCountsBeforeItIsPulled)
 // waits. A change made elsewhere since is still seen.
 TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
 {
-    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
-    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
-    ASSERT_TRUE(ws->sync.PushChartUpdates());
-    const std::string sharedFile = ws->IChartsTable3.filePath();
-    // Opened again under the counting, as the data module keeps it closed
-    // between the operations that open it.
-    ws->IChartsTable.close();
-    ws->IChartsTable3.close();
+    const std::string sharedFile = PushTwoTasksAndCloseTheSharedTable();
     tw::testing::CountSyncs counting;
-    const auto opens = [&] {
-        const auto& all = counting.Counted().Opens;
-        const auto found = all.find(sharedFile);
-        return found == all.end() ? 0 : found->second;
-    };
+    const auto opens = [&] { return Opens(counting, sharedFile); };
     PrepareOverlapCheck(ws->tables, 1);
     const int readied = opens();
     EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
@@ -391,18 +402,9 @@ TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
 // for another workstation's move of its tasks; the next take looks again.
 TEST_F(Overlap, ChecksOfOneTakeLookAtTheSharedScheduleOnceAndReadTheirOwnPush)
 {
-    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
-    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
-    ASSERT_TRUE(ws->sync.PushChartUpdates());
-    const std::string sharedFile = ws->IChartsTable3.filePath();
-    ws->IChartsTable.close();
-    ws->IChartsTable3.close();
+    const std::string sharedFile = PushTwoTasksAndCloseTheSharedTable();
     tw::testing::CountSyncs counting;
-    const auto opens = [&] {
-        const auto& all = counting.Counted().Opens;
-        const auto found = all.find(sharedFile);
-        return found == all.end() ? 0 : found->second;
-    };
+    const auto opens = [&] { return Opens(counting, sharedFile); };
     const int M = kMonday;
     bool ran = false;
     ws->sync.CheckThenWrite([] { return true; },
