@@ -78,32 +78,28 @@ void WindowInterface::SetBusyCursor(bool busy)
 
 void WindowInterface::Sleep(int milliseconds)
 {
-    if (const SleepHandler& handler = CurrentSleepHandler()) {
-        handler(milliseconds);
-        return;
-    }
-    for (int left = milliseconds; left > 0; left -= kNapMs) {
-        RepaintStatus();
-        QThread::msleep(static_cast<unsigned long>(std::min(left, kNapMs)));
-    }
+    SleepUntil(milliseconds, nullptr);
 }
 
+// The pause in naps, the status bar painted again at least every kNapMs;
+// when `freed` is given it is asked after every nap of kFreedLookMs.
 void WindowInterface::SleepUntil(int milliseconds, const std::function<bool()>& freed)
 {
     if (const SleepHandler& handler = CurrentSleepHandler()) {
         handler(milliseconds);
         return;
     }
+    const int napMs = freed ? kFreedLookMs : kNapMs;
     int sincePaint = kNapMs;
-    for (int left = milliseconds; left > 0; left -= kFreedLookMs) {
+    for (int left = milliseconds; left > 0; left -= napMs) {
         if (sincePaint >= kNapMs) {
             RepaintStatus();
             sincePaint = 0;
         }
-        const int nap = std::min(left, kFreedLookMs);
+        const int nap = std::min(left, napMs);
         QThread::msleep(static_cast<unsigned long>(nap));
         sincePaint += nap;
-        if (freed())
+        if (freed && freed())
             return;
     }
 }

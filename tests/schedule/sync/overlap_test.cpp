@@ -98,6 +98,27 @@ protected:
         return file;
     }
 
+    // The task moved to [start, end) in a working copy, its counter set to
+    // `counter` as an edit there raises it.
+    static void Move(db::Table& charts, std::int32_t key, TDateTime start, TDateTime end, float counter)
+    {
+        ASSERT_TRUE(Locate(charts, "CHARTSID", key));
+        charts.edit();
+        charts.fieldByName("SD").setAsFloat(start);
+        charts.fieldByName("ED").setAsFloat(end);
+        charts.fieldByName("UPDATE").setAsFloat(counter);
+        charts.post();
+    }
+
+    // Another workstation on the same folder pulls, moves the task and pushes.
+    void MoveElsewhere(std::int32_t key, TDateTime start, TDateTime end)
+    {
+        OneWorkstation other(shared.path());
+        other.ws->sync.PullChartUpdates(false);
+        Move(other.ws->ChartsTable5, key, start, end, 5.1f);
+        ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    }
+
     // How often the file was opened while counting.
     static int Opens(const tw::testing::CountSyncs& counting, const std::string& file)
     {
@@ -381,16 +402,7 @@ TEST_F(Overlap, AReadiedCheckReadsTheSharedScheduleAheadOfItsFirstUse)
     EXPECT_EQ(opens() - readied, 2) << "a later check";
 
     // Another workstation moves task 2 into the span: seen at once.
-    OneWorkstation other(shared.path());
-    other.ws->sync.PullChartUpdates(false);
-    db::Table& theirs = other.ws->ChartsTable5;
-    ASSERT_TRUE(Locate(theirs, "CHARTSID", 2));
-    theirs.edit();
-    theirs.fieldByName("SD").setAsFloat(Day(kMonday, 10, 30));
-    theirs.fieldByName("ED").setAsFloat(Day(kMonday, 12, 0));
-    theirs.fieldByName("UPDATE").setAsFloat(5.1f);
-    theirs.post();
-    ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    MoveElsewhere(2, Day(kMonday, 10, 30), Day(kMonday, 12, 0));
     PrepareOverlapCheck(ws->tables, 1);
     EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0));
 }
@@ -454,28 +466,14 @@ TEST_F(Overlap, OwnPushesReachTheReadiedSharedTimes)
     db::Table& mine = ws->ChartsTable5;
     for (const auto& [h1, h2, stamp] : {std::tuple{13, 15, 3.1f}, std::tuple{16, 17, 4.1f}}) {
         SCOPED_TRACE(h1);
-        ASSERT_TRUE(Locate(mine, "CHARTSID", 1));
-        mine.edit();
-        mine.fieldByName("SD").setAsFloat(Day(kMonday, h1, 0));
-        mine.fieldByName("ED").setAsFloat(Day(kMonday, h2, 0));
-        mine.fieldByName("UPDATE").setAsFloat(stamp);
-        mine.post();
+        Move(mine, 1, Day(kMonday, h1, 0), Day(kMonday, h2, 0), stamp);
         ASSERT_TRUE(ws->sync.PushChartUpdates());
         closeShared();
         EXPECT_TRUE(Free(1, 8, 0, 10, 0, 0)) << "its old place";
         EXPECT_FALSE(Free(1, h1, 0, h2, 0, 0)) << "its new place";
     }
 
-    OneWorkstation other(shared.path());
-    other.ws->sync.PullChartUpdates(false);
-    db::Table& theirs = other.ws->ChartsTable5;
-    ASSERT_TRUE(Locate(theirs, "CHARTSID", 1));
-    theirs.edit();
-    theirs.fieldByName("SD").setAsFloat(Day(kMonday, 8, 0));
-    theirs.fieldByName("ED").setAsFloat(Day(kMonday, 9, 0));
-    theirs.fieldByName("UPDATE").setAsFloat(5.1f);
-    theirs.post();
-    ASSERT_TRUE(other.ws->sync.PushChartUpdates());
+    MoveElsewhere(1, Day(kMonday, 8, 0), Day(kMonday, 9, 0));
     EXPECT_FALSE(Free(1, 8, 0, 10, 0, 0)) << "where the other workstation put it";
 }
 
@@ -491,21 +489,8 @@ TEST_F(Overlap, OfATasksTwoRecordsTheOneOfTheWorkstationThatChangedItCounts)
     Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
     ASSERT_TRUE(ws->sync.PushChartUpdates());
     Span(3, 1, Day(kTuesday, 8, 0), Day(kTuesday, 9, 0));  // this workstation's alone
-    const auto move = [](db::Table& charts, std::int32_t key, TDateTime start, TDateTime end, float counter) {
-        ASSERT_TRUE(Locate(charts, "CHARTSID", key));
-        charts.edit();
-        charts.fieldByName("SD").setAsFloat(start);
-        charts.fieldByName("ED").setAsFloat(end);
-        charts.fieldByName("UPDATE").setAsFloat(counter);
-        charts.post();
-    };
-    {
-        OneWorkstation other(shared.path());
-        other.ws->sync.PullChartUpdates(false);
-        move(other.ws->ChartsTable5, 2, Day(kMonday, 16, 0), Day(kMonday, 17, 0), 5.1f);
-        ASSERT_TRUE(other.ws->sync.PushChartUpdates());
-    }
-    move(ws->ChartsTable5, 1, Day(kMonday, 11, 0), Day(kMonday, 12, 0), 3.1f);  // not pushed
+    MoveElsewhere(2, Day(kMonday, 16, 0), Day(kMonday, 17, 0));
+    Move(ws->ChartsTable5, 1, Day(kMonday, 11, 0), Day(kMonday, 12, 0), 3.1f);  // not pushed
     ASSERT_TRUE(Locate(ws->ChartsTable5, "CHARTSID", 3));
     const std::uint32_t task3 = ws->ChartsTable5.recNo();
     const auto planned = [&](int h1, int h2) {
@@ -537,7 +522,7 @@ TEST_F(Overlap, OfATasksTwoRecordsTheOneOfTheWorkstationThatChangedItCounts)
     expectAnswers();
 
     // Both moved task 2: both its places count.
-    move(ws->ChartsTable5, 2, Day(kMonday, 18, 0), Day(kMonday, 19, 0), 6.1f);
+    Move(ws->ChartsTable5, 2, Day(kMonday, 18, 0), Day(kMonday, 19, 0), 6.1f);
     EXPECT_FALSE(Free(1, 16, 0, 17, 0, 0));
     EXPECT_FALSE(Free(1, 18, 0, 19, 0, 0));
     EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
