@@ -54,9 +54,12 @@
 # step it fell in, and the largest rise of anonymous memory within a step
 # that fell back by the step's end (a spike, not a level: its height above
 # the step's end and how long it stayed above half of that), and the summary
-# their medians. A window's own picture is anonymous memory only where the
-# X server lacks shared memory (MIT-SHM); with it, it is shared memory, in
-# the resident figure.
+# their medians. Each step's own rise that fell back (the start's is most
+# often the largest and hides the others) follows on the run's line, from
+# 0.05 MB, and the hook's lines are kept beside the trace, as
+# trace-<build>-<tasks>-<case>-<round>-steps.txt. A window's own picture is
+# anonymous memory only where the X server lacks shared memory (MIT-SHM);
+# with it, it is shared memory, in the resident figure.
 #
 # For each run: the wall time of the whole process (/usr/bin/time, the
 # closing included), "to drawn", the time from the process's start to the
@@ -123,9 +126,10 @@ results=$outside_results
 
 # The 5-ms trace $1 of a run against the steps the hook took: "<peak
 # resident kB> <peak anonymous kB> <its step> <largest rise that fell back,
-# kB> <its step> <ms it stayed above half its height>", the steps' spaces
-# as "_". A step's span runs from the previous step's line to its own (the
-# start's from the process's start).
+# kB> <its step> <ms it stayed above half its height> <each step's rise
+# that fell back, "<step>=<kB>/<ms>" with commas between, "-" for none>",
+# the steps' spaces as "_". A step's span runs from the previous step's line
+# to its own (the start's from the process's start).
 trace_summary() {
   awk '
     FILENAME == ARGV[1] {
@@ -137,7 +141,7 @@ trace_summary() {
     }
     { t[++samples] = $1; rss[samples] = $2; anon[samples] = $3 }
     END {
-      peakRss = 0; peakAnon = 0; peakStep = "-"; spike = 0; spikeStep = "-"; spikeMs = 0
+      peakRss = 0; peakAnon = 0; peakStep = "-"; spike = 0; spikeStep = "-"; spikeMs = 0; each = ""
       from = 1
       for (i = 1; i <= samples; i++) if (rss[i] > peakRss) peakRss = rss[i]
       for (k = 1; k <= steps; k++) {
@@ -148,15 +152,14 @@ trace_summary() {
         }
         if (end >= 0) {
           if (top > peakAnon) { peakAnon = top; peakStep = stepName[k] }
-          if (top - end > spike) {
-            spike = top - end; spikeStep = stepName[k]; ms = 0
-            for (j = from; j < last; j++) if (anon[j] > end + spike / 2) ms += t[j + 1] - t[j]
-            spikeMs = ms
-          }
+          rise = top - end; ms = 0
+          for (j = from; j < last; j++) if (rise > 0 && anon[j] > end + rise / 2) ms += t[j + 1] - t[j]
+          if (rise > 0) each = each (each == "" ? "" : ",") stepName[k] "=" rise "/" sprintf("%.0f", ms)
+          if (rise > spike) { spike = rise; spikeStep = stepName[k]; spikeMs = ms }
         }
         from = i
       }
-      printf "%d %d %s %d %s %.0f\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs
+      printf "%d %d %s %d %s %.0f %s\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs, (each == "" ? "-" : each)
     }' "$outside_work/steps" "$1"
 }
 
@@ -180,6 +183,8 @@ for n in $sizes; do
           label=$(outside_label "$build")
           [ "$trace" = 0 ] || outside_trace=$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
+          # The hook's lines beside the trace: the steps' spans to read it by.
+          [ -z "$outside_trace" ] || cp "$outside_work/steps" "${outside_trace%.txt}-steps.txt"
           outside_trace=
           # The peak the hook read just before the program was closed.
           before=$(outside_step_value quit peak)
@@ -200,12 +205,19 @@ for n in $sizes; do
             fi
           fi
           if [ "$trace" = 1 ]; then
-            read -r tresident tanon tstep tspike tspikestep tspikems \
+            read -r tresident tanon tstep tspike tspikestep tspikems tsteps \
               < <(trace_summary "$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt")
             awk -v a="$tanon" -v s="$tstep" -v r="$tresident" -v k="$tspike" -v ks="$tspikestep" -v ms="$tspikems" 'BEGIN {
               gsub(/_/, " ", s); gsub(/_/, " ", ks)
               printf "; traced: anonymous peak %.1f MB at %s (resident %.1f), largest rise that fell back %.2f MB at %s, %d ms",
                 a / 1024, s, r / 1024, k / 1024, ks, ms }'
+            awk -v e="$tsteps" 'BEGIN {
+              n = split(e == "-" ? "" : e, each, ","); line = ""
+              for (i = 1; i <= n; i++) {
+                split(each[i], part, "="); split(part[2], rise, "/"); gsub(/_/, " ", part[1])
+                if (rise[1] >= 0.05 * 1024) line = line (line == "" ? "" : ", ") sprintf("%s %.2f MB %d ms", part[1], rise[1] / 1024, rise[2])
+              }
+              printf "; by step: %s", line == "" ? "none" : line }'
             echo "trace $label $display $n $what $tanon $tspike $tspikestep" >> "$results"
           fi
           echo
