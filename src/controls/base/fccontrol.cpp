@@ -148,7 +148,10 @@ void TFcControl::paintEvent(QPaintEvent* event)
     // such a region by a list of spans sized for every row and rectangle of
     // it. Unclipped, every band took a list for the whole control (on a page
     // of many fields hundreds of kilobytes, taken and given back at every
-    // band); clipped, the list covers the band's rows alone.
+    // band); clipped, the list covers the band's rows alone. That list is the
+    // only block the drawing takes: the band's RGB32 picture goes onto the
+    // window's picture (premultiplied ARGB on X11, RGB32 offscreen) as it is,
+    // never converted to a copy first.
     PaintBands(event->rect(), [this](int top, const QImage& band) {
         QPainter painter(this);
         painter.setClipRect(QRect(0, top, band.width(), band.height()), Qt::IntersectClip);
