@@ -91,6 +91,7 @@ outside_display_option() {
 outside_desktop=0
 outside_wm=
 outside_bus=
+outside_a11y=
 
 outside_start_desktop() {
   [ "$outside_desktop" = 1 ] || return 0
@@ -122,11 +123,23 @@ outside_start_desktop() {
   # as the program starts (it never asks the session bus to start it): a
   # desktop session starts it at login, with accessibility turned on.
   command -v dbus-send > /dev/null || { echo "-d needs dbus-send: apt-get install dbus" >&2; return 1; }
-  DISPLAY=$outside_x_display dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress > /dev/null 2>&1 || { echo "the session bus did not start the accessibility bus" >&2; return 1; }
+  outside_a11y=$(DISPLAY=$outside_x_display dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress 2> /dev/null | tr -d '[:space:]')
+  [ -n "$outside_a11y" ] || { echo "the session bus did not start the accessibility bus" >&2; return 1; }
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status string:IsEnabled variant:boolean:true > /dev/null 2>&1 ||
     { echo "the accessibility bus could not be turned on" >&2; return 1; }
+}
+
+# True unless the desktop's accessibility bus (-d) has no application on it
+# but its registry: the program's bridge did not join it.
+outside_a11y_joined() {
+  [ -n "$outside_a11y" ] || return 0
+  local count
+  count=$(dbus-send --bus="$outside_a11y" --print-reply=literal --dest=org.a11y.atspi.Registry \
+    /org/a11y/atspi/accessible/root org.freedesktop.DBus.Properties.Get string:org.a11y.atspi.Accessible \
+    string:ChildCount 2> /dev/null | awk '{ print $NF }')
+  [[ $count =~ ^[0-9]+$ ]] && [ "$count" -gt 0 ]
 }
 
 # The processes under $1 (the session bus starts the accessibility bus and
@@ -148,6 +161,7 @@ outside_stop_desktop() {
     # shellcheck disable=SC2086 # the pids are words
     [ -z "$started" ] || kill $started 2> /dev/null || true
     outside_bus=
+    outside_a11y=
   fi
   if [ -n "$outside_wm" ]; then
     kill "$outside_wm" 2> /dev/null || true
@@ -321,6 +335,8 @@ outside_watch_rest() {
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
+  # A desktop's rest is one with the program's accessibility bridge on.
+  outside_a11y_joined || echo "the program is not on the desktop's accessibility bus: this rest is one without it" >&2
   rm -f "$stat" "$trace"
   from=$(date +%s.%N)
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
