@@ -23,8 +23,10 @@
 #          minute, outside_watch_rest, stopping no thread) the CPU time and
 #          the context switches of every thread, the returns from the event
 #          loops' waits of every thread, the writes to the X connection and
-#          to files, the flushes to disk with the files flushed, and the
-#          threads started (and those there at the end).
+#          to files, the flushes to disk with the files flushed, the
+#          threads started (and those there at the end), and the wake-ups
+#          another thread posted to an event loop (its writes to the loop's
+#          eventfd).
 # With -d the Xvfb is a user's desktop: a window manager and a session bus
 # with the accessibility bus (outside_start_desktop in outside-common.sh).
 # With -p, each size of tasks (not "sample") is also loaded by GNOME Planner
@@ -196,10 +198,10 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches started threads files < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups, %d X writes, %d file writes, %d flushes (%s), %d threads started, %d at the end' \
-                "$secs" "$cpu" "$switches" "$waits" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "$threads"
-              restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started"
+              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started, %d at the end' \
+                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "$threads"
+              restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started $posted"
             else
               printf '; not watched from outside'
             fi
@@ -327,15 +329,15 @@ if [ "$summary" = 1 ]; then
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
-    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
-      "file writes" flushes "context switches" "threads started"
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes "context switches" "threads started" "posted wake-ups"
     for n in $sizes; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
           rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
           cells=""
-          for column in 8 9 10 11 12 13 14; do
+          for column in 8 9 10 11 12 13 14 15; do
             cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
           done
           printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"

@@ -84,12 +84,14 @@ outside_display_option() {
 # With -d the script's Xvfb is a desktop as a user's is: a window manager
 # (openbox, with its own settings and none of a desktop's panels) manages
 # the windows and gives them the keyboard, and a session bus carries the
-# accessibility bus, which the bus starts for the program (as it does for
-# a screen reader's user: the program's bridge to it is on,
-# QT_LINUX_ACCESSIBILITY_ALWAYS_ON). Without it the Xvfb has neither.
+# accessibility bus, started and turned on before the program starts, as a
+# desktop session does at login for a screen reader's user (the program's
+# bridge to it is on, QT_LINUX_ACCESSIBILITY_ALWAYS_ON; the bus stops with
+# the session bus). Without it the Xvfb has neither.
 outside_desktop=0
 outside_wm=
 outside_bus=
+outside_a11y=
 
 outside_start_desktop() {
   [ "$outside_desktop" = 1 ] || return 0
@@ -117,6 +119,27 @@ outside_start_desktop() {
   export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
   DBUS_SESSION_BUS_ADDRESS=$(head -1 "$outside_work/bus")
   unset AT_SPI_BUS_ADDRESS
+  # The toolkit's bridge joins the accessibility bus only when it is there
+  # as the program starts (it never asks the session bus to start it): a
+  # desktop session starts it at login, with accessibility turned on.
+  command -v dbus-send > /dev/null || { echo "-d needs dbus-send: apt-get install dbus" >&2; return 1; }
+  outside_a11y=$(DISPLAY=$outside_x_display dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress 2> /dev/null | tr -d '[:space:]')
+  [ -n "$outside_a11y" ] || { echo "the session bus did not start the accessibility bus" >&2; return 1; }
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true > /dev/null 2>&1 ||
+    { echo "the accessibility bus could not be turned on" >&2; return 1; }
+}
+
+# True unless the desktop's accessibility bus (-d) has no application on it
+# but its registry: the program's bridge did not join it.
+outside_a11y_joined() {
+  [ -n "$outside_a11y" ] || return 0
+  local count
+  count=$(dbus-send --bus="$outside_a11y" --print-reply=literal --dest=org.a11y.atspi.Registry \
+    /org/a11y/atspi/accessible/root org.freedesktop.DBus.Properties.Get string:org.a11y.atspi.Accessible \
+    string:ChildCount 2> /dev/null | awk '{ print $NF }')
+  [[ $count =~ ^[0-9]+$ ]] && [ "$count" -gt 0 ]
 }
 
 # The processes under $1 (the session bus starts the accessibility bus and
@@ -138,6 +161,7 @@ outside_stop_desktop() {
     # shellcheck disable=SC2086 # the pids are words
     [ -z "$started" ] || kill $started 2> /dev/null || true
     outside_bus=
+    outside_a11y=
   fi
   if [ -n "$outside_wm" ]; then
     kill "$outside_wm" 2> /dev/null || true
@@ -292,10 +316,12 @@ outside_cpu_ms() {
 # same span; the threads the process started meanwhile are its clone calls
 # there, and the threads it has at the end are read from /proc. A write went to the X server when its descriptor is the one the
 # hook named, to a file when the descriptor names a path (read from /proc
-# while the program still rests); the event loop's own eventfd is neither.
+# while the program still rests); a write to an event loop's own eventfd is
+# a wake-up posted to that loop by another thread (the X reader's, the
+# session bus's), counted apart.
 # Leaves one line in $outside_work/rest:
 #   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <threads started>
-#   <threads at the end> <flushed files>
+#   <threads at the end> <posted wake-ups> <flushed files>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
 outside_watch_rest() {
@@ -309,6 +335,8 @@ outside_watch_rest() {
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
+  # A desktop's rest is one with the program's accessibility bridge on.
+  outside_a11y_joined || echo "the program is not on the desktop's accessibility bus: this rest is one without it" >&2
   rm -f "$stat" "$trace"
   from=$(date +%s.%N)
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
@@ -346,12 +374,13 @@ outside_watch_rest() {
       }
       if (x >= 0 && fd == x) xwrites++
       else if (path[fd] ~ /^\//) filewrites++
+      else if (path[fd] ~ /eventfd/) posted++
     }
     END {
       list = ""
       for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
-      printf "%.1f %.1f %d %d %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
-        (list == "" ? "-" : list)
+      printf "%.1f %.1f %d %d %d %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
+        posted, (list == "" ? "-" : list)
     }' "$fds" "$stat" "$trace" > "$outside_work/rest"
 }
 
