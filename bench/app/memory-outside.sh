@@ -68,9 +68,11 @@
 # last step's window painted without the pauses the hook leaves between the
 # steps (the start's own time to its painted window, then each step's), the
 # peak resident set of the whole process (the closing included) and the peak
-# when the last step before closing was done (VmHWM). With -s, after the
-# runs, one line per build, display, schedule and case: median, least and
-# most (and of the rest's figures from outside).
+# when the last step before closing was done (VmHWM), and after them the
+# user and system CPU time and the minor page faults of the whole process
+# (/usr/bin/time too). With -s, after the runs, one line per build, display,
+# schedule and case: median, least and most (and of the CPU times and
+# faults, and of the rest's figures from outside).
 #
 #   bench/app/memory-outside.sh [-o|-b] [-d] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-t] [-g WxH] [-w seconds] build [build ...]
 #
@@ -187,12 +189,15 @@ for n in $sizes; do
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
           # The hook's lines beside the trace: the steps' spans to read it by.
           [ -z "$outside_trace" ] || cp "$outside_work/steps" "${outside_trace%.txt}-steps.txt"
+          read -r _ _ user system faults < "$outside_work/time"
           outside_trace=
           # The peak the hook read just before the program was closed.
           before=$(outside_step_value quit peak)
           drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
           awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
             'BEGIN { printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f %10.1f", b, x, n, c, w, t / 1000, p / 1024, d / 1024 }'
+          printf '; user %s s, system %s s, %s faults' "$user" "$system" "$faults"
+          echo "cpu $label $display $n $what $user $system $faults" >> "$results"
           restline=
           if [ "$what" = rest ]; then
             # What the program did at rest, from inside and from outside.
@@ -264,6 +269,27 @@ if [ "$summary" = 1 ]; then
             split(w, W, " "); split(t, T, " "); split(p, P, " ")
             printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
               b, x, n, c, W[1], W[2], W[3], T[1], T[2], T[3], P[1], P[2], P[3] }'
+        done
+      done
+    done
+  done
+  echo
+  echo "CPU time and minor page faults of the whole process, median (least-most) of $rounds runs:"
+  printf '%-24s %-9s %7s %9s %20s %20s %22s
+' build display tasks case "user s" "system s" faults
+  for n in $sizes; do
+    for what in $cases; do
+      for build in "${outside_builds[@]}"; do
+        for display in $outside_displays; do
+          label=$(outside_label "$build")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == "cpu" && $2 == b && $3 == x && $4 == n && $5 == c' "$results")
+          user=$(awk '{ print $6 }' <<< "$rows" | outside_spread)
+          system=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
+          faults=$(awk '{ print $8 }' <<< "$rows" | outside_spread)
+          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v u="$user" -v s="$system" -v f="$faults" 'BEGIN {
+            split(u, U, " "); split(s, S, " "); split(f, F, " ")
+            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
+              b, x, n, c, U[1], U[2], U[3], S[1], S[2], S[3], F[1], F[2], F[3] }'
         done
       done
     done

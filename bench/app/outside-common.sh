@@ -264,7 +264,10 @@ outside_archive() {
 
 # The real program of build $1 on the user folder $2, taking the steps $3;
 # prints "<wall s> <peak kB>" and leaves the hook's lines in
-# $outside_work/steps. With $4 seconds, the program's first rest step is
+# $outside_work/steps, and in $outside_work/time the same two figures
+# followed by the process's user and system CPU time (s) and its minor page
+# faults, its children's included: "<wall s> <peak kB> <user s> <system s>
+# <faults>". With $4 seconds, the program's first rest step is
 # watched from outside for that long (outside_watch_rest).
 outside_run() {
   local build=$1 folder=$2 steps=$3 watch=${4:-} watcher=
@@ -283,7 +286,7 @@ outside_run() {
   # Traced, the tracer runs the rest and follows the program below it.
   [ -z "$outside_trace" ] || wrapper=("$outside_tracer" "$outside_trace" "$build/src/app/tarnwick" -- "${wrapper[@]}")
   XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data LD_PRELOAD=$outside_hook \
-    TARNWICK_OUTSIDE_SIZE=$outside_window_size TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M" -o "$outside_work/time" \
+    TARNWICK_OUTSIDE_SIZE=$outside_window_size TARNWICK_OUTSIDE_STEPS=$steps /usr/bin/time -f "%e %M %U %S %R" -o "$outside_work/time" \
     timeout 900 "${wrapper[@]}" "$build/src/app/tarnwick" 2> "$outside_work/steps" || {
     echo "tarnwick failed on $folder:" >&2
     cat "$outside_work/steps" >&2
@@ -297,7 +300,7 @@ outside_run() {
     grep -E '^(outside|watch|watched):' "$outside_work/steps" >&2
     return 1
   fi
-  cat "$outside_work/time"
+  cut -d' ' -f1,2 "$outside_work/time"
 }
 
 # The CPU time of process $1 so far, in milliseconds: user and system time

@@ -222,6 +222,11 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         counters.emplace(working.field(workingKey).asInteger(),
                          Known{static_cast<float>(working.field(workingUpdate).asFloat()), false});
 
+    // The walk below notes every shared key it does not know yet; the
+    // working copy's count stands for the shared table's (a first pull's
+    // keys, most of them).
+    memory.ExpectKeys(workingRecords > memory.seen.size() ? workingRecords - memory.seen.size() : 0);
+
     bool even = force && back != nullptr && counters.size() == workingRecords;
     // Whether the working cursor, on the record with key k, holds what a push would write.
     const auto checkBack = [&](std::int32_t k) {
@@ -280,9 +285,26 @@ void SharedMemory::Note(std::int32_t key)
 {
     const auto counter = inStep.find(key);
     const auto base = bases.find(key);
-    undo_.push_back({key, seen.count(key) != 0,
-                     counter == inStep.end() ? std::nullopt : std::optional<float>(counter->second),
-                     base == bases.end() ? std::nullopt : std::optional<RecordBase>(base->second)});
+    if (base != bases.end())
+        undoBases_.push_back(base->second);
+    try {
+        undo_.push_back({key, counter == inStep.end() ? 0.0f : counter->second, seen.count(key) != 0,
+                         counter != inStep.end(), base != bases.end()});
+    } catch (...) {
+        if (base != bases.end())
+            undoBases_.pop_back();
+        throw;
+    }
+}
+
+void SharedMemory::ExpectKeys(std::size_t keys)
+{
+    // A key it does not know yet is noted twice: seen, then in step.
+    const std::size_t notes = undo_.size() + 2 * keys;
+    if (notes > undo_.capacity())
+        undo_.reserve(notes);
+    seen.reserve(seen.size() + keys);
+    inStep.reserve(inStep.size() + keys);
 }
 
 void SharedMemory::See(std::int32_t key)
@@ -326,12 +348,14 @@ void SharedMemory::UndoTo(std::size_t mark)
             seen.insert(before.key);
         else
             seen.erase(before.key);
-        if (before.inStep)
-            inStep[before.key] = *before.inStep;
+        if (before.hadInStep)
+            inStep[before.key] = before.inStep;
         else
             inStep.erase(before.key);
-        if (before.base)
-            bases[before.key] = std::move(*before.base);
+        if (before.hadBase) {
+            bases[before.key] = std::move(undoBases_.back());
+            undoBases_.pop_back();
+        }
         undo_.pop_back();
     }
 }

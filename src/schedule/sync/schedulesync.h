@@ -109,20 +109,33 @@ struct SharedMemory {
     // Where the note of changes stands; UndoTo puts back every change
     // noted since. Settle drops the notes once no operation can fail any more,
     // and their room with them: the start's pull notes every record of the
-    // schedule (half a megabyte at 5,000 tasks), a later operation a few.
+    // schedule (twice, 120 KB at 5,000 tasks), a later operation a few.
     std::size_t Mark() const { return undo_.size(); }
     void UndoTo(std::size_t mark);
-    void Settle() { std::vector<Before>().swap(undo_); }
+    void Settle()
+    {
+        std::vector<Before>().swap(undo_);
+        std::vector<RecordBase>().swap(undoBases_);
+    }
+    // About that many keys are coming that the memory may not know yet (a
+    // pull's walk over the whole shared table): room for their notes and
+    // their places is made once, not doubled again and again, each time
+    // into memory the process never touched.
+    void ExpectKeys(std::size_t keys);
 
 private:
+    // A note is small: most keys had no base, and the few bases noted wait
+    // in a list of their own, in the order of their notes.
     struct Before {
         std::int32_t key;
+        float inStep;  // when hadInStep
         bool seen;
-        std::optional<float> inStep;
-        std::optional<RecordBase> base;
+        bool hadInStep;
+        bool hadBase;  // the last of undoBases_ when it is undone
     };
     void Note(std::int32_t key);
     std::vector<Before> undo_;
+    std::vector<RecordBase> undoBases_;
 };
 
 class SharedTablesHeld;

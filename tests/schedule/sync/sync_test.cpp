@@ -1329,3 +1329,42 @@ TEST(SharedMemoryNotes, AFailedOperationUndoesOnlyWhatItChangedSinceTheLastSettl
     memory.UndoTo(0);
     EXPECT_EQ(memory.seen, (std::unordered_set<std::int32_t>{1, 2}));
 }
+
+// The bases of the records changed here come back with their own keys, when
+// notes with and without a base interleave, an inner operation fails inside
+// an outer one, and room for a pull's keys was made in between.
+TEST(SharedMemoryNotes, UndoingPutsEachNotedBaseBackUnderItsKey)
+{
+    const RecordBase one{db::Value(std::string("one")), db::Value(1.0)};
+    const RecordBase two{db::Value(std::string("two")), db::Value(2.0)};
+    SharedMemory memory;
+    for (const auto& [key, counter] : {std::pair{1, 3.0f}, {2, 5.0f}, {3, 7.0f}}) {
+        memory.See(key);
+        memory.InStep(key, counter);
+    }
+    memory.KeepBase(1, one);
+    memory.KeepBase(2, two);
+    memory.Settle();
+    const SharedMemory settled = memory;
+
+    const std::size_t outer = memory.Mark();
+    memory.InStep(1, 4.0f);  // in step again: its base goes
+    memory.See(4);
+    memory.Forget(3);
+    memory.ExpectKeys(1000);
+    memory.Forget(2);
+    const std::size_t inner = memory.Mark();
+    memory.InStep(4, 1.0f);
+    memory.Forget(1);
+    memory.UndoTo(inner);
+    EXPECT_EQ(memory.seen, (std::unordered_set<std::int32_t>{1, 4}));
+    EXPECT_EQ(memory.inStep, (std::unordered_map<std::int32_t, float>{{1, 4.0f}}));
+    EXPECT_TRUE(memory.bases.empty());
+
+    memory.UndoTo(outer);
+    EXPECT_EQ(memory.seen, settled.seen);
+    EXPECT_EQ(memory.inStep, settled.inStep);
+    EXPECT_EQ(memory.bases, settled.bases);
+    EXPECT_EQ(memory.bases.at(1), one);
+    EXPECT_EQ(memory.bases.at(2), two);
+}
