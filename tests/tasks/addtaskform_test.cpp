@@ -786,6 +786,51 @@ TEST_F(TaskEditorWindowTest, EnterPressesDoneAndEscapeCancels)
     EXPECT_GT(BarOf(fitUnits)->EndAt(), saved);
 }
 
+// The editor is kept between tasks: each opening starts in the description,
+// its text selected to type over, whichever button closed it last time.
+// Left on Done, it took the next description's first blank for a press.
+TEST_F(TaskEditorWindowTest, EachOpeningStartsInTheDescriptionWhateverClosedItLast)
+{
+    const std::string shared = window.Session().State.ScheduleFolder + "/ICharts.DBF";
+    const auto openAndType = [&](TDateTime start, const char* description) {
+        ShowNewTaskEditor(start);
+        EXPECT_TRUE(editor->isVisible());
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the task editor to be active";
+        auto* desc = Find<QLineEdit>("TaskDesc");
+        EXPECT_EQ(QApplication::focusWidget(), desc);
+        EXPECT_EQ(desc->selectedText(), desc->text());
+        for (const char* key = description; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(editor->isVisible()) << "typing " << description << " pressed no button";
+    };
+    const auto click = [&](const char* button) {
+        auto* b = Find<controls::TFcBitBtn>(button);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000))
+            << "waited for " << button << " to close the task editor; "
+            << (recorder.Boxes.empty() ? window.StatusText(1) : recorder.Boxes[0].Text).toStdString();
+    };
+    const struct {
+        TDateTime start;
+        const char* description;
+        const char* closing;
+    } openings[] = {{Day(14, 8), "Tile the splashback", "AddTaskManual"},
+                    {Day(15, 8), "Seal the worktop", "Cancel"},
+                    {Day(15, 8), "Grout the tiles", "AddTaskManual"}};
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.description);
+        openAndType(o.start, o.description);
+        click(o.closing);
+    }
+    openAndType(Day(16, 8), "Hang the doors");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(app::testing::DbfRecords(shared, {"DESC"}),
+              "Fit units\nPaint walls\nTile the splashback\nGrout the tiles\n");
+}
+
 // The editor's six text fields and its notes are framed: the focus colour
 // shows in the field that has the focus, the repeat count that "None"
 // disables wears the disabled colour. Enter moves no focus: the notes take

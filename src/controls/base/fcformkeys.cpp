@@ -230,6 +230,14 @@ bool TFcFormKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show && watched == form_ && form_->isWindow())
         FocusWhereTheUserTypes(form_);
+    // A window kept and shown again opens where it first opened, not on the
+    // control last used: the task editor left by a click on Done opened next
+    // time on Done, and the description the user began to type pressed it
+    // at the first blank. A window minimized and restored is not hidden.
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == form_ && form_->isWindow()) {
+        if (QWidget* last = form_->focusWidget())
+            last->clearFocus();
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -24,6 +24,8 @@
 //  - Alt+character goes round DialogChar before the focused widget sees it
 //    (so a line edit does not type it); a plain character does only when the
 //    focused widget did not take it (focus on a button or a check box).
+//  - A window shown again opens on its first field, as it first opened, not
+//    on the control last used before it was hidden.
 //  - Every focus change inside the window goes round FocusChanged with the
 //    newly focused widget (the buttons move the default mark with it).
 // The routing object is a child of the window and dies with it.
