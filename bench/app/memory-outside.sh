@@ -51,7 +51,8 @@
 # (tw_memory_trace: resident, anonymous, file and shared memory, on the
 # hook's clock) and kept as build-compare/outside/trace-<build>-<tasks>-
 # <case>-<round>.txt; the run's line then gives the anonymous peak and the
-# step it fell in, and the largest rise of anonymous memory within a step
+# step it fell in ("closing" past quit: the write-back and the backup at
+# exit), and the largest rise of anonymous memory within a step
 # that fell back by the step's end (a spike, not a level: its height above
 # the step's end and how long it stayed above half of that), and the summary
 # their medians. A window's own picture is anonymous memory only where the
@@ -125,7 +126,8 @@ results=$outside_results
 # resident kB> <peak anonymous kB> <its step> <largest rise that fell back,
 # kB> <its step> <ms it stayed above half its height>", the steps' spaces
 # as "_". A step's span runs from the previous step's line to its own (the
-# start's from the process's start).
+# start's from the process's start); what follows the last step's line is
+# the closing's ("closing").
 trace_summary() {
   awk '
     FILENAME == ARGV[1] {
@@ -156,6 +158,10 @@ trace_summary() {
         }
         from = i
       }
+      # The closing (after quit: the write-back and the backup at exit) to
+      # the trace'"'"'s end: its peak counts, its fall at the exit is no spike.
+      for (i = from; i <= samples; i++)
+        if (anon[i] > peakAnon) { peakAnon = anon[i]; peakStep = "closing" }
       printf "%d %d %s %d %s %.0f\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs
     }' "$outside_work/steps" "$1"
 }
