@@ -96,7 +96,8 @@ struct SharedMemory {
     // first change here until it is in step again: what a push that finds
     // the shared record changed elsewhere meanwhile merges from. Not kept
     // over a restart: a record left unsent then is written as it stands.
-    std::unordered_map<std::int32_t, RecordBase> bases;
+    // Packed: after a first open every record of the schedule has one.
+    std::unordered_map<std::int32_t, PackedBase> bases;
 
     // Changes go through these while an operation may still be rolled back:
     // each notes what the key had before, so that undoing costs what the
@@ -119,7 +120,7 @@ private:
         std::int32_t key;
         bool seen;
         std::optional<float> inStep;
-        std::optional<RecordBase> base;
+        std::optional<PackedBase> base;
     };
     void Note(std::int32_t key);
     std::vector<Before> undo_;
