@@ -53,7 +53,8 @@
 # (tw_memory_trace: resident, anonymous, file and shared memory, on the
 # hook's clock) and kept as build-compare/outside/trace-<build>-<tasks>-
 # <case>-<round>.txt; the run's line then gives the anonymous peak and the
-# step it fell in, and the largest rise of anonymous memory within a step
+# step it fell in ("closing" past quit: the write-back and the backup at
+# exit), and the largest rise of anonymous memory within a step
 # that fell back by the step's end (a spike, not a level: its height above
 # the step's end and how long it stayed above half of that), and the summary
 # their medians. Each step's own rise that fell back (the start's is most
@@ -133,7 +134,8 @@ results=$outside_results
 # kB> <its step> <ms it stayed above half its height> <each step's rise
 # that fell back, "<step>=<kB>/<ms>" with commas between, "-" for none>",
 # the steps' spaces as "_". A step's span runs from the previous step's line
-# to its own (the start's from the process's start).
+# to its own (the start's from the process's start); what follows the last
+# step's line is the closing's ("closing").
 trace_summary() {
   awk '
     FILENAME == ARGV[1] {
@@ -163,6 +165,10 @@ trace_summary() {
         }
         from = i
       }
+      # The closing (after quit: the write-back and the backup at exit) to
+      # the trace'"'"'s end: its peak counts, its fall at the exit is no spike.
+      for (i = from; i <= samples; i++)
+        if (anon[i] > peakAnon) { peakAnon = anon[i]; peakStep = "closing" }
       printf "%d %d %s %d %s %.0f %s\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs, (each == "" ? "-" : each)
     }' "$outside_work/steps" "$1"
 }

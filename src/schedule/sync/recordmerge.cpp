@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace tw::schedule {
@@ -102,6 +104,94 @@ RecordBase ReadBase(db::Table& working)
     base.reserve(static_cast<std::size_t>(working.fieldCount()));
     for (int i = 0; i < working.fieldCount(); ++i)
         base.push_back(working.field(i).value());
+    return base;
+}
+
+namespace {
+
+// Each value: its kind (the variant's index), then what it holds: a number
+// or a date as its bytes, a text or bytes as their length and themselves.
+template <class T>
+void PutRaw(std::string& out, const T& v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <class T>
+T TakeRaw(const std::string& in, std::size_t& at)
+{
+    T v;
+    std::memcpy(&v, in.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+}
+
+void PutSized(std::string& out, const void* data, std::size_t size)
+{
+    PutRaw(out, static_cast<std::uint32_t>(size));
+    out.append(static_cast<const char*>(data), size);
+}
+
+}  // namespace
+
+PackedBase::PackedBase(const RecordBase& base)
+{
+    std::size_t size = 0;
+    for (const db::Value& v : base) {
+        size += 1 + sizeof(double);
+        if (const auto* text = std::get_if<std::string>(&v))
+            size += sizeof(std::uint32_t) + text->size();
+        else if (const auto* bytes = std::get_if<db::Bytes>(&v))
+            size += sizeof(std::uint32_t) + bytes->size();
+    }
+    bytes_.reserve(size);
+    for (const db::Value& v : base) {
+        bytes_.push_back(static_cast<char>(v.index()));
+        std::visit(
+            [&](const auto& held) {
+                using T = std::decay_t<decltype(held)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    PutSized(bytes_, held.data(), held.size());
+                else if constexpr (std::is_same_v<T, db::Bytes>)
+                    PutSized(bytes_, held.data(), held.size());
+                else if constexpr (std::is_same_v<T, double>)
+                    PutRaw(bytes_, held);
+                else if constexpr (std::is_same_v<T, bool>)
+                    bytes_.push_back(held ? 1 : 0);
+                else if constexpr (std::is_same_v<T, db::DateValue>)
+                    PutRaw(bytes_, held.days);
+            },
+            v);
+    }
+    bytes_.shrink_to_fit();
+}
+
+RecordBase PackedBase::Unpack() const
+{
+    RecordBase base;
+    std::size_t at = 0;
+    while (at < bytes_.size()) {
+        const auto kind = static_cast<std::size_t>(static_cast<unsigned char>(bytes_[at++]));
+        switch (kind) {
+        case 1: {
+            const auto size = TakeRaw<std::uint32_t>(bytes_, at);
+            base.emplace_back(std::string(bytes_, at, size));
+            at += size;
+            break;
+        }
+        case 2: base.emplace_back(TakeRaw<double>(bytes_, at)); break;
+        case 3: base.emplace_back(bytes_[at++] != 0); break;
+        case 4: base.emplace_back(db::DateValue{TakeRaw<std::int32_t>(bytes_, at)}); break;
+        case 5: {
+            const auto size = TakeRaw<std::uint32_t>(bytes_, at);
+            const auto* from = reinterpret_cast<const std::uint8_t*>(bytes_.data() + at);
+            base.emplace_back(db::Bytes(from, from + size));
+            at += size;
+            break;
+        }
+        default: base.emplace_back(std::monostate{}); break;
+        }
+    }
     return base;
 }
 

@@ -30,6 +30,21 @@ namespace tw::schedule {
 using RecordBase = std::vector<db::Value>;
 RecordBase ReadBase(db::Table& working);
 
+// A record base kept for long (SharedMemory::bases: one for every record
+// changed since its last push, every record of the schedule after a first
+// open), its values packed into one buffer: as values a schedule record
+// takes some 2 KB, packed about a quarter of that.
+class PackedBase {
+public:
+    PackedBase() = default;
+    explicit PackedBase(const RecordBase& base);
+    RecordBase Unpack() const;
+    friend bool operator==(const PackedBase&, const PackedBase&) = default;
+
+private:
+    std::string bytes_;
+};
+
 // The end of a task of hours laid onto its resource's working time from
 // start, which may move to the first working quarter hour.
 using TaskEndFunction = std::function<TDateTime(std::int32_t resource, TDateTime& start, float hours)>;

@@ -142,7 +142,7 @@ private:
         const auto base = memory_.bases.find(key);
         if (base == memory_.bases.end())
             return true;
-        const MergePlan plan = PlanMerge(copier_, source_, target_, base->second, taskEnd_);
+        const MergePlan plan = PlanMerge(copier_, source_, target_, base->second.Unpack(), taskEnd_);
         bool keepMine = true;
         if (!plan.collided.empty()) {
             const auto answer = desk_.answered.find(key);
@@ -337,7 +337,7 @@ void SharedMemory::Forget(std::int32_t key)
 // of the change the working copy keeps.
 void SharedMemory::KeepBase(std::int32_t key, RecordBase base)
 {
-    bases.emplace(key, std::move(base));
+    bases.try_emplace(key, base);
 }
 
 void SharedMemory::UndoTo(std::size_t mark)

@@ -96,7 +96,8 @@ struct SharedMemory {
     // first change here until it is in step again: what a push that finds
     // the shared record changed elsewhere meanwhile merges from. Not kept
     // over a restart: a record left unsent then is written as it stands.
-    std::unordered_map<std::int32_t, RecordBase> bases;
+    // Packed: after a first open every record of the schedule has one.
+    std::unordered_map<std::int32_t, PackedBase> bases;
 
     // Changes go through these while an operation may still be rolled back:
     // each notes what the key had before, so that undoing costs what the
@@ -115,7 +116,7 @@ struct SharedMemory {
     void Settle()
     {
         std::vector<Before>().swap(undo_);
-        std::vector<RecordBase>().swap(undoBases_);
+        std::vector<PackedBase>().swap(undoBases_);
     }
     // About that many keys are coming that the memory may not know yet (a
     // pull's walk over the whole shared table): room for their notes and
@@ -135,7 +136,7 @@ private:
     };
     void Note(std::int32_t key);
     std::vector<Before> undo_;
-    std::vector<RecordBase> undoBases_;
+    std::vector<PackedBase> undoBases_;
 };
 
 class SharedTablesHeld;

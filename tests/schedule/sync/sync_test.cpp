@@ -1365,6 +1365,36 @@ TEST(SharedMemoryNotes, UndoingPutsEachNotedBaseBackUnderItsKey)
     EXPECT_EQ(memory.seen, settled.seen);
     EXPECT_EQ(memory.inStep, settled.inStep);
     EXPECT_EQ(memory.bases, settled.bases);
-    EXPECT_EQ(memory.bases.at(1), one);
-    EXPECT_EQ(memory.bases.at(2), two);
+    EXPECT_EQ(memory.bases.at(1).Unpack(), one);
+    EXPECT_EQ(memory.bases.at(2).Unpack(), two);
+}
+
+// A base is kept packed from the record's first change here until it is in
+// step again, and a failed operation puts back the base it let go: either
+// way the merge reads every value as the record held it, of every kind a
+// field reads as, the blank ones and the texts a packing could cut short.
+TEST(SharedMemoryNotes, AKeptBaseComesBackAsItWasRead)
+{
+    const RecordBase bases[] = {
+        {},
+        {db::Value(std::monostate{}), db::Value(std::string()), db::Value(0.0), db::Value(false)},
+        {db::Value(std::string("Paint the hall, both coats")), db::Value(-1234.5625), db::Value(true),
+         db::Value(db::DateValue{46447}), db::Value(db::Bytes{0, 1, 0xFF})},
+        {db::Value(std::string("caf\xC3\xA9 \0 after a zero", 22)), db::Value(db::Bytes{}),
+         db::Value(std::string(254, 'x')), db::Value(1e300), db::Value(db::DateValue{-1})},
+    };
+    for (const RecordBase& base : bases) {
+        SCOPED_TRACE(base.size());
+        SharedMemory memory;
+        memory.InStep(1, 3.0f);
+        memory.KeepBase(1, base);
+        memory.Settle();
+        ASSERT_EQ(memory.bases.count(1), 1u);
+        EXPECT_EQ(memory.bases.at(1).Unpack(), base);
+        memory.InStep(1, 4.0f);
+        EXPECT_EQ(memory.bases.count(1), 0u);
+        memory.UndoTo(0);
+        ASSERT_EQ(memory.bases.count(1), 1u);
+        EXPECT_EQ(memory.bases.at(1).Unpack(), base);
+    }
 }
