@@ -238,7 +238,14 @@ void SharedTable::loadReadOrder()
         o.fields.push_back(static_cast<int>(f));
     }
     const std::size_t first = 20 + 4 * static_cast<std::size_t>(nfields);
+    // Room for the records appended next, as the key maps and index orders
+    // keep (KeyHashIndex::GrowthRoom): a record placed into an order read
+    // whole would otherwise move both lists into new memory at the first
+    // add after a start.
+    const std::size_t room = KeyHashIndex::GrowthRoom(hdr.recordCount);
+    o.order.reserve(hdr.recordCount + room);
     o.order.resize(hdr.recordCount);
+    o.positions.reserve(static_cast<std::size_t>(hdr.recordCount) + 1 + room);
     o.positions.assign(static_cast<std::size_t>(hdr.recordCount) + 1, UINT32_MAX);
     for (std::uint32_t i = 0; i < hdr.recordCount; ++i) {
         const std::uint32_t r = GetU32(&bytes[first + 4 * static_cast<std::size_t>(i)]);
