@@ -258,48 +258,40 @@ for n in $sizes; do
   fi
 done
 
+# The summary's rows: for each size, case, build and display, the median
+# (least-most) of three figures of the results' lines that the awk
+# condition $1 picks (over b, x, n, c: build, display, tasks, case), each
+# figure an awk expression ($2, $3, $4), the last printed as a whole number.
+summary_rows() {
+  local pick=$1 first=$2 second=$3 third=$4 n what build display label rows a b c
+  for n in $sizes; do
+    for what in $cases; do
+      for build in "${outside_builds[@]}"; do
+        for display in $outside_displays; do
+          label=$(outside_label "$build")
+          rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" "$pick" "$results")
+          a=$(awk "{ print $first }" <<< "$rows" | outside_spread)
+          b=$(awk "{ print $second }" <<< "$rows" | outside_spread)
+          c=$(awk "{ print $third }" <<< "$rows" | outside_spread)
+          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v f1="$a" -v f2="$b" -v f3="$c" 'BEGIN {
+            split(f1, A, " "); split(f2, B, " "); split(f3, C, " ")
+            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
+              b, x, n, c, A[1], A[2], A[3], B[1], B[2], B[3], C[1], C[2], C[3] }'
+        done
+      done
+    done
+  done
+}
+
 if [ "$summary" = 1 ]; then
   echo
   echo "Median (least-most) of $rounds runs:"
   printf '%-24s %-9s %7s %9s %20s %20s %20s\n' build display tasks case "wall s" "to drawn s" "peak MB"
-  for n in $sizes; do
-    for what in $cases; do
-      for build in "${outside_builds[@]}"; do
-        for display in $outside_displays; do
-          label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == b && $2 == x && $3 == n && $4 == c' "$results")
-          wall=$(awk '{ print $5 }' <<< "$rows" | outside_spread)
-          drawn=$(awk '{ print $6 / 1000 }' <<< "$rows" | outside_spread)
-          peak=$(awk '{ print $7 / 1024 }' <<< "$rows" | outside_spread)
-          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" 'BEGIN {
-            split(w, W, " "); split(t, T, " "); split(p, P, " ")
-            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
-              b, x, n, c, W[1], W[2], W[3], T[1], T[2], T[3], P[1], P[2], P[3] }'
-        done
-      done
-    done
-  done
+  summary_rows '$1 == b && $2 == x && $3 == n && $4 == c' '$5' '$6 / 1000' '$7 / 1024'
   echo
   echo "CPU time and minor page faults of the whole process, median (least-most) of $rounds runs:"
-  printf '%-24s %-9s %7s %9s %20s %20s %22s
-' build display tasks case "user s" "system s" faults
-  for n in $sizes; do
-    for what in $cases; do
-      for build in "${outside_builds[@]}"; do
-        for display in $outside_displays; do
-          label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == "cpu" && $2 == b && $3 == x && $4 == n && $5 == c' "$results")
-          user=$(awk '{ print $6 }' <<< "$rows" | outside_spread)
-          system=$(awk '{ print $7 }' <<< "$rows" | outside_spread)
-          faults=$(awk '{ print $8 }' <<< "$rows" | outside_spread)
-          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v u="$user" -v s="$system" -v f="$faults" 'BEGIN {
-            split(u, U, " "); split(s, S, " "); split(f, F, " ")
-            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
-              b, x, n, c, U[1], U[2], U[3], S[1], S[2], S[3], F[1], F[2], F[3] }'
-        done
-      done
-    done
-  done
+  printf '%-24s %-9s %7s %9s %20s %20s %22s\n' build display tasks case "user s" "system s" faults
+  summary_rows '$1 == "cpu" && $2 == b && $3 == x && $4 == n && $5 == c' '$6' '$7' '$8'
   if [ "$beside" = 1 ]; then
     echo
     if [ "$planner" = 1 ]; then
