@@ -228,16 +228,25 @@ void TFcFormKeys::BroadcastFocusChanged(QWidget* focused)
 
 bool TFcFormKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched == form_ && form_->isWindow())
-        FocusWhereTheUserTypes(form_);
     // A window kept and shown again opens where it first opened, not on the
     // control last used: the task editor left by a click on Done opened next
     // time on Done, and the description the user began to type pressed it
-    // at the first blank. A window minimized and restored is not hidden.
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == form_ && form_->isWindow()) {
-        if (QWidget* last = form_->focusWidget())
-            last->clearFocus();
+    // at the first blank. The focus is let go as the window shows, before it
+    // is active, so the control it leaves hears of no leaving (a data field
+    // would take it for the user's and write); a focus the program gave
+    // while the window was hidden stays. A window minimized and restored is
+    // not hidden.
+    if (watched == form_ && form_->isWindow() && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide)
+            leftOn_ = form_->focusWidget();
+        if (event->type() == QEvent::Show) {
+            if (leftOn_ && form_->focusWidget() == leftOn_ && !leftOn_->hasFocus())
+                leftOn_->clearFocus();
+            leftOn_ = nullptr;
+        }
     }
+    if (event->type() == QEvent::Show && watched == form_ && form_->isWindow())
+        FocusWhereTheUserTypes(form_);
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

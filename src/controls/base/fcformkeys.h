@@ -66,6 +66,8 @@ private:
     QList<TFcControl*> Controls() const;
 
     QPointer<QWidget> form_;
+    // The control the focus was on when the window was last hidden.
+    QPointer<QWidget> leftOn_;
 };
 
 // The widget that has, or last had, the focus inside widget's window.
