@@ -258,40 +258,61 @@ for n in $sizes; do
   fi
 done
 
-# The summary's rows: for each size, case, build and display, the median
-# (least-most) of three figures of the results' lines that the awk
-# condition $1 picks (over b, x, n, c: build, display, tasks, case), each
-# figure an awk expression ($2, $3, $4), the last printed as a whole number.
-summary_rows() {
-  local pick=$1 first=$2 second=$3 third=$4 n what build display label rows a b c
+# The summary's rows: for each size, case, build and display, the results'
+# lines that the awk condition $1 picks (over b, x, n, c: build, display,
+# tasks, case) go to the function $2 after the row's build label, display,
+# tasks and case (and the rest of the arguments after the lines).
+each_summary_row() {
+  local pick=$1 print=$2 n what build display label rows
+  shift 2
   for n in $sizes; do
     for what in $cases; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
           rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" "$pick" "$results")
-          a=$(awk "{ print $first }" <<< "$rows" | outside_spread)
-          b=$(awk "{ print $second }" <<< "$rows" | outside_spread)
-          c=$(awk "{ print $third }" <<< "$rows" | outside_spread)
-          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v f1="$a" -v f2="$b" -v f3="$c" 'BEGIN {
-            split(f1, A, " "); split(f2, B, " "); split(f3, C, " ")
-            printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
-              b, x, n, c, A[1], A[2], A[3], B[1], B[2], B[3], C[1], C[2], C[3] }'
+          "$print" "$label" "$display" "$n" "$what" "$rows" "$@"
         done
       done
     done
   done
 }
 
+# A row of three figures, each the median (least-most) of an awk expression
+# over the lines ($6, $7, $8), the last printed as a whole number.
+spread_row() {
+  local a b c
+  a=$(awk "{ print $6 }" <<< "$5" | outside_spread)
+  b=$(awk "{ print $7 }" <<< "$5" | outside_spread)
+  c=$(awk "{ print $8 }" <<< "$5" | outside_spread)
+  awk -v b="$1" -v x="$2" -v n="$3" -v c="$4" -v f1="$a" -v f2="$b" -v f3="$c" 'BEGIN {
+    split(f1, A, " "); split(f2, B, " "); split(f3, C, " ")
+    printf "%-24s %-9s %7s %9s %7.2f (%.2f-%.2f) %7.2f (%.2f-%.2f) %7.0f (%.0f-%.0f)\n",
+      b, x, n, c, A[1], A[2], A[3], B[1], B[2], B[3], C[1], C[2], C[3] }'
+}
+
+# A row of the trace's figures: the anonymous peak, the largest rise that
+# fell back and the step most often its place.
+trace_row() {
+  local anon spike where
+  anon=$(awk '{ print $6 / 1024 }' <<< "$5" | outside_spread)
+  spike=$(awk '{ print $7 / 1024 }' <<< "$5" | outside_spread)
+  where=$(awk '{ print $8 }' <<< "$5" | sort | uniq -c | sort -rn | awk 'NR == 1 { gsub(/_/, " ", $2); print $2 }')
+  awk -v b="$1" -v x="$2" -v n="$3" -v c="$4" -v a="$anon" -v k="$spike" -v w="$where" 'BEGIN {
+    split(a, A, " "); split(k, K, " ")
+    printf "%-24s %-9s %7s %9s %20s %20s  %s\n", b, x, n, c, sprintf("%.1f (%.1f-%.1f)", A[1], A[2], A[3]),
+      sprintf("%.2f (%.2f-%.2f)", K[1], K[2], K[3]), w }'
+}
+
 if [ "$summary" = 1 ]; then
   echo
   echo "Median (least-most) of $rounds runs:"
   printf '%-24s %-9s %7s %9s %20s %20s %20s\n' build display tasks case "wall s" "to drawn s" "peak MB"
-  summary_rows '$1 == b && $2 == x && $3 == n && $4 == c' '$5' '$6 / 1000' '$7 / 1024'
+  each_summary_row '$1 == b && $2 == x && $3 == n && $4 == c' spread_row '$5' '$6 / 1000' '$7 / 1024'
   echo
   echo "CPU time and minor page faults of the whole process, median (least-most) of $rounds runs:"
   printf '%-24s %-9s %7s %9s %20s %20s %22s\n' build display tasks case "user s" "system s" faults
-  summary_rows '$1 == "cpu" && $2 == b && $3 == x && $4 == n && $5 == c' '$6' '$7' '$8'
+  each_summary_row '$1 == "cpu" && $2 == b && $3 == x && $4 == n && $5 == c' spread_row '$6' '$7' '$8'
   if [ "$beside" = 1 ]; then
     echo
     if [ "$planner" = 1 ]; then
@@ -332,23 +353,7 @@ if [ "$summary" = 1 ]; then
     echo "5-ms trace, median (least-most) MB of $rounds runs: the anonymous peak, and the largest rise of anonymous memory"
     echo "within a step that fell back by the step's end (the step most often its place):"
     printf '%-24s %-9s %7s %9s %20s %20s  %s\n' build display tasks case "anonymous peak" "fell back" "at"
-    for n in $sizes; do
-      for what in $cases; do
-        for build in "${outside_builds[@]}"; do
-          for display in $outside_displays; do
-            label=$(outside_label "$build")
-            rows=$(awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" '$1 == "trace" && $2 == b && $3 == x && $4 == n && $5 == c' "$results")
-            anon=$(awk '{ print $6 / 1024 }' <<< "$rows" | outside_spread)
-            spike=$(awk '{ print $7 / 1024 }' <<< "$rows" | outside_spread)
-            where=$(awk '{ print $8 }' <<< "$rows" | sort | uniq -c | sort -rn | awk 'NR == 1 { gsub(/_/, " ", $2); print $2 }')
-            awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v a="$anon" -v k="$spike" -v w="$where" 'BEGIN {
-              split(a, A, " "); split(k, K, " ")
-              printf "%-24s %-9s %7s %9s %20s %20s  %s\n", b, x, n, c, sprintf("%.1f (%.1f-%.1f)", A[1], A[2], A[3]),
-                sprintf("%.2f (%.2f-%.2f)", K[1], K[2], K[3]), w }'
-          done
-        done
-      done
-    done
+    each_summary_row '$1 == "trace" && $2 == b && $3 == x && $4 == n && $5 == c' trace_row
   fi
   if [[ " $cases " == *" rest "* ]]; then
     echo
