@@ -132,38 +132,37 @@ void PutSized(std::string& out, const void* data, std::size_t size)
     out.append(static_cast<const char*>(data), size);
 }
 
+// The kinds Unpack reads back, as the value's alternatives are numbered.
+static_assert(std::is_same_v<std::variant_alternative_t<1, db::Value>, std::string>);
+static_assert(std::is_same_v<std::variant_alternative_t<2, db::Value>, double>);
+static_assert(std::is_same_v<std::variant_alternative_t<3, db::Value>, bool>);
+static_assert(std::is_same_v<std::variant_alternative_t<4, db::Value>, db::DateValue>);
+static_assert(std::is_same_v<std::variant_alternative_t<5, db::Value>, db::Bytes>);
+
 }  // namespace
 
 PackedBase::PackedBase(const RecordBase& base)
 {
-    std::size_t size = 0;
+    // Packed into room kept for it, then copied at its size: one block each.
+    thread_local std::string packing;
+    packing.clear();
     for (const db::Value& v : base) {
-        size += 1 + sizeof(double);
-        if (const auto* text = std::get_if<std::string>(&v))
-            size += sizeof(std::uint32_t) + text->size();
-        else if (const auto* bytes = std::get_if<db::Bytes>(&v))
-            size += sizeof(std::uint32_t) + bytes->size();
-    }
-    bytes_.reserve(size);
-    for (const db::Value& v : base) {
-        bytes_.push_back(static_cast<char>(v.index()));
+        packing.push_back(static_cast<char>(v.index()));
         std::visit(
             [&](const auto& held) {
                 using T = std::decay_t<decltype(held)>;
-                if constexpr (std::is_same_v<T, std::string>)
-                    PutSized(bytes_, held.data(), held.size());
-                else if constexpr (std::is_same_v<T, db::Bytes>)
-                    PutSized(bytes_, held.data(), held.size());
+                if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, db::Bytes>)
+                    PutSized(packing, held.data(), held.size());
                 else if constexpr (std::is_same_v<T, double>)
-                    PutRaw(bytes_, held);
+                    PutRaw(packing, held);
                 else if constexpr (std::is_same_v<T, bool>)
-                    bytes_.push_back(held ? 1 : 0);
+                    packing.push_back(held ? 1 : 0);
                 else if constexpr (std::is_same_v<T, db::DateValue>)
-                    PutRaw(bytes_, held.days);
+                    PutRaw(packing, held.days);
             },
             v);
     }
-    bytes_.shrink_to_fit();
+    bytes_ = packing;
 }
 
 RecordBase PackedBase::Unpack() const
