@@ -10,6 +10,8 @@
 //      off before its flush fails its checksum beside a table whose header
 //      has not moved, and is dropped (only a head past the first sector, or
 //      a journal file shorter than the head, is armed after a first flush).
+//      The bytes the write overwrites go past the journal's end as they are
+//      read, flushed with it, for an undo; no reader of a journal looks there.
 //      A journal file of no bytes (just made) has its folder flushed before
 //      it is written: a power cut could lose its name and keep the table's
 //      writes.
@@ -44,7 +46,8 @@
 //  C8. The header locks are released.
 //
 // What a failure means: one in C1-C4 has not happened and will not happen
-// later. Every table gets its old bytes, its old size and its old count back
+// later. Every table gets its old bytes (those the write reached, read back
+// from past its journal's end), its old size and its old count back
 // (the counter raised again, so that readers look again), flushed; its
 // journal is cleared and flushed (or removed); the batch journal goes;
 // and the caller gets the error with "Nothing of the change was written".
@@ -73,8 +76,9 @@ namespace {
 
 int g_batchDepth = 0;
 
-// Old bytes kept for an undo beyond this are let go once the write is whole.
-constexpr std::size_t kKeptUndoBytes = std::size_t{1} << 20;
+// Where a write's old bytes lie in its journal, beyond this many ranges, is
+// let go once the write is whole.
+constexpr std::size_t kKeptUndoRanges = 4096;
 
 // How long a batch that holds other tables waits for one more: two
 // processes' batches may each hold a table the other wants. The one that
@@ -360,7 +364,7 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
         ForTable(path, [&] { Fs().syncFolder(folder); });
     // A write of the whole table would otherwise hold its new bytes and its
     // old ones at once: each run of new bytes goes once it is in the journal,
-    // and the old bytes of the next runs are read into its memory.
+    // and the old bytes go to the journal file, past its end, as they are read.
     inJournalOnly_.assign(writes_.size(), {});
     const auto letGo = [this](std::size_t i, const JournaledBytes& where) {
         inJournalOnly_[i] = {writes_[i].bytes.size(), where};
@@ -368,7 +372,7 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
     };
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
-                           writes_, batch, &undo_, letGo);
+                           writes_, batch, &undoImage_, letGo);
     journal_->sync();
     return checksum;
 }
@@ -384,11 +388,13 @@ void SharedTable::writeTable()
         undo_[0].bytes.resize(file->readAt(w.offset, undo_[0].bytes.data(), w.bytes.size()));
     }
     touched_ = true;
+    writesTouched_ = 0;
     file->writeAt(0, during_.data(), during_.size());
     RecordBytes back;  // a run let go, read back from the journal
     for (std::size_t i = 0; i < writes_.size(); ++i) {
         const RecordWrite& w = writes_[i];
         if (i >= inJournalOnly_.size() || inJournalOnly_[i].length == 0) {
+            writesTouched_ = i + 1;
             file->writeAt(w.offset, w.bytes.data(), w.bytes.size());
             continue;
         }
@@ -400,6 +406,7 @@ void SharedTable::writeTable()
                           "Table " + path + ": its journal " + journalPath_
                               + " did not give back the records just written to it",
                           path);
+        writesTouched_ = i + 1;
         file->writeAt(w.offset, back.data(), back.size());
     }
     file->writeAt(0, after_.data(), after_.size());
@@ -416,9 +423,18 @@ bool SharedTable::undoWrite()
     if (touched_) {
         try {
             // The old bytes and the old count, with the counter raised so
-            // that every reader looks again.
-            for (const auto& u : undo_)
-                file->writeAt(u.offset, u.bytes.data(), u.bytes.size());
+            // that every reader looks again. A journaled write's come back
+            // from its journal, for the records the write reached: when the
+            // journal cannot give them, it stands, and its next opener
+            // completes the write.
+            if (!journaled_) {
+                for (const auto& u : undo_)
+                    file->writeAt(u.offset, u.bytes.data(), u.bytes.size());
+            } else if (journal_) {
+                RestoreUndoImage(*file, *journal_, undoImage_, writesTouched_);
+            } else {
+                throw DbError(ErrorCode::IoError, "Table " + path + " has no journal to undo its write", path);
+            }
             if (file->size() > oldSize_)
                 file->truncate(oldSize_);
             std::array<std::uint8_t, 32> back = basePrefix_;
@@ -475,14 +491,11 @@ void SharedTable::finishWrite()
         pending_.recycle(writes_);
     writes_.clear();
     inJournalOnly_.clear();
-    // The old bytes mattered only until the write was whole. A small write's
-    // buffers serve the next one; a whole push's or chart build's would stay
-    // for as long as the table is open, several megabytes per table.
-    std::size_t undoBytes = 0;
-    for (const RecordWrite& u : undo_)
-        undoBytes += u.bytes.capacity();
-    if (undoBytes > kKeptUndoBytes)
-        std::vector<RecordWrite>().swap(undo_);
+    // Where the old bytes lay mattered only until the write was whole. A
+    // small write's lists serve the next one; a scattered push's would stay
+    // for as long as the table is open.
+    if (undoImage_.ranges.capacity() > kKeptUndoRanges)
+        undoImage_ = UndoImage();
     // The file as this write left it, what is held having been read from it.
     if (cache_.readStamp())
         stampReads();

@@ -38,6 +38,9 @@ namespace {
 //      the hashes (u64 each), the new bytes
 // end  u64 checksum: the hash of the segments' hashes (the head; per write,
 //      its metadata and its bytes)
+// past the length: the old bytes the writes overwrite, which only their
+//      writer reads back (an undo); readers stop at the length, as every
+//      version has, a journal written over a longer one leaving its tail
 constexpr std::uint8_t kMagic[8] = {'T', 'W', 'R', 'J', 2, 0, 0, 0};
 constexpr std::size_t kHeadFixed = 120;
 constexpr std::size_t kMaxBatchPath = 4096;
@@ -281,39 +284,44 @@ namespace {
 // one read each was one call to the system each (thousands for a large
 // schedule). Writes that follow each other in the file with small gaps are
 // read as one range; the bytes are the same the file holds, read under the
-// same locks.
+// same locks. A long write is read a range at a time: what is read is never
+// much more than a megabyte, however much the write overwrites.
 class OldBytesAhead {
 public:
-    // Reads the old bytes of writes[index] (n of them, up to oldSize) into
-    // out as table.readAt would: the count read, fewer only at the file's end.
-    std::size_t Read(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize,
-                     std::uint8_t* out, std::size_t n)
+    // The old bytes [at, at + n) of writes[index], which lie inside it and
+    // before oldSize: count is how many the file gave, fewer only at its end.
+    const std::uint8_t* Read(File& table, const std::vector<RecordWrite>& writes, std::size_t index,
+                             std::uint64_t oldSize, std::uint64_t at, std::size_t n, std::size_t& count)
     {
-        const std::uint64_t at = writes[index].offset;
+        count = 0;
         if (n == 0)
-            return 0;
+            return nullptr;
         if (at < from_ || at + n > from_ + wanted_)
-            Fill(table, writes, index, oldSize);
+            Fill(table, writes, index, oldSize, at, n);
         const std::uint64_t have = from_ + got_;
-        const std::size_t count = have > at ? static_cast<std::size_t>(std::min<std::uint64_t>(have - at, n)) : 0;
-        std::memcpy(out, bytes_.data() + (at - from_), count);
-        return count;
+        count = have > at ? static_cast<std::size_t>(std::min<std::uint64_t>(have - at, n)) : 0;
+        return bytes_.data() + (at - from_);
     }
 
 private:
     static constexpr std::uint64_t kGap = 16u << 10;     // at most this much read between two writes
     static constexpr std::uint64_t kSpan = 1u << 20;     // at most this much read at once
 
-    void Fill(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize)
+    void Fill(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize,
+              std::uint64_t at, std::size_t n)
     {
-        from_ = writes[index].offset;
-        std::uint64_t end = std::min<std::uint64_t>(oldSize, from_ + writes[index].bytes.size());
-        for (std::size_t next = index + 1; next < writes.size(); ++next) {
-            const RecordWrite& w = writes[next];
-            const std::uint64_t wEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
-            if (w.offset < end || w.offset - end > kGap || wEnd - from_ > kSpan || wEnd <= w.offset)
-                break;
-            end = wEnd;
+        from_ = at;
+        std::uint64_t end = at + n;
+        const RecordWrite& first = writes[index];
+        // A range that reaches its write's end takes the next writes along.
+        if (end == std::min<std::uint64_t>(oldSize, first.offset + first.bytes.size())) {
+            for (std::size_t next = index + 1; next < writes.size(); ++next) {
+                const RecordWrite& w = writes[next];
+                const std::uint64_t wEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
+                if (w.offset < end || w.offset - end > kGap || wEnd - from_ > kSpan || wEnd <= w.offset)
+                    break;
+                end = wEnd;
+            }
         }
         wanted_ = end - from_;
         bytes_.resize(static_cast<std::size_t>(wanted_));
@@ -324,12 +332,76 @@ private:
     RecordBytes bytes_;
 };
 
+// The old bytes are read, hashed and laid in the journal this much at a
+// time (a multiple of the piece, so that no piece is split between two).
+constexpr std::uint64_t kOldRange = 1u << 20;
+static_assert(kOldRange % kJournalPiece == 0);
+
+// The undo image as it is written past the journal's end: ranges gathered
+// into a block of up to kOldRange bytes, written whole.
+class UndoWriter {
+public:
+    UndoWriter(File& journal, UndoImage* undo, std::uint64_t at) : journal_(journal), undo_(undo), at_(at)
+    {
+        if (undo_) {
+            undo_->ranges.clear();
+            undo_->blocks.clear();
+        }
+    }
+
+    void Keep(std::size_t write, std::uint64_t offset, const std::uint8_t* old, std::size_t n)
+    {
+        if (!undo_ || n == 0)
+            return;
+        if (staged_.size() + n > kOldRange)
+            Flush();
+        auto& ranges = undo_->ranges;
+        if (pending_ > 0 && ranges.back().write == write && ranges.back().offset + ranges.back().length == offset) {
+            ranges.back().length += n;
+        } else {
+            ranges.push_back({offset, n, write});
+            ++pending_;
+        }
+        staged_.insert(staged_.end(), old, old + n);
+    }
+
+    void Flush()
+    {
+        if (staged_.empty())
+            return;
+        journal_.writeAt(at_, staged_.data(), staged_.size());
+        Written();
+    }
+
+    // The block gathered last, when nothing of the image is written yet: the
+    // caller writes it with the journal's last bytes, which it follows.
+    const RecordBytes* Unwritten() const
+    {
+        return undo_ && undo_->blocks.empty() && !staged_.empty() ? &staged_ : nullptr;
+    }
+    // That block written by the caller.
+    void Written()
+    {
+        undo_->blocks.push_back({at_, staged_.size(), Hash64(staged_.data(), staged_.size()), pending_});
+        at_ += staged_.size();
+        staged_.clear();
+        pending_ = 0;
+    }
+
+private:
+    File& journal_;
+    UndoImage* undo_;
+    std::uint64_t at_;
+    std::size_t pending_ = 0;  // ranges gathered since the last block
+    RecordBytes staged_;
+};
+
 }  // namespace
 
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, std::vector<RecordWrite>* undo,
+                                 const BatchRef& batch, UndoImage* undo,
                                  const InJournal& inJournal)
 {
     // Written in segments: small ones gathered, large record runs written
@@ -402,48 +474,62 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     std::vector<std::uint8_t> meta;
     RecordBytes scratch;
     OldBytesAhead ahead;
-    std::size_t undone = 0;
+    UndoWriter undone(journal, undo, length);
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const RecordWrite& w = writes[index];
         meta.clear();
         Add64(meta, w.offset);
         Add32(meta, static_cast<std::uint32_t>(w.bytes.size()));
         Add32(meta, 0);
-        // The old bytes this write overwrites, hashed piece by piece and kept
-        // for an undo (in the caller's buffers, which keep their memory from
-        // one write to the next: a push rewrites tens of megabytes).
+        // The old bytes this write overwrites, hashed piece by piece and laid
+        // past the journal's end for an undo, a range at a time: a push
+        // rewrites tens of megabytes, which memory would otherwise hold
+        // beside the new ones until the write is whole.
         const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
-        const std::size_t oldLength = oldEnd > w.offset ? static_cast<std::size_t>(oldEnd - w.offset) : 0;
-        RecordBytes* old = &scratch;
-        if (undo && oldLength > 0) {
-            if (undone == undo->size())
-                undo->emplace_back();
-            (*undo)[undone].offset = w.offset;
-            old = &(*undo)[undone++].bytes;
-        }
-        old->resize(oldLength);
-        const std::size_t got = ahead.Read(table, writes, index, oldSize, old->data(), old->size());
-        std::fill(old->begin() + static_cast<std::ptrdiff_t>(got), old->end(), 0);
         std::uint32_t pieces = 0;
-        ForEachOldPiece(w.offset, w.bytes.size(), oldSize, [&](std::uint64_t a, std::uint64_t b) {
-            Add64(meta, Hash64(old->data() + (a - w.offset), static_cast<std::size_t>(b - a)));
-            ++pieces;
-        });
+        for (std::uint64_t from = w.offset; from < oldEnd;) {
+            const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
+            const std::size_t n = static_cast<std::size_t>(to - from);
+            std::size_t got = 0;
+            const std::uint8_t* old = ahead.Read(table, writes, index, oldSize, from, n, got);
+            if (got < n) {
+                // Cut short under us: what is missing counts as zeros.
+                scratch.assign(old, old + got);
+                scratch.resize(n, 0);
+                old = scratch.data();
+            }
+            ForEachOldPiece(from, n, oldSize, [&](std::uint64_t a, std::uint64_t b) {
+                Add64(meta, Hash64(old + (a - from), static_cast<std::size_t>(b - a)));
+                ++pieces;
+            });
+            undone.Keep(index, from, old, n);
+            from = to;
+        }
         for (int i = 0; i < 4; ++i)
             meta[12 + i] = static_cast<std::uint8_t>(pieces >> (8 * i));
         segment(meta.data(), meta.size());
         if (const auto where = segment(w.bytes.data(), w.bytes.size()); where && inJournal)
             inJournal(index, *where);  // w's buffer may be gone after this
     }
-    if (undo)
-        undo->resize(undone);
     const std::uint64_t checksum =
         Hash64(reinterpret_cast<const std::uint8_t*>(segmentHashes.data()), segmentHashes.size() * 8);
     std::vector<std::uint8_t> tail;
     Add64(tail, checksum);
     staged.insert(staged.end(), tail.begin(), tail.end());
-    flush();
-    assert(at == length);
+    // A small write's old bytes go with its journal's last bytes, in one
+    // call to the system.
+    if (const RecordBytes* rest = undone.Unwritten(); rest && staged.size() + rest->size() <= (2u << 20)) {
+        staged.insert(staged.end(), rest->begin(), rest->end());
+        const std::uint64_t journalEnd = at + staged.size() - rest->size();
+        flush();
+        assert(journalEnd == length);
+        (void)journalEnd;
+        undone.Written();
+    } else {
+        flush();
+        assert(at == length);
+        undone.Flush();
+    }
     if (armLater) {
         // Armed once whole on disk, so that a head that does not hold
         // together is damage, never a write cut off before it began.
@@ -451,6 +537,33 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         journal.writeAt(0, kMagic, 8);
     }
     return checksum;
+}
+
+void RestoreUndoImage(File& table, File& journal, const UndoImage& undo, std::size_t firstUntouched)
+{
+    RecordBytes block;
+    std::size_t next = 0;
+    for (const UndoImage::Block& b : undo.blocks) {
+        const std::size_t first = next;
+        next += b.ranges;
+        // The ranges follow the writes' order: none further was reached.
+        if (first == next || undo.ranges[first].write >= firstUntouched)
+            break;
+        block.resize(static_cast<std::size_t>(b.length));
+        if (journal.readAt(b.at, block.data(), block.size()) != block.size()
+            || Hash64(block.data(), block.size()) != b.hash)
+            throw DbError(ErrorCode::IoError,
+                          "Table " + table.path() + ": its journal " + journal.path()
+                              + " did not give back the bytes the write overwrote",
+                          table.path());
+        std::uint64_t pos = 0;
+        for (std::size_t i = first; i < next; ++i) {
+            const UndoImage::Range& r = undo.ranges[i];
+            if (r.write < firstUntouched)
+                table.writeAt(r.offset, block.data() + pos, static_cast<std::size_t>(r.length));
+            pos += r.length;
+        }
+    }
 }
 
 void SealRecordJournal(std::vector<std::uint8_t>& j)
@@ -467,9 +580,14 @@ void SealRecordJournal(std::vector<std::uint8_t>& j)
     Head h;
     if (!ParseHead(j.data(), j.size(), h))
         return;
-    const std::uint64_t checksum = SegmentsChecksum(j, h).value_or(0);
+    // Up to its own length: the old bytes its writer laid past it are no
+    // part of it.
+    const std::size_t end = h.length >= h.size + 8 && h.length <= j.size() ? static_cast<std::size_t>(h.length)
+                                                                             : j.size();
+    const std::vector<std::uint8_t> own(j.begin(), j.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::uint64_t checksum = SegmentsChecksum(own, h).value_or(0);
     for (int i = 0; i < 8; ++i)
-        j[j.size() - 8 + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
+        j[end - 8 + i] = static_cast<std::uint8_t>(checksum >> (8 * i));
 }
 
 void ClearRecordJournal(File& journal)

@@ -99,9 +99,36 @@ struct BatchRef {
     std::uint64_t id = 0;
 };
 
+// The old bytes a write overwrites (what a failed write restores), laid in
+// its journal file past the journal's own end, where no reader of a journal
+// looks: a push of a whole table would otherwise hold them in memory beside
+// its new bytes. They are written in blocks of up to a megabyte, each with
+// its hash, and hold the ranges of the table in the order of the writes.
+struct UndoImage {
+    struct Range {
+        std::uint64_t offset = 0;  // in the table
+        std::uint64_t length = 0;
+        std::size_t write = 0;  // the index of the write that overwrites it
+    };
+    struct Block {
+        std::uint64_t at = 0;  // in the journal
+        std::uint64_t length = 0;
+        std::uint64_t hash = 0;
+        std::size_t ranges = 0;  // how many of the ranges, after those of the blocks before
+    };
+    std::vector<Range> ranges;
+    std::vector<Block> blocks;
+};
+
+// Writes back into table the old bytes of the writes before firstUntouched
+// (those a failed write may have reached). Throws IoError when the journal
+// does not give a block back whole, before any of that block is written.
+void RestoreUndoImage(File& table, File& journal, const UndoImage& undo, std::size_t firstUntouched);
+
 // Writes the journal for writes onto table (whose current size is oldSize)
-// into journal from its start: reads the old bytes each write overwrites to
-// hash them, and gives them back in undo (what a failed write restores).
+// into journal from its start: reads the old bytes each write overwrites, in
+// ranges of bounded size, to hash them, and lays them past the journal's end,
+// undo saying where (without undo they are only hashed).
 // headerLength covers the field descriptors the journal is bound to. The
 // headers are the 32-byte prefixes before and after the operation. Writes it
 // armed, magic and all (only a head past the first sector, or a journal
@@ -123,8 +150,7 @@ using InJournal = std::function<void(std::size_t index, const JournaledBytes& wh
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, std::vector<RecordWrite>* undo,
-                                 const InJournal& inJournal = {});
+                                 const BatchRef& batch, UndoImage* undo, const InJournal& inJournal = {});
 
 // What a journal left by a cut-off write will write.
 struct PendingJournal {

@@ -418,7 +418,13 @@ private:
     void copyRuns(bool appends);  // pending_ into writes_, one write per run of records
     bool memoDirty_ = false;  // memo blocks written since the last flush
     // The commit in progress.
-    std::vector<RecordWrite> writes_, undo_;
+    std::vector<RecordWrite> writes_;
+    // What an undo restores: a write without a journal's one record, or the
+    // old bytes a journaled write laid past its journal's end; and how many
+    // of writes_ the table write reached.
+    std::vector<RecordWrite> undo_;
+    UndoImage undoImage_;
+    std::size_t writesTouched_ = 0;
     // Writes whose bytes were let go once they were in the journal (length
     // 0: still in writes_), read back from it when the table is written.
     struct InJournalOnly {

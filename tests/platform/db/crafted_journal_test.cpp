@@ -116,7 +116,7 @@ TEST(CraftedJournals, ADamagedJournalOverATornTableIsReported)
     CutOffEdit e;
     e.tear(e.offset, (e.offset / 512 + 2) * 512);
     auto j = ReadBytes(e.cut.file("big.twr"));
-    j[j.size() - 100] ^= 0x55;  // in the record's new bytes: the checksum no longer holds
+    j[JournalLength(j) - 100] ^= 0x55;  // in the record's new bytes: the checksum no longer holds
     WriteBytes(e.cut.file("big.twr"), j);
     ExpectRefused(e.cut.path(), e.dbf(), "damaged although the write had begun");
 }

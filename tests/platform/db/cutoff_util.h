@@ -23,6 +23,16 @@ inline std::size_t RecordLength(const std::string& dbf)
     return static_cast<std::size_t>(b[10] | (b[11] << 8));
 }
 
+// A record journal's own length (bytes 8 to 15 of its head): past it its
+// writer lays the old bytes it overwrites, which no reader of a journal reads.
+inline std::size_t JournalLength(const std::vector<std::uint8_t>& j)
+{
+    std::uint64_t length = 0;
+    for (std::size_t i = 16; i-- > 8;)
+        length = (length << 8) | (i < j.size() ? j[i] : 0);
+    return static_cast<std::size_t>(length);
+}
+
 // One record of big at version 0, appended and posted.
 inline void AppendVersion0(Table& t, double id)
 {

@@ -289,6 +289,7 @@ TEST(EmptyJournals, ATornRecordIsReportedWhereverItsJournalWasCut)
         e.tear(e.offset, (e.offset / 512 + 2) * 512);
         dbf = ReadBytes(e.dbf());
         journal = ReadBytes(e.cut.file("big.twr"));
+        journal.resize(JournalLength(journal));  // the old bytes past its end are no part of it
         ASSERT_EQ(DbfRead(e.dbf()), "3\n1 0\n2 1 torn\n3 0\n");
     }
     std::vector<std::size_t> lengths;

@@ -365,3 +365,128 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
         EXPECT_EQ(names(dir.path()), expected("again "));
     }
 }
+
+// A rewrite that fails once it has written part of its table gets the bytes
+// it overwrote back from its journal file, where they were laid, past the
+// journal's end, as they were read: all it reached, whether it wrote runs of
+// records or scattered ones, over more than one block of those bytes. When
+// the journal cannot give them back either, it stands, and the next open
+// completes the write: never half of it.
+TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
+{
+    const int records = 8000;  // some 1.8 MB of records
+    const auto nameOf = [](int id, const char* round) {
+        return std::string(round) + std::to_string(id) + std::string(180, static_cast<char>('a' + id % 26));
+    };
+    const auto rewrite = [&](const std::string& folder, const char* round, int every) {
+        Table t;
+        OpenTable(t, folder, "wide");
+        WriteBatch batch;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            if (id % every != 0)
+                continue;
+            t.edit();
+            t.fieldByName("TEXT").setAsString(nameOf(id, round));
+            t.post();
+        }
+        batch.commit();
+    };
+    const auto names = [&](const std::string& folder) {
+        std::map<int, std::string> byId;
+        Table t;
+        OpenTable(t, folder, "wide");
+        for (t.first(); !t.eof(); t.next())
+            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
+        return byId;
+    };
+    const auto expected = [&](const char* round, int every) {
+        std::map<int, std::string> byId;
+        for (int id = 1; id <= records; ++id)
+            byId[id] = nameOf(id, id % every == 0 ? round : "old ");
+        return byId;
+    };
+    const auto make = [&](const std::string& folder) {
+        CreateTable(folder, "wide", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 200, 0}});
+        Table t;
+        OpenTable(t, folder, "wide");
+        WriteBatch batch;
+        for (int id = 1; id <= records; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("TEXT").setAsString(nameOf(id, "old "));
+            t.post();
+        }
+        batch.commit();
+    };
+    // Counts the table's writes once its journal is flushed; fails the
+    // failAt-th, and with unreadable every read of the journal after it.
+    struct Watch {
+        int failAt = 0;
+        bool unreadable = false;
+        bool journalFlushed = false, failed = false;
+        int writes = 0;
+        bool operator()(Op op, const std::string& path)
+        {
+            const std::string kind = KindOf(path);
+            if (kind == "twr" && op == Op::Sync)
+                journalFlushed = true;
+            if (kind == "twr" && op == Op::Read)
+                return failed && unreadable;
+            if (kind != "dbf" || op != Op::Write || !journalFlushed || failed)
+                return false;
+            failed = ++writes == failAt;
+            return failed;
+        }
+    };
+    for (const int every : {1, 2}) {  // runs of records; one record in two
+        int total = 0;
+        {
+            TempDir dir;
+            make(dir.path());
+            Watch count;
+            fs.failOp = [&](Op op, const std::string& path) { return count(op, path); };
+            rewrite(dir.path(), "new ", every);
+            fs.failOp = nullptr;
+            total = count.writes;
+            ASSERT_EQ(names(dir.path()), expected("new ", every));
+        }
+        ASSERT_GT(total, 4);
+        // The header that begins the write, the first records, half of
+        // them, the header that ends it.
+        for (const int failAt : {1, 2, total / 2, total}) {
+            for (const bool unreadable : {false, true}) {
+                SCOPED_TRACE("one record in " + std::to_string(every) + ", write " + std::to_string(failAt)
+                             + " of " + std::to_string(total) + " failed"
+                             + (unreadable ? ", the journal unreadable after it" : ""));
+                TempDir dir;
+                make(dir.path());
+                Watch watch{failAt, unreadable};
+                fs.failOp = [&](Op op, const std::string& path) { return watch(op, path); };
+                std::string error;
+                try {
+                    rewrite(dir.path(), "new ", every);
+                } catch (const DbError& e) {
+                    error = e.what();
+                }
+                fs.failOp = nullptr;
+                ASSERT_TRUE(watch.failed);
+                // Only the header that begins the write needs nothing back.
+                if (unreadable && failAt > 1) {
+                    EXPECT_NE(error.find("it will be completed when the table is next opened"),
+                              std::string::npos)
+                        << error;
+                    EXPECT_EQ(names(dir.path()), expected("new ", every));
+                } else {
+                    EXPECT_NE(error.find("Nothing of the change was written"), std::string::npos) << error;
+                    EXPECT_EQ(names(dir.path()), expected("old ", every));
+                }
+                EXPECT_EQ(Leftovers(dir.path()), "");
+                EXPECT_NO_THROW(rewrite(dir.path(), "again ", every));
+                EXPECT_EQ(names(dir.path()), expected("again ", every));
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}

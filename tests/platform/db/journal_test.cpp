@@ -85,7 +85,10 @@ TEST(RecordJournal, AWriteCutOffAnywhereIsFinishedByTheNextOpener)
 TEST(RecordJournal, AJournalCutOffItselfIsDropped)
 {
     CutOffEdit e(1);
-    fs::resize_file(e.cut.file("big.twr"), fs::file_size(e.cut.file("big.twr")) - 5);
+    // Cut inside the journal itself, not in the old bytes past its end.
+    const std::size_t length = JournalLength(ReadBytes(e.cut.file("big.twr")));
+    ASSERT_LE(length, fs::file_size(e.cut.file("big.twr")));
+    fs::resize_file(e.cut.file("big.twr"), length - 5);
     Table t;
     OpenTable(t, e.cut.path(), "big");
     EXPECT_EQ(VersionOf(t, 2), 0);  // the write never began
@@ -171,8 +174,9 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
     // A power cut before that flush has ended leaves each 512-byte piece of
     // the journal new or as it was (an older journal's, cleared, or nothing
     // past the end it had), and its size the old one or the new; a kill
-    // leaves the bytes of its first writes. Every such journal but the whole
-    // one lies beside a table never touched, and is dropped without a word:
+    // leaves the bytes of its first writes. Every such journal but one whole
+    // up to its own length lies beside a table never touched, and is dropped
+    // without a word:
     // a reader that may not write and the next writer both find the record
     // as it was, and the table keeps every byte. The whole one writes its
     // record.
@@ -202,6 +206,9 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
     ASSERT_GT(journal.size(), 2048U);
     ASSERT_TRUE(std::equal(magic, magic + 8, journal.begin())) << "written with its magic";
     const std::size_t pieces = (journal.size() + 511) / 512;
+    // Past the journal's own length lie the old bytes it overwrites.
+    const std::size_t length = JournalLength(journal);
+    ASSERT_LT(length, journal.size());
 
     struct Cut {
         std::string what;
@@ -218,10 +225,10 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
         // On disk: the new byte where isNew holds, else what was there.
         auto disk = [&](const std::function<bool(std::size_t)>& isNew, std::size_t size) {
             std::vector<std::uint8_t> b(size, 0);
-            bool whole = size >= journal.size();
+            bool whole = size >= length;
             for (std::size_t i = 0; i < std::max(size, journal.size()); ++i) {
                 const bool fresh = i < journal.size() && isNew(i);
-                whole = whole && (fresh || i >= journal.size());
+                whole = whole && (fresh || i >= length);
                 if (i < size)
                     b[i] = fresh ? journal[i] : i < before.size() ? before[i] : 0;
             }
@@ -238,8 +245,8 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
                 add("pieces from " + std::to_string(k), [k](std::size_t i) { return i / 512 >= k; });
                 add("every piece but " + std::to_string(k), [k](std::size_t i) { return i / 512 != k; });
             }
-            for (const std::size_t end : {std::size_t{128}, std::size_t{129}, journal.size() / 2,
-                                          journal.size() - 8, journal.size() - 1})
+            for (const std::size_t end : {std::size_t{128}, std::size_t{129}, length / 2, length - 8,
+                                          length - 1, length, journal.size() - 1})
                 add("the first " + std::to_string(end) + " bytes", [end](std::size_t i) { return i < end; });
         }
     }
@@ -286,7 +293,7 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
     const auto during = ReadBytes(begun.file("big.dbf"));
     const auto begunJournal = ReadBytes(begun.file("big.twr"));
     ASSERT_EQ(HeaderWord(begun.file("big.dbf"), 16) % 2, 1U);
-    for (const std::size_t kept : {std::size_t{512}, 512 * (pieces / 2), begunJournal.size() - 1}) {
+    for (const std::size_t kept : {std::size_t{512}, 512 * (pieces / 2), JournalLength(begunJournal) - 1}) {
         SCOPED_TRACE(std::to_string(kept) + " bytes beside a write begun");
         TempDir dir;
         WriteBytes(dir.file("big.dbf"), during);

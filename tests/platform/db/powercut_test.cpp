@@ -513,6 +513,44 @@ TEST(PowerCut, APushOfEveryRowOfTwoLargeTablesIsAllOrNothingAndNeverRefused)
                  }}});
 }
 
+// A short push after a long one: the old bytes the second lays past its
+// journal's end land inside the first's journal, whose clearing a power cut
+// may lose; and the first's own old bytes lie past its end while the second
+// writes its journal over them.
+TEST(PowerCut, AShortPushOverALongPushsJournalIsAllOrNothingAndNeverRefused)
+{
+    const std::vector<std::string> tables = {"charts", "icharts"};
+    constexpr int kRows = 600;
+    const auto push = [&](const std::string& folder, int rows, const std::string& round) {
+        Table t[2];
+        WriteBatch batch;
+        for (int i = 0; i < 2; ++i) {
+            OpenTable(t[i], folder, tables[static_cast<std::size_t>(i)]);
+            for (t[i].first(); !t[i].eof() && t[i].fieldByName("ID").asInteger() <= rows; t[i].next()) {
+                t[i].edit();
+                t[i].fieldByName("NAME").setAsString(round + std::to_string(t[i].fieldByName("ID").asInteger()));
+                t[i].post();
+            }
+        }
+        batch.commit();
+    };
+    ExpectSound({"push of every row, push of a few",
+                 tables,
+                 [&](const std::string& folder) {
+                     for (const auto& name : tables) {
+                         CreateTable(folder, name, ChartFields());
+                         Table t;
+                         OpenTable(t, folder, name);
+                         WriteBatch batch;
+                         for (int id = 1; id <= kRows; ++id)
+                             AddChartRow(t, id, name + " row " + std::to_string(id));
+                         batch.commit();
+                     }
+                 },
+                 {[&](const std::string& folder) { push(folder, kRows, "pushed "); },
+                  [&](const std::string& folder) { push(folder, 40, "again "); }}});
+}
+
 TEST(PowerCut, EditsOfRecordsAcrossSectorsAreOldOrNewAndNeverRefused)
 {
     ExpectSound({"edit",
