@@ -779,7 +779,7 @@ TEST(WriteBatches, ABatchCutOffBeforeItsBatchJournalIsWholeNeverHappened)
     }
     auto damaged = ReadBytes(begun.file("big.twr"));
     ASSERT_GT(damaged.size(), 1024U);
-    damaged[damaged.size() - 600] ^= 0xFF;
+    damaged[JournalLength(damaged) - 600] ^= 0xFF;  // in the journal, not the old bytes past it
     WriteBytes(begun.file("big.twr"), damaged);
     Table t;
     try {
