@@ -400,11 +400,18 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
             byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
         return byId;
     };
-    const auto expected = [&](const char* round, int every) {
-        std::map<int, std::string> byId;
-        for (int id = 1; id <= records; ++id)
-            byId[id] = nameOf(id, id % every == 0 ? round : "old ");
-        return byId;
+    // The records that read otherwise than round left them (or the old
+    // ones, where it did not write), and the first of them.
+    const auto unlike = [&](const std::string& folder, const char* round, int every) {
+        const auto byId = names(folder);
+        int count = 0, first = 0;
+        for (int id = 1; id <= records; ++id) {
+            const auto it = byId.find(id);
+            if ((it == byId.end() || it->second != nameOf(id, id % every == 0 ? round : "old ")) && count++ == 0)
+                first = id;
+        }
+        count += static_cast<int>(byId.size()) > records ? static_cast<int>(byId.size()) - records : 0;
+        return count == 0 ? std::string() : std::to_string(count) + " records, the first " + std::to_string(first);
     };
     const auto make = [&](const std::string& folder) {
         CreateTable(folder, "wide", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 200, 0}});
@@ -449,7 +456,7 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
             rewrite(dir.path(), "new ", every);
             fs.failOp = nullptr;
             total = count.writes;
-            ASSERT_EQ(names(dir.path()), expected("new ", every));
+            ASSERT_EQ(unlike(dir.path(), "new ", every), "");
         }
         ASSERT_GT(total, 4);
         // The header that begins the write, the first records, half of
@@ -476,14 +483,14 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
                     EXPECT_NE(error.find("it will be completed when the table is next opened"),
                               std::string::npos)
                         << error;
-                    EXPECT_EQ(names(dir.path()), expected("new ", every));
+                    EXPECT_EQ(unlike(dir.path(), "new ", every), "");
                 } else {
                     EXPECT_NE(error.find("Nothing of the change was written"), std::string::npos) << error;
-                    EXPECT_EQ(names(dir.path()), expected("old ", every));
+                    EXPECT_EQ(unlike(dir.path(), "old ", every), "");
                 }
                 EXPECT_EQ(Leftovers(dir.path()), "");
                 EXPECT_NO_THROW(rewrite(dir.path(), "again ", every));
-                EXPECT_EQ(names(dir.path()), expected("again ", every));
+                EXPECT_EQ(unlike(dir.path(), "again ", every), "");
                 if (HasFailure())
                     return;
             }
