@@ -62,8 +62,8 @@ public:
     // (each outermost WithSharedTables whose work runs has one of its own,
     // never used again); 0 outside any. While the same take is held, no other
     // workstation writes the shared schedule tables: what this process read
-    // of them still stands unless it changed a file since
-    // (db::FileChangesSoFar).
+    // of a table of them still stands unless it changed a file of that table
+    // since (db::TableFileChangesSoFar).
     static std::uint64_t HeldTake();
 
 private:

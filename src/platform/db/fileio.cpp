@@ -7,12 +7,15 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/db/types.h"
 
@@ -36,15 +39,84 @@ std::string SysText(int err)
 
 // Every change this process makes to a file through the real file system.
 std::atomic<std::uint64_t> g_fileChanges{0};
+// The count as a folder was removed whole: it may have held any table's files.
+std::atomic<std::uint64_t> g_everyTableChanged{0};
 
-void NoteFileChange()
+// The count at one table's last change (TableFileChangesSoFar).
+using ChangeSlot = std::atomic<std::uint64_t>;
+
+// Which table a file belongs to: its name up to the first dot, in lower
+// case ("icharts" for ICharts.DBF, ICHARTS.MDX and ICharts.DBF.12.3.twtmp).
+std::string TableKey(const std::string& path)
 {
-    g_fileChanges.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t from = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find('.', from);
+    std::string key = path.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
 }
+
+// Each table's slot, by TableKey. A slot is never let go, so that a file
+// open for writing keeps its own and notes a write without a look-up; there
+// are as many as tables this process wrote.
+class TableChanges {
+public:
+    ChangeSlot& SlotOf(const std::string& path)
+    {
+        std::string key = TableKey(path);
+        const std::lock_guard<std::mutex> guard(mutex_);
+        return slots_.try_emplace(std::move(key), 0).first->second;
+    }
+    std::uint64_t LastOf(const std::string& path)
+    {
+        const std::string key = TableKey(path);
+        const std::lock_guard<std::mutex> guard(mutex_);
+        const auto it = slots_.find(key);
+        return it == slots_.end() ? 0 : it->second.load(std::memory_order_relaxed);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, ChangeSlot> slots_;
+};
+
+TableChanges& ChangesByTable()
+{
+    // Never destroyed: a table may be written while the program's statics go.
+    static auto* tables = new TableChanges;
+    return *tables;
+}
+
+std::uint64_t NoteFileChange()
+{
+    return g_fileChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// A change to a table's file, noted once it is made (or failed half way):
+// a reader that takes the count before it looks at the file either sees the
+// change there or finds the count moved.
+class TableChangeNoted {
+public:
+    explicit TableChangeNoted(ChangeSlot& slot) : slot_(slot) { NoteFileChange(); }
+    explicit TableChangeNoted(const std::string& path) : TableChangeNoted(ChangesByTable().SlotOf(path)) {}
+    ~TableChangeNoted() { slot_.store(NoteFileChange(), std::memory_order_relaxed); }
+    TableChangeNoted(const TableChangeNoted&) = delete;
+    TableChangeNoted& operator=(const TableChangeNoted&) = delete;
+
+private:
+    ChangeSlot& slot_;
+};
 
 class PosixFile final : public File {
 public:
-    PosixFile(std::string path, int fd, bool writable) : File(std::move(path)), fd_(fd), writable_(writable)
+    PosixFile(std::string path, int fd, bool writable)
+        : File(std::move(path)),
+          fd_(fd),
+          writable_(writable),
+          changes_(ChangesByTable().SlotOf(this->path()))
     {}
     ~PosixFile() override { ::close(fd_); }
 
@@ -108,7 +180,7 @@ public:
 
     void writeAt(std::uint64_t off, const void* buf, std::size_t n) override
     {
-        NoteFileChange();
+        const TableChangeNoted noted(changes_);
         std::size_t done = 0;
         auto* p = static_cast<const char*>(buf);
         while (done < n) {
@@ -135,7 +207,7 @@ public:
 
     void truncate(std::uint64_t size) override
     {
-        NoteFileChange();
+        const TableChangeNoted noted(changes_);
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
             throw DbError(ErrorCode::IoError, "Cannot truncate " + path() + ": " + SysText(errno), path());
     }
@@ -188,6 +260,7 @@ public:
 private:
     int fd_;
     bool writable_;
+    ChangeSlot& changes_;
 };
 
 class PosixRunLock final : public RunLock {
@@ -266,7 +339,7 @@ public:
         if (!other)
             throw DbError(ErrorCode::InvalidArgument, "Cannot move " + Name(name) + " out of its file system",
                           Name(name));
-        NoteFileChange();
+        const TableChangeNoted moved(Name(name)), replaced(newName);
         if (::renameat(fd_, name.c_str(), other->fd_, newName.c_str()) != 0)
             throw DbError(ErrorCode::IoError,
                           "Cannot rename " + Name(name) + " to " + other->Name(newName) + ": "
@@ -276,7 +349,7 @@ public:
 
     void remove(const std::string& name) override
     {
-        NoteFileChange();
+        const TableChangeNoted noted(name);
         if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
             throw DbError(ErrorCode::IoError, "Cannot delete " + Name(name) + ": " + SysText(errno),
                           Name(name));
@@ -323,8 +396,9 @@ public:
         constexpr int kSafe = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd = -1;
         bool writable = true;
+        std::optional<TableChangeNoted> created;
         if (mode == OpenMode::CreateNew || mode == OpenMode::OpenOrCreate)
-            NoteFileChange();
+            created.emplace(path);
         if (mode == OpenMode::CreateNew) {
             fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kSafe, 0666);
         } else if (mode == OpenMode::OpenOrCreate) {
@@ -386,7 +460,7 @@ public:
 
     void rename(const std::string& from, const std::string& to) override
     {
-        NoteFileChange();
+        const TableChangeNoted noted(from), replaced(to);
         if (::rename(from.c_str(), to.c_str()) != 0)
             throw DbError(ErrorCode::IoError, "Cannot rename " + from + " to " + to + ": " + SysText(errno),
                           to);
@@ -394,7 +468,7 @@ public:
 
     void remove(const std::string& path) override
     {
-        NoteFileChange();
+        const TableChangeNoted noted(path);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
             throw DbError(ErrorCode::IoError, "Cannot delete " + path + ": " + SysText(errno), path);
     }
@@ -462,6 +536,7 @@ public:
         NoteFileChange();
         std::error_code error;
         std::filesystem::remove_all(path, error);  // removes links, never follows them
+        g_everyTableChanged.store(NoteFileChange(), std::memory_order_relaxed);
         if (error)
             throw DbError(ErrorCode::IoError, "Cannot delete " + path + ": " + error.message(), path);
     }
@@ -692,6 +767,13 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name)
 std::uint64_t FileChangesSoFar()
 {
     return g_fileChanges.load(std::memory_order_relaxed);
+}
+
+std::uint64_t TableFileChangesSoFar(const std::string& path)
+{
+    if (TableKey(path).empty())
+        return FileChangesSoFar();  // no table's name: any change may be its
+    return std::max(ChangesByTable().LastOf(path), g_everyTableChanged.load(std::memory_order_relaxed));
 }
 
 }  // namespace tw::db

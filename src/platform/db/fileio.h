@@ -178,6 +178,15 @@ public:
 // write a file meanwhile (the shared schedule under the network lock) can
 // tell from it that what it read of the file still stands.
 std::uint64_t FileChangesSoFar();
+// That count as it stood at this process's last change to a file of the
+// table that `path` names (a path or a file name): its .dbf, memo and index
+// files, its journals and temporaries, every file whose name up to its first
+// dot is the table's, without regard to case, in any folder; a folder
+// removed whole counts for every table. Equal at two moments, this process
+// changed no file of that table in between, whatever else it wrote: a reader
+// of a shared table that nobody else may write meanwhile can tell that what
+// it read still stands while this process writes its own tables.
+std::uint64_t TableFileChangesSoFar(const std::string& path);
 
 // Installs a file system for tests; nullptr restores the real one.
 void SetFileSystem(FileSystem* fs);

@@ -428,8 +428,6 @@ std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>
     sync_.CheckThenWrite([] { return true; },
                          [&] {
                              sync_.AddThenPush([&] {
-                                 // Nothing of the shared schedule is written before the push.
-                                 const SharedScheduleStandsStill still;
                                  std::set<std::int32_t> keys;
                                  for (std::size_t i = 0; i < items.size(); ++i) {
                                      NewScheduleItem& item = items[i];

@@ -21,15 +21,17 @@ namespace tw::schedule {
 
 namespace {
 
-// When the shared tables were last found as they stand: under which take of
-// the network lock, and how many files this process had changed by then.
-// While both are as they were, nobody can have written those tables since
-// (another workstation only writes them under its own take of the lock, and
-// every write of this process changes a file): the checks of one take (the
-// bars a chart's write-back lays again, a relay's tasks) look at each file
-// once, not once for every task. A push of this process changes its files,
-// and the next check looks again: its own writes are read as they are, never
-// taken for another workstation's change.
+// When a shared table was last found as it stands: under which take of the
+// network lock, and at which of this process's changes to that table's files.
+// While both are as they were, nobody can have written the table since
+// (another workstation only writes it under its own take of the lock, and
+// every write of this process to it changes its files): the checks of one
+// take (the bars a chart's write-back lays again, a relay's tasks, an
+// import's run of tasks placed where their crews are free) look at each file
+// once, not once for every task, however much they write of the working
+// copy meanwhile. A push of this process changes the shared files, and the
+// next check looks again: its own writes are read as they are, never taken
+// for another workstation's change.
 struct SteadyMark {
     const db::Table* table = nullptr;  // the cursor it was found through
     std::uint64_t take = 0;
@@ -37,7 +39,8 @@ struct SteadyMark {
 
     static SteadyMark Now(const db::Table& table)
     {
-        return {&table, data::NetworkLock::HeldTake(), db::FileChangesSoFar()};
+        // By its name: the data module keeps a shared table closed between uses.
+        return {&table, data::NetworkLock::HeldTake(), db::TableFileChangesSoFar(table.tableName())};
     }
     // Whether the table, found as it stood at this mark, still stands so.
     bool StillHolds(const db::Table& of) const { return take != 0 && *this == Now(of); }
@@ -711,26 +714,10 @@ OverlapIndex& FiledIndex(db::Table& charts, db::Table& rows, std::int32_t resour
     return index;
 }
 
-// Open SharedScheduleStandsStill scopes, and whether the checks looked at
-// the shared schedule since the outermost began.
-struct StandingStill {
-    int depth = 0;
-    bool looked = false;
-};
-
-StandingStill& Still()
-{
-    static StandingStill still;
-    return still;
-}
-
 // The shared schedule's times as they stand now (read again only when its
 // file changed), and the filed items another workstation moved noted.
 void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
 {
-    StandingStill& still = Still();
-    if (still.depth > 0 && still.looked)
-        return;
     SharedTimes& there = MovedTimes();
     try {
         if (there.Update(t.IChartsTable3))
@@ -740,7 +727,6 @@ void ReadSharedTimes(ScheduleTables& t, OverlapIndex& index)
         index.Compare(there);
         throw;
     }
-    still.looked = still.depth > 0;
 }
 
 // The first task of the resource that only the shared schedule shows over
@@ -774,18 +760,6 @@ std::optional<std::int32_t> SharedOnlyOverlap(ScheduleTables& t, OverlapIndex& i
 }
 
 }  // namespace
-
-SharedScheduleStandsStill::SharedScheduleStandsStill()
-{
-    if (Still().depth++ == 0)
-        Still().looked = false;
-}
-
-SharedScheduleStandsStill::~SharedScheduleStandsStill()
-{
-    if (--Still().depth == 0)
-        Still().looked = false;
-}
 
 void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
 {

@@ -17,7 +17,7 @@
 // check keeps the tasks of the resources it was asked about between calls
 // (GUI thread only) and reads only what was written since, so its cost does
 // not grow with the resource's tasks. Within one take of the network lock
-// the shared files are looked at once, until this process writes a file.
+// a shared file is looked at once, until this process writes to that table.
 
 #include <cstdint>
 #include <optional>
@@ -35,19 +35,6 @@ namespace tw::schedule {
 // of its assignment rows, and the read of the shared schedule's times, that
 // the first check on the resource would make.
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
-
-// While one lives, the checks take the shared schedule to stand still and
-// look at its file once, not once each: for a caller that holds the network
-// lock and writes none of the shared schedule meanwhile, such as the
-// imports' placing of a run of tasks at their crews' first free times (a
-// check of each try). Scopes nest; GUI thread only, as the checks.
-class SharedScheduleStandsStill {
-public:
-    SharedScheduleStandsStill();
-    ~SharedScheduleStandsStill();
-    SharedScheduleStandsStill(const SharedScheduleStandsStill&) = delete;
-    SharedScheduleStandsStill& operator=(const SharedScheduleStandsStill&) = delete;
-};
 
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
 // yet). Unless quiet, an overlap is reported in a message box first. A

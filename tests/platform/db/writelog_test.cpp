@@ -1,6 +1,7 @@
 // What a cursor learns of the writes since a mark: every record this process
 // wrote through any cursor, or nothing when that would not tell everything.
 #include "db_test_util.h"
+#include "platform/db/fileio.h"
 
 using namespace tw::db;
 using namespace tw::db::test;
@@ -60,4 +61,65 @@ TEST(WriteLog, NamesThisProcesssWritesAndNothingOnceItCannotTellAll)
     WriteBytes(dir.file("people.dbf"), bytes);
     OpenTable(a, dir.path(), "people");
     EXPECT_FALSE(a.writtenSince(after));
+}
+
+// What this process changed of each table's files, told table by table: a
+// reader of one table learns nothing from the writes to another, and every
+// change to any file of its own (a record written, a file created, renamed
+// onto one of its names or removed, a folder removed whole) moves its count.
+TEST(WriteLog, EachTablesFileChangesAreCountedApart)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    CreateTable(dir.path(), "others", PeopleFields());
+    Table people, others;
+    OpenTable(people, dir.path(), "people");
+    OpenTable(others, dir.path(), "others");
+    const std::string peopleFile = people.filePath();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool ofPeople;
+    };
+    const Case cases[] = {
+        {"a record of another table", [&] { AddPerson(others, 1, "Ann"); }, false},
+        {"a file of another name created and removed",
+         [&] {
+             Fs().open(dir.file("notes.txt"), OpenMode::CreateNew);
+             Fs().remove(dir.file("notes.txt"));
+         },
+         false},
+        {"a record of the table", [&] { AddPerson(people, 1, "Ann"); }, true},
+        {"one written in a batch", [&] {
+             WriteBatch batch;
+             AddPerson(people, 2, "Bob");
+             batch.commit();
+         },
+         true},
+        {"a file of its name in another folder, in another case",
+         [&] {
+             TempDir elsewhere;
+             Fs().open(elsewhere.file("PEOPLE.TXT"), OpenMode::CreateNew);
+         },
+         true},
+        {"a file renamed onto one of its names",
+         [&] {
+             Fs().open(dir.file("spare"), OpenMode::CreateNew);
+             Fs().rename(dir.file("spare"), dir.file("people.bak"));
+         },
+         true},
+        {"a folder removed whole", [&] {
+             TempDir elsewhere;
+             Fs().removeTree(elsewhere.path());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = TableFileChangesSoFar(peopleFile);
+        const std::uint64_t byName = TableFileChangesSoFar("People.DBF");
+        EXPECT_EQ(before, byName) << "a path and a name of the table, in any case, tell alike";
+        c.change();
+        EXPECT_EQ(TableFileChangesSoFar(peopleFile) != before, c.ofPeople);
+    }
 }

@@ -1,10 +1,12 @@
 // Whether a resource is free over an interval, judged by the assignment rows
 // and the working copy.
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "../calendars.h"
+#include "schedule/sync/addtask.h"
 #include "schedule/sync/resourceoverlap.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
@@ -475,6 +477,107 @@ TEST_F(Overlap, OwnPushesReachTheReadiedSharedTimes)
 
     MoveElsewhere(1, Day(kMonday, 8, 0), Day(kMonday, 9, 0));
     EXPECT_FALSE(Free(1, 8, 0, 10, 0, 0)) << "where the other workstation put it";
+}
+
+// Within one take the checks look at the shared schedule's file again only
+// when this process wrote to that table: a write to the working copy (an
+// import writes each task it places there before the next check), or to
+// another shared table, leaves them looking once.
+TEST_F(Overlap, WithinATakeOnlyAWriteToATableTheChecksReadHasThemLookAgain)
+{
+    const std::string sharedFile = PushTwoTasksAndCloseTheSharedTable();
+    // The first record of the table changed, or one added to it.
+    const auto write = [](db::Table& table, bool add, const std::function<void(db::Table&)>& set) {
+        const bool closed = !table.active();
+        if (closed)
+            table.open();
+        table.refresh();
+        if (add) {
+            table.append();
+        } else {
+            table.first();
+            table.edit();
+        }
+        set(table);
+        table.post();
+        if (closed)
+            table.close();
+    };
+    const auto text = [](const char* field, const char* value) {
+        return [=](db::Table& t) { t.fieldByName(field).setAsString(value); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool looksAgain;
+    };
+    const Case cases[] = {
+        {"a task of the working copy", [&] { write(ws->ChartsTable5, false, text("DESC", "Edited here")); }, false},
+        {"the working task list", [&] { write(ws->TasksTable, true, text("DESC", "A task")); }, false},
+        {"a customer", [&] { write(ws->CustomersTable, true, text("NAME", "Jones")); }, false},
+        {"an assignment row",
+         [&] { write(ws->ICrewsTable, false, [](db::Table& t) { t.fieldByName("ICREWID").setAsInteger(999); }); },
+         false},
+        {"a task of the shared schedule", [&] { write(ws->IChartsTable, false, text("DESC", "Edited there")); },
+         true},
+    };
+    tw::testing::CountSyncs counting;
+    bool ran = false;
+    ws->sync.CheckThenWrite([] { return true; },
+                            [&] {
+                                ran = true;
+                                EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
+                                for (const Case& c : cases) {
+                                    SCOPED_TRACE(c.name);
+                                    c.write();
+                                    const int opens = Opens(counting, sharedFile);
+                                    EXPECT_TRUE(Free(1, 10, 0, 13, 0, 0));
+                                    EXPECT_EQ(Opens(counting, sharedFile) > opens, c.looksAgain);
+                                }
+                            });
+    ASSERT_TRUE(ran);
+}
+
+// An import places a run of tasks at their crews' first free times, a check
+// for each try, writing each task to the working copy as it goes: the run
+// looks at the shared schedule once however many tasks it places.
+TEST_F(Overlap, AnImportsRunLooksAtTheSharedScheduleOnceWhateverItsLength)
+{
+    const std::string sharedFile = PushTwoTasksAndCloseTheSharedTable();
+    ScheduleAdder adder(ws->tables, ws->state, ws->ui, ws->sync);
+    const LayTaskFunction lay = [](std::int32_t, TDateTime& start, TDateTime from, float hours) {
+        start = from;
+        return from + hours / 24.0;
+    };
+    // Tasks of resource 1 all asked for 08:00 on the day: each meets task 1,
+    // the run's earlier ones or task 2 before it finds its place.
+    const auto import = [&](int day, int tasks) {
+        std::vector<NewScheduleItem> items(static_cast<std::size_t>(tasks));
+        for (NewScheduleItem& item : items) {
+            item.Description = "Imported";
+            item.ResourceId = 1;
+            item.Start = Day(day, 8, 0);
+            item.Hours = 2;
+            item.End = item.Start + item.Hours / 24.0;
+            item.FindOrCreate = false;
+        }
+        tw::testing::CountSyncs counting;
+        const std::vector<PlacedTask> placed = adder.AddWhereFree(items, lay);
+        for (const PlacedTask& p : placed)
+            EXPECT_TRUE(p.Added);
+        ws->IChartsTable.close();
+        ws->IChartsTable3.close();
+        return Opens(counting, sharedFile);
+    };
+    import(kMonday, 1);  // the shared schedule read, and written by the run's push, as before each run below
+    const int one = import(kMonday, 1);
+    EXPECT_EQ(import(kMonday, 4), one);
+    ASSERT_TRUE(Locate(ws->ChartsTable5, "CHARTSID", 2));
+    ws->ChartsTable5.refresh();
+    int onMonday = 0;
+    for (ws->ChartsTable5.first(); !ws->ChartsTable5.eof(); ws->ChartsTable5.next())
+        onMonday += ws->ChartsTable5.fieldByName("DESC").asString().starts_with("Imported") ? 1 : 0;
+    EXPECT_EQ(onMonday, 6);
 }
 
 // Of a task whose record here and record in the shared schedule differ, the
