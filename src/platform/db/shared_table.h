@@ -362,6 +362,10 @@ private:
     static std::string KeyMapId(const std::vector<int>& fields, bool foldCase);
     std::vector<std::uint32_t> found_;  // what candidates() found last
     std::string keyScratch_;
+    // A written record as it was, for the orders and key maps (writeRecord),
+    // and whether a write holds it.
+    std::vector<std::uint8_t> oldRecord_;
+    bool oldRecordHeld_ = false;
     std::map<std::string, KeyMap> keyMaps_;
     // The map a walk is building (prepareCandidatesAlongWalk): the record it
     // waits for next, and the live records it has met.
