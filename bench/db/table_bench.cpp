@@ -506,4 +506,19 @@ void BM_SortKeptInOrder20000(benchmark::State& s)
 }
 BENCHMARK(BM_SortKeptInOrder20000)->Unit(benchmark::kMillisecond);
 
+// The same by the chart's first order, texts first: the resource's name
+// (blank here, one name on every task, as a resource's tasks share theirs)
+// and the description, then the customer and the job; each other round by
+// the start.
+void BM_SortKeptInOrderByTexts20000(benchmark::State& s)
+{
+    static Fixture d(20000);
+    const std::vector<std::vector<int>> orders{{23, 5, 24, 25}, {3, 2, 24, 25}};  // TDESC, DESC, CUSTNAME, JOBNAME
+    std::size_t round = 0;
+    for (auto _ : s)
+        SortTableKeptInOrder(d.folder, "Charts.DBF", orders[round++ % orders.size()]);
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * std::filesystem::file_size(d.dbf)));
+}
+BENCHMARK(BM_SortKeptInOrderByTexts20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -65,23 +65,31 @@ int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8
     default: {
         const std::uint8_t* p = a + f.offset;
         const std::uint8_t* q = b + f.offset;
-        for (int i = 0; i < f.def.width; ++i) {
-            auto u = [](std::uint8_t c) -> int {
-                if (c >= 'a' && c <= 'z')
-                    return c - 32;
-                if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-                    return c - 32;
-                if (c == 0)
-                    return ' ';
-                return c;
-            };
-            int x = u(p[i]), y = u(q[i]);
+        // Texts a sort compares are most often the same (a resource's name
+        // on all its tasks), or the same for many bytes.
+        const auto width = static_cast<std::size_t>(std::max(f.def.width, 0));
+        if (std::memcmp(p, q, width) == 0)
+            return 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            if (p[i] == q[i])
+                continue;
+            const std::uint8_t x = SortFolded(p[i]), y = SortFolded(q[i]);
             if (x != y)
                 return x < y ? -1 : 1;
         }
         return 0;
     }
     }
+}
+
+std::uint64_t SortPrefix(const FieldLayout& f, const std::uint8_t* rec)
+{
+    const std::uint8_t* p = rec + f.offset;
+    const int n = std::min(f.def.width, kSortPrefixBytes);
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < kSortPrefixBytes; ++i)
+        prefix = prefix << 8 | (i < n ? SortFolded(p[i]) : 0u);
+    return prefix;
 }
 
 namespace {

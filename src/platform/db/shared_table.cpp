@@ -363,7 +363,12 @@ void PendingRecords::put(std::uint32_t recno, const std::uint8_t* rec)
                 blocks_.back().clear();
             }
         }
-        blocks_.back().insert(blocks_.back().end(), rec, rec + length_);
+        // Sized, then copied whole: an insert would copy byte by byte
+        // through the allocator.
+        RecordBytes& block = blocks_.back();
+        const std::size_t at = block.size();
+        block.resize(at + length_);
+        std::memcpy(block.data() + at, rec, length_);
         return;
     }
     std::memcpy(blocks_[slot / perBlock_].data() + static_cast<std::size_t>(slot % perBlock_) * length_, rec,
@@ -1009,7 +1014,25 @@ std::uint32_t SharedTable::writeRecord(std::uint32_t recno, const std::uint8_t* 
             batch.push_back(shared_from_this());
     }
     const bool isAppend = recno == 0;
-    std::vector<std::uint8_t> old;
+    // The record as it was goes into a buffer the table keeps for it: a
+    // block of a record's size taken and given back at every write came
+    // slowly from a heap that many small blocks share (a first open writes
+    // every record of the schedule). A write inside a write would take one
+    // of its own.
+    std::vector<std::uint8_t> ownOld;
+    const bool keptOld = !oldRecordHeld_;
+    std::vector<std::uint8_t>& old = keptOld ? oldRecord_ : ownOld;
+    oldRecordHeld_ = true;
+    struct LetGo {
+        bool& held;
+        bool kept;
+        ~LetGo()
+        {
+            if (kept)
+                held = false;
+        }
+    } letGo{oldRecordHeld_, keptOld};
+    old.clear();
     try {
         if (!isAppend) {
             const std::uint8_t* cur = record(recno);

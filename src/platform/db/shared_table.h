@@ -130,6 +130,19 @@ std::vector<IndexDef> ReadIndexDefs(const std::string& path);
 // How a sort compares one field of two records: ascending, texts without
 // regard to letter case, blanks first.
 int CompareForSort(const FieldLayout& f, const std::uint8_t* a, const std::uint8_t* b);
+// A text's byte as that compare sees it: a-z and the Latin-1 small letters
+// raised, a zero read as a blank.
+constexpr std::uint8_t SortFolded(std::uint8_t c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return static_cast<std::uint8_t>(c - 32);
+    return c == 0 ? ' ' : c;
+}
+// The first bytes of a text field so folded, the first the highest, as one
+// number: two texts whose numbers differ compare as their numbers do; equal
+// numbers leave the bytes after these to CompareForSort.
+inline constexpr int kSortPrefixBytes = 8;
+std::uint64_t SortPrefix(const FieldLayout& f, const std::uint8_t* rec);
 // Numbers, dates and logicals sort by a value (texts by their bytes): the
 // value of the field in rec, false for a blank number, which sorts first.
 bool SortsByValue(FieldType type);
@@ -349,6 +362,10 @@ private:
     static std::string KeyMapId(const std::vector<int>& fields, bool foldCase);
     std::vector<std::uint32_t> found_;  // what candidates() found last
     std::string keyScratch_;
+    // A written record as it was, for the orders and key maps (writeRecord),
+    // and whether a write holds it.
+    std::vector<std::uint8_t> oldRecord_;
+    bool oldRecordHeld_ = false;
     std::map<std::string, KeyMap> keyMaps_;
     // The map a walk is building (prepareCandidatesAlongWalk): the record it
     // waits for next, and the live records it has met.

@@ -1,11 +1,13 @@
 #include "platform/db/table.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <span>
 
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
@@ -736,7 +738,10 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
                       "Locate on " + std::string(fieldsText) + " needs " + std::to_string(fields.size())
                           + " values",
                       shared_->path);
-    std::vector<std::uint8_t> probe(shared_->layout.recordLength, ' ');
+    // Kept from one locate to the next: it is done with before anything
+    // that could locate again is called.
+    thread_local std::vector<std::uint8_t> probe;
+    probe.assign(shared_->layout.recordLength, ' ');
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const FieldLayout& f = shared_->layout.fields[static_cast<std::size_t>(fields[i])];
         const Value& v = values[i];
@@ -801,7 +806,18 @@ bool Table::locateRecord(std::string_view fieldsText, const std::vector<Value>& 
     const auto* found = shared_->candidates(fields, key, foldCase);
     if (!found || found->empty())
         return false;
-    const std::vector<std::uint32_t> cands = *found;  // a filter callback may write and move the map
+    // Copied: a filter callback may write and move the map. Most keys are
+    // one record's, which a block taken for it at every locate cost more than.
+    std::array<std::uint32_t, 4> few{};
+    std::vector<std::uint32_t> many;
+    std::span<const std::uint32_t> cands;
+    if (found->size() <= few.size()) {
+        std::copy(found->begin(), found->end(), few.begin());
+        cands = std::span<const std::uint32_t>(few.data(), found->size());
+    } else {
+        many = *found;
+        cands = many;
+    }
     // A candidate only shares the key's hash: its own key is compared first,
     // and only a record that holds the key meets the filter.
     std::string own;

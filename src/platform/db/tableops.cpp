@@ -881,6 +881,9 @@ struct SortColumn {
     bool text;                  // compared in place by its bytes
     std::vector<double> value;  // of a number, a date or a logical
     std::vector<std::uint8_t> has;
+    // Of a text, its first bytes as one number (SortPrefix): most compares
+    // end there, the rest read the bytes after them.
+    std::vector<std::uint64_t> prefix;
 };
 
 // The same order as comparing the records with CompareForSort field by
@@ -894,18 +897,29 @@ void SortRecords(std::vector<std::uint32_t>& order, const std::uint8_t* records,
         count = std::max(count, r + 1);
     std::vector<SortColumn> columns;
     for (const FieldLayout* f : keys) {
-        SortColumn c{f, !SortsByValue(f->def.type), {}, {}};
+        SortColumn c{f, !SortsByValue(f->def.type), {}, {}, {}};
         if (!c.text) {
             c.value.resize(count);
             c.has.resize(count);
             for (const std::uint32_t r : order)
                 c.has[r] = SortValue(*f, &records[r * rl], c.value[r]) ? 1 : 0;
+        } else {
+            c.prefix.resize(count);
+            for (const std::uint32_t r : order)
+                c.prefix[r] = SortPrefix(*f, &records[r * rl]);
         }
         columns.push_back(std::move(c));
     }
+    const auto compareText = [&](const SortColumn& c, std::uint32_t a, std::uint32_t b) {
+        if (c.prefix[a] != c.prefix[b])
+            return c.prefix[a] < c.prefix[b] ? -1 : 1;
+        if (c.field->def.width <= kSortPrefixBytes)
+            return 0;
+        return CompareForSort(*c.field, &records[a * rl], &records[b * rl]);
+    };
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         for (const SortColumn& c : columns) {
-            const int cmp = c.text ? CompareForSort(*c.field, &records[a * rl], &records[b * rl])
+            const int cmp = c.text ? compareText(c, a, b)
                                    : CompareSortValues(c.has[a] != 0, c.value[a], c.has[b] != 0, c.value[b]);
             if (cmp != 0)
                 return cmp < 0;

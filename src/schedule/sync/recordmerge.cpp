@@ -1,6 +1,7 @@
 #include "schedule/sync/recordmerge.h"
 
 #include "data/quartergrid.h"
+#include "platform/db/dbf_format.h"
 
 #include <algorithm>
 #include <array>
@@ -141,26 +142,82 @@ static_assert(std::is_same_v<std::variant_alternative_t<5, db::Value>, db::Bytes
 
 }  // namespace
 
-PackedBase::PackedBase(const RecordBase& base)
+namespace {
+
+void PutValue(std::string& out, const db::Value& v)
 {
-    // Packed into room kept for it, then copied at its size: one block each.
+    out.push_back(static_cast<char>(v.index()));
+    std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, db::Bytes>)
+                PutSized(out, held.data(), held.size());
+            else if constexpr (std::is_same_v<T, double>)
+                PutRaw(out, held);
+            else if constexpr (std::is_same_v<T, bool>)
+                out.push_back(held ? 1 : 0);
+            else if constexpr (std::is_same_v<T, db::DateValue>)
+                PutRaw(out, held.days);
+        },
+        v);
+}
+
+// Packed into room kept for it, then copied at its size: one block each.
+std::string& PackingRoom()
+{
     thread_local std::string packing;
     packing.clear();
-    for (const db::Value& v : base) {
-        packing.push_back(static_cast<char>(v.index()));
-        std::visit(
-            [&](const auto& held) {
-                using T = std::decay_t<decltype(held)>;
-                if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, db::Bytes>)
-                    PutSized(packing, held.data(), held.size());
-                else if constexpr (std::is_same_v<T, double>)
-                    PutRaw(packing, held);
-                else if constexpr (std::is_same_v<T, bool>)
-                    packing.push_back(held ? 1 : 0);
-                else if constexpr (std::is_same_v<T, db::DateValue>)
-                    PutRaw(packing, held.days);
-            },
-            v);
+    return packing;
+}
+
+}  // namespace
+
+PackedBase::PackedBase(const RecordBase& base)
+{
+    std::string& packing = PackingRoom();
+    for (const db::Value& v : base)
+        PutValue(packing, v);
+    bytes_ = packing;
+}
+
+PackedBase::PackedBase(db::Table& working)
+{
+    std::string& packing = PackingRoom();
+    const std::string_view record = working.storedRecord();
+    const std::vector<db::FieldDef>& defs = working.fieldDefs();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i) {
+        const db::FieldDef& def = defs[static_cast<std::size_t>(i)];
+        if (record.empty()) {
+            packing.push_back(static_cast<char>(db::Value().index()));
+            continue;
+        }
+        db::FieldLayout field;
+        field.def = def;
+        field.offset = static_cast<std::uint32_t>(working.storedOffset(i));
+        if (def.type == db::FieldType::Memo || def.type == db::FieldType::Binary) {
+            // Its text lies in the memo file (or waits to be written there).
+            PutValue(packing, working.field(i).value());
+        } else if (def.type == db::FieldType::Char) {
+            // Most texts are plain ASCII: their bytes go as they are, with no
+            // string made for them; a blank one reads as no value.
+            const char* text = record.data() + field.offset;
+            std::size_t size = static_cast<std::size_t>(def.width);
+            while (size > 0 && (text[size - 1] == ' ' || text[size - 1] == 0))
+                --size;
+            const std::string_view stored(text, size);
+            if (size == 0)
+                PutValue(packing, db::Value());
+            else if (std::all_of(stored.begin(), stored.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                packing.push_back(static_cast<char>(db::Value(std::string()).index()));
+                PutSized(packing, stored.data(), stored.size());
+            } else {
+                PutValue(packing, db::Value(db::AnsiToUtf8(stored)));
+            }
+        } else {
+            PutValue(packing, db::DecodeValue(field, bytes));
+        }
     }
     bytes_ = packing;
 }

@@ -38,6 +38,10 @@ class PackedBase {
 public:
     PackedBase() = default;
     explicit PackedBase(const RecordBase& base);
+    // The working record's base packed straight from its stored bytes: the
+    // same bytes as PackedBase(ReadBase(working)), without a value of each
+    // field made and let go on the way.
+    explicit PackedBase(db::Table& working);
     RecordBase Unpack() const;
     friend bool operator==(const PackedBase&, const PackedBase&) = default;
 

@@ -340,6 +340,11 @@ void SharedMemory::KeepBase(std::int32_t key, RecordBase base)
     bases.try_emplace(key, base);
 }
 
+void SharedMemory::KeepBase(std::int32_t key, PackedBase base)
+{
+    bases.try_emplace(key, std::move(base));
+}
+
 void SharedMemory::UndoTo(std::size_t mark)
 {
     while (undo_.size() > mark) {
@@ -455,7 +460,7 @@ void ScheduleSync::TableChanged(db::Table& table, db::TableEvent event, int)
     if (inStep == memory.inStep.end() || memory.bases.count(key) != 0
         || static_cast<float>(table.field(counterField).asFloat()) != inStep->second)
         return;
-    memory.KeepBase(key, ReadBase(table));
+    memory.KeepBase(key, PackedBase(table));
 }
 
 bool ScheduleSync::RunShared(const std::function<void()>& work)

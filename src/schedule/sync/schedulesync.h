@@ -107,6 +107,7 @@ struct SharedMemory {
     void InStep(std::int32_t key, float counter);
     void Forget(std::int32_t key);
     void KeepBase(std::int32_t key, RecordBase base);
+    void KeepBase(std::int32_t key, PackedBase base);
     // Where the note of changes stands; UndoTo puts back every change
     // noted since. Settle drops the notes once no operation can fail any more,
     // and their room with them: the start's pull notes every record of the

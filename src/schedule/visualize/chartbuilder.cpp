@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "data/quartergrid.h"
 #include "data/services/busyscopes.h"
@@ -638,7 +640,9 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
             {
                 db::WriteBatch batch;  // the moved bars' records in one write
                 db::EditingPass editing(t);
-                std::vector<const Laid*> placed;
+                // The spans laid so far, by crew: a bar can meet only its own
+                // crew's, and a first open lays every bar of the schedule.
+                std::unordered_map<std::int32_t, std::vector<std::pair<TDateTime, TDateTime>>> placed;
                 db::Field offset = ScheduleItemField(t, &Item::OFFSET);
                 for (const Laid& item : laid) {
                     bool times = item.Times;
@@ -646,13 +650,13 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
                         const TDateTime start = data::RoundUpToQuarterHour(item.Start);
                         const TDateTime end = data::RoundUpToQuarterHour(item.End);
                         bool free = ResourcesAreFree(ctx_, item.Crew, start, end, item.Key);
-                        for (const Laid* other : placed)
-                            if (free && other->Crew == item.Crew
-                                && SpansOverlap(start, end, data::RoundUpToQuarterHour(other->Start),
-                                                data::RoundUpToQuarterHour(other->End)))
-                                free = false;
+                        auto& crewPlaced = placed[item.Crew];
+                        if (free)
+                            free = std::none_of(crewPlaced.begin(), crewPlaced.end(), [&](const auto& span) {
+                                return SpansOverlap(start, end, span.first, span.second);
+                            });
                         if (free) {
-                            placed.push_back(&item);
+                            crewPlaced.emplace_back(start, end);
                         } else {
                             times = false;
                             refused = true;

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -108,6 +110,76 @@ TEST(TableOps, SortIsStableCaseInsensitiveAndCarriesMemos)
                   "memo of " + std::to_string(i) + std::string(static_cast<std::size_t>(i * 37 % 900), '.'));
     }
     EXPECT_EQ(t.recordCount(), 20);
+}
+
+// A text sorts by all its bytes with letters folded and a zero read as a
+// blank, whatever the bytes the sort looks at first: keys alike in their
+// first eight bytes and apart after them, a key that ends before another
+// (its blanks padding it, which sort above some bytes and below others),
+// letters above ASCII, and a text narrower than eight bytes as the first of
+// two sort fields. Equal keys keep their records' order.
+TEST(TableOps, TextsSortByEveryByteFoldedWhereverTheyDiffer)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "keys",
+                {{"ID", FieldType::Float, 0, 0}, {"KEY", FieldType::Char, 12, 0}, {"CODE", FieldType::Char, 3, 0}});
+    const std::string keys[] = {
+        "abcdefghZ",                        // 0: apart from 1 and 3 only after the eighth byte
+        "ABCDEFGHa",                        // 1
+        "ABCDEFGH",                         // 2: ends where the others go on
+        "ABCDEFGH2",                        // 3
+        "ABC",                              // 4
+        "abc",                              // 5: as 4, folded
+        std::string("ABC\0\0", 5),          // 6: as 4, a zero read as a blank
+        "ab",                               // 7
+        "\xE9t\xE9",                        // 8: Latin-1 small letters raised
+        "\xC9T\xC9",                        // 9: as 8
+        "\xF7",                             // 10: the division sign, not a letter
+        "\xFF",                             // 11: not raised
+        "\xFE",                             // 12: raised to 0xDE
+        "",                                 // 13: blank, first
+        "ABCDEFGH ",                        // 14: as 2
+        "ABCDEFGHIJKL",                     // 15: the whole width
+        "ABCDEFGHIJKl",                     // 16: as 15
+        "ABCDEFGH!",                        // 17: after the blanks that pad 2
+        "ABCDEFGH\x1F",                     // 18: before them
+        std::string("ABCDEFGH\0\0\0x", 12), // 19: a zero inside, read as a blank
+    };
+    const int count = static_cast<int>(std::size(keys));
+    const auto code = [](int id) { return id % 3 == 0 ? "b" : (id % 3 == 1 ? "A" : "a"); };
+    {
+        Table t;
+        OpenTable(t, dir.path(), "keys");
+        for (int id = 0; id < count; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsFloat(id);
+            std::string stored = keys[id];
+            stored.resize(12, ' ');
+            t.fieldByName("KEY").setStoredBytes(stored);
+            t.fieldByName("CODE").setAsString(code(id));
+            t.post();
+        }
+    }
+    const std::vector<int> byKey{13, 7, 4, 5, 6, 18, 2, 14, 19, 17, 3, 1, 15, 16, 0, 8, 9, 12, 10, 11};
+    std::vector<int> byCode;
+    for (const char* first : {"A", "B"})
+        for (int id : byKey)
+            if (std::toupper(static_cast<unsigned char>(*code(id))) == *first)
+                byCode.push_back(id);
+    const struct {
+        std::vector<int> fields;
+        const std::vector<int>& ids;
+    } cases[] = {{{2}, byKey}, {{3, 2}, byCode}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields.front());
+        SortTable(dir.path(), "keys", c.fields);
+        Table t;
+        OpenTable(t, dir.path(), "keys");
+        std::vector<int> got;
+        for (t.first(); !t.eof(); t.next())
+            got.push_back(t.fieldByName("ID").asInteger());
+        EXPECT_EQ(got, c.ids);
+    }
 }
 
 TEST(TableOps, SortOfEmptyTableAndOnSeveralFields)

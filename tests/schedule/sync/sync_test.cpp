@@ -1369,6 +1369,67 @@ TEST(SharedMemoryNotes, UndoingPutsEachNotedBaseBackUnderItsKey)
     EXPECT_EQ(memory.bases.at(2).Unpack(), two);
 }
 
+// A record's base packed straight from its stored bytes is the base its
+// values give, field by field, for every kind of field and the bytes a
+// field may hold: blanks, texts with trailing blanks or a zero inside,
+// letters above ASCII, a full-width text, numbers and dates a reader cannot
+// make out, memo texts stored and waiting to be written at the post.
+TEST(SharedMemoryNotes, ABasePackedFromTheStoredRecordIsTheBaseOfItsValues)
+{
+    TempFolder folder;
+    db::CreateTable(folder.path(), "bases",
+                    {{"NAME", db::FieldType::Char, 12, 0},
+                     {"CODE", db::FieldType::Char, 3, 0},
+                     {"HOURS", db::FieldType::Float, 20, 8},
+                     {"COUNT", db::FieldType::Smallint, 6, 0},
+                     {"SD", db::FieldType::Date, 8, 0},
+                     {"DONE", db::FieldType::Logical, 1, 0},
+                     {"NOTES", db::FieldType::Memo, 10, 0},
+                     {"PHOTO", db::FieldType::Binary, 10, 0}});
+    db::Table t;
+    t.setFolder(folder.path());
+    t.setTableName("bases");
+    t.open();
+    struct Stored {
+        const char* field;
+        std::string bytes;  // as the record stores them
+    };
+    const std::vector<std::vector<Stored>> records = {
+        {},
+        {{"NAME", "Paint       "}, {"CODE", "abc"}, {"HOURS", "          -1234.5625"}, {"COUNT", "    42"},
+         {"SD", "20270301"}, {"DONE", "T"}},
+        {{"NAME", std::string("caf\xE9 \x80\0x    ", 12)}, {"CODE", std::string("\0\0\0", 3)},
+         {"HOURS", "                 1,5"}, {"COUNT", "     x"}, {"SD", "20270230"}, {"DONE", "?"}},
+        {{"NAME", "\xFF\xC0 tail     "}, {"CODE", " a "}, {"HOURS", std::string(20, '\0')}, {"SD", "        "},
+         {"DONE", "n"}},
+    };
+    for (const auto& record : records) {
+        t.append();
+        for (const Stored& s : record)
+            t.fieldByName(s.field).setStoredBytes(s.bytes);
+        if (&record == &records[1]) {
+            t.fieldByName("NOTES").setAsString("Two coats,\nboth walls \xC3\xA9");
+            t.fieldByName("PHOTO").setAsBytes(db::Bytes{0, 1, 0xFF});
+        }
+        t.post();
+    }
+    int read = 0;
+    for (t.first(); !t.eof(); t.next(), ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(PackedBase(t), PackedBase(ReadBase(t)));
+        EXPECT_EQ(PackedBase(t).Unpack(), ReadBase(t));
+        // As the base is taken: the record just put into edit state, and
+        // with a memo set that the post has yet to write.
+        t.edit();
+        EXPECT_EQ(PackedBase(t), PackedBase(ReadBase(t)));
+        t.fieldByName("NOTES").setAsString("changed, not posted");
+        t.fieldByName("PHOTO").clear();
+        EXPECT_EQ(PackedBase(t), PackedBase(ReadBase(t)));
+        t.cancel();
+    }
+    EXPECT_EQ(read, 4);
+}
+
 // A base is kept packed from the record's first change here until it is in
 // step again, and a failed operation puts back the base it let go: either
 // way the merge reads every value as the record held it, of every kind a

@@ -1,6 +1,7 @@
 #include "pagefixture.h"
 
 #include <cctype>
+#include <cmath>
 #include <ostream>
 #include <set>
 #include <string>
@@ -216,6 +217,32 @@ TEST_F(ChartBuildingTest, TheWriteBackLeavesABarWhereItsRecordIsWhenLayingItWoul
     EXPECT_NEAR(Read(3, "SD"), Day(9, 9), 1e-6);
     EXPECT_NEAR(Read(3, "ED"), Day(9, 11), 1e-6);
     EXPECT_EQ(pushedTimes, (std::vector<std::set<std::int32_t>>{{3}}));
+    EXPECT_EQ(ui.Status[2], kResourceConflict);
+}
+
+// Bars moved on the chart are laid one after another at the write-back, each
+// judged against the bars laid before it that have not reached the records
+// yet: only a bar of its own crew is in its way. "Prime" and "Paint" of crew
+// 1 both dragged to Friday 9-11: the first laid goes there, the other stays
+// where its record has it. "Sand" of crew 2 dragged there too moves all the
+// same.
+TEST_F(ChartBuildingTest, AWriteBackLaysABarOnlyWhereNoBarOfItsOwnCrewWentBeforeIt)
+{
+    AddTask({.Id = 1, .Desc = "Prime", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 2, .Desc = "Paint", .Start = Day(9, 9), .End = Day(9, 11), .Hours = 2, .Crew = 1});
+    AddTask({.Id = 3, .Desc = "Sand", .Start = Day(8, 9), .End = Day(8, 11), .Hours = 2, .Crew = 2});
+    builder.BuildChart(true);
+    for (int id : {1, 2, 3})
+        BarOf(id)->SetDateTime(Day(12, 9), Day(12, 11));
+    builder.SaveAndClearAllocations(true);
+
+    const bool primeMoved = std::abs(Read(1, "SD") - Day(12, 9)) < 1e-6;
+    const bool paintMoved = std::abs(Read(2, "SD") - Day(12, 9)) < 1e-6;
+    EXPECT_NE(primeMoved, paintMoved) << "one of crew 1's bars, not both";
+    EXPECT_NEAR(Read(primeMoved ? 2 : 1, "SD"), primeMoved ? Day(9, 9) : Day(8, 9), 1e-6);
+    EXPECT_NEAR(Read(3, "SD"), Day(12, 9), 1e-6);
+    EXPECT_NEAR(Read(3, "ED"), Day(12, 11), 1e-6);
+    EXPECT_EQ(pushedTimes, (std::vector<std::set<std::int32_t>>{{primeMoved ? 1 : 2, 3}}));
     EXPECT_EQ(ui.Status[2], kResourceConflict);
 }
 
