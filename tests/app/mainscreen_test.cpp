@@ -8,6 +8,7 @@
 #include "company/mycompanypage.h"
 #include "customers/customerpage.h"
 #include "query/querypage.h"
+#include "schedule/visualize/visualizepage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/edits/fcedit.h"
 #include "controls/edits/fcmemo.h"
@@ -22,10 +23,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -456,6 +459,77 @@ TEST_F(MainScreenTest, AtTheDefaultSizeNoCaptionIsCut)
         testing::ExpectCaptionsWhole(window.TabControl()->widget(page));
     }
     testing::ExpectCaptionsWhole(window.StatusBar());
+}
+
+// The regions a widget is asked to paint.
+class PaintRegions : public QObject {
+public:
+    explicit PaintRegions(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> Regions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The Visualize page fills the gaps between its controls itself, and the
+// framed container around it paints its border alone: a region of a few
+// rectangles rather than the page cut by every control (which a painter
+// fills through a list of spans for each of its rows). The picture stays
+// the same: the border as the bare frame draws it, the gaps in the page's
+// background.
+TEST_F(MainScreenTest, VisualizeFramePaintsItsBorderAndThePageItsGaps)
+{
+    TMainScreen window;
+    // The start-up first: it turns to the page the last run left.
+    window.StartTimer();
+    window.TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
+    window.resize(927, 758);
+    window.show();
+    window.StartClock()->stop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* frame = qobject_cast<QFrame*>(window.RACContainer());
+    ASSERT_TRUE(frame->isVisible());
+    ASSERT_NE(frame, nullptr);
+    TVisualizePage* page = window.Features().Visualize->Page();
+    ASSERT_EQ(page->geometry(), frame->contentsRect());
+
+    PaintRegions frameRegions(frame);
+    frame->repaint();
+    ASSERT_EQ(frameRegions.Regions.size(), 1u);
+    const QRegion border = frameRegions.Regions.front();
+    EXPECT_FALSE(border.intersects(page->geometry())) << border.rectCount() << " rectangles";
+    EXPECT_LE(border.rectCount(), 4);
+
+    const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QFrame bare;
+    bare.setFrameShape(frame->frameShape());
+    bare.setFrameShadow(frame->frameShadow());
+    bare.setAutoFillBackground(true);
+    bare.setPalette(frame->palette());
+    bare.resize(frame->size());
+    const QImage expected = bare.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), expected.size());
+    const QRgb background = page->palette().color(page->backgroundRole()).rgb();
+    int borderPixels = 0, gapPixels = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QPoint at(x, y);
+            if (!page->geometry().contains(at)) {
+                ++borderPixels;
+                ASSERT_EQ(shot.pixel(at), expected.pixel(at)) << "border at " << x << "," << y;
+            } else if (page->childAt(page->mapFromParent(at)) == nullptr) {
+                ++gapPixels;
+                ASSERT_EQ(shot.pixel(at), background) << "gap at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(borderPixels, 0);
+    EXPECT_GT(gapPixels, 0);
 }
 
 TEST_F(MainScreenTest, HelpLevelOneSilencesEveryHintButTheCharts)

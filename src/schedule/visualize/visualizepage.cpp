@@ -10,6 +10,7 @@
 #include "ui_visualizepage.h"
 
 #include <QFont>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QScopeGuard>
@@ -58,6 +59,9 @@ chart::TResourceAllocationChartOptions ChartOptions(bool readOnly)
 TVisualizePage::TVisualizePage(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVisualizePage>())
 {
     ui->setupUi(this);
+    // The page fills the gaps between its controls itself (paintEvent), so
+    // the framed container it sits in is left only its border to paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     elapsed_.start();
@@ -139,6 +143,22 @@ void TVisualizePage::Attach(const visualize::ChartTables& tables, data::MainScre
         *ui->RAC, tables, state, display, userInterface, statusTexts_, loadedCalendar,
         visualize::PageLinks{*this, schedule, time, pages});
     ReadControls();
+}
+
+// The paint's region is the page less its opaque controls: many rectangles.
+// A painter clipped to such a region fills through a list of spans for every
+// row of every rectangle of it (hundreds of kilobytes on this page), and the
+// container behind a transparent page took two such lists a paint, one for
+// its background and one for its frame. Each rectangle filled under a clip of
+// its own needs none, and the container's region is its border alone.
+void TVisualizePage::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QBrush& background = palette().brush(backgroundRole());
+    for (const QRect& rect : event->region()) {
+        painter.setClipRect(rect);
+        painter.fillRect(rect, background);
+    }
 }
 
 void TVisualizePage::StartMicroAdjust()

@@ -133,6 +133,9 @@ signals:
     // The user chose another sort order.
     void ChartSortByClicked(int choice);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     // Every build (the poll's after another workstation's save, Refresh, a
     // sort order, a window's) picks the bar picked before it again when its
