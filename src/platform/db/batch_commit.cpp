@@ -10,8 +10,8 @@
 //      off before its flush fails its checksum beside a table whose header
 //      has not moved, and is dropped (only a head past the first sector, or
 //      a journal file shorter than the head, is armed after a first flush).
-//      The bytes the write overwrites go past the journal's end as they are
-//      read, flushed with it, for an undo; no reader of a journal looks there.
+//      Then the bytes the write overwrites go past the journal's end, for an
+//      undo, not flushed: no reader of a journal looks there.
 //      A journal file of no bytes (just made) has its folder flushed before
 //      it is written: a power cut could lose its name and keep the table's
 //      writes.
@@ -366,14 +366,21 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
     // old ones at once: each run of new bytes goes once it is in the journal,
     // and the old bytes go to the journal file, past its end, as they are read.
     inJournalOnly_.assign(writes_.size(), {});
+    std::vector<WriteSpan> spans(writes_.size());
+    for (std::size_t i = 0; i < writes_.size(); ++i)
+        spans[i] = {writes_[i].offset, writes_[i].bytes.size()};
     const auto letGo = [this](std::size_t i, const JournaledBytes& where) {
         inJournalOnly_[i] = {writes_[i].bytes.size(), where};
         RecordBytes().swap(writes_[i].bytes);
     };
+    std::uint64_t length = 0;
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
-                           writes_, batch, &undoImage_, letGo);
+                           writes_, batch, &length, letGo);
     journal_->sync();
+    // What an undo restores, once the journal is on disk: a power cut then
+    // leaves the journal to write the change again, so they go unflushed.
+    LayUndoImage(*file, *journal_, oldSize_, length, spans, undoImage_);
     return checksum;
 }
 

@@ -290,7 +290,7 @@ class OldBytesAhead {
 public:
     // The old bytes [at, at + n) of writes[index], which lie inside it and
     // before oldSize: count is how many the file gave, fewer only at its end.
-    const std::uint8_t* Read(File& table, const std::vector<RecordWrite>& writes, std::size_t index,
+    const std::uint8_t* Read(File& table, const std::vector<WriteSpan>& writes, std::size_t index,
                              std::uint64_t oldSize, std::uint64_t at, std::size_t n, std::size_t& count)
     {
         count = 0;
@@ -307,17 +307,17 @@ private:
     static constexpr std::uint64_t kGap = 16u << 10;     // at most this much read between two writes
     static constexpr std::uint64_t kSpan = 1u << 20;     // at most this much read at once
 
-    void Fill(File& table, const std::vector<RecordWrite>& writes, std::size_t index, std::uint64_t oldSize,
+    void Fill(File& table, const std::vector<WriteSpan>& writes, std::size_t index, std::uint64_t oldSize,
               std::uint64_t at, std::size_t n)
     {
         from_ = at;
         std::uint64_t end = at + n;
-        const RecordWrite& first = writes[index];
+        const WriteSpan& first = writes[index];
         // A range that reaches its write's end takes the next writes along.
-        if (end == std::min<std::uint64_t>(oldSize, first.offset + first.bytes.size())) {
+        if (end == std::min<std::uint64_t>(oldSize, first.offset + first.length)) {
             for (std::size_t next = index + 1; next < writes.size(); ++next) {
-                const RecordWrite& w = writes[next];
-                const std::uint64_t wEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
+                const WriteSpan& w = writes[next];
+                const std::uint64_t wEnd = std::min<std::uint64_t>(oldSize, w.offset + w.length);
                 if (w.offset < end || w.offset - end > kGap || wEnd - from_ > kSpan || wEnd <= w.offset)
                     break;
                 end = wEnd;
@@ -337,21 +337,19 @@ private:
 constexpr std::uint64_t kOldRange = 1u << 20;
 static_assert(kOldRange % kJournalPiece == 0);
 
-// The undo image as it is written past the journal's end: ranges gathered
+// The old bytes as they are laid past the journal's end: ranges gathered
 // into a block of up to kOldRange bytes, written whole.
 class UndoWriter {
 public:
-    UndoWriter(File& journal, UndoImage* undo, std::uint64_t at) : journal_(journal), undo_(undo), at_(at)
+    UndoWriter(File& journal, UndoImage& undo, std::uint64_t at) : journal_(journal), undo_(&undo), at_(at)
     {
-        if (undo_) {
-            undo_->ranges.clear();
-            undo_->blocks.clear();
-        }
+        undo_->ranges.clear();
+        undo_->blocks.clear();
     }
 
     void Keep(std::size_t write, std::uint64_t offset, const std::uint8_t* old, std::size_t n)
     {
-        if (!undo_ || n == 0)
+        if (n == 0)
             return;
         if (staged_.size() + n > kOldRange)
             Flush();
@@ -370,18 +368,6 @@ public:
         if (staged_.empty())
             return;
         journal_.writeAt(at_, staged_.data(), staged_.size());
-        Written();
-    }
-
-    // The block gathered last, when nothing of the image is written yet: the
-    // caller writes it with the journal's last bytes, which it follows.
-    const RecordBytes* Unwritten() const
-    {
-        return undo_ && undo_->blocks.empty() && !staged_.empty() ? &staged_ : nullptr;
-    }
-    // That block written by the caller.
-    void Written()
-    {
         undo_->blocks.push_back({at_, staged_.size(), Hash64(staged_.data(), staged_.size()), pending_});
         at_ += staged_.size();
         staged_.clear();
@@ -401,7 +387,7 @@ private:
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, UndoImage* undo,
+                                 const BatchRef& batch, std::uint64_t* journalLength,
                                  const InJournal& inJournal)
 {
     // Written in segments: small ones gathered, large record runs written
@@ -474,24 +460,24 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     std::vector<std::uint8_t> meta;
     RecordBytes scratch;
     OldBytesAhead ahead;
-    UndoWriter undone(journal, undo, length);
+    std::vector<WriteSpan> spans(writes.size());
+    for (std::size_t index = 0; index < writes.size(); ++index)
+        spans[index] = {writes[index].offset, writes[index].bytes.size()};
     for (std::size_t index = 0; index < writes.size(); ++index) {
         const RecordWrite& w = writes[index];
         meta.clear();
         Add64(meta, w.offset);
         Add32(meta, static_cast<std::uint32_t>(w.bytes.size()));
         Add32(meta, 0);
-        // The old bytes this write overwrites, hashed piece by piece and laid
-        // past the journal's end for an undo, a range at a time: a push
-        // rewrites tens of megabytes, which memory would otherwise hold
-        // beside the new ones until the write is whole.
+        // The old bytes this write overwrites, hashed piece by piece, a range
+        // at a time: a push rewrites tens of megabytes.
         const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
         std::uint32_t pieces = 0;
         for (std::uint64_t from = w.offset; from < oldEnd;) {
             const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
             const std::size_t n = static_cast<std::size_t>(to - from);
             std::size_t got = 0;
-            const std::uint8_t* old = ahead.Read(table, writes, index, oldSize, from, n, got);
+            const std::uint8_t* old = ahead.Read(table, spans, index, oldSize, from, n, got);
             if (got < n) {
                 // Cut short under us: what is missing counts as zeros.
                 scratch.assign(old, old + got);
@@ -502,7 +488,6 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
                 Add64(meta, Hash64(old + (a - from), static_cast<std::size_t>(b - a)));
                 ++pieces;
             });
-            undone.Keep(index, from, old, n);
             from = to;
         }
         for (int i = 0; i < 4; ++i)
@@ -516,20 +501,10 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
     std::vector<std::uint8_t> tail;
     Add64(tail, checksum);
     staged.insert(staged.end(), tail.begin(), tail.end());
-    // A small write's old bytes go with its journal's last bytes, in one
-    // call to the system.
-    if (const RecordBytes* rest = undone.Unwritten(); rest && staged.size() + rest->size() <= (2u << 20)) {
-        staged.insert(staged.end(), rest->begin(), rest->end());
-        const std::uint64_t journalEnd = at + staged.size() - rest->size();
-        flush();
-        assert(journalEnd == length);
-        (void)journalEnd;
-        undone.Written();
-    } else {
-        flush();
-        assert(at == length);
-        undone.Flush();
-    }
+    flush();
+    assert(at == length);
+    if (journalLength)
+        *journalLength = length;
     if (armLater) {
         // Armed once whole on disk, so that a head that does not hold
         // together is damage, never a write cut off before it began.
@@ -537,6 +512,31 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         journal.writeAt(0, kMagic, 8);
     }
     return checksum;
+}
+
+void LayUndoImage(File& table, File& journal, std::uint64_t oldSize, std::uint64_t at,
+                  const std::vector<WriteSpan>& spans, UndoImage& undo)
+{
+    OldBytesAhead ahead;
+    UndoWriter undone(journal, undo, at);
+    RecordBytes scratch;
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, spans[index].offset + spans[index].length);
+        for (std::uint64_t from = spans[index].offset; from < oldEnd;) {
+            const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
+            const std::size_t n = static_cast<std::size_t>(to - from);
+            std::size_t got = 0;
+            const std::uint8_t* old = ahead.Read(table, spans, index, oldSize, from, n, got);
+            if (got < n) {
+                scratch.assign(old, old + got);
+                scratch.resize(n, 0);
+                old = scratch.data();
+            }
+            undone.Keep(index, from, old, n);
+            from = to;
+        }
+    }
+    undone.Flush();
 }
 
 void RestoreUndoImage(File& table, File& journal, const UndoImage& undo, std::size_t firstUntouched)

@@ -120,6 +120,21 @@ struct UndoImage {
     std::vector<Block> blocks;
 };
 
+// Where a write lies in the table, for when its buffer is gone.
+struct WriteSpan {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// Lays the old bytes the writes at spans overwrite (those before oldSize)
+// into journal from at, its own length on, a range of bounded size at a
+// time as they are read from table, noting in undo where. Called once the
+// journal is flushed: they need no flush (a power cut leaves the journal to
+// write the change again, never to undo it), and a large journal is cut to
+// its first sector once its write is whole, before the system writes them.
+void LayUndoImage(File& table, File& journal, std::uint64_t oldSize, std::uint64_t at,
+                  const std::vector<WriteSpan>& spans, UndoImage& undo);
+
 // Writes back into table the old bytes of the writes before firstUntouched
 // (those a failed write may have reached). Throws IoError when the journal
 // does not give a block back whole, before any of that block is written.
@@ -127,8 +142,8 @@ void RestoreUndoImage(File& table, File& journal, const UndoImage& undo, std::si
 
 // Writes the journal for writes onto table (whose current size is oldSize)
 // into journal from its start: reads the old bytes each write overwrites, in
-// ranges of bounded size, to hash them, and lays them past the journal's end,
-// undo saying where (without undo they are only hashed).
+// ranges of bounded size, to hash them (LayUndoImage keeps them). Gives the
+// journal's length in journalLength.
 // headerLength covers the field descriptors the journal is bound to. The
 // headers are the 32-byte prefixes before and after the operation. Writes it
 // armed, magic and all (only a head past the first sector, or a journal
@@ -150,7 +165,8 @@ using InJournal = std::function<void(std::size_t index, const JournaledBytes& wh
 std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSize,
                                  std::uint16_t headerLength, const std::uint8_t* oldHeader,
                                  const std::uint8_t* newHeader, const std::vector<RecordWrite>& writes,
-                                 const BatchRef& batch, UndoImage* undo, const InJournal& inJournal = {});
+                                 const BatchRef& batch, std::uint64_t* journalLength,
+                                 const InJournal& inJournal = {});
 
 // What a journal left by a cut-off write will write.
 struct PendingJournal {
