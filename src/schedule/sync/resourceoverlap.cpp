@@ -92,7 +92,19 @@ public:
         mark_.reset();
         byItem_.clear();
         itemAt_.clear();
+        walk_.reset();
     }
+    // What ReadWhole reads, read by a walk of the whole table through
+    // another cursor (SharedTimesAlongWalk): begun before it (false when its
+    // cursor walks in another order or hides records), each record as the
+    // walk stands on it, ended past the last.
+    bool BeginWalk(db::Table& shared);
+    void TakeAlongWalk(db::Table& shared)
+    {
+        repeated_ = repeated_ || byItem_.count(shared.field(walk_->fields.key).asInteger()) != 0;
+        Take(shared, walk_->fields);
+    }
+    void EndWalk();
 
 private:
     struct Fields {
@@ -122,6 +134,12 @@ private:
     // counts, which only a walk knows).
     bool ReadWritten(db::Table& shared);
 
+    struct Walk {
+        Fields fields;
+        ChangeStamp stamp;
+        db::Table::ChangeMark mark;
+    };
+    std::optional<Walk> walk_;  // under way
     std::optional<ChangeStamp> stamp_;
     SteadyMark steady_;  // when the stamp was last found as the file's
     std::optional<db::Table::ChangeMark> mark_;  // the table's, as what is filed was read
@@ -154,6 +172,29 @@ bool SharedTimes::Update(db::Table& shared)
     stamp_ = now;
     steady_ = now ? steady : SteadyMark{};
     return true;
+}
+
+bool SharedTimes::BeginWalk(db::Table& shared)
+{
+    if (shared.filtered() || !shared.indexName().empty())
+        return false;
+    // Read before the walk, as Update reads it: a write during it reads the
+    // table again next time.
+    const std::optional<ChangeStamp> now = ReadChangeStamp(shared);
+    if (!now)
+        return false;
+    Reset();  // nothing stands until the walk is over
+    repeated_ = false;
+    walk_.emplace(Walk{Fields(shared), *now, shared.changeMark()});
+    return true;
+}
+
+void SharedTimes::EndWalk()
+{
+    stamp_ = walk_->stamp;
+    mark_ = walk_->mark;
+    steady_ = {};  // the next check looks at the file: it may have changed since
+    walk_.reset();
 }
 
 void SharedTimes::ReadWhole(db::Table& shared)
@@ -771,6 +812,35 @@ void PrepareOverlapCheck(ScheduleTables& t, std::int32_t resourceId)
     // while the user waits for Done. A file changed by then is read again.
     if (index.HasRows(resourceId))
         ReadSharedTimes(t, index);
+}
+
+SharedTimesAlongWalk::SharedTimesAlongWalk(db::Table& shared) : shared_(shared)
+{
+    taking_ = MovedTimes().BeginWalk(shared);
+}
+
+SharedTimesAlongWalk::~SharedTimesAlongWalk()
+{
+    if (!taking_)
+        return;
+    // Half read: the next check reads the file itself.
+    MovedTimes().Reset();
+    TheIndex().Compare(MovedTimes());
+}
+
+void SharedTimesAlongWalk::Take()
+{
+    if (taking_)
+        MovedTimes().TakeAlongWalk(shared_);
+}
+
+void SharedTimesAlongWalk::Finish()
+{
+    if (!taking_)
+        return;
+    taking_ = false;
+    MovedTimes().EndWalk();
+    TheIndex().Compare(MovedTimes());
 }
 
 namespace {

@@ -36,6 +36,30 @@ namespace tw::schedule {
 // the first check on the resource would make.
 void PrepareOverlapCheck(ScheduleTables& tables, std::int32_t resourceId);
 
+// The shared schedule's times read along a walk over the whole shared table
+// that a caller makes anyway, the pull's: the checks after it take them
+// rather than read the file again, unless it changed since (judged as
+// every reading of theirs: by the file's stamp, and by this process's
+// changes to the table). Made on the walk's cursor, refreshed, before the
+// walk from its first record; Take() on each record the walk stands on,
+// Finish() once it went past the last. One that ends unfinished (the walk
+// stopped or failed) leaves the checks to read the file themselves, and a
+// filtered or ordered cursor's walk gives them nothing. GUI thread only, as
+// the checks.
+class SharedTimesAlongWalk {
+public:
+    explicit SharedTimesAlongWalk(db::Table& shared);
+    ~SharedTimesAlongWalk();
+    SharedTimesAlongWalk(const SharedTimesAlongWalk&) = delete;
+    SharedTimesAlongWalk& operator=(const SharedTimesAlongWalk&) = delete;
+    void Take();
+    void Finish();
+
+private:
+    db::Table& shared_;
+    bool taking_ = false;
+};
+
 // taskKey is the CHARTSID of the task being checked (0 for one not stored
 // yet). Unless quiet, an overlap is reported in a message box first. A
 // resource about to leave the task (`leaving`, 0 for none) is not checked

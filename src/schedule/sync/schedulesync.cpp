@@ -12,6 +12,7 @@
 #include "data/services/recordservices.h"
 #include "data/updatecount.h"
 #include "schedule/sync/recordcopier.h"
+#include "schedule/sync/resourceoverlap.h"
 #include "schedule/sync/unsentnote.h"
 
 namespace tw::schedule {
@@ -204,7 +205,8 @@ private:
 // removal of obsolete items takes away.
 bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& copier, bool force,
                    SharedMemory& memory, bool keepRowNumbers = false, const RecordCopier* back = nullptr,
-                   bool* level = nullptr, bool* levelOnceRemoved = nullptr)
+                   bool* level = nullptr, bool* levelOnceRemoved = nullptr,
+                   SharedTimesAlongWalk* times = nullptr)
 {
     db::WriteBatch batch;  // one journal and flush for the whole pull
     db::EditingPass editing(working);
@@ -240,6 +242,8 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     // look-ups by key built along the walk stay).
     const db::ReadingThrough once(shared);
     for (shared.first(); !shared.eof(); shared.next()) {
+        if (times != nullptr)
+            times->Take();
         const std::int32_t k = shared.field(key).asInteger();
         const float theirs = static_cast<float>(shared.field(sharedUpdate).asFloat());
         memory.See(k);
@@ -269,6 +273,8 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         checkBack(k);
         copied = true;
     }
+    if (times != nullptr)
+        times->Finish();
     if (levelOnceRemoved)
         *levelOnceRemoved = even;
     if (level) {
@@ -1191,8 +1197,11 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             const RecordCopier copier = RecordCopier::ChartToLocal(t_.IChartsTable, t_.ChartsTable5);
             const RecordCopier back = RecordCopier::ChartToShared(t_.ChartsTable5, t_.IChartsTable);
             bool level = false, levelOnceRemoved = false;
+            // The overlap checks read these times of every task next; the
+            // walk reads them anyway.
+            SharedTimesAlongWalk times(t_.IChartsTable);
             copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers,
-                                   &back, &level, &levelOnceRemoved);
+                                   &back, &level, &levelOnceRemoved, &times);
             t_.ChartsTable5.refresh();
             t_.ChartsTable.refresh();
             TakeLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable);

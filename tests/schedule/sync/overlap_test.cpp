@@ -479,6 +479,31 @@ TEST_F(Overlap, OwnPushesReachTheReadiedSharedTimes)
     EXPECT_FALSE(Free(1, 8, 0, 10, 0, 0)) << "where the other workstation put it";
 }
 
+// The pull walks every task of the shared schedule: the checks after it take
+// the times that walk read rather than read the file again, and look only
+// at its stamp, unless it changed since: another workstation's move after
+// the pull is seen at once.
+TEST_F(Overlap, AfterAPullTheCheckTakesTheTimesItReadUnlessTheFileChangedSince)
+{
+    const std::string sharedFile = PushTwoTasksAndCloseTheSharedTable();
+    MoveElsewhere(2, Day(kMonday, 16, 0), Day(kMonday, 17, 0));
+    ws->sync.PullChartUpdates(false);
+    ws->IChartsTable.close();
+    ws->IChartsTable3.close();
+    {
+        tw::testing::CountSyncs counting;
+        const int M = kMonday;
+        ExpectAnswers(*ws, {{"where task 2 was", 1, M, 13, 0, M, 15, 0, 0, true},
+                            {"where the pull found it", 1, M, 16, 0, M, 17, 0, 0, false},
+                            {"over task 1", 1, M, 9, 0, M, 11, 0, 0, false}});
+        EXPECT_EQ(Opens(counting, sharedFile), 3) << "a look at the file's stamp for each check";
+    }
+
+    MoveElsewhere(2, Day(kMonday, 10, 30), Day(kMonday, 12, 0));
+    EXPECT_FALSE(Free(1, 10, 0, 13, 0, 0)) << "moved there since the pull";
+    EXPECT_TRUE(Free(1, 16, 0, 17, 0, 0)) << "and away from where the pull found it";
+}
+
 // Within one take the checks look at the shared schedule's file again only
 // when this process wrote to that table: a write to the working copy (an
 // import writes each task it places there before the next check), or to
@@ -512,14 +537,13 @@ TEST_F(Overlap, WithinATakeOnlyAWriteToATableTheChecksReadHasThemLookAgain)
         bool looksAgain;
     };
     const Case cases[] = {
-        {"a task of the working copy", [&] { write(ws->ChartsTable5, false, text("DESC", "Edited here")); }, false},
+        {"a task of the working copy", [&] { write(ws->ChartsTable5, false, text("DESC", "Here")); }, false},
         {"the working task list", [&] { write(ws->TasksTable, true, text("DESC", "A task")); }, false},
         {"a customer", [&] { write(ws->CustomersTable, true, text("NAME", "Jones")); }, false},
         {"an assignment row",
-         [&] { write(ws->ICrewsTable, false, [](db::Table& t) { t.fieldByName("ICREWID").setAsInteger(999); }); },
+         [&] { write(ws->ICrewsTable, false, [](db::Table& t) { t.fieldByName("ICREWID").setAsInteger(9); }); },
          false},
-        {"a task of the shared schedule", [&] { write(ws->IChartsTable, false, text("DESC", "Edited there")); },
-         true},
+        {"a task of the shared schedule", [&] { write(ws->IChartsTable, false, text("DESC", "There")); }, true},
     };
     tw::testing::CountSyncs counting;
     bool ran = false;
