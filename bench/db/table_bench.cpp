@@ -513,7 +513,8 @@ BENCHMARK(BM_SortKeptInOrder20000)->Unit(benchmark::kMillisecond);
 void BM_SortKeptInOrderByTexts20000(benchmark::State& s)
 {
     static Fixture d(20000);
-    const std::vector<std::vector<int>> orders{{23, 5, 24, 25}, {3, 2, 24, 25}};  // TDESC, DESC, CUSTNAME, JOBNAME
+    // TDESC, DESC, CUSTNAME, JOBNAME; SD, HOURS, CUSTNAME, JOBNAME
+    const std::vector<std::vector<int>> orders{{23, 5, 24, 25}, {3, 2, 24, 25}};
     std::size_t round = 0;
     for (auto _ : s)
         SortTableKeptInOrder(d.folder, "Charts.DBF", orders[round++ % orders.size()]);

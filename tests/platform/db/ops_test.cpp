@@ -122,7 +122,9 @@ TEST(TableOps, TextsSortByEveryByteFoldedWhereverTheyDiffer)
 {
     TempDir dir;
     CreateTable(dir.path(), "keys",
-                {{"ID", FieldType::Float, 0, 0}, {"KEY", FieldType::Char, 12, 0}, {"CODE", FieldType::Char, 3, 0}});
+                {{"ID", FieldType::Float, 0, 0},
+                 {"KEY", FieldType::Char, 12, 0},
+                 {"CODE", FieldType::Char, 3, 0}});
     const std::string keys[] = {
         "abcdefghZ",                        // 0: apart from 1 and 3 only after the eighth byte
         "ABCDEFGHa",                        // 1

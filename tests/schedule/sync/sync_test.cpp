@@ -1400,7 +1400,10 @@ TEST(SharedMemoryNotes, ABasePackedFromTheStoredRecordIsTheBaseOfItsValues)
          {"SD", "20270301"}, {"DONE", "T"}},
         {{"NAME", std::string("caf\xE9 \x80\0x    ", 12)}, {"CODE", std::string("\0\0\0", 3)},
          {"HOURS", "                 1,5"}, {"COUNT", "     x"}, {"SD", "20270230"}, {"DONE", "?"}},
-        {{"NAME", "\xFF\xC0 tail     "}, {"CODE", " a "}, {"HOURS", std::string(20, '\0')}, {"SD", "        "},
+        {{"NAME", "\xFF\xC0 tail     "},
+         {"CODE", " a "},
+         {"HOURS", std::string(20, '\0')},
+         {"SD", "        "},
          {"DONE", "n"}},
     };
     for (const auto& record : records) {
