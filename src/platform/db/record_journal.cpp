@@ -337,6 +337,29 @@ private:
 constexpr std::uint64_t kOldRange = 1u << 20;
 static_assert(kOldRange % kJournalPiece == 0);
 
+// Gives f(from, old, n) the old bytes of spans[index] that lie before
+// oldSize, a range of at most kOldRange at a time, each ending on a piece
+// boundary (or at the end); bytes the file no longer holds read as zeros.
+template <typename F>
+void ForEachOldRange(File& table, const std::vector<WriteSpan>& spans, std::size_t index, std::uint64_t oldSize,
+                     OldBytesAhead& ahead, RecordBytes& scratch, F&& f)
+{
+    const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, spans[index].offset + spans[index].length);
+    for (std::uint64_t from = spans[index].offset; from < oldEnd;) {
+        const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
+        const std::size_t n = static_cast<std::size_t>(to - from);
+        std::size_t got = 0;
+        const std::uint8_t* old = ahead.Read(table, spans, index, oldSize, from, n, got);
+        if (got < n) {
+            scratch.assign(old, old + got);
+            scratch.resize(n, 0);
+            old = scratch.data();
+        }
+        f(from, old, n);
+        from = to;
+    }
+}
+
 // The old bytes as they are laid past the journal's end: ranges gathered
 // into a block of up to kOldRange bytes, written whole.
 class UndoWriter {
@@ -471,25 +494,14 @@ std::uint64_t WriteRecordJournal(File& table, File& journal, std::uint64_t oldSi
         Add32(meta, 0);
         // The old bytes this write overwrites, hashed piece by piece, a range
         // at a time: a push rewrites tens of megabytes.
-        const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, w.offset + w.bytes.size());
         std::uint32_t pieces = 0;
-        for (std::uint64_t from = w.offset; from < oldEnd;) {
-            const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
-            const std::size_t n = static_cast<std::size_t>(to - from);
-            std::size_t got = 0;
-            const std::uint8_t* old = ahead.Read(table, spans, index, oldSize, from, n, got);
-            if (got < n) {
-                // Cut short under us: what is missing counts as zeros.
-                scratch.assign(old, old + got);
-                scratch.resize(n, 0);
-                old = scratch.data();
-            }
-            ForEachOldPiece(from, n, oldSize, [&](std::uint64_t a, std::uint64_t b) {
-                Add64(meta, Hash64(old + (a - from), static_cast<std::size_t>(b - a)));
-                ++pieces;
-            });
-            from = to;
-        }
+        ForEachOldRange(table, spans, index, oldSize, ahead, scratch,
+                        [&](std::uint64_t from, const std::uint8_t* old, std::size_t n) {
+                            ForEachOldPiece(from, n, oldSize, [&](std::uint64_t a, std::uint64_t b) {
+                                Add64(meta, Hash64(old + (a - from), static_cast<std::size_t>(b - a)));
+                                ++pieces;
+                            });
+                        });
         for (int i = 0; i < 4; ++i)
             meta[12 + i] = static_cast<std::uint8_t>(pieces >> (8 * i));
         segment(meta.data(), meta.size());
@@ -520,22 +532,11 @@ void LayUndoImage(File& table, File& journal, std::uint64_t oldSize, std::uint64
     OldBytesAhead ahead;
     UndoWriter undone(journal, undo, at);
     RecordBytes scratch;
-    for (std::size_t index = 0; index < spans.size(); ++index) {
-        const std::uint64_t oldEnd = std::min<std::uint64_t>(oldSize, spans[index].offset + spans[index].length);
-        for (std::uint64_t from = spans[index].offset; from < oldEnd;) {
-            const std::uint64_t to = std::min(oldEnd, from / kJournalPiece * kJournalPiece + kOldRange);
-            const std::size_t n = static_cast<std::size_t>(to - from);
-            std::size_t got = 0;
-            const std::uint8_t* old = ahead.Read(table, spans, index, oldSize, from, n, got);
-            if (got < n) {
-                scratch.assign(old, old + got);
-                scratch.resize(n, 0);
-                old = scratch.data();
-            }
-            undone.Keep(index, from, old, n);
-            from = to;
-        }
-    }
+    for (std::size_t index = 0; index < spans.size(); ++index)
+        ForEachOldRange(table, spans, index, oldSize, ahead, scratch,
+                        [&](std::uint64_t from, const std::uint8_t* old, std::size_t n) {
+                            undone.Keep(index, from, old, n);
+                        });
     undone.Flush();
 }
 

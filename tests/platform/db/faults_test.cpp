@@ -374,7 +374,7 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
 // completes the write: never half of it.
 TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
 {
-    const int records = 8000;  // some 1.8 MB of records
+    const int records = 5000;  // some 1.1 MB of records: two blocks of old bytes
     const auto nameOf = [](int id, const char* round) {
         return std::string(round) + std::to_string(id) + std::string(180, static_cast<char>('a' + id % 26));
     };
