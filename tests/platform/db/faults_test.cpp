@@ -285,6 +285,38 @@ TEST_F(Faults, EveryFileOperationOfAnAddAndOfABatchCommitFailsAsAWholeAndReporte
     }
 }
 
+namespace {
+
+// Every record of the "wide" table whose ID is a multiple of every takes
+// nameOf(ID) as its text, in one batch.
+void RewriteWideTexts(const std::string& folder, const std::function<std::string(int)>& nameOf, int every)
+{
+    Table t;
+    OpenTable(t, folder, "wide");
+    WriteBatch batch;
+    for (t.first(); !t.eof(); t.next()) {
+        const int id = t.fieldByName("ID").asInteger();
+        if (id % every != 0)
+            continue;
+        t.edit();
+        t.fieldByName("TEXT").setAsString(nameOf(id));
+        t.post();
+    }
+    batch.commit();
+}
+
+std::map<int, std::string> WideTextsById(const std::string& folder)
+{
+    std::map<int, std::string> byId;
+    Table t;
+    OpenTable(t, folder, "wide");
+    for (t.first(); !t.eof(); t.next())
+        byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
+    return byId;
+}
+
+}  // namespace
+
 // A batch that rewrites a table of a few hundred kilobytes lets each run of
 // new records go once it is in the journal and writes the table from what
 // the journal gives back. A journal that cannot be read back then leaves the
@@ -294,24 +326,9 @@ TEST_F(Faults, ARewriteWrittenFromItsJournalIsWholeOrAbsent)
     const int records = 3000;  // about 100 KB of records
     const auto nameOf = [](int id, const char* round) { return std::string(round) + std::to_string(id); };
     const auto rewrite = [&](const std::string& folder, const char* round) {
-        Table t;
-        OpenTable(t, folder, "wide");
-        WriteBatch batch;
-        for (t.first(); !t.eof(); t.next()) {
-            t.edit();
-            t.fieldByName("TEXT").setAsString(nameOf(t.fieldByName("ID").asInteger(), round));
-            t.post();
-        }
-        batch.commit();
+        RewriteWideTexts(folder, [&](int id) { return nameOf(id, round); }, 1);
     };
-    const auto names = [&](const std::string& folder) {
-        std::map<int, std::string> byId;
-        Table t;
-        OpenTable(t, folder, "wide");
-        for (t.first(); !t.eof(); t.next())
-            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
-        return byId;
-    };
+    const auto names = WideTextsById;
     const auto expected = [&](const char* round) {
         std::map<int, std::string> byId;
         for (int id = 1; id <= records; ++id)
@@ -379,27 +396,9 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
         return std::string(round) + std::to_string(id) + std::string(180, static_cast<char>('a' + id % 26));
     };
     const auto rewrite = [&](const std::string& folder, const char* round, int every) {
-        Table t;
-        OpenTable(t, folder, "wide");
-        WriteBatch batch;
-        for (t.first(); !t.eof(); t.next()) {
-            const int id = t.fieldByName("ID").asInteger();
-            if (id % every != 0)
-                continue;
-            t.edit();
-            t.fieldByName("TEXT").setAsString(nameOf(id, round));
-            t.post();
-        }
-        batch.commit();
+        RewriteWideTexts(folder, [&](int id) { return nameOf(id, round); }, every);
     };
-    const auto names = [&](const std::string& folder) {
-        std::map<int, std::string> byId;
-        Table t;
-        OpenTable(t, folder, "wide");
-        for (t.first(); !t.eof(); t.next())
-            byId[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
-        return byId;
-    };
+    const auto names = WideTextsById;
     // The records that read otherwise than round left them (or the old
     // ones, where it did not write), and the first of them.
     const auto unlike = [&](const std::string& folder, const char* round, int every) {

@@ -480,37 +480,49 @@ TEST(PowerCut, APushOverThreeTablesIsAllOrNothingAndNeverRefused)
 // A push that rewrites every row of two tables of some 80 KB each: runs of
 // rows long enough to be let go once in their journal and written to the
 // table from what the journal gives back.
+namespace {
+
+const std::vector<std::string> kLargeTables = {"charts", "icharts"};
+
+// Both large tables made with `rows` rows each.
+void MakeLargeTables(const std::string& folder, int rows)
+{
+    for (const auto& name : kLargeTables) {
+        CreateTable(folder, name, ChartFields());
+        Table t;
+        OpenTable(t, folder, name);
+        WriteBatch batch;
+        for (int id = 1; id <= rows; ++id)
+            AddChartRow(t, id, name + " row " + std::to_string(id));
+        batch.commit();
+    }
+}
+
+// The rows up to `rows` of both large tables renamed in one batch.
+void PushLargeTables(const std::string& folder, int rows, const std::string& round)
+{
+    Table t[2];
+    WriteBatch batch;
+    for (int i = 0; i < 2; ++i) {
+        OpenTable(t[i], folder, kLargeTables[static_cast<std::size_t>(i)]);
+        for (t[i].first(); !t[i].eof() && t[i].fieldByName("ID").asInteger() <= rows; t[i].next()) {
+            t[i].edit();
+            t[i].fieldByName("NAME").setAsString(round + std::to_string(t[i].fieldByName("ID").asInteger()));
+            t[i].post();
+        }
+    }
+    batch.commit();
+}
+
+}  // namespace
+
 TEST(PowerCut, APushOfEveryRowOfTwoLargeTablesIsAllOrNothingAndNeverRefused)
 {
-    const std::vector<std::string> tables = {"charts", "icharts"};
     constexpr int kRows = 1200;
     ExpectSound({"push of every row",
-                 tables,
-                 [&](const std::string& folder) {
-                     for (const auto& name : tables) {
-                         CreateTable(folder, name, ChartFields());
-                         Table t;
-                         OpenTable(t, folder, name);
-                         WriteBatch batch;
-                         for (int id = 1; id <= kRows; ++id)
-                             AddChartRow(t, id, name + " row " + std::to_string(id));
-                         batch.commit();
-                     }
-                 },
-                 {[&](const std::string& folder) {
-                     Table t[2];
-                     WriteBatch batch;
-                     for (int i = 0; i < 2; ++i) {
-                         OpenTable(t[i], folder, tables[static_cast<std::size_t>(i)]);
-                         for (t[i].first(); !t[i].eof(); t[i].next()) {
-                             t[i].edit();
-                             t[i].fieldByName("NAME").setAsString(
-                                 "pushed " + std::to_string(t[i].fieldByName("ID").asInteger()));
-                             t[i].post();
-                         }
-                     }
-                     batch.commit();
-                 }}});
+                 kLargeTables,
+                 [&](const std::string& folder) { MakeLargeTables(folder, kRows); },
+                 {[&](const std::string& folder) { PushLargeTables(folder, kRows, "pushed "); }}});
 }
 
 // A short push after a long one: the old bytes the second lays past its
@@ -519,36 +531,12 @@ TEST(PowerCut, APushOfEveryRowOfTwoLargeTablesIsAllOrNothingAndNeverRefused)
 // writes its journal over them.
 TEST(PowerCut, AShortPushOverALongPushsJournalIsAllOrNothingAndNeverRefused)
 {
-    const std::vector<std::string> tables = {"charts", "icharts"};
     constexpr int kRows = 600;
-    const auto push = [&](const std::string& folder, int rows, const std::string& round) {
-        Table t[2];
-        WriteBatch batch;
-        for (int i = 0; i < 2; ++i) {
-            OpenTable(t[i], folder, tables[static_cast<std::size_t>(i)]);
-            for (t[i].first(); !t[i].eof() && t[i].fieldByName("ID").asInteger() <= rows; t[i].next()) {
-                t[i].edit();
-                t[i].fieldByName("NAME").setAsString(round + std::to_string(t[i].fieldByName("ID").asInteger()));
-                t[i].post();
-            }
-        }
-        batch.commit();
-    };
     ExpectSound({"push of every row, push of a few",
-                 tables,
-                 [&](const std::string& folder) {
-                     for (const auto& name : tables) {
-                         CreateTable(folder, name, ChartFields());
-                         Table t;
-                         OpenTable(t, folder, name);
-                         WriteBatch batch;
-                         for (int id = 1; id <= kRows; ++id)
-                             AddChartRow(t, id, name + " row " + std::to_string(id));
-                         batch.commit();
-                     }
-                 },
-                 {[&](const std::string& folder) { push(folder, kRows, "pushed "); },
-                  [&](const std::string& folder) { push(folder, 40, "again "); }}});
+                 kLargeTables,
+                 [&](const std::string& folder) { MakeLargeTables(folder, kRows); },
+                 {[&](const std::string& folder) { PushLargeTables(folder, kRows, "pushed "); },
+                  [&](const std::string& folder) { PushLargeTables(folder, 40, "again "); }}});
 }
 
 TEST(PowerCut, EditsOfRecordsAcrossSectorsAreOldOrNewAndNeverRefused)
