@@ -227,6 +227,15 @@ void ScheduleAdder::WriteItemFields(db::Table& table, const NewScheduleItem& ite
     r.DGN = 0;
     r.NEW = item.New;
     r.PTR = 0;
+    // A shown task the editor adds gets a row and bar of its own on the
+    // chart, which links them by the record's key in PTR and RESOURCE:
+    // linked here, the chart finds them so and writes nothing, which spared
+    // each add a second write of the working copy (journal and table
+    // flushed) after its push. Neither field is pushed.
+    if (item.SingleAdd && item.Active && !item.JobRow && item.Row == 0 && !taskList) {
+        r.PTR = item.Key;
+        r.RESOURCE = item.Key;
+    }
     r.PIN = item.LengthUnit;
     if (item.Notes)
         r.NOTES = NotesText(*item.Notes);

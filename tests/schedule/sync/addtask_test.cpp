@@ -97,6 +97,42 @@ TEST_F(AddTask, ATaskGoesIntoWorkingCopyTaskListAndAssignmentsAndASingleAddIsSha
     EXPECT_EQ(Count(ws->JobsTable3), 1);
 }
 
+// The chart gives a shown task the editor adds a row and bar of its own,
+// linked by the record's key: written so with the add, the chart's joining
+// writes the working copy no second time. What the chart does not show
+// that way keeps its fields blank, and the task list has none.
+TEST_F(AddTask, ASingleAddOfAShownTaskIsWrittenLinkedToItsOwnChartRow)
+{
+    struct Case {
+        const char* what;
+        bool single, active, linked;
+    };
+    const Case cases[] = {
+        {"a shown task added alone", true, true, true},
+        {"an inactive task", true, false, false},
+        {"a task of a series or an import", false, true, false},
+    };
+    std::int32_t key = 800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewScheduleItem item = Task(key);
+        item.SingleAdd = c.single;
+        item.Active = c.active;
+        ASSERT_TRUE(adder->AddTaskToSchedule(item));
+        db::Table& charts = ws->ChartsTable5;
+        charts.refresh();
+        ASSERT_TRUE(charts.locate("CHARTSID", db::Value(static_cast<double>(key))));
+        const double linked = c.linked ? key : 0;
+        EXPECT_EQ(charts.fieldByName("PTR").asFloat(), linked);
+        EXPECT_EQ(charts.fieldByName("RESOURCE").asFloat(), linked);
+        ++key;
+    }
+    // Neither field is shared.
+    ws->IChartsTable.refresh();
+    ASSERT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(800.0)));
+    EXPECT_EQ(ws->IChartsTable.fieldByName("RESOURCE").asFloat(), 0.0);
+}
+
 TEST_F(AddTask, OrderIsTwentyFiveTimesTheRecordsAlreadyThere)
 {
     for (int k = 0; k < 4; ++k)
