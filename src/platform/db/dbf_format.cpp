@@ -400,17 +400,24 @@ std::uint32_t DecodeMemoBlock(const FieldLayout& f, const std::uint8_t* record)
     return any ? static_cast<std::uint32_t>(v) : 0;
 }
 
+std::string_view StoredText(const FieldLayout& f, const std::uint8_t* record)
+{
+    const char* p = reinterpret_cast<const char*>(record + f.offset);
+    std::size_t n = static_cast<std::size_t>(f.def.width);
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
+        --n;
+    return {p, n};
+}
+
 Value DecodeValue(const FieldLayout& f, const std::uint8_t* record)
 {
     const std::uint8_t* p = record + f.offset;
     switch (f.def.type) {
     case FieldType::Char: {
-        std::size_t n = static_cast<std::size_t>(f.def.width);
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-            --n;
-        if (n == 0)
+        const std::string_view text = StoredText(f, record);
+        if (text.empty())
             return std::monostate{};
-        return AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(p), n));
+        return AnsiToUtf8(text);
     }
     case FieldType::Float:
     case FieldType::Smallint: {

@@ -70,6 +70,9 @@ std::vector<std::uint8_t> BuildHeader(const TableLayout& layout, const HeaderSta
 // kBadMemoPointer when the field holds something else than a number).
 inline constexpr std::uint32_t kBadMemoPointer = UINT32_MAX;
 bool IsBlank(const FieldLayout& f, const std::uint8_t* record);
+// A text field's stored bytes (code page 1252) without the blanks and zeros
+// that pad it to its width: empty for a blank field.
+std::string_view StoredText(const FieldLayout& f, const std::uint8_t* record);
 Value DecodeValue(const FieldLayout& f, const std::uint8_t* record);
 std::uint32_t DecodeMemoBlock(const FieldLayout& f, const std::uint8_t* record);
 // Parses a numeric field; false when blank or not a number.

@@ -1300,11 +1300,7 @@ void SharedTable::setKeys(Order& o, std::uint32_t recno, const std::uint8_t* rec
     } else {
         if (o.skeys.size() <= recno)
             o.skeys.resize(recno + 1);
-        const char* p = reinterpret_cast<const char*>(rec + f.offset);
-        std::size_t n = static_cast<std::size_t>(f.def.width);
-        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-            --n;
-        std::string s(p, n);
+        std::string s(StoredText(f, rec));
         if (o.upper)
             for (auto& c : s) {
                 auto u = static_cast<unsigned char>(c);
@@ -1422,15 +1418,12 @@ void SharedTable::keyOf(const std::vector<int>& fields, const std::uint8_t* rec,
             break;
         }
         default: {
-            const char* p = reinterpret_cast<const char*>(rec + f.offset);
-            std::size_t n = static_cast<std::size_t>(f.def.width);
-            while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0))
-                --n;
+            const std::string_view text = StoredText(f, rec);
             key += 'S';
-            key += static_cast<char>(n & 0xFF);
-            key += static_cast<char>(n >> 8);
+            key += static_cast<char>(text.size() & 0xFF);
+            key += static_cast<char>(text.size() >> 8);
             const std::size_t at = key.size();
-            key.append(p, n);
+            key.append(text);
             if (foldCase)
                 for (std::size_t i = at; i < key.size(); ++i)
                     key[i] = Upper(key[i]);

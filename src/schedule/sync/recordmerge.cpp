@@ -201,12 +201,8 @@ PackedBase::PackedBase(db::Table& working)
         } else if (def.type == db::FieldType::Char) {
             // Most texts are plain ASCII: their bytes go as they are, with no
             // string made for them; a blank one reads as no value.
-            const char* text = record.data() + field.offset;
-            std::size_t size = static_cast<std::size_t>(def.width);
-            while (size > 0 && (text[size - 1] == ' ' || text[size - 1] == 0))
-                --size;
-            const std::string_view stored(text, size);
-            if (size == 0)
+            const std::string_view stored = db::StoredText(field, bytes);
+            if (stored.empty())
                 PutValue(packing, db::Value());
             else if (std::all_of(stored.begin(), stored.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
