@@ -78,7 +78,9 @@
 //   pick:<grid>:<prefix>
 //                    the row of the grid of that object name whose first
 //                    cell begins with prefix clicked; over when it is the
-//                    grid's current row;
+//                    grid's current row. Its line "outside: pick:...: the
+//                    row at <x> <y> of the screen, the poll due in <ms> ms"
+//                    tells a script driving the X server where to click;
 //   rename:<grid>:<prefix>:<name>[:<ms>[:poll]]
 //                    a name typed into a grid's cell as the user renames
 //                    a resource or a job on Add / Edit / Query (in front):
@@ -1731,6 +1733,14 @@ private:
                 FocusAsAPressGives(viewport);
                 Mouse(viewport, QEvent::MouseButtonPress, cell.center(), Qt::LeftButton, Qt::LeftButton);
                 Mouse(viewport, QEvent::MouseButtonRelease, cell.center(), Qt::LeftButton, Qt::NoButton);
+                // Where a script's hand (xdotool) finds the row, and when the
+                // program's update poll is due (-1: not running).
+                const QPoint at = viewport.mapToGlobal(cell.center());
+                auto* poll = window.findChild<QTimer*>(QStringLiteral("UpdatePoll"));
+                std::fprintf(stderr, "outside: %s: the row at %d %d of the screen, the poll due in %d ms\n",
+                             qPrintable(staged_->step), at.x(), at.y(),
+                             poll && poll->isActive() ? poll->remainingTime() : -1);
+                std::fflush(stderr);
             }
             return grid->currentIndex().row() == *row ? Stage::Over : Stage::Waiting;
         });

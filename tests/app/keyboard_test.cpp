@@ -14,10 +14,12 @@
 #include "platform/datetime/localetexts.h"
 #include "reports/pagepreview.h"
 #include "reporttext.h"
+#include "session/appservices.h"
 #include "settings/fixedvolumes.h"
 #include "utilitieswidgets.h"
 #include "samplewindow.h"
 #include "schedule/visualize/visualizepage.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
 #include "tasks/addtaskform.h"
 #include "support/modalanswers.h"
 #include "workstation.h"
@@ -361,6 +363,128 @@ TEST_F(KeyboardTest, TheNudgeButtonsAreTabbedToAndMoveAndStretchTheTaskTheKeysCh
         ASSERT_EQ(TabTo([rac](QWidget* w) { return w == rac; }), rac);
         ASSERT_EQ(rac->SelectedAllocationCount(), 1);
         EXPECT_EQ(rac->SelectedAllocations(0), BarOf(kitchen.ClearSite));
+    }
+}
+
+// A bar lengthened past the working day's end: the new end is said, and
+// it is what the shared schedule holds after the page is turned away and
+// back and a poll has taken another workstation's change in; the chart
+// shows it still.
+TEST_F(KeyboardTest, ALengthenPastTheDaysEndStaysAsSaidAcrossAPageChangeAndAPoll)
+{
+    const std::string shared = window.Session().State.ScheduleFolder;
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), shared);
+    other.sync.PullChartUpdates(true);
+
+    kitchen = AddKitchenJob();
+    // Ends with Bob's working day at 6 PM.
+    const std::int32_t tidyUp =
+        examples::AddSampleTask(window, kitchen.Bob, {"Ames", "Kitchen", "Tidy up", fixtures::Day(8, 17), 1});
+    ShowActive(TMainScreen::SchedulePage);
+    page = window.Features().Visualize->Page();
+    window.Features().Visualize->BuildChart(true);
+    auto* rac = static_cast<chart::TResourceAllocationChart*>(
+        TabTo([](QWidget* w) { return dynamic_cast<chart::TResourceAllocationChart*>(w) != nullptr; }));
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, tidyUp));
+    ASSERT_NEAR(BarOf(tidyUp)->EndAt(), fixtures::Day(8, 18), 1e-6);
+
+    QWidget* lengthen = TabToNamed("IncreSchedule");
+    ASSERT_NE(lengthen, nullptr) << "not in the Tab order";
+    QTest::keyClick(lengthen, Qt::Key_Space);
+    const TDateTime saidEnd = fixtures::Day(8, 18, 15);
+    const QString said = QString::fromStdString(data::DateTimeText(saidEnd));
+    auto* status = window.findChild<controls::TFcStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->Notice().contains(" to " + said); }, kActivation))
+        << "the notice says " << status->Notice().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->MicroAdjust()->isActive(); }, kActivation))
+        << "the nudge at rest";
+
+    // What the shared schedule and the working copy hold of the task's end.
+    const auto sharedEnd = [&] {
+        db::Table icharts;
+        icharts.setFolder(shared);
+        icharts.setTableName("ICharts.DBF");
+        icharts.open();
+        return icharts.locate("CHARTSID", db::Value(double(tidyUp))) ? icharts.fieldByName("ED").asFloat() : 0.0;
+    };
+    const auto workingEnd = [&] {
+        db::Table& charts = window.Session().Data().ChartsTable2;
+        charts.refresh();
+        return charts.locate("CHARTSID", db::Value(double(tidyUp))) ? charts.fieldByName("ED").asFloat() : 0.0;
+    };
+    EXPECT_NEAR(sharedEnd(), saidEnd, 1e-6) << "pushed once the nudge rested";
+
+    // The page turned away and back by keys.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_NE(window.TabControl()->currentIndex(), TMainScreen::SchedulePage);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(window.TabControl()->currentIndex(), TMainScreen::SchedulePage);
+    EXPECT_NEAR(workingEnd(), saidEnd, 1e-6) << "after the page change";
+    EXPECT_NEAR(sharedEnd(), saidEnd, 1e-6) << "after the page change";
+
+    // Another workstation's change comes in with the poll.
+    testing::MoveSharedTask(shared, kitchen.FitUnits, 1);
+    window.Features().Pages->UpdatePollTimer();
+    EXPECT_NEAR(workingEnd(), saidEnd, 1e-6) << "after the poll";
+    EXPECT_NEAR(sharedEnd(), saidEnd, 1e-6) << "after the poll";
+    ASSERT_NE(BarOf(tidyUp), nullptr);
+    EXPECT_NEAR(BarOf(tidyUp)->EndAt(), saidEnd, 1e-6) << "the chart shows what was said";
+}
+
+// "Remove all holidays" pressed by a key asks first: No keeps every
+// holiday in the table, Yes removes them, and the status bar says which.
+TEST_F(KeyboardTest, RemovingEveryHolidayAsksFirstAndNoKeepsThem)
+{
+    db::Table& holidays = window.Session().Data().HolidaysTable;
+    for (const int day : {24, 31}) {
+        holidays.append();
+        holidays.fieldByName("HOLIID").setAsInteger(day);
+        holidays.fieldByName("DATE").setAsDate(fixtures::Day(day));
+        holidays.post();
+    }
+    window.Features().Calendar->Page()->LoadHolidays();
+    const std::string file = holidays.path();
+    const auto stored = [&] { return testing::DbfRecords(file, {QStringLiteral("DATE")}); };
+    ASSERT_EQ(stored(), "2026-12-24\n2026-12-31\n");
+
+    ShowActive(TMainScreen::CalendarPage);
+    const MessageBoxHandler recording = SetMessageBoxHandler({});  // the real box
+    const auto restore = qScopeGuard([&] { SetMessageBoxHandler(recording); });
+    QWidget* button = TabToNamed("ClearAllHolidays");
+    ASSERT_NE(button, nullptr) << "not in the Tab order";
+    for (const QString answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
+        SCOPED_TRACE(answer.toStdString());
+        QString asked;
+        tw::testing::ModalAnswers answers("the question before every holiday goes", [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                asked = box->text();
+            // Tab to the answer, then Space, as a user at the keyboard.
+            for (int i = 0; i < 4; ++i) {
+                auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                if (focused && focused->window() == modal && focused->text() == answer)
+                    break;
+                QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(modal), Qt::Key_Tab);
+            }
+            QTest::keyClick(tw::testing::ModalAnswers::KeyTarget(modal), Qt::Key_Space);
+        });
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.Answers() == 1 && !QApplication::activeModalWidget(); },
+                                    kActivation))
+            << "waited for the question and its answer";
+        EXPECT_TRUE(asked.contains("Remove all 2 holidays?")) << asked.toStdString();
+        if (answer == QLatin1String("No")) {
+            EXPECT_EQ(stored(), "2026-12-24\n2026-12-31\n");
+            EXPECT_EQ(window.StatusText(0), "No holiday removed");
+        } else {
+            EXPECT_EQ(stored(), "");
+            EXPECT_EQ(window.StatusText(0), "All holidays removed");
+        }
     }
 }
 

@@ -372,6 +372,50 @@ TEST_F(CustomerPageTest, ATypedFieldIsWrittenByAMoveAndEscapeDropsIt)
     EXPECT_EQ(page->Edit("DBEdit1")->text(), CurrentLast());
 }
 
+// A field typed into slowly while the poll takes in what another
+// workstation wrote to customers.dbf meanwhile (another customer renamed):
+// the field keeps what was typed and takes the rest of the keys, the whole
+// text is written on Ames's record when the field is left, and the other's
+// rename stands and is shown once the typing is over.
+TEST_F(CustomerPageTest, AFieldTypedWhileThePollTakesInAnotherDesksChangeIsWrittenWhole)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* city = page->Edit("DBEdit8");
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), city);
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("River"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+
+    {
+        db::Table other;
+        other.setFolder(db::FolderOf(window.Session().Data().CustomersTable.path()));
+        other.setTableName("customers");
+        other.open();
+        ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
+        other.edit();
+        other.fieldByName("CITY").setAsString("Quarry Hill");
+        other.post();
+    }
+    window.Features().Pages->UpdatePollTimer();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), city);
+    EXPECT_EQ(city->text(), "River") << "the field after the poll";
+
+    for (const char c : std::string("ton"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(Stored("CITY"), "Riverton");
+    window.Features().Pages->UpdatePollTimer();
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    navigator->Button(controls::nbNext)->Click();
+    ASSERT_EQ(CurrentLast(), "Brook");
+    EXPECT_EQ(city->text(), "Quarry Hill") << "the other desk's change, taken in";
+    EXPECT_EQ(Stored("CITY"), "Riverton");
+}
+
 // A memo of megabytes (a pasted log, a whole letter history) is shown in
 // part, and the page says so; the rest of it is kept whole whatever the
 // user writes: another field edited and left, or the notes typed into.

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -475,6 +476,81 @@ TEST_F(QueryPageTest, ANameTypedWhileThePollTakesInARenameIsWrittenWholeOnItsRec
     std::vector<std::string> shown = Column(crews);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, rows);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The same as two desks do it at once: the other workstation double clicks
+// its own resource for the same current task (which it makes that task's
+// primary resource) and renames it, while this one double clicks Ann, which
+// makes Ann the task's, and types her new name slowly. The poll pulls the
+// other's change of the very task the double click changed, with the
+// rename, between two keys; the name typed is written whole on Ann's record
+// and its copies, and the cell's editor is the one the first key opened.
+TEST_F(QueryPageTest, ANameTypedWhileThePollPullsTheCurrentTasksChangeIsWrittenWhole)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const data::MainScreenState& state = window.Session().State;
+    schedule::test::TempFolder otherProgram;
+    schedule::test::CreateProgramFolder(otherProgram.path());
+    schedule::test::Workstation other(otherProgram.path(), state.ScheduleFolder);
+    other.sync.PullChartUpdates(true);
+
+    QTableView* crews = page->CrewsGrid();
+    SelectRow(page->TasksGrid(), "Fit units");
+    ClickRow(crews, "Ann");
+    DoubleClickRow(crews, RowOf(crews, "Ann"));
+    ASSERT_EQ(QApplication::focusWidget(), crews);
+    QTest::keyClick(crews, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : std::string("Ann D1 ")) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::qWait(20);
+    }
+    QWidget* editor = crews->indexWidget(crews->currentIndex());
+    ASSERT_NE(editor, nullptr) << "the first key opens the cell's editor";
+    const QPointer<QWidget> firstEditor(editor);
+
+    // Elsewhere Fit units goes to Bob, and Bob is renamed.
+    db::Table& shared = other.IChartsTable;
+    shared.refresh();
+    ASSERT_TRUE(shared.locate("CHARTSID", db::Value(double(fitUnits))));
+    shared.edit();
+    shared.fieldByName("CREWID").setAsInteger(bob);
+    shared.fieldByName("TDESC").setAsString("Bob");
+    shared.fieldByName("UPDATE").setAsFloat(shared.fieldByName("UPDATE").asFloat() + 10);
+    shared.post();
+    ASSERT_TRUE(schedule::RenameWithCopies(other.tables, other.sync, data::NamedRecord::Resource, bob, [&] {
+        db::Table& table = other.CrewsTable2;
+        table.refresh();
+        table.locate("CREWID", db::Value(double(bob)));
+        table.edit();
+        table.fieldByName("DESC").setAsString("Roofers D1");
+        table.post();
+        return std::string("Roofers D1");
+    }));
+    window.Features().Pages->UpdatePollTimer();
+    QCoreApplication::processEvents();
+    db::Table& charts = window.Session().Data().ChartsTable2;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(clearSite))));
+    ASSERT_EQ(data::TrimBlanks(charts.fieldByName("TDESC").asString()), "Roofers D1") << "the poll took the rename in";
+    EXPECT_EQ(firstEditor.data(), crews->indexWidget(crews->currentIndex())) << "the cell's edit was restarted";
+
+    for (const char c : std::string("A")) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::qWait(20);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const std::string crewsFile = window.Session().Data().CrewsTable.path();
+    QTest::qWaitFor([&] { return testing::DbfRecords(crewsFile, {QStringLiteral("DESC")}).find("D1 A") != std::string::npos; },
+                    2000);  // the editor hands its text over once the key is done
+    const std::string names = testing::DbfRecords(crewsFile, {QStringLiteral("DESC")});
+    EXPECT_NE(names.find("Ann D1 A\n"), std::string::npos) << names;
+    EXPECT_NE(names.find("Roofers D1\n"), std::string::npos) << names;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("CHARTSID", db::Value(double(paintWalls))));
+    EXPECT_EQ(data::TrimBlanks(charts.fieldByName("TDESC").asString()), "Ann D1 A");
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }

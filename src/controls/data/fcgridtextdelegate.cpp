@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,6 +61,17 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     return editor;
 }
 
+void TFcGridTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    // A cell painted again while it is typed in (the rows read afresh after
+    // a poll took another workstation's change in) keeps what the user
+    // typed: the record's text put back over it would be stored with the
+    // keys typed after it.
+    if (const auto* edit = qobject_cast<const QLineEdit*>(editor); edit && edit->isModified())
+        return;
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
 void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
                                       const QString& why)
 {
@@ -109,6 +121,17 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
         // The editor closes as on any Escape, over the saved text.
         if (IsEscape(event))
             DropRefused(editing_.value(watched));
+        // The keyboard gone to another window (one the program showed for a
+        // moment, a menu) is no user leaving the cell: the base would write
+        // the half-typed text and close the editor, and the next key would
+        // open a new one with that key alone in it. The editor stays, and
+        // takes the keys again when its window does.
+        if (event->type() == QEvent::FocusOut && editing_.contains(watched)) {
+            const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                || reason == Qt::MenuBarFocusReason)
+                return false;
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
     if (IsEscape(event)) {

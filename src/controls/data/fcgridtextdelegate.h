@@ -18,6 +18,12 @@
 // the cell gives under kCellMaxLengthRole (fcdbgridmodel.h): a grid cell took
 // pasted lines and was cut where its field ended.
 //
+// An edit under way is the user's until they end it: nothing that comes
+// between two keys restarts it or puts the record's text back over it (a
+// window of the program shown for a moment, to which the desktop gives the
+// keyboard; the cell painted again after a poll's take-in). The editor stays
+// open with what was typed, and takes the keys again with its window.
+//
 // A typed cell its page refused to write goes on showing the typed text as
 // a data-aware field does (fcdbedit.h): ShowRefused opens the cell's editor
 // again over it with that text, the focus in it, marked "Not saved" with the
@@ -55,6 +61,7 @@ public:
                const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
     int KeptTexts() const { return static_cast<int>(lines_.size()); }
 

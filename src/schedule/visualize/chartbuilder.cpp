@@ -72,6 +72,10 @@ bool SameStoredInstant(double stored, TDateTime value)
     return SameStoredNumber(stored, value) || SameStoredNumber(stored, data::StoredInstant(value));
 }
 
+// Hours are kept as single floats: a record's hours and the hours between its
+// times read this close are the same.
+constexpr float kSameHours = 1e-3f;
+
 struct JobTotals {
     bool HasTask = false;
     float Hours = 0;
@@ -617,6 +621,19 @@ bool ChartBuilder::WriteBackAllocations(bool recompute)
             item.Crew = static_cast<std::int32_t>(crew.asFloat());
             item.Start = bar->StartAt();
             item.End = ComputeTaskEnd(ctx_, item.Crew, item.Start, hours);
+            // A record whose bar stands where it says and whose times hold
+            // its hours on the calendar as it is keeps them: a Lengthen or a
+            // drag that ended in time off (past the working day's end) was
+            // said and stored so, and no page change or poll takes it back.
+            // Only a calendar or holiday changed since, or a bar not written
+            // yet, lays it again.
+            if (!SameStoredInstant(ed.asFloat(), item.End) && SameStoredInstant(sd.asFloat(), bar->StartAt())
+                && SameStoredInstant(ed.asFloat(), bar->EndAt())
+                && std::abs(WorkingHoursBetween(ctx_, item.Crew, bar->StartAt(), bar->EndAt()) - hours)
+                    < kSameHours) {
+                item.Start = bar->StartAt();
+                item.End = bar->EndAt();
+            }
             // Only a group bar knows the offset; in any other order the
             // record keeps its own, or the group would fall apart.
             if (CarriesOffset(bar) && !SameStoredNumber(offset.asFloat(), CarriedOffsetOf(bar)))

@@ -218,8 +218,28 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
 void WorkCalendarTab::Create247Click(CalendarControls& controls)
 {
     SetAllDayEveryDay(controls);
+    // A calendar round the clock has no days off; the holidays, which are
+    // every resource's, go only when the user says so.
+    if (!AllowRemovingAllHolidays("A calendar round the clock has no holidays. "))
+        return;
     data::EmptyTable(t_.HolidaysTable);
     LoadHolidays();
+}
+
+bool WorkCalendarTab::AllowRemovingAllHolidays(const std::string& why)
+{
+    db::Table& holidays = t_.HolidaysTable;
+    if (!holidays.active())
+        return true;
+    holidays.refresh();
+    const std::int64_t count = holidays.isEmpty() ? 0 : holidays.recordCount();
+    if (count == 0)
+        return true;
+    // Each is gone for every resource and cannot be brought back but by
+    // specifying it again: one key must not take them all.
+    const std::string what = count == 1 ? "the holiday" : "all " + std::to_string(count) + " holidays";
+    return ui_.Choose(why + "Remove " + what + "? Removed holidays are working days again for every resource.",
+                      kRemoveAllHolidaysCaption, "Yes", "No");
 }
 
 bool WorkCalendarTab::LocateHoliday(TDateTime date)
@@ -278,6 +298,10 @@ void WorkCalendarTab::ClearHolidayClick(TDateTime date)
 
 void WorkCalendarTab::ClearAllHolidaysClick()
 {
+    if (!AllowRemovingAllHolidays("")) {
+        ReportHoliday("No holiday removed");
+        return;
+    }
     // The table first: when it cannot be emptied the list still shows the
     // holidays that remain.
     data::EmptyTable(t_.HolidaysTable);

@@ -29,6 +29,7 @@
 namespace tw::schedule {
 
 inline constexpr const char* kWorkCalendarErrorCaption = "Work calendar error";
+inline constexpr const char* kRemoveAllHolidaysCaption = "Remove all holidays";
 
 // The schedule whose tasks follow the calendars.
 class CalendarSchedule {
@@ -83,7 +84,8 @@ public:
     // the user is told, and `controls` become that calendar as saved there.
     bool CalendarOkClick(CalendarControls& controls, int selectedEntry);
 
-    // The page's 24/7 button: the controls change, the holidays go at once.
+    // The page's 24/7 button: the controls change, and the holidays go at
+    // once when the user agrees to their removal (asked when there are any).
     void Create247Click(CalendarControls& controls);
 
     // Holidays on the date the month calendar has selected; a date whose
@@ -91,6 +93,8 @@ public:
     // choose a day.
     void SetHolidayClick(TDateTime date);
     void ClearHolidayClick(TDateTime date);
+    // Every holiday removed once the user agrees (asked when there are any);
+    // "No" keeps them, and the status bar says none was removed.
     void ClearAllHolidaysClick();
     // HolidayList from holidays.dbf; nothing when the table is closed.
     void LoadHolidays();
@@ -104,6 +108,9 @@ public:
 private:
     std::string CalendarName(double resourceId);
     bool LocateHoliday(TDateTime date);
+    // True when there is no holiday to remove or the user agrees to their
+    // removal; why comes first in the question.
+    bool AllowRemovingAllHolidays(const std::string& why);
     void ReportHoliday(const std::string& text);
 
     Tables t_;

@@ -14,6 +14,8 @@
 #include "datafixture.h"
 
 #include <QHeaderView>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -280,6 +282,67 @@ TEST_F(GridCells, AReloadUnderAnOpenEditorKeepsTheTypingOnItsRecord)
     EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 2000)) << "the reload once the editor closed";
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Bob"));
+}
+
+// What may come between two keys typed slowly into a cell, none of it the
+// user's doing: a window of the program shown for a moment, to which the
+// desktop gives the keyboard and then gives it back; the cell painted again
+// alone (a poll that took in another workstation's change). The editor
+// stays open with what was typed, the keys after go on into it, and the
+// whole text reaches the model for the record its row showed, not the keys
+// after the interruption alone in an editor opened afresh.
+TEST_F(GridCells, AnEditTypedSlowlyIsNeitherRestartedNorOverwrittenByWhatComesBetweenTheKeys)
+{
+    const std::vector<std::pair<const char*, std::function<void(TFcDBGridModel&, const QModelIndex&)>>> cases = {
+        {"another window active for a moment",
+         [this](TFcDBGridModel&, const QModelIndex&) {
+             QWidget other;
+             other.resize(50, 50);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << "the other window made active";
+             other.hide();
+             host.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&host)) << "the grid's window active again";
+         }},
+        {"the cell painted again alone",
+         [](TFcDBGridModel& model, const QModelIndex& cell) { emit model.dataChanged(cell, cell); }},
+    };
+    for (const auto& [what, between] : cases) {
+        SCOPED_TRACE(what);
+        PeopleTable people;
+        TFcDBGridModel model(people.source, {TFcDBGridColumn::OfField(QStringLiteral("Name"), "NAME", true)});
+        model.Reload();
+        auto* view = new QTableView(&host);
+        const auto gone = qScopeGuard([view] { delete view; });
+        view->setGeometry(5, 5, 300, 200);
+        view->setModel(&model);
+        view->setItemDelegate(new TFcGridTextDelegate(view));
+        view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+        grid->hide();
+        view->show();
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        const QModelIndex bob = model.index(1, 0);
+        ASSERT_EQ(bob.data().toString(), QStringLiteral("Bob"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(bob).center());
+        for (const char c : std::string("Bo"))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        const QPointer<QWidget> editor = QApplication::focusWidget();
+        ASSERT_TRUE(view->isAncestorOf(editor)) << "the first key opens the cell's editor";
+
+        between(model, bob);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), editor.data()) << "the editor open, with the keyboard";
+        for (const char c : std::string("b Y"))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();  // the editor closes from the event loop
+        const auto typed = model.TakeTyped();
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(typed.begin()->first, 2u) << "Bob's record";
+        EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
+    }
 }
 
 }  // namespace
