@@ -121,6 +121,30 @@ TEST_F(DaySheet, EachCustomersHeadingHasTheSitesAddressAndPhone)
     EXPECT_EQ(Texts(pages, "CustomerAddr2"), std::vector<QString>{""});
 }
 
+// The annotated bar chart heads its customers the same way.
+TEST_F(DaySheet, TheBarChartGivesTheSitesAddressUnderItsHeadingToo)
+{
+    AddTask({.Id = 1, .Customer = "Moorside Care Home", .Job = "Removal", .Description = "Lift carpets",
+             .Crew = 1, .Start = At(1, 8), .End = At(1, 9), .Hours = 1, .CustomerId = 7});
+    AddTask({.Id = 2, .Customer = "Baker", .Job = "Kitchen", .Description = "Tiles", .Crew = 1,
+             .Start = At(1, 10), .End = At(1, 11), .Hours = 1, .CustomerId = 8});
+    TPrintAltChartReport report(tables, services, selection, options);
+    report.Period = {At(0, 0), At(7, 0), 7, 1, 7};
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"CustomerJob", "Moorside Care Home : Removal"},
+        {"CustomerAddress", "Contact: Mrs Kaur   Phone: 01904 555123"},
+        {"CustomerAddress", "12 Moor Lane"},
+        {"CustomerAddress", "Haxby,  York  YO32 3PT"},
+        {"Desc", "Lift carpets"},
+        {"CustomerJob", "Baker : Kitchen"},
+        {"CustomerAddress", "Phone: 01904 555987"},
+        {"CustomerAddress", "3 Mill Row"},
+        {"CustomerAddress", "Strensall"},
+        {"Desc", "Tiles"},
+    };
+    EXPECT_EQ(Lines(Pages(report), {"CustomerJob", "CustomerAddress", "Desc"}), expected);
+}
+
 // On a crew's sheet the tasks of one customer and job follow the clock
 // whatever order the chart lists them in (here by description); another
 // sheet keeps the chart's order.
