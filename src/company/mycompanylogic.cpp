@@ -10,9 +10,9 @@ constexpr const char* kTarnwick = "Tarnwick";
 
 }  // namespace
 
-const std::array<CompanyFieldSpec, 7>& CompanyFields()
+const std::array<CompanyFieldSpec, 8>& CompanyFields()
 {
-    static const std::array<CompanyFieldSpec, 7> fields{{
+    static const std::array<CompanyFieldSpec, 8> fields{{
         {CompanyField::Name, "MYCOMPY", "company name", 100},
         {CompanyField::Address1, "MYADDR1", "address", 35},
         {CompanyField::Address2, "MYADDR2", "second address line", 35},
@@ -20,6 +20,8 @@ const std::array<CompanyFieldSpec, 7>& CompanyFields()
         {CompanyField::State, "MYSTATE", "state", 15},
         {CompanyField::PostalCode, "MYPOSTAL", "postal code", 12},
         {CompanyField::Phone, "MYPHONE", "phone", 25},
+        // Kept where companycurrency.h keeps it; a symbol is a few letters.
+        {CompanyField::CurrencySymbol, "TITLE", "currency symbol", 5},
     }};
     return fields;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The My company tab without its window: the company record of mycomp.dbf
 // that every report prints in its letterhead (name, two address lines, city,
-// state, postal code, phone), shown on the page and written back field by
+// state, postal code, phone) and the currency symbol its money is printed
+// with (data/services/companycurrency.h), shown on the page and written back field by
 // field as the user leaves each one. The record is shared by every
 // workstation; it is read afresh whenever the page is shown.
 //
@@ -26,7 +27,7 @@ struct CompanyFieldSpec {
 };
 
 // The fields of the page, in the page's order.
-const std::array<CompanyFieldSpec, 7>& CompanyFields();
+const std::array<CompanyFieldSpec, 8>& CompanyFields();
 const CompanyFieldSpec& SpecOf(CompanyField field);
 
 class MyCompanyLogic {

@@ -56,6 +56,7 @@ controls::TFcDBEdit* TMyCompanyPage::Edit(CompanyField field) const
     case CompanyField::State: return ui->State;
     case CompanyField::PostalCode: return ui->PostalCode;
     case CompanyField::Phone: return ui->Phone;
+    case CompanyField::CurrencySymbol: return ui->CurrencySymbol;
     }
     return ui->CompanyName;
 }

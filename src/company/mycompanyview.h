@@ -6,7 +6,7 @@
 
 namespace tw::company {
 
-enum class CompanyField { Name, Address1, Address2, City, State, PostalCode, Phone };
+enum class CompanyField { Name, Address1, Address2, City, State, PostalCode, Phone, CurrencySymbol };
 
 class MyCompanyView {
 public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "data/filtertexts.h"
 #include "platform/datetime/localetexts.h"
@@ -16,6 +18,33 @@ using data::AndFilter;
 std::string Key(std::int32_t value)
 {
     return std::to_string(value);
+}
+
+// A title from its words, one blank between each two: a customer, status or
+// resource without a name leaves no blank behind (" tasks", "All  tasks"),
+// and where the leading name was empty the title's own word that comes first
+// takes a capital ("Tasks"); a name keeps its letters as they are.
+std::string Title(std::initializer_list<std::string> words)
+{
+    std::string title;
+    bool nameLeftOut = false;
+    for (const std::string& word : words) {
+        const std::size_t first = word.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            nameLeftOut = nameLeftOut || title.empty();
+            continue;
+        }
+        const std::size_t last = word.find_last_not_of(' ');
+        if (title.empty() && nameLeftOut && word[first] >= 'a' && word[first] <= 'z') {
+            title += static_cast<char>(word[first] - 'a' + 'A');
+            title += word.substr(first + 1, last - first);
+            continue;
+        }
+        if (!title.empty())
+            title += ' ';
+        title += word.substr(first, last - first + 1);
+    }
+    return title;
 }
 
 }  // namespace
@@ -69,67 +98,68 @@ QueryResult BuildQueryFilter(const QueryInputs& in)
             F = search.TaskSearchActive ? std::string() : "JID = " + Key(in.JobId);
             // A job made along with its customer's first task has no
             // description; the title then names the customer alone.
-            out.Title = NAME + (in.JobDesc.empty() ? "" : " : " + in.JobDesc) + (in.JobMode ? "" : " tasks");
+            out.Title = Title({NAME.empty() || in.JobDesc.empty() ? NAME + in.JobDesc : NAME + " : " + in.JobDesc,
+                               in.JobMode ? "" : "tasks"});
             break;
         case 2:
             F = C;
-            out.Title = NAME + W + "s";
+            out.Title = Title({NAME, W + "s"});
             break;
         case 4:
             F = D;
-            out.Title = "All " + W + "s " + period;
+            out.Title = Title({"All", W + "s", period});
             break;
         case 6:
             F = AndFilter(C, D);
-            out.Title = NAME + W + "s " + period;
+            out.Title = Title({NAME, W + "s", period});
             break;
         case 8:
             F = T;
-            out.Title = unlessSearch(R + W + " assignments");
+            out.Title = unlessSearch(Title({R, W, "assignments"}));
             break;
         case 10:
             F = AndFilter(C, T);
-            out.Title = unlessSearch(NAME + " tasks assigned to " + R);
+            out.Title = unlessSearch(Title({NAME, "tasks assigned to", R}));
             break;
         case 12:
             F = AndFilter(D, T);
-            out.Title = unlessSearch(R + " assigned" + W + "s " + period);
+            out.Title = unlessSearch(Title({R, "assigned", W + "s", period}));
             break;
         case 14:
             F = AndFilter(AndFilter(C, D), T);
-            out.Title = unlessSearch(NAME + " tasks assigned to " + R + " " + period);
+            out.Title = unlessSearch(Title({NAME, "tasks assigned to", R, period}));
             break;
         case 1:
             F = S;
-            out.Title = "All " + St + (in.JobMode ? " jobs" : " tasks");
+            out.Title = Title({"All", St, in.JobMode ? "jobs" : "tasks"});
             break;
         case 3:
             F = AndFilter(C, S);
-            out.Title = NAME + " " + St + W + "s";
+            out.Title = Title({NAME, St, W + "s"});
             break;
         case 5:
             F = AndFilter(S, D);
-            out.Title = "All " + St + W + "s " + period;
+            out.Title = Title({"All", St, W + "s", period});
             break;
         case 7:
             F = AndFilter(AndFilter(S, C), D);
-            out.Title = NAME + " " + St + " " + W + "s " + period;
+            out.Title = Title({NAME, St, W + "s", period});
             break;
         case 9:
             F = AndFilter(T, S);
-            out.Title = "All " + St + W + "s assigned to " + found;
+            out.Title = Title({"All", St, W + "s", "assigned to", found});
             break;
         case 11:
             F = AndFilter(AndFilter(C, T), S);
-            out.Title = NAME + " " + St + W + "s assigned to " + found;
+            out.Title = Title({NAME, St, W + "s", "assigned to", found});
             break;
         case 13:
             F = AndFilter(AndFilter(D, T), S);
-            out.Title = (rs ? "Selected" : R) + " " + St + " " + W + "s " + period;
+            out.Title = Title({rs ? "Selected" : R, St, W + "s", period});
             break;
         case 15:
             F = AndFilter(AndFilter(AndFilter(C, D), T), S);
-            out.Title = NAME + " " + St + " " + W + "s assigned to " + found + " " + period;
+            out.Title = Title({NAME, St, W + "s", "assigned to", found, period});
             break;
         }
     }

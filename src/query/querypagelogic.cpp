@@ -709,7 +709,7 @@ void QueryPageLogic::CrewsNavigatorClick(NavigateButton button)
         host_.ShowWorkCalendar(state_.WorkCalendarMode == 0 ? 0 : state_.CurrentResourceId);
     } else if (button == NavigateButton::Delete && navActionRefused_) {
         navActionRefused_ = false;
-        ui_.ShowMessage("You are not allowed to delete a resource that is assigned to an task", kTarnwick,
+        ui_.ShowMessage("You are not allowed to delete a resource that is assigned to a task", kTarnwick,
                         data::MessageIcon::Stop);
     }
     insertBusy_.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "data/records/scheduleitemrecord.h"
 #include "schedule/axislabels.h"
@@ -147,13 +148,21 @@ void TPrintAltChartReport::Print(BandWriter& writer)
                   ed = ScheduleItemField(charts, &Item::ED), hours = ScheduleItemField(charts, &Item::HOURS),
                   crewId = ScheduleItemField(charts, &Item::CREWID),
                   bidId = ScheduleItemField(charts, &Item::BIDID),
-                  chartsId = ScheduleItemField(charts, &Item::CHARTSID);
+                  chartsId = ScheduleItemField(charts, &Item::CHARTSID),
+                  customerKey = ScheduleItemField(charts, &Item::CID);
+        std::optional<std::int32_t> addressed;  // the customer whose address was printed last
         for (charts.first(); !charts.eof(); charts.next()) {
             if (!showIt.asBoolean())
                 continue;
             const bool isJob = job.asBoolean();
-            PrintGroupLine(writer, keys, QString::fromStdString(custName.asString()),
-                           QString::fromStdString(jobName.asString()), 4, 30);
+            if (PrintGroupLine(writer, keys, QString::fromStdString(custName.asString()),
+                               QString::fromStdString(jobName.asString()), 4, 30)) {
+                const auto customer = static_cast<std::int32_t>(customerKey.asFloat());
+                if (addressed != customer) {
+                    addressed = customer;
+                    PrintCustomerAddress(writer, customer);
+                }
+            }
             // Task line: job rows in "Overall jobs only", task rows otherwise.
             if (selection_.JobsOnly != isJob)
                 continue;

@@ -4,6 +4,7 @@
 
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "data/services/companycurrency.h"
 #include "platform/datetime/localenumbers.h"
 
 namespace tw::reports {
@@ -24,6 +25,7 @@ void ReportBase::PreparePage(int paperCode, const QString& company, int pageCoun
     Page.ApplyPageFormatCode(paperCode);
     width_ = Page.PrintableWidth();
     address_ = CustomerAddress(tables_.CustomersTable, selection_);
+    currency_ = QString::fromStdString(data::CompanyCurrencySymbol(tables_.MyCompanyTable));
 }
 
 void ReportBase::StartRun(BandWriter& writer, std::function<Band()> header)
@@ -52,23 +54,51 @@ void ReportBase::PrintResourceLines(BandWriter& writer, const ResourceDirectory&
         }
         Band line;
         line.Label(writer.Measure(), QStringLiteral("ResourceName"), left, 0, width_ - 2 * left, 17, text,
-                   {10, false, true});
-        line.Height = 18;
+                   {10, false, true}, Qt::AlignLeft | Qt::AlignTop, true);
+        line.Height = std::max(line.Height + 1, 18.0);
         writer.Print(line);
     }
 }
 
-void ReportBase::PrintGroupLine(BandWriter& writer, GroupKeys& keys, const QString& customer,
+bool ReportBase::PrintGroupLine(BandWriter& writer, GroupKeys& keys, const QString& customer,
                                 const QString& job, double top, double minimumHeight)
 {
     if (keys.Started && customer == keys.Customer && job == keys.Job)
-        return;
+        return false;
     keys = {customer, job, true};
     Band group;
     group.Label(writer.Measure(), QStringLiteral("CustomerJob"), 0, top, width_, 17,
                 customer + QStringLiteral(" : ") + job, {10, true}, Qt::AlignLeft | Qt::AlignTop, true);
     group.Height = std::max(group.Height, minimumHeight);
     writer.Print(group);
+    return true;
+}
+
+void ReportBase::PrintCustomerAddress(BandWriter& writer, std::int32_t customerId)
+{
+    db::Table* customers = tables_.CustomerRecords;
+    if (customers == nullptr || !customers->active())
+        return;
+    AddressBlock address;
+    {
+        const db::Table::QuietReading quiet(*customers);
+        if (!customers->locate("CID", static_cast<double>(customerId)))
+            return;
+        address = AddressOf(*customers);
+    }
+    Band band;
+    double top = 0;
+    for (const QString& text : {address.Contact, address.Street, address.City.trimmed()}) {
+        if (text.isEmpty())
+            continue;
+        const PageItem& line = band.Label(writer.Measure(), QStringLiteral("CustomerAddress"), 8, top,
+                                          width_ - 8, 17, text, {}, Qt::AlignLeft | Qt::AlignTop, true);
+        top = line.Rect.bottom() + 1;
+    }
+    if (band.Items.empty())
+        return;
+    band.Height += 6;
+    writer.Print(band);
 }
 
 QString ReportBase::LengthText(std::int32_t resourceId, int unit, float hours) const

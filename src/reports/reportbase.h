@@ -36,13 +36,21 @@ protected:
         QString Customer, Job;
         bool Started = false;
     };
-    // "customer : job" at each change of customer or job among the shown records.
-    void PrintGroupLine(BandWriter& writer, GroupKeys& keys, const QString& customer, const QString& job,
+    // "customer : job" at each change of customer or job among the shown
+    // records; true when it printed one.
+    bool PrintGroupLine(BandWriter& writer, GroupKeys& keys, const QString& customer, const QString& job,
                         double top, double minimumHeight);
+    // Under a customer's heading, the customer's contact and phone line,
+    // street and city as the single-customer header prints them: where the
+    // work is and whom to ring, whatever the selection. Nothing without the
+    // customer records or for a customer they do not hold.
+    void PrintCustomerAddress(BandWriter& writer, std::int32_t customerId);
     // The length in the task's unit on the resource's calendar, with its word.
     QString LengthText(std::int32_t resourceId, int unit, float hours) const;
     // The instant on the quarter-hour grid, as the notes write it.
     static QString InstantText(TDateTime instant);
+    // Money in the company's currency, as the desk writes numbers.
+    QString MoneyText(Money amount) const { return reports::MoneyText(amount, currency_); }
 
     ReportTables& tables_;
     const ReportServices& services_;
@@ -51,6 +59,7 @@ protected:
     QString pageOf_;
     double width_ = 720;  // printable width
     AddressBlock address_;
+    QString currency_;  // the company's symbol, read as the report is prepared
 };
 
 }  // namespace tw::reports

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/durationtext.h"
+#include "data/services/companycurrency.h"
 #include "data/services/estimatedata.h"
 #include "data/textroutines.h"
 
@@ -20,9 +21,9 @@ Money LaborCharge(float hours, Money rate)
     return scaledHours * rate / 10000;
 }
 
-QString MoneyText(Money amount)
+QString MoneyText(Money amount, const QString& symbol)
 {
-    return QString::fromStdString(data::MoneyText(static_cast<double>(amount) / 10000.0));
+    return QString::fromStdString(data::MoneyText(static_cast<double>(amount) / 10000.0, symbol.toStdString()));
 }
 
 QString HoursText(double hours)
@@ -75,8 +76,15 @@ bool ForOneCustomer(const SelectionState& s)
 
 AddressBlock CustomerAddress(db::Table& customers, const SelectionState& selection)
 {
+    if (!ForOneCustomer(selection))
+        return {};
+    return AddressOf(customers);
+}
+
+AddressBlock AddressOf(db::Table& customers)
+{
     AddressBlock block;
-    if (!ForOneCustomer(selection) || !customers.active() || customers.eof() || customers.isEmpty())
+    if (!customers.active() || customers.eof() || customers.isEmpty())
         return block;
     const bool alt = customers.fieldByName("USEALT").asBoolean();
     auto f = [&](const char* main, const char* other) { return FieldText(customers, alt ? other : main); };

@@ -21,8 +21,10 @@ Money ToMoney(double amount);
 // hours × rate to four decimals: round(hours × 10,000) × rate / 10,000,
 // the remainder dropped.
 Money LaborCharge(float hours, Money rate);
-// The locale's currency text with two decimals, no surrounding blanks.
-QString MoneyText(Money amount);
+// The amount with two decimals as the desk's locale writes money, with the
+// company's currency symbol (data::CompanyCurrencySymbol), no surrounding
+// blanks.
+QString MoneyText(Money amount, const QString& symbol);
 // Hours with two decimals, no surrounding blanks.
 QString HoursText(double hours);
 QString Trimmed(const std::string& text);
@@ -42,6 +44,9 @@ struct AddressBlock {
     QString City;     // CustomerAddr3
 };
 AddressBlock CustomerAddress(db::Table& customers, const SelectionState& selection);
+// The address block of the customers table's current record, whatever the
+// selection.
+AddressBlock AddressOf(db::Table& customers);
 
 // The header's title, address lines and first rule, shared by every report.
 // What the block grew by (a contact line broken in two): the header's items

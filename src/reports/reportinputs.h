@@ -32,6 +32,9 @@ struct ReportTables {
     db::Table* PrinterTable2 = nullptr;  // their key look-up
     // Assignment rows of items made here that wait for their push.
     const data::HeldAssignments* HeldRows = nullptr;
+    // Every customer, unfiltered, looked up by CID for the address under
+    // each customer's heading; none prints no address there.
+    db::Table* CustomerRecords = nullptr;
 };
 
 struct ReportServices {

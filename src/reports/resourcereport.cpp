@@ -1,5 +1,6 @@
 #include "reports/resourcereport.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -121,8 +122,8 @@ void TPrintResourceReport::Print(BandWriter& writer)
             // The space above keeps the name from reading as one more task of the resource before.
             Band name;
             name.Label(m, QStringLiteral("QRDBText1"), 0, kResourceGap, width_, 17,
-                       QString::fromStdString(desc.asString()), kBold);
-            name.Height = kResourceGap + 24;
+                       QString::fromStdString(desc.asString()), kBold, Qt::AlignLeft | Qt::AlignTop, true);
+            name.Height = std::max(name.Height, kResourceGap + 17) + 7;
             writer.Print(name);
             for (const Assignment& a : rows) {
                 if (a.Crew != crew)
@@ -138,9 +139,12 @@ void TPrintResourceReport::Print(BandWriter& writer)
                 const Money charge = LaborCharge(hours, rate);
                 totalCharges_ += charge;
                 Band line;
-                line.Label(m, QStringLiteral("Client"), 16, 0, clientWidth_, 17, t.Customer, kItalic);
+                // A name longer than its column goes on over another line
+                // rather than lose its end ("Moorside Care Hom").
+                line.Label(m, QStringLiteral("Client"), 16, 0, clientWidth_, 17, t.Customer, kItalic,
+                           Qt::AlignLeft | Qt::AlignTop, true);
                 line.Label(m, QStringLiteral("Appointment"), appointmentLeft_, 0, appointmentWidth_, 17,
-                           t.Description);
+                           t.Description, {}, Qt::AlignLeft | Qt::AlignTop, true);
                 const QString dates = QString::fromStdString(locale::DateToStr(t.Start))
                     + QStringLiteral(" - ") + QString::fromStdString(locale::DateToStr(t.End));
                 line.Label(m, QStringLiteral("Dates"), datesLeft_, 0, kDatesWidth, 17, dates, {},
@@ -150,7 +154,7 @@ void TPrintResourceReport::Print(BandWriter& writer)
                 line.Label(m, QStringLiteral("Value"), valueLeft_, 0, kValueWidth, 17,
                            options_.IncludeTotals ? MoneyText(charge) : QString(), {},
                            Qt::AlignRight | Qt::AlignTop);
-                line.Height = 18;
+                line.Height = std::max(line.Height + 1, 18.0);
                 writer.Print(line);
             }
         }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "data/slotnotes.h"
 #include "data/textroutines.h"
 #include "data/records/scheduleitemrecord.h"
 
@@ -115,18 +118,46 @@ void TPrintScheduleReport::Print(BandWriter& writer)
                   job = ScheduleItemField(charts, &Item::JOB),
                   custName = ScheduleItemField(charts, &Item::CUSTNAME),
                   jobName = ScheduleItemField(charts, &Item::JOBNAME),
+                  customerKey = ScheduleItemField(charts, &Item::CID),
                   pin = ScheduleItemField(charts, &Item::PIN), desc = ScheduleItemField(charts, &Item::DESC),
                   crewId = ScheduleItemField(charts, &Item::CREWID),
                   chartsId = ScheduleItemField(charts, &Item::CHARTSID),
                   osd = ScheduleItemField(charts, &Item::OSD), sd = ScheduleItemField(charts, &Item::SD),
                   oed = ScheduleItemField(charts, &Item::OED), ed = ScheduleItemField(charts, &Item::ED),
                   notes = ScheduleItemField(charts, &Item::NOTES);
-        for (charts.first(); !charts.eof(); charts.next()) {
-            if (!showIt.asBoolean())
-                continue;
+        // The shown records in the chart's order. On a crew's sheet the tasks
+        // of each customer and job run in time order, whatever order the
+        // chart lists them in within it: the crew works down the page.
+        struct Shown {
+            QString Customer, Job;
+            TDateTime Start = 0;
+            std::uint32_t RecNo = 0;
+        };
+        std::vector<Shown> shown;
+        for (charts.first(); !charts.eof(); charts.next())
+            if (showIt.asBoolean())
+                shown.push_back({QString::fromStdString(custName.asString()),
+                                 QString::fromStdString(jobName.asString()), sd.asFloat(), charts.recNo()});
+        if (selection_.RestrictTasksToCrew)
+            for (auto run = shown.begin(); run != shown.end();) {
+                const auto end = std::find_if(run, shown.end(), [&](const Shown& s) {
+                    return s.Customer != run->Customer || s.Job != run->Job;
+                });
+                std::stable_sort(run, end, [](const Shown& a, const Shown& b) { return a.Start < b.Start; });
+                run = end;
+            }
+
+        std::optional<std::int32_t> addressed;  // the customer whose address was printed last
+        for (const Shown& record : shown) {
+            charts.goTo(record.RecNo);
             const bool isJob = job.asBoolean();
-            PrintGroupLine(writer, keys, QString::fromStdString(custName.asString()),
-                           QString::fromStdString(jobName.asString()), 0, 24);
+            if (PrintGroupLine(writer, keys, record.Customer, record.Job, 0, 24)) {
+                const auto customer = static_cast<std::int32_t>(customerKey.asFloat());
+                if (addressed != customer) {
+                    addressed = customer;
+                    PrintCustomerAddress(writer, customer);
+                }
+            }
             if (selection_.JobsOnly != isJob)
                 continue;
 
@@ -183,8 +214,11 @@ void TPrintScheduleReport::Print(BandWriter& writer)
             writer.Print(line);
 
             if (options_.IncludeNotes) {
-                const QString text = QString::fromStdString(notes.asString());
-                if (!text.trimmed().isEmpty()) {
+                // The lines Insert time and Remove time added are the
+                // schedule's bookkeeping, not notes for whoever does the work.
+                const QString text =
+                    QString::fromStdString(data::WithoutSlotNoteLines(notes.asString())).trimmed();
+                if (!text.isEmpty()) {
                     Band note;
                     note.Label(m, QStringLiteral("NotesSpace"), 8, 8, width_ - kTotalWidth, 17, text, kItalic,
                                Qt::AlignLeft | Qt::AlignTop, true);

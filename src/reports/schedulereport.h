@@ -1,8 +1,10 @@
 #pragma once
-// The text schedule report: a group line per customer and job, then per task
-// its description, current start, end, length (the labour of all its
-// resources) and labour cost, optionally the original values beside them,
-// its notes and its resources, and the grand totals at the end.
+// The text schedule report: a group line per customer and job (under a new
+// customer's its address and phone), then per task its description, current
+// start, end, length (the labour of all its resources) and labour cost,
+// optionally the original values beside them, its notes and its resources,
+// and the grand totals at the end. A crew's report is its day sheet: within
+// each customer and job its tasks follow the clock.
 
 #include "reports/reportbase.h"
 

@@ -2,6 +2,7 @@
 // company record another program reads, and every report prints it.
 #include "app/mainscreen.h"
 #include "company/mycompanypage.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "reporttext.h"
 #include "sampleschedule.h"
@@ -87,6 +88,33 @@ TEST_F(MyCompanyPageTest, TheTypedCompanyIsSharedAndPrintedOnEveryReport)
     // Shown again, the page shows the record.
     window.TabControl()->setCurrentIndex(MyCompanyPage);
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("CompanyName"))->text(), "Fernhollow Painting");
+}
+
+// The currency symbol typed on the page is the company's: kept in the shared
+// record, and every cost of the reports is printed with it.
+TEST_F(MyCompanyPageTest, TheTypedCurrencySymbolIsTheReportsOwn)
+{
+    Type("CurrencySymbol", QStringLiteral("CHF"));
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().MyCompanyTable.path(), {QStringLiteral("TITLE")}),
+              "CHF\n");
+    window.TabControl()->setCurrentIndex(SelectPage);
+    window.Features().Printing->Open({0, 14, 1, 14, Day(7, 0), Day(21, 0)});
+    reports::TPrintPreview* print = window.Features().Printing->Dialog();
+    ASSERT_NE(print, nullptr);
+    print->SetChartTypeIndex(reports::TextReport);
+    auto* totals = print->findChild<controls::TFcCheckBox*>(QStringLiteral("IncludeTotals"));
+    ASSERT_NE(totals, nullptr);
+    if (!totals->Checked())
+        QTest::mouseClick(totals, Qt::LeftButton, {}, QPoint(6, totals->height() / 2));
+    ASSERT_TRUE(totals->Checked());
+    const reports::PdfResult pdf = print->ChosenReportPdf();
+    print->close();
+    const QString text = reports::testing::ReadPdf(pdf.Pdf).Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Grand total:")) && text.contains(QStringLiteral("CHF")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('$'))) << text.toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
 }
 
 // An address of five lines pasted into Address line 2 is kept as one line:

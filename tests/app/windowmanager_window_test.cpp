@@ -253,6 +253,55 @@ TEST_F(WindowManagerTest, TheEmailWindowStandsAboveThePrintDialog)
     dialog->close();
 }
 
+// A maximised main window stays maximised, as the window manager shows it
+// and as the program holds it: through a later showing's start-up step, and
+// through a report previewed from the print dialog (while it is made, the
+// dialog out of sight, while it is shown and once the dialog is back).
+TEST_F(WindowManagerTest, PrintingKeepsTheMainWindowMaximised)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    window.TabControl()->setCurrentIndex(TMainScreen::SchedulePage);
+    // Shown maximised: a showing after the start-up's takes its short path,
+    // which must not take the window out of its state.
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000)) << "waited for the main window to show";
+    const auto maximised = [&] { return window.isMaximized() && x.Maximized(&window); };
+    ASSERT_TRUE(x.WaitFor([&] { return !window.StartClock()->isActive(); }))
+        << "waited for the showing's start-up step";
+    QTest::qWait(4 * widgets::kFrameSettleMs);
+    ASSERT_TRUE(x.WaitFor(maximised)) << "the main window maximised after its showing\n" << x.Describe();
+    window.Features().Visualize->BuildChart(true);
+    controls::TFcBitBtn* print = window.Features().Visualize->Page()->PrintPreviewButton();
+    testing::ClickInItsWindow(print, print->rect().center());
+    reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ExpectOver(dialog, &window, "the print dialog");
+    EXPECT_TRUE(maximised()) << "with the print dialog open";
+
+    bool maximisedWhileShown = false;
+    ModalSteps steps(x, {{"the report's preview",
+                          [](QWidget* modal) { return modal->inherits("tw::reports::TPagePreview"); },
+                          [&](QWidget*) {
+                              maximisedWhileShown = x.WaitFor(maximised, 1000);
+                          },
+                          [](QWidget* modal) { modal->close(); }}});
+    auto* preview = dialog->findChild<controls::TFcBitBtn*>(QStringLiteral("PreviewEstimate"));
+    ASSERT_NE(preview, nullptr);
+    testing::ClickInItsWindow(preview, preview->rect().center());
+    EXPECT_EQ(steps.Done(), 1);
+    EXPECT_TRUE(maximisedWhileShown) << "while the report was shown\n" << x.Describe();
+    ASSERT_TRUE(x.WaitFor([&] { return dialog->isVisible() && !dialog->isMinimized(); }))
+        << "waited for the print dialog to come back\n" << x.Describe();
+    ASSERT_TRUE(x.WaitFor([&] { return !window.StartClock()->isActive(); }))
+        << "waited for the showing's start-up step";
+    QTest::qWait(4 * widgets::kFrameSettleMs);
+    EXPECT_TRUE(maximised()) << "once the print dialog is back: the program "
+                             << (window.isMaximized() ? "holds" : "does not hold")
+                             << " it maximised\n" << x.Describe();
+    dialog->close();
+    EXPECT_TRUE(x.WaitFor(maximised)) << "with the print dialog closed\n" << x.Describe();
+}
+
 // At its first start the main window stands whole on the screen's usable
 // area, its frame and its status bar too.
 TEST_F(WindowManagerTest, TheMainWindowFitsTheScreen)

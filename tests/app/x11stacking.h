@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +78,15 @@ public:
         return active.empty() ? 0 : active.front();
     }
     static std::uint32_t Id(const QWidget* w) { return static_cast<std::uint32_t>(w->window()->winId()); }
+    // The window manager shows w maximised both ways (_NET_WM_STATE).
+    bool Maximized(const QWidget* w)
+    {
+        const std::vector<std::uint32_t> states = Windows(Id(w), "_NET_WM_STATE", XCB_ATOM_ATOM);
+        auto has = [&](const char* name) {
+            return std::find(states.begin(), states.end(), Atom(name)) != states.end();
+        };
+        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
 
     // Both are stacked and upper stands higher than lower.
     bool Above(const QWidget* upper, const QWidget* lower)

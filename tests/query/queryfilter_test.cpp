@@ -63,7 +63,7 @@ TEST_F(QueryFilterTest, EveryCombinationOfTheBoxes)
          "Ames : Kitchen tasks"},
         {"customer", false, false, true, false, false, "(CID = 5) AND (NOT JOB)", "Ames tasks"},
         {"customer, job mode", false, false, true, false, true, "(CID = 5) AND (JOB)", "Ames jobs"},
-        {"dates", false, true, false, false, false, nullptr, "All  tasks 12/9/2026 through 12/12/2026"},
+        {"dates", false, true, false, false, false, nullptr, "All tasks 12/9/2026 through 12/12/2026"},
         {"customer and status None", false, false, true, true, false,
          "((CID = 5) AND (BIDID = 3)) AND (NOT JOB)", "Ames None tasks"},
         {"status", false, false, false, true, true, "(BIDID = 3) AND (JOB)", "All None jobs"},
@@ -78,14 +78,14 @@ TEST_F(QueryFilterTest, EveryCombinationOfTheBoxes)
         {"dates and status", false, true, false, true, false, nullptr,
          "All None tasks 12/9/2026 through 12/12/2026"},
         {"dates, customer, status", false, true, true, true, false, nullptr,
-         "Ames None  tasks 12/9/2026 through 12/12/2026"},
+         "Ames None tasks 12/9/2026 through 12/12/2026"},
         {"resource and status", true, false, false, true, false, nullptr, "All None tasks assigned to Ann"},
         {"resource, customer, status", true, false, true, true, false, nullptr,
          "Ames None tasks assigned to Ann"},
         {"resource, dates, status", true, true, false, true, false, nullptr,
-         "Ann None  tasks 12/9/2026 through 12/12/2026"},
+         "Ann None tasks 12/9/2026 through 12/12/2026"},
         {"all four", true, true, true, true, true, nullptr,
-         "Ames None  jobs assigned to Ann 12/9/2026 through 12/12/2026"},
+         "Ames None jobs assigned to Ann 12/9/2026 through 12/12/2026"},
     };
     // The filters of the rows left open above, by the same rule: A(x, y).
     auto A = [](const std::string& a, const std::string& b) { return "(" + a + ") AND (" + b + ")"; };
@@ -112,6 +112,43 @@ TEST_F(QueryFilterTest, EveryCombinationOfTheBoxes)
         EXPECT_EQ(r.Title, row.title);
         EXPECT_EQ(r.TasksLabel, row.title);
         EXPECT_FALSE(r.CustomersLabel || r.JobsLabel || r.CrewsLabel);
+    }
+}
+
+// A customer, status or resource without a name (a schedule with no
+// customer yet, a status whose name was cleared in Setup) leaves no blank
+// behind in the window's title, and the title still starts with a capital.
+TEST_F(QueryFilterTest, AnEmptyNameLeavesNoBlankInTheTitle)
+{
+    struct Case {
+        const char* name;
+        bool T, D, C, S;
+        const char* customer;
+        const char* job;
+        const char* status;
+        const char* resource;
+        const char* title;
+    } cases[] = {
+        {"no customer, no job", false, false, false, false, "", "", "None", "Ann", "Tasks"},
+        {"no customer", false, false, false, false, "", "Kitchen", "None", "Ann", "Kitchen tasks"},
+        {"customer without its job's name", false, false, false, false, "Ames", "", "None", "Ann", "Ames tasks"},
+        {"status without a name", false, false, false, true, "Ames", "Kitchen", "", "Ann", "All tasks"},
+        {"status without a name, customer", false, false, true, true, "Ames", "Kitchen", "", "Ann", "Ames tasks"},
+        {"status without a name, dates, customer", false, true, true, true, "Ames", "Kitchen", "", "Ann",
+         "Ames tasks 12/9/2026 through 12/12/2026"},
+        {"resource without a name", true, false, false, false, "Ames", "Kitchen", "None", "", "Task assignments"},
+        {"no customer, resource", true, false, true, false, "", "Kitchen", "None", "Ann", "Tasks assigned to Ann"},
+        {"a name in lower case stays so", false, false, true, false, "de Vries", "Kitchen", "None", "Ann",
+         "de Vries tasks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryInputs in = Inputs(c.T, c.D, c.C, c.S, false);
+        in.CustomerName = c.customer;
+        in.JobDesc = c.job;
+        in.StatusName = c.status;
+        in.ResourceDesc = c.resource;
+        EXPECT_EQ(BuildQueryFilter(in).Title, c.title);
     }
 }
 
@@ -156,7 +193,7 @@ TEST_F(QueryFilterTest, DateTermEndsOnTheEndPickersDay)
     in.WorkingDayStart = 0;
     in.WorkingDayEnd = EncodeTime(23, 58, 59, 999);
     const QueryResult r = BuildQueryFilter(in);
-    EXPECT_EQ(r.Title, "All  tasks 12/9/2026 through 12/9/2026");
+    EXPECT_EQ(r.Title, "All tasks 12/9/2026 through 12/9/2026");
     EXPECT_EQ(r.FilterText.find("12/10/2026"), std::string::npos) << r.FilterText;
 }
 

@@ -135,7 +135,7 @@ TEST_F(QueryPageLogicTest, DateShortcutsRestrictToThePeriod)
     EXPECT_FALSE(logic.Controls().UpDownWeek);
     EXPECT_EQ(logic.Controls().Pickers.End, Day(9));
     EXPECT_EQ(Keys(d.ChartsTable), (std::vector<std::int32_t>{fit, across}));
-    EXPECT_EQ(logic.Controls().Title, "All  tasks 12/9/2026 through 12/9/2026");
+    EXPECT_EQ(logic.Controls().Title, "All tasks 12/9/2026 through 12/9/2026");
 
     logic.UpDownDayClick(true);
     EXPECT_EQ(Keys(d.ChartsTable), (std::vector<std::int32_t>{paint, across}));
@@ -259,7 +259,7 @@ TEST_F(QueryPageLogicTest, RefusedDeletesLeaveTheRecordInPlace)
     logic.Press(QueryPageLogic::Navigator::Customers, NavigateButton::Delete);
     ASSERT_EQ(ui.Messages.size(), 3u);
     EXPECT_EQ(ui.Messages[0].text, "Cannot delete a job with a related task");
-    EXPECT_EQ(ui.Messages[1].text, "You are not allowed to delete a resource that is assigned to an task");
+    EXPECT_EQ(ui.Messages[1].text, "You are not allowed to delete a resource that is assigned to a task");
     EXPECT_EQ(ui.Messages[2].text, "Cannot delete a customer with a scheduled task");
     EXPECT_EQ(ui.Messages[2].caption, "Tarnwick");
     EXPECT_EQ(Keys(d.JobsTable2, "JID").size(), 2u);

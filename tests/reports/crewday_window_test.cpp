@@ -18,6 +18,8 @@
 #include "chart/resourceallocationchart.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "data/services/estimatedata.h"
+#include "data/slotnotes.h"
 #include "platform/db/table.h"
 #include "pdftools.h"
 #include "printedfromvisualize.h"
@@ -272,6 +274,153 @@ TEST_F(CrewDaySheet, TheTextReportOfACrewsDayCanBeWorkedFrom)
                     ADD_FAILURE() << "\"" << words[i].Text.toStdString() << "\" printed over \""
                                   << words[j].Text.toStdString() << "\"";
             }
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// A removals crew's day as the text report gives it in Britain, read from
+// its PDF: under each customer's heading the site's address and phone, the
+// tasks of each customer and job in time order whatever the chart's order,
+// names printed whole, and the notes without the lines Insert time wrote.
+TEST_F(CrewDaySheet, ADaySheetGivesEachSitesAddressAndPhoneAndTheCrewsTimes)
+{
+    examples::AddSampleTask(window, crewC, {"Moorside Care Home", "Removal", "Move wardrobes", At(today, 10, 45), 1});
+    examples::AddSampleTask(window, crewC, {"Moorside Care Home", "Removal", "Move beds", At(today, 12, 0), 1});
+    examples::AddSampleTask(window, crewC, {"Ashby", "Hedges", "Hedge trim", At(today, 13, 15), 1});
+    struct Site {
+        const char* name;
+        const char* street;
+        const char* city;
+        const char* phone;
+    } sites[] = {{"Moorside Care Home", "12 Moor Lane", "Haxby", "01904 555123"},
+                 {"Owens", "7 Kiln Road", "Strensall", "01904 555201"},
+                 {"Ashby", "The Lodge, Church Street", "Wigginton", "01904 555310"}};
+    data::TEstimateData& d = window.Session().Data();
+    for (const Site& site : sites) {
+        db::Table& customers = d.CustomersTable3;
+        ASSERT_TRUE(customers.locate("NAME", db::Value(std::string(site.name)))) << site.name;
+        customers.edit();
+        customers.fieldByName("ADDR1").setAsString(site.street);
+        customers.fieldByName("CITY").setAsString(site.city);
+        customers.fieldByName("PHONE1").setAsString(site.phone);
+        customers.post();
+    }
+    // Insert time moved the beds an hour on; its note is no note for the crew.
+    db::Table& charts = d.ChartsTable5;
+    charts.refresh();
+    ASSERT_TRUE(charts.locate("DESC", db::Value(std::string("Move beds"))));
+    charts.edit();
+    charts.fieldByName("NOTES").setAsString(
+        "Residents' lift only\r\n"
+        + data::SlotNoteLine(At(today, 9, 0), "This task has been delayed 1 hours to accomodate an inserted slot"));
+    charts.post();
+
+    ClickRow(query->CrewsGrid(), "Crew C");
+    Click(Find<QWidget>(query, "Today"));
+    Click(Find<QWidget>(query, "RestrictTasksToCrew"));
+    struct Case {
+        const char* sortItem;
+        std::vector<QString> order;
+    } cases[] = {
+        {"ChartSortBy2", {"Power flush", "Move wardrobes", "Move beds", "Hedge trim"}},  // "Start date / time"
+        // "Description": the care home's two tasks are next to each other,
+        // the wardrobes first as the crew does them.
+        {"ChartSortBy0", {"Hedge trim", "Move wardrobes", "Move beds", "Power flush"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sortItem);
+        ClickTab(TMainScreen::SchedulePage);
+        Click(Find<QWidget>(window.Features().Visualize->Page(), c.sortItem));
+        const QByteArray pdf = reports::testing::PrintedFromVisualize(
+            window, "TextReportItem", reports::TextReport, {}, [](reports::TPrintPreview* dialog) {
+                auto* notes = dialog->findChild<controls::TFcCheckBox*>("IncludeNotes");
+                ASSERT_NE(notes, nullptr);
+                if (!notes->Checked())
+                    QTest::mouseClick(notes, Qt::LeftButton, {}, QPoint(6, notes->height() / 2));
+                ASSERT_TRUE(notes->Checked());
+            });
+        if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+            reports::testing::RenderPage(pdf, 1, 60).save(QString::fromLocal8Bit(dir) + "/crewday-sheet-"
+                                                          + c.sortItem + ".png");
+        const QString text = reports::testing::ReadPdf(pdf).Text;
+        // Each task's line, in order, with its start time.
+        qsizetype at = -1;
+        QStringList starts;
+        for (const QString& task : c.order) {
+            const qsizetype found = text.indexOf(task);
+            EXPECT_GT(found, at) << task.toStdString() << "\n" << text.toStdString();
+            at = found;
+            // The start's date and time stand over two lines of its column;
+            // the first time after the task's name is its start.
+            starts << QRegularExpression(QStringLiteral("\\d{1,2}:\\d\\d")).match(text, found).captured(0);
+        }
+        if (std::string(c.sortItem) == "ChartSortBy2")
+            EXPECT_EQ(starts, (QStringList{"06:30", "10:45", "12:00", "13:15"})) << text.toStdString();
+        else
+            EXPECT_EQ(starts, (QStringList{"13:15", "10:45", "12:00", "06:30"})) << text.toStdString();
+        // Under each customer's heading its address and phone, before its tasks.
+        for (const Site& site : sites) {
+            const qsizetype heading = text.indexOf(QString::fromLatin1(site.name) + " : ");
+            ASSERT_GE(heading, 0) << site.name << "\n" << text.toStdString();
+            const QString below = text.mid(heading, 400);
+            for (const char* part : {site.street, site.city, site.phone})
+                EXPECT_TRUE(below.contains(QString::fromLatin1(part))) << site.name << ": " << part << "\n"
+                                                                       << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains("Residents' lift only")) << text.toStdString();
+        EXPECT_FALSE(text.contains("accomodate")) << text.toStdString();
+    }
+
+    // The resource summary names the care home in full, over two lines of
+    // its column.
+    ClickTab(TMainScreen::SchedulePage);
+    const QByteArray summary =
+        reports::testing::PrintedFromVisualize(window, "ResourceSummaryItem", reports::ResourceSummary);
+    if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
+        reports::testing::RenderPage(summary, 1, 60).save(QString::fromLocal8Bit(dir) + "/crewday-summary.png");
+    const QString text = reports::testing::ReadPdf(summary).Text;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Moorside Care\\s.*\\n\\s*Home\\n"))))
+        << text.toStdString();
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The schedule's money is the company's: the database made on a British desk
+// prints pounds on a French desk too, in the French desk's numbers.
+TEST_F(CrewDaySheet, AFrenchDeskPrintsTheCompanysCurrency)
+{
+    db::Table& crews = window.Session().Data().CrewsTable2;
+    ASSERT_TRUE(crews.locate("CREWID", db::Value(static_cast<double>(crewC))));
+    crews.edit();
+    crews.fieldByName("RATE").setAsFloat(40);
+    crews.post();
+    ClickRow(query->CrewsGrid(), "Crew C");
+    Click(Find<QWidget>(query, "Today"));
+    Click(Find<QWidget>(query, "RestrictTasksToCrew"));
+    struct Case {
+        const char* locale;
+        QRegularExpression total;
+    } cases[] = {
+        {"en_GB", QRegularExpression(QStringLiteral("£160\\.00"))},
+        // The French desk's blank before the symbol is a no-break one.
+        {"fr_FR", QRegularExpression(QStringLiteral("160,00.?£"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        ClickTab(TMainScreen::SchedulePage);
+        const QByteArray pdf = reports::testing::PrintedFromVisualize(
+            window, "TextReportItem", reports::TextReport, {}, [](reports::TPrintPreview* dialog) {
+                auto* totals = dialog->findChild<controls::TFcCheckBox*>("IncludeTotals");
+                ASSERT_NE(totals, nullptr);
+                if (!totals->Checked())
+                    QTest::mouseClick(totals, Qt::LeftButton, {}, QPoint(6, totals->height() / 2));
+                ASSERT_TRUE(totals->Checked());
+            });
+        const QString text = reports::testing::ReadPdf(pdf).Text;
+        EXPECT_TRUE(text.contains(c.total)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("€"))) << text.toStdString();
     }
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();

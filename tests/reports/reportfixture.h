@@ -53,6 +53,7 @@ struct TaskRow {
     int Group = 0;
     std::string Notes = {};
     TDateTime OriginalStart = 0, OriginalEnd = 0;  // 0: the current ones
+    std::int32_t CustomerId = 0;                     // CID
 };
 
 class ReportFixture {
@@ -140,6 +141,7 @@ public:
         charts.fieldByName("BIDID").setAsFloat(t.Status);
         charts.fieldByName("DGN").setAsFloat(t.Group);
         charts.fieldByName("NOTES").setAsString(t.Notes);
+        charts.fieldByName("CID").setAsFloat(t.CustomerId);
         charts.post();
         if (assignPrimary && !t.Job_)
             Assign(t.Id, t.Crew);

@@ -105,7 +105,12 @@ void StartupFeature::Run()
     state.FirstRun = false;
 
     if (state.StartupDone) {
-        context_.Window.showNormal();
+        // A later showing brings a minimised window back as it was before:
+        // a maximised one stays maximised (a showNormal here took the main
+        // window out of its maximised state while a report was printed).
+        QWidget& window = context_.Window;
+        if (window.windowState() & Qt::WindowMinimized)
+            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     } else {
         data::BusyScope hourglass(context_.UI);
         if (!ReadStartupNames() || !sequence_.OpenDatabases())

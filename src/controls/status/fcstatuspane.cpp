@@ -1,5 +1,7 @@
 #include "controls/status/fcstatuspane.h"
 
+#include <QFontMetrics>
+
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
 #include "controls/foundation/fctextmetrics.h"
@@ -169,6 +171,21 @@ bool TFcCustomStatusPane::CaptionCut() const
     return TextMeasure().TextWidth(font(), text) > room;
 }
 
+QString TFcCustomStatusPane::ShownCaption() const
+{
+    const QString text = Caption();
+    if (!CaptionCut())
+        return text;
+    // Measured as CaptionCut measures, so that what is drawn fits by the
+    // same count.
+    const int room = GetCaptionRect().Width() - captionOffset_ - 1;
+    const QString ellipsis(QChar(0x2026));
+    QString shown = text;
+    while (!shown.isEmpty() && TextMeasure().TextWidth(font(), shown + ellipsis) > room)
+        shown.chop(1);
+    return shown.trimmed() + ellipsis;
+}
+
 void TFcCustomStatusPane::UpdateCutHint()
 {
     if (toolTip() != cutHint_)
@@ -230,7 +247,7 @@ TColor TFcCustomStatusPane::MarginColor() const
 void TFcCustomStatusPane::Paint(TFcCanvas& canvas)
 {
     DrawStatusBorder(canvas);
-    DrawCaption(canvas, Caption());
+    DrawCaption(canvas, ShownCaption());
 }
 
 void TFcCustomStatusPane::DrawStatusBorder(TFcCanvas& canvas)

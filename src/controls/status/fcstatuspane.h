@@ -75,6 +75,10 @@ public:
     // the whole caption (unless the window gave the pane a hint of its own),
     // so a message cut at the pane's edge can still be read in full.
     bool CaptionCut() const;
+    // What the pane draws: the caption, or, when it is cut, as much of it as
+    // the pane holds with "…" at its end, so that nobody reads a cut
+    // message as the whole one. A screen reader is given the whole caption.
+    QString ShownCaption() const;
     // True when r's right edge reaches the status bar's client right edge
     // (always false on any other parent).
     virtual bool UnderSizeGrip(const TRect& r) const;

@@ -8,6 +8,7 @@
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
+#include "data/services/companycurrency.h"
 #include "data/services/estimatedata.h"
 
 namespace tw::data {
@@ -66,7 +67,7 @@ ChartsCalculatedFields TEstimateData::ChartsTableCalcFields()
         }
     }
     f.cHours = hours;
-    f.cLaborCost = MoneyText(static_cast<double>(total) / 10000.0);
+    f.cLaborCost = MoneyText(static_cast<double>(total) / 10000.0, CompanyCurrencySymbol(MyCompanyTable));
     f.cStartDate = start;
     f.cEndDate = end;
 

@@ -1,10 +1,8 @@
 #include "data/services/estimatedata.h"
 
-#include <QLocale>
 #include <QString>
 
 #include "data/layouts/layouts.h"
-#include "platform/datetime/localetexts.h"
 
 namespace tw::data {
 
@@ -30,13 +28,6 @@ constexpr const char* kParameters = "Parameters";
 constexpr const char* kEstimator = "estimator";
 
 }  // namespace
-
-std::string MoneyText(double amount)
-{
-    const std::string& name = locale::Formats().name;
-    const QLocale loc = name.empty() ? QLocale() : QLocale(QString::fromStdString(name));
-    return loc.toCurrencyString(amount, QString(), 2).trimmed().toStdString();
-}
 
 TEstimateData::TEstimateData(const std::string& aliasFile)
     : Aliases(aliasFile),

@@ -131,10 +131,6 @@ struct ChartsCalculatedFields {
     double cHours = 0;
 };
 
-// Money as the task editor of a job shows a labour total (the locale's
-// currency format with two decimals).
-std::string MoneyText(double amount);
-
 class TEstimateData : public ViewScrolling {
 public:
     // aliasFile: the file of database names (db::DefaultAliasConfigPath() in

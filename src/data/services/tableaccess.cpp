@@ -4,6 +4,7 @@
 // gives mycomp.dbf its one record.
 
 #include "data/services/busyscopes.h"
+#include "data/services/companycurrency.h"
 #include "data/services/tablecreation.h"
 #include "data/services/tableoperations.h"
 #include "platform/db/fileio.h"
@@ -181,6 +182,10 @@ void TableOperations::OpenAllTables(bool rebuildAllowed)
             d.MyCompanyTable.post();
             d.MyCompanyTable.refresh();
         }
+        // The company's currency comes from the desk that makes the
+        // database, or from the first desk that opens one without it.
+        if (!state_.ReadOnlyCopy)
+            KeepCompanyCurrency(d.MyCompanyTable);
     } catch (const std::exception& e) {
         ui_.ShowMessage(e.what(), "Error", MessageIcon::Stop);
     }

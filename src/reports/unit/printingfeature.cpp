@@ -80,7 +80,7 @@ reports::ReportTables PrintingFeature::Tables()
     data::TEstimateData& d = context_.Session.Data();
     return reports::ReportTables{d.ChartsTable3,   d.ICrewsTable2,   d.CrewsTable2,   d.CrewsTable3,
                                  d.CustomersTable, d.MyCompanyTable, &d.PrinterTable, &d.PrinterTable2,
-                                 &d.HeldAssignmentRows};
+                                 &d.HeldAssignmentRows, &d.CustomersTable3};
 }
 
 reports::SelectionState PrintingFeature::Selection()

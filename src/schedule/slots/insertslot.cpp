@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/datetimetext.h"
+#include "data/slotnotes.h"
 #include "data/quartergrid.h"
 #include "data/services/recordservices.h"
 #include "data/updatecount.h"
@@ -115,7 +116,7 @@ void InsertSlot::Protect(std::int32_t key)
 
 std::string InsertSlot::NoteLine(const std::string& text) const
 {
-    return data::DateTimeText(s_.Time.Now()) + ":  " + text;
+    return data::SlotNoteLine(s_.Time.Now(), text);
 }
 
 bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResourceId)

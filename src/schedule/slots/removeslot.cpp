@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/datetimetext.h"
+#include "data/slotnotes.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
@@ -154,8 +155,8 @@ void RemoveSlot::MoveTaskUp(TDateTime oldStart, TDateTime newStart, TDateTime ne
 {
     const std::int32_t crew = ScheduleItemField(charts_, &ScheduleItemRecord::CREWID).asInteger();
     const float m = s_.Time.WorkingHoursBetween(crew, newStart, oldStart);
-    const std::string line = data::DateTimeText(s_.Time.Now()) + ":  This task has been moved up "
-        + ShortestNumberText(m) + " hours.";
+    const std::string line =
+        data::SlotNoteLine(s_.Time.Now(), "This task has been moved up " + ShortestNumberText(m) + " hours.");
     WriteMovedRecord(charts_, s_.State, newStart, newEnd, line);
 }
 

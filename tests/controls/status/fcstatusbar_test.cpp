@@ -5,6 +5,7 @@
 
 #include "controls/status/statusfixture.h"
 
+#include "controls/foundation/fctextmetrics.h"
 #include "controls/status/fcglyphstatus.h"
 #include "controls/status/fcprogressbar.h"
 
@@ -204,6 +205,35 @@ TEST_F(StatusBar, ACutMessageIsThePanesHintInFull)
     bar.SetPanelText(1, longText + longText + longText);
     EXPECT_TRUE(rest->CaptionCut());
     EXPECT_EQ(rest->toolTip(), QStringLiteral("Length of the task"));
+}
+
+// A cut message ends in "…" where the pane ends, so that it does not read as
+// the whole message; a screen reader hears all of it. Each pane of the bar
+// keeps to it, the last one at the window's edge too.
+TEST_F(StatusBar, ACutMessageEndsInAnEllipsisAndIsHeardInFull)
+{
+    TFcStatusPane* narrow = bar.AddPane(60);
+    TFcStatusPane* rest = bar.AddPane(0);
+    w.window->resize(200, w.window->height());
+    w.window->show();
+    const QString longText = QStringLiteral("Selected resource must be part of resource list of the task");
+    for (int panel : {0, 1}) {
+        SCOPED_TRACE(panel);
+        TFcStatusPane* pane = panel == 0 ? narrow : rest;
+        bar.SetPanelText(panel, longText);
+        ASSERT_TRUE(pane->CaptionCut());
+        const QString shown = pane->ShownCaption();
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(longText.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GT(shown.size(), 2) << "as much of the message as the pane holds";
+        EXPECT_LE(TextMeasure().TextWidth(pane->font(), shown),
+                  pane->GetCaptionRect().Width() - pane->CaptionOffset() - 1);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(pane);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(QAccessible::Name), longText);
+        bar.SetPanelText(panel, QStringLiteral("Ok"));
+        EXPECT_EQ(pane->ShownCaption(), QStringLiteral("Ok"));
+    }
 }
 
 TEST_F(StatusBar, PanesScaleWithTheBarButNotOnTheFirstResize)

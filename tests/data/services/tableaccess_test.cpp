@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "data/layouts/layouts.h"
+#include "data/services/companycurrency.h"
 #include "data/services/recordservices.h"
+#include "platform/datetime/localetexts.h"
 #include "servicesfixture.h"
 
 namespace tw::data::testing {
@@ -98,6 +100,31 @@ TEST_F(ServicesTest, EmptyCompanyTableGetsExactlyOneRecord)
     data_->MyCompanyTable.close();
     ops_->OpenAllTables(true);
     EXPECT_EQ(data_->MyCompanyTable.recordCount(), 1);
+}
+
+// The company's currency is the desk's that made the database, kept with the
+// company record; a database without one takes the symbol of the first desk
+// that opens it, and keeps it whatever desk opens it later.
+TEST_F(ServicesTest, TheCompanysCurrencyIsTheFirstDesksAndStays)
+{
+    locale::PinLocale("en_GB");
+    OpenFreshTables();
+    EXPECT_EQ(CompanyCurrencySymbol(data_->MyCompanyTable), "£");
+    ops_->CloseAllTables();
+    locale::PinLocale("fr_FR");
+    ops_->OpenAllTables(true);
+    EXPECT_EQ(CompanyCurrencySymbol(data_->MyCompanyTable), "£");
+    EXPECT_NE(MoneyText(1540, CompanyCurrencySymbol(data_->MyCompanyTable)).find("540,00"), std::string::npos);
+
+    // An older database, its record without a symbol: the French desk opens it first.
+    data_->MyCompanyTable.first();
+    data_->MyCompanyTable.edit();
+    data_->MyCompanyTable.fieldByName("TITLE").setAsString("");
+    data_->MyCompanyTable.post();
+    ops_->CloseAllTables();
+    ops_->OpenAllTables(true);
+    locale::PinLocale("en_US");
+    EXPECT_EQ(CompanyCurrencySymbol(data_->MyCompanyTable), "€");
 }
 
 // A folder that is not a schedule database opens nothing of it, says so, and
