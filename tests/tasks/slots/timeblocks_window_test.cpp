@@ -1475,6 +1475,39 @@ TEST_P(InsertTimeLaysCrewsTest, NoCrewIsBookedTwiceByAnInsert)
     }
 }
 
+// The flue crew caps the chimney from 3:00, after the sweep the roof crew helps with. Two hours
+// for the roof crew alone from 10:00 move the sweep to 4:00: the cap follows it to Wednesday morning
+// rather than the insert being refused, no crew is booked twice in the shared schedule as
+// python3-dbfread reads it, and the main window's status bar names the flue crew as also moved.
+TEST_P(InsertTimeLaysCrewsTest, AHelpersInsertMovesTheOtherCrewsLaterTasksToo)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    std::int32_t flue = 0;
+    db::Table& crews = window.Session().Data().CrewsTable4;
+    for (crews.first(); !crews.eof(); crews.next())
+        if (data::TrimBlanks(crews.fieldByName("DESC").asString()) == "Flue crew")
+            flue = crews.fieldByName("CREWID").asInteger();
+    ASSERT_NE(flue, 0);
+    ASSERT_NE(examples::AddSampleTask(window, flue, {"Dunmore", "Roof", "Chimney cap", Day(8, 15), 1}), 0);
+    window.Features().Visualize->BuildChart(true);
+    ASSERT_NO_FATAL_FAILURE(PickCrew("Roof crew"));
+    TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "2", german ? "10:00" : "10:00 AM",
+               "SelectedResourceOnly", Refusal::None);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Also moved: later tasks of Flue crew, to follow the tasks shared with Roof crew");
+    InsertTimerRunsOut();
+    EXPECT_EQ(SharedTasksByDbfRead(),
+              "Chimney cap Wed 08:00-Wed 09:00\n"
+              "Chimney sweep Tue 16:00-Tue 17:00\n"
+              "Flashing Tue 15:00-Tue 16:00\n"
+              "Gutter clear Tue 11:00-Tue 12:00\n"
+              "Ridge repair Tue 14:00-Tue 15:00\n"
+              "Roof survey Tue 09:00-Tue 10:00\n"
+              "Roof survey Tue 13:00-Tue 14:00\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, InsertTimeLaysCrewsTest,
                          ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
                                            TypedInsert{"de_DE", "08.12.2026", "10:00"}),
