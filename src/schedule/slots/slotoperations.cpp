@@ -88,9 +88,16 @@ std::string SlotOperations::StillWaiting() const
 {
     if (undos_.empty())
         return {};
+    // The block in the unit it was typed in (a month by its days).
     const auto from = [](const Undo& u) {
-        return ShortestNumberText(u.block.PendingInsertHours) + " hours from "
-            + SlotTimeText(u.block.PendingInsertStart);
+        const auto count = [](float n, const char* one, const char* many) {
+            return ShortestNumberText(n) + " " + (n == 1 ? one : many);
+        };
+        const float hours = u.block.PendingInsertHours;
+        const std::string length = u.block.PendingInsertUnit == kSlotHours ? count(hours, "hour", "hours")
+            : u.block.PendingInsertUnit == kSlotWeeks                    ? count(hours / 168, "week", "weeks")
+                                                                         : count(hours / 24, "day", "days");
+        return length + " from " + SlotTimeText(u.block.PendingInsertStart);
     };
     if (undos_.size() == 1)
         return " Remove time can still take back the time inserted: " + from(undos_.back()) + ".";

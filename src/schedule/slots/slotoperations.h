@@ -11,7 +11,9 @@
 //                              ones before it wait behind it
 //   undo open --timer (300 s after the last insert), refresh or close--> idle
 //                              (the inserts stay)
-//   idle --Remove time--> remove dialog --OK that moved tasks--> pushed
+//   idle --Remove time--> remove dialog --OK that moved tasks--> pushed; a
+//                              block this workstation inserted (Inserted.txt)
+//                              taken back as its undo would, exactly
 //
 // An insert, its undo and a removal are each planned, checked against every
 // crew's whole time (the shared schedule too) and written and pushed in one
