@@ -161,6 +161,7 @@ std::int32_t QueryPageLogic::GetCurrentResource()
 
 void QueryPageLogic::CrewsGridCellClick()
 {
+    state_.LastResourcePick = data::MainScreenState::ResourcePick::ResourceList;
     if (state_.TablesOpen && HasRecordNow(d_.CrewsTable))
         currentResourceRate_ = d_.CrewsTable.fieldByName("RATE").asCurrency();
 }

@@ -494,6 +494,9 @@ void QueryPageLogic::MoveTo(Navigator grid, std::uint32_t recNo)
     BeforeScroll(grid);
     view.goTo(recNo);
     AfterScroll(grid);
+    // A row of the resources list picked by a click or a key.
+    if (grid == Navigator::Crews)
+        state_.LastResourcePick = data::MainScreenState::ResourcePick::ResourceList;
 }
 
 void QueryPageLogic::Press(Navigator navigator, NavigateButton button)

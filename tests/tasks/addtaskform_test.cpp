@@ -1732,6 +1732,39 @@ TEST(TaskEditorRates, TheRateIsShownAndTypedAsTheLocaleWritesNumbers)
     }
 }
 
+// The length typed key by key as the desk writes numbers, or in the C form, is the length saved: the
+// task editor's reading, which Insert time, Remove time and the work calendar's hours share.
+TEST(TaskEditorLengths, ALengthTypedAsTheDeskWritesItIsTheLengthSaved)
+{
+    app::testing::ApplicationInUse application;
+    const struct {
+        const char* Locale;
+        const char* Typed;
+    } cases[] = {
+        {"en_US", "1.5"}, {"de_DE", "1,5"}, {"de_DE", "1.5"}, {"fr_FR", "1,5"}, {"fr_FR", "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* hours = opened.editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
+        ASSERT_NE(hours, nullptr);
+        QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+        auto* length = opened.editor->findChild<QLineEdit*>("TaskLength");
+        ASSERT_NE(length, nullptr);
+        QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+        ASSERT_TRUE(length->hasFocus());
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        opened.Save();
+        EXPECT_EQ(app::testing::DbfRecords(opened.window.Session().Data().ChartsTable5.path(), {"DESC", "HOURS"}),
+                  "Fit units|1.50\n");
+    }
+}
+
 // A date no task can take, typed key by key into the editor's start or end
 // date, is refused with a beep and a message that names the dates it takes,
 // in the locale's form; the field keeps its date and Done saves the task

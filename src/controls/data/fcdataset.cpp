@@ -1,5 +1,6 @@
 #include "controls/data/fcdataset.h"
 
+#include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 
 #include <QLocale>
@@ -24,8 +25,15 @@ QString NumberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// A number typed into a data-aware edit or a grid cell reads as every typed
+// number of the program does: "1,5" on a decimal-comma desk, "1.5" anywhere.
 bool ParseNumber(const QString& text, double& out)
 {
+    if (const std::optional<double> value = data::ParseNumber(text.toStdString())) {
+        out = *value;
+        return true;
+    }
+    // The texts the data set writes itself ("1e-05") keep their C form.
     bool ok = false;
     out = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(out);
@@ -240,7 +248,8 @@ bool TField::IsValidChar(QChar c) const
 {
     switch (type_) {
     case ftFloat:
-        return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'E' || c == u'e'
+        // The comma too: a decimal-comma desk types "7,5".
+        return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u',' || c == u'E' || c == u'e'
             || (currency_ && c == u'$');
     case ftSmallint: return c.isDigit() || c == u'+' || c == u'-';
     default: return true;

@@ -58,6 +58,11 @@ struct MainScreenState : SessionSettings {
     int WorkCalendarMode = 0;  // mycomp.dbf PAPERO: 0 one calendar for all, else one per resource
     int LastWorkCalendarMode = 0;
     std::int32_t CurrentResourceId = 0;
+    // Where the user last picked a resource: a task's bar on the chart or a
+    // row of the resources list. A block of time for one resource is for the
+    // later of the two picks, whichever page it was made on.
+    enum class ResourcePick { None, ChartBar, ResourceList };
+    ResourcePick LastResourcePick = ResourcePick::None;
     double AverageRate = 0;  // params.dbf RATE, then the rate of the last resource handled
 
     // Record keys of the run (KeyCounter lives inside).

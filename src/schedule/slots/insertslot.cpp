@@ -6,6 +6,7 @@
 
 #include "data/datetimetext.h"
 #include "data/slotnotes.h"
+#include "data/textroutines.h"
 #include "data/quartergrid.h"
 #include "data/services/recordservices.h"
 #include "data/updatecount.h"
@@ -41,10 +42,7 @@ std::string InsertSlotStatusText(bool allResources, const std::string& resourceN
 std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, const std::string& resourceName,
                                        TDateTime start, TDateTime end)
 {
-    const locale::LocaleFormats& f = locale::Formats();
-    const auto text = [&f](TDateTime t) {
-        return locale::FormatDateTime(f.shortDateFormat + ' ' + f.shortTimeFormat, t);
-    };
+    const auto text = [](TDateTime t) { return SlotTimeText(t); };
     const std::string whose = allResources ? std::string() : "of " + resourceName + " ";
     switch (why) {
     case NothingPushed::Moved: break;
@@ -58,6 +56,14 @@ std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, con
         return "Nothing was pushed back: " + text(start) + " to " + text(end) + " holds no working time";
     }
     return {};
+}
+
+std::string InsertSlotAlsoMovedText(const std::vector<std::string>& crews, const std::string& resourceName)
+{
+    std::string names;
+    for (std::size_t i = 0; i < crews.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == crews.size() ? " and " : ", ") + crews[i];
+    return "Also moved: later tasks of " + names + ", to follow the tasks shared with " + resourceName;
 }
 
 SlotOutcome DecideSlotOutcome(TDateTime a, TDateTime b, TDateTime s, TDateTime e)
@@ -131,6 +137,7 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     links_.clear();
     hours_.clear();
     Refusal.reset();
+    AlsoMoved.clear();
     std::vector<std::pair<TDateTime, TDateTime>> ends;  // old end, new end of each changed record
     const TDateTime S = block.Start;
     const TDateTime E = block.End;
@@ -221,8 +228,10 @@ bool InsertSlot::InsertBlock(const SlotBlock& block, std::int32_t selectedResour
     // Tasks after the block that keep their starts: the block cost them no working time.
     if (ProtectedTasks.size() > before && pushedHours_ <= 0)
         Pushed = NothingPushed::NoWorkingTime;
+    PlanFollowers();
     Lay();
-    if ((Refusal = Clash())) {
+    DropUnmovedFollowers();
+    if ((Refusal = OutOfTaskDates()) || (Refusal = Clash())) {
         Pushed = NothingPushed::Moved;
         return false;
     }
@@ -602,6 +611,122 @@ void InsertSlot::Lay()
             b.end = std::max(b.end, w.end);
         }
     }
+}
+
+void InsertSlot::PlanFollowers()
+{
+    // Every task at or after the block moves already when the block is for every resource.
+    if (SelectedResourceId == 0)
+        return;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> crewsOf;
+    std::unordered_map<std::int32_t, std::uint32_t> recnoOf;
+    for (std::uint32_t recno : stored_) {
+        other_.goTo(recno);
+        if (ScheduleItemField(other_, &ScheduleItemRecord::JOB).asBoolean())
+            continue;
+        const std::int32_t key = Int(other_, &ScheduleItemRecord::CHARTSID);
+        crewsOf[key] = {Int(other_, &ScheduleItemRecord::CREWID)};
+        recnoOf[key] = recno;
+    }
+    schedule::AddFurtherResources(s_.Tables, crewsOf);
+    for (std::int32_t key : pieceOrder_) {
+        const Piece& piece = pieces_.at(key);
+        std::vector<std::int32_t>& crews = crewsOf[key];
+        crews = {piece.crew};
+        crews.insert(crews.end(), piece.further.begin(), piece.further.end());
+    }
+    // From when each other crew's tasks follow a moved task of it.
+    std::unordered_map<std::int32_t, TDateTime> from;
+    std::unordered_set<std::int32_t> moving;
+    bool grew = false;
+    const auto moved = [&](std::int32_t key, TDateTime wasStart) {
+        moving.insert(key);
+        for (std::int32_t crew : crewsOf[key]) {
+            if (crew == SelectedResourceId)
+                continue;
+            const auto f = from.find(crew);
+            if (f == from.end() || wasStart < f->second) {
+                from[crew] = wasStart;
+                grew = true;
+            }
+        }
+    };
+    for (const Write& w : writes_)
+        if (w.kind != Write::Kind::Relink && w.lays)
+            moved(w.key, w.wasStart);
+    // A crew's later task may have crews of its own, whose tasks follow it in turn.
+    while (grew) {
+        grew = false;
+        for (const auto& [key, recno] : recnoOf) {
+            if (moving.count(key) != 0)
+                continue;
+            other_.goTo(recno);
+            const TDateTime start = data::RoundUpToQuarterHour(Real(other_, &ScheduleItemRecord::SD));
+            const bool follows = std::any_of(crewsOf[key].begin(), crewsOf[key].end(), [&](std::int32_t crew) {
+                const auto f = from.find(crew);
+                return f != from.end() && (start > f->second || SameInstant(start, f->second));
+            });
+            if (!follows)
+                continue;
+            Write w;
+            w.recno = recno;
+            w.key = key;
+            w.start = start;
+            w.end = data::RoundUpToQuarterHour(Real(other_, &ScheduleItemRecord::ED));
+            w.lays = true;
+            w.follows = true;
+            w.crew = Int(other_, &ScheduleItemRecord::CREWID);
+            w.wasStart = start;
+            w.wasEnd = w.end;
+            w.length = static_cast<float>(Real(other_, &ScheduleItemRecord::HOURS));
+            w.note = Write::Note::PushedBack;
+            writes_.push_back(std::move(w));
+            moved(key, start);
+        }
+    }
+}
+
+void InsertSlot::DropUnmovedFollowers()
+{
+    // A follower Lay left where it was is not rewritten, nor noted.
+    std::vector<std::int32_t> crews;
+    writes_.erase(std::remove_if(writes_.begin(), writes_.end(),
+                                 [&](const Write& w) {
+                                     if (!w.follows)
+                                         return false;
+                                     if (SameInstant(w.start, w.wasStart))
+                                         return true;
+                                     if (std::find(crews.begin(), crews.end(), w.crew) == crews.end())
+                                         crews.push_back(w.crew);
+                                     return false;
+                                 }),
+                  writes_.end());
+    db::Table& names = s_.Tables.CrewsTable2;
+    for (std::int32_t crew : crews)
+        AlsoMoved.push_back(names.active() && names.locate("CREWID", db::Value(static_cast<double>(crew)))
+                                ? data::TrimBlanks(names.fieldByName("DESC").asString())
+                                : std::string("A resource"));
+}
+
+std::optional<std::string> InsertSlot::OutOfTaskDates()
+{
+    for (const Write& write : writes_) {
+        if (write.kind == Write::Kind::Relink)
+            continue;
+        if (data::IsTaskDate(write.start) && data::IsTaskDate(write.end))
+            continue;
+        std::string desc = write.item.Description;
+        if (write.recno != 0) {
+            other_.goTo(write.recno);
+            desc = ScheduleItemField(other_, &ScheduleItemRecord::DESC).asString();
+        }
+        // Stored, the task would hold a date its own editor refuses.
+        const TDateTime outside = data::IsTaskDate(write.start) ? write.end : write.start;
+        return "The time cannot be inserted: \"" + data::TrimBlanks(desc) + "\" would move to "
+            + locale::DateToStr(outside) + ", and a task takes dates from " + locale::DateToStr(EncodeDate(1900, 1, 1))
+            + " to " + locale::DateToStr(EncodeDate(2099, 12, 31));
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> InsertSlot::Clash()

@@ -39,6 +39,10 @@ enum class NothingPushed {
 std::string InsertSlotNothingMovedText(NothingPushed why, bool allResources, const std::string& resourceName,
                                        TDateTime start, TDateTime end);
 
+// What the main window's status bar says after an insert for one resource
+// moved other crews' tasks too (InsertSlot::AlsoMoved): which crews.
+std::string InsertSlotAlsoMovedText(const std::vector<std::string>& crews, const std::string& resourceName);
+
 // The last inserted block, pushed when it was made, which "Remove time" takes
 // back until the timer ends its undo. While the insert dialog is open
 // (MainScreenState::InsertTimePending) pulls and the poll hold back.
@@ -63,7 +67,8 @@ public:
     // laid one after another for each of their resources, primary and
     // further, in their old order. When it would still book a resource twice
     // (a moved task on one that stays, of the same primary or further
-    // resource), nothing is written, Refusal says which, and the result is false.
+    // resource), or would move a task past 12/31/2099, nothing is written,
+    // Refusal says which, and the result is false.
     bool InsertBlock(const SlotBlock& block, std::int32_t selectedResourceId);
 
     // Moves every unprotected record by the working hours between the ends.
@@ -77,6 +82,10 @@ public:
     NothingPushed Pushed = NothingPushed::Moved;
     // Why the last InsertBlock wrote nothing though tasks met the block.
     std::optional<std::string> Refusal;
+    // The other crews whose tasks the last InsertBlock for one resource
+    // moved: the crews of the tasks it helps on (and theirs), whose later
+    // tasks follow the moved ones, as few as had to move; by name.
+    std::vector<std::string> AlsoMoved;
 
 private:
     // One write of the pass, kept in the order the pass makes them, so that
@@ -98,6 +107,7 @@ private:
         TDateTime wasStart = 0, wasEnd = 0;
         float length = 0;
         enum class Note { Kept, Delayed, PushedBack } note = Note::Kept;
+        bool follows = false;  // another crew's task, moved only as far as it must to follow
     };
     // A piece the plan adds, as the later steps of the pass read it.
     struct Piece {
@@ -124,10 +134,16 @@ private:
     // Starts each moved task no earlier than the end of the task moved before
     // it of each of its resources, unless the two overlapped already.
     void Lay();
+    // For a block of one resource: the later tasks of the other crews of the
+    // tasks it moves, planned to follow them (Lay moves each as far as it must).
+    void PlanFollowers();
+    void DropUnmovedFollowers();
     // The stored records with each resource's records in order of start, in
     // the places its records hold in stored order.
     std::vector<std::uint32_t> ByStartForEachResource();
     std::optional<std::string> Clash();
+    // A task the plan would move off the dates a task can take (1900 to 2099).
+    std::optional<std::string> OutOfTaskDates();
     void WritePlan();
     bool IsProtected(std::int32_t key) const;
     void Protect(std::int32_t key);

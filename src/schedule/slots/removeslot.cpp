@@ -24,10 +24,12 @@ RemoveSlot::RemoveSlot(SlotServices services) : s_(std::move(services)), charts_
 
 std::string RemoveSlotStatusText(bool allResources, const std::string& resourceName, TDateTime start)
 {
-    const std::string when = locale::DateTimeToStr(start);
+    // Worded as the insert's status, the crew's name last but for the time,
+    // and the time as the pickers show it: no seconds the pickers never hold.
+    const std::string when = SlotTimeText(start);
     if (allResources)
         return "Push up all tasks to " + when;
-    return "Push up " + resourceName + " tasks to " + when;
+    return "Push up the tasks of " + resourceName + " to " + when;
 }
 
 RemoveSlot::Result RemoveSlot::RemoveBlock(const SlotBlock& block, std::int32_t selectedResourceId,

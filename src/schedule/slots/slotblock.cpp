@@ -2,23 +2,30 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
+#include "platform/datetime/localetexts.h"
 
 namespace tw::timeblocks {
 
-float SlotLengthFromText(std::string_view text)
+std::optional<float> SlotLengthFromText(std::string_view text)
+{
+    const std::optional<double> value = data::ParseNumber(text);
+    if (!value || !(*value > 0) || *value > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+std::string SlotLengthRefusal(std::string_view text)
 {
     const std::string trimmed = data::TrimBlanks(text);
-    float value = 0;
-    const char* first = trimmed.data();
-    const char* last = first + trimmed.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (trimmed.empty() || error != std::errc() || end != last || !std::isfinite(value))
-        return 1;
-    return value;
+    const std::string example = "1" + std::string(1, locale::Formats().decimalSeparator) + "5";
+    if (trimmed.empty())
+        return "Enter the length of the block of time, such as " + example;
+    return "'" + trimmed + "' is not a length: enter a number above 0, such as " + example;
 }
 
 void AdvancePastMonthEnd(int& year, int& month, int& day)
@@ -73,6 +80,12 @@ SlotBlock ComputeSlotBlock(TDateTime start, float length, int unit)
     block.Start = data::RoundUpToQuarterHour(start);
     block.End = data::RoundUpToQuarterHour(end);
     return block;
+}
+
+std::string SlotTimeText(TDateTime instant)
+{
+    const locale::LocaleFormats& f = locale::Formats();
+    return locale::FormatDateTime(f.shortDateFormat + ' ' + f.shortTimeFormat, instant);
 }
 
 std::string ShortestNumberText(float value)

@@ -7,6 +7,7 @@
 
 #include "data/textroutines.h"
 #include "data/updatecount.h"
+#include "schedule/slots/slotblock.h"
 #include "schedule/sync/resourceoverlap.h"
 
 namespace tw::timeblocks {
@@ -18,11 +19,6 @@ bool LocateKey(db::Table& table, std::int32_t key)
     return table.locate("CHARTSID", db::Value(static_cast<double>(key)));
 }
 
-std::string Text(const db::Value& value)
-{
-    const auto* text = std::get_if<std::string>(&value);
-    return text ? *text : std::string();
-}
 
 double Number(const db::Value& value)
 {
@@ -65,8 +61,9 @@ void SlotOperations::RemoveSpaceClick()
         state_.InsertTimePending = false;
         const bool refused = DiscardPendingInsertedSlot() == Undone::Refused;
         // Enabled again after a refusal: either the undo may still be tried,
-        // or it never can be and the next press opens the remove dialog.
-        view_.SetRemoveSpaceEnabled(refused);
+        // or it never can be and the next press opens the remove dialog; and
+        // while an earlier insert waits to be taken back.
+        view_.SetRemoveSpaceEnabled(refused || Pending.PendingInsert);
     } else {
         view_.SetInsertSpaceEnabled(false);
         state_.InsertTimePending = false;
@@ -79,7 +76,33 @@ void SlotOperations::CloseUndo()
 {
     view_.StopRemoveSpaceTimer();
     Pending.PendingInsert = false;
-    undo_ = Undo{};
+    undos_.clear();
+}
+
+void SlotOperations::EndUndo()
+{
+    CloseUndo();
+}
+
+std::string SlotOperations::StillWaiting() const
+{
+    if (undos_.empty())
+        return {};
+    // The block in the unit it was typed in (a month by its days).
+    const auto from = [](const Undo& u) {
+        const auto count = [](float n, const char* one, const char* many) {
+            return ShortestNumberText(n) + " " + (n == 1 ? one : many);
+        };
+        const float hours = u.block.PendingInsertHours;
+        const std::string length = u.block.PendingInsertUnit == kSlotHours ? count(hours, "hour", "hours")
+            : u.block.PendingInsertUnit == kSlotWeeks                    ? count(hours / 168, "week", "weeks")
+                                                                         : count(hours / 24, "day", "days");
+        return length + " from " + SlotTimeText(u.block.PendingInsertStart);
+    };
+    if (undos_.size() == 1)
+        return " Remove time can still take back the time inserted: " + from(undos_.back()) + ".";
+    return " Remove time can still take back " + std::to_string(undos_.size())
+        + " inserts, the last first: " + from(undos_.back()) + ".";
 }
 
 void SlotOperations::RemoveSpaceTimerTimer()
@@ -131,12 +154,26 @@ bool SlotOperations::InsertTime(InsertSlot& pass, const SlotBlock& block, std::i
             if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
                 sync_.KeepUnsentChanges();  // sent by the next push, or the next start
         });
+    Undo undo;
+    std::vector<Undo>& kept = Kept();
+    undo.id = std::max(kept.empty() ? 0 : kept.back().id, undos_.empty() ? 0 : undos_.back().id) + 1;
+    undo.resource = selectedResourceId;
+    undo.start = block.Start;
+    undo.end = block.End;
     if (!changed) {
         state_.InsertTimePending = true;
+        // An insert that pushed nothing back is kept too: removing the same
+        // block then moves nothing, as the insert moved nothing.
+        if (!pass.Refusal && !state_.ReadOnlyCopy) {
+            kept.push_back(std::move(undo));
+            WriteKept();
+        }
         return false;
     }
-    // What this insert changed joins what the window's earlier inserts did:
-    // "Remove time" takes them all back, to where they stood before the first.
+    // What this insert changed waits on its own: "Remove time" takes it back
+    // to where the records stood just before it, whatever became of the
+    // window's earlier inserts.
+    undo.block = Pending;
     db::Table& charts = tables_.ChartsTable5;
     charts.refresh();
     const int key = charts.fieldIndex("CHARTSID");
@@ -145,20 +182,24 @@ bool SlotOperations::InsertTime(InsertSlot& pass, const SlotBlock& block, std::i
         const float counter = Counter(charts);
         const auto before = was.find(k);
         if (before == was.end()) {
-            undo_.added.insert(k);
+            undo.added.insert(k);
         } else if (before->second.first == counter) {
-            if (undo_.after.count(k) == 0)
-                continue;
-        } else if (undo_.added.count(k) == 0) {
-            // What this insert wrote, beside what the window's earlier ones did.
+            continue;
+        } else {
             const schedule::RecordBase now = schedule::ReadBase(charts);
-            std::map<int, db::Value>& written = undo_.written[k];
-            for (std::size_t i = 0; i < now.size(); ++i)
-                if (now[i] != before->second.second[i] && !KeptByUndo(charts.field(static_cast<int>(i)).name()))
-                    written[static_cast<int>(i)] = now[i];
-            undo_.before.emplace(k, std::move(before->second.second));
+            auto& written = undo.fields[k];
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                const std::string name = charts.field(static_cast<int>(i)).name();
+                if (now[i] != before->second.second[i] && !KeptByUndo(name))
+                    written[name] = {before->second.second[i], now[i]};
+            }
         }
-        undo_.after[k] = counter;
+        undo.after[k] = counter;
+    }
+    undos_.push_back(undo);
+    if (!state_.ReadOnlyCopy) {
+        kept.push_back(std::move(undo));
+        WriteKept();
     }
     view_.RestartRemoveSpaceTimer();
     return true;
@@ -170,9 +211,38 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
 {
     TookIn = false;
     RemoveSlot::Result result = RemoveSlot::Result::NothingToMove;
+    // The last insert of the same block for the same resources, if it is kept.
+    std::optional<Undo> inserted;
+    const std::vector<Undo>& kept = Kept();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->resource == selectedResourceId && SameInstant(it->start, block.Start)
+            && SameInstant(it->end, block.End)) {
+            inserted = *it;
+            break;
+        }
+    bool forget = false;
     sync_.CheckThenWrite(
         [&] {
             TakeIn();
+            if (inserted) {
+                bool changedSince = false;
+                std::string why;
+                if (UndoCheck(*inserted, why, changedSince)) {
+                    forget = true;
+                    if (inserted->after.empty())
+                        return false;  // the insert pushed nothing back
+                    UndoWrite(*inserted);
+                    result = RemoveSlot::Result::Moved;
+                    return true;
+                }
+                if (!changedSince) {
+                    refusal = why;
+                    result = RemoveSlot::Result::Refused;
+                    return false;
+                }
+                // Changed since: the block goes as any other would.
+                forget = true;
+            }
             result = pass.RemoveBlock(block, selectedResourceId, resourceName, refusal);
             return result == RemoveSlot::Result::Moved;
         },
@@ -180,6 +250,8 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
             if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
                 sync_.KeepUnsentChanges();
         });
+    if (forget)
+        Forget(inserted->id);
     return result;
 }
 
@@ -206,98 +278,159 @@ void SlotOperations::RemoveDialogClosed()
     view_.SetInsertSpaceEnabled(true);
 }
 
+bool SlotOperations::UndoCheck(const Undo& undo, std::string& refusal, bool& changedSince)
+{
+    db::Table& charts = tables_.ChartsTable5;
+    charts.refresh();
+    // Each record stands as the insert left it, here and in the shared
+    // schedule (the pull before brought what another workstation saved).
+    for (const auto& [key, counter] : undo.after) {
+        if (LocateKey(charts, key)) {
+            if (Counter(charts) == counter)
+                continue;
+            // Changed since, but not in what the insert wrote: the undo
+            // leaves that change as it is.
+            const auto written = undo.fields.find(key);
+            if (undo.added.count(key) == 0 && written != undo.fields.end()
+                && std::all_of(written->second.begin(), written->second.end(), [&](const auto& field) {
+                       const int f = charts.fieldIndex(field.first);
+                       return f >= 0 && charts.field(f).value() == field.second.second;
+                   }))
+                continue;
+        }
+        changedSince = true;
+        std::string desc = "A task";
+        if (LocateKey(charts, key))
+            desc = "\"" + data::TrimBlanks(charts.fieldByName("DESC").asString()) + "\"";
+        refusal = "The inserted time cannot be removed: " + desc
+            + " was changed or deleted since the time was inserted, on this or another workstation.";
+        return false;
+    }
+    // The records put back must not meet another booking of their crews.
+    std::vector<std::uint32_t> stored;
+    std::unordered_map<std::uint32_t, schedule::PlannedSpan> moves;
+    const int key = charts.fieldIndex("CHARTSID");
+    const int sd = charts.fieldIndex("SD"), ed = charts.fieldIndex("ED");
+    for (charts.first(); !charts.eof(); charts.next()) {
+        const std::int32_t k = charts.field(key).asInteger();
+        if (undo.added.count(k) != 0)
+            continue;  // deleted by the undo
+        stored.push_back(charts.recNo());
+        const auto written = undo.fields.find(k);
+        if (written == undo.fields.end())
+            continue;
+        const auto was = [&](const char* name, int f) {
+            const auto field = written->second.find(name);
+            return field != written->second.end() ? Number(field->second.first) : charts.field(f).asFloat();
+        };
+        moves[charts.recNo()] = {was("SD", sd), was("ED", ed)};
+    }
+    if (auto clash = schedule::PlannedClash(tables_, charts, stored, moves)) {
+        refusal = "The inserted time cannot be removed: " + *clash;
+        return false;
+    }
+    return true;
+}
+
+void SlotOperations::UndoWrite(const Undo& undo)
+{
+    db::Table& charts = tables_.ChartsTable5;
+    {
+        db::WriteBatch batch;
+        for (const auto& [key, fields] : undo.fields) {
+            if (!LocateKey(charts, key))
+                continue;
+            const float now = Counter(charts);
+            charts.edit();
+            // Only what the insert wrote goes back; the counter moves on, so
+            // that every workstation takes the record back.
+            for (const auto& [name, values] : fields)
+                if (const int f = charts.fieldIndex(name); f >= 0)
+                    charts.field(f).setValue(values.first);
+            const double update = data::NextUpdateCount(now);
+            state_.UpdateCounter = static_cast<float>(update);
+            charts.fieldByName("UPDATE").setAsFloat(update);
+            charts.post();
+        }
+        batch.commit();
+    }
+    sync_.DeleteItems(undo.added);
+}
+
+void SlotOperations::Forget(std::uint64_t id)
+{
+    const auto same = [id](const Undo& u) { return u.id == id; };
+    if (std::find_if(undos_.begin(), undos_.end(), same) != undos_.end()) {
+        undos_.erase(std::remove_if(undos_.begin(), undos_.end(), same), undos_.end());
+        if (undos_.empty()) {
+            CloseUndo();
+        } else {
+            Pending = undos_.back().block;
+            Pending.PendingInsert = true;
+        }
+    }
+    std::vector<Undo>& kept = Kept();
+    const std::size_t was = kept.size();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), same), kept.end());
+    if (kept.size() != was)
+        WriteKept();
+}
+
+std::string SlotOperations::KeptPath() const
+{
+    return InsertedNotePath(tables_.ChartsTable5.folder());
+}
+
+std::vector<SlotOperations::Undo>& SlotOperations::Kept()
+{
+    if (!kept_)
+        kept_ = ReadInsertedNote(KeptPath());
+    return *kept_;
+}
+
+void SlotOperations::WriteKept()
+{
+    // Only the last ones are kept: a removal is of a block just inserted.
+    constexpr std::size_t kKeep = 20;
+    std::vector<Undo>& kept = Kept();
+    if (kept.size() > kKeep)
+        kept.erase(kept.begin(), kept.end() - kKeep);
+    try {
+        WriteInsertedNote(KeptPath(), kept, kKeep);
+    } catch (const std::exception&) {
+        // The insert stands without its note: a later removal of the block
+        // is the plain one, as it was before the note was kept.
+    }
+}
+
 SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
 {
-    if (!Pending.PendingInsert)
+    if (!Pending.PendingInsert || undos_.empty())
         return Undone::Nothing;
+    const Undo undo = undos_.back();
     TookIn = false;
     std::string refusal;
     bool changedSince = false;
-    db::Table& charts = tables_.ChartsTable5;
     const auto check = [&] {
         TakeIn();
-        charts.refresh();
-        // Each record stands as the insert left it, here and in the shared
-        // schedule (the pull above brought what another workstation saved).
-        for (const auto& [key, counter] : undo_.after) {
-            if (LocateKey(charts, key)) {
-                if (Counter(charts) == counter)
-                    continue;
-                // Changed since, but not in what an insert wrote: the undo
-                // leaves that change as it is.
-                const auto written = undo_.written.find(key);
-                if (undo_.added.count(key) == 0 && written != undo_.written.end()) {
-                    const schedule::RecordBase now = schedule::ReadBase(charts);
-                    if (std::all_of(written->second.begin(), written->second.end(), [&](const auto& field) {
-                            return now[static_cast<std::size_t>(field.first)] == field.second;
-                        }))
-                        continue;
-                }
-            }
-            changedSince = true;
-            std::string desc = "A task";
-            if (const auto before = undo_.before.find(key); before != undo_.before.end())
-                if (const int f = charts.fieldIndex("DESC"); f >= 0)
-                    desc = "\"" + data::TrimBlanks(Text(before->second[static_cast<std::size_t>(f)])) + "\"";
-            refusal = "The inserted time cannot be removed: " + desc
-                + " was changed or deleted since the time was inserted, on this or another workstation.";
-            return false;
-        }
-        // The records put back must not meet another booking of their crews.
-        std::vector<std::uint32_t> stored;
-        std::unordered_map<std::uint32_t, schedule::PlannedSpan> moves;
-        const int key = charts.fieldIndex("CHARTSID");
-        const int sd = charts.fieldIndex("SD"), ed = charts.fieldIndex("ED");
-        for (charts.first(); !charts.eof(); charts.next()) {
-            const std::int32_t k = charts.field(key).asInteger();
-            if (undo_.added.count(k) != 0)
-                continue;  // deleted by the undo
-            stored.push_back(charts.recNo());
-            if (const auto before = undo_.before.find(k); before != undo_.before.end())
-                moves[charts.recNo()] = {Number(before->second[static_cast<std::size_t>(sd)]),
-                                         Number(before->second[static_cast<std::size_t>(ed)])};
-        }
-        if (auto clash = schedule::PlannedClash(tables_, charts, stored, moves)) {
-            refusal = "The inserted time cannot be removed: " + *clash;
-            return false;
-        }
-        return true;
+        return UndoCheck(undo, refusal, changedSince);
     };
     const auto write = [&] {
-        {
-            db::WriteBatch batch;
-            for (const auto& [key, base] : undo_.before) {
-                if (!LocateKey(charts, key))
-                    continue;
-                const float now = Counter(charts);
-                charts.edit();
-                // Only what the inserts wrote goes back; the counter moves
-                // on, so that every workstation takes the record back.
-                if (const auto written = undo_.written.find(key); written != undo_.written.end())
-                    for (const auto& field : written->second)
-                        charts.field(field.first).setValue(base[static_cast<std::size_t>(field.first)]);
-                const double update = data::NextUpdateCount(now);
-                state_.UpdateCounter = static_cast<float>(update);
-                charts.fieldByName("UPDATE").setAsFloat(update);
-                charts.post();
-            }
-            batch.commit();
-        }
-        sync_.DeleteItems(undo_.added);
+        UndoWrite(undo);
         if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
             sync_.KeepUnsentChanges();
     };
     const bool undone = sync_.CheckThenWrite(check, write);
+    // Taken back, or never to be taken back now: the insert before it is next.
+    if (undone || changedSince)
+        Forget(undo.id);
     if (undone) {
-        CloseUndo();
         // The pieces' deletion is the user's removal of inserted time.
         sync_.ShowStatus("Inserted time removed");
         return Undone::Done;
     }
-    if (changedSince)
-        CloseUndo();  // it never can be taken back now
     if (!refusal.empty())
-        view_.TellUndoRefused(refusal);
+        view_.TellUndoRefused(refusal + StillWaiting());
     return Undone::Refused;
 }
 

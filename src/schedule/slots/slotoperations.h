@@ -3,9 +3,17 @@
 // window and the dialogs' closing: the states an insert of time runs through.
 //
 //   idle --Insert time--> dialog open --OK that moved tasks--> pushed, undo open
-//   undo open --Remove time--> the insert taken back and pushed, idle
-//   undo open --timer (300 s), refresh or close--> idle (the insert stays)
-//   idle --Remove time--> remove dialog --OK that moved tasks--> pushed
+//   undo open --Insert time, OK that moved tasks--> one more insert waits on the undo
+//   undo open --Remove time--> the last waiting insert taken back and pushed;
+//                              idle once none waits
+//   undo open --Remove time refused--> the insert waits still (or, changed
+//                              since, never can be taken back and goes); the
+//                              ones before it wait behind it
+//   undo open --timer (300 s after the last insert), refresh or close--> idle
+//                              (the inserts stay)
+//   idle --Remove time--> remove dialog --OK that moved tasks--> pushed; a
+//                              block this workstation inserted (Inserted.txt)
+//                              taken back as its undo would, exactly
 //
 // An insert, its undo and a removal are each planned, checked against every
 // crew's whole time (the shared schedule too) and written and pushed in one
@@ -17,10 +25,13 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/services/mainstate.h"
+#include "schedule/slots/insertednote.h"
 #include "schedule/slots/insertslot.h"
 #include "schedule/slots/removeslot.h"
 #include "schedule/sync/recordmerge.h"
@@ -64,7 +75,13 @@ public:
     // written and pushed in one take of the network lock. True when tasks
     // moved: "Remove time" takes them back until the timer fires.
     bool InsertTime(InsertSlot& pass, const SlotBlock& block, std::int32_t selectedResourceId);
-    // The remove dialog's OK, checked, written and pushed likewise.
+    // The remove dialog's OK, checked, written and pushed likewise. A block
+    // this workstation inserted last for the same resources (in this run or
+    // an earlier one) is taken back as the undo takes it back, exactly: the
+    // pieces joined to the records they were split from, nothing moved that
+    // the insert did not move (an insert that pushed nothing back leaves
+    // nothing to remove). Where its records changed since, the block is
+    // removed as any other.
     RemoveSlot::Result RemoveTime(RemoveSlot& pass, const SlotBlock& block, std::int32_t selectedResourceId,
                                   const std::string& resourceName, std::string& refusal);
     // The last InsertTime, RemoveTime or undo took another workstation's
@@ -79,29 +96,45 @@ public:
     void RemoveCancelClick();
     void RemoveDialogClosed();
 
-    // "Remove time" within the undo window: what the inserts since the
-    // window opened wrote into each record (its times, its note) is put back
-    // as it was and the pieces they added are deleted, checked and pushed in
-    // one take of the lock; what else was changed since (a crew's or a
-    // customer's new name copied into the task, a description) stays.
-    // Refused, with nothing written, when another workstation (or an edit
-    // here) changed what an insert wrote, or deleted or changed a piece, or
-    // when a task put back would meet another booking of its crew.
+    // "Remove time" within the undo window: what the last waiting insert
+    // wrote into each record (its times, its note) is put back as it was and
+    // the pieces it added are deleted, checked and pushed in one take of the
+    // lock; what else was changed since (a crew's or a customer's new name
+    // copied into the task, a description) stays. Each insert is taken back
+    // on its own, the last first, so that one refused never holds back those
+    // made after it. Refused, with nothing written, when another workstation
+    // (or an edit here) changed what the insert wrote, or deleted or changed
+    // a piece (that insert then goes from the undo), or when a task put back
+    // would meet another booking of its crew (it waits still); the refusal
+    // says which inserts still wait.
     enum class Undone { Nothing, Done, Refused };
     Undone DiscardPendingInsertedSlot();
+    // The undo window ends: every insert stays as it is.
+    void EndUndo();
+    // How many inserts "Remove time" can still take back.
+    std::size_t WaitingInserts() const { return undos_.size(); }
 
+    // The last waiting insert's block (PendingInsert while one waits).
     PendingInsertState Pending;
 
 private:
-    // What the inserts of the open undo window changed.
-    struct Undo {
-        std::map<std::int32_t, schedule::RecordBase> before;  // changed records as they were, by key
-        std::set<std::int32_t> added;                          // the pieces the inserts added
-        std::map<std::int32_t, float> after;                   // every one's counter once pushed
-        // The fields the inserts wrote into each changed record (by field
-        // index), with the values they left there.
-        std::map<std::int32_t, std::map<int, db::Value>> written;
-    };
+    // What one insert changed: kept while its undo window is open, and in
+    // the working folder's note for a typed removal of the same block later.
+    using Undo = InsertedBlock;
+    // What a refused undo adds: the inserts that still wait.
+    std::string StillWaiting() const;
+    // Inside the lock, after TakeIn: whether the records stand as `undo`
+    // left them, but for what it did not write (changedSince otherwise),
+    // and whether putting them back meets another booking; refusal says why not.
+    bool UndoCheck(const Undo& undo, std::string& refusal, bool& changedSince);
+    // Puts back what `undo` wrote and deletes its pieces (no push).
+    void UndoWrite(const Undo& undo);
+    // `undo` taken back or never to be: gone from the window and the note.
+    void Forget(std::uint64_t id);
+    // The inserts kept for a typed removal, read from the note once.
+    std::vector<Undo>& Kept();
+    void WriteKept();
+    std::string KeptPath() const;
     // Every working record's counter by key, and the records themselves.
     std::map<std::int32_t, std::pair<float, schedule::RecordBase>> Snapshot();
     void CloseUndo();
@@ -112,7 +145,8 @@ private:
     schedule::ScheduleTables& tables_;
     data::MainScreenState& state_;
     TimeBlocksView& view_;
-    Undo undo_;
+    std::vector<Undo> undos_;  // the waiting inserts, the last made last
+    std::optional<std::vector<Undo>> kept_;  // the last inserts of this workstation, the last last
 };
 
 }  // namespace tw::timeblocks

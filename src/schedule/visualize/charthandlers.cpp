@@ -113,6 +113,7 @@ void ChartHandlers::RACAllocationClick(TResourceAllocation* bar)
     }
     ChartState& chart = ctx_.Chart;
     chart.SelectedBar = bar;
+    ctx_.State.LastResourcePick = data::MainScreenState::ResourcePick::ChartBar;
     if (chart.HighlightedBar != nullptr)
         chart.HighlightedBar->SetColor(chart.HighlightedBarColour);
     if (!ctx_.State.ReadOnlyCopy && ctx_.Controls.ShowJobsOnly != 0) {

@@ -521,7 +521,17 @@ void TVisualizePage::PickKeptBar()
         return;
     chart::TResourceAllocation* bar = page_->Handlers.KeptBar();
     if (bar && RAC()->CurrentAllocation() != bar)
-        RAC()->MakeCurrent(bar);
+        MakeCurrentUnpicked(bar);
+}
+
+void TVisualizePage::MakeCurrentUnpicked(chart::TResourceAllocation* bar)
+{
+    // The page putting its bar back is no pick of the user's: a crew picked
+    // in the resources list since stays the last pick.
+    data::MainScreenState& state = page_->Context.State;
+    const data::MainScreenState::ResourcePick pick = state.LastResourcePick;
+    RAC()->MakeCurrent(bar);
+    state.LastResourcePick = pick;
 }
 
 void TVisualizePage::ReturnToEditedBar()
@@ -529,7 +539,7 @@ void TVisualizePage::ReturnToEditedBar()
     chart::TResourceAllocation* bar = page_ ? page_->Handlers.TakeEditedBar() : nullptr;
     if (!bar || !isVisible())
         return;
-    RAC()->MakeCurrent(bar);
+    MakeCurrentUnpicked(bar);
     // The editor is a window of its own: the main window is not always
     // given the activation back when it closes.
     window()->activateWindow();

@@ -142,6 +142,8 @@ private:
     // task is still shown, with the focus left where it was: the keys and a
     // screen reader go on from the same task.
     void PickKeptBar();
+    // The bar made current by the page itself, not as the user's pick.
+    void MakeCurrentUnpicked(chart::TResourceAllocation* bar);
     // Reads the choices into the logic, runs the work, and shows what it left
     // in the controls, the kept pick on a chart it built (PickKeptBar);
     // database failures reach the user as the engine's text.

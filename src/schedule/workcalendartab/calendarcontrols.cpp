@@ -91,22 +91,11 @@ float ComputedHoursPerDay(const CalendarControls& c)
     return static_cast<float>(hours);
 }
 
-// Hours are typed and shown as the locale writes numbers ("7,5" in de_DE).
+// Hours are shown as the locale writes numbers ("7,5" in de_DE) and read as
+// every typed number of the program is: in that form or in the C form.
 std::optional<double> ReadNumber(std::string_view text)
 {
-    std::string trimmed = data::TrimBlanks(text);
-    if (!trimmed.empty() && trimmed[0] == '+')
-        trimmed.erase(0, 1);
-    if (trimmed.empty())
-        return std::nullopt;
-    try {
-        const double value = locale::StrToFloat(trimmed);
-        if (!std::isfinite(value))
-            return std::nullopt;
-        return value;
-    } catch (const locale::EConvertError&) {
-        return std::nullopt;
-    }
+    return data::ParseNumber(text);
 }
 
 double TypedHours(std::string_view text)

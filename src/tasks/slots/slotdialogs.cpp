@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QScreen>
@@ -91,10 +92,18 @@ void SlotFormControls::SetStart(TDateTime date, TDateTime timeOfDay)
     SlotStartTime->setTime(ToQTime(timeOfDay));
 }
 
-timeblocks::SlotBlock SlotFormControls::Block() const
+std::optional<timeblocks::SlotBlock> SlotFormControls::Block()
 {
-    const float length = timeblocks::SlotLengthFromText(SlotLength->text().toStdString());
-    return timeblocks::ComputeSlotBlock(Start(), length, Unit());
+    const std::string typed = SlotLength->text().toStdString();
+    const std::optional<float> length = timeblocks::SlotLengthFromText(typed);
+    if (!length) {
+        // A length taken as 1 without a word moved every task by the wrong time.
+        ShowStatus(timeblocks::SlotLengthRefusal(typed));
+        SlotLength->setFocus(Qt::OtherFocusReason);
+        SlotLength->selectAll();
+        return std::nullopt;
+    }
+    return timeblocks::ComputeSlotBlock(Start(), *length, Unit());
 }
 
 void SlotFormControls::ShowStatus(const std::string& text)
@@ -129,6 +138,7 @@ static void BindControls(SlotFormControls& c, Form& ui)
     c.SlotStartTime = ui.SlotStartTime;
     c.AllResources = ui.AllResources;
     c.SelectedResourceOnly = ui.SelectedResourceOnly;
+    c.SlotResource = ui.SlotResource;
     c.StatusBar = ui.StatusBar;
     if (c.StatusBar->PanelCount() == 0)
         c.StatusBar->AddPane(0);
@@ -140,7 +150,7 @@ static void BindControls(SlotFormControls& c, Form& ui)
 // start date no task can take is refused through messages.
 template <class Dialog, class Form>
 static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart,
-                            data::UserInterface& messages)
+                            data::UserInterface& messages, const char* boxCaption)
 {
     ui.setupUi(&dialog);
     controls::KeepOneLineEdits(&dialog);
@@ -153,8 +163,11 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     QObject::connect(ui.Cancel, &controls::TFcControl::clicked, &dialog, &Dialog::CancelClick);
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
+    QObject::connect(ui.SlotResource, qOverload<int>(&QComboBox::activated), &dialog,
+                     [&dialog](int index) { dialog.ResourceChosen(index); });
+    // A refused start is the block's, not a task's: the box says which dialog it came from.
+    const std::string caption = boxCaption;
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime}) {
-        const char* caption = picker == ui.SlotStartTime ? "Task time" : "Task date";
         widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages, caption](const std::string& why) {
             messages.ShowMessage(why, caption, data::MessageIcon::Warning);
         });
@@ -190,6 +203,21 @@ void TSlotDialog::PrepareToShow(bool push)
         c_.Host.PushChartUpdates();
     const std::int32_t crew = c_.Host.CurrentResource(resourceName_);
     c_.State.CurrentResourceId = crew;
+    resourceId_ = crew;
+    {
+        // The list names the pick, and offers the others in the resources list's order.
+        const QSignalBlocker quiet(Controls.SlotResource);
+        Controls.SlotResource->clear();
+        std::vector<SlotDialogHost::Resource> resources = c_.Host.Resources();
+        if (std::none_of(resources.begin(), resources.end(),
+                         [crew](const SlotDialogHost::Resource& r) { return r.Id == crew; }))
+            resources.insert(resources.begin(), SlotDialogHost::Resource{crew, resourceName_});
+        for (const SlotDialogHost::Resource& r : resources) {
+            Controls.SlotResource->addItem(QString::fromStdString(r.Name), r.Id);
+            if (r.Id == crew)
+                Controls.SlotResource->setCurrentIndex(Controls.SlotResource->count() - 1);
+        }
+    }
     const TDateTime dayStart = c_.Host.LoadWorkCalendar(crew);
     if (FirstShow) {
         Controls.SetStart(Today(), dayStart);
@@ -203,7 +231,18 @@ void TSlotDialog::PrepareToShow(bool push)
 
 void TSlotDialog::ChooseResources()
 {
-    SelectedResourceId = Controls.ForAllResources() ? 0 : c_.State.CurrentResourceId;
+    SelectedResourceId = Controls.ForAllResources() ? 0 : resourceId_;
+}
+
+void TSlotDialog::ResourceChosen(int index)
+{
+    if (index < 0)
+        return;
+    resourceId_ = Controls.SlotResource->itemData(index).toInt();
+    resourceName_ = Controls.SlotResource->itemText(index).toStdString();
+    c_.State.CurrentResourceId = resourceId_;
+    Controls.SelectedResourceOnly->SetChecked(true);
+    ResourceSelectionClick();
 }
 
 void TSlotDialog::closeEvent(QCloseEvent* event)
@@ -222,7 +261,7 @@ TInsertSlot::TInsertSlot(SlotDialogContext context, QWidget* parent)
     : TSlotDialog(std::move(context), parent),
       ui(std::make_unique<Ui::TInsertSlot>())
 {
-    SetUpSlotDialog(*this, *ui, nullptr, c_.UI);
+    SetUpSlotDialog(*this, *ui, nullptr, c_.UI, "Insert time");
 }
 
 TInsertSlot::~TInsertSlot() = default;
@@ -244,10 +283,13 @@ void TInsertSlot::OkClick()
     // What an earlier action said (an insert that pushed nothing back) is
     // no word on this one.
     c_.UI.SetStatusText(0, "");
+    const std::optional<timeblocks::SlotBlock> block = Controls.Block();
+    if (!block)
+        return;
     bool changed = false;
     {
         data::BusyScope busy(c_.UI);
-        changed = c_.Operations.InsertTime(*pass_, Controls.Block(), SelectedResourceId);
+        changed = c_.Operations.InsertTime(*pass_, *block, SelectedResourceId);
     }
     // Another workstation's changes taken in before the plan are drawn either way.
     if (changed || c_.Operations.TookIn)
@@ -257,12 +299,16 @@ void TInsertSlot::OkClick()
         Controls.ShowStatus(*pass_->Refusal);
         return;
     }
+    // Another crew's tasks that had to follow are no surprise to be found on the chart.
+    if (changed && !pass_->AlsoMoved.empty()) {
+        c_.UI.SetStatusText(0, timeblocks::InsertSlotAlsoMovedText(pass_->AlsoMoved, resourceName_));
+        c_.UI.RepaintStatus();
+    }
     // The dialog closes either way; without a word the user cannot tell an
     // insert that had nothing to push back from one that failed.
     if (pass_->Pushed != timeblocks::NothingPushed::Moved) {
-        const timeblocks::SlotBlock block = Controls.Block();
         c_.UI.SetStatusText(0, timeblocks::InsertSlotNothingMovedText(pass_->Pushed, SelectedResourceId == 0,
-                                                                      resourceName_, block.Start, block.End));
+                                                                      resourceName_, block->Start, block->End));
         c_.UI.RepaintStatus();
     }
     close();
@@ -287,7 +333,7 @@ TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
       ui(std::make_unique<Ui::TRemoveSlot>())
 {
     // A typed start counts once it is typed in full.
-    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); }, c_.UI);
+    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); }, c_.UI, "Remove time");
 }
 
 TRemoveSlot::~TRemoveSlot() = default;
@@ -308,12 +354,15 @@ void TRemoveSlot::ResourceSelectionClick()
 void TRemoveSlot::OkClick()
 {
     ChooseResources();
+    const std::optional<timeblocks::SlotBlock> block = Controls.Block();
+    if (!block)
+        return;
     timeblocks::RemoveSlot::Result result;
     std::string refusal;
     {
         data::BusyScope busy(c_.UI);
         timeblocks::RemoveSlot remove(c_.Host.Services());
-        result = c_.Operations.RemoveTime(remove, Controls.Block(), SelectedResourceId, resourceName_, refusal);
+        result = c_.Operations.RemoveTime(remove, *block, SelectedResourceId, resourceName_, refusal);
     }
     if (result == timeblocks::RemoveSlot::Result::Moved || c_.Operations.TookIn)
         c_.Host.AfterRemove();

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/services/mainstate.h"
 #include "schedule/slots/insertslot.h"
@@ -16,6 +18,7 @@
 #include "schedule/slots/removeslot.h"
 #include "schedule/slots/slotoperations.h"
 
+class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QSpinBox;
@@ -36,8 +39,16 @@ public:
 
     // The working copy, the adder and the engine for one pass.
     virtual timeblocks::SlotServices Services() = 0;
-    // Makes sure a resource exists; its CREWID, and its trimmed DESC.
+    // Makes sure a resource exists; its CREWID, and its trimmed DESC: the
+    // resource the user picked last.
     virtual std::int32_t CurrentResource(std::string& description) = 0;
+    // Every resource, CREWID and trimmed DESC, in the order of their names,
+    // for the dialog's choice of another one.
+    struct Resource {
+        std::int32_t Id = 0;
+        std::string Name;
+    };
+    virtual std::vector<Resource> Resources() = 0;
     // Loads the resource's calendar; the start of its working day.
     virtual TDateTime LoadWorkCalendar(std::int32_t crewId) = 0;
     virtual void PushChartUpdates() = 0;
@@ -64,6 +75,7 @@ public:
     QTimeEdit* SlotStartTime = nullptr;
     controls::TFcRadioButton* AllResources = nullptr;
     controls::TFcRadioButton* SelectedResourceOnly = nullptr;
+    QComboBox* SlotResource = nullptr;
     controls::TFcStatusBar* StatusBar = nullptr;
 
     void Connect(QObject* owner);
@@ -71,7 +83,9 @@ public:
     bool ForAllResources() const;
     TDateTime Start() const;
     void SetStart(TDateTime date, TDateTime timeOfDay);
-    timeblocks::SlotBlock Block() const;
+    // The block typed; nothing when the length cannot be read, which is then
+    // said in the status bar and the length field takes the keys again.
+    std::optional<timeblocks::SlotBlock> Block();
     void ShowStatus(const std::string& text);
 };
 
@@ -83,6 +97,8 @@ public:
     // hourglass and shows it modally.
     void Open();
     virtual void ResourceSelectionClick() = 0;
+    // Another resource chosen in the dialog's list: the block is for it alone.
+    void ResourceChosen(int index);
     virtual void OkClick() = 0;
     virtual void CancelClick() = 0;
 
@@ -106,6 +122,7 @@ protected:
 
     SlotDialogContext c_;
     std::string resourceName_;
+    std::int32_t resourceId_ = 0;  // the resource named, the user's last pick until changed here
 };
 
 class TInsertSlot : public TSlotDialog {

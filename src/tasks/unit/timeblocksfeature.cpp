@@ -1,8 +1,10 @@
 #include "tasks/unit/timeblocksfeature.h"
 
 #include <QAbstractButton>
+#include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "tasks/unit/currentresource.h"
@@ -124,12 +126,31 @@ tasks::SlotDialogContext TimeBlocksFeature::DialogContext()
 
 std::int32_t TimeBlocksFeature::CurrentResource(std::string& description)
 {
-    const std::int32_t crew = BlockResourceOf(query_, chartSelection_, context_.Session.State.CurrentResourceId);
+    const std::int32_t crew = BlockResourceOf(query_, chartSelection_, context_.Session.State.LastResourcePick,
+                                              context_.Session.State.CurrentResourceId);
     description.clear();
     db::Table& crews = context_.Session.Data().CrewsTable4;
     if (crews.active() && crews.locate("CREWID", db::Value(double(crew))))
         description = data::TrimBlanks(crews.fieldByName("DESC").asString());
     return crew;
+}
+
+std::vector<tasks::SlotDialogHost::Resource> TimeBlocksFeature::Resources()
+{
+    std::vector<Resource> resources;
+    db::Table& crews = context_.Session.Data().CrewsTable4;
+    if (!crews.active())
+        return resources;
+    // The cursor is the look-up one: it is put back where it stood.
+    const db::Table::Position at = crews.position();
+    for (crews.first(); !crews.eof(); crews.next())
+        resources.push_back({crews.fieldByName("CREWID").asInteger(),
+                             data::TrimBlanks(crews.fieldByName("DESC").asString())});
+    crews.setPosition(at);
+    std::stable_sort(resources.begin(), resources.end(), [](const Resource& a, const Resource& b) {
+        return QString::fromStdString(a.Name).compare(QString::fromStdString(b.Name), Qt::CaseInsensitive) < 0;
+    });
+    return resources;
 }
 
 TDateTime TimeBlocksFeature::LoadWorkCalendar(std::int32_t crewId)
@@ -197,7 +218,7 @@ void TimeBlocksFeature::SendPendingInsert()
 
 void TimeBlocksFeature::EndPendingInsert()
 {
-    operations_->Pending.PendingInsert = false;
+    operations_->EndUndo();
     newTaskBlock_.reset();
     removeSpaceTimer_->stop();
     SetButtonsEnabled(true);

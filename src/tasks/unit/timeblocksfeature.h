@@ -65,6 +65,7 @@ public:
 
     timeblocks::SlotServices Services() override;
     std::int32_t CurrentResource(std::string& description) override;
+    std::vector<Resource> Resources() override;
     TDateTime LoadWorkCalendar(std::int32_t crewId) override;
     void PushChartUpdates() override;
     void AfterInsert() override;

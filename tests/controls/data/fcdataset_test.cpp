@@ -305,8 +305,16 @@ TEST_F(DataLink, FieldsConvertAsTheyShowAndAreTyped)
     EXPECT_THROW(data->FieldByName("NOSUCH"), EDatabaseError);
     EXPECT_EQ(data->FindField("nosuch"), nullptr);
     EXPECT_EQ(data->FindField("name"), &data->FieldByName("NAME"));
-    // Money shows with its sign and separators, and is typed without them.
     TField& price = data->FieldByName("PRICE");
+    // A number typed as a decimal-comma desk writes it reads as every typed number does.
+    EXPECT_TRUE(price.IsValidChar(u','));
+    for (const char* typed : {"7,5", "7.5"}) {
+        data->Edit();
+        price.SetText(QString::fromLatin1(typed));
+        data->Post();
+        EXPECT_EQ(price.Text(), "7.5") << typed;
+    }
+    // Money shows with its sign and separators, and is typed without them.
     price.SetCurrency(true);
     data->Next();
     EXPECT_EQ(price.DisplayText(), "$2,469.00");

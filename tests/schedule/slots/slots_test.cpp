@@ -11,6 +11,7 @@
 #include <sstream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -277,9 +278,23 @@ TEST(SlotOutcome, DecisionTable)
 
 TEST(SlotBlock, LengthsAndUnits)
 {
-    EXPECT_FLOAT_EQ(SlotLengthFromText(" 2.5 "), 2.5f);
-    EXPECT_FLOAT_EQ(SlotLengthFromText("abc"), 1);
-    EXPECT_FLOAT_EQ(SlotLengthFromText(""), 1);
+    locale::PinLocale("en_US");
+    // Read as every typed number is: the decimal comma and the point alike;
+    // what is no length above 0 is refused, never taken as 1.
+    const struct {
+        const char* typed;
+        std::optional<float> length;
+    } lengths[] = {
+        {" 2.5 ", 2.5f}, {"1,5", 1.5f}, {"1.5", 1.5f}, {"3", 3.0f}, {"+2", 2.0f}, {"0,25", 0.25f},
+        {"abc", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt}, {"0", std::nullopt},
+        {"-1", std::nullopt}, {"1,5,0", std::nullopt}, {"1.5h", std::nullopt}, {"1,000", std::nullopt},
+    };
+    for (const auto& l : lengths)
+        EXPECT_EQ(SlotLengthFromText(l.typed), l.length) << "'" << l.typed << "'";
+    EXPECT_EQ(SlotLengthRefusal("1x5"), "'1x5' is not a length: enter a number above 0, such as 1.5");
+    locale::PinLocale("de_DE");
+    EXPECT_EQ(SlotLengthRefusal(" "), "Enter the length of the block of time, such as 1,5");
+    locale::PinLocale("en_US");
 
     const SlotBlock hours = ComputeSlotBlock(At(8, 10, 5), 2, kSlotHours);
     EXPECT_TRUE(Near(hours.Start, At(8, 10, 15)));
@@ -631,12 +646,13 @@ TEST_F(Slots, AnInsertLaysEachCrewsMovedTasksOneAfterAnother)
          {{92, 1}},
          {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(8, 16), At(8, 17)}},
          nullptr},
-        {"crew 1 alone, the task it helps with onto crew 3's own", At(8, 8), 1,
+        // Crew 3's own later task follows the one crew 1 helps with, rather than the insert being refused.
+        {"crew 1 alone, crew 3's own task follows the task crew 1 helps with", At(8, 8), 1,
          {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(8, 14), At(8, 15), 1},
           {93, 3, At(8, 16), At(8, 17), 1}},
          {{92, 1}},
-         {},
-         "Crew 3 would have Task 92 and Task 93 at the same time"},
+         {{90, At(8, 10), At(8, 12)}, {91, At(8, 14), At(8, 16)}, {92, At(8, 16), At(8, 17)}, {93, At(9, 8), At(9, 9)}},
+         nullptr},
         {"crew 1 alone, the task it helps with on another day", At(8, 8), 1,
          {{90, 1, At(8, 8), At(8, 10), 2}, {91, 1, At(8, 12), At(8, 14), 2}, {92, 3, At(9, 16), At(9, 17), 1}},
          {{92, 1}},
@@ -1257,9 +1273,9 @@ TEST_F(SlotStates, RemoveTimeTakesBackOnlyWhatTheInsertWrote)
 // crew; two hours inserted at Tuesday 8:00 split it. The piece after the
 // block is the work of both crews: each has its assignment row in the
 // shared table, as dbfread reads it. "Remove time" before the timer takes
-// the piece back with every row of it; the typed removal of the same block
-// after the timer puts every task back where it was and leaves no row of an
-// item the shared table lacks.
+// the piece back with every row of it; so does the typed removal of the same
+// block after the timer, joining the piece back into the task it was split
+// from, and leaving no row of an item the shared table lacks.
 TEST_F(SlotStates, ThePieceOfASplitHelpedTaskIsTheWorkOfEveryCrewOfIt)
 {
     Add({3, 3, At(7, 15), At(8, 9), 3});
@@ -1330,8 +1346,10 @@ TEST_F(SlotStates, ThePieceOfASplitHelpedTaskIsTheWorkOfEveryCrewOfIt)
     };
     ops.RemoveSpaceClick();
     EXPECT_EQ(Week(), week);
+    EXPECT_EQ(piece(), 0) << "the piece joined back into task 3";
     shared = rows(stray);
-    EXPECT_EQ(shared[kept], (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(shared.count(kept), 0u);
+    EXPECT_EQ(shared[3], (std::set<std::int32_t>{2, 3}));
     EXPECT_EQ(stray, "");
     EXPECT_EQ(DoubleBookings(), "");
 }
@@ -1384,14 +1402,211 @@ TEST_F(SlotStates, ARemovalIsPushedAtOnce)
     EXPECT_TRUE(Near(Get(2).start, At(8, 11)));
 }
 
+// Every item and assignment row of the shared folder as python3-dbfread reads
+// them, but for the change counter and the note lines an insert and a removal add.
+std::string SharedRecords(const std::string& folder)
+{
+    return tw::testing::CommandOutput(std::string("/usr/bin/python3 ") + TW_SLOTS_TEST_DIR
+                                      + "/schedule_records.py '" + folder + "' 2>&1");
+}
+
+// A removals firm's week on three calendars (crew 1 from 8:00 to 5:00, crew 2
+// afternoons, crew 3 with a lunch hour) and a Saturday crew: each block
+// inserted and then removed, at once by "Remove time" and after a restart by
+// the block typed into the remove dialog, leaves every item and row as it
+// was: a split task one record again, nothing moved that the insert left.
+class ExactRemoval : public SlotStates {
+protected:
+    ExactRemoval()
+    {
+        schedule::CalendarRecord lunch;
+        lunch.START1 = EncodeTime(8, 0, 0, 0);
+        lunch.END1 = EncodeTime(17, 0, 0, 0);
+        lunch.DAY2 = true;
+        lunch.START2 = EncodeTime(12, 0, 0, 0);
+        lunch.END2 = EncodeTime(13, 0, 0, 0);
+        calendars[3].Load(lunch);
+        schedule::CalendarRecord saturdays = lunch;
+        saturdays.DAY2 = false;
+        saturdays.SATURDAY = true;
+        calendars[4].Load(saturdays);
+        Add({3, 3, At(7, 15), At(8, 9), 3});  // crew 3 from Monday 3:00 PM into Tuesday
+        Add({5, 2, At(8, 12), At(8, 13), 1});  // crew 2's own, before the task it helps on
+        Add({6, 4, At(12, 9), At(12, 11), 2});  // the Saturday crew
+        Add({7, 4, At(14, 9), At(14, 10), 1});
+        for (const auto& [item, crew] : {std::pair{3, 3}, {5, 2}, {6, 4}, {7, 4}})
+            adder->AddCrewIndexRow(item, crew, 0);
+        adder->AddCrewIndexRow(2, 2, 0);  // crew 2 helps on crew 1's task 2, Tuesday 1:00 to 3:00
+        ws->sync.PushChartUpdates();
+    }
+
+    // The insert through its dialog's OK; false when it wrote nothing.
+    bool Insert(std::int32_t resource, const SlotBlock& block)
+    {
+        dialog = [this, resource, block] {
+            InsertSlot insert(Services(), ops.Pending);
+            inserted = ops.InsertTime(insert, block, resource);
+            refusal = insert.Refusal.value_or("");
+            ops.InsertDialogClosed();
+        };
+        ops.InsertSpaceClick();
+        dialog = nullptr;
+        return inserted;
+    }
+};
+
+TEST_F(ExactRemoval, RemovingAnInsertedBlockPutsBackExactlyWhatTheInsertChanged)
+{
+    const struct Case {
+        const char* what;
+        std::int32_t resource;
+        SlotBlock block;
+        bool pushes;  // the insert moved tasks
+    } cases[] = {
+        {"two hours for every crew split crew 3's task on its lunch calendar", 0,
+         ComputeSlotBlock(At(8, 8), 2, kSlotHours), true},
+        {"an hour for crew 2 inside the task it helps on", 2, ComputeSlotBlock(At(8, 14), 1, kSlotHours), true},
+        {"an hour for crew 1 before its first task pushes nothing", 1, ComputeSlotBlock(At(8, 8), 1, kSlotHours),
+         false},
+        {"a day over the Saturday", 0, ComputeSlotBlock(At(12, 8), 1, kSlotDays), true},
+    };
+    const std::string before = SharedRecords(shared.path());
+    ASSERT_NE(before.find("item CHARTSID=7"), std::string::npos) << before;
+    const int count = Count();
+    for (const Case& c : cases) {
+        for (const bool restart : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (restart ? ", removed after a restart" : ", removed at once"));
+            told.clear();
+            ASSERT_EQ(Insert(c.resource, c.block), c.pushes) << refusal;
+            if (c.pushes) {
+                ASSERT_NE(SharedRecords(shared.path()), before);
+            }
+            if (!restart && c.pushes) {
+                ops.RemoveSpaceClick();
+                EXPECT_EQ(told, "");
+            } else {
+                // The undo's window ends; the program starts again and the same block is typed.
+                ops.RemoveSpaceTimerTimer();
+                SlotOperations again{ws->sync, ws->state, *this};
+                RemoveSlot remove(Services());
+                std::string why;
+                const RemoveSlot::Result result = again.RemoveTime(
+                    remove, c.block, c.resource, c.resource == 0 ? "" : "Crew " + std::to_string(c.resource), why);
+                EXPECT_EQ(result, c.pushes ? RemoveSlot::Result::Moved : RemoveSlot::Result::NothingToMove) << why;
+            }
+            EXPECT_EQ(Count(), count) << "a split task is one record again";
+            EXPECT_EQ(SharedRecords(shared.path()), before);
+            EXPECT_EQ(DoubleBookings(), "");
+        }
+    }
+}
+
+// Two workstations: A inserts time, B books crew 1 into the time it freed,
+// and A's "Remove time" is refused with the clash named. A then inserts a
+// day on Thursday: "Remove time" takes that one back on its own, and the
+// refusal of the first, pressed again, says it still waits.
+TEST_F(SlotStates, EachInsertIsTakenBackOnItsOwnAndARefusedOneHoldsNoneBack)
+{
+    Add({4, 1, At(10, 9), At(10, 11), 2});
+    adder->AddCrewIndexRow(4, 1, 0);
+    ws->sync.PushChartUpdates();
+    InsertTwoHours();
+    ASSERT_TRUE(inserted) << refusal;
+    EXPECT_TRUE(Near(StartOnB(1), At(8, 11)));
+    BookOnB(70, 1, 0, At(8, 9), At(8, 11), "Gutter");
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    EXPECT_NE(told.find("Crew 1 would have Task 1 and Gutter at the same time"), std::string::npos) << told;
+    ASSERT_TRUE(ops.Pending.PendingInsert);
+    const TDateTime thursday = Get(4).start;
+
+    dialog = [this] {
+        InsertSlot insert(Services(), ops.Pending);
+        inserted = ops.InsertTime(insert, ComputeSlotBlock(At(10, 8), 1, kSlotDays), 0);
+        refusal = insert.Refusal.value_or("");
+        ops.InsertDialogClosed();
+    };
+    ops.InsertSpaceClick();
+    ASSERT_TRUE(inserted) << refusal;
+    EXPECT_FALSE(Near(Get(4).start, thursday));
+    EXPECT_EQ(ops.WaitingInserts(), 2u);
+
+    told.clear();
+    dialog = nullptr;
+    ops.RemoveSpaceClick();
+    EXPECT_EQ(told, "");
+    EXPECT_TRUE(Near(Get(4).start, thursday)) << "the second insert taken back";
+    EXPECT_TRUE(Near(StartOnB(4), thursday));
+    EXPECT_TRUE(ops.Pending.PendingInsert) << "the first still waits";
+    EXPECT_TRUE(removeEnabled);
+    EXPECT_TRUE(timerRunning);
+
+    ops.RemoveSpaceClick();
+    EXPECT_NE(told.find("Crew 1 would have Task 1 and Gutter at the same time"), std::string::npos) << told;
+    EXPECT_NE(told.find("Remove time can still take back the time inserted: 2 hours from 12/8/2026 8:00 AM."),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(Near(Get(1).start, At(8, 11)));
+    EXPECT_EQ(DoubleBookings(), "");
+}
+
+// Two days inserted on Thursday 12/31/2099 would move its task to Monday
+// 1/4/2100, a date the task editor refuses: the insert is refused whole, naming it.
+TEST_F(Slots, AnInsertThatWouldMoveATaskPast2099IsRefusedNamingIt)
+{
+    const TDateTime lastDay = EncodeDate(2099, 12, 31);
+    Add({2, 1, lastDay + EncodeTime(9, 0, 0, 0), lastDay + EncodeTime(11, 0, 0, 0), 2});
+    InsertSlot insert(Services(), pending);
+    EXPECT_FALSE(insert.InsertBlock(ComputeSlotBlock(lastDay + EncodeTime(8, 0, 0, 0), 2, kSlotDays), 0));
+    EXPECT_EQ(insert.Refusal.value_or(""), "The time cannot be inserted: \"Task 2\" would move to 1/4/2100, and a "
+                                           "task takes dates from 1/1/1900 to 12/31/2099");
+    EXPECT_TRUE(Near(Get(2).start, lastDay + EncodeTime(9, 0, 0, 0)));
+    EXPECT_EQ(Get(2).notes, "");
+}
+
+// Crew 2 helps crew 1 on task 1 (Tuesday 9:00 to 11:00); crew 1 goes on with
+// task 2 at 11:00. An hour inserted for crew 2 at 9:00 moves the task it helps
+// on; crew 1's task 2 follows it rather than the insert being refused, crew 3's
+// own tasks stay, and the insert names crew 1 as also moved.
+TEST_F(Slots, AHelpersInsertMovesTheOtherCrewsLaterTasksAfterTheHelpedOne)
+{
+    calendars[2] = calendars[1];
+    for (std::int32_t crew : {1, 2, 3})
+        NameCrew(crew);
+    Add({1, 1, At(8, 9), At(8, 11), 2});
+    Add({2, 1, At(8, 11), At(8, 13), 2});
+    Add({3, 3, At(8, 11), At(8, 12), 1});
+    Add({4, 1, At(9, 9), At(9, 10), 1});  // Wednesday: room enough, it stays
+    adder->AddCrewIndexRow(1, 1, 0);
+    adder->AddCrewIndexRow(1, 2, 0);
+    adder->AddCrewIndexRow(2, 1, 0);
+    adder->AddCrewIndexRow(3, 3, 0);
+    adder->AddCrewIndexRow(4, 1, 0);
+    InsertSlot insert(Services(), pending);
+    ASSERT_TRUE(insert.InsertBlock(ComputeSlotBlock(At(8, 9), 1, kSlotHours), 2)) << insert.Refusal.value_or("");
+    EXPECT_TRUE(Near(Get(1).start, At(8, 10)));
+    EXPECT_TRUE(Near(Get(2).start, At(8, 12)));
+    EXPECT_TRUE(Near(Get(2).end, At(8, 14)));
+    EXPECT_NE(Get(2).notes.find("pushed back 1 hours"), std::string::npos) << Get(2).notes;
+    EXPECT_TRUE(Near(Get(3).start, At(8, 11)));
+    EXPECT_TRUE(Near(Get(4).start, At(9, 9)));
+    EXPECT_EQ(Get(4).notes, "");
+    EXPECT_EQ(insert.AlsoMoved, std::vector<std::string>{"Crew 1"});
+    EXPECT_EQ(InsertSlotAlsoMovedText(insert.AlsoMoved, "Crew 2"),
+              "Also moved: later tasks of Crew 1, to follow the tasks shared with Crew 2");
+    EXPECT_TRUE(Overlaps().empty());
+}
+
 TEST(SlotTexts, StatusPanels)
 {
     locale::PinLocale("en_US");
     EXPECT_EQ(InsertSlotStatusText(true, "Crew 1"), "Push back all resources");
     EXPECT_EQ(InsertSlotStatusText(false, "Crew 1"), "Push back the tasks of Crew 1");
-    EXPECT_EQ(RemoveSlotStatusText(true, "", At(8, 10)), "Push up all tasks to 12/8/2026 10:00:00 AM");
-    EXPECT_EQ(RemoveSlotStatusText(false, "Crew 1", At(8, 10)),
-              "Push up Crew 1 tasks to 12/8/2026 10:00:00 AM");
+    EXPECT_EQ(RemoveSlotStatusText(true, "", At(8, 10)), "Push up all tasks to 12/8/2026 10:00 AM");
+    EXPECT_EQ(RemoveSlotStatusText(false, "Crew 1", At(8, 10)), "Push up the tasks of Crew 1 to 12/8/2026 10:00 AM");
+    locale::PinLocale("de_DE");
+    EXPECT_EQ(RemoveSlotStatusText(false, "Crew 1", At(8, 10)), "Push up the tasks of Crew 1 to 08.12.2026 10:00");
+    locale::PinLocale("en_US");
 }
 
 }  // namespace

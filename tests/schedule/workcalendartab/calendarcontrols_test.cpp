@@ -168,7 +168,10 @@ TEST_F(CalendarControlsTest, TypedAndShownHoursFollowTheLocale)
     const Case cases[] = {
         {"en_US", "4.5", 4.5, "22.5"},
         {"de_DE", "4,5", 4.5, "22,5"},
-        {"de_DE", "4.5", 0, "0"},  // a point is no decimal separator there: refused as no number
+        // The C form too, as every typed number of the program is read.
+        {"de_DE", "4.5", 4.5, "22,5"},
+        {"fr_FR", "4,5", 4.5, "22,5"},
+        {"de_DE", "4x", 0, "0"},  // no number: refused
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.locale) + " " + k.typed);

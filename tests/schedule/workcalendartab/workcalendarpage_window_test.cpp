@@ -266,6 +266,31 @@ TEST_F(WorkCalendarPageTest, OverriddenHoursThatAreNoNumberAreRefusedOnSave)
     EXPECT_EQ(Text("WorkingHours"), "8.5");
 }
 
+// Overridden hours are read as every typed number is: in the desk's form and in the C form alike,
+// "7,5" and "7.5" seven and a half hours on an English, a German and a French desk.
+TEST_F(WorkCalendarPageTest, OverriddenHoursAreReadInTheDesksFormAndTheCForm)
+{
+    for (const char* desk : {"en_US", "de_DE", "fr_FR"}) {
+        locale::PinLocale(desk);
+        const std::string week = std::string(desk) == "en_US" ? "37.5" : "37,5";
+        for (const char* typed : {"7,5", "7.5"}) {
+            SCOPED_TRACE(std::string(desk) + " " + typed);
+            Attach(page);
+            page.RefreshWorkCalendar();
+            auto* hours = Find<QLineEdit>("WorkingHours");
+            Toggle("Override");
+            ASSERT_FALSE(hours->isReadOnly());
+            QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+            QTest::keyClick(hours, Qt::Key_A, Qt::ControlModifier);
+            for (const char* key = typed; *key != 0; ++key)
+                QTest::keyClick(hours, *key);
+            EXPECT_EQ(Text("WorkingHoursPerWeek").toStdString(), week);
+            Toggle("Override");
+        }
+    }
+    locale::PinLocale("en_US");
+}
+
 TEST_F(WorkCalendarPageTest, SaveWritesTheCalendarRecomputesTasksAndSaysSo)
 {
     Attach(page);

@@ -94,6 +94,7 @@ protected:
         description = "Crew 1";
         return 1;
     }
+    std::vector<Resource> Resources() override { return {{1, "Crew 1"}}; }
     TDateTime LoadWorkCalendar(std::int32_t) override { return EncodeTime(8, 0, 0, 0); }
     void PushChartUpdates() override { ++pushes; }
     void AfterInsert() override { ++afterInsert; }
@@ -215,8 +216,9 @@ TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
             }
             EXPECT_EQ(dialog.Controls.SlotStartDate->text().toStdString(), c.DateShown);
             EXPECT_EQ(dialog.Controls.SlotStartTime->text().toStdString(), c.TimeShown);
+            // The start as the pickers show it, as Insert time words its status.
             EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(),
-                      "Push up Crew 1 tasks to " + locale::DateTimeToStr(c.Start));
+                      std::string("Push up the tasks of Crew 1 to ") + c.DateShown + " " + c.TimeShown);
         });
     }
     locale::PinLocale("en_US");
@@ -233,8 +235,7 @@ TEST_F(SlotDialogs, RemoveDialogRefusesABusyPeriodAndStaysOpen)
         dialog.Controls.UpDown2->setValue(2);
         dialog.Controls.SlotStartDate->setDate(QDate(2026, 12, 8));
         dialog.Controls.SlotStartTime->setTime(QTime(10, 0));
-        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0),
-                  "Push up Crew 1 tasks to 12/8/2026 10:00:00 AM");
+        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), "Push up the tasks of Crew 1 to 12/8/2026 10:00 AM");
         dialog.findChild<controls::TFcBitBtn*>("Ok")->Click();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), "Crew 1 is assigned during this period");
@@ -249,6 +250,32 @@ TEST_F(SlotDialogs, RemoveDialogRefusesABusyPeriodAndStaysOpen)
     ws->IChartsTable.refresh();
     EXPECT_TRUE(ws->IChartsTable.locate("CHARTSID", db::Value(2.0)));
     EXPECT_NEAR(ws->IChartsTable.fieldByName("SD").asFloat(), At(8, 12), 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A start no task can take, typed into either dialog, is refused in a box
+// that says which dialog it came from, not "Task date" as the task editor's.
+TEST_F(SlotDialogs, ARefusedStartIsToldUnderTheDialogsOwnName)
+{
+    const auto typeCentury = [this](TSlotDialog& dialog, const char* caption) {
+        SCOPED_TRACE(caption);
+        ws->ui.Messages.clear();
+        WhileOpen(dialog, [&] {
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            tw::testing::RetypePicker(dialog.Controls.SlotStartDate, "1/5/2200");
+        });
+        ASSERT_FALSE(ws->ui.Messages.empty());
+        EXPECT_EQ(ws->ui.Messages.back().caption, caption);
+        EXPECT_NE(ws->ui.Messages.back().text.find("1/5/2200"), std::string::npos) << ws->ui.Messages.back().text;
+    };
+    TInsertSlot insert(Context());
+    typeCentury(insert, "Insert time");
+    TRemoveSlot remove(Context());
+    typeCentury(remove, "Remove time");
 }
 
 }  // namespace

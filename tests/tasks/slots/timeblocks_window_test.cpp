@@ -31,6 +31,8 @@
 #include "tasks/slots/slotdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -1211,6 +1213,133 @@ TEST_P(InsertThenRemoveTypedTest, InsertTimeForOneResourceTakesThePickedCrewAndW
     EXPECT_EQ(lineOf(tasks, "Tank swap"), "Tank swap Wed 08:00-Wed 12:00") << tasks;
 }
 
+// The crew a block for one resource is for is the one the user picked last, on the chart or in the
+// resources list, whichever came last; the dialog names it, and its list lets the user take another
+// before OK. The working copy read back by python3-dbfread.
+TEST_P(InsertThenRemoveTypedTest, TheLastPickDecidesTheCrewAndTheDialogLetsTheUserChangeIt)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    ASSERT_NO_FATAL_FAILURE(HearthCrewHelpsSweepAt(Day(8, 11)));
+    const std::int32_t liner =
+        examples::AddSampleTask(window, flue, {"Dunmore", "Heating", "Flue liner", Day(9, 13), 1});
+    ASSERT_NE(liner, 0);
+    window.Features().Visualize->BuildChart(true);
+    const auto working = [this] { return TasksByDbfRead(window.Session().State.ProgramFolder, "charts.dbf"); };
+    const auto lineOf = [](const std::string& tasks, const std::string& task) {
+        const std::size_t at = tasks.find(task + " ");
+        return at == std::string::npos ? std::string() : tasks.substr(at, tasks.find('\n', at) - at);
+    };
+    const auto clickLiner = [&] {
+        chart::TResourceAllocation* bar = testing::BarOf(Page()->Logic().Chart, liner);
+        ASSERT_NE(bar, nullptr);
+        const chart::TRect row = bar->DisplayRect();
+        QTest::mouseClick(Page()->RAC(), Qt::LeftButton, {},
+                          QPoint(Page()->RAC()->DateTimeToX(Day(9, 13, 30)), (row.Top + row.Bottom) / 2));
+        ASSERT_EQ(Page()->Logic().Chart.SelectedBar, bar);
+    };
+
+    // The flue liner's bar, then the hearth crew in the resources list: the hearth crew's hour from 11:00.
+    ASSERT_NO_FATAL_FAILURE(clickLiner());
+    ASSERT_NO_FATAL_FAILURE(PickCrew("Hearth crew"));
+    std::string shown;
+    TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "1", german ? "11:00" : "11:00 AM",
+               "SelectedResourceOnly", Refusal::None, &shown);
+    EXPECT_EQ(shown, "Push back the tasks of Hearth crew");
+    std::string tasks = working();
+    EXPECT_EQ(lineOf(tasks, "Chimney sweep"), "Chimney sweep Tue 13:00-Tue 14:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Flue liner"), "Flue liner Wed 13:00-Wed 14:00") << tasks;
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    testing::PressButton(Page()->RemoveSpace());
+    ASSERT_FALSE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+
+    // The hearth crew in the list, then the liner's bar: the flue crew's, unless the user takes
+    // the hearth crew in the dialog's list, by its name typed there.
+    ASSERT_NO_FATAL_FAILURE(PickCrew("Hearth crew"));
+    ClickTab(TMainScreen::SchedulePage);
+    ASSERT_NO_FATAL_FAILURE(clickLiner());
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    std::string named, changed;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000)) << "the main window made active";
+    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
+        if (modal != dialog)
+            return;
+        Click(Child<controls::TFcRadioButton>(dialog, "PeriodHours"));
+        TypeInto(Child<QLineEdit>(dialog, "SlotLength"), "1");
+        TypeInto(Child<QDateEdit>(dialog, "SlotStartDate"), GetParam().Date);
+        TypeInto(Child<QTimeEdit>(dialog, "SlotStartTime"), german ? "11:00" : "11:00 AM");
+        named = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        auto* list = Child<QComboBox>(dialog, "SlotResource");
+        if (list == nullptr) {
+            auto* cancel = Child<controls::TFcBitBtn>(dialog, "Cancel");
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+            return;
+        }
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+        if (QWidget* popup = list->view()->window(); popup->isVisible())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClicks(list, "Hearth");
+        changed = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        auto* ok = Child<controls::TFcBitBtn>(dialog, "Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    });
+    testing::PressButton(Page()->InsertSpace());
+    EXPECT_EQ(answer.Answers(), 1);
+    EXPECT_EQ(named, "Push back the tasks of Flue crew");
+    EXPECT_EQ(changed, "Push back the tasks of Hearth crew");
+    tasks = working();
+    EXPECT_EQ(lineOf(tasks, "Chimney sweep"), "Chimney sweep Tue 13:00-Tue 14:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Heat pump install"), "Heat pump install Tue 14:00-Tue 16:00") << tasks;
+    EXPECT_EQ(lineOf(tasks, "Flue liner"), "Flue liner Wed 13:00-Wed 14:00") << tasks;
+    EXPECT_EQ(tasks.find(" at once"), std::string::npos) << tasks;
+}
+
+// An hour and a half typed as the desk writes numbers ("1,5" on a German or French desk) or in the C
+// form ("1.5") is an hour and a half, in Insert time and in Remove time, which takes the same block back;
+// a length that is no number is refused in words naming what was typed, and nothing moves.
+class TypedLengthTest : public InsertThenRemoveTypedTest {};
+
+TEST_P(TypedLengthTest, ALengthIsReadAsTheDeskWritesItOrRefusedInWords)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool english = std::string(GetParam().Locale) == "en_US";
+    const std::string before = SharedTasksByDbfRead();
+    const auto lineOf = [](const std::string& tasks, const std::string& task) {
+        const std::size_t at = tasks.find(task + " ");
+        return at == std::string::npos ? std::string() : tasks.substr(at, tasks.find('\n', at) - at);
+    };
+    for (const char* typed : {english ? "1.5" : "1,5", "1.5"}) {
+        SCOPED_TRACE(typed);
+        TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), typed, GetParam().Time,
+                   "SelectedResourceOnly", Refusal::None);
+        ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+        InsertTimerRunsOut();
+        const std::string moved = SharedTasksByDbfRead();
+        EXPECT_EQ(lineOf(moved, "Flue check"), "Flue check Tue 11:30-Tue 13:30") << moved;
+        TypedBlock(Page()->RemoveSpace(), window.Features().TimeBlocks->RemoveSlot(), typed, GetParam().Time,
+                   "SelectedResourceOnly", Refusal::None);
+        EXPECT_EQ(SharedTasksByDbfRead(), before);
+    }
+    const std::string example = english ? "1.5" : "1,5";
+    for (QWidget* dialog : std::initializer_list<QWidget*>{window.Features().TimeBlocks->InsertSlot(),
+                                                            window.Features().TimeBlocks->RemoveSlot()}) {
+        controls::TFcBitBtn* button = dialog == window.Features().TimeBlocks->InsertSlot() ? Page()->InsertSpace()
+                                                                                           : Page()->RemoveSpace();
+        EXPECT_EQ(TypedBlock(button, dialog, "1x5", GetParam().Time, "SelectedResourceOnly", Refusal::Expected),
+                  "'1x5' is not a length: enter a number above 0, such as " + example);
+        EXPECT_EQ(SharedTasksByDbfRead(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypedLengthTest,
+                         ::testing::Values(TypedInsert{"en_US", "12/8/2026", "10:00 AM"},
+                                           TypedInsert{"de_DE", "08.12.2026", "10:00"},
+                                           TypedInsert{"fr_FR", "08/12/2026", "10:00"}),
+                         [](const ::testing::TestParamInfo<TypedInsert>& info) {
+                             return std::string(info.param.Locale);
+                         });
+
 // Tuesday on a day of 8:00 to 5:00 with lunch from 12:00: the gutter crew clears the gutters from 11:00;
 // the roof crew surveys from 9:00 to 11:00, repairs the ridge until 12:00 and fits the flashing from
 // 1:00; the flue crew sweeps the chimney from 2:00 with the roof crew's help. Blocks of time typed into
@@ -1344,6 +1473,39 @@ TEST_P(InsertTimeLaysCrewsTest, NoCrewIsBookedTwiceByAnInsert)
             ASSERT_EQ(WorkingTasksByDbfRead(), before);
         }
     }
+}
+
+// The flue crew caps the chimney from 3:00, after the sweep the roof crew helps with. Two hours
+// for the roof crew alone from 10:00 move the sweep to 4:00: the cap follows it to Wednesday morning
+// rather than the insert being refused, no crew is booked twice in the shared schedule as
+// python3-dbfread reads it, and the main window's status bar names the flue crew as also moved.
+TEST_P(InsertTimeLaysCrewsTest, AHelpersInsertMovesTheOtherCrewsLaterTasksToo)
+{
+    locale::PinLocale(GetParam().Locale);
+    const bool german = std::string(GetParam().Locale) == "de_DE";
+    std::int32_t flue = 0;
+    db::Table& crews = window.Session().Data().CrewsTable4;
+    for (crews.first(); !crews.eof(); crews.next())
+        if (data::TrimBlanks(crews.fieldByName("DESC").asString()) == "Flue crew")
+            flue = crews.fieldByName("CREWID").asInteger();
+    ASSERT_NE(flue, 0);
+    ASSERT_NE(examples::AddSampleTask(window, flue, {"Dunmore", "Roof", "Chimney cap", Day(8, 15), 1}), 0);
+    window.Features().Visualize->BuildChart(true);
+    ASSERT_NO_FATAL_FAILURE(PickCrew("Roof crew"));
+    TypedBlock(Page()->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "2", german ? "10:00" : "10:00 AM",
+               "SelectedResourceOnly", Refusal::None);
+    ASSERT_TRUE(window.Features().TimeBlocks->Operations().Pending.PendingInsert);
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Also moved: later tasks of Flue crew, to follow the tasks shared with Roof crew");
+    InsertTimerRunsOut();
+    EXPECT_EQ(SharedTasksByDbfRead(),
+              "Chimney cap Wed 08:00-Wed 09:00\n"
+              "Chimney sweep Tue 16:00-Tue 17:00\n"
+              "Flashing Tue 15:00-Tue 16:00\n"
+              "Gutter clear Tue 11:00-Tue 12:00\n"
+              "Ridge repair Tue 14:00-Tue 15:00\n"
+              "Roof survey Tue 09:00-Tue 10:00\n"
+              "Roof survey Tue 13:00-Tue 14:00\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, InsertTimeLaysCrewsTest,
