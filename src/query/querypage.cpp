@@ -480,11 +480,12 @@ void TQueryPage::ConnectControls()
             logic_->TaskEndDateChange();
         });
     });
-    // The range picks tasks by their dates: a date no task can take finds none.
+    // The range picks tasks by their dates: a date no task can take finds
+    // none. Said in the status bar, not in a box the next typed key would answer.
     for (QDateEdit* picker : {ui->TaskStartDate, ui->TaskEndDate})
         picker->findChild<widgets::TypedPicker*>()->HoldTaskDates([this](const std::string& why) {
             if (userInterface_)
-                userInterface_->ShowMessage(why, "Task date", data::MessageIcon::Warning);
+                userInterface_->SetStatusText(0, why);
         });
     connect(ui->SearchCustom, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->SearchCustomClick(); }); });

@@ -560,8 +560,8 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         tw::testing::RetypePicker(picker, "1/1/2100");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(picker->date(), before) << name;
-        ASSERT_EQ(recorder.Boxes.size(), 1u) << name;
-        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+        EXPECT_TRUE(recorder.Boxes.empty()) << name << ": said in the status bar, not in a box";
+        EXPECT_EQ(window.StatusText(0).toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
     }
 }
@@ -582,8 +582,8 @@ TEST_F(QueryPageTest, ARangeDateThatReadsAsNoDateIsRefusedAloud)
     tw::testing::RetypePicker(picker, "15/1612/2026");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(picker->date(), before);
-    ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), "'15/1612/2026' is not a valid date");
+    EXPECT_TRUE(recorder.Boxes.empty()) << "said in the status bar, not in a box";
+    EXPECT_EQ(window.StatusText(0).toStdString(), "'15/1612/2026' is not a valid date");
 }
 
 // The restriction's dates are typed in the form the locale shows them, key
