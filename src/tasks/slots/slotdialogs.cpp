@@ -137,10 +137,9 @@ static void BindControls(SlotFormControls& c, Form& ui)
 // What both dialogs do when they are made: the form with its keys and style,
 // its controls bound, the buttons and the resource choice connected.
 // typedStart runs once a typed start is complete (nothing when empty); a
-// start date no task can take is refused through messages.
+// start date no task can take is refused in the dialog's status bar.
 template <class Dialog, class Form>
-static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart,
-                            data::UserInterface& messages)
+static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart)
 {
     ui.setupUi(&dialog);
     controls::KeepOneLineEdits(&dialog);
@@ -153,12 +152,12 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     QObject::connect(ui.Cancel, &controls::TFcControl::clicked, &dialog, &Dialog::CancelClick);
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime}) {
-        const char* caption = picker == ui.SlotStartTime ? "Task time" : "Task date";
-        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages, caption](const std::string& why) {
-            messages.ShowMessage(why, caption, data::MessageIcon::Warning);
+    // A refusal comes as the user tabs on: said in the dialog's status bar,
+    // not in a box the next typed key would answer.
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime})
+        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&dialog](const std::string& why) {
+            dialog.Controls.ShowStatus(why);
         });
-    }
 }
 
 // --- Both ---------------------------------------------------------------
@@ -222,7 +221,7 @@ TInsertSlot::TInsertSlot(SlotDialogContext context, QWidget* parent)
     : TSlotDialog(std::move(context), parent),
       ui(std::make_unique<Ui::TInsertSlot>())
 {
-    SetUpSlotDialog(*this, *ui, nullptr, c_.UI);
+    SetUpSlotDialog(*this, *ui, nullptr);
 }
 
 TInsertSlot::~TInsertSlot() = default;
@@ -287,7 +286,7 @@ TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
       ui(std::make_unique<Ui::TRemoveSlot>())
 {
     // A typed start counts once it is typed in full.
-    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); }, c_.UI);
+    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); });
 }
 
 TRemoveSlot::~TRemoveSlot() = default;
