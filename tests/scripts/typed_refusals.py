@@ -174,6 +174,8 @@ def customer_details():
     wait_records("Customer details: the mended customer", "customers.dbf", fields,
                  sorted(before + [("Labedzki", "Anna Maria", "Site office")]))
     no_box("Customer details, mended")
+    print(f"Customer details: fields shown after the refusal {shown}; {len(before)} customers kept, "
+          "the mended one stored whole")
 
 
 def jobs_of_two_customers():
@@ -195,6 +197,7 @@ def jobs_of_two_customers():
     wait_records("Jobs: the second customer's new job alone", "jobs.dbf", ("CUSTNAME", "DESC"),
                  sorted(before + [(second, "Yard lights")]))
     no_box("Jobs")
+    print(f"Jobs: refused under {first!r}, \"Yard lights\" stored for {second!r} alone; {len(before)} jobs kept")
 
 
 def main():
