@@ -393,7 +393,8 @@ void TQueryPage::PostTyped(bool leaving)
                     typed.emplace_back(fields[column], text.toStdString());
             }
             query::QueryPageLogic::TypedField refused;
-            Guard([&] { logic_->PostTypedRow(grid, recNo, typed, &refused); });
+            const std::uint32_t record = recNo;  // a lambda takes no structured binding (clang 14)
+            Guard([&] { logic_->PostTypedRow(grid, record, typed, &refused); });
             const int row = model->RowOf(recNo);
             if (refused.second.empty() || row < 0)
                 continue;
@@ -451,9 +452,11 @@ void TQueryPage::ConnectControls()
         {ui->RestrictToSelectedStatus, &query::RestrictionBoxes::RestrictToSelectedStatus},
         {ui->RestrictToActive, &query::RestrictionBoxes::RestrictToActive},
     };
-    for (const auto& [box, member] : boxes) {
+    for (const auto& pair : boxes) {
         // Any change of state is the user's (a click, Space, an accelerator
         // or a screen reader's toggle): the page sets its boxes quietly.
+        controls::TFcCheckBox* box = pair.first;
+        const Box member = pair.second;
         connect(box, &controls::TFcControl::clicked, this,
                 [this, box, member] { Run([&] { logic_->ClickBox(member, box->Checked()); }); });
     }
