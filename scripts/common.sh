@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev
-  python3 python3-dbfread python3-dbf xvfb openbox x11-utils libxcb1-dev
+  python3 python3-dbfread python3-dbf xvfb openbox x11-utils x11-xkb-utils libxcb1-dev
   libxcb-damage0-dev libxcb-xtest0-dev
   fonts-dejavu-core fonts-liberation2 poppler-utils
   locales-all

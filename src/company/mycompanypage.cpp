@@ -26,9 +26,10 @@ TMyCompanyPage::TMyCompanyPage(db::Table& myCompany, const data::MainScreenState
         edit->SetMaxLength(spec.Width);
         edit->SetDataSource(source_.get());
         edit->SetDataField(QLatin1String(spec.Column));
+        // Said in the status bar, never in a box the next typed key would answer.
         edit->OnError = [this](QWidget*, const std::exception& e) {
-            userInterface_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error",
-                                       data::MessageIcon::Stop);
+            userInterface_.SetStatusText(
+                0, controls::NotSavedText(controls::DataErrorText(e, this)).toStdString());
         };
         connect(edit, &QLineEdit::editingFinished, this, [this, field = spec.Field] {
             Guarded([&] { logic_.FieldEdited(field); });
@@ -41,6 +42,10 @@ TMyCompanyPage::~TMyCompanyPage() = default;
 
 void TMyCompanyPage::EndEdit()
 {
+    // A refused text stays in its field, marked, for the user to mend.
+    for (const CompanyFieldSpec& spec : CompanyFields())
+        if (controls::MarkedUnsaved(Edit(spec.Field)))
+            return;
     // The logic wrote what differed; the rest was typed back as it was, or refused.
     if (company_->State() == controls::dsEdit || company_->State() == controls::dsInsert)
         Guarded([&] { company_->Cancel(); });

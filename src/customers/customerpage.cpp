@@ -8,6 +8,7 @@
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
+#include "platform/db/types.h"
 #include "ui_customerpage.h"
 
 #include <QApplication>
@@ -107,9 +108,11 @@ void TCustomerPage::BindControls()
     customers_->AfterScroll = [this](controls::TDataSet&) { data_.AfterScroll(data::ScrolledView::Customers); };
     customerSource_ = std::make_unique<controls::TDataSource>();
     customerSource_->SetDataSet(customers_.get());
+    // A refused text is said in the status bar (and so to a screen reader),
+    // never in a box: the user is typing on, and the next key would answer it.
     const auto showError = [this](QWidget*, const std::exception& e) {
         refusalShown_ = true;
-        ui_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error", data::MessageIcon::Stop);
+        SayRefused(e);
     };
     for (const customers::CustomerEditField& f : customers::CustomerEditFields()) {
         auto* edit = findChild<controls::TFcDBEdit*>(QLatin1String(f.Edit));
@@ -177,10 +180,10 @@ bool TCustomerPage::NavigatorBeforeAction(controls::TNavigateBtn button)
 {
     // The click took the focus from an edit whose text was then refused, and
     // the edit has said so: the press does nothing more, as after a refused post.
-    if (std::exchange(refusalShown_, false) && Unposted())
+    if ((std::exchange(refusalShown_, false) && Unposted()) || !PostEdits()) {
+        FocusRefused();
         return false;
-    if (!PostEdits())
-        return false;
+    }
     if (button == controls::nbInsert || button == controls::nbDelete) {
         Guarded([&] {
             tab_->NavigatorClick(button == controls::nbInsert ? NavigatorAction::Insert : NavigatorAction::Delete);
@@ -317,10 +320,40 @@ bool TCustomerPage::Unposted() const
     return s == controls::dsEdit || s == controls::dsInsert;
 }
 
+// A move the refused text kept the page from: the button pressed is no
+// place to type, and what the user does next is mend the text.
+void TCustomerPage::FocusRefused()
+{
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
+        if (auto* edit = findChild<QWidget*>(QLatin1String(f.Edit)); edit && controls::MarkedUnsaved(edit)) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    if (controls::MarkedUnsaved(ui->Notes))
+        ui->Notes->setFocus(Qt::OtherFocusReason);
+}
+
+void TCustomerPage::SayRefused(const std::exception& e)
+{
+    ui_.SetStatusText(0, controls::NotSavedText(controls::DataErrorText(e, this)).toStdString());
+}
+
 bool TCustomerPage::PostEdits()
 {
     if (!Unposted())
         return true;
+    // Every field's text is taken first: one the table refuses keeps the
+    // record from being written, the proposed names with it, and stays in
+    // its field marked.
+    try {
+        customers_->UpdateRecord();
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::ValueDoesNotFit)
+            throw;
+        refusalShown_ = true;
+        SayRefused(e);
+        return false;
+    }
     bool posted = false;
     Guarded([&] {
         controls::TField& first = customers_->FieldByName(QStringLiteral("FIRST"));
@@ -457,6 +490,36 @@ bool TCustomerPage::HandleTabKey(QObject* watched, QEvent* event)
     return handled;
 }
 
+// Escape in a field of the customer + just made, with nothing typed into
+// it: the user left the new customer, which is not kept. In a field
+// holding typing, Escape shows the saved text first, as everywhere.
+bool TCustomerPage::EscapeLeavesNewCustomer(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape
+        || (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) || !state_.TablesOpen)
+        return false;
+    auto* edit = dynamic_cast<controls::TDBEditControl*>(watched);
+    const bool notes = watched == ui->Notes;
+    if ((!edit && !notes) || (edit && edit->DataSource() != customerSource_.get()))
+        return false;
+    if ((edit && edit->DataLink().IsModified())
+        || (notes && ui->Notes->DataLink().IsModified()))
+        return false;
+    for (const customers::CustomerEditField& f : customers::CustomerEditFields())
+        if (controls::MarkedUnsaved(findChild<QWidget*>(QLatin1String(f.Edit))))
+            return false;
+    bool dropped = false;
+    Guarded([&] {
+        if (Unposted())
+            customers_->Cancel();
+        dropped = tab_->DropUnnamedNewCustomer();
+    });
+    if (!dropped)
+        return false;
+    ui_.SetStatusText(0, "The new customer was not kept");
+    return true;
+}
+
 bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick
@@ -484,6 +547,8 @@ bool TCustomerPage::eventFilter(QObject* watched, QEvent* event)
             FlushEdits();
         return true;
     }
+    if (EscapeLeavesNewCustomer(watched, event))
+        return true;
     if (HandleTabKey(watched, event))
         return true;
     return QWidget::eventFilter(watched, event);

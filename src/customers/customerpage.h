@@ -111,6 +111,10 @@ private:
     void SetUseAlt(bool checked) override;
 
     bool HandleTabKey(QObject* watched, QEvent* event);
+    bool EscapeLeavesNewCustomer(QObject* watched, QEvent* event);
+    // A text a field refused, said in the status bar.
+    void SayRefused(const std::exception& e);
+    void FocusRefused();
     void BindControls();
     bool NavigatorBeforeAction(controls::TNavigateBtn button);
     void SyncRestriction();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 #include "data/layouts/namefit.h"
 #include "data/services/busyscopes.h"
 #include "customers/fieldtext.h"
@@ -184,6 +186,25 @@ bool CustomerTab::DeleteCustomer()
     t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
     view_.ShowCustomer();
     return true;
+}
+
+bool CustomerTab::DropUnnamedNewCustomer()
+{
+    if (state_.ReadOnlyCopy || !HasCustomer() || proposedCid_ == 0 || CurrentCustomerId() != proposedCid_)
+        return false;
+    db::Table& t = t_.CustomersTable;
+    for (const CustomerEditField& f : CustomerEditFields()) {
+        const std::string text = data::TrimBlanks(t.fieldByName(f.Field).asString());
+        const std::string_view proposed = std::string_view(f.Field) == "LAST" ? kProposedLast
+            : std::string_view(f.Field) == "FIRST"                           ? kProposedFirst
+                                                                              : "";
+        if (text != proposed)
+            return false;
+    }
+    if (!data::TrimBlanks(t.fieldByName("NOTES").asString()).empty())
+        return false;
+    proposedCid_ = 0;
+    return DeleteCustomer();
 }
 
 void CustomerTab::Move(NavigatorAction action)

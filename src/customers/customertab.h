@@ -109,6 +109,10 @@ public:
     // Refused while a task or job row of the working schedule names the
     // customer; otherwise the customer goes with all its jobs.
     bool DeleteCustomer();
+    // The customer InsertCustomer made, left by Escape while it holds
+    // nothing of the user's (the proposed names, no other text): it is not
+    // kept, and "Customer, New" is stored nowhere. True when it went.
+    bool DropUnnamedNewCustomer();
     // True when the key was the tab's.
     bool HandleKey(TabKey key, bool customerTabShowing);
 

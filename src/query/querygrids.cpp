@@ -5,6 +5,7 @@
 #include "query/querypagelogic_p.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
@@ -46,17 +47,19 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             else
                 values.push_back({field, {}, *rate});
         }
+        // Said in the status bar, never in a box: the user types on, and
+        // the next key would answer the box.
         if (!refusal.empty()) {
             if (refused)
                 *refused = {field, refusal};
-            ui_.ShowMessage(refusal, kTarnwick, data::MessageIcon::Stop);
+            Status(0, NotSavedText(refusal));
             return false;
         }
     }
     if (values.empty())
         return true;
     if (state_.ReadOnlyCopy) {
-        ui_.ShowMessage(data::kViewOnlyCopy, kTarnwick, data::MessageIcon::Information);
+        Status(0, data::kViewOnlyCopy);
         return false;
     }
     db::Table& view = ViewOf(grid);
@@ -106,6 +109,9 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         view.setPosition(saved);
         throw;
     }
+    // A name of the user's: the new row is theirs now.
+    if (newRow_.Grid == grid && newRow_.RecNo == recNo && typedName != values.end())
+        newRow_ = {};
     if (crews && current) {
         currentResourceName_ = Trimmed(view.fieldByName("DESC").asString());
         currentResourceRate_ = view.fieldByName("RATE").asCurrency();
@@ -115,6 +121,71 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();
     return true;
+}
+
+std::optional<std::uint32_t> QueryPageLogic::UnnamedNewRow(Navigator grid) const
+{
+    if (newRow_.Grid != grid || newRow_.Key == 0)
+        return std::nullopt;
+    return newRow_.RecNo;
+}
+
+bool QueryPageLogic::DropUnnamedNewRow(Navigator grid, const std::string& said)
+{
+    if (!UnnamedNewRow(grid))
+        return false;
+    const NewRow row = std::exchange(newRow_, {});
+    const bool crews = grid == Navigator::Crews;
+    const char* key = crews ? "CREWID" : "JID";
+    db::Table& view = ViewOf(grid);
+    if (state_.ReadOnlyCopy || !view.active() || view.state() != db::Table::State::Browse)
+        return false;
+    // A job a task was added to, or a resource a task was given, is in use:
+    // it stays under the name it has.
+    bool used = false;
+    if (crews) {
+        if (!d_.Sync.ReadShared([&] {
+                schedule::CursorForWork open(d_.ICrewsTable);
+                d_.ICrewsTable.refresh();
+                used = d_.ICrewsTable.locate("CREWID", Number(row.Key));
+            }))
+            used = true;
+    } else {
+        d_.ChartsTable2.refresh();
+        used = d_.ChartsTable2.locate(ItemField(&Item::JID), Number(row.Key))
+            || SharedScheduleNames(ItemField(&Item::JID), row.Key);
+    }
+    if (used)
+        return false;
+    const db::Table::Position saved = view.position();
+    const bool current = saved.recno == row.RecNo;
+    view.goTo(row.RecNo);
+    if (view.eof() || view.fieldByName(key).asInteger() != row.Key) {
+        view.setPosition(saved);
+        return false;
+    }
+    if (current)
+        BeforeScroll(grid);
+    view.deleteRecord();
+    view.refresh();
+    if (current) {
+        view.first();
+        AfterScroll(grid);
+    } else {
+        view.setPosition(saved);
+    }
+    if (crews && state_.WorkCalendarMode != 0)
+        host_.FillCalendarResourceList(false);
+    Status(0, (said.empty() ? std::string() : said + " ") + (crews ? "The new resource was not kept"
+                                                                    : "The new job was not kept"));
+    ApplyCustomerQuery();
+    return true;
+}
+
+void QueryPageLogic::KeepNewRow(Navigator grid)
+{
+    if (newRow_.Grid == grid)
+        newRow_ = {};
 }
 
 bool QueryPageLogic::EnterKey()

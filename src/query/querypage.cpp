@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
@@ -360,15 +361,31 @@ bool TQueryPage::Guard(Work&& work)
 
 // What was typed into the jobs and resources grids is checked and written
 // before anything else of the page runs: the user has left the row.
-void TQueryPage::PostTyped()
+void TQueryPage::PostTyped(bool leaving)
 {
     if (!logic_)
         return;
-    // A refused row stays typed, its refused cell in front of the user
-    // marked not saved, as a data-aware field keeps a text its field refused.
-    const auto post = [this](QTableView* view, TFcDBGridModel* model, Navigator grid, auto& fields) {
-        if (!model->HasTyped())
+    // A refused row stays typed, its refused cell marked not saved, as a
+    // data-aware field keeps a text its field refused, and the status bar
+    // says why. A user still in the grid (Return) is in front of it, its
+    // editor open over the refused text again. One who went elsewhere (a
+    // customer, another grid, a button) is not called back: the keys they
+    // type next are for where they went, not for the refused cell. A new
+    // row left so with its name refused is not kept under the name the
+    // program proposed; one left as it was keeps it.
+    const auto post = [this, leaving](QTableView* view, TFcDBGridModel* model, Navigator grid, auto& fields) {
+        const QWidget* focus = QApplication::focusWidget();
+        const bool inGrid =
+            !leaving && (returnedIn_ == view || (focus && (focus == view || view->isAncestorOf(focus))));
+        const std::optional<std::uint32_t> newRow = logic_->UnnamedNewRow(grid);
+        const auto keepNewRowIfLeft = [&] {
+            if (newRow && !inGrid && logic_->UnnamedNewRow(grid) == newRow)
+                logic_->KeepNewRow(grid);
+        };
+        if (!model->HasTyped()) {
+            keepNewRowIfLeft();
             return;
+        }
         for (const auto& [recNo, cells] : model->TakeTyped()) {
             std::vector<query::QueryPageLogic::TypedField> typed;
             for (const auto& [column, text] : cells) {
@@ -376,7 +393,8 @@ void TQueryPage::PostTyped()
                     typed.emplace_back(fields[column], text.toStdString());
             }
             query::QueryPageLogic::TypedField refused;
-            Guard([&] { logic_->PostTypedRow(grid, recNo, typed, &refused); });
+            const std::uint32_t record = recNo;  // a lambda takes no structured binding (clang 14)
+            Guard([&] { logic_->PostTypedRow(grid, record, typed, &refused); });
             const int row = model->RowOf(recNo);
             if (refused.second.empty() || row < 0)
                 continue;
@@ -388,14 +406,32 @@ void TQueryPage::PostTyped()
                 else
                     model->setData(model->index(row, column), text);
             }
-            if (refusedColumn >= 0)
-                controls::TFcGridTextDelegate::ShowRefused(view, model->index(row, refusedColumn),
-                                                           cells.at(refusedColumn),
-                                                           QString::fromStdString(refused.second));
+            if (refusedColumn < 0)
+                continue;
+            const QModelIndex cell = model->index(row, refusedColumn);
+            const QString why = QString::fromStdString(refused.second);
+            if (inGrid)
+                controls::TFcGridTextDelegate::ShowRefused(view, cell, cells.at(refusedColumn), why);
+            else if (newRow == recNo)
+                Guard([&] { logic_->DropUnnamedNewRow(grid, "Not saved: " + refused.second + "."); });
+            else
+                model->KeepRefused(cell, cells.at(refusedColumn), why);
         }
+        keepNewRowIfLeft();
     };
     post(ui->JobsGrid, jobs_, Navigator::Jobs, kJobFields);
     post(ui->CrewsGrid, crews_, Navigator::Crews, kCrewFields);
+}
+
+void TQueryPage::CloseCellEditors()
+{
+    for (QTableView* grid : {ui->JobsGrid, ui->CrewsGrid}) {
+        const QModelIndex cell = grid->currentIndex();
+        if (QWidget* editor = grid->indexWidget(cell)) {
+            grid->itemDelegate()->setModelData(editor, grid->model(), cell);
+            emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
 }
 
 void TQueryPage::ReadControls()
@@ -416,9 +452,11 @@ void TQueryPage::ConnectControls()
         {ui->RestrictToSelectedStatus, &query::RestrictionBoxes::RestrictToSelectedStatus},
         {ui->RestrictToActive, &query::RestrictionBoxes::RestrictToActive},
     };
-    for (const auto& [box, member] : boxes) {
+    for (const auto& pair : boxes) {
         // Any change of state is the user's (a click, Space, an accelerator
         // or a screen reader's toggle): the page sets its boxes quietly.
+        controls::TFcCheckBox* box = pair.first;
+        const Box member = pair.second;
         connect(box, &controls::TFcControl::clicked, this,
                 [this, box, member] { Run([&] { logic_->ClickBox(member, box->Checked()); }); });
     }
@@ -445,11 +483,12 @@ void TQueryPage::ConnectControls()
             logic_->TaskEndDateChange();
         });
     });
-    // The range picks tasks by their dates: a date no task can take finds none.
+    // The range picks tasks by their dates: a date no task can take finds
+    // none. Said in the status bar, not in a box the next typed key would answer.
     for (QDateEdit* picker : {ui->TaskStartDate, ui->TaskEndDate})
         picker->findChild<widgets::TypedPicker*>()->HoldTaskDates([this](const std::string& why) {
             if (userInterface_)
-                userInterface_->ShowMessage(why, "Task date", data::MessageIcon::Warning);
+                userInterface_->SetStatusText(0, why);
         });
     connect(ui->SearchCustom, &controls::TFcControl::clicked, this,
             [this] { Run([this] { logic_->SearchCustomClick(); }); });
@@ -550,8 +589,10 @@ void TQueryPage::ConnectNavigator(TFcDBNavigator* navigator, Navigator which)
     navigator->BeforeAction = [this, l, before, action](controls::TNavigateBtn b) {
         bool goAhead = false;
         ++runDepth_;
-        if (runDepth_ == 1)
-            PostTyped();
+        if (runDepth_ == 1) {
+            CloseCellEditors();
+            PostTyped(true);
+        }
         ReadControls();
         if (!Guard([&] { goAhead = (l->*before)(static_cast<B>(b)); }))
             goAhead = false;
@@ -598,8 +639,15 @@ void TQueryPage::ConnectGrid(QTableView* grid, TFcDBGridModel* model, Navigator 
                 const QWidget* focus = QApplication::focusWidget();
                 const bool left = hint == QAbstractItemDelegate::NoHint && focus != grid
                     && !grid->isAncestorOf(focus);
-                if (model->HasTyped() && (hint == QAbstractItemDelegate::SubmitModelCache || left))
+                if (hint == QAbstractItemDelegate::RevertModelCache && EscapeLeavesNewRow(grid, model))
+                    return;
+                if (model->HasTyped() && hint == QAbstractItemDelegate::SubmitModelCache) {
+                    // Return in a cell: the user is still in its row.
+                    const QScopedValueRollback<QTableView*> staying(returnedIn_, grid);
                     Run([] {});
+                } else if (model->HasTyped() && left) {
+                    Run([] {});
+                }
             });
 }
 
@@ -874,8 +922,29 @@ bool TQueryPage::TaskInsertOffered() const
         && insert->isEnabled();
 }
 
+// Escape on the row + just added, its name still the one the program
+// proposed: the user left the new row, which is not kept.
+bool TQueryPage::EscapeLeavesNewRow(QTableView* grid, TFcDBGridModel* model)
+{
+    const Navigator which = grid == ui->JobsGrid ? Navigator::Jobs : Navigator::Crews;
+    const std::optional<std::uint32_t> newRow = logic_ ? logic_->UnnamedNewRow(which) : std::nullopt;
+    const QModelIndex current = grid->currentIndex();
+    if (!newRow || !current.isValid() || model->RecNoOf(current.row()) != *newRow)
+        return false;
+    bool dropped = false;
+    Run([&] { dropped = logic_->DropUnnamedNewRow(which); });
+    return dropped;
+}
+
 bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (logic_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
+        if (watched == ui->JobsGrid && !Typing(ui->JobsGrid) && EscapeLeavesNewRow(ui->JobsGrid, jobs_))
+            return true;
+        if (watched == ui->CrewsGrid && !Typing(ui->CrewsGrid) && EscapeLeavesNewRow(ui->CrewsGrid, crews_))
+            return true;
+    }
     if (watched == ui->TasksGrid->viewport() && event->type() == QEvent::Resize)
         FitTasksGridFirstColumn();
     if (event->type() == QEvent::KeyPress && TabLeavesGrid(watched, static_cast<QKeyEvent*>(event)))

@@ -105,7 +105,12 @@ private:
     void Run(Work&& work, bool userAction = true);
     template <typename Work>
     bool Guard(Work&& work);
-    void PostTyped();
+    // leaving: the user pressed a navigator's button, leaving the row they
+    // were typing in whether or not the focus went with them.
+    void PostTyped(bool leaving = false);
+    // The cell editors of the jobs and resources grids hand over their text and close.
+    void CloseCellEditors();
+    bool EscapeLeavesNewRow(QTableView* grid, controls::TFcDBGridModel* model);
     void ReadControls();
     void ConnectControls();
     void ConnectNavigator(controls::TFcDBNavigator* navigator, query::QueryPageLogic::Navigator which);
@@ -133,6 +138,7 @@ private:
     // The navigators' and the grids' views, by QueryPageLogic::Navigator.
     std::array<std::unique_ptr<controls::TTableDataSet>, 4> dataSets_;
     std::array<std::unique_ptr<controls::TDataSource>, 4> sources_;
+    QTableView* returnedIn_ = nullptr;  // Return ended the typing of a cell of this grid
     bool navigatorActing_ = false;  // a navigator's action runs between its two handlers
 };
 

@@ -708,6 +708,7 @@ void QueryPageLogic::CrewsNavigatorClick(NavigateButton button)
         crews.fieldByName("DESC").setAsString("New resource");
         crews.fieldByName("CREWID").setAsInteger(state_.CurrentResourceId);
         crews.post();
+        newRow_ = {Navigator::Crews, crews.recNo(), state_.CurrentResourceId};
         insertBusy_.reset();
         host_.ShowWorkCalendar(state_.WorkCalendarMode == 0 ? 0 : state_.CurrentResourceId);
     } else if (button == NavigateButton::Delete && navActionRefused_) {
@@ -771,14 +772,17 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
         const int width = data::CharFieldWidth("jobs.dbf", "DESC");
         const std::string desc = data::NumberedName(name, number, width);
         try {
-            jobs.fieldByName("JID").setAsInteger(data::UniqueKeyValue(state_.Keys, d_.JobsTable3, "JID"));
+            newRow_ = {Navigator::Jobs, 0, data::UniqueKeyValue(state_.Keys, d_.JobsTable3, "JID")};
+            jobs.fieldByName("JID").setAsInteger(newRow_.Key);
             jobs.fieldByName("CID").setAsInteger(cid);
             jobs.fieldByName("CUSTNAME").setAsString(name);
             jobs.fieldByName("DESC").setAsString(desc);
             jobs.fieldByName("BIDID").setAsInteger(0);
             jobs.fieldByName("LISTID").setAsString("");
             jobs.post();
+            newRow_.RecNo = jobs.recNo();
         } catch (const std::exception&) {
+            newRow_ = {};
             // Nothing half-made stays behind, and the page is not left
             // waiting for a description of a job that is not there.
             if (jobs.state() != db::Table::State::Browse)

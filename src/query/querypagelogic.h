@@ -246,6 +246,16 @@ public:
     using TypedField = std::pair<std::string, std::string>;
     bool PostTypedRow(Navigator grid, std::uint32_t recNo, const std::vector<TypedField>& typed,
                       TypedField* refused = nullptr);
+    // The row + last added to the jobs or resources grid while it still has
+    // the name the program proposed ("… job n", "New resource"): its record
+    // number, none once a typed name was written or the row was kept.
+    std::optional<std::uint32_t> UnnamedNewRow(Navigator grid) const;
+    // That row left by Escape, or left with its typed name refused: it is
+    // not kept (no name nobody typed is stored), unless a task uses it
+    // already. said goes before what the status then says. True when it went.
+    bool DropUnnamedNewRow(Navigator grid, const std::string& said = {});
+    // That row left as it is: kept under the proposed name.
+    void KeepNewRow(Navigator grid);
     // Enter: refreshes the view of the grid that has the focus, and on a task
     // opens it as a double click does; false, and the key passed on, when
     // none of the grids has the focus.
@@ -320,6 +330,13 @@ private:
     std::int32_t deletedTaskId_ = 0;
     std::int32_t deletedTaskJobId_ = 0;
     TDateTime newTaskStart_ = 0;
+
+    struct NewRow {
+        Navigator Grid = Navigator::Customers;
+        std::uint32_t RecNo = 0;
+        std::int32_t Key = 0;  // JID or CREWID; 0: none
+    };
+    NewRow newRow_;
 
     std::string currentResourceName_;
     double currentResourceRate_ = 0;

@@ -52,4 +52,14 @@ inline std::string Trimmed(const std::string& s)
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// What a grid cell's mark says of a typed text refused for why, for the
+// status bar to say too.
+inline std::string NotSavedText(const std::string& why)
+{
+    std::string said = "Not saved: " + Trimmed(why);
+    if (said.back() != '.')
+        said += '.';
+    return said + " Esc shows the saved text.";
+}
+
 }  // namespace tw::query::detail

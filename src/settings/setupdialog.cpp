@@ -168,11 +168,12 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
         edit->SetDataField(QLatin1String(field));
     }
     // Whatever is wrong with a port left in its edit (no number, or none a
-    // port can be), the user reads the port message in the dialog's own box;
-    // the edit keeps the focus and the text for mending.
+    // port can be), the user reads the port message in the dialog's status
+    // bar, not in a box the next typed key would answer; the edit keeps the
+    // text marked for mending, and Save says it again.
     this->ui->DBEdit1->OnError = [this](QWidget*, const std::exception&) {
-        messages_.ShowMessage(SmtpPortMessage(this->ui->DBEdit1->text()), "Tarnwick setup",
-                              data::MessageIcon::Stop);
+        this->ui->StatusBar->SetPanelText(
+            0, controls::NotSavedText(QString::fromStdString(SmtpPortMessage(this->ui->DBEdit1->text()))));
     };
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -271,7 +272,14 @@ void TQMSetup::Handle(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        messages_.ShowMessage(error.what(), "Tarnwick setup", data::MessageIcon::Stop);
+        // A write of the record meets the port left refused in its edit: it
+        // is named as the port it is meant to be, not as a number the
+        // engine could not read.
+        const QString port = ui->DBEdit1->text();
+        const bool refusedPort = controls::MarkedUnsaved(ui->DBEdit1) && !port.isEmpty()
+            && QString::fromUtf8(error.what()).contains(QLatin1Char('\'') + port + QLatin1Char('\''));
+        messages_.ShowMessage(refusedPort ? SmtpPortMessage(port) : std::string(error.what()), "Tarnwick setup",
+                              data::MessageIcon::Stop);
     }
 }
 

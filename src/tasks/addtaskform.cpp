@@ -95,14 +95,15 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
             if (!controls_->Showing)
                 Run(handler);
         });
+        // A refusal comes as the user tabs on: said in the editor's status
+        // bar, not in a box the next typed key would answer.
+        const auto said = [this](const std::string& why) {
+            ui->StatusBar->SetPanelText(0, QString::fromStdString(why));
+        };
         if (edit == ui->TaskStartDate || edit == ui->TaskEndDate)
-            watcher->HoldTaskDates([this](const std::string& why) {
-                context_.UI.ShowMessage(why, "Task date", data::MessageIcon::Warning);
-            });
+            watcher->HoldTaskDates(said);
         else
-            watcher->SayRefusals([this](const std::string& why) {
-                context_.UI.ShowMessage(why, "Task time", data::MessageIcon::Warning);
-            });
+            watcher->SayRefusals(said);
     };
     picker(ui->TaskStartDate, &TaskEditor::TaskStartDateChange);
     picker(ui->TaskStartTime, &TaskEditor::TaskStartTimeChange);

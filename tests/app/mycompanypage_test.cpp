@@ -146,7 +146,8 @@ TEST_F(MyCompanyPageTest, FivePastedLinesAreOneAddressLine)
 }
 
 // A company name with a letter the table cannot hold, typed key by key and
-// left: the box names the field, the name stays in front of the user marked
+// left: the status bar names the field (no box the next key would answer),
+// the Tab goes on, the name stays in its field marked
 // not saved, and the shared record keeps the name it held; Escape shows that.
 TEST_F(MyCompanyPageTest, ARefusedNameStaysMarkedNotSavedAndTheRecordKeepsItsOwn)
 {
@@ -161,10 +162,10 @@ TEST_F(MyCompanyPageTest, ARefusedNameStaysMarkedNotSavedAndTheRecordKeepsItsOwn
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     tw::testing::TypeLetters(name, typed);
     QTest::keyClick(name, Qt::Key_Tab);
-    ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
-        << recorder.Boxes.front().Text.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_TRUE(recorder.Boxes.empty()) << "said in the status bar, not in a box";
+    EXPECT_TRUE(window.StatusText(0).contains(QString::fromUtf8("\"Łź\""))) << window.StatusText(0).toStdString();
+    EXPECT_NE(QApplication::focusWidget(), name) << "the Tab went on";
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
     EXPECT_EQ(name->text(), typed);
     EXPECT_EQ(UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
     const QStringList fields{QStringLiteral("MYCOMPY")};
@@ -176,7 +177,7 @@ TEST_F(MyCompanyPageTest, ARefusedNameStaysMarkedNotSavedAndTheRecordKeepsItsOwn
     QTest::keyClick(name, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), name);
     EXPECT_EQ(testing::DbfRecords(path, fields), "Fernhollow Painting\n");
-    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 }  // namespace

@@ -68,9 +68,24 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace tw::app {
 namespace {
+
+// customers.dbf as python3-dbfread reads it: the fields named, trimmed and
+// joined by '|', one line per record, the lines sorted.
+std::string CustomerRecords(const std::string& path, const QStringList& fields)
+{
+    std::string command = "/usr/bin/python3 -c \"import sys, dbfread\n"
+                          "lines = ['|'.join(str(r[f] or '').strip() for f in sys.argv[2:])"
+                          " for r in dbfread.DBF(sys.argv[1])]\n"
+                          "print('\\n'.join(sorted(lines)))\" '"
+        + path + "'";
+    for (const QString& field : fields)
+        command += " " + field.toStdString();
+    return tw::testing::CommandOutput(command + " 2>&1");
+}
 
 void Screenshot(QWidget* widget, const char* name)
 {
@@ -645,20 +660,19 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
         QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
         type(city, QString::fromUtf8(c.typed));
         QTest::keyClick(city, Qt::Key_Tab);
+        // Said in the status bar, never in a box the next key would answer.
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
         if (*c.named) {
-            ASSERT_EQ(recorder.Boxes.size(), 1u);
-            for (const auto& box : recorder.Boxes) {
-                EXPECT_TRUE(box.Text.contains("\"City\"")) << "the label: " << box.Text.toStdString();
-                EXPECT_FALSE(box.Text.contains("CITY")) << "not the table's name: " << box.Text.toStdString();
-                EXPECT_FALSE(box.Text.contains("customers.dbf")) << "no file path: " << box.Text.toStdString();
-                EXPECT_TRUE(box.Text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
-                    << box.Text.toStdString();
-            }
+            const QString said = window.StatusText(0);
+            EXPECT_TRUE(said.contains("\"City\"")) << "the label: " << said.toStdString();
+            EXPECT_FALSE(said.contains("CITY")) << "not the table's name: " << said.toStdString();
+            EXPECT_FALSE(said.contains("customers.dbf")) << "no file path: " << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.named))))
+                << said.toStdString();
             // The edit keeps what was typed for the user to mend; Escape brings the stored text back.
             EXPECT_EQ(city->text(), QString::fromUtf8(c.typed));
+            QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
             QTest::keyClick(city, Qt::Key_Escape);
-        } else {
-            EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
         }
         QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
         page->FlushEdits();
@@ -672,14 +686,14 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(city, Qt::Key_Tab);
-    ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains(QString::fromUtf8("\"Łź\"")))
-        << recorder.Boxes.front().Text.toStdString();
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_TRUE(window.StatusText(0).contains(QString::fromUtf8("\"Łź\""))) << window.StatusText(0).toStdString();
+    QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
     QTest::keyClick(city, Qt::Key_Escape);
     page->FlushEdits();
     EXPECT_EQ(stored("CITY"), QString::fromUtf8("Köln – Süd €"));
 
-    // The notes too: one box when the user clicks away, the notes keep the typing.
+    // The notes too: said when the user clicks away, the notes keep the typing.
     recorder.Boxes.clear();
     auto* notes = page->findChild<QWidget*>("Notes");
     ASSERT_NE(notes, nullptr);
@@ -688,32 +702,36 @@ TEST_F(CustomerPageTest, LettersTheTableCannotHoldAreNamedAndNeverStoredAsQuesti
     ASSERT_TRUE(notes->hasFocus());
     type(QApplication::focusWidget(), QString::fromUtf8("Ωμέγα"));
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
-    ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_TRUE(recorder.Boxes.front().Text.contains("\"Notes\""))
-        << recorder.Boxes.front().Text.toStdString();
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_TRUE(window.StatusText(0).contains("\"Notes\"")) << window.StatusText(0).toStdString();
+    EXPECT_TRUE(address->hasFocus()) << "the click went where it was meant";
+    QTest::mouseClick(typedInto, Qt::LeftButton, {}, typedInto->rect().center());
     EXPECT_TRUE(notes->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::mouseClick(address, Qt::LeftButton, {}, address->rect().center());
     page->FlushEdits();
-    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(stored("NOTES"), "");
 
-    // Page Down or the navigator's Next with such a letter still typed: one
-    // box each, and the page stays on the customer, the edit holding the typing.
+    // Page Down or the navigator's Next with such a letter still typed: said
+    // each time, and the page stays on the customer, the edit holding the typing.
     recorder.Boxes.clear();
     QTest::mouseClick(city, Qt::LeftButton, {}, city->rect().center());
     QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier);
     type(city, QString::fromUtf8("Łódź"));
+    window.SetStatusText(0, "");
     QTest::keyClick(city, Qt::Key_PageDown);
-    EXPECT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_TRUE(window.StatusText(0).contains("\"City\"")) << window.StatusText(0).toStdString();
     EXPECT_EQ(CurrentLast(), "Ames");
     EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
-    // The navigator's Next the same: one more box for the click.
+    // The navigator's Next the same.
     auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
     ASSERT_NE(navigator, nullptr);
     QWidget* next = navigator->Button(controls::nbNext);
+    window.SetStatusText(0, "");
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
-    EXPECT_EQ(recorder.Boxes.size(), 2u);
+    EXPECT_TRUE(window.StatusText(0).contains("\"City\"")) << window.StatusText(0).toStdString();
+    EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(CurrentLast(), "Ames");
     EXPECT_TRUE(city->hasFocus());
     EXPECT_EQ(city->text(), QString::fromUtf8("Łódź"));
@@ -758,10 +776,11 @@ TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
         Type(first, lukasz);
         EXPECT_EQ(UnsavedMarks(first), "");
         r.leave();
-        ASSERT_EQ(recorder.Boxes.size(), 1u);
-        EXPECT_TRUE(recorder.Boxes.front().Text.contains("\"First name\""))
-            << recorder.Boxes.front().Text.toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_TRUE(recorder.Boxes.empty());
+        EXPECT_TRUE(window.StatusText(0).contains("\"First name\"")) << window.StatusText(0).toStdString();
+        // Tab went on to the next field; the user comes back to mend the name.
+        if (QApplication::focusWidget() != first)
+            QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
         EXPECT_EQ(first->text(), lukasz);
         EXPECT_EQ(UnsavedMarks(first), tw::testing::kAllUnsavedMarks);
         EXPECT_EQ(CurrentLast(), "Ames");
@@ -776,6 +795,7 @@ TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
     Type(first, lukasz);
     QTest::keyClick(first, Qt::Key_Tab);
     ASSERT_EQ(UnsavedMarks(first), tw::testing::kAllUnsavedMarks);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
     QTest::keyClick(first, Qt::Key_Home);
     QTest::keyClick(first, Qt::Key_Delete);
     Type(first, QStringLiteral("L"));
@@ -846,12 +866,11 @@ private:
 
 // Letters the table cannot hold typed into Last name and into City in turn,
 // Next pressed and the fields clicked between, each step as a user takes it
-// with the real boxes: every leave and every press says at most one thing,
-// in one box at a time (a box that opens is no user leaving the field, and
-// must not post the record and refuse again behind it), naming the field by
-// the label beside it. The program stays, the typing stays in front of the
-// user, and nothing reaches the table.
-TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOnItself)
+// with the real boxes answered: no refusal opens a box (the next key would
+// answer it); each is said in the status bar, naming the field by the label
+// beside it. The program stays, the typing stays in front of the user, and
+// nothing reaches the table.
+TEST_F(CustomerPageTest, ARefusalIsNoBoxNamesTheLabelAndNeverComesBackOnItself)
 {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -907,9 +926,10 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
             said = static_cast<int>(boxes.Texts.size());
             EXPECT_EQ(CurrentLast(), "Ames");
         }
-        EXPECT_GE(boxes.Texts.size(), 1);
-        EXPECT_EQ(boxes.Deepest, 1) << "a box opened behind another";
+        EXPECT_TRUE(boxes.Texts.isEmpty()) << "said in the status bar, never in a box";
+        EXPECT_EQ(boxes.Deepest, 0);
     }
+    EXPECT_TRUE(window.StatusText(0).startsWith("Not saved: ")) << window.StatusText(0).toStdString();
     // The typing is still there to mend, in the field in front of the user.
     QWidget* focus = window.focusWidget();
     ASSERT_TRUE(focus == last || focus == city);
@@ -919,27 +939,16 @@ TEST_F(CustomerPageTest, ARefusalIsOneBoxALeaveNamingTheLabelAndNeverComesBackOn
 }
 
 // Next clicked or Page Down pressed with "Łukasz" in First name, which the
-// table cannot hold: the real box says so. The user, typing on, had the address and the e-mail on
-// their way while the box was answered; none of it reaches a field (it
-// went into the refused field and, after a Tab among them, into the fields
-// after it one place too early). The name stays in front of the user to
-// mend, the focus in it.
-TEST_F(CustomerPageTest, KeysTypedWhileARefusalBoxIsAnsweredReachNoField)
+// table cannot hold: the move is refused in the status bar, not in a box the
+// user's next keys would answer (the blank of an address typed on pressed
+// its button and the rest went into the refused field). The page stays on
+// the customer, the name in front of the user to mend, the focus in it, and
+// the keys typed next go there.
+TEST_F(CustomerPageTest, ARefusedMoveIsSaidWithoutABoxAndTheNameStaysToMend)
 {
     QWidget* next = ActivateAndFindNext();
     ASSERT_NE(next, nullptr);
     QLineEdit* first = page->Edit("DBEdit31");
-    // "name=text" of every field shown, by name.
-    const auto texts = [&] {
-        std::map<QString, QString> shown;
-        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
-            if (edit->isVisible())
-                shown[edit->objectName()] = edit->text();
-        std::string lines;
-        for (const auto& [name, text] : shown)
-            lines += (name + QLatin1Char('=') + text).toStdString() + "\n";
-        return lines;
-    };
     const QString lukasz = QStringLiteral("Łukasz");
     const struct {
         const char* step;
@@ -950,53 +959,149 @@ TEST_F(CustomerPageTest, KeysTypedWhileARefusalBoxIsAnsweredReachNoField)
     };
     for (const auto& p : posts) {
         SCOPED_TRACE(p.step);
+        recorder.Boxes.clear();
         QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
         QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
         Type(first, lukasz);
-        const std::string before = texts();
-        ASSERT_EQ(first->text(), lukasz);
-
-        const MessageBoxHandler previous = SetMessageBoxHandler({});  // the real box
-        QStringList said;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            said << box->text();
-            // The keys the desktop still sends to the main window, whose
-            // field the user typed into, then OK, and keys on their way to it.
-            for (const char c : std::string("12 High St\tann"))
-                QTest::keyClick(window.windowHandle(), c);
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-            for (const QChar ch : QStringLiteral("@x.org\tFlat 2")) {
-                const int key = ch == u'\t' ? int(Qt::Key_Tab)
-                    : ch == u' '            ? int(Qt::Key_Space)
-                                            : int(ch.toUpper().unicode());
-                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyPress, key, {}, QString(ch)));
-                QCoreApplication::postEvent(first, new QKeyEvent(QEvent::KeyRelease, key, {}, QString(ch)));
-            }
-        });
-        answer.start(10);
+        window.SetStatusText(0, QString());
         p.post();
-        answer.stop();
-        SetMessageBoxHandler(previous);
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000))
-            << "waited 2 s for the main window to be active again";
-
-        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
-        EXPECT_TRUE(said[0].contains("\"First name\"")) << said[0].toStdString();
-        EXPECT_EQ(texts(), before) << "a key typed meanwhile reached a field";
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+        EXPECT_TRUE(window.StatusText(0).contains("\"First name\"")) << window.StatusText(0).toStdString();
         EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(first->text(), lukasz);
         EXPECT_EQ(CurrentLast(), "Ames");
-        // Typed once the box has gone, keys go where the focus is.
         QTest::keyClick(first, Qt::Key_Escape);
         Type(first, QStringLiteral("Lu"));
         EXPECT_EQ(first->text(), "Lu");
         QTest::keyClick(first, Qt::Key_Escape);
     }
+}
+
+// A typist adds a customer with + and types on without looking up, Tab
+// between the fields. A name the tables cannot hold ("Ł") is refused in
+// words in the status bar (a reader hears it as the bar's notice), never in
+// a box the next key would answer: the name stays in its field marked
+// "Not saved", and the next field's text typed straight after the Tab lands
+// in the next field. Nothing of the customer is written while the name is
+// refused; once it is mended the customer is stored whole, on its own
+// record, and no other customer changed. (A box took the blank of "Anna
+// Maria" as its answer and put "aria" over the refused name, and a customer
+// "aria, Site office" was stored.)
+TEST_F(CustomerPageTest, TypingOnAfterARefusedNameFillsTheNextFieldsAndTheMendedCustomerIsStoredWhole)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* plus = navigator->Button(controls::nbInsert);
+    const std::string table = window.Session().Data().CustomersTable.path();
+    const QStringList fields{"LAST", "FIRST", "CONTACT1", "ADDR1"};
+    // Each key to whatever has the focus at that moment, as a keyboard sends it.
+    const auto typist = [](const QString& keys) {
+        for (const QChar ch : keys) {
+            QWidget* to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr);
+            if (ch == u'\t')
+                QTest::keyClick(to, Qt::Key_Tab);
+            else
+                tw::testing::TypeLetters(to, QString(ch));
+        }
+    };
+    struct Case {
+        QString typed;        // from the new customer's Last name on, Tab between fields
+        const char* refused;  // the edit whose text is refused
+        const char* label;
+        QStringList shown;    // Last name, First name, Contact as they show afterwards
+        QString mended;       // typed over the refused text
+        std::string stored;   // the new record's LAST|FIRST|CONTACT1|ADDR1
+    };
+    const Case cases[] = {
+        {QStringLiteral("Łabędzki\tAnna Maria\tSite office"), "DBEdit1", "Last name",
+         {QStringLiteral("Łabędzki"), QStringLiteral("Anna Maria"), QStringLiteral("Site office")},
+         QStringLiteral("Labedzki"), "Labedzki|Anna Maria|Site office|"},
+        {QStringLiteral("Nowak\tŁukasz\t12 High St\tFlat 2"), "DBEdit31", "First name",
+         {QStringLiteral("Nowak"), QStringLiteral("Łukasz"), QStringLiteral("12 High St")},
+         QStringLiteral("Lukasz"), "Nowak|Lukasz|12 High St|Flat 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        recorder.Boxes.clear();
+        const std::string before = CustomerRecords(table, fields);
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), page->Edit("DBEdit1"));
+        typist(c.typed);
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        QLineEdit* refused = page->Edit(c.refused);
+        const QStringList shown{page->Edit("DBEdit1")->text(), page->Edit("DBEdit31")->text(),
+                                page->Edit("DBEdit2")->text()};
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(tw::testing::UnsavedMarks(refused), tw::testing::kAllUnsavedMarks);
+        EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: ")))
+            << window.StatusText(0).toStdString();
+        EXPECT_TRUE(window.StatusText(0).contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.label))))
+            << window.StatusText(0).toStdString();
+        // Nothing typed into the new customer is written while a name is refused.
+        const std::string meanwhile = CustomerRecords(table, fields);
+        EXPECT_EQ(meanwhile.find(c.shown[2].toStdString()), std::string::npos) << meanwhile;
+        for (const char* other : {"Ames|Dana|Dana Ames|14 Orchard Lane", "Brook|Lee|Lee Brook|3 Quarry Road"})
+            EXPECT_NE(meanwhile.find(other), std::string::npos) << meanwhile;
+        // The user mends the name in its field: the customer is stored as typed.
+        QTest::mouseClick(refused, Qt::LeftButton, {}, refused->rect().center());
+        const qsizetype at = QStringList({QStringLiteral("DBEdit1"), QStringLiteral("DBEdit31")}).indexOf(
+            QLatin1String(c.refused));
+        EXPECT_EQ(refused->text(), c.shown[at]);
+        QTest::keyClick(refused, Qt::Key_A, Qt::ControlModifier);
+        typist(c.mended + QStringLiteral("\t"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(refused), "");
+        page->FlushEdits();
+        std::vector<std::string> expected;
+        std::istringstream in(before);
+        for (std::string line; std::getline(in, line);)
+            expected.push_back(line);
+        expected.push_back(c.stored);
+        std::sort(expected.begin(), expected.end());
+        std::string lines;
+        for (const std::string& line : expected)
+            lines += line + "\n";
+        EXPECT_EQ(CustomerRecords(table, fields), lines);
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+    }
+}
+
+// + then Escape: the user left the new customer, and "Customer, New" is
+// stored nowhere; the page shows a customer that is there. Escape after
+// typing into a field shows the saved text first, as in any field.
+TEST_F(CustomerPageTest, ANewCustomerLeftByEscapeIsNotKept)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QWidget* plus = navigator->Button(controls::nbInsert);
+    const std::string table = window.Session().Data().CustomersTable.path();
+    const QStringList fields{"LAST", "FIRST", "NAME"};
+    const std::string before = CustomerRecords(table, fields);
+    for (const bool typedFirst : {false, true}) {
+        SCOPED_TRACE(typedFirst ? "typed, then Escape twice" : "Escape at once");
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        QLineEdit* last = page->Edit("DBEdit1");
+        ASSERT_EQ(QApplication::focusWidget(), last);
+        EXPECT_EQ(CurrentLast(), "Customer");
+        if (typedFirst) {
+            tw::testing::TypeLetters(last, QStringLiteral("Ha"));
+            QTest::keyClick(last, Qt::Key_Escape);
+            EXPECT_EQ(last->text(), "Customer") << "the first Escape shows the saved text";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(CustomerRecords(table, fields), before);
+        EXPECT_NE(CurrentLast(), "Customer");
+        EXPECT_EQ(last->text(), CurrentLast());
+        EXPECT_EQ(window.StatusText(0), QStringLiteral("The new customer was not kept"));
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
 
 // The restriction to active customers is kept for the next run, and lifted

@@ -160,8 +160,8 @@ TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
     EXPECT_EQ(crews->model()->index(row, 0).data().toString(), "Hall Painters");
     // Return posts the row: the name goes in, the rate that is no number is refused.
     TypeInto(crews, row, 1, QStringLiteral("ten"), Qt::Key_Return);
-    ASSERT_EQ(recorder.Boxes.size(), boxes + 1);
-    EXPECT_EQ(recorder.Boxes.back().Text, "Enter resource hourly rate");
+    EXPECT_EQ(recorder.Boxes.size(), boxes) << "said in the status bar, not in a box";
+    EXPECT_EQ(window.StatusText(0), "Not saved: Enter resource hourly rate. Esc shows the saved text.");
     EXPECT_EQ(testing::DbfRecords(window.Session().Data().CrewsTable.path(), {QStringLiteral("DESC")}),
               "Ann\nBob\nNew resource\n")
         << "a refused row writes nothing";
@@ -175,7 +175,7 @@ TEST_F(QueryPageTest, ATypedResourceNameReachesTheSharedTableAndTheReport)
     TypeInto(crews, row, 0, QStringLiteral("Hall Painters"), Qt::Key_Tab);
     TypeInto(crews, row, 1, QStringLiteral("42.50"), Qt::Key_Return);
     SelectRow(crews, "Ann");
-    EXPECT_EQ(recorder.Boxes.size(), boxes + 1);
+    EXPECT_EQ(recorder.Boxes.size(), boxes);
     EXPECT_EQ(RowOf(crews, "Hall Painters"), row);
     EXPECT_EQ(crews->model()->index(row, 1).data().toString(), "42.50");
     const QStringList nameAndRate{QStringLiteral("DESC"), QStringLiteral("RATE")};
@@ -636,8 +636,8 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         tw::testing::RetypePicker(picker, "1/1/2100");
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(picker->date(), before) << name;
-        ASSERT_EQ(recorder.Boxes.size(), 1u) << name;
-        EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+        EXPECT_TRUE(recorder.Boxes.empty()) << name << ": said in the status bar, not in a box";
+        EXPECT_EQ(window.StatusText(0).toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
     }
 }
@@ -658,8 +658,8 @@ TEST_F(QueryPageTest, ARangeDateThatReadsAsNoDateIsRefusedAloud)
     tw::testing::RetypePicker(picker, "15/1612/2026");
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(picker->date(), before);
-    ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(recorder.Boxes[0].Text.toStdString(), "'15/1612/2026' is not a valid date");
+    EXPECT_TRUE(recorder.Boxes.empty()) << "said in the status bar, not in a box";
+    EXPECT_EQ(window.StatusText(0).toStdString(), "'15/1612/2026' is not a valid date");
 }
 
 // The restriction's dates are typed in the form the locale shows them, key
@@ -979,7 +979,8 @@ TEST_F(QueryPageTest, AGridCellTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud
 // Return: a name the cell holds whole reaches the record and every copy of
 // it (the tasks' JOBNAME and TDESC); keys past the 41 characters a name
 // keeps beep and go nowhere. A letter the tables cannot hold ("Ł"; "ó" they
-// can) is refused in the user's words before anything is written, and the
+// can) is refused in the user's words in the status bar (no box the next
+// key would answer) before anything is written, and the
 // cell goes on showing it as a data-aware field does: its editor open over
 // it, the focus in it, marked "Not saved" on screen, in its tip and for a
 // reader, and keys typed on while the refusal is said reach no field. Esc
@@ -1099,11 +1100,14 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
                 name = c.stored;
                 continue;
             }
-            // Refused in words, before anything was written.
-            ASSERT_EQ(recorder.Boxes.size(), 1u);
-            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
-                      std::string(g.what) + " \"" + c.typed
-                          + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
+            // Refused in words in the status bar, not in a box the next key
+            // would answer, before anything was written.
+            const QString why = QString::fromStdString(
+                std::string(g.what) + " \"" + c.typed
+                + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
+            EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+            EXPECT_EQ(window.StatusText(0), QStringLiteral("Not saved: ") + why
+                                                + QStringLiteral(". Esc shows the saved text."));
             EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
             EXPECT_EQ(copiesOf(g.copy), copiesBefore);
             editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -1112,7 +1116,7 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             EXPECT_EQ(grid->currentIndex().row(), row);
             EXPECT_EQ(editor->text().toStdString(), c.typed) << "no key typed meanwhile reached it";
             EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
-            EXPECT_TRUE(editor->toolTip().startsWith(QStringLiteral("Not saved: ") + recorder.Boxes[0].Text));
+            EXPECT_TRUE(editor->toolTip().startsWith(QStringLiteral("Not saved: ") + why));
             EXPECT_TRUE(editor->toolTip().endsWith(QStringLiteral("Esc shows the saved text.")));
             EXPECT_EQ(beeps.count, 1) << "the mark's beep";
             const QPersistentModelIndex refusedCell = grid->currentIndex();
@@ -1146,9 +1150,108 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
             // Nothing is posted on the way out either.
             ClickRow(grid, name);
             EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
-            EXPECT_EQ(recorder.Boxes.size(), 1u);
+            EXPECT_TRUE(recorder.Boxes.empty());
         }
     }
+}
+
+// Each key to whatever has the focus at that moment, as a keyboard sends it:
+// through the event loop, which runs what the last key left queued (a cell's
+// editor hands its text over once its Return is done) and nothing more.
+void TypeOn(const QString& keys)
+{
+    for (const QChar ch : keys) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr) << "a key with nowhere to go";
+        if (ch == u'\r')
+            QTest::keyClick(to, Qt::Key_Return);
+        else
+            tw::testing::TypeLetters(to, QString(ch));
+        QCoreApplication::processEvents();
+    }
+}
+
+// + under Jobs for one customer, a name the tables cannot hold ("Ł") typed
+// and Return: refused in the status bar, not in a box; then a click on
+// another customer, + under Jobs for them and a name typed at once. The
+// second name goes to the second customer's new job; the first customer's
+// jobs keep their names, and the new row whose name was refused is not
+// kept under the name the program proposed ("Ames job 2"). (The refusal
+// took the focus back into the first customer's row at each click, and the
+// name typed for the second customer renamed the first one's job.)
+TEST_F(QueryPageTest, ARefusedNameUnderOneCustomerLeavesTheNextCustomersNewJobItsOwnName)
+{
+    examples::AddSampleTask(window, bob, {"Brook", "Porch", "Sand boards", Day(9, 10), 1});
+    window.Features().Query->ApplyCustomerQuery();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    data::TEstimateData& data = window.Session().Data();
+    auto* customers = Find<QTableView>("CustomerGrid");
+    auto* jobs = Find<QTableView>("JobsGrid");
+    QWidget* plus = Find<controls::TFcDBNavigator>("JobsNavigator")->Button(controls::nbInsert);
+    const std::string table = data.JobsTable.path();
+    const QStringList fields{QStringLiteral("CUSTNAME"), QStringLiteral("DESC")};
+    const std::string before = testing::DbfRecords(table, fields);
+
+    ClickRow(customers, "Ames");
+    QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+    TypeOn(QStringLiteral("Łukasz yard\r"));
+    EXPECT_TRUE(window.StatusText(0).startsWith(
+        QStringLiteral("Not saved: The job's name \"Łukasz yard\" cannot be kept")))
+        << window.StatusText(0).toStdString();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the new row stays open for a name";
+    EXPECT_EQ(editor->text(), QStringLiteral("Łukasz yard"));
+    EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
+
+    ClickRow(customers, "Brook");
+    QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+    TypeOn(QStringLiteral("Yard lights\r"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return testing::DbfRecords(table, fields) == before + "Brook|Yard lights\n"; }, 2000))
+        << "waited for Brook's new job alone: " << testing::DbfRecords(table, fields);
+    EXPECT_EQ(Column(jobs), (std::vector<std::string>{"Porch", "Yard lights"}));
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
+}
+
+// + under Jobs or Resources, then Escape, at once or after typing: the user
+// left the new row, and no name nobody typed ("Ames job 2", "New resource")
+// is stored.
+TEST_F(QueryPageTest, ANewRowLeftByEscapeIsNotKept)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    data::TEstimateData& data = window.Session().Data();
+    struct Case {
+        const char* grid;
+        const char* navigator;
+        QString typed;  // before Escape (an editor's Escape shows the saved text and closes it)
+        std::string table;
+    };
+    const Case cases[] = {
+        {"JobsGrid", "JobsNavigator", {}, data.JobsTable.path()},
+        {"JobsGrid", "JobsNavigator", QStringLiteral("Shed"), data.JobsTable.path()},
+        {"CrewsGrid", "CrewsNavigator", {}, data.CrewsTable.path()},
+        {"CrewsGrid", "CrewsNavigator", QStringLiteral("Łukasz\r"), data.CrewsTable.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + " " + c.typed.toStdString());
+        auto* grid = Find<QTableView>(c.grid);
+        const std::string before = testing::DbfRecords(c.table, {QStringLiteral("DESC")});
+        const std::vector<std::string> shown = Column(grid);
+        QWidget* plus = Find<controls::TFcDBNavigator>(c.navigator)->Button(controls::nbInsert);
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        ASSERT_EQ(Column(grid).size(), shown.size() + 1) << "the new row";
+        TypeOn(c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Column(grid) == shown; }, 2000))
+            << "waited for the grid without the new row: " << Column(grid).size() << " rows";
+        EXPECT_EQ(testing::DbfRecords(c.table, {QStringLiteral("DESC")}), before);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
 
 // The page's columns keep their places whatever the captions above the grids

@@ -480,9 +480,9 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
             EXPECT_EQ(ui.Messages.size(), before);
             EXPECT_EQ(refused, QueryPageLogic::TypedField());
         } else {
-            ASSERT_EQ(ui.Messages.size(), before + 1);
-            EXPECT_EQ(ui.Messages.back().text, c.Refusal);
-            EXPECT_EQ(ui.Messages.back().caption, "Tarnwick");
+            // Said in the status bar, never in a box the next typed key would answer.
+            EXPECT_EQ(ui.Messages.size(), before);
+            EXPECT_EQ(ui.Status[0], "Not saved: " + c.Refusal + ". Esc shows the saved text.");
             // The field the grid keeps in front of the user, marked not saved.
             const char* field = c.Refusal.find("rate") != std::string::npos ? "RATE" : "DESC";
             EXPECT_EQ(refused, QueryPageLogic::TypedField(field, c.Refusal));
@@ -501,7 +501,7 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
     ASSERT_FALSE(d.JobsTable.isEmpty());
     const std::uint32_t jobRow = d.JobsTable.recNo();
     EXPECT_FALSE(logic.PostTypedRow(Nav::Jobs, jobRow, {{"DESC", ""}}));
-    EXPECT_EQ(ui.Messages.back().text, "Enter job description");
+    EXPECT_EQ(ui.Status[0], "Not saved: Enter job description. Esc shows the saved text.");
     EXPECT_TRUE(logic.PostTypedRow(Nav::Jobs, jobRow, {{"DESC", "Kitchen refit"}}));
     EXPECT_EQ(d.JobsTable.fieldByName("DESC").asString(), "Kitchen refit");
     EXPECT_EQ(logic.Controls().Title, "Ames : Kitchen refit tasks");

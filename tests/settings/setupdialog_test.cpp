@@ -408,10 +408,14 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
                 EXPECT_EQ(port->text(), c.typed);
                 QTest::keyClick(port, Qt::Key_Tab);
                 if (c.stored == 0) {
-                    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
-                    EXPECT_EQ(ui_.Messages[0].text, portMessage);
-                    EXPECT_EQ(QApplication::focusWidget(), port) << "the port is there to mend";
+                    // Said in the dialog's status bar, not in a box the next key would answer;
+                    // the Tab goes on and the port stays marked to mend.
+                    EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+                    const QString said = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+                    EXPECT_TRUE(said.contains(QString::fromStdString(portMessage))) << said.toStdString();
+                    EXPECT_NE(QApplication::focusWidget(), port) << "the Tab went on";
                     EXPECT_EQ(port->text(), c.typed);
+                    EXPECT_TRUE(port->toolTip().startsWith(QStringLiteral("Not saved: ")));
                 } else {
                     EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
                 }
@@ -425,7 +429,7 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
                 EXPECT_EQ(PortAsDbfreadReadsIt(dir_), std::to_string(c.stored));
                 EXPECT_EQ(settings_.Email.SmtpPort, c.stored);
             } else {
-                EXPECT_GE(ui_.Messages.size(), 2u) << "Save says it again";
+                EXPECT_GE(ui_.Messages.size(), 1u) << "Save says it again";
                 for (const auto& message : ui_.Messages)
                     EXPECT_EQ(message.text, portMessage);
                 EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), before) << "what was stored stays";

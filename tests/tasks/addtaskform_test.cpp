@@ -1680,13 +1680,12 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(date->text().toStdString(), c.Shown);
         EXPECT_EQ(date->date(), c.Taken);
         EXPECT_EQ(beeps.count > 0, c.Beep);
-        // A date put back is said, with what was typed.
-        std::vector<std::string> boxes;
-        for (const app::MessageBoxRequest& box : opened.recorder.Boxes)
-            boxes.push_back(box.Text.toStdString());
-        opened.recorder.Boxes.clear();
-        EXPECT_EQ(boxes, c.Beep ? std::vector<std::string>{"'" + std::string(c.Typed) + "' is not a valid date"}
-                                : std::vector<std::string>{});
+        // A date put back is said, with what was typed: in the editor's
+        // status bar, not in a box the next typed key would answer.
+        EXPECT_TRUE(opened.recorder.Boxes.empty()) << opened.recorder.Boxes.front().Text.toStdString();
+        const QString said = editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0);
+        if (c.Beep)
+            EXPECT_EQ(said.toStdString(), "'" + std::string(c.Typed) + "' is not a valid date");
 
         const TDateTime start = opened.Save().first;
         EXPECT_EQ(DecodeDate(start).year, c.Taken.year());
@@ -1819,10 +1818,10 @@ TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(date->text().toStdString(), c.Shown);
         EXPECT_EQ(beeps.count > 0, *c.Refusal != 0);
+        EXPECT_TRUE(opened.recorder.Boxes.empty()) << opened.recorder.Boxes.front().Text.toStdString();
         if (*c.Refusal) {
-            ASSERT_EQ(opened.recorder.Boxes.size(), 1u);
-            EXPECT_EQ(opened.recorder.Boxes[0].Text.toStdString(), c.Refusal);
-            opened.recorder.Boxes.clear();
+            EXPECT_EQ(opened.editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(),
+                      c.Refusal);
             if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
                 opened.editor->grab().save(QString::fromLocal8Bit(dir) + "/task-date-refused-" + c.Locale + ".png");
         }

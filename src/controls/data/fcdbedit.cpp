@@ -7,6 +7,7 @@
 #include "controls/base/fcaccessible.h"
 #include "controls/data/fcdataaccessible.h"
 #include "controls/edits/fcentrybeep.h"
+#include "controls/status/fcstatusbar.h"
 #include "platform/db/types.h"
 
 #include <QAccessible>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -187,8 +187,12 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
     else if (ApplicationHandler())
         ApplicationHandler()(sender, error);
     else {
+        // Said where the window says what it did, not in a box: the keys
+        // typed on after a refused text would answer the box.
         QWidget* window = sender ? sender->window() : nullptr;
-        QMessageBox::warning(window, window ? window->windowTitle() : QString(), DataErrorText(error, window));
+        TFcStatusBar* bar = window ? window->findChild<TFcStatusBar*>() : nullptr;
+        if (bar)
+            bar->SetPanelText(0, NotSavedText(DataErrorText(error, window)));
     }
 }
 
@@ -243,15 +247,20 @@ void MarkUnsaved(QWidget* control, const QString& why)
         mark->KeptToolTip = tip;
         mark->KeptDescription = description;
     }
-    QString said = QStringLiteral("Not saved: ") + why.trimmed();
-    if (!said.endsWith(QLatin1Char('.')))
-        said += QLatin1Char('.');
-    said += QStringLiteral(" Esc shows the saved text.");
+    const QString said = NotSavedText(why);
     control->setToolTip(said);
     control->setAccessibleDescription(said);
     mark->show();
     mark->raise();
     EntryBeep();
+}
+
+QString NotSavedText(const QString& why)
+{
+    QString said = QStringLiteral("Not saved: ") + why.trimmed();
+    if (!said.endsWith(QLatin1Char('.')))
+        said += QLatin1Char('.');
+    return said + QStringLiteral(" Esc shows the saved text.");
 }
 
 void ClearUnsaved(QWidget* control)
@@ -424,6 +433,9 @@ void TDBEditControl::SetFocused(bool value)
         if (f->Text() == shown && edit_->text() == shown)
             return;
     }
+    // A refused text is the user's to mend: coming back to it shows it still.
+    if (link_.IsModified() && MarkedUnsaved(edit_))
+        return;
     link_.Reset();
 }
 
@@ -482,7 +494,11 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
     }
     // The field is written before the edit tells anyone it was left
     // (editingFinished): whoever posts the record then must not meet the
-    // refused text again and report it a second time.
+    // refused text again and report it a second time. A refused text stays
+    // in the edit, marked, and the leave goes on: a typist who pressed Tab
+    // types the next field's text straight after it, and a focus taken back
+    // (or a box the next key answers) put that text into the refused field.
+    // Nobody is told the edit was left: a post would only meet the refusal.
     if (link_.Editing()) {
         try {
             link_.UpdateRecord();
@@ -492,10 +508,10 @@ void TDBEditControl::FocusOut(QFocusEvent* event, const std::function<void()>& b
                 const QSignalBlocker notLeft(edit_);
                 baseFocusOut();
             }
-            edit_->selectAll();
-            edit_->setFocus();
+            editedSinceFinished_ = false;
+            focused_ = false;
+            edit_->setCursorPosition(0);
             ReportDataError(edit_, e, OnError);
-            DropKeysTypedMeanwhile();
             return;
         }
     }
@@ -599,14 +615,12 @@ bool TDBTextBinding::FocusOut()
 {
     if (!Link.Editing() || refusing > 0)
         return true;
+    // As an edit's: the text stays, marked, and the leave goes on.
     try {
         Link.UpdateRecord();
     } catch (const std::exception& e) {
         const Refusing once;
-        control_->setFocus();
         ReportDataError(control_, e, onError_);
-        DropKeysTypedMeanwhile();
-        return false;
     }
     return true;
 }

@@ -11,9 +11,10 @@
 // pasting, cutting or undoing first puts the data set into edit mode (when
 // the source allows it); Escape shows the field's value again. The text is
 // written into the field when the record is posted, or when the focus leaves
-// the edit while the data set edits; a failure there keeps the focus in the
-// edit with its text selected and goes to OnError, and the edit does not
-// signal editingFinished (it was not left). editingFinished at focus exit
+// the edit while the data set edits; a text the field refuses there stays
+// in the edit marked "Not saved" (MarkUnsaved) and goes to OnError, the focus
+// goes on where the user sent it (the keys typed next are for that field),
+// and the edit does not signal editingFinished. editingFinished at focus exit
 // follows the write, so a handler that posts the record finds it done; a
 // focus that goes to another window or a menu neither writes nor signals it.
 
@@ -29,7 +30,9 @@ namespace tw::controls {
 
 // What a data-aware control does with an error it cannot throw (a failing
 // write at focus exit): the control's own handler, or else the one of the
-// application set here, or else a warning box with the error's text.
+// application set here, or else the error's text in the first pane of its
+// window's status bar (a reader hears it as the bar's notice). Never a box:
+// a refusal comes while the user types, and the next key would answer it.
 using TDataErrorEvent = std::function<void(QWidget* sender, const std::exception& error)>;
 void SetDataErrorHandler(TDataErrorEvent handler);
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own);
@@ -50,11 +53,14 @@ void DropKeysTypedMeanwhile();
 // the control says it is not saved until the text is written or the field's
 // value is shown again (Escape, Cancel, a move): a red band inside its frame,
 // "Not saved: " and the reason in its tool tip and for a screen reader, and
-// the beep of a refused key. A user who closed the box took the text for
+// the beep of a refused key. A user who went on typing took the text for
 // kept while the record held the old one. The data-aware edits, memo and
 // rich edit mark themselves whenever their field refuses the text, at a
-// leave as at a post.
+// leave as at a post, and keep the text when the focus comes back to them.
 void MarkUnsaved(QWidget* control, const QString& why);
+// What the mark says of a text refused for why ("Not saved: why. Esc shows
+// the saved text."), for a status bar to say too.
+QString NotSavedText(const QString& why);
 void ClearUnsaved(QWidget* control);
 bool MarkedUnsaved(const QWidget* control);
 

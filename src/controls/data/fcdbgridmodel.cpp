@@ -131,22 +131,26 @@ bool TFcDBGridModel::ReadWrittenOnly(db::Table& view, std::vector<std::uint32_t>
 
 void TFcDBGridModel::KeepRowsWhileOpen(QObject* editor)
 {
-    ++openEditors_;
-    connect(editor, &QObject::destroyed, this, [this] {
-        if (--openEditors_ > 0 || !std::exchange(reloadWaiting_, false))
-            return;
-        // After the view has let the editor go, and after whatever its
-        // closing set off (the typed row posted, the page shown again).
-        QTimer::singleShot(0, this, [this] {
-            if (openEditors_ == 0)
-                Reload();
-        });
+    if (!openEditors_.insert(editor).second)
+        return;
+    connect(editor, &QObject::destroyed, this, [this, editor] { EditorClosed(editor); });
+}
+
+void TFcDBGridModel::EditorClosed(QObject* editor)
+{
+    if (openEditors_.erase(editor) == 0 || !openEditors_.empty() || !std::exchange(reloadWaiting_, false))
+        return;
+    // After the view has let the editor go, and after whatever its
+    // closing set off (the typed row posted, the page shown again).
+    QTimer::singleShot(0, this, [this] {
+        if (openEditors_.empty())
+            Reload();
     });
 }
 
 void TFcDBGridModel::Reload()
 {
-    if (openEditors_ > 0) {
+    if (!openEditors_.empty()) {
         reloadWaiting_ = true;
         return;
     }

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,9 +90,12 @@ public:
     // when there is none or the grid does not show it.
     int CurrentRow() const;
 
-    // A cell's editor opened: the rows stay until it is gone.
+    // A cell's editor opened: the rows stay until it is closed (the view let
+    // it go: the next reload, a user's next click or key, must find the rows
+    // as they are, not wait for the editor's deferred deletion) or gone.
     void KeepRowsWhileOpen(QObject* editor);
-    bool EditorOpen() const { return openEditors_ > 0; }
+    void EditorClosed(QObject* editor);
+    bool EditorOpen() const { return !openEditors_.empty(); }
 
     // Typed cells are refused while the link is read-only (a read-only copy).
     void SetReadOnly(bool value) { link_.SetReadOnly(value); }
@@ -147,7 +151,7 @@ private:
     // What a refused typed cell says, by record and column.
     std::map<std::uint32_t, std::map<int, QString>> refused_;
     bool filterIsTextAlone_ = false;
-    int openEditors_ = 0;
+    std::set<const QObject*> openEditors_;
     bool reloadWaiting_ = false;  // a reload was asked for while an editor was open
     LastRead lastRead_;
     // The texts the grid was last given, by row and column: the rows it

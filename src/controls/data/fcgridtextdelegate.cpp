@@ -37,6 +37,12 @@ TFcGridTextDelegate::TFcGridTextDelegate(QWidget* grid) : QStyledItemDelegate(gr
 {
     if (grid)
         grid->installEventFilter(this);
+    // A closed editor holds the rows no longer, though the view deletes it later.
+    connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+        const QPersistentModelIndex cell = editing_.value(editor);
+        if (auto* rows = qobject_cast<TFcDBGridModel*>(const_cast<QAbstractItemModel*>(cell.model())))
+            rows->EditorClosed(editor);
+    });
 }
 
 TFcGridTextDelegate::~TFcGridTextDelegate() = default;

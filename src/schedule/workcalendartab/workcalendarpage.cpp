@@ -80,12 +80,13 @@ TWorkCalendarPage::TWorkCalendarPage(QWidget* parent)
          {ui->StartDayTime, ui->EndDayTime, ui->StartDownTime1, ui->EndDownTime1, ui->StartDownTime2,
           ui->EndDownTime2, ui->StartDownTime3, ui->EndDownTime3}) {
         picker->setTimeSpec(Qt::UTC);
-        // A typed time counts once it is typed in full.
+        // A typed time counts once it is typed in full. One that is no time
+        // is said in the status bar, not in a box the next typed key would
+        // answer (the refusal comes as the user tabs on).
         widgets::TypedPicker::Watch(picker, [this] { CalendarControlsChanged(); })
             ->SayRefusals([this](const std::string& why) {
                 if (userInterface_)
-                    userInterface_->ShowMessage(why, schedule::kWorkCalendarErrorCaption,
-                                                data::MessageIcon::Warning);
+                    userInterface_->SetStatusText(0, why);
             });
     }
     connect(ui->SpecifyWorkingDay, &controls::TFcControl::clicked, this, &TWorkCalendarPage::SpecifyWorkingDayClick);

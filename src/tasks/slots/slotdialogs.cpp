@@ -147,10 +147,9 @@ static void BindControls(SlotFormControls& c, Form& ui)
 // What both dialogs do when they are made: the form with its keys and style,
 // its controls bound, the buttons and the resource choice connected.
 // typedStart runs once a typed start is complete (nothing when empty); a
-// start date no task can take is refused through messages.
+// start date no task can take is refused in the dialog's status bar.
 template <class Dialog, class Form>
-static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart,
-                            data::UserInterface& messages, const char* boxCaption)
+static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> typedStart)
 {
     ui.setupUi(&dialog);
     controls::KeepOneLineEdits(&dialog);
@@ -165,13 +164,12 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);
     QObject::connect(ui.SlotResource, qOverload<int>(&QComboBox::activated), &dialog,
                      [&dialog](int index) { dialog.ResourceChosen(index); });
-    // A refused start is the block's, not a task's: the box says which dialog it came from.
-    const std::string caption = boxCaption;
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime}) {
-        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&messages, caption](const std::string& why) {
-            messages.ShowMessage(why, caption, data::MessageIcon::Warning);
+    // A refusal comes as the user tabs on: said in the dialog's status bar,
+    // not in a box the next typed key would answer.
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui.SlotStartDate, ui.SlotStartTime})
+        widgets::TypedPicker::Watch(picker, typedStart)->HoldTaskDates([&dialog](const std::string& why) {
+            dialog.Controls.ShowStatus(why);
         });
-    }
 }
 
 // --- Both ---------------------------------------------------------------
@@ -261,7 +259,7 @@ TInsertSlot::TInsertSlot(SlotDialogContext context, QWidget* parent)
     : TSlotDialog(std::move(context), parent),
       ui(std::make_unique<Ui::TInsertSlot>())
 {
-    SetUpSlotDialog(*this, *ui, nullptr, c_.UI, "Insert time");
+    SetUpSlotDialog(*this, *ui, nullptr);
 }
 
 TInsertSlot::~TInsertSlot() = default;
@@ -333,7 +331,7 @@ TRemoveSlot::TRemoveSlot(SlotDialogContext context, QWidget* parent)
       ui(std::make_unique<Ui::TRemoveSlot>())
 {
     // A typed start counts once it is typed in full.
-    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); }, c_.UI, "Remove time");
+    SetUpSlotDialog(*this, *ui, [this] { ResourceSelectionClick(); });
 }
 
 TRemoveSlot::~TRemoveSlot() = default;

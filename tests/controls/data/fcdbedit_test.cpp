@@ -136,7 +136,10 @@ TEST_F(DBEdits, LeavingWritesTheFieldAndAMovePostsIt)
     EXPECT_EQ(qty->text(), "2");
 }
 
-TEST_F(DBEdits, AFailingWriteKeepsTheFocusAndTheText)
+// A refused text stays in the edit, marked, and the leave goes on: the keys
+// a typist sends after Tab are for the field they went to. Coming back, the
+// user finds the text to mend; a post meanwhile is refused too.
+TEST_F(DBEdits, AFailingWriteKeepsTheTextAndTheLeaveGoesOn)
 {
     FocusOn(qty);
     qty->selectAll();
@@ -147,58 +150,41 @@ TEST_F(DBEdits, AFailingWriteKeepsTheFocusAndTheText)
     EXPECT_EQ(qty->text(), "99abc");
     Leave();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), qty);
+    EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_EQ(qty->text(), "99abc");
-    EXPECT_EQ(qty->selectedText(), "99abc");
     EXPECT_THROW(data->Post(), EDatabaseError);
     EXPECT_EQ(qty->text(), "99abc");
-    QTest::keyClick(qty, Qt::Key_Backspace);
+    FocusOn(qty);
+    EXPECT_EQ(qty->text(), "99abc") << "the refused text, back in the edit";
+    qty->selectAll();
     QTest::keyClicks(qty, "7");
     Leave();
     data->Post();
     EXPECT_EQ(Stored(1, "QTY"), "7");
 }
 
-// Keys typed on while a refusal is said were meant for the fields the user
-// thought they had reached: "Łukasz" refused on the way out of First name,
-// the address typed on went into the refused field and every field after
-// it one place too early. None of them reaches a field; the refused text
-// stays in front of the user, the focus in it.
-TEST_F(DBEdits, KeysTypedWhileARefusalIsSaidReachNoField)
+// "Łukasz" refused on the way out of First name, and the address typed on
+// at once, a key at a time: the address goes into the field the Tab went to
+// (a box took the blank as its answer, and the rest went into the refused
+// field). The refused name stays, marked, and nothing is stored.
+TEST_F(DBEdits, KeysTypedOnAfterARefusalGoWhereTheUserWent)
 {
     FocusOn(name);
     name->selectAll();
     tw::testing::TypeLetters(name, QString::fromUtf8("\xC5\x81ukasz"));
-    name->OnError = [this](QWidget*, const std::exception& error) {
-        errors.push_back(error.what());
-        // Typed on while the box shows: they wait to be delivered.
-        for (const char c : std::string("12 High St\t")) {
-            const int key = c == '\t' ? int(Qt::Key_Tab)
-                : c == ' '            ? int(Qt::Key_Space)
-                                      : int(QChar(c).toUpper().unicode());
-            for (QWidget* to : {static_cast<QWidget*>(name), static_cast<QWidget*>(other)}) {
-                QCoreApplication::postEvent(
-                    to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c))));
-                QCoreApplication::postEvent(
-                    to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c))));
-            }
-        }
-    };
     Leave();
-    QApplication::processEvents();
+    for (const char c : std::string("12 High St"))
+        QTest::keyClick(QApplication::focusWidget(), c);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_EQ(name->text().toStdString(), "\xC5\x81ukasz");
-    EXPECT_EQ(other->text().toStdString(), "");
+    EXPECT_EQ(tw::testing::UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+    EXPECT_EQ(other->text().toStdString(), "12 High St");
     EXPECT_EQ(Stored(1, "NAME"), "Ann");
-    // Typed once the refusal has been said, keys go where the focus is.
-    QTest::keyClick(name, Qt::Key_Escape);
-    QTest::keyClicks(name, "Lu");
-    EXPECT_EQ(name->text(), "Lu");
 }
 
 // A text the field refuses stays in the edit for the user to mend, marked as
-// not saved (a user who closed the box took "Łukasz" for kept while the
+// not saved (a user who typed on took "Łukasz" for kept while the
 // record held the old name): aloud and on screen, for a refusal at the leave
 // as for one from a post (Next, Page Down), until the text is written or the
 // field's value is shown again.
@@ -223,11 +209,13 @@ TEST_F(DBEdits, ARefusedTextIsMarkedUnsavedUntilWrittenOrShownAgain)
     tw::testing::TypeLetters(name, QString::fromUtf8("\xC5\x81ukasz"));
     Leave();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_EQ(name->text().toStdString(), "\xC5\x81ukasz");
     EXPECT_EQ(UnsavedMarks(name), all);
     EXPECT_EQ(beeps.count, 1);
-    // Escape shows the stored text again, unmarked.
+    // Back in the edit, Escape shows the stored text again, unmarked.
+    FocusOn(name);
+    EXPECT_EQ(UnsavedMarks(name), all);
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(name->text(), "Ann");
     EXPECT_EQ(UnsavedMarks(name), none);
@@ -252,9 +240,10 @@ TEST_F(DBEdits, ARefusedTextIsMarkedUnsavedUntilWrittenOrShownAgain)
     tw::testing::TypeLetters(memo, QString::fromUtf8(" \xCE\xA9"));
     Leave();
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(QApplication::focusWidget(), other);
     EXPECT_TRUE(memo->toPlainText().endsWith(QString::fromUtf8(" \xCE\xA9")));
     EXPECT_EQ(UnsavedMarks(memo), all);
+    FocusOn(memo);
     QTest::keyClick(memo, Qt::Key_Escape);
     EXPECT_EQ(UnsavedMarks(memo), none);
     EXPECT_EQ(memo->toolTip(), "Notes of the person");

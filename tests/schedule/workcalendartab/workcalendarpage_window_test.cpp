@@ -353,12 +353,10 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(line->text().toStdString(), c.After);
         EXPECT_EQ(beeps.count > 0, c.Beep);
-        // A time that cannot be taken is said, not only put back.
-        std::vector<std::string> said;
-        for (const auto& m : ui.Messages)
-            said.push_back(m.text);
-        EXPECT_EQ(said, c.Beep ? std::vector<std::string>{"'" + std::string(c.Typed) + "' is not a valid time"}
-                               : std::vector<std::string>{});
+        // A time that cannot be taken is said, not only put back: in the
+        // status bar, never in a box the next typed key would answer.
+        EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+        EXPECT_EQ(ui.Status[0], c.Beep ? "'" + std::string(c.Typed) + "' is not a valid time" : std::string());
         EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);
 
         testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));

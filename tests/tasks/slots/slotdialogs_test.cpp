@@ -224,6 +224,24 @@ TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
     locale::PinLocale("en_US");
 }
 
+// A start date no task can take, typed and left by Tab: put back, and said
+// in the dialog's status bar, not in a box the next typed key would answer.
+TEST_F(SlotDialogs, ADateNoTaskCanTakeIsSaidInTheStatusBarNotInABox)
+{
+    TRemoveSlot dialog(Context());
+    WhileOpen(dialog, [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        const QDate before = dialog.Controls.SlotStartDate->date();
+        tw::testing::RetypePicker(dialog.Controls.SlotStartDate, "1/1/2100");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(dialog.Controls.SlotStartDate->date(), before);
+        EXPECT_TRUE(ws->ui.Messages.empty()) << ws->ui.Messages.front().text;
+        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(),
+                  "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+    });
+}
+
 TEST_F(SlotDialogs, RemoveDialogRefusesABusyPeriodAndStaysOpen)
 {
     AddTask(1, At(8, 11), At(8, 12), 1);
@@ -258,7 +276,7 @@ namespace {
 
 // A start no task can take, typed into either dialog, is refused in a box
 // that says which dialog it came from, not "Task date" as the task editor's.
-TEST_F(SlotDialogs, ARefusedStartIsToldUnderTheDialogsOwnName)
+TEST_F(SlotDialogs, ARefusedStartIsSaidInEachDialogsOwnStatusBarNeverAsATaskDate)
 {
     const auto typeCentury = [this](TSlotDialog& dialog, const char* caption) {
         SCOPED_TRACE(caption);
@@ -267,10 +285,11 @@ TEST_F(SlotDialogs, ARefusedStartIsToldUnderTheDialogsOwnName)
             dialog.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
             tw::testing::RetypePicker(dialog.Controls.SlotStartDate, "1/5/2200");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(ws->ui.Messages.empty()) << ws->ui.Messages.front().caption;
+            const std::string said = dialog.Controls.StatusBar->PanelText(0).toStdString();
+            EXPECT_NE(said.find("1/5/2200"), std::string::npos) << said;
         });
-        ASSERT_FALSE(ws->ui.Messages.empty());
-        EXPECT_EQ(ws->ui.Messages.back().caption, caption);
-        EXPECT_NE(ws->ui.Messages.back().text.find("1/5/2200"), std::string::npos) << ws->ui.Messages.back().text;
     };
     TInsertSlot insert(Context());
     typeCentury(insert, "Insert time");
