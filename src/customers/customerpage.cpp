@@ -8,6 +8,7 @@
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
+#include "data/layouts/namefit.h"
 #include "ui_customerpage.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
 {
     this->ui->setupUi(this);
     controls::KeepOneLineEdits(this);
+    // A name is found by its start: one longer than a stored name finds none.
+    controls::HoldStoredWidth(this->ui->CustName, data::CharFieldWidth("customers.dbf", "NAME"));
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     const customers::CustomerTabTables tabTables{
