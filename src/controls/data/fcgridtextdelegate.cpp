@@ -60,6 +60,18 @@ QWidget* TFcGridTextDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     return editor;
 }
 
+void TFcGridTextDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const qsizetype shown = index.data(Qt::EditRole).toString().size();
+        if (shown > edit->maxLength()) {
+            edit->setProperty(kHeldWidth, edit->maxLength());
+            edit->setMaxLength(static_cast<int>(shown));
+        }
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
 void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex& cell, const QString& text,
                                       const QString& why)
 {
