@@ -6,6 +6,7 @@
 // end. The widths come from the compiled layouts (src/data/layouts), the
 // table docs/table-files.md gives.
 #include "app/features/allfeatures.h"
+#include "app/password.h"
 #include "company/mycompanypage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbedit.h"
@@ -186,6 +187,7 @@ TEST_F(FieldWidthsTest, EveryTypedTextFieldTakesTheWidthItIsStoredWith)
     };
     // The windows and their fields, by the window's class.
     const std::map<std::string, std::vector<Row>> unbound = {
+        {"tw::app::TPassword", {{"PasswordEntry", "params.dbf", "PASSWORD"}}},
         {"tw::tasks::TAddTask", {{"TaskDesc", "ICharts.DBF", "DESC"}}},
         {"tw::tasks::TReuseTasks", {{"TaskDesc", "ICharts.DBF", "DESC"}}},
         {"tw::app::TCustomerPage", {{"CustName", "customers.dbf", "NAME"}}},
@@ -273,6 +275,7 @@ TEST_F(FieldWidthsTest, EveryTypedTextFieldTakesTheWidthItIsStoredWith)
     walk(features.Customers->Page());
     walk(window.findChild<company::TMyCompanyPage*>());
     features.Editor->Editor();
+    TPassword password(&window);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         const std::string cls = top->metaObject()->className();
         if (unbound.count(cls) || boundTable.count(cls))
