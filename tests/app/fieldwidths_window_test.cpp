@@ -350,10 +350,18 @@ TEST_F(FieldWidthsTest, OneKeyPastTheWidthIsRefusedInWordsAndTheShownTextIsStore
         const std::string stored = Stored(Shared("customers.dbf"), c.field);
         EXPECT_NE(stored.find(c.typed.left(c.width).toStdString() + "\n"), std::string::npos) << stored;
     }
-    // The name is found by what it holds; the search field takes no more
-    // than a stored name has.
+    // The company is found by its full name, typed key by key into the
+    // search: Last name kept its start, which found nothing. The search
+    // field takes no more than a stored name has.
     auto* search = customerPage->findChild<QLineEdit*>(QStringLiteral("CustName"));
     EXPECT_EQ(search->maxLength(), data::CharFieldWidth("customers.dbf", "NAME"));
+    recorder.Boxes.clear();
+    QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
+    tw::testing::TypeLetters(search, company);
+    QTest::keyClick(search, Qt::Key_Return);
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "the full name found nothing: " << box.Text.toStdString();
+    EXPECT_EQ(customerPage->findChild<QLineEdit*>(QStringLiteral("DBEdit1"))->text(), company.left(40));
 
     // A custom field's value: 40, refused in words at the 41st key.
     QWidget* open = customerPage->findChild<QWidget*>(QStringLiteral("CustomerCustomFields"));
