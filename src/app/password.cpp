@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
+#include "data/layouts/namefit.h"
 #include "session/appservices.h"
 #include "settings/setuppassword.h"
 #include "ui_password.h"
@@ -27,6 +28,8 @@ TPassword::TPassword(QWidget* parent)
 {
     ui->setupUi(this);
     controls::KeepOneLineEdits(this);
+    // A password longer than the stored one matches none.
+    controls::HoldStoredWidth(ui->PasswordEntry, data::CharFieldWidth("params.dbf", "PASSWORD"));
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     connect(ui->Ok, &controls::TFcControl::clicked, this, &TPassword::OkClick);

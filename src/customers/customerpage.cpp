@@ -9,6 +9,7 @@
 #include "customers/importgraphicform.h"
 #include "customers/photoimage.h"
 #include "platform/db/types.h"
+#include "data/layouts/namefit.h"
 #include "ui_customerpage.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ TCustomerPage::TCustomerPage(data::TEstimateData& data, data::MainScreenState& s
 {
     this->ui->setupUi(this);
     controls::KeepOneLineEdits(this);
+    // A name is found by its start: one longer than a stored name finds none.
+    controls::HoldStoredWidth(this->ui->CustName, data::CharFieldWidth("customers.dbf", "NAME"));
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     const customers::CustomerTabTables tabTables{

@@ -309,17 +309,29 @@ bool CustomerTab::LocateCustNameClick(const std::string& text)
         // scroll handlers see the move from the customer the user was on.
         const db::Table::Position was = t.position();
         // The name order is the view's index, so the first hit in it is the
-        // first name in alphabetical order.
-        for (t.first(); !t.eof(); t.next()) {
-            if (QString::fromStdString(t.fieldByName("NAME").asString())
-                    .startsWith(prefix, Qt::CaseInsensitive)) {
-                const std::uint32_t found = t.recNo();
-                t.setPosition(was);
-                t_.Scrolling.BeforeScroll(data::ScrolledView::Customers);
-                t.goTo(found);
-                t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
-                view_.ShowCustomer();
-                return true;
+        // first name in alphabetical order. A name typed whole that Last
+        // name kept only the start of (it takes its field's width and says
+        // so) finds the customer by that start: a company's full name found
+        // nothing.
+        const int lastWidth = data::CharFieldWidth("customers.dbf", "LAST");
+        const auto matches = [&](bool byFullLast) {
+            if (!byFullLast)
+                return QString::fromStdString(t.fieldByName("NAME").asString())
+                    .startsWith(prefix, Qt::CaseInsensitive);
+            const QString last = QString::fromStdString(t.fieldByName("LAST").asString()).trimmed();
+            return last.size() == lastWidth && prefix.startsWith(last, Qt::CaseInsensitive);
+        };
+        for (const bool byFullLast : {false, true}) {
+            for (t.first(); !t.eof(); t.next()) {
+                if (matches(byFullLast)) {
+                    const std::uint32_t found = t.recNo();
+                    t.setPosition(was);
+                    t_.Scrolling.BeforeScroll(data::ScrolledView::Customers);
+                    t.goTo(found);
+                    t_.Scrolling.AfterScroll(data::ScrolledView::Customers);
+                    view_.ShowCustomer();
+                    return true;
+                }
             }
         }
         t.setPosition(was);

@@ -1,9 +1,11 @@
 #include "customers/customfieldrules.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
 #include "customers/fieldtext.h"
+#include "data/layouts/namefit.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
@@ -44,9 +46,24 @@ OwnerTables OwnerTablesOf(const CustomFieldTables& tables, int kind)
     }
 }
 
+int CustomFieldNameWidth()
+{
+    static const int width = data::CharFieldWidth("custom.dbf", "NAME");
+    return width;
+}
+
+int CustomFieldValueWidth()
+{
+    // The three owners' value columns are one width.
+    static const int width = std::min({data::CharFieldWidth("customers.dbf", "CFV1"),
+                                       data::CharFieldWidth("crews.dbf", "CFV1"),
+                                       data::CharFieldWidth("ICharts.DBF", "CFV1")});
+    return width;
+}
+
 std::string CustomFieldNameText(std::string_view name)
 {
-    std::string text = CutToWidth(data::TrimBlanks(name), 40);
+    std::string text = CutToWidth(data::TrimBlanks(name), static_cast<std::size_t>(CustomFieldNameWidth()));
     for (char& c : text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');

@@ -27,6 +27,11 @@ inline constexpr int kResourceFields = 2;
 inline constexpr int kTaskFields = 3;
 inline constexpr int kMaxCustomFields = 7;
 
+// The characters a custom field's name (custom.dbf NAME) and its values (the
+// owners' CFV1..CFV7) hold: the window's fields take no more, and say so.
+int CustomFieldNameWidth();
+int CustomFieldValueWidth();
+
 struct CustomFieldDefinition {
     std::string Name;    // in capitals
     std::string Column;  // "CFV1" .. "CFV7"

@@ -208,7 +208,9 @@ void CustomFields::SaveCustomFieldValues(int kind)
     // different values is the user's to settle.
     const std::vector<CustomFieldDefinition> all = Rules.Definitions(kind);
     std::array<std::string, kCustomFieldSlots> columns, values;
-    const auto clean = [](const std::string& v) { return CutToWidth(data::TrimBlanks(v), 40); };
+    const auto clean = [](const std::string& v) {
+        return CutToWidth(data::TrimBlanks(v), static_cast<std::size_t>(CustomFieldValueWidth()));
+    };
     bool changed = false;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
         values[i] = clean(Form.Values[i]);

@@ -3,7 +3,9 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/edits/fconeline.h"
 #include "controls/status/fcstatusbar.h"
+#include "customers/customfieldrules.h"
 #include "ui_Customfieldsform.h"
 
 #include <QCloseEvent>
@@ -36,6 +38,8 @@ TCustomFields::TCustomFields(CustomFields& logic, int& left, int& top, QWidget* 
         labels_[i] = labels[i];
         names_[i] = names[i];
         values_[i] = values[i];
+        controls::HoldStoredWidth(names[i], CustomFieldNameWidth());
+        controls::HoldStoredWidth(values[i], CustomFieldValueWidth());
     }
     connect(ui->AddDefinition, &controls::TFcControl::clicked, this, &TCustomFields::AddDefinitionClick);
     connect(ui->Save, &controls::TFcControl::clicked, this, &TCustomFields::SaveClick);

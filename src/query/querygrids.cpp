@@ -28,14 +28,27 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         std::string Text;
         double Number = 0;
     };
+    // A name longer than QuickBooks takes that the record holds already (an
+    // import keeps a job's whole) stays as it is; a typed one is refused in
+    // words, never cut.
+    const auto storedName = [&] {
+        db::Table& view = ViewOf(grid);
+        if (!view.active() || view.state() != db::Table::State::Browse)
+            return std::string();
+        const db::Table::Position at = view.position();
+        view.goTo(recNo);
+        std::string name = Trimmed(view.fieldByName("DESC").asString());
+        view.setPosition(at);
+        return name;
+    };
     std::vector<Checked> values;
     for (const auto& [field, text] : typed) {
         std::string refusal;
         if (field == "DESC") {
-            std::string name = data::CutToQuickBooksName(data::TrimBlanks(text));
+            std::string name = data::TrimBlanks(text);
             if (name.empty())
                 refusal = crews ? "Enter resource description" : "Enter job description";
-            else
+            else if (data::CharacterCount(name) <= data::kQuickBooksNameLength || name != storedName())
                 refusal = data::NameRefusal(name, data::kQuickBooksNameLength,
                                             crews ? "The resource's name" : "The job's name",
                                             crews ? "a resource's name" : "a job's name");

@@ -239,7 +239,8 @@ public:
 
     // A row typed into the jobs or resources grid: (field, text) pairs for
     // the view's record recNo. Checked as the other editors check: a name
-    // is trimmed, cut to 41 characters and may not be empty, a rate is a
+    // is trimmed, may not be empty nor longer than the 41 characters
+    // QuickBooks takes (unless the record holds it so already), a rate is a
     // number not below 0, a name's letters are ones the tables can hold. A
     // refusal writes nothing and is shown; false then, and the refused
     // field and why go into refused where given.

@@ -9,6 +9,7 @@
 #include "controls/shellctrls/fcopendialogs.h"
 #include "controls/status/fcstatusbar.h"
 #include "controls/tabs/fcpagecontrol.h"
+#include "data/layouts/namefit.h"
 #include "data/services/userinterface.h"
 #include "settings/companyfilesearch.h"
 #include "settings/smtpport.h"
@@ -157,6 +158,16 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
 {
     this->ui->setupUi(this);
     controls::KeepOneLineEdits(this);
+    // Each typed text takes no more than its field stores, and says so. A
+    // path is not limited so: a chosen file's path is shown whole and
+    // refused in words when saved.
+    const std::pair<QLineEdit*, const char*> stored[] = {
+        {this->ui->PendingD, "PENDING"}, {this->ui->AwardedD, "AWARDED"},  {this->ui->InProgressD, "INPROGRESS"},
+        {this->ui->NoneD, "NONE"},       {this->ui->ClosedD, "CLOSED"},    {this->ui->NotAwardedD, "NAWARDED"},
+        {this->ui->OldPassword, "PASSWORD"}, {this->ui->NewPassword1, "PASSWORD"},
+        {this->ui->NewPassword2, "PASSWORD"}};
+    for (const auto& [edit, field] : stored)
+        controls::HoldStoredWidth(edit, data::CharFieldWidth("params.dbf", field));
     email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());

@@ -2,7 +2,9 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "platform/datetime/localetexts.h"
+#include "tasks/editor/lengthrules.h"
 #include "tasks/editor/taskeditor.h"
 #include "tasks/formvalues.h"
 #include "tasks/repeat/repeatdialogs.h"
@@ -52,6 +54,7 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
       context_(context)
 {
     ui->setupUi(this);
+    controls::HoldStoredWidth(ui->TaskDesc, DescriptionWidth());
     const QString dateFormat = QString::fromStdString(locale::QtShortDatePattern());
     ui->TaskStartDate->setDisplayFormat(dateFormat);
     ui->TaskEndDate->setDisplayFormat(dateFormat);

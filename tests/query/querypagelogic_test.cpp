@@ -453,21 +453,26 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
     };
     const Case cases[] = {
         {{{"DESC", "  Hall Painters "}, {"RATE", "42.5"}}, true, "", "Hall Painters", 42.5},
-        {{{"DESC", fifty}}, true, "", std::string(41, 'x'), 42.5},
-        {{{"RATE", "ten"}}, false, "Enter resource hourly rate", std::string(41, 'x'), 42.5},
-        {{{"RATE", "-1"}}, false, "Enter resource hourly rate", std::string(41, 'x'), 42.5},
+        // A name longer than the 41 QuickBooks takes is refused in words, never cut.
+        {{{"DESC", fifty}},
+         false,
+         "The resource's name \"" + fifty + "\" has 50 characters; a resource's name holds 41",
+         "Hall Painters",
+         42.5},
+        {{{"RATE", "ten"}}, false, "Enter resource hourly rate", "Hall Painters", 42.5},
+        {{{"RATE", "-1"}}, false, "Enter resource hourly rate", "Hall Painters", 42.5},
         {{{"DESC", "Crew B"}, {"RATE", "12,x"}},
          false,
          "Enter resource hourly rate",
-         std::string(41, 'x'),
+         "Hall Painters",
          42.5},
-        {{{"DESC", "   "}, {"RATE", "30"}}, false, "Enter resource description", std::string(41, 'x'), 42.5},
-        {{{"RATE", " 30 "}}, true, "", std::string(41, 'x'), 30},
+        {{{"DESC", "   "}, {"RATE", "30"}}, false, "Enter resource description", "Hall Painters", 42.5},
+        {{{"RATE", " 30 "}}, true, "", "Hall Painters", 30},
         // A letter the tables cannot hold, refused before the rename is written.
         {{{"DESC", "Łukasz Roofing"}, {"RATE", "35"}},
          false,
          "The resource's name \"Łukasz Roofing\" cannot be kept: Tarnwick's tables have no place for \"Ł\"",
-         std::string(41, 'x'),
+         "Hall Painters",
          30},
         {{{"DESC", "Wójcik Roofing"}}, true, "", "Wójcik Roofing", 30},
     };

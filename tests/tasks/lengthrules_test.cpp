@@ -85,9 +85,16 @@ TEST(LengthRules, ValidationRefusesWithTheTextTheUserSees)
         EXPECT_FALSE(v.Input.has_value()) << row.refusal;
         EXPECT_EQ(v.Refusal, row.refusal);
     }
-    const Validation ok = ValidateTaskInput("1", " 37.5 ", "  " + std::string(50, 'x') + " ");
+    // A description is stored whole, trimmed, to the width every table
+    // holds; one longer is refused in words, never cut.
+    ASSERT_EQ(DescriptionWidth(), 80);
+    const Validation ok = ValidateTaskInput("1", " 37.5 ", "  " + std::string(80, 'x') + " ");
     ASSERT_TRUE(ok.Input.has_value());
-    EXPECT_EQ(ok.Input->Description, std::string(41, 'x'));
+    EXPECT_EQ(ok.Input->Description, std::string(80, 'x'));
+    const Validation tooLong = ValidateTaskInput("1", "10", std::string(81, 'x'));
+    EXPECT_FALSE(tooLong.Input.has_value());
+    EXPECT_EQ(tooLong.Refusal, "The task's description \"" + std::string(81, 'x')
+                                   + "\" has 81 characters; a task's description holds 80");
     EXPECT_EQ(ok.Input->HourlyRate.ToText(2), "37.50");
     EXPECT_TRUE(ValidateTaskInput("1", "0", "Free work").Input.has_value());
     EXPECT_EQ(ValidateTaskInput("1,5", "37,25", "Paint").Input->HourlyRate.ToText(2), "37.25");
@@ -117,6 +124,23 @@ TEST(LengthRules, NumberedDescriptionKeepsEveryWord)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberedDescription(c.description, c.n), c.numbered) << c.description;
+}
+
+// A series is refused before its first write when its last, longest
+// numbered description has no room; a description that fits with its
+// number goes.
+TEST(LengthRules, ASeriesWhoseLastNumberHasNoRoomIsRefused)
+{
+    const struct {
+        std::size_t length;
+        int count;
+        bool refused;
+    } cases[] = {{78, 9, false}, {78, 10, true}, {77, 10, false}, {79, 2, true}, {80, 1, true}, {10, 99, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters, " + std::to_string(c.count) + " occurrences");
+        const std::string refusal = SeriesDescriptionRefusal(std::string(c.length, 'w'), c.count);
+        EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
+    }
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ void TFcGridTextDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
     // keys typed after it.
     if (const auto* edit = qobject_cast<const QLineEdit*>(editor); edit && edit->isModified())
         return;
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        const qsizetype shown = index.data(Qt::EditRole).toString().size();
+        if (shown > edit->maxLength()) {
+            edit->setProperty(kHeldWidth, edit->maxLength());
+            edit->setMaxLength(static_cast<int>(shown));
+        }
+    }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 

@@ -61,6 +61,9 @@ public:
                const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A stored text longer than the cell's length (a name an import kept
+    // whole) is shown whole: the line edit cut it to its length without a
+    // word, and Return stored the cut. Its page's rule says what it takes.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
     int KeptTexts() const { return static_cast<int>(lines_.size()); }

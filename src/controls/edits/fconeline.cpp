@@ -47,8 +47,10 @@ QString OneLineText(const QString& text)
 
 QString NoRoomText(const QLineEdit* edit)
 {
+    // A longer stored text shown whole raised the length; the field's own is said.
+    const QVariant held = edit->property(kHeldWidth);
     return QStringLiteral("This field holds at most %1 characters: what does not fit was not taken")
-        .arg(edit->maxLength());
+        .arg(held.isValid() ? held.toInt() : edit->maxLength());
 }
 
 void RefuseForLength(QLineEdit* edit)
@@ -187,6 +189,13 @@ void KeepOneLine(QLineEdit* edit)
     // A key typed into a full edit (and a key a validator refuses) is
     // refused aloud, and the length's refusal in words.
     QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] { RefuseTyped(edit); });
+}
+
+void HoldStoredWidth(QLineEdit* edit, int width)
+{
+    edit->setMaxLength(width > 0 ? width : 32767);
+    if (!qobject_cast<TFcCustomEdit*>(edit))
+        KeepOneLine(edit);
 }
 
 void KeepOneLineEdits(QWidget* window)

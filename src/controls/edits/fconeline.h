@@ -37,6 +37,9 @@ bool InsertOneLine(QLineEdit* edit, const QString& text);
 // A text or key refused for the edit's length is refused with the beep and
 // in words: "This field holds at most n characters: ...", shown at the caret
 // (a phone number's last digit no longer goes missing without a word).
+// A field that shows a stored text longer than its width (its length raised
+// to show it whole) keeps its width under this property, for the words.
+inline constexpr const char* kHeldWidth = "tw_heldWidth";
 QString NoRoomText(const QLineEdit* edit);
 void RefuseForLength(QLineEdit* edit);
 // What inputRejected calls: the length's refusal when the edit is full, the
@@ -56,6 +59,14 @@ bool DropOneLine(QLineEdit* edit, QDropEvent* event);
 
 // Gives the edit the rule; a second call changes nothing.
 void KeepOneLine(QLineEdit* edit);
+
+// The edit takes at most width characters, the width of the field its text
+// is stored in, and says so in words at the caret when a key or a paste
+// reaches it (a framed edit says so by itself, a plain one is given the
+// rule). A field that took more than it stored lost the rest at the write
+// without a word; one that stopped taking keys at its width, silently, left
+// the user typing on into nothing.
+void HoldStoredWidth(QLineEdit* edit, int width);
 
 // Gives the rule to every line edit under window that does not keep it
 // already: not the framed edits (TFcCustomEdit keeps it in its own handlers,

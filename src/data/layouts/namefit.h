@@ -20,7 +20,7 @@
 //                                              " task n" (NumberedName)
 //   jobs.dbf CUSTNAME, schedule CUSTNAME   80  a customer's NAME, which fits
 //   schedule JOBNAME, TDESC, DESC          80  a job's or resource's DESC (80),
-//                                              a task editor's text (41)
+//                                              a task editor's text (80, whole)
 //   a name sent to QuickBooks              41  CutToQuickBooksName
 //
 // A typed name or description with a letter the tables cannot hold is
@@ -28,6 +28,9 @@
 // the task editor's description (a task, a series, a reused task) and a
 // name typed into the jobs or resources grid (which renames the record and
 // its copies).
+//
+// A typed text takes no more than its field holds, and says so as it is
+// typed (docs/table-files.md has the table of every field the user types in).
 //
 // The widths are those of the compiled-in layouts.
 

@@ -47,6 +47,25 @@ std::string WholeLength(std::string_view lengthText)
     return std::to_string(static_cast<long long>(std::trunc(*value)));
 }
 
+int DescriptionWidth()
+{
+    static const int width = [] {
+        int narrowest = 0;
+        for (const char* table : {"Charts.DBF", "ICharts.DBF", "Tasks.DBF", "ITasks.dbf"}) {
+            const int w = data::CharFieldWidth(table, "DESC");
+            narrowest = narrowest == 0 ? w : std::min(narrowest, w);
+        }
+        return narrowest;
+    }();
+    return width;
+}
+
+std::string SeriesDescriptionRefusal(std::string_view description, int count)
+{
+    return data::NameRefusal(NumberedDescription(description, std::max(count, 1) - 1), DescriptionWidth(),
+                             "The series' last description", "a task's description");
+}
+
 Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateText,
                              std::string_view descriptionText)
 {
@@ -61,15 +80,16 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
         v.Refusal = "Enter task hourly rate";
         return v;
     }
-    std::string description = data::CutToQuickBooksName(data::TrimBlanks(descriptionText));
+    std::string description = data::TrimBlanks(descriptionText);
     if (description.empty()) {
         v.Refusal = "Enter task description";
         return v;
     }
     // Refused before anything is written: a letter the tables cannot hold
-    // failed the write of the first item, a series' or the task list's.
-    if (std::string refusal = data::NameRefusal(description, data::kQuickBooksNameLength,
-                                                "The task's description", "a task's description");
+    // failed the write of the first item, a series' or the task list's; a
+    // description cut at the write lost its end without a word.
+    if (std::string refusal = data::NameRefusal(description, DescriptionWidth(), "The task's description",
+                                                "a task's description");
         !refusal.empty()) {
         v.Refusal = std::move(refusal);
         return v;

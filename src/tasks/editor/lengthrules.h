@@ -36,11 +36,23 @@ std::string WholeLength(std::string_view lengthText);
 // What Done reads from the form once it passes.
 struct TaskInput {
     Currency HourlyRate;
-    std::string Description;  // trimmed, cut to 41 characters
+    std::string Description;  // trimmed, whole
 };
 
+// The characters a task's description holds: its DESC in the working copy,
+// the shared schedule and both task lists, the narrowest of them. The
+// description field takes no more and says so; Done stores it whole.
+int DescriptionWidth();
+
+// Why a series' numbered descriptions cannot be stored (the last one, the
+// longest, does not fit DescriptionWidth()); empty when they fit. Said
+// before anything is written: the write of an occurrence failed part-way.
+std::string SeriesDescriptionRefusal(std::string_view description, int count);
+
 // The form's length, rate and description, or the refusal to show
-// ("Enter task length", "Enter task hourly rate", "Enter task description").
+// ("Enter task length", "Enter task hourly rate", "Enter task description",
+// a description with a letter the tables cannot hold or longer than
+// DescriptionWidth(): refused, never cut).
 struct Validation {
     std::optional<TaskInput> Input;
     std::string Refusal;

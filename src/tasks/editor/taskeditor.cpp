@@ -1063,6 +1063,12 @@ bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleIt
 {
     const int count = Form.RepeatCount;
     const int period = Form.RepeatPeriod;
+    // Each occurrence carries its number after the description: the last,
+    // the longest, must fit as typed, before a question is asked.
+    if (const std::string refusal = SeriesDescriptionRefusal(input.Description, count); !refusal.empty()) {
+        Refuse(refusal);
+        return false;
+    }
     if (period == schedule::kRepeatCustom) {
         const int code = reused_ ? reusedRepeatCode_ : 0;
         data::NormalCursor normal(ctx_.UI);

@@ -2,9 +2,11 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/edits/fconeline.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
 #include "platform/datetime/localetexts.h"
+#include "tasks/editor/lengthrules.h"
 #include "tasks/editor/taskeditor.h"
 #include "tasks/formvalues.h"
 #include "ui_reusetasksform.h"
@@ -29,6 +31,7 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
       logic_(context)
 {
     ui->setupUi(this);
+    controls::HoldStoredWidth(ui->TaskDesc, DescriptionWidth());
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime}) {
         const char* caption = picker == ui->TaskStartTime ? "Task time" : "Task date";
