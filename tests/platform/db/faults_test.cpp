@@ -603,6 +603,7 @@ TEST_F(Faults, ABatchOverSeveralTablesStaysOneWriteWhenItsUndoFailsToo)
         const char* name;
         std::vector<int> unreadable;  // the tables whose journals cannot be read
         bool shareGone;
+        bool journalsFixed = false;  // no journal can be written, cut or removed any more
     };
     for (const int tables : {2, 3}) {
         std::vector<After> afters = {{"nothing more", {}, false},
@@ -615,6 +616,7 @@ TEST_F(Faults, ABatchOverSeveralTablesStaysOneWriteWhenItsUndoFailsToo)
             all.push_back(i);
         afters.push_back({"every journal unreadable", all, false});
         afters.push_back({"the share gone", {}, true});
+        afters.push_back({"no journal can be cleared", {}, false, true});
 
         // What is on disk decides, not whether it reached the platters.
         fs.skipFlushes = true;
@@ -647,6 +649,8 @@ TEST_F(Faults, ABatchOverSeveralTablesStaysOneWriteWhenItsUndoFailsToo)
                     if (failed) {
                         if (after.shareGone)
                             return true;
+                        if (after.journalsFixed && KindOf(path) == "twr")
+                            return op == Op::Write || op == Op::Truncate || op == Op::Remove;
                         if (op != Op::Read || KindOf(path) != "twr")
                             return false;
                         for (int i : after.unreadable)
