@@ -1,5 +1,7 @@
 #include "session/appservices.h"
 
+#include "data/services/networklock.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -47,6 +49,8 @@ MessageBoxWindows& CurrentWindows()
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                     MessageModality modality)
 {
+    if (data::NetworkLock::BoxRefused(caption.toStdString(), text.toStdString()))
+        return;
     const MessageBoxWindows& windows = CurrentWindows();
     // The window the user works in shows the box, on top of it.
     const MessageBoxRequest request{windows.Owner ? windows.Owner(parent) : parent, text, caption, icon,
@@ -62,6 +66,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
 bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,
                const QString& second)
 {
+    if (data::NetworkLock::BoxRefused(caption.toStdString(), text.toStdString()))
+        return false;
     const MessageBoxWindows& windows = CurrentWindows();
     const ChoiceRequest request{
         {windows.Owner ? windows.Owner(parent) : parent, text, caption, MessageIcon::Warning,
