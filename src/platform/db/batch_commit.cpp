@@ -616,10 +616,7 @@ void CommitTables(const std::vector<SharedTable*>& tables)
         for (auto* t : ts)
             t->abandonWrites();
         throw DbError(e.code(),
-                      std::string(e.what())
-                          + (undone ? ". Nothing of the change was written"
-                                    : ". The change could not be undone; it will be completed when the table "
-                                      "is next opened"),
+                      std::string(e.what()) + (undone ? kNothingWritten : kCompletedAtNextOpen),
                       e.file());
     } catch (...) {
         UndoCommit(ts, batch, batchWhole);
