@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "data/filtertexts.h"
+#include "data/services/networklock.h"
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
@@ -57,6 +58,8 @@ void QueryPageLogic::Status(int panel, const std::string& text)
 
 bool QueryPageLogic::Ask(const std::string& text)
 {
+    if (data::NetworkLock::BoxRefused("Confirm delete", text))
+        return false;
     return view_.Confirm(text, "Confirm delete");
 }
 

@@ -1,5 +1,7 @@
 #include "session/appservices.h"
 
+#include "data/services/networklock.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -42,10 +46,30 @@ MessageBoxWindows& CurrentWindows()
     return windows;
 }
 
-}  // namespace
+// The box open now and those asked for while it was: a timer or a poll that
+// fails again while its first box waits for OK (a share gone, a file no
+// longer reached) would otherwise open a second box over it, whose owner the
+// first can no longer give back to. They wait their turn, each text once.
+// A waiting box opens over the window the user works in then: the one it
+// was asked for may be gone by its turn.
+struct WaitingBox {
+    QString text, caption;
+    MessageIcon icon;
+    MessageModality modality;
+};
+struct OpenBoxes {
+    bool open = false;
+    QString text, caption;
+    std::deque<WaitingBox> waiting;
+};
+OpenBoxes& Boxes()
+{
+    static OpenBoxes boxes;
+    return boxes;
+}
 
-void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
-                    MessageModality modality)
+void ShowOneBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                MessageModality modality)
 {
     const MessageBoxWindows& windows = CurrentWindows();
     // The window the user works in shows the box, on top of it.
@@ -59,9 +83,49 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
         std::cerr << caption.toStdString() << ": " << text.toStdString() << '\n';
 }
 
+}  // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
+                    MessageModality modality)
+{
+    if (data::NetworkLock::BoxRefused(caption.toStdString(), text.toStdString()))
+        return;
+    OpenBoxes& boxes = Boxes();
+    const auto same = [&](const QString& t, const QString& c) { return t == text && c == caption; };
+    if (boxes.open) {
+        if (!same(boxes.text, boxes.caption)
+            && std::none_of(boxes.waiting.begin(), boxes.waiting.end(),
+                            [&](const WaitingBox& w) { return same(w.text, w.caption); }))
+            boxes.waiting.push_back({text, caption, icon, modality});
+        return;
+    }
+    struct Open {
+        OpenBoxes& boxes;
+        Open(OpenBoxes& b, const QString& text, const QString& caption) : boxes(b)
+        {
+            boxes.open = true;
+            boxes.text = text;
+            boxes.caption = caption;
+        }
+        ~Open() { boxes.open = false; }
+    };
+    {
+        const Open open(boxes, text, caption);
+        ShowOneBox(parent, text, caption, icon, modality);
+    }
+    while (!boxes.waiting.empty()) {
+        const WaitingBox next = std::move(boxes.waiting.front());
+        boxes.waiting.pop_front();
+        const Open open(boxes, next.text, next.caption);
+        ShowOneBox(nullptr, next.text, next.caption, next.icon, next.modality);
+    }
+}
+
 bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,
                const QString& second)
 {
+    if (data::NetworkLock::BoxRefused(caption.toStdString(), text.toStdString()))
+        return false;
     const MessageBoxWindows& windows = CurrentWindows();
     const ChoiceRequest request{
         {windows.Owner ? windows.Owner(parent) : parent, text, caption, MessageIcon::Warning,

@@ -47,6 +47,11 @@ using ChoiceHandler = std::function<bool(const ChoiceRequest&)>;
 
 // Shows an OK box and returns when the user closed it. The box belongs to the
 // window the user works in (MessageBoxWindows::Owner), so that it opens on top of it.
+// One box at a time: a box asked for while another is open (by a timer, a
+// poll, an error of an event delivered meanwhile) is not opened over it but
+// after it, and the call returns at once; the same text and caption as the
+// open box or one already waiting is shown once. Never under the network
+// lock (data::NetworkLock::BoxRefused).
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                     MessageModality modality);
 

@@ -200,7 +200,7 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
                               bool addMissingData, const std::string& notesText,
                               const std::string& customerListId, const std::string& listId,
                               const std::string& jobListId, const std::string& fullName, bool rebuildOnClose,
-                              int status, bool modal, bool skipOverlapCheck)
+                              int status, bool modal)
 {
     EditorArguments args;
     args.Table = &table;
@@ -218,7 +218,6 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
     args.RebuildOnClose = rebuildOnClose;
     args.Status = status;
     args.Modal = modal;
-    args.SkipOverlapCheck = skipOverlapCheck;
     if (!Guarded([&] { editor_->ShowTaskEditor(args); }))
         return;
     if (editor_->RestoreRequested) {

@@ -41,7 +41,7 @@ public:
                         const std::string& description, std::optional<TDateTime> start, bool addMissingData,
                         const std::string& notesText, const std::string& customerListId,
                         const std::string& listId, const std::string& jobListId, const std::string& fullName,
-                        bool rebuildOnClose, int status, bool modal, bool skipOverlapCheck);
+                        bool rebuildOnClose, int status, bool modal);
 
     // True when the last Done saved the task.
     bool Result() const;

@@ -267,7 +267,6 @@ TEST_F(ImportQBJobsTest, UndatedRowsWriteCustomerAndJobAndOpenTheEditor)
         EXPECT_FALSE(a.Edit);
         EXPECT_TRUE(a.AddMissingData);
         EXPECT_TRUE(a.Modal);
-        EXPECT_FALSE(a.SkipOverlapCheck);  // the user times it: the editor refuses a crew booked then
         EXPECT_FALSE(a.RebuildOnClose);
         EXPECT_EQ(a.Description, c.job);
         EXPECT_EQ(a.Start, c.start);

@@ -317,7 +317,8 @@ TEST_F(QueryPageLogicTest, RemovingATaskRemovesItEverywhere)
 // synchronisation's: run inside a take held already, a delete works under it
 // and leaves the lock held (the other workstations still wait) until the
 // outer work lets it go. A lock of its own took the held lock over and freed
-// it under the outer work.
+// it under the outer work. Its question is asked before the take: nothing
+// waits on the user while the others wait on the lock.
 TEST_F(QueryPageLogicTest, ADeleteInsideATakeHeldAlreadyKeepsTheLockHeld)
 {
     const auto flagSet = [&] {
@@ -329,10 +330,13 @@ TEST_F(QueryPageLogicTest, ADeleteInsideATakeHeldAlreadyKeepsTheLockHeld)
     SelectCustomer("Ames");
     Select(d.ChartsTable, "CHARTSID", paint);
     bool heldAfter = false;
+    ASSERT_TRUE(logic.TasksNavigatorBeforeAction(NavigateButton::Delete));
+    ASSERT_EQ(page.questions.size(), 1u);
     sync.CheckThenWrite([] { return true; },
                         [&] {
                             ASSERT_TRUE(flagSet());
-                            logic.Press(QueryPageLogic::Navigator::Tasks, NavigateButton::Delete);
+                            logic.TasksNavigatorAction(NavigateButton::Delete);
+                            logic.TasksNavigatorClick(NavigateButton::Delete);
                             heldAfter = state.LockHeld && flagSet();
                         });
     EXPECT_TRUE(heldAfter);
@@ -342,6 +346,24 @@ TEST_F(QueryPageLogicTest, ADeleteInsideATakeHeldAlreadyKeepsTheLockHeld)
     EXPECT_TRUE(Holds(d.IChartsTable, "CHARTSID", fit));
     EXPECT_FALSE(state.LockHeld);
     EXPECT_FALSE(flagSet());
+}
+
+// A question asked while the lock is held would keep every other
+// workstation waiting on this user's answer: it is refused, as Escape
+// answers it, and nothing is deleted.
+TEST_F(QueryPageLogicTest, AQuestionUnderTheNetworkLockIsRefused)
+{
+    SelectCustomer("Ames");
+    Select(d.ChartsTable, "CHARTSID", paint);
+    const int refusedBefore = data::NetworkLock::BoxesRefused();
+    sync.CheckThenWrite([] { return true; },
+                        [&] { logic.Press(QueryPageLogic::Navigator::Tasks, NavigateButton::Delete); });
+    EXPECT_EQ(data::NetworkLock::BoxesRefused(), refusedBefore + 1);
+    EXPECT_TRUE(page.questions.empty());
+    EXPECT_EQ(ui.Status[0], "Delete cancelled");
+    EXPECT_TRUE(Holds(d.IChartsTable, "CHARTSID", paint));
+    EXPECT_TRUE(Holds(d.ChartsTable2, "CHARTSID", paint));
+    EXPECT_FALSE(state.LockHeld);
 }
 
 TEST_F(QueryPageLogicTest, RemovingUnderARestrictionRemovesAllSelected)

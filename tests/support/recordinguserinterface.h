@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/services/networklock.h"
 #include "data/services/userinterface.h"
 
 namespace tw::data {
@@ -22,6 +23,10 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override
     {
+        if (NetworkLock::BoxRefused(caption, text)) {
+            RefusedUnderLock.push_back({text, caption, icon});
+            return;
+        }
         Messages.push_back({text, caption, icon});
         if (OnMessage)
             OnMessage(Messages.back());
@@ -31,6 +36,10 @@ public:
     bool Choose(const std::string& text, const std::string& caption, const std::string& first,
                 const std::string& second) override
     {
+        if (NetworkLock::BoxRefused(caption, text)) {
+            RefusedUnderLock.push_back({text, caption, MessageIcon::Question});
+            return false;
+        }
         Messages.push_back({text, caption, MessageIcon::Question});
         return OnChoose ? OnChoose(text, first, second) : ChooseFirst;
     }
@@ -53,6 +62,9 @@ public:
     }
 
     std::vector<Message> Messages;
+    // Boxes asked for while the network lock was held: refused, as every
+    // box of the program is then (NetworkLock::BoxRefused), never shown.
+    std::vector<Message> RefusedUnderLock;
     // The messages as a failed check shows them, one a line.
     std::string MessagesText() const
     {

@@ -117,7 +117,7 @@ protected:
     void ShowNewTaskEditor(TDateTime start)
     {
         editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "", start, false, "", "", "",
-                               "", "", true, 3, false, false);
+                               "", "", true, 3, false);
     }
     TResourceAllocation* BarOf(std::int32_t key) { return app::testing::BarOf(page->Logic().Chart, key); }
     void DoubleClick(std::int32_t key, TDateTime when) { DoubleClickBar(rac, BarOf(key), when); }
@@ -1100,7 +1100,7 @@ TEST_F(TaskEditorWindowTest, F1OpensTheEditorsPageAndWithoutABrowserSaysWhereItL
 TEST_F(TaskEditorWindowTest, TheRepeatCountFollowsThePeriodChosen)
 {
     editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Mow front lawn",
-                           Day(9, 8), false, "", "", "", "", "", true, 3, false, false);
+                           Day(9, 8), false, "", "", "", "", "", true, 3, false);
     ASSERT_TRUE(editor->isVisible());
     auto* count = Find<QLineEdit>("RepeatRep");
     auto* up = Find<QToolButton>("UpDown1Up");
@@ -1554,7 +1554,7 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
             editor->close();
         const auto before = records();
         editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Water plants", c.start,
-                               false, "", "", "", "", "", true, 3, false, false);
+                               false, "", "", "", "", "", true, 3, false);
         ASSERT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->updatesEnabled());
         Find<controls::TFcRadioButton>("RepeatPeriod2")->ChangeState();
@@ -1570,7 +1570,7 @@ TEST_F(TaskEditorWindowTest, AfterTheRepeatQuestionTheEditorIsDrawnWhereverItIsS
             Find<controls::TFcBitBtn>("Cancel")->Click();
     }
     editor->ShowTaskEditor(window.Session().Data().ChartsTable, true, false, 0, "Weed beds", Day(28, 8), false,
-                           "", "", "", "", "", true, 3, false, false);
+                           "", "", "", "", "", true, 3, false);
     EXPECT_TRUE(editor->updatesEnabled());
     const QImage drawn = editor->grab().toImage();
     EXPECT_NE(drawn.pixel(drawn.width() / 2, drawn.height() / 2), 0u);

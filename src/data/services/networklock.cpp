@@ -2,6 +2,9 @@
 
 #include "platform/db/shared_table.h"
 
+#include <cassert>
+#include <iostream>
+
 namespace tw::data {
 
 namespace {
@@ -12,6 +15,7 @@ constexpr int kRefusalsBeforeBreak = 10;
 // and the one held now (0 when none is).
 std::uint64_t g_lastTake = 0;
 std::uint64_t g_heldTake = 0;
+int g_boxesRefused = 0;
 
 // Taking and letting go of the lock change only the USE flag, and they are
 // not flushed: every copy reads the flag from the file as the system holds
@@ -252,6 +256,22 @@ bool NetworkLock::WithSharedTables(const std::function<void()>& work)
 std::uint64_t NetworkLock::HeldTake()
 {
     return g_heldTake;
+}
+
+bool NetworkLock::BoxRefused(const std::string& caption, const std::string& text)
+{
+    if (g_heldTake == 0)
+        return false;
+    ++g_boxesRefused;
+    std::cerr << "Tarnwick: a box was asked for while the network lock is held, and not shown: " << caption
+              << ": " << text << '\n';
+    assert(!"a box asked for under the network lock");
+    return true;
+}
+
+int NetworkLock::BoxesRefused()
+{
+    return g_boxesRefused;
 }
 
 }  // namespace tw::data

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "data/services/mainstate.h"
 #include "data/services/userinterface.h"
@@ -65,6 +66,15 @@ public:
     // of a table of them still stands unless it changed a file of that table
     // since (db::TableFileChangesSoFar).
     static std::uint64_t HeldTake();
+
+    // Every other workstation waits while this process holds the lock, so
+    // nothing may wait on the user then: a box asked for under it is
+    // refused (true), said on the standard error stream with its caption
+    // and text, and counted; a debug build stops there. Every place that
+    // shows a box or asks a question asks this first; a question refused
+    // takes the answer Escape gives.
+    static bool BoxRefused(const std::string& caption, const std::string& text);
+    static int BoxesRefused();
 
 private:
     bool CreateRecord(bool take);

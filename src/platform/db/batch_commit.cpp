@@ -48,12 +48,16 @@
 // What a failure means: one in C1-C4 has not happened and will not happen
 // later. Every table gets its old bytes (those the write reached, read back
 // from past its journal's end), its old size and its old count back
-// (the counter raised again, so that readers look again), flushed; its
-// journal is cleared and flushed (or removed); the batch journal goes;
-// and the caller gets the error with "Nothing of the change was written".
-// Only when that undo fails does the error say the change will be completed
-// when the table is next opened: the journal stands, armed, and the next
-// writer applies it whole. A failure in C5-C7 is no failure of the write,
+// (the counter raised again, so that readers look again), flushed; then the
+// batch journal goes (its folder flushed), and only then is each journal
+// cleared and flushed (or removed); and the caller gets the error with
+// "Nothing of the change was written". Only when that undo fails (a table
+// keeps bytes it cannot have back, or the batch journal cannot be removed,
+// or a lone table's journal cannot be dropped) does the error say the
+// change will be completed when the table is next opened: then every
+// journal of the batch stands, armed, beside the batch journal, and the
+// next opener of any of its tables applies it whole on every one
+// (record_journal.h, B1). A failure in C5-C7 is no failure of the write,
 // which is whole on disk: the journal is finished again by the next writer
 // (changing nothing), the batch journal is removed by that writer (C6), and
 // the table reads in file order until its next sort. Nor is a read after it
@@ -377,6 +381,7 @@ std::uint64_t SharedTable::writeJournal(const BatchRef& batch)
     const std::uint64_t checksum =
         WriteRecordJournal(*file, *journal_, oldSize_, layout.headerLength, basePrefix_.data(), after_.data(),
                            writes_, batch, &length, letGo);
+    journalWhole_ = true;
     journal_->sync();
     // What an undo restores, once the journal is on disk: a power cut then
     // leaves the journal to write the change again, so they go unflushed.
@@ -424,55 +429,66 @@ void SharedTable::writeTable()
         file->sync();
 }
 
-bool SharedTable::undoWrite()
+bool SharedTable::restoreTable()
 {
-    bool undone = true;
-    if (touched_) {
-        try {
-            // The old bytes and the old count, with the counter raised so
-            // that every reader looks again. A journaled write's come back
-            // from its journal, for the records the write reached: when the
-            // journal cannot give them, it stands, and its next opener
-            // completes the write.
-            if (!journaled_) {
-                for (const auto& u : undo_)
-                    file->writeAt(u.offset, u.bytes.data(), u.bytes.size());
-            } else if (journal_) {
-                RestoreUndoImage(*file, *journal_, undoImage_, writesTouched_);
-            } else {
-                throw DbError(ErrorCode::IoError, "Table " + path + " has no journal to undo its write", path);
-            }
-            if (file->size() > oldSize_)
-                file->truncate(oldSize_);
-            std::array<std::uint8_t, 32> back = basePrefix_;
-            StoreHeaderState(back.data(), {base_.recordCount, base_.changeCounter + 2});
-            file->writeAt(0, back.data(), back.size());
-            file->sync();
-        } catch (const DbError&) {
-            undone = false;
+    if (!touched_)
+        return true;
+    try {
+        // The old bytes and the old count, with the counter raised so that
+        // every reader looks again. A journaled write's come back from its
+        // journal, for the records the write reached: when the journal
+        // cannot give them, it stands, and the next opener completes the
+        // write (UndoCommit).
+        if (!journaled_) {
+            for (const auto& u : undo_)
+                file->writeAt(u.offset, u.bytes.data(), u.bytes.size());
+        } else if (journal_) {
+            RestoreUndoImage(*file, *journal_, undoImage_, writesTouched_);
+        } else {
+            throw DbError(ErrorCode::IoError, "Table " + path + " has no journal to undo its write", path);
         }
+        if (file->size() > oldSize_)
+            file->truncate(oldSize_);
+        std::array<std::uint8_t, 32> back = basePrefix_;
+        StoreHeaderState(back.data(), {base_.recordCount, base_.changeCounter + 2});
+        file->writeAt(0, back.data(), back.size());
+        file->sync();
+        return true;
+    } catch (const DbError&) {
+        return false;
     }
-    if (undone && journaled_ && journal_) {
-        // The journal goes, so that nobody finishes the write later: its
-        // file, when it cannot be cleared (cut to nothing only as a last
-        // resort: an empty journal is judged by the table's header).
-        try {
-            ClearRecordJournal(*journal_);
-            journal_->sync();
-        } catch (const DbError&) {
-            try {
-                Fs().remove(journalPath_);
-                journal_.reset();
-            } catch (const DbError&) {
-                try {
-                    journal_->truncate(0);
-                } catch (const DbError&) {
-                    undone = false;
-                }
-            }
-        }
+}
+
+bool SharedTable::dropJournal()
+{
+    if (!journaled_ || !journal_)
+        return true;
+    // The journal goes, so that nobody finishes the write later: its file,
+    // when it cannot be cleared (cut to nothing only as a last resort: an
+    // empty journal is judged by the table's header).
+    try {
+        ClearRecordJournal(*journal_);
+        journal_->sync();
+        journalWhole_ = false;
+        return true;
+    } catch (const DbError&) {
     }
-    return undone;
+    try {
+        Fs().remove(journalPath_);
+        journal_.reset();
+        journalWhole_ = false;
+        return true;
+    } catch (const DbError&) {
+    }
+    try {
+        journal_->truncate(0);
+        journalWhole_ = false;
+        return true;
+    } catch (const DbError&) {
+    }
+    // One never written whole is dropped by its next opener (its checksum
+    // fails beside a table it never reached).
+    return !journalWhole_;
 }
 
 bool SharedTable::clearJournal()
@@ -510,6 +526,50 @@ void SharedTable::finishWrite()
     file->unlock(kLockHeader, 1);
 }
 
+// A failed commit is undone, or left whole for the next opener to complete:
+// never half (the batch invariant, record_journal.h). True when undone.
+bool UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool batchWhole)
+{
+    bool restored = true;
+    for (auto* t : ts)
+        restored = t->restoreTable() && restored;
+    if (!restored) {
+        // A table keeps bytes of the write that it cannot have back. The
+        // write goes forward instead: no table was touched before every
+        // journal and the batch journal were whole, and none of them is
+        // dropped now, so the next opener of any table writes it on every
+        // one (over the old bytes of those restored, as over untouched ones).
+        assert(ts.size() == 1 || batchWhole);
+        return false;
+    }
+    if (batch.path.empty())
+        return ts[0]->dropJournal();
+    if (batchWhole) {
+        // Once the batch journal is gone the batch never happened: a
+        // journal left naming it beside a table holding its old bytes is
+        // dropped by its opener. While it stands, every journal must too,
+        // for then the next opener completes the batch on every table.
+        try {
+            Fs().remove(batch.path);
+        } catch (const DbError&) {
+            return false;
+        }
+        try {
+            Fs().syncFolder(FolderOf(batch.path));
+        } catch (const DbError&) {
+            // The journals' clearing below, flushed, keeps it undone.
+        }
+    } else {
+        try {
+            Fs().remove(batch.path);  // what there is of it: it lists nothing whole
+        } catch (const DbError&) {
+        }
+    }
+    for (auto* t : ts)
+        t->dropJournal();
+    return true;
+}
+
 void CommitTables(const std::vector<SharedTable*>& tables)
 {
     std::vector<SharedTable*> ts;
@@ -522,6 +582,9 @@ void CommitTables(const std::vector<SharedTable*>& tables)
     if (ts.empty())
         return;
     BatchRef batch;
+    bool batchWhole = false;  // the batch journal's bytes are written whole
+    for (auto* t : ts)
+        t->journalWhole_ = false;
     try {
         for (auto* t : ts)
             t->prepareWrite(ts.size() == 1);
@@ -536,33 +599,27 @@ void CommitTables(const std::vector<SharedTable*>& tables)
             for (auto* t : ts)
                 if (t->journaled_)
                     parts.push_back({t->path, t->writeJournal(batch)});
-            ForTable(ts[0]->path, [&] { WriteBatchJournal(batch.path, batch.id, parts); });
+            ForTable(ts[0]->path,
+                     [&] { WriteBatchJournal(batch.path, batch.id, parts, [&] { batchWhole = true; }); });
         }
-        for (auto* t : ts)
+        for (auto* t : ts) {
+            // No table is touched before its batch is whole (B1).
+            assert(!t->journaled_ || t->journalWhole_);
+            assert(ts.size() == 1 || batchWhole || !t->journaled_);
             t->writeTable();
+        }
     } catch (const DbError& e) {
         // A failed write has not happened and will not happen later: every
-        // table gets its old bytes back and loses its journal.
-        bool undone = true;
-        for (auto* t : ts)
-            undone = t->undoWrite() && undone;
-        if (undone && !batch.path.empty()) {
-            try {
-                Fs().remove(batch.path);
-            } catch (const DbError&) {
-            }
-        }
+        // table gets its old bytes back and loses its journal; or, when that
+        // cannot be, every journal stands and the next open completes it.
+        const bool undone = UndoCommit(ts, batch, batchWhole);
         for (auto* t : ts)
             t->abandonWrites();
         throw DbError(e.code(),
-                      std::string(e.what())
-                          + (undone ? ". Nothing of the change was written"
-                                    : ". The change could not be undone; it will be completed when the table "
-                                      "is next opened"),
+                      std::string(e.what()) + (undone ? kNothingWritten : kCompletedAtNextOpen),
                       e.file());
     } catch (...) {
-        for (auto* t : ts)
-            t->undoWrite();
+        UndoCommit(ts, batch, batchWhole);
         for (auto* t : ts)
             t->abandonWrites();
         throw;

@@ -72,6 +72,15 @@ std::optional<FileStamp> StampOfFile(const std::string& path, std::pair<std::uin
     return FileStamp{st.size, st.modifiedNs, st.changedNs};
 }
 
+bool StampTooRecent(const FileStamp& stamp, std::int64_t nowNs)
+{
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    if (stamp.modifiedNs % kSecond != 0 || stamp.changedNs % kSecond != 0)
+        return false;
+    constexpr std::int64_t kCoarsestTick = 2 * kSecond;
+    return std::max(stamp.modifiedNs, stamp.changedNs) > nowNs - kCoarsestTick;
+}
+
 bool KeptReadsTrusted(const TableLook& kept, const TableLook& opened, bool journalReadThrough, bool unseen)
 {
     if (unseen || journalReadThrough || !kept.stamp || !opened.stamp)

@@ -17,6 +17,9 @@
 //     still moves the file's time of last status change, which no program
 //     sets back, so a change made at any time after the kept records were
 //     read (while the table was open too) makes the file look otherwise.
+//     A look taken within a tick of the file's last change on a file system
+//     with coarse times vouches for nothing (StampTooRecent): the table has
+//     no look then, and keeps nothing over its close.
 //  3. A record is held at most once: a run read supersedes the single
 //     copies of its records, and a run already kept is never read again
 //     into another buffer.
@@ -58,6 +61,15 @@ struct FileStamp {
 // identity (device, inode); none when it cannot be looked at or is another.
 // Through the engine's file seam (fileio.h).
 std::optional<FileStamp> StampOfFile(const std::string& path, std::pair<std::uint64_t, std::uint64_t> identity);
+
+// Whether a stamp taken at nowNs (the wall clock) is too recent to vouch for
+// reads made after it: on a file system whose times move a second at a time
+// (FAT keeps two, many network shares one) another program may change a
+// record in place within the same tick and leave the file looking the same.
+// Such a stamp vouches only once its times lie a whole tick before the read
+// ("racily clean" otherwise). Times with a fraction of a second move finely
+// enough to show such a change.
+bool StampTooRecent(const FileStamp& stamp, std::int64_t nowNs);
 
 // A table file as its records were read: its header's first 32 bytes
 // (record count and change counter, which every write of this program

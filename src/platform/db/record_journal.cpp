@@ -697,11 +697,15 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         }
         // A batch journal goes only once the batch is whole on every table,
         // but its removal may reach the disk before the clearing of this
-        // journal: then the table holds every byte this journal writes.
+        // journal: then the table holds every byte this journal writes. Or
+        // the batch failed and was undone, the batch journal removed first,
+        // and this journal could not be cleared: then the table holds its
+        // old bytes under the header the undo writes.
         if (!listed && !begun)
             return JournalState::Discarded;
         finished = !listed;
     }
+    bool holdsAll = true, holdsOld = true;  // of a finished batch's table
 
     // Every field is bounded by the table's own header and size before any
     // of it is believed.
@@ -761,17 +765,19 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
         bool foreign = false;
         ForEachOldPiece(off, len, h.oldSize, [&](std::uint64_t a, std::uint64_t b) {
             const std::size_t at = static_cast<std::size_t>(a - off), n = static_cast<std::size_t>(b - a);
-            if (at + n > now.size())
+            const bool fits = at + n <= now.size();
+            const bool isNew = fits && std::memcmp(now.data() + at, bytes + at, n) == 0;
+            const bool isOld = fits && (!isNew || (finished && holdsOld))
+                               && Hash64(now.data() + at, n) == Get64(hashes + 8ULL * seen);
+            if (!isNew && !isOld)
                 foreign = true;
-            else if (std::memcmp(now.data() + at, bytes + at, n) != 0
-                     && Hash64(now.data() + at, n) != Get64(hashes + 8ULL * seen))
-                foreign = true;
+            holdsOld = holdsOld && isOld;
             ++seen;
         });
         if (foreign)
             refuse("another program has changed its records since");
-        if (finished && (now.size() != len || std::memcmp(now.data(), bytes, len) != 0))
-            refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
+        if (now.size() != len || std::memcmp(now.data(), bytes, len) != 0)
+            holdsAll = false;
         out.writes.push_back({off, bytes, len});
         covered.emplace_back(off, off + len);
     }
@@ -795,9 +801,11 @@ JournalState ReadRecordJournal(File& table, File& journal, PendingJournal& out)
             refuse("it belongs to another table");
     }
     if (finished) {
-        if (std::memcmp(cur, h.newHeader, 32) != 0)
-            refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
-        return JournalState::Discarded;  // done: nothing left to write
+        if (holdsAll && std::memcmp(cur, h.newHeader, 32) == 0)
+            return JournalState::Discarded;  // done: nothing left to write
+        if (holdsOld && CountOf(cur) == n0 && c == c0 + 2 && fileSize <= h.oldSize)
+            return JournalState::Discarded;  // undone: nothing was written
+        refuse("the batch it belongs to (" + h.batch.path + ") is missing or damaged");
     }
     // The writes point into the journal's bytes: keep them together.
     const std::uint8_t* base = j.data();
@@ -848,7 +856,8 @@ JournalState RecoverRecordJournal(File& table, File& journal)
     return state;
 }
 
-void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vector<BatchPart>& parts)
+void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vector<BatchPart>& parts,
+                       const std::function<void()>& written)
 {
     std::vector<std::uint8_t> b(kBatchMagic, kBatchMagic + 8);
     Add64(b, id);
@@ -863,6 +872,8 @@ void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vec
     Add64(b, Hash64(b.data(), b.size()));
     auto f = Fs().open(path, OpenMode::CreateNew);
     f->writeAt(0, b.data(), b.size());
+    if (written)
+        written();
     f->sync();
     Fs().syncFolder(FolderOf(path));
 }

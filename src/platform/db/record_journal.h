@@ -61,6 +61,32 @@
 // finishes the batch too; a file of another folder by its whole path, as
 // earlier versions named every file.
 //
+// Invariants kept by every commit (batch_commit.cpp) and every opener:
+//  B1. A batch is one write. No table of a batch is touched before every
+//      table's journal and the batch journal are written whole; from then
+//      on either every journal stands armed beside the whole batch journal
+//      (the next opener of any table completes the batch on every one, over
+//      old, torn or new bytes alike), or the batch journal is gone, or was
+//      never whole, and no table holds a byte of the batch. A failed commit
+//      that cannot give one table its old bytes back drops no journal and
+//      keeps the batch journal ("it will be completed when the table is
+//      next opened"); one that restores them all removes the batch journal
+//      before it clears any journal ("Nothing of the change was written").
+//      So no table's journal is ever cleared while another of its batch may
+//      be applied.
+//  B2. A journal whose batch journal is gone, beside a table whose header
+//      moved, is done (the table holds all it writes, the header it holds as
+//      new) or undone (the table holds its old bytes, its old count, the
+//      counter raised by two, no more than its old size); anything else is
+//      reported.
+//  T1. The journal's tail, the old bytes past its length that an undo
+//      restores, is laid only once the journal is flushed, is never flushed
+//      itself, is read by no reader of the journal, only by the writer that
+//      laid it to undo its own failed write while it still holds the header
+//      lock, and each of its blocks is checked against its hash before any
+//      of it is written back: a tail that cannot be read whole undoes
+//      nothing, and the write goes forward (B1).
+//
 // Other dBase programs know nothing of the journal. So that a journal is
 // never applied over their later writes, it also holds a hash of every
 // 512-byte piece of the old bytes it will overwrite: each piece must still
@@ -223,7 +249,10 @@ struct BatchPart {
 };
 
 // Writes the batch journal at path (a new file) and flushes it and its folder.
-void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vector<BatchPart>& parts);
+// written is called once its bytes are written whole, before they are
+// flushed: from then on the batch stands unless the file is removed.
+void WriteBatchJournal(const std::string& path, std::uint64_t id, const std::vector<BatchPart>& parts,
+                       const std::function<void()>& written = {});
 
 // Reads a batch journal; false when it is missing, cut off or damaged (the
 // batch was never committed), or not of batch id (0: of any batch).

@@ -699,7 +699,12 @@ bool SharedTable::readHeader(bool locked)
 
 void SharedTable::stampReads()
 {
-    cache_.setReadStamp(unseen_ ? std::nullopt : StampOfFile(path, identity_));
+    std::optional<FileStamp> stamp = unseen_ ? std::nullopt : StampOfFile(path, identity_);
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    if (stamp && StampTooRecent(*stamp, now.count()))
+        stamp.reset();
+    cache_.setReadStamp(stamp);
 }
 
 void SharedTable::invalidate()

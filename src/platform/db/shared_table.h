@@ -387,6 +387,7 @@ private:
     std::pair<std::uint64_t, std::uint64_t> identity_{};
 
     friend void CommitTables(const std::vector<SharedTable*>& tables);
+    friend bool UndoCommit(const std::vector<SharedTable*>& tables, const BatchRef& batch, bool batchWhole);
 
     // The write in progress (see the lock states at the top of shared_table.cpp).
     // bounded: other tables' header locks are held (a batch over several
@@ -412,7 +413,11 @@ private:
     // journal's name durable in that folder too.
     std::uint64_t writeJournal(const BatchRef& batch);
     void writeTable();
-    bool undoWrite();  // false when the table could not be restored
+    // A failed commit's undo, in two steps (UndoCommit): the table's old
+    // bytes back, false when it keeps bytes of the write; then its journal
+    // dropped, false when a journal stands that the next opener applies.
+    bool restoreTable();
+    bool dropJournal();
     bool clearJournal();  // false when the journal stays armed
     void finishWrite();
 
@@ -452,6 +457,7 @@ private:
     std::array<std::uint8_t, 32> during_{}, after_{};
     std::uint64_t oldSize_ = 0;
     bool journaled_ = false, touched_ = false;
+    bool journalWhole_ = false;  // its journal is written whole (armed unless cleared since)
     bool flushLater_ = false;  // the write in progress may go unflushed (writeRecord)
     bool unseen_ = false;      // see MarkUnseenTable
 };

@@ -1,5 +1,7 @@
 #include "platform/db/types.h"
 
+#include <string_view>
+
 namespace tw::db {
 
 std::string ErrorText(ErrorCode code)
@@ -23,6 +25,11 @@ std::string ErrorText(ErrorCode code)
     case ErrorCode::IndexError: return "Index is out of date or damaged";
     }
     return "Unknown error";
+}
+
+bool CompletedAtNextOpen(const DbError& e)
+{
+    return std::string_view(e.what()).find(kCompletedAtNextOpen) != std::string_view::npos;
 }
 
 }  // namespace tw::db

@@ -86,4 +86,13 @@ private:
 // The engine's own text for a code, as the "Dbi error" boxes show it.
 std::string ErrorText(ErrorCode code);
 
+// What a failed write's error adds to say what became of it: nothing of it
+// was written, or it could not be undone and the next open completes it.
+inline constexpr const char* kNothingWritten = ". Nothing of the change was written";
+inline constexpr const char* kCompletedAtNextOpen =
+    ". The change could not be undone; it will be completed when the table is next opened";
+// Whether a failed write's error says the next open completes it: then what
+// the caller changed beside it stays, for the tables will hold the change.
+bool CompletedAtNextOpen(const DbError& e);
+
 }  // namespace tw::db

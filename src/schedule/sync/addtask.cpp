@@ -351,8 +351,10 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
     batch.commit();
 
     if (item.SingleAdd) {
-        sync_.PushChartUpdates(level, {item.Key});
+        const bool kept = sync_.PushAddedItems(level, {item.Key});
         t_.CustomersTable.locate("CID", Number(customerKey_));
+        if (!kept)
+            return false;
     }
     return true;
 }
@@ -436,7 +438,7 @@ std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>
     // with the run's earlier items written, all under the one take.
     sync_.CheckThenWrite([] { return true; },
                          [&] {
-                             sync_.AddThenPush([&] {
+                             const bool kept = sync_.AddThenPush([&] {
                                  std::set<std::int32_t> keys;
                                  for (std::size_t i = 0; i < items.size(); ++i) {
                                      NewScheduleItem& item = items[i];
@@ -468,6 +470,9 @@ std::vector<PlacedTask> ScheduleAdder::AddWhereFree(std::vector<NewScheduleItem>
                                  }
                                  return keys;
                              });
+                             if (!kept)
+                                 for (PlacedTask& p : placed)
+                                     p.Added = false;
                          });
     if (!items.empty() && !state_.InsertTimePending)
         t_.CustomersTable.locate("CID", Number(customerKey_));
@@ -508,7 +513,7 @@ void ScheduleAdder::PrepareLookups()
 bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& items)
 {
     bool added = true;
-    sync_.AddThenPush([&] {
+    const bool kept = sync_.AddThenPush([&] {
         std::set<std::int32_t> keys;
         for (NewScheduleItem item : items) {
             item.SingleAdd = false;
@@ -521,7 +526,7 @@ bool ScheduleAdder::AddSeriesToSchedule(const std::vector<NewScheduleItem>& item
     });
     if (!items.empty())
         t_.CustomersTable.locate("CID", Number(customerKey_));
-    return added;
+    return added && kept;
 }
 
 }  // namespace tw::schedule

@@ -124,10 +124,10 @@ public:
     // True when the item was added; false when it was refused (a duplicate
     // job row name on a single add, an item already imported).
     bool AddTaskToSchedule(const NewScheduleItem& item);
-    // The occurrences of a series, in their order: written as one write
-    // batch per table and pushed together after the last (unless an insert
-    // of time waits for its timer, which pushes them), comparing only their
-    // own records when the working copy was level with the shared tables.
+    // The occurrences of a series, in their order: written to the working
+    // copy as one write batch and pushed together after the last, comparing
+    // only their own records when the working copy was level with the
+    // shared tables.
     // Their SingleAdd is not read. True when every one was added.
     bool AddSeriesToSchedule(const std::vector<NewScheduleItem>& items);
 

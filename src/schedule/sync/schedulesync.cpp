@@ -504,11 +504,13 @@ bool ScheduleSync::RunShared(const std::function<void()>& work)
     } catch (const db::DbError& e) {
         charts_.UndoTo(chartsMark);
         tasks_.UndoTo(tasksMark);
+        lastFailureUndone_ = !db::CompletedAtNextOpen(e);
         RecoverFromFailure();
         tell(e.what(), "Dbi error");
     } catch (const std::exception& e) {
         charts_.UndoTo(chartsMark);
         tasks_.UndoTo(tasksMark);
+        lastFailureUndone_ = true;  // dropped with the batch it left
         RecoverFromFailure();
         tell(e.what(), "Error");
     }
@@ -762,6 +764,36 @@ bool ScheduleSync::PushChartUpdates(const PushLevel& before, const std::set<std:
     return pushed;
 }
 
+bool ScheduleSync::PushAddedItems(const PushLevel& before, const std::set<std::int32_t>& added)
+{
+    lastFailureUndone_ = false;
+    if (PushChartUpdates(before, added) || !lastFailureUndone_)
+        return true;
+    // Nothing reached the shared tables: the items go from the working copy
+    // too, as one write, else the next start would drop them unasked.
+    for (std::int32_t key : added)
+        DropHeldAssignmentRows(key);
+    try {
+        const OwnWrites own(desk_);
+        db::WriteBatch batch;
+        t_.ChartsTable5.refresh();
+        DeleteKeyed(t_.ChartsTable5, added);
+        t_.TasksTable3.refresh();
+        DeleteKeyed(t_.TasksTable3, added);
+        batch.commit();
+    } catch (const db::DbError&) {
+        // The next start's pull drops what the shared tables never held.
+    }
+    for (std::int32_t key : added) {
+        charts_.Forget(key);
+        tasks_.Forget(key);
+    }
+    RefreshWorkingViews();
+    if (t_.TasksTable.active())
+        t_.TasksTable.refresh();
+    return false;
+}
+
 void ScheduleSync::SettleCollisions()
 {
     // Never asked while an operation holds the lock: the outermost asks.
@@ -914,7 +946,7 @@ SharedTablesHeld ScheduleSync::HoldSharedTables()
     return held;
 }
 
-void ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& adds)
+bool ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& adds)
 {
     const PushLevel level = LevelBeforeChange();
     std::set<std::int32_t> added;
@@ -923,8 +955,7 @@ void ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& ad
         added = adds();
         batch.commit();
     }
-    if (!added.empty())
-        PushChartUpdates(level, added);
+    return added.empty() || PushAddedItems(level, added);
 }
 
 void ScheduleSync::PrepareLookups()

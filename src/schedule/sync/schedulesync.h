@@ -203,6 +203,13 @@ public:
     // before it, only those records are compared and written, which comes
     // to the same as comparing every record.
     bool PushChartUpdates(const PushLevel& before, const std::set<std::int32_t>& changed);
+    // The push of items just added to the working copy (and their task-list
+    // twins and held assignment rows). When it failed and nothing of it was
+    // written, as the user is told, the items leave the working copy too,
+    // and false: they are not added. When the engine will complete it at the
+    // next open, or the shared tables were not reached (a read-only copy,
+    // the lock broken), they stay.
+    bool PushAddedItems(const PushLevel& before, const std::set<std::int32_t>& added);
     // Builds ahead the look-ups by key that a push of an added item makes in
     // the shared tables (see db::Table::prepareLocate), so that the first add
     // after a start does not walk them while the user waits. Nothing on a
@@ -216,8 +223,9 @@ public:
     // Runs adds of many items that push none of them (SingleAdd off) with
     // their writes gathered into one write batch, then pushes the items whose
     // keys it returns in one push: one write per table instead of a journal
-    // and a flush per record and a push per item.
-    void AddThenPush(const std::function<std::set<std::int32_t>()>& adds);
+    // and a flush per record and a push per item. False when that push
+    // wrote nothing and took the items back out (PushAddedItems).
+    bool AddThenPush(const std::function<std::set<std::int32_t>()>& adds);
     // Writes the one working schedule item with that key into ICharts.DBF.
     bool PushChartRecord(std::int32_t key);
     // Writes the working schedule items with these keys into ICharts.DBF
@@ -422,6 +430,7 @@ private:
     TaskEndFunction taskEnd_;
     int running_ = 0;  // operations under way (one may run inside another)
     int lockHeld_ = 0;  // CheckThenWrite holds the lock: the operations inside it do not take it
+    bool lastFailureUndone_ = false;  // RunShared's last failure wrote nothing of its work
     std::vector<std::pair<std::string, std::string>> toldUnderLock_;  // (text, caption)
     data::HeldAssignments& Held() { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }
     const data::HeldAssignments& Held() const { return t_.HeldRows ? *t_.HeldRows : ownHeldRows_; }

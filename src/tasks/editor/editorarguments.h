@@ -30,7 +30,6 @@ struct EditorArguments {
     bool RebuildOnClose = false;
     int Status = data::JobStatusTexts::kNone;
     bool Modal = false;
-    bool SkipOverlapCheck = false;
 };
 
 }  // namespace tw::tasks

@@ -996,8 +996,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         std::optional<std::string> clash;
         ctx_.Sync.CheckThenWrite(
             [&] {
-                if (!args_.SkipOverlapCheck)
-                    clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0);
+                clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0);
                 return !clash;
             },
             [&] {

@@ -90,7 +90,7 @@ void TaskEditorFeature::OpenTaskEditor(const query::TaskEditorRequest& r)
     openedWithoutJob_ = jobs.active() && jobs.isEmpty();
     returnToChart_ = false;
     Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable, true, r.Edit, r.HelpLevel, r.Description, r.Start,
-                             false, "", "", "", "", "", true, r.Status, false, false);
+                             false, "", "", "", "", "", true, r.Status, false);
     // Only a new task can join the chart behind the page in place; an edited
     // one has the chart built again whatever was built before. A start or a
     // page change that no add follows is left without this work.
@@ -124,7 +124,7 @@ bool TaskEditorFeature::ShowTaskEditor(const tasks::EditorArguments& a)
         return false;
     Editor()->ShowTaskEditor(*a.Table, a.IsMainView, a.Edit, a.HelpLevel, a.Description, a.Start,
                              a.AddMissingData, a.NotesText, a.CustomerListId, a.ListId, a.JobListId, a.FullName,
-                             a.RebuildOnClose, a.Status, a.Modal, a.SkipOverlapCheck);
+                             a.RebuildOnClose, a.Status, a.Modal);
     return editor_->Result();
 }
 
@@ -161,7 +161,7 @@ void TaskEditorFeature::EditTask(std::int32_t key, int status)
     view.refresh();
     if (data::LocateScheduleItem(view, key))
         Editor()->ShowTaskEditor(view, false, true, s.State.HelpLevel, "", std::nullopt, false, "", "", "", "",
-                                 "", false, status, true, false);
+                                 "", false, status, true);
 }
 
 void TaskEditorFeature::RecomputeAllTaskEnds()
@@ -198,7 +198,7 @@ void TaskEditorFeature::EditTask(int jobStatus)
 {
     returnToChart_ = true;
     Editor()->ShowTaskEditor(context_.Session.Data().ChartsTable3, false, true, context_.Session.State.HelpLevel,
-                             "", std::nullopt, false, "", "", "", "", "", true, jobStatus, false, false);
+                             "", std::nullopt, false, "", "", "", "", "", true, jobStatus, false);
 }
 
 std::int32_t TaskEditorFeature::CurrentResource()

@@ -77,6 +77,9 @@ public:
     std::function<bool(const std::string& name)> hideFromList;
     std::function<void(const std::string& from, const std::string& to)> afterRename;
     std::function<void(const std::string& path)> beforeOpen;
+    // When above 0, the times a look at a path gives are cut to multiples
+    // of this many nanoseconds, as a file system with coarse times keeps them.
+    std::int64_t timeTickNs = 0;
     // When above 0, a read of more than one header reads its two halves with
     // this pause between them, as a slow disk or a preempted reader would.
     int pauseInReadsMicros = 0;
@@ -136,7 +139,12 @@ public:
     FileStatus status(const std::string& p) override
     {
         maybeFail(Op::Status, p);
-        return RealFileSystem().status(p);
+        FileStatus st = RealFileSystem().status(p);
+        if (timeTickNs > 0) {
+            st.modifiedNs -= st.modifiedNs % timeTickNs;
+            st.changedNs -= st.changedNs % timeTickNs;
+        }
+        return st;
     }
     std::unique_ptr<Folder> openFolder(const std::string& p, bool followLink) override
     {

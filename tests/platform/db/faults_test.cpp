@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "db_test_util.h"
@@ -494,5 +495,211 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
                     return;
             }
         }
+    }
+}
+
+namespace {
+
+// A batch over two or three tables of 300 records: in each, every 25th
+// record gets a new text and five records are added.
+constexpr int kBatchRecords = 300;
+
+std::string BatchTable(int i)
+{
+    return "part" + std::to_string(i + 1);
+}
+
+void MakeBatchTables(const std::string& folder, int tables)
+{
+    for (int i = 0; i < tables; ++i) {
+        CreateTable(folder, BatchTable(i), {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 40, 0}});
+        Table t;
+        OpenTable(t, folder, BatchTable(i));
+        AppendNumbered(t, kBatchRecords);
+    }
+}
+
+void RunBatchOverTables(const std::string& folder, int tables)
+{
+    std::vector<std::unique_ptr<Table>> ts;
+    for (int i = 0; i < tables; ++i) {
+        ts.push_back(std::make_unique<Table>());
+        OpenTable(*ts.back(), folder, BatchTable(i));
+    }
+    WriteBatch batch;
+    for (auto& each : ts) {
+        Table& t = *each;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            if (id % 25 != 0)
+                continue;
+            t.edit();
+            t.fieldByName("TEXT").setAsString("new " + std::to_string(id));
+            t.post();
+        }
+        for (int id = kBatchRecords + 1; id <= kBatchRecords + 5; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("TEXT").setAsString("added " + std::to_string(id));
+            t.post();
+        }
+    }
+    batch.commit();
+}
+
+// "old" or "new" when the table reads as before or after the batch,
+// otherwise what it holds of each.
+std::string BatchTableState(const std::string& folder, int i)
+{
+    std::map<int, std::string> texts;
+    try {
+        Table t;
+        OpenTable(t, folder, BatchTable(i));
+        for (t.first(); !t.eof(); t.next())
+            texts[t.fieldByName("ID").asInteger()] = t.fieldByName("TEXT").asString();
+    } catch (const DbError& e) {
+        return std::string("cannot be read: ") + e.what();
+    }
+    int oldOnes = 0, newOnes = 0, added = 0, wrong = 0;
+    for (const auto& [id, text] : texts) {
+        const std::string n = std::to_string(id);
+        if (id > kBatchRecords)
+            (text == "added " + n ? added : wrong) += 1;
+        else if (id % 25 == 0 && text == "new " + n)
+            ++newOnes;
+        else if (text == "record " + n)
+            oldOnes += id % 25 == 0 ? 1 : 0;
+        else
+            ++wrong;
+    }
+    const int edited = kBatchRecords / 25;
+    const int count = static_cast<int>(texts.size());
+    if (count == kBatchRecords && oldOnes == edited && wrong == 0)
+        return "old";
+    if (count == kBatchRecords + 5 && newOnes == edited && added == 5 && wrong == 0)
+        return "new";
+    return "mixed (" + std::to_string(newOnes) + " of " + std::to_string(edited) + " edits, " + std::to_string(added)
+           + " of 5 adds, " + std::to_string(wrong) + " records wrong)";
+}
+
+// An operation that changes or flushes a file.
+bool Changes(Op op)
+{
+    return op == Op::Write || op == Op::Truncate || op == Op::Sync || op == Op::SyncFolder || op == Op::Create
+           || op == Op::Remove || op == Op::Rename;
+}
+
+}  // namespace
+
+// A batch over several tables is one write, whatever fails after the fault
+// that stops it: the old bytes a table's undo reads back from its journal,
+// of one table, of several or of all, or the whole share gone. After the
+// next open every table is old or every table new, and the message said
+// which: "Nothing of the change was written" or "it will be completed when
+// the table is next opened".
+TEST_F(Faults, ABatchOverSeveralTablesStaysOneWriteWhenItsUndoFailsToo)
+{
+    struct After {
+        const char* name;
+        std::vector<int> unreadable;  // the tables whose journals cannot be read
+        bool shareGone;
+        bool journalsFixed = false;  // no journal can be written, cut or removed any more
+    };
+    for (const int tables : {2, 3}) {
+        std::vector<After> afters = {{"nothing more", {}, false},
+                                     {"the first table's journal unreadable", {0}, false},
+                                     {"the last table's journal unreadable", {tables - 1}, false}};
+        if (tables == 3)
+            afters.push_back({"two tables' journals unreadable", {0, 1}, false});
+        std::vector<int> all;
+        for (int i = 0; i < tables; ++i)
+            all.push_back(i);
+        afters.push_back({"every journal unreadable", all, false});
+        afters.push_back({"the share gone", {}, true});
+        afters.push_back({"no journal can be cleared", {}, false, true});
+
+        // What is on disk decides, not whether it reached the platters.
+        fs.skipFlushes = true;
+        std::vector<std::string> ops;
+        {
+            TempDir dir;
+            MakeBatchTables(dir.path(), tables);
+            fs.failOp = [&](Op op, const std::string& path) {
+                if (Changes(op))
+                    ops.push_back(std::string(OpName(op)) + " of the " + KindOf(path) + " " + FileNameOf(path));
+                return false;
+            };
+            RunBatchOverTables(dir.path(), tables);
+            fs.failOp = nullptr;
+            for (int i = 0; i < tables; ++i)
+                ASSERT_EQ(BatchTableState(dir.path(), i), "new");
+        }
+        int half = 0, untrue = 0, cases = 0;
+        for (std::size_t n = 0; n < ops.size(); ++n) {
+            for (const After& after : afters) {
+                const std::string what = std::to_string(tables) + " tables, " + ops[n] + " failed (operation "
+                                         + std::to_string(n + 1) + " of " + std::to_string(ops.size()) + "), then "
+                                         + after.name;
+                SCOPED_TRACE(what);
+                TempDir dir;
+                MakeBatchTables(dir.path(), tables);
+                std::size_t at = 0;
+                bool failed = false;
+                fs.failOp = [&](Op op, const std::string& path) {
+                    if (failed) {
+                        if (after.shareGone)
+                            return true;
+                        if (after.journalsFixed && KindOf(path) == "twr")
+                            return op == Op::Write || op == Op::Truncate || op == Op::Remove;
+                        if (op != Op::Read || KindOf(path) != "twr")
+                            return false;
+                        for (int i : after.unreadable)
+                            if (FileNameOf(path).rfind(BatchTable(i) + ".", 0) == 0)
+                                return true;
+                        return false;
+                    }
+                    if (!Changes(op))
+                        return false;
+                    failed = at++ == n;
+                    return failed;
+                };
+                std::string error;
+                bool done = false;
+                try {
+                    RunBatchOverTables(dir.path(), tables);
+                    done = true;
+                } catch (const DbError& e) {
+                    error = e.what();
+                }
+                fs.failOp = nullptr;
+                ++cases;
+
+                // The next open, of each table in turn.
+                std::vector<std::string> states;
+                for (int i = 0; i < tables; ++i)
+                    states.push_back(BatchTableState(dir.path(), i));
+                const bool allOld = std::all_of(states.begin(), states.end(), [](auto& s) { return s == "old"; });
+                const bool allNew = std::all_of(states.begin(), states.end(), [](auto& s) { return s == "new"; });
+                std::string seen;
+                for (const auto& s : states)
+                    seen += s + "; ";
+                if (!allOld && !allNew) {
+                    ++half;
+                    ADD_FAILURE() << "the batch is half written: " << seen << error;
+                    continue;
+                }
+                const bool toldNothing = error.find("Nothing of the change was written") != std::string::npos;
+                const bool toldCompleted =
+                    error.find("it will be completed when the table is next opened") != std::string::npos;
+                const bool true_ = done ? allNew : (toldNothing ? allOld : toldCompleted && allNew);
+                if (!true_) {
+                    ++untrue;
+                    ADD_FAILURE() << "told " << (done ? "done" : error) << ", but the tables read " << seen;
+                }
+                EXPECT_EQ(Leftovers(dir.path()), "");
+            }
+        }
+        EXPECT_EQ(half, 0) << "of " << cases << " cases over " << tables << " tables";
+        EXPECT_EQ(untrue, 0) << "of " << cases << " cases over " << tables << " tables";
     }
 }

@@ -127,3 +127,80 @@ TEST(KeptReads, TakenBackAfterOwnWritesReadAgainAfterAForeignOne)
         EXPECT_EQ(reads - atOpen > 2, c.readAgain) << c.what << ": " << reads - atOpen << " reads";
     }
 }
+
+// On a file system whose times move a second at a time, another program's
+// in-place change within the same second as this process's read leaves the
+// file looking as it did: the records read then are not kept over the close,
+// and the next open sees the change.
+TEST(KeptReads, ReadAgainAfterAnInPlaceChangeInTheSameSecondOnCoarseTimes)
+{
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    FailingFs coarse;
+    coarse.timeTickNs = kSecond;
+    coarse.skipFlushes = true;
+    SetFileSystem(&coarse);
+    TempDir dir;
+    CreateTable(dir.path(), "people", PeopleFields());
+    const std::string dbf = dir.file("people.dbf");
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        WriteBatch batch;
+        for (int id = 1; id <= 300; ++id)
+            AddPerson(t, id, "p" + std::to_string(id));
+        batch.commit();
+    }
+    const auto changedSecond = [&] { return coarse.status(dbf).changedNs / kSecond; };
+    int sameSecond = 0;
+    for (int round = 0; round < 6; ++round) {
+        const std::string to = "x" + std::to_string(round) + "  ";
+        {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            for (t.first(); !t.eof(); t.next()) {
+            }
+        }
+        const auto before = changedSecond();
+        // Another program's name in place, header untouched.
+        auto bytes = ReadBytes(dbf);
+        const std::string from = round == 0 ? "p77 " : "x" + std::to_string(round - 1) + "  ";
+        const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        ASSERT_NE(at, bytes.end());
+        {
+            std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(at - bytes.begin());
+            f.write(to.data(), static_cast<std::streamsize>(to.size()));
+        }
+        sameSecond += changedSecond() == before;
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        ASSERT_TRUE(t.locate("ID", Value(77.0)));
+        EXPECT_EQ(t.fieldByName("NAME").asString(), to.substr(0, to.find(' '))) << "round " << round;
+    }
+    SetFileSystem(nullptr);
+    EXPECT_GT(sameSecond, 0) << "no change came within the second of the read";
+}
+
+TEST(KeptReadsTrusted, AStampWithinATickOfTheReadOnCoarseTimesVouchesForNothing)
+{
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    const std::int64_t now = 1'700'000'000 * kSecond + 400'000'000;
+    struct Case {
+        const char* what;
+        FileStamp stamp;
+        bool tooRecent;
+    };
+    const std::vector<Case> cases = {
+        {"whole seconds, changed this second", {10, now - now % kSecond, now - now % kSecond}, true},
+        {"whole seconds, changed a second before", {10, now - now % kSecond - kSecond, now - now % kSecond - kSecond},
+         true},
+        {"whole seconds, changed three seconds before", {10, now - now % kSecond - 3 * kSecond,
+                                                          now - now % kSecond - 3 * kSecond},
+         false},
+        {"whole seconds, its time of change set back", {10, now - now % kSecond - 9 * kSecond, now - now % kSecond},
+         true},
+        {"fine times, changed a moment before", {10, now - 1000, now - 1000}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StampTooRecent(c.stamp, now), c.tooRecent) << c.what;
+}

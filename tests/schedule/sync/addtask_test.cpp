@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/db/failing_fs.h"
 #include "schedule/sync/addtask.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
@@ -308,6 +309,82 @@ TEST_F(AddTask, ASingleAddAlsoPushesWhatChangedSinceTheLastPush)
 // A single add writes its item, assignment row and task-list twin as one
 // batch and pushes them as another: each table and each table's journal is
 // flushed once, 16 flushes in all with the lock's two (it was 22).
+// The push of a single add writes ICharts, ITasks and ICrews as one batch.
+// When a write of it fails, the working copy follows what the user is told:
+// "Nothing of the change was written" takes the task out of it too, and the
+// add is refused (the editor keeps the task for another try); "it will be
+// completed when the table is next opened" keeps it, and the next open
+// completes the whole push, its assignment row with it.
+TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
+{
+    NewScheduleItem first = Task(600);  // makes the customer, the job and the lock's record
+    first.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(first));
+    struct Case {
+        const char* what;
+        bool journalsUnreadable;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"the assignment row's write fails", false, false},
+        {"that write fails and the journals cannot be read back", true, true},
+    };
+    std::int32_t key = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        adder.reset();
+        ws.reset();
+        db::test::FailingFs fs;
+        db::SetFileSystem(&fs);
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+        adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
+        bool failed = false;
+        const auto lower = [](std::string p) {
+            for (char& ch : p)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return p;
+        };
+        fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+            const std::string name = lower(db::FileNameOf(path));
+            if (failed)
+                return c.journalsUnreadable && op == db::test::FailingFs::Op::Read
+                       && (name == "icrews.twr" || name == "icharts.twr" || name == "itasks.twr");
+            failed = op == db::test::FailingFs::Op::Write && name == "icrews.dbf";
+            return failed;
+        };
+        NewScheduleItem item = Task(key);
+        item.SingleAdd = true;
+        EXPECT_EQ(adder->AddTaskToSchedule(item), c.completed);
+        fs.failOp = nullptr;
+        ASSERT_TRUE(failed);
+        ASSERT_EQ(ws->ui.Messages.size(), 1u) << ws->ui.MessagesText();
+        const std::string told = ws->ui.Messages[0].text;
+        EXPECT_NE(told.find(c.completed ? "it will be completed when the table is next opened"
+                                        : "Nothing of the change was written"),
+                  std::string::npos)
+            << told;
+        ws->ChartsTable5.refresh();
+        EXPECT_EQ(ws->ChartsTable5.locate("CHARTSID", db::Value(double(key))), c.completed);
+        ws->TasksTable3.refresh();
+        EXPECT_EQ(ws->TasksTable3.locate("CHARTSID", db::Value(double(key))), c.completed);
+
+        // The next start.
+        adder.reset();
+        ws.reset();
+        db::SetFileSystem(nullptr);
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+        adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
+        ws->IChartsTable.refresh();
+        EXPECT_EQ(ws->IChartsTable.locate("CHARTSID", db::Value(double(key))), c.completed);
+        ws->ITasksTable2.refresh();
+        EXPECT_EQ(ws->ITasksTable2.locate("CHARTSID", db::Value(double(key))), c.completed);
+        ws->ICrewsTable.refresh();
+        EXPECT_EQ(ws->ICrewsTable.locate("CHARTSID;CREWID", {db::Value(double(key)), db::Value(77.0)}),
+                  c.completed);
+        ++key;
+    }
+}
+
 TEST_F(AddTask, ASingleAddFlushesEachTableAndJournalOnce)
 {
     // The first makes the customer, the job and the lock's record.

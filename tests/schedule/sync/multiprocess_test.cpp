@@ -440,6 +440,63 @@ TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
     EXPECT_GT(kills, 30);
 }
 
+// A rename whose batch (the record, the working copies, the shared copies)
+// fails at any of its writes, then, in turn, cannot read back what it
+// overwrote: the user is told nothing was written, or that the change will
+// be completed at the next open, and after a start (its pull and repair) the
+// record and every copy hold the old name or the new one, as told.
+TEST(MultiProcess, ARenameThatFailsAndCannotBeUndoneIsCompletedAsTheUserWasTold)
+{
+    struct Case {
+        const char* table;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {{"crews.dbf", "Painters", "Painters Y1"},
+                          {"customers.dbf", "Okafor", "Okafor, Ada"},
+                          {"jobs.dbf", "Heating", "Heat pump"}};
+    int completed = 0, undone = 0;
+    for (const Case& c : cases) {
+        // No journal unreadable, every one, or a copy's alone (its table is
+        // completed while the record's is undone, unless the whole batch is
+        // kept). The three renames write one batch of the same shape.
+        for (const std::string unreadable : {"none", "all", "ICharts.twr"}) {
+            if (unreadable != "all" && std::string(c.table) != "crews.dbf")
+                continue;
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(c.table) + ", write " + std::to_string(n) + " failed, "
+                             + unreadable + " of the journals unreadable after it");
+                TempFolder shared, prog;
+                CreateScheduleFolder(shared.path());
+                CreateProgramFolder(prog.path());
+                std::string journal = unreadable;
+                for (char& ch : journal)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                const int rc =
+                    Wait(Spawn({"renamefault", prog.path(), shared.path(), c.table, std::to_string(n), journal}));
+                if (rc == 7)
+                    break;
+                ASSERT_TRUE(rc == 0 || rc == 2 || rc == 5 || rc == 6) << "the rename failed: " << rc;
+                completed += rc == 5;
+                undone += rc == 2;
+                {
+                    Workstation start(prog.path(), shared.path());
+                    start.sync.SendUnsentChanges();
+                    start.sync.PullChartUpdates(true, true);
+                    start.sync.RemoveObsoleteTasks();
+                    MendNameCopies(start.tables, start.sync);
+                }
+                const std::string started = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), c.table));
+                EXPECT_EQ(started, rc == 0 || rc == 5 ? c.after : c.before) << "told " << rc;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(completed, 0);
+    EXPECT_GT(undone, 0);
+}
+
 // A start that read a resource's, customer's or job's record before another
 // workstation renamed it, and brings its copies into line after (the start's
 // pull, then its repair): the repair reads the names as the files hold them

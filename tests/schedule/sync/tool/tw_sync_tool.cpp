@@ -357,6 +357,61 @@ int RenameKill(const std::string& prog, const std::string& shared, const std::st
     return renamed ? 0 : 2;
 }
 
+// The records of PutNamedRecords; then one of them renamed with every copy,
+// the n-th write of the rename failing and every read after it of the
+// journal named unreadable ("all": of every table's; "none"), the undo's;
+// the lock's own writes are let be. Exits 0 when it was renamed
+// (told nothing), 2 when told "Nothing of the change was written", 5 when
+// told it will be completed at the next open, 6 when told otherwise (the
+// lock not taken), 7 when the rename makes fewer writes.
+int RenameFault(const std::string& prog, const std::string& shared, const std::string& kind, int n,
+                const std::string& unreadable)
+{
+    using Op = db::test::FailingFs::Op;
+    db::test::FailingFs fs;
+    db::SetFileSystem(&fs);
+    Station s(prog, shared);
+    if (!PutNamedRecords(s, shared))
+        return 3;
+    const Named* r = RenameOf(kind);
+    if (!r)
+        return 4;
+    int writes = 0;
+    bool failed = false;
+    fs.failOp = [&](Op op, const std::string& path) {
+        std::string name = db::FileNameOf(path);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (failed)
+            return op == Op::Read
+                   && (unreadable == "all" ? name.ends_with(".twr") && name != "access.twr" : name == unreadable);
+        // The lock's own flag is no part of the rename's batch.
+        failed = op == Op::Write && name != "access.dbf" && ++writes == n;
+        return failed;
+    };
+    bool renamed = false;
+    std::string told;
+    try {
+        renamed = Rename(s, shared, *r);
+    } catch (const std::exception& e) {
+        told = e.what();
+    }
+    fs.failOp = nullptr;
+    db::SetFileSystem(nullptr);
+    for (const auto& m : s.ui.Messages)
+        told += m.text;
+    if (!failed)
+        return renamed ? 7 : 3;
+    if (told.find(db::kCompletedAtNextOpen) != std::string::npos)
+        return 5;
+    if (told.find(db::kNothingWritten) != std::string::npos)
+        return 2;
+    if (renamed && told.empty())
+        return 0;
+    std::fprintf(stderr, "%s\n", told.c_str());
+    return 6;
+}
+
 int LockBook(const std::string& prog, const std::string& shared, const std::string& ready, const std::string& go,
              int key, int resource, double start, double end)
 {
@@ -403,6 +458,8 @@ int main(int argc, char** argv)
         return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), false);
     if (command == "renamekilltorn" && argc == 6)
         return RenameKill(argv[2], argv[3], argv[4], std::atoi(argv[5]), true);
+    if (command == "renamefault" && argc == 7)
+        return RenameFault(argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6]);
     if (command == "named" && argc == 4) {
         Station s(argv[2], argv[3]);
         return PutNamedRecords(s, argv[3]) ? 0 : 3;
