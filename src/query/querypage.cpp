@@ -369,7 +369,11 @@ void TQueryPage::PostTyped()
     const auto post = [this](QTableView* view, TFcDBGridModel* model, Navigator grid, auto& fields) {
         if (!model->HasTyped())
             return;
-        for (const auto& [recNo, cells] : model->TakeTyped()) {
+        for (const auto& typedRow : model->TakeTyped()) {
+            // Not a structured binding: the guarded call captures the record
+            // number, which clang takes of a binding only from version 16.
+            const std::uint32_t recNo = typedRow.first;
+            const auto& cells = typedRow.second;
             std::vector<query::QueryPageLogic::TypedField> typed;
             for (const auto& [column, text] : cells) {
                 if (column >= 0 && column < static_cast<int>(std::size(fields)))
@@ -416,9 +420,12 @@ void TQueryPage::ConnectControls()
         {ui->RestrictToSelectedStatus, &query::RestrictionBoxes::RestrictToSelectedStatus},
         {ui->RestrictToActive, &query::RestrictionBoxes::RestrictToActive},
     };
-    for (const auto& [box, member] : boxes) {
+    for (const auto& entry : boxes) {
         // Any change of state is the user's (a click, Space, an accelerator
         // or a screen reader's toggle): the page sets its boxes quietly.
+        // Plain names, not a structured binding, for the lambda to capture.
+        controls::TFcCheckBox* box = entry.first;
+        const Box member = entry.second;
         connect(box, &controls::TFcControl::clicked, this,
                 [this, box, member] { Run([&] { logic_->ClickBox(member, box->Checked()); }); });
     }
