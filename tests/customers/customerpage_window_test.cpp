@@ -1170,8 +1170,11 @@ TEST_F(CustomerPageTest, TheOpenWindowRenamesNoFolderByAClickAndAsksOnF2)
         EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "home"), Qt::Key_Return).join(" | "),
                   "\"" + native(home) + "\" is or holds your home folder and keeps its name.");
         const QString question = "Rename \"" + native(plain) + "\" to \"Plain2\"?";
-        for (const auto& [key, after] : {std::pair{Qt::Key_N, "home, Plain"}, std::pair{Qt::Key_Escape, "home, Plain"},
-                                         std::pair{Qt::Key_Y, "home, Plain2"}}) {
+        for (const auto& answer : {std::pair{Qt::Key_N, "home, Plain"}, std::pair{Qt::Key_Escape, "home, Plain"},
+                                   std::pair{Qt::Key_Y, "home, Plain2"}}) {
+            // Plain names, not a structured binding: the wait below captures them.
+            const Qt::Key key = answer.first;
+            const char* const after = answer.second;
             SCOPED_TRACE(key);
             ASSERT_TRUE(shows(top, "Plain"));
             EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "Plain"), key).join(" | "), question);
