@@ -146,5 +146,66 @@ void BM_CustomerNext(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerNext)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A start of the program on the sample schedule whose first customer's notes
+// are empty (0) or a memo of 60 MB (a pasted log, stored whole with its end
+// mark), to the first view of Customer details: from the main window made to
+// the page painted after the start-up, which opens the schedule and moves
+// over the customers. The memo shows 100,000 characters, whatever its length.
+// "memo_MB" is the notes' size.
+struct UserWithNotes {
+    explicit UserWithNotes(int megabytes)
+    {
+        TMainScreen window;
+        window.StartTimer();
+        examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+        db::Table& customers = window.Session().Data().CustomersTable2;
+        customers.first();
+        if (megabytes > 0) {
+            const std::string visit = "Visit: hedge cut back, beds weeded, gate latch oiled. ";
+            std::string notes;
+            notes.reserve(static_cast<std::size_t>(megabytes) << 20);
+            while (notes.size() + visit.size() < (static_cast<std::size_t>(megabytes) << 20))
+                notes += visit;
+            customers.edit();
+            customers.fieldByName("NOTES").setAsString(notes);
+            customers.post();
+        }
+        window.Session().Flags.NoAutoBackup = true;
+        window.FormDestroy();
+    }
+    testing::ApplicationInUse application;
+    testing::FreshUser user;
+    testing::Recorder recorder;
+};
+
+void BM_StartToCustomerDetails(benchmark::State& state)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int megabytes = static_cast<int>(state.range(0));
+    static std::map<int, std::unique_ptr<UserWithNotes>> users;
+    if (users.count(megabytes) == 0) {
+        users.clear();
+        users[megabytes] = std::make_unique<UserWithNotes>(megabytes);
+        std::atexit([] { users.clear(); });
+    }
+    for (auto _ : state) {
+        auto window = std::make_unique<TMainScreen>();
+        window->resize(1100, 760);
+        window->StartTimer();
+        window->TabControl()->setCurrentIndex(TMainScreen::CustomerTabPage);
+        window->show();
+        window->StartClock()->stop();
+        QCoreApplication::processEvents();
+        window->Features().Customers->Page()->repaint();
+        state.PauseTiming();
+        window->Session().Flags.NoAutoBackup = true;
+        window->FormDestroy();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["memo_MB"] = megabytes;
+}
+BENCHMARK(BM_StartToCustomerDetails)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace tw::app

@@ -50,6 +50,10 @@
 //                    release. Its line "outside: hold:<seconds>: begins"
 //                    goes out at the press, so that a script can make a
 //                    change on another workstation while the bar is held;
+//   hold:<path>      the same, the bar held until a file of that path is
+//                    there (another program's change made, given by the
+//                    script) and the program's update poll has ticked
+//                    after it;
 //   nudge:<button>   on the Visualize page (in front): the mouse finds a bar
 //                    by its hint as drag does and clicks it, then clicks the
 //                    button of that object name (MoveTaskLeft, MoveTaskRight,
@@ -1257,8 +1261,15 @@ private:
         const QString name = step.section(QLatin1Char(':'), 0, 0);
         if (name == QLatin1String("drag"))
             StageDrag(staged, 1000);
-        else if (name == QLatin1String("hold"))
-            StageDrag(staged, step.section(QLatin1Char(':'), 1).toInt() * 1000);
+        else if (name == QLatin1String("hold")) {
+            // A number of seconds, or the file whose coming ends the hold.
+            bool seconds = false;
+            const int held = step.section(QLatin1Char(':'), 1).toInt(&seconds);
+            if (seconds)
+                StageDrag(staged, held * 1000);
+            else
+                StageDrag(staged, 1000, step.section(QLatin1Char(':'), 1));
+        }
         else if (name == QLatin1String("nudge"))
             StageNudge(staged, step.section(QLatin1Char(':'), 1));
         else if (name == QLatin1String("wait"))
@@ -1463,7 +1474,7 @@ private:
     // right and released holdMs later: the chart tells a drag from a click
     // by the time between the press and the release. A hold longer than a
     // second moves the mouse a pixel to and fro meanwhile.
-    void StageDrag(Staged& staged, int holdMs)
+    void StageDrag(Staged& staged, int holdMs, const QString& untilFile = QString())
     {
         struct Drag {
             QPointer<QWidget> chart;
@@ -1471,6 +1482,10 @@ private:
             QPoint to;  // where it is dropped
             Clock::time_point pressed;
             int turns = 0;
+            // Held until the file comes and then the update poll ticks.
+            bool fileSeen = false;
+            std::shared_ptr<int> ticks = std::make_shared<int>(0);
+            QMetaObject::Connection counting;
         };
         if (holdMs < 1000)
             return;
@@ -1509,15 +1524,33 @@ private:
             drag->pressed = Clock::now();
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the bar held"), [drag, holdMs](QWidget&) {
+        staged.stages.emplace_back(untilFile.isEmpty() ? QStringLiteral("the bar held")
+                                                       : QStringLiteral("the bar held until the file ") + untilFile
+                                                             + QStringLiteral(" and a tick of the update poll"),
+                                   [this, drag, holdMs, untilFile](QWidget& window) {
             if (!drag->chart)
                 return Stage::Stuck;
-            if (MsBetween(drag->pressed, Clock::now()) < holdMs) {
-                if (holdMs > 1000)
+            bool holding = MsBetween(drag->pressed, Clock::now()) < holdMs;
+            if (!untilFile.isEmpty()) {
+                if (!drag->fileSeen && QFile::exists(untilFile)) {
+                    auto* poll = window.findChild<QTimer*>(QStringLiteral("UpdatePoll"));
+                    if (!poll || !poll->isActive())
+                        return Stuck(QStringLiteral("the update poll is not running"));
+                    drag->fileSeen = true;
+                    drag->counting = QObject::connect(poll, &QTimer::timeout, poll, [ticks = drag->ticks] { ++*ticks; });
+                    std::fprintf(stderr, "outside: %s: the file came, the poll due in %d ms\n",
+                                 qPrintable(staged_->step), poll->remainingTime());
+                    std::fflush(stderr);
+                }
+                holding = holding || !drag->fileSeen || *drag->ticks == 0;
+            }
+            if (holding) {
+                if (holdMs > 1000 || !untilFile.isEmpty())
                     Mouse(*drag->chart, QEvent::MouseMove, drag->to + QPoint(++drag->turns % 2, 0), Qt::NoButton,
                           Qt::LeftButton);
                 return Stage::Waiting;
             }
+            QObject::disconnect(drag->counting);
             Mouse(*drag->chart, QEvent::MouseMove, drag->to, Qt::NoButton, Qt::LeftButton);
             // The drop may ask; the poll answers from the event loop.
             QTimer::singleShot(0, drag->chart, [drag] {

@@ -386,7 +386,11 @@ void TQueryPage::PostTyped(bool leaving)
             keepNewRowIfLeft();
             return;
         }
-        for (const auto& [recNo, cells] : model->TakeTyped()) {
+        for (const auto& typedRow : model->TakeTyped()) {
+            // Not a structured binding: the guarded call captures the record
+            // number, which clang takes of a binding only from version 16.
+            const std::uint32_t recNo = typedRow.first;
+            const auto& cells = typedRow.second;
             std::vector<query::QueryPageLogic::TypedField> typed;
             for (const auto& [column, text] : cells) {
                 if (column >= 0 && column < static_cast<int>(std::size(fields)))

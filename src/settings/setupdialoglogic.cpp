@@ -325,7 +325,14 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     StatusEditTexts typed = pages_.JobStatus.StatusEdits();
     for (QString& text : typed)
         text = text.trimmed().left(kStatusFieldWidth);
-    const auto& [pending, awarded, inProgress, none, closed, notAwarded] = typed;
+    // Named references rather than a structured binding: the writer below
+    // captures them, which clang takes of a binding only from version 16.
+    const QString& pending = typed[0];
+    const QString& awarded = typed[1];
+    const QString& inProgress = typed[2];
+    const QString& none = typed[3];
+    const QString& closed = typed[4];
+    const QString& notAwarded = typed[5];
     settings_.JobStatusTexts = {awarded, closed, inProgress, none, notAwarded, pending};
     WriteRecord(tables_.Params, [&](db::Table& params) {
         SetFieldText(params, "PENDING", pending);

@@ -6,10 +6,13 @@ shared schedule and A's working copy.
 
 Both programs are steered through bench/app's outside hook (loaded with
 LD_PRELOAD, see bench/app/outsidehook.cpp): A on the sample schedule with
-"hold:<seconds>" (a bar pressed, held with the mouse moving to and fro,
-released where the drag put it), then left at rest long enough for a tick
-after the drop; B on its own program folder whose schedule database name
-points at A's shared folder, started once A holds the bar.
+"hold:<path>" (a bar pressed, held with the mouse moving to and fro until
+the script says B's change is in and A's poll has ticked after it, released
+where the drag put it), then left waiting until A's working copy holds B's
+change; B on its own program folder whose schedule database name points at
+A's shared folder, started once A holds the bar. Each wait is for the event
+it needs, with a deadline, never a fixed time: a slow machine takes longer,
+it does not fail.
 
 The tables are read with our engine and with python3-dbfread (through
 scripts/program-kill-check.py) and must agree.
@@ -28,8 +31,6 @@ import time
 import program_close_kill as closekill
 from program_close_kill import Run, by_key, fail, folder_with, read
 
-HOLD = 45  # seconds the bar is held: B's start and add, then a whole poll interval, fit in it
-POLL = 15  # the poll's interval
 
 
 def second_workstation(a_work, b_work, shared):
@@ -65,6 +66,39 @@ def two_workstations(program, sample, hook, work):
     second_workstation(a_work, b_work, shared)
     return a, Run(program, hook, b_work), b_work, shared
 
+def waiting_runs(*runs):
+    """The runs' steps may wait on the script's files as long as its own deadlines allow."""
+    for run in runs:
+        run.env["TARNWICK_OUTSIDE_TIMEOUT"] = str(3 * closekill.DEADLINE)
+
+
+def touch(path):
+    with open(path, "w"):
+        pass
+
+
+def wait_rows(tool, folder, table, ready, what, runs=()):
+    """The rows of a table by key, read by our engine while its program runs, once ready(rows) holds;
+    fails when closekill.DEADLINE passes first, with what the runs said."""
+    end = time.monotonic() + closekill.DEADLINE
+    name = next(n for n in os.listdir(folder) if n.lower() == table)
+    last = []
+    while time.monotonic() < end:
+        rows, problems = closekill.killcheck.read_engine(tool, folder, name)
+        if rows is not None:
+            copy = by_key(rows)
+            if ready(copy):
+                return copy
+            problems = problems + [f"{len(copy)} rows read, the last: {rows[-1] if rows else None}"]
+        last = problems
+        time.sleep(0.5)
+    said = []
+    for run in runs:
+        said += run.lines()
+        run.kill()
+    fail(f"waited {closekill.DEADLINE} s for {what}", last + said)
+
+
 def wait_line(run, pattern):
     """The time a line of the hook matching pattern came; fails when the program ends or hangs first."""
     end = time.monotonic() + closekill.DEADLINE
@@ -89,22 +123,31 @@ def main(program, sample, hook, tool):
         today = datetime.date.today()
         day = today - datetime.timedelta(days=today.weekday()) + datetime.timedelta(days=28)
 
-        a.start(f"page:Visualize|hold:{HOLD}|rest:{POLL + 5}|quit")
-        held = wait_line(a, rf"^outside: hold:{HOLD}: begins")
+        # A holds the bar until B's add is in and A's poll has ticked after it.
+        b_added, a_end = os.path.join(work, "b-added"), os.path.join(work, "a-end")
+        waiting_runs(a, b)
+        a.start(f"page:Visualize|hold:{b_added}|wait:{a_end}|quit")
+        held = wait_line(a, rf"^outside: hold:{b_added}: begins")
         b.start(f"page:Add / Edit / Query|add:{day}|quit")
         b_done = wait_line(b, rf"^outside: add:{day}: took")
         b_said = b.finish()
-        released = wait_line(a, rf"^outside: hold:{HOLD}: took")
-        if released - b_done < POLL + 1:
+        touch(b_added)
+        released = wait_line(a, rf"^outside: hold:{b_added}: took")
+        # After the drop, A's poll takes B's change into its working copy.
+        a_prog = os.path.dirname(shared)
+        after_add = by_key(read(tool, [shared])["icharts.dbf"])
+        added = sorted(set(after_add) - set(base))
+        if not added:
             a.kill()
-            fail(f"B's change was in {b_done - held:.0f} s into the hold, {released - b_done:.0f} s before "
-                 f"the drop: no tick of A's poll surely fell under the held bar")
+            fail("B's added task is not in the shared schedule")
+        wait_rows(tool, a_prog, "charts.dbf", lambda copy: all(k in copy for k in added),
+                  "A's working copy to take in B's added task after the drop", (a, b))
+        touch(a_end)
         a_said = a.finish()
         boxes = [line for line in a_said + b_said if line.startswith("outside: box:")]
         if boxes:
             fail("a program asked or told something:", boxes)
 
-        a_prog = os.path.dirname(shared)
         final = by_key(read(tool, [shared])["icharts.dbf"])
         a_copy = by_key(read(tool, [a_prog])["charts.dbf"])
         faults = []
@@ -123,8 +166,8 @@ def main(program, sample, hook, tool):
         if faults:
             fail(f"{len(faults)} faults:", faults + [""] + a_said)
         print(f"program_drag_under_poll: {len(moved)} item(s) moved by A's held drag and {len(added)} added by B, "
-              f"B's change {b_done - held:.0f} s into a hold of {HOLD} s; both in the shared schedule and in "
-              f"A's working copy")
+              f"B's change {b_done - held:.0f} s into a hold of {released - held:.0f} s; both in the shared "
+              f"schedule and in A's working copy")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

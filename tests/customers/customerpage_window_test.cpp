@@ -31,6 +31,7 @@
 #include "support/unsavedmarks.h"
 #include "support/commandoutput.h"
 #include "support/storednames.h"
+#include "support/synccountingfs.h"
 #include "schedule/sync/addtask.h"
 #include "data/services/recordservices.h"
 #include "pressbutton.h"
@@ -498,6 +499,78 @@ TEST_F(CustomerPageTest, ALongMemoIsShownInPartAndKeptWholeOnSave)
     press(controls::nbNext);
     ASSERT_EQ(CurrentLast(), "Brook");
     EXPECT_FALSE(told->isVisible());
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << box.Text.toStdString();
+}
+
+// The window of CustomerPageTest with every byte the table engine reads
+// counted, file by file, from before the window opens its tables.
+class CustomerPageReadsTest : public CustomerPageTest {
+protected:
+    static void SetUpTestSuite() { db::SetFileSystem(&Counted()); }
+    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
+    static tw::testing::SyncCountingFs& Counted()
+    {
+        static tw::testing::SyncCountingFs fs;
+        return fs;
+    }
+    static QByteArray Bytes(const std::string& path)
+    {
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        return f.readAll();
+    }
+};
+
+// Notes of 60 MB (a pasted log, stored whole with its end mark) cost a move
+// over their customer what the memo shows: the first 100,000 characters are
+// read and shown, not the whole memo, and moving over the customer and away
+// leaves customers.dbf and its memo file byte for byte as they were.
+TEST_F(CustomerPageReadsTest, SixtyMegabytesOfNotesAreReadAsFarAsTheyAreShown)
+{
+    // One paragraph: no line end moves the cut.
+    const std::string visit = "Visit: hedge cut back, beds weeded, gate latch oiled. ";
+    std::string whole;
+    whole.reserve(std::size_t{60} << 20);
+    while (whole.size() + visit.size() < (std::size_t{60} << 20))
+        whole += visit;
+    whole += "The end of the notes.";
+    db::Table& t = window.Session().Data().CustomersTable2;
+    ASSERT_TRUE(t.locate("CID", db::Value(static_cast<double>(ames))));
+    t.edit();
+    t.fieldByName("NOTES").setAsString(whole);
+    t.post();
+    const std::string table = window.Session().Data().CustomersTable.path();
+    const std::string memo = table.substr(0, table.size() - 4) + ".dbt";
+    const QByteArray tableBefore = Bytes(table), memoBefore = Bytes(memo);
+    ASSERT_GT(memoBefore.size(), 60 << 20) << memo;
+
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    const auto press = [navigator](controls::TNavigateBtn which) {
+        QWidget* b = navigator->Button(which);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    auto* notes = page->findChild<controls::TFcDBMemo*>("Notes");
+    ASSERT_NE(notes, nullptr);
+    window.Session().Data().CustomersTable.refresh();
+    const std::uint64_t readBefore = Counted().BytesReadOf(memo);
+    press(controls::nbLast);
+    press(controls::nbFirst);
+    ASSERT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(notes->toPlainText().toStdString(), whole.substr(0, controls::TFcDBMemo::kShownLength));
+    EXPECT_TRUE(notes->PartShown());
+    EXPECT_EQ(notes->WholeLength(), static_cast<qsizetype>(whole.size()));
+    press(controls::nbNext);
+    press(controls::nbPrior);
+    ASSERT_EQ(CurrentLast(), "Ames");
+    EXPECT_EQ(notes->toPlainText().size(), controls::TFcDBMemo::kShownLength);
+    const std::uint64_t read = Counted().BytesReadOf(memo) - readBefore;
+    EXPECT_LT(read, std::uint64_t{1} << 20) << "bytes of the memo file read by four moves";
+    press(controls::nbNext);
+    page->FlushEdits();
+    EXPECT_TRUE(Bytes(table) == tableBefore) << "customers.dbf changed";
+    EXPECT_TRUE(Bytes(memo) == memoBefore) << "its memo file changed";
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << box.Text.toStdString();
 }
@@ -1246,8 +1319,11 @@ TEST_F(CustomerPageTest, TheOpenWindowRenamesNoFolderByAClickAndAsksOnF2)
         EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "home"), Qt::Key_Return).join(" | "),
                   "\"" + native(home) + "\" is or holds your home folder and keeps its name.");
         const QString question = "Rename \"" + native(plain) + "\" to \"Plain2\"?";
-        for (const auto& [key, after] : {std::pair{Qt::Key_N, "home, Plain"}, std::pair{Qt::Key_Escape, "home, Plain"},
-                                         std::pair{Qt::Key_Y, "home, Plain2"}}) {
+        for (const auto& answer : {std::pair{Qt::Key_N, "home, Plain"}, std::pair{Qt::Key_Escape, "home, Plain"},
+                                   std::pair{Qt::Key_Y, "home, Plain2"}}) {
+            // Plain names, not a structured binding: the wait below captures them.
+            const Qt::Key key = answer.first;
+            const char* const after = answer.second;
             SCOPED_TRACE(key);
             ASSERT_TRUE(shows(top, "Plain"));
             EXPECT_EQ(tw::testing::F2TypeAndAnswer(tw::testing::ListEntry(list, "Plain"), key).join(" | "), question);

@@ -25,6 +25,7 @@
 #include "testapplication.h"
 
 #include <QAbstractItemModel>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -34,9 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -225,6 +228,82 @@ void EditEvery(const std::string& folder, const char* file, const std::function<
     }
     batch.commit();
     t.close();
+}
+
+// Four tasks added in a row after a task was clicked in the tasks grid: the
+// editor proposes each new task's start at the end of the task added just
+// before it (as the working copy holds it), never at the end of another
+// task, also when the update poll between two adds takes in another
+// workstation's change (and puts the working copy in the chart's order).
+TEST_F(FirstAddTest, EachOfFourAddsInARowStartsWhereTheTaskAddedBeforeEnds)
+{
+    const std::string shared = window->Session().State.ScheduleFolder;
+    // Another workstation renames a task of the shared schedule, and this
+    // one's poll takes it in.
+    const auto changedElsewhereAndPolled = [&] {
+        db::Table t;
+        t.setFolder(shared);
+        t.setTableName("ICharts.DBF");
+        t.open();
+        t.first();
+        t.edit();
+        t.fieldByName("DESC").setAsString("Renamed elsewhere");
+        t.fieldByName("UPDATE").setAsFloat(
+            data::NextUpdateCount(static_cast<float>(t.fieldByName("UPDATE").asFloat())));
+        const std::int32_t key = t.fieldByName("CHARTSID").asInteger();
+        t.post();
+        t.close();
+        QTimer* poll = window->PollClock();
+        const int interval = poll->interval();
+        poll->start(10);
+        const bool taken = QTest::qWaitFor([&] {
+            return std::get<0>(ReadItems(window->Session().State.ProgramFolder, "Charts.DBF")[key])
+                == "Renamed elsewhere";
+        }, 10000);
+        poll->start(interval);
+        return taken;
+    };
+    ClickTab(TMainScreen::SelectPage);
+    auto* grid = query->findChild<QTableView*>(QStringLiteral("TasksGrid"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->model()->rowCount(), 2);
+    const QModelIndex clicked = grid->model()->index(1, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(clicked).center());
+    ASSERT_EQ(grid->currentIndex().row(), 1);
+    const std::string program = window->Session().State.ProgramFolder;
+    const auto atMinute = [](double days) { return std::llround(days * 24 * 60); };
+    auto* navigator = query->findChild<controls::TFcDBNavigator*>(QStringLiteral("TasksNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    QWidget* insert = navigator->Button(controls::nbInsert);
+    std::optional<double> lastEnd;
+    for (int add = 1; add <= 4; ++add) {
+        SCOPED_TRACE("add " + std::to_string(add));
+        if (add == 3)
+            ASSERT_TRUE(changedElsewhereAndPolled()) << "waited for the poll to take in the other's change";
+        const ItemTimes before = ReadItems(program, "Charts.DBF");
+        QTest::mouseClick(insert, Qt::LeftButton, Qt::NoModifier, insert->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 5000)) << "waited for the editor";
+        const QDate day = editor->findChild<QDateTimeEdit*>(QStringLiteral("TaskStartDate"))->date();
+        const QTime time = editor->findChild<QDateTimeEdit*>(QStringLiteral("TaskStartTime"))->time();
+        const double proposed =
+            static_cast<double>(QDate(1899, 12, 30).daysTo(day)) + time.msecsSinceStartOfDay() / 86400000.0;
+        if (lastEnd) {
+            EXPECT_EQ(atMinute(proposed), atMinute(*lastEnd))
+                << "proposed " << day.toString(Qt::ISODate).toStdString() << " " << time.toString().toStdString();
+        }
+        testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 5000)) << "waited for the editor to close";
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
+        const ItemTimes after = ReadItems(program, "Charts.DBF");
+        std::vector<double> ends;
+        for (const auto& [key, item] : after)
+            if (before.count(key) == 0)
+                ends.push_back(std::get<2>(item));
+        ASSERT_EQ(ends.size(), 1u) << "items added by one Done";
+        lastEnd = ends.front();
+    }
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
 }
 
 // The first task added after a start, in each case a schedule is found in,

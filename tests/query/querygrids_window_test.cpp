@@ -935,8 +935,11 @@ TEST_F(QueryPageTest, AGridCellTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud
         // The name filled key by key, then three keys more: each of them beeps.
         {{}, full.mid(joined.size()) + QStringLiteral("abc"), joined + full.mid(joined.size()), 3},
     };
-    for (const auto& [gridName, table] : {std::pair{"JobsGrid", data.JobsTable.path()},
-                                          std::pair{"CrewsGrid", data.CrewsTable.path()}}) {
+    for (const auto& shown : {std::pair{"JobsGrid", data.JobsTable.path()},
+                              std::pair{"CrewsGrid", data.CrewsTable.path()}}) {
+        // Plain names, not a structured binding: the waits below capture them.
+        const char* const gridName = shown.first;
+        const std::string& table = shown.second;
         SCOPED_TRACE(gridName);
         auto* grid = Find<QTableView>(gridName);
         ASSERT_NE(grid, nullptr);

@@ -2,6 +2,7 @@
 // The real file system with every flush to disk counted, for tests that make
 // sure a bulk operation writes once per table and not once per record.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,8 +24,13 @@ class SyncCountingFs final : public ForwardingFs {
 public:
     std::map<std::string, int> Syncs;
     std::map<std::string, int> Opens, Listings;
-    // Calls that read the file at path so far.
+    // Calls that read the file at path so far, and the bytes they asked for.
     int ReadsOf(const std::string& path) const { return CountOf(*reads_, path); }
+    std::uint64_t BytesReadOf(const std::string& path) const
+    {
+        const auto found = bytesRead_->find(path);
+        return found == bytesRead_->end() ? 0 : found->second;
+    }
     // Locks taken (or refused) on the file at path so far.
     int LocksOf(const std::string& path) const { return CountOf(*locks_, path); }
     int Total() const
@@ -45,7 +51,7 @@ public:
     std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
     {
         ++Opens[p];
-        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_, locks_);
+        return std::make_unique<CountingFile>(db::RealFileSystem().open(p, m), *this, reads_, locks_, bytesRead_);
     }
     std::vector<std::string> list(const std::string& f) override
     {
@@ -60,6 +66,7 @@ public:
 
 private:
     using Counts = std::shared_ptr<std::map<std::string, int>>;
+    using ByteCounts = std::shared_ptr<std::map<std::string, std::uint64_t>>;
     static int CountOf(const std::map<std::string, int>& counts, const std::string& path)
     {
         const auto found = counts.find(path);
@@ -68,21 +75,26 @@ private:
 
     class CountingFile final : public db::File {
     public:
-        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs, Counts reads, Counts locks)
+        CountingFile(std::unique_ptr<db::File> inner, SyncCountingFs& fs, Counts reads, Counts locks,
+                     ByteCounts bytesRead)
             : File(inner->path()),
               inner_(std::move(inner)),
               fs_(fs),
               reads_(std::move(reads)),
-              locks_(std::move(locks))
+              locks_(std::move(locks)),
+              bytesRead_(std::move(bytesRead))
         {}
         std::size_t readAt(std::uint64_t o, void* b, std::size_t n) override
         {
             ++(*reads_)[path()];
+            (*bytesRead_)[path()] += n;
             return inner_->readAt(o, b, n);
         }
         std::size_t readAtParts(std::uint64_t o, const db::ReadPart* parts, std::size_t count) override
         {
             ++(*reads_)[path()];
+            for (std::size_t i = 0; i < count; ++i)
+                (*bytesRead_)[path()] += parts[i].bytes;
             return inner_->readAtParts(o, parts, count);
         }
         void writeAt(std::uint64_t o, const void* b, std::size_t n) override { inner_->writeAt(o, b, n); }
@@ -108,9 +120,11 @@ private:
         // Shared: a file opened while the counting lasted may be read after
         // its end (a table kept open by the test's fixture).
         Counts reads_, locks_;
+        ByteCounts bytesRead_;
     };
 
     Counts reads_ = std::make_shared<std::map<std::string, int>>();
+    ByteCounts bytesRead_ = std::make_shared<std::map<std::string, std::uint64_t>>();
     Counts locks_ = std::make_shared<std::map<std::string, int>>();
 };
 

@@ -12,6 +12,7 @@
 #include "session/startupsequence.h"
 #include "tasks/addtaskform.h"
 #include "schedule/sync/changestamp.h"
+#include "data/records/scheduleitemrecord.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -121,6 +122,19 @@ public:
         db::Table& charts = session_.Data().ChartsTable;
         if (charts.active())
             charts.refresh();
+    }
+    std::int32_t CurrentTask() override
+    {
+        db::Table& charts = session_.Data().ChartsTable;
+        if (!charts.active() || charts.recNo() == 0 || charts.isEmpty())
+            return 0;
+        return data::ScheduleItemField(charts, &data::ScheduleItemRecord::CHARTSID).asInteger();
+    }
+    void ReturnToTask(std::int32_t task) override
+    {
+        db::Table& charts = session_.Data().ChartsTable;
+        if (charts.active() && charts.state() == db::Table::State::Browse && CurrentTask() != task)
+            data::LocateScheduleItem(charts, task);
     }
 
 private:

@@ -81,6 +81,7 @@ void UpdatePoll::Tick()
         state_.LastWorkCalendarMode = state_.WorkCalendarMode;
     }
 
+    const std::int32_t task = schedule_.CurrentTask();
     // Both run whatever the other found.
     const bool removed = schedule_.RemoveObsoleteTasks();
     const bool pulled = schedule_.PullChartUpdates(false);
@@ -116,6 +117,8 @@ void UpdatePoll::Tick()
         ui_.RepaintStatus();
     }
     schedule_.RefreshChartsTable();
+    if (task != 0)
+        schedule_.ReturnToTask(task);
 }
 
 }  // namespace tw::app

@@ -53,6 +53,11 @@ public:
     virtual bool RemoveObsoleteTasks() = 0;
     virtual bool PullChartUpdates(bool force) = 0;
     virtual void RefreshChartsTable() = 0;
+    // The task the tasks grid stands on (0: none), and back to it after the
+    // views were filtered again: a tick changes no one's current task (a new
+    // task's editor proposes its start from it).
+    virtual std::int32_t CurrentTask() { return 0; }
+    virtual void ReturnToTask(std::int32_t task) { (void)task; }
 };
 
 // What the poll tells the window: its timer and Refresh button while it

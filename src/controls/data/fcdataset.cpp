@@ -118,6 +118,15 @@ QString TField::AsString() const
     return Format(false);
 }
 
+QString TField::AsStringHead(qsizetype most, qsizetype& wholeLength) const
+{
+    if (type_ == ftMemo)
+        return dataSet_.GetMemoHead(index_, most, wholeLength);
+    const QString whole = AsString();
+    wholeLength = whole.size();
+    return whole.left(most);
+}
+
 void TField::SetAsString(const QString& value)
 {
     switch (type_) {
@@ -264,6 +273,13 @@ TDataSet::~TDataSet()
 {
     for (TDataSource* source : std::vector<TDataSource*>(sources_))
         source->dataSet_ = nullptr;
+}
+
+QString TDataSet::GetMemoHead(int index, qsizetype most, qsizetype& wholeLength) const
+{
+    const QString whole = GetFieldValue(index).toString();
+    wholeLength = whole.size();
+    return whole.left(most);
 }
 
 void TDataSet::CheckActive() const

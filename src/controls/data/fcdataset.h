@@ -89,6 +89,11 @@ public:
     void SetText(const QString& value);
 
     QString AsString() const;
+    // The beginning of AsString, at most `most` characters, and the length
+    // of the whole of it. A memo is read no further than that where the data
+    // set can (the table engine's): a text of megabytes shown in part costs
+    // what is shown.
+    QString AsStringHead(qsizetype most, qsizetype& wholeLength) const;
     void SetAsString(const QString& value);
     double AsFloat() const;
     void SetAsFloat(double value);
@@ -178,6 +183,9 @@ protected:
     // QString, numbers double, dates QDate, logicals bool.
     virtual QVariant GetFieldValue(int index) const = 0;
     virtual void SetFieldValue(int index, const QVariant& value) = 0;
+    // A memo field's first `most` characters and its whole length; by
+    // default cut from the whole value.
+    virtual QString GetMemoHead(int index, qsizetype most, qsizetype& wholeLength) const;
 
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;

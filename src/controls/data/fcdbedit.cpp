@@ -548,25 +548,37 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
     setReadOnly(true);
     Link.OnDataChange = [this] {
         ClearUnsaved(control_);
-        // The same text again (untouched since) keeps the caret and the selection.
-        const QString whole = Link.Field() ? Link.Field()->AsString() : QString();
-        if (whole != shown_ || changed_) {
+        // Only the beginning of a long text is read: the same beginning of
+        // a text as long again (untouched since) keeps the caret and the
+        // selection.
+        qsizetype whole = 0;
+        QString head;
+        if (TField* field = Link.Field()) {
+            if (shownLength_ > 0) {
+                head = field->AsStringHead(shownLength_, whole);
+            } else {
+                head = field->AsString();
+                whole = head.size();
+            }
+        }
+        if (head != shown_ || whole != wholeLength_ || changed_) {
             const bool wasPart = PartShown();
-            qsizetype cut = whole.size();
-            if (shownLength_ > 0 && cut > shownLength_) {
-                cut = shownLength_;
-                const qsizetype lineEnd = whole.lastIndexOf(QLatin1Char('\n'), shownLength_ - 1);
+            qsizetype cut = head.size();
+            if (shownLength_ > 0 && whole > shownLength_) {
+                cut = std::min(cut, shownLength_);
+                const qsizetype lineEnd = head.lastIndexOf(QLatin1Char('\n'), cut - 1);
                 if (lineEnd >= shownLength_ / 2)
                     cut = lineEnd + 1;
-                else if (whole.at(cut - 1).isHighSurrogate())
+                else if (cut > 0 && head.at(cut - 1).isHighSurrogate())
                     --cut;
             }
-            rest_ = whole.mid(cut);
-            wholeLength_ = whole.size();
+            cut_ = cut;
+            wholeLength_ = whole;
+            rest_.reset();
             showing_ = true;
-            setText_(cut < whole.size() ? whole.left(cut) : whole);
+            setText_(cut < head.size() ? head.left(cut) : head);
             showing_ = false;
-            shown_ = whole;
+            shown_ = head;
             changed_ = false;
             if ((wasPart || PartShown()) && OnPartShown)
                 OnPartShown();
@@ -575,13 +587,27 @@ TDBTextBinding::TDBTextBinding(QWidget* control, const TDataErrorEvent& onError,
     Link.OnEditingChange = [this, setReadOnly] { setReadOnly(!Link.Editing()); };
     Link.OnUpdateData = [this] {
         try {
-            Link.Field()->SetAsString(text_() + rest_);
+            Link.Field()->SetAsString(PartShown() ? text_() + Rest() : text_());
         } catch (const std::exception& e) {
             MarkUnsaved(control_, DataErrorText(e, control_->window()));
             throw;
         }
         ClearUnsaved(control_);
     };
+}
+
+QString TDBTextBinding::Rest() const
+{
+    if (rest_)
+        return *rest_;
+    // The first write of this showing: the field still holds the text shown,
+    // in the record locked since the edit began. Should it not begin with
+    // what was shown, the rest would join another text: nothing is written.
+    const QString whole = Link.Field()->AsString();
+    if (whole.size() != wholeLength_ || !whole.startsWith(QStringView(shown_).left(cut_)))
+        throw EDatabaseError("This text was changed elsewhere since it was shown; Escape shows it as it is now");
+    rest_ = whole.mid(cut_);
+    return *rest_;
 }
 
 void TDBTextBinding::Changed()

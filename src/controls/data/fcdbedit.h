@@ -24,6 +24,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace tw::controls {
@@ -202,10 +203,13 @@ public:
     // A long text is shown in part: laying out megabytes of text would hold
     // the window up for seconds and take a hundred times the text's size.
     // The control holds the text's beginning, up to shownLength characters
-    // (at a line end where one is near); the rest is kept here and written
-    // back after whatever the control holds, so an edit never cuts the text.
-    bool PartShown() const { return !rest_.isEmpty(); }
-    qsizetype ShownLength() const { return wholeLength_ - rest_.size(); }
+    // (at a line end where one is near), and only that much of the field is
+    // read as the record changes. Once the user changes the text, the rest
+    // is read from the record being edited (locked since the edit began) and
+    // written back after whatever the control holds: an edit never cuts the
+    // text, and a record only moved over is never written.
+    bool PartShown() const { return cut_ < wholeLength_; }
+    qsizetype ShownLength() const { return cut_; }
     qsizetype WholeLength() const { return wholeLength_; }
     // Called whenever the text shown changes from whole to part or back.
     std::function<void()> OnPartShown;
@@ -215,10 +219,15 @@ private:
     const TDataErrorEvent& onError_;
     std::function<QString()> text_;
     std::function<void(const QString&)> setText_;
+    // The rest of the field's text after what the control holds, read once
+    // the text is to be written.
+    QString Rest() const;
+
     qsizetype shownLength_ = 0;
-    QString shown_;         // the field's text last shown
-    QString rest_;          // what of it the control does not hold
+    QString shown_;         // the beginning of the field's text last shown
+    qsizetype cut_ = 0;     // how much of it the control holds
     qsizetype wholeLength_ = 0;
+    mutable std::optional<QString> rest_;  // what the control does not hold, once read
     bool changed_ = false;  // the control's text changed since
     bool showing_ = false;
 };

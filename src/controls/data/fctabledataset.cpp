@@ -1,5 +1,6 @@
 #include "controls/data/fctabledataset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw::controls {
@@ -95,6 +96,14 @@ QVariant TTableDataSet::GetFieldValue(int index) const
     if (const auto* bytes = std::get_if<db::Bytes>(&v))
         return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
     return {};
+}
+
+QString TTableDataSet::GetMemoHead(int index, qsizetype most, qsizetype& wholeLength) const
+{
+    const db::Field::TextHead head =
+        table_.field(index).asStringHead(static_cast<std::size_t>(std::max<qsizetype>(most, 0)));
+    wholeLength = static_cast<qsizetype>(head.wholeLength);
+    return QString::fromStdString(head.text);
 }
 
 void TTableDataSet::SetFieldValue(int index, const QVariant& value)

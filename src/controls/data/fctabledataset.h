@@ -30,6 +30,7 @@ public:
 protected:
     QVariant GetFieldValue(int index) const override;
     void SetFieldValue(int index, const QVariant& value) override;
+    QString GetMemoHead(int index, qsizetype most, qsizetype& wholeLength) const override;
     void InternalOpen() override { table_.open(); }
     void InternalClose() override { table_.close(); }
     void InternalEdit() override { table_.edit(); }

@@ -721,9 +721,15 @@ void MemoFile::Create(const std::string& path, MemoKind kind, const std::string&
 
 std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
 {
-    std::vector<std::uint8_t> out;
+    return readHead(block, SIZE_MAX).bytes;
+}
+
+MemoFile::Head MemoFile::readHead(std::uint32_t block, std::size_t most)
+{
+    Head head;
+    std::vector<std::uint8_t>& out = head.bytes;
     if (block == 0)
-        return out;
+        return head;
     const std::string& name = file_->path();
     const std::uint64_t off = static_cast<std::uint64_t>(block) * kMemoBlock;
     if (block == kBadMemoPointer)
@@ -749,35 +755,39 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
     if (got < 8)
         throw DbError(ErrorCode::MemoCorrupt,
                       "Memo pointer " + std::to_string(block) + " lies past the end of " + name, name);
+    // The memo's bytes from `from` on, the first `count` of them, whose
+    // first block is already in `first`.
+    const auto readOut = [&](std::size_t from, std::size_t count) {
+        out.resize(count);
+        const std::size_t inFirst = std::min(count, got > from ? got - from : 0);
+        std::copy(first + from, first + from + inFirst, out.begin());
+        const std::size_t rest = count - inFirst;
+        if (rest > 0 && file_->readAt(off + from + inFirst, out.data() + inFirst, rest) != rest)
+            throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
+    };
     if (first[0] == 0xFF && first[1] == 0xFF && first[2] == 0x08 && first[3] == 0x00) {
         const std::uint32_t len = Le32(first + 4);
         if (len < 8)
             throw DbError(ErrorCode::MemoCorrupt,
                           "Damaged memo block " + std::to_string(block) + " in " + name, name);
-        if (len <= got) {
-            out.assign(first + 8, first + len);
-            return out;
-        }
+        head.whole = len - 8;
         // Checked before the buffer is made: a damaged length could ask for gigabytes.
-        if (len > endOf(block) - off)
+        if (len > got && len > endOf(block) - off)
             throw DbError(ErrorCode::MemoCorrupt,
                           "Damaged memo block " + std::to_string(block) + " in " + name + ": its length "
                               + std::to_string(len) + " runs past the blocks the file gives out",
                           name);
-        out.resize(len - 8);
-        std::copy(first + 8, first + got, out.begin());
-        const std::size_t rest = out.size() - (got - 8);
-        if (file_->readAt(off + got, out.data() + (got - 8), rest) != rest)
-            throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
-        return out;
+        readOut(8, static_cast<std::size_t>(std::min<std::uint64_t>(head.whole, most)));
+        return head;
     }
     // dBase III: text up to the 0x1A end mark, which must come before the
     // end of what the file gives out (endOf): a memo file of zeros would
     // otherwise give every record a memo of the whole file.
     const auto* mark = static_cast<const std::uint8_t*>(std::memchr(first, 0x1A, got));
     if (mark) {
-        out.assign(static_cast<const std::uint8_t*>(first), mark);
-        return out;
+        head.whole = static_cast<std::uint64_t>(mark - first);
+        readOut(0, static_cast<std::size_t>(std::min<std::uint64_t>(head.whole, most)));
+        return head;
     }
     // The mark is looked for first, and only a memo that has one is read
     // into memory: one without costs a window's bytes, not the file's.
@@ -793,12 +803,9 @@ std::vector<std::uint8_t> MemoFile::read(std::uint32_t block)
             pos += n;
             continue;
         }
-        out.resize(static_cast<std::size_t>(pos - off) + static_cast<std::size_t>(mark - chunk.data()));
-        std::memcpy(out.data(), first, got);
-        const std::size_t rest = out.size() - got;
-        if (file_->readAt(off + got, out.data() + got, rest) != rest)
-            throw DbError(ErrorCode::MemoCorrupt, "Memo cut short in " + name, name);
-        return out;
+        head.whole = pos - off + static_cast<std::uint64_t>(mark - chunk.data());
+        readOut(0, static_cast<std::size_t>(std::min<std::uint64_t>(head.whole, most)));
+        return head;
     }
     throw DbError(ErrorCode::MemoCorrupt,
                   "Damaged memo block " + std::to_string(block) + " in " + name

@@ -112,6 +112,14 @@ public:
     // pointer lies past the end or the block is damaged, or when the memo's
     // length or end mark lies past endOf(block).
     std::vector<std::uint8_t> read(std::uint32_t block);
+    // The first `most` bytes of the memo at block and the length of the
+    // whole memo, checked as read() checks it, without reading the rest
+    // into memory: a memo of megabytes shown in part costs what is shown.
+    struct Head {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t whole = 0;
+    };
+    Head readHead(std::uint32_t block, std::size_t most);
     // Writes data into fresh blocks at the end and returns the first block;
     // the caller holds the memo lock. The old blocks are never overwritten.
     std::uint32_t append(const std::vector<std::uint8_t>& data);

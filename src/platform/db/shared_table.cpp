@@ -1137,6 +1137,11 @@ std::uint32_t SharedTable::writeMemo(const Bytes& data)
 
 Bytes SharedTable::readMemo(const FieldLayout& f, const std::uint8_t* rec)
 {
+    return readMemoHead(f, rec, SIZE_MAX).bytes;
+}
+
+MemoFile::Head SharedTable::readMemoHead(const FieldLayout& f, const std::uint8_t* rec, std::size_t most)
+{
     const std::uint32_t block = DecodeMemoBlock(f, rec);
     if (block == 0)
         return {};
@@ -1153,7 +1158,7 @@ Bytes SharedTable::readMemo(const FieldLayout& f, const std::uint8_t* rec)
     if (!memo)
         throw DbError(ErrorCode::MemoCorrupt, "Table " + path + " has no memo file", path);
     try {
-        return memo->read(block);
+        return memo->readHead(block, most);
     } catch (const DbError& e) {
         // The user repairs a table, not its memo file: the start's box and
         // a restore's refusal name the table.

@@ -244,6 +244,8 @@ public:
     // The memo a Memo or Binary field of rec points at; throws MemoCorrupt
     // naming the table and the field for a pointer that is not a number.
     Bytes readMemo(const FieldLayout& f, const std::uint8_t* rec);
+    // Its first `most` bytes and the whole memo's length (MemoFile::readHead).
+    MemoFile::Head readMemoHead(const FieldLayout& f, const std::uint8_t* rec, std::size_t most);
 
     bool lockRecord(std::uint32_t recno, bool wait);
     // lockRecord without waiting for ever: another process that holds the

@@ -1124,6 +1124,28 @@ Value Table::readValue(int index) const
     return v;
 }
 
+Field::TextHead Table::readMemoHead(int index, std::size_t most) const
+{
+    const FieldLayout& f = shared_->layout.fields.at(static_cast<std::size_t>(index));
+    // Code page 1252 gives one character for each byte.
+    const auto head = [most](const std::uint8_t* bytes, std::size_t count) {
+        return Field::TextHead{
+            AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), std::min(count, most))), count};
+    };
+    if ((state_ == State::Edit || state_ == State::Insert) && !evalRecord_) {
+        for (const auto& [i, data] : pendingMemos_)
+            if (i == index)
+                return data ? head(data->data(), data->size()) : Field::TextHead{};
+    }
+    const std::uint8_t* rec = currentRecord();
+    if (!rec || std::holds_alternative<std::monostate>(DecodeValue(f, rec)))
+        return {};
+    MemoFile::Head read = shared_->readMemoHead(f, rec, most);
+    Field::TextHead text = head(read.bytes.data(), read.bytes.size());
+    text.wholeLength = read.whole;
+    return text;
+}
+
 void Table::writeMemo(int index, std::optional<Bytes> data)
 {
     editBuffer();
@@ -1232,6 +1254,24 @@ std::string Field::asString() const
     if (auto* by = std::get_if<Bytes>(&v))
         return std::string(by->begin(), by->end());
     return std::string();
+}
+
+Field::TextHead Field::asStringHead(std::size_t most) const
+{
+    table_->requireActive();
+    if (type() == FieldType::Memo)
+        return table_->readMemoHead(index_, most);
+    TextHead head{asString(), 0};
+    // Counted and cut by characters, never within one.
+    std::size_t cut = head.text.size();
+    for (std::size_t i = 0; i < head.text.size(); ++i) {
+        if ((static_cast<unsigned char>(head.text[i]) & 0xC0) == 0x80)
+            continue;
+        if (head.wholeLength++ == most)
+            cut = i;
+    }
+    head.text.resize(cut);
+    return head;
 }
 
 double Field::asFloat() const

@@ -97,6 +97,14 @@ public:
     double asDateTime() const;  // days with the time of day as the fraction; 0 when blank
     bool asBoolean() const;
     std::string asMemo() const { return asString(); }
+    // The beginning of the field's text, at most `most` characters, and the
+    // number of characters of the whole text. A memo is read no further
+    // than that: a memo of megabytes shown in part costs what is shown.
+    struct TextHead {
+        std::string text;
+        std::uint64_t wholeLength = 0;
+    };
+    TextHead asStringHead(std::size_t most) const;
     Bytes asBytes() const;
     // The field's bytes as the record stores them (of a memo: the number of
     // its block); empty without a current record. Two fields defined alike
@@ -358,6 +366,8 @@ private:
     std::uint32_t firstInOrder(bool fromStart) const;
     void repositionAfterChange();
     Value readValue(int index) const;
+    // A Memo field's first `most` characters (Field::asStringHead).
+    Field::TextHead readMemoHead(int index, std::size_t most) const;
     void writeMemo(int index, std::optional<Bytes> data);
     void doPost(bool durable, Flush flush = Flush::Now);
     void releaseRecordLock();

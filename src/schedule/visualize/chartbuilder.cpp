@@ -878,14 +878,19 @@ void ChartBuilder::SortWorkTables()
         return;
     data::BusyScope busy(ctx_.State);
 
-    // Sorting moves records, it changes none.
+    // Sorting moves records, it changes none: each cursor stands on the
+    // record it stood on again, found by its key (a new task's editor
+    // proposes its start from the current record of the tasks grid).
     KeepSyncLevels([&] {
         std::unordered_set<db::Table*> wasOpen;
+        std::unordered_map<db::Table*, std::int32_t> stoodOn;
         for (db::Table* t : CursorsToClose(tables)) {
             if (!t->active())
                 continue;
             wasOpen.insert(t);
             t->refresh();
+            if (t->recNo() != 0 && !t->isEmpty())
+                stoodOn[t] = ScheduleItemField(*t, &Item::CHARTSID).asInteger();
             t->close();
         }
         bool sorted = false;
@@ -896,9 +901,13 @@ void ChartBuilder::SortWorkTables()
         } catch (const db::DbError& e) {
             ctx_.UI.ShowMessage(e.what(), "Dbi error", data::MessageIcon::Stop);
         }
-        for (db::Table* t : CursorsToOpen(tables))
-            if (wasOpen.count(t) != 0)
-                t->open();
+        for (db::Table* t : CursorsToOpen(tables)) {
+            if (wasOpen.count(t) == 0)
+                continue;
+            t->open();
+            if (const auto key = stoodOn.find(t); key != stoodOn.end() && key->second != 0)
+                data::LocateScheduleItem(*t, key->second);
+        }
         // Read whole again, the sorted file would cost the next check (the
         // first task saved, when the chart was built for it) what the sort's
         // own walk already did. Noted once the cursors hold the file, whose

@@ -13,6 +13,10 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <cstring>
+#include <map>
+#include <tuple>
+
 namespace tw::controls {
 namespace {
 
@@ -415,6 +419,27 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         {160, 1000},  // tall
         {1100, 700},  // as large as a page
     };
+    // The patterned background of each picture, made once, and the two
+    // pictures each comparison of that size and target draws on, kept: the
+    // hundreds of comparisons copy the background into them rather than
+    // pattern and allocate pictures of up to 3 megapixels every time.
+    struct Pictures {
+        QImage background, expected, drawn;
+    };
+    std::map<std::tuple<int, int, int, int>, Pictures> kept;
+    const auto picturesFor = [&](QSize size, const Target& target) -> Pictures& {
+        Pictures& p = kept[{size.width(), size.height(), static_cast<int>(target.format), target.scale}];
+        if (p.background.isNull()) {
+            p.background = Patterned(size, target.format, target.scale);
+            p.expected = p.background.copy();
+            p.drawn = p.background.copy();
+        } else {
+            for (QImage* picture : {&p.expected, &p.drawn})
+                std::memcpy(picture->bits(), p.background.constBits(),
+                            static_cast<std::size_t>(p.background.sizeInBytes()));
+        }
+        return p;
+    };
     // Draws the frame of a box of the given size at (10, 6) in a 20-pixel
     // larger picture, both ways, clipped as asked, and compares.
     const auto compare = [&](QSize size, TThemedButton element, Clip clip, const Target& target) {
@@ -424,8 +449,9 @@ TEST_F(Styles, GroupFramesDrawTheSamePixelsAsTheStyleDrawsThemInHalves)
         // child, as a parent's image is drawn.
         const QRect child(box.left() + box.width() / 3, box.top() + 1, std::max(4, box.width() / 2),
                           std::max(4, box.height() / 3));
-        QImage expected = Patterned(size + QSize(20, 20), target.format, target.scale);
-        QImage drawn = expected.copy();
+        Pictures& pictures = picturesFor(size + QSize(20, 20), target);
+        QImage& expected = pictures.expected;
+        QImage& drawn = pictures.drawn;
         for (int way = 0; way < 2; ++way) {
             QPainter p(way == 0 ? &expected : &drawn);
             if (clip == kChild) {

@@ -221,7 +221,10 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
         {"a cleared sector", std::vector<std::uint8_t>(512, 0)},
         {"an older journal, cleared", older},
     };
-    for (const auto& [was, before] : befores) {
+    for (const auto& befored : befores) {
+        // Plain names, not a structured binding: the lambdas below capture them.
+        const auto& was = befored.first;
+        const auto& before = befored.second;
         // On disk: the new byte where isNew holds, else what was there.
         auto disk = [&](const std::function<bool(std::size_t)>& isNew, std::size_t size) {
             std::vector<std::uint8_t> b(size, 0);

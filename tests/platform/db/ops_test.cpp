@@ -270,7 +270,10 @@ TEST(TableOps, SortsByNumbersDatesAndLogicalsWithBlanksFirstAndKeepsEachRecordWh
         {{5, 3}, [](const Row& r) { return std::vector<std::optional<double>>{r.qty, r.day}; }},
     };
     std::vector<int> order = readBack();
-    for (const auto& [fields, key] : sorts) {
+    for (const auto& sort : sorts) {
+        // Plain names, not a structured binding: the comparison captures the key.
+        const auto& fields = sort.first;
+        const auto& key = sort.second;
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return key(rows[static_cast<std::size_t>(a)]) < key(rows[static_cast<std::size_t>(b)]);
         });

@@ -9,6 +9,7 @@
 
 #include "db_test_util.h"
 #include "failing_fs.h"
+#include "support/synccountingfs.h"
 #include "platform/db/dbf_format.h"
 
 using namespace tw::db;
@@ -403,5 +404,95 @@ TEST(MemoFile, AMemoWithoutItsEndIsDamageOfItsTable)
             EXPECT_NE(std::string(e.what()).find("people.dbf"), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
         }
+        // Its beginning alone is found damaged the same way.
+        try {
+            const Field::TextHead head = t.fieldByName("NOTES").asStringHead(2);
+            EXPECT_NE(c.text, nullptr) << "read " << head.text.size() << " bytes";
+            if (c.text) {
+                EXPECT_EQ(head.text, std::string(c.text).substr(0, 2));
+                EXPECT_EQ(head.wholeLength, std::strlen(c.text));
+            }
+        } catch (const DbError& e) {
+            EXPECT_EQ(c.text, nullptr) << e.what();
+            EXPECT_EQ(e.code(), ErrorCode::MemoCorrupt) << e.what();
+            EXPECT_NE(std::string(e.what()).find("people.dbf"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The beginning of a memo is read as far as it is asked for, of a memo of
+// either layout, with the whole memo's length beside it; a field of another
+// type gives its text cut by characters.
+TEST(MemoFile, ItsBeginningIsReadAsFarAsAskedFor)
+{
+    struct Case {
+        const char* what;
+        bool dbase3;
+        std::size_t length;
+        std::size_t most;
+    };
+    const Case cases[] = {
+        {"a dBase IV memo of 3 MB, its first 100,000 bytes", false, 3 << 20, 100000},
+        {"a dBase IV memo shorter than asked for", false, 700, 100000},
+        {"a dBase IV memo within its first block, 10 bytes of it", false, 300, 10},
+        {"a dBase IV memo, none of it", false, 3000, 0},
+        {"a dBase III memo of 3 MB, its first 100,000 bytes", true, 3 << 20, 100000},
+        {"a dBase III memo within its first block, 10 bytes of it", true, 300, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string text;
+        for (std::size_t i = 0; text.size() < c.length; ++i)
+            text += "line " + std::to_string(i) + " \xE9t\xE9\n";  // é in code page 1252
+        text.resize(c.length);
+        std::vector<std::uint8_t> dbt(512, 0);
+        const std::uint32_t blocks = static_cast<std::uint32_t>((c.length + 8 + 2 + 511) / 512);
+        dbt[0] = static_cast<std::uint8_t>((1 + blocks) & 0xFF);
+        dbt[1] = static_cast<std::uint8_t>(((1 + blocks) >> 8) & 0xFF);
+        dbt[20] = 0x00;
+        dbt[21] = 0x02;
+        if (!c.dbase3) {
+            const std::uint32_t length = static_cast<std::uint32_t>(c.length + 8);
+            dbt.insert(dbt.end(), {0xFF, 0xFF, 0x08, 0x00});
+            for (int i = 0; i < 4; ++i)
+                dbt.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        }
+        dbt.insert(dbt.end(), text.begin(), text.end());
+        dbt.push_back(c.dbase3 ? 0x1A : 0x1F);
+        dbt.push_back(c.dbase3 ? 0x1A : 0x1F);
+        dbt.resize((1 + blocks) * 512u, 0);
+        {
+            CreateTable(dir.path(), "people", PeopleFields());
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            t.append();
+            t.fieldByName("ID").setAsFloat(1);
+            t.fieldByName("NAME").setAsString("Ann \xC3\xA9");  // é
+            t.fieldByName("NOTES").setAsString("x");
+            t.post();
+        }
+        WriteBytes(dir.file("people.dbt"), dbt);
+        tw::testing::SyncCountingFs counted;
+        SetFileSystem(&counted);
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        t.first();
+        const Field::TextHead head = t.fieldByName("NOTES").asStringHead(c.most);
+        SetFileSystem(nullptr);
+        EXPECT_EQ(head.text, AnsiToUtf8(std::string_view(text).substr(0, c.most)));
+        EXPECT_EQ(head.wholeLength, c.length);
+        // Read: the header, the first block, what was asked for, and for a
+        // dBase III memo a window's look for its end mark at a time.
+        const std::uint64_t read = counted.BytesReadOf(dir.file("people.dbt"));
+        EXPECT_LE(read, c.most + 3 * 512 + (c.dbase3 ? c.length + 64 * 1024 : 0));
+        if (!c.dbase3)
+            EXPECT_LE(read, c.most + 3 * 512);
+        EXPECT_EQ(t.fieldByName("NOTES").asString(), AnsiToUtf8(text)) << "the whole memo, read whole";
+
+        const Field::TextHead name = t.fieldByName("NAME").asStringHead(5);
+        EXPECT_EQ(name.text, "Ann \xC3\xA9");
+        EXPECT_EQ(name.wholeLength, 5u);
+        EXPECT_EQ(t.fieldByName("NAME").asStringHead(4).text, "Ann ");
     }
 }

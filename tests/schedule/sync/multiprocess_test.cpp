@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <random>
 #include <set>
@@ -92,17 +95,91 @@ std::string AddedCounts(const std::string& prog, const std::string& shared, bool
     return out;
 }
 
-// The same, as python3-dbfread reads the files.
-std::string AddedCountsByDbfRead(const std::string& prog, const std::string& shared)
+// Lines of what python3 prints, in order, for the lines each script piece
+// prints: one run for many folders, since a run of python3 costs more than
+// the reading it does.
+std::vector<std::string> Lines(const std::string& text)
 {
-    std::string script = "from dbfread import DBF\nout = ''\n";
-    for (const AddedRecord& r : kAddedRecords) {
-        const std::string value = IsNumber(r.value) ? r.value : std::string("'") + r.value + "'";
-        script += std::string("out += str(sum(1 for rec in DBF('") + (r.shared ? shared : prog) + "/" + r.table
-            + "', load=False) if (rec['" + r.field + "'] or 0) == " + value + "))\n";
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    if (from < text.size())
+        lines.push_back(text.substr(from));
+    return lines;
+}
+
+// A program folder and the schedule folder it shares.
+struct Folders {
+    std::string prog, shared;
+};
+
+// The same, as python3-dbfread reads the files: a line for each pair of folders.
+std::vector<std::string> AddedCountsByDbfRead(const std::vector<Folders>& folders, const std::string& scratch)
+{
+    std::string script = "from dbfread import DBF\n";
+    for (const Folders& f : folders) {
+        script += "out = ''\n";
+        for (const AddedRecord& r : kAddedRecords) {
+            const std::string value = IsNumber(r.value) ? r.value : std::string("'") + r.value + "'";
+            script += std::string("out += str(sum(1 for rec in DBF('") + (r.shared ? f.shared : f.prog) + "/"
+                + r.table + "', load=False) if (rec['" + r.field + "'] or 0) == " + value + "))\n";
+        }
+        script += "print(out)\n";
     }
-    script += "print(out, end='')\n";
-    return RunPython(prog + "/count.py", script);
+    return Lines(RunPython(scratch + "/count.py", script));
+}
+
+// The steps of a kill loop run a batch at a time: their processes side by
+// side, each on folders of its own copied from ones made once; their checks
+// (which set the engine's file system, and start workstations in this
+// process) one after another, in step order. A loop ends at the first step
+// the process lived through (its later ones in the batch are not looked at).
+constexpr int kKillBatch = 8;
+
+struct KillStep {
+    int step = 0;
+    TempFolder shared, prog;
+    pid_t pid = 0;
+    int rc = 0;
+};
+
+// Fresh schedule and program folders, made once and copied for each step.
+class FolderTemplates {
+public:
+    FolderTemplates()
+    {
+        CreateScheduleFolder(shared_.path());
+        CreateProgramFolder(prog_.path());
+    }
+    void CopyTo(const KillStep& step) const
+    {
+        const auto options = std::filesystem::copy_options::recursive;
+        std::filesystem::copy(shared_.path(), step.shared.path(), options);
+        std::filesystem::copy(prog_.path(), step.prog.path(), options);
+    }
+
+private:
+    TempFolder shared_, prog_;
+};
+
+// The batch of steps from `first` on, each spawned with the arguments
+// args(step) and waited for.
+std::vector<std::unique_ptr<KillStep>> RunKillBatch(
+    const FolderTemplates& templates, int first,
+    const std::function<std::vector<std::string>(const KillStep&)>& args)
+{
+    std::vector<std::unique_ptr<KillStep>> steps;
+    for (int i = 0; i < kKillBatch; ++i) {
+        auto step = std::make_unique<KillStep>();
+        step->step = first + i;
+        templates.CopyTo(*step);
+        step->pid = Spawn(args(*step));
+        steps.push_back(std::move(step));
+    }
+    for (auto& step : steps)
+        step->rc = Wait(step->pid);
+    return steps;
 }
 
 // The table has exactly the fields of its layout.
@@ -291,48 +368,68 @@ TEST(MultiProcess, AWorkstationKilledInAWriteBackPushLeavesAllOldOrAllNew)
 // come only with them, all three or none.
 TEST(MultiProcess, ASingleAddKilledAtAnyWriteLeavesAllOfItOrNone)
 {
+    const FolderTemplates templates;
+    TempFolder scratch;
     int kills = 0;
     for (const bool tear : {false, true}) {
-        for (int step = 1;; ++step) {
-            SCOPED_TRACE(std::string(tear ? "torn, " : "") + "killed at step " + std::to_string(step));
-            TempFolder shared, prog;
-            CreateScheduleFolder(shared.path());
-            CreateProgramFolder(prog.path());
-            const int rc =
-                Wait(Spawn({"addkill", prog.path(), shared.path(), std::to_string(step), tear ? "tear" : "whole"}));
-            ASSERT_TRUE(rc == 0 || rc == 9) << "the add failed: " << rc;
-            kills += rc == 9;
-            std::string readOnly;
-            {
-                db::test::FailingFs readOnlyMount;
-                readOnlyMount.readOnly = true;
-                db::SetFileSystem(&readOnlyMount);
-                readOnly = AddedCounts(prog.path(), shared.path(), true);
-                db::SetFileSystem(nullptr);
+        bool over = false;
+        for (int first = 1; !over; first += kKillBatch) {
+            const auto steps = RunKillBatch(templates, first, [tear](const KillStep& k) {
+                return std::vector<std::string>{"addkill", k.prog.path(), k.shared.path(), std::to_string(k.step),
+                                                tear ? "tear" : "whole"};
+            });
+            // Each step's counts for a reader that may not write, then for
+            // the next writer, whose open finishes a write whose journal was
+            // whole; dbfread reads the files after that.
+            std::vector<Folders> folders;
+            std::vector<std::string> readOnly, written;
+            for (const auto& k : steps) {
+                folders.push_back({k->prog.path(), k->shared.path()});
+                if (k->rc != 0 && k->rc != 9) {
+                    readOnly.emplace_back();
+                    written.emplace_back();
+                    continue;
+                }
+                {
+                    db::test::FailingFs readOnlyMount;
+                    readOnlyMount.readOnly = true;
+                    db::SetFileSystem(&readOnlyMount);
+                    readOnly.push_back(AddedCounts(k->prog.path(), k->shared.path(), true));
+                    db::SetFileSystem(nullptr);
+                }
+                written.push_back(AddedCounts(k->prog.path(), k->shared.path(), false));
             }
-            const std::string written = AddedCounts(prog.path(), shared.path(), false);
-            EXPECT_EQ(readOnly, written);
-            EXPECT_EQ(AddedCountsByDbfRead(prog.path(), shared.path()), written);
-            // Charts, Tasks, customers, jobs; then ICrews, ICharts, ITasks: the
-            // assignment row never names an item the shared table lacks.
-            ASSERT_EQ(written.size(), 7u);
-            EXPECT_TRUE(written.substr(0, 4) == "0000" || written.substr(0, 4) == "1111") << written;
-            EXPECT_TRUE(written.substr(4) == "000" || written.substr(4) == "111") << written;
-            EXPECT_TRUE(written.substr(4) == "000" || written[0] == '1') << written;
-            if (rc == 0) {
-                EXPECT_EQ(written, "1111111");
-                break;
+            const std::vector<std::string> byDbfRead = AddedCountsByDbfRead(folders, scratch.path());
+            ASSERT_EQ(byDbfRead.size(), steps.size()) << "python3-dbfread: " << ::testing::PrintToString(byDbfRead);
+            for (std::size_t i = 0; i < steps.size() && !over; ++i) {
+                const KillStep& k = *steps[i];
+                SCOPED_TRACE(std::string(tear ? "torn, " : "") + "killed at step " + std::to_string(k.step));
+                ASSERT_TRUE(k.rc == 0 || k.rc == 9) << "the add failed: " << k.rc;
+                kills += k.rc == 9;
+                EXPECT_EQ(readOnly[i], written[i]);
+                EXPECT_EQ(byDbfRead[i], written[i]);
+                // Charts, Tasks, customers, jobs; then ICrews, ICharts, ITasks: the
+                // assignment row never names an item the shared table lacks.
+                const std::string& counts = written[i];
+                ASSERT_EQ(counts.size(), 7u);
+                EXPECT_TRUE(counts.substr(0, 4) == "0000" || counts.substr(0, 4) == "1111") << counts;
+                EXPECT_TRUE(counts.substr(4) == "000" || counts.substr(4) == "111") << counts;
+                EXPECT_TRUE(counts.substr(4) == "000" || counts[0] == '1') << counts;
+                if (k.rc == 0) {
+                    EXPECT_EQ(counts, "1111111");
+                    over = true;
+                }
+                if (HasFailure())
+                    over = true;
             }
-            if (HasFailure())
-                break;
         }
     }
     EXPECT_GT(kills, 20);
 }
 
-// Every place a renamed record's name is kept, as python3-dbfread reads the
-// files: the record and each copy of the name, "|" between them.
-std::string RenamedNamesByDbfRead(const std::string& prog, const std::string& shared, const std::string& table)
+// The python3-dbfread lines that print every place a renamed record's name
+// is kept, as one line.
+std::string RenamedNamesScript(const std::string& prog, const std::string& shared, const std::string& table)
 {
     struct Place {
         std::string file, key, field;
@@ -359,12 +456,29 @@ std::string RenamedNamesByDbfRead(const std::string& prog, const std::string& sh
         copies("JID", "JOBNAME");
         value = "9";
     }
-    std::string script = "from dbfread import DBF\nout = []\n";
+    std::string script = "out = []\n";
     for (const Place& p : places)
         script += "out += [(r['" + p.field + "'] or '').strip() for r in DBF('" + p.file + "', load=False) if (r['"
             + p.key + "'] or 0) == " + value + "]\n";
-    script += "print('|'.join(out), end='')\n";
-    return RunPython(prog + "/names.py", script);
+    script += "print('|'.join(out))\n";
+    return script;
+}
+
+// Every place a renamed record's name is kept, as python3-dbfread reads the
+// files: the record and each copy of the name, "|" between them; a line for
+// each pair of folders.
+std::vector<std::string> RenamedNamesByDbfRead(const std::vector<Folders>& folders, const std::string& table,
+                                               const std::string& scratch)
+{
+    std::string script = "from dbfread import DBF\n";
+    for (const Folders& f : folders)
+        script += RenamedNamesScript(f.prog, f.shared, table);
+    return Lines(RunPython(scratch + "/names.py", script));
+}
+
+std::string RenamedNamesByDbfRead(const std::string& prog, const std::string& shared, const std::string& table)
+{
+    return RenamedNamesByDbfRead({{prog, shared}}, table, prog).at(0);
 }
 
 // The one name every place holds, or what they hold when they differ.
@@ -394,44 +508,64 @@ TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
     const Case cases[] = {{"crews.dbf", "Painters", "Painters Y1"},
                           {"customers.dbf", "Okafor", "Okafor, Ada"},
                           {"jobs.dbf", "Heating", "Heat pump"}};
+    const FolderTemplates templates;
+    TempFolder scratch;
     int kills = 0;
     for (const Case& c : cases) {
         // Torn writes once: the resource's rename writes what the others do.
         for (const bool tear : {false, true}) {
             if (tear && std::string(c.table) != "crews.dbf")
                 continue;
-            for (int step = 1;; ++step) {
-                SCOPED_TRACE(std::string(c.table) + (tear ? ", torn" : "") + ", killed at step "
-                             + std::to_string(step));
-                TempFolder shared, prog;
-                CreateScheduleFolder(shared.path());
-                CreateProgramFolder(prog.path());
-                const int rc = Wait(Spawn({tear ? "renamekilltorn" : "renamekill", prog.path(), shared.path(),
-                                           c.table, std::to_string(step)}));
-                ASSERT_TRUE(rc == 0 || rc == 9) << "the rename failed: " << rc;
-                kills += rc == 9;
-                // The next opener finishes a batch whose journal was whole
-                // (dbfread reads the files as the disk holds them).
-                { const Workstation opener(prog.path(), shared.path()); }
-                const std::string killed = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), c.table));
-                EXPECT_TRUE(killed == c.before || killed == c.after) << "as killed: " << killed;
-                {
+            bool over = false;
+            for (int first = 1; !over; first += kKillBatch) {
+                const auto steps = RunKillBatch(templates, first, [&](const KillStep& k) {
+                    return std::vector<std::string>{tear ? "renamekilltorn" : "renamekill", k.prog.path(),
+                                                    k.shared.path(), c.table, std::to_string(k.step)};
+                });
+                std::vector<Folders> folders;
+                for (const auto& k : steps) {
+                    folders.push_back({k->prog.path(), k->shared.path()});
+                    // The next opener finishes a batch whose journal was whole
+                    // (dbfread reads the files as the disk holds them).
+                    if (k->rc == 0 || k->rc == 9) {
+                        const Workstation opener(k->prog.path(), k->shared.path());
+                    }
+                }
+                const std::vector<std::string> killed = RenamedNamesByDbfRead(folders, c.table, scratch.path());
+                ASSERT_EQ(killed.size(), steps.size()) << ::testing::PrintToString(killed);
+                std::vector<std::string> messages;
+                for (const auto& k : steps) {
+                    if (k->rc != 0 && k->rc != 9) {
+                        messages.emplace_back();
+                        continue;
+                    }
                     // The start: what was left unsent, the pull, the repair.
-                    Workstation start(prog.path(), shared.path());
+                    Workstation start(k->prog.path(), k->shared.path());
                     start.sync.SendUnsentChanges();
                     start.sync.PullChartUpdates(true, true);
                     start.sync.RemoveObsoleteTasks();
                     MendNameCopies(start.tables, start.sync);
-                    EXPECT_EQ(start.ui.MessagesText(), "0 message(s)");
+                    messages.push_back(start.ui.MessagesText());
                 }
-                const std::string started = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), c.table));
-                EXPECT_EQ(started, killed) << "after the start";
-                if (rc == 0) {
-                    EXPECT_EQ(started, c.after);
-                    break;
+                const std::vector<std::string> started = RenamedNamesByDbfRead(folders, c.table, scratch.path());
+                ASSERT_EQ(started.size(), steps.size()) << ::testing::PrintToString(started);
+                for (std::size_t i = 0; i < steps.size() && !over; ++i) {
+                    const KillStep& k = *steps[i];
+                    SCOPED_TRACE(std::string(c.table) + (tear ? ", torn" : "") + ", killed at step "
+                                 + std::to_string(k.step));
+                    ASSERT_TRUE(k.rc == 0 || k.rc == 9) << "the rename failed: " << k.rc;
+                    kills += k.rc == 9;
+                    const std::string name = OneName(killed[i]);
+                    EXPECT_TRUE(name == c.before || name == c.after) << "as killed: " << name;
+                    EXPECT_EQ(messages[i], "0 message(s)") << "at the start";
+                    EXPECT_EQ(OneName(started[i]), name) << "after the start";
+                    if (k.rc == 0) {
+                        EXPECT_EQ(OneName(started[i]), c.after);
+                        over = true;
+                    }
+                    if (HasFailure())
+                        over = true;
                 }
-                if (HasFailure())
-                    break;
             }
             if (HasFailure())
                 return;
