@@ -68,6 +68,7 @@ private:
     const QValidator* validator_ = nullptr;  // the spin box's, set aside while typing
     bool tracking_ = true;
     QDateTime untyped_;  // the value when the typing began
+    int runStart_ = -1;  // where the keys typed over a section began, else -1
     QDateTime last_;     // the value last announced by the picker
 };
 
