@@ -155,11 +155,12 @@ void TypedPicker::Finish()
     // given the old minutes as its seconds. A run of digits alone is a
     // section's new value ("08" over the hour keeps the minutes).
     bool read = false;
+    wholeRun_ = false;
     if (runStart_ >= 0 && line_->cursorPosition() > runStart_) {
         const QString run = line_->text().mid(runStart_, line_->cursorPosition() - runStart_).trimmed();
         const bool digits = std::all_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); });
         if (!digits)
-            read = readAs(run.toStdString());
+            read = wholeRun_ = readAs(run.toStdString());
     }
     if (!read)
         read = readAs(text);
@@ -244,6 +245,13 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             Finish();
+            // A whole value typed is done with, as in a text field: the
+            // Tab goes on to the next field, not into the next section.
+            if (wholeRun_ && picker_->sectionCount() > 0) {
+                wholeRun_ = false;
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                picker_->setCurrentSectionIndex(back ? 0 : picker_->sectionCount() - 1);
+            }
             break;
         case Qt::Key_Escape:
             if (typing_) {

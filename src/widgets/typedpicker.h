@@ -69,6 +69,7 @@ private:
     bool tracking_ = true;
     QDateTime untyped_;  // the value when the typing began
     int runStart_ = -1;  // where the keys typed over a section began, else -1
+    bool wholeRun_ = false;  // the last typing ended was a whole value typed over a section
     QDateTime last_;     // the value last announced by the picker
 };
 

@@ -210,7 +210,7 @@ TEST_F(TypedPickerTest, TwoDigitHoursAreTakenAsTyped)
 // value typed. The Tab selects the first section only, and "21/12/2026"
 // typed over the day of "16/12/2026" once stood as "21/12/2026/12/2026" and
 // was refused; typed over the hour, "19:05" became "19:05:30".
-TEST_F(TypedPickerTest, AWholeValueTypedAfterTheTabIsTheValueTyped)
+TEST_F(TypedPickerTest, AWholeValueTypedAfterTheTabIsTheValueTypedAndTabLeaves)
 {
     tw::testing::CountedBeeps beeps;
     const struct {
@@ -253,7 +253,10 @@ TEST_F(TypedPickerTest, AWholeValueTypedAfterTheTabIsTheValueTyped)
         beeps.count = 0;
         for (const char* key = c.Typed; *key; ++key)
             QTest::keyClick(QApplication::focusWidget(), *key);
+        // The Tab after a whole value goes on to the next field, as from a
+        // text field: the time typed next once went into the date's month.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), picker);
         if (c.Time)
             EXPECT_EQ(picker->time(), c.At) << picker->time().toString().toStdString();
         else
