@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw::widgets {
@@ -91,6 +92,7 @@ void TypedPicker::Type(const QString& text, int key)
 {
     QString shown = line_->text();
     int cursor = line_->cursorPosition();
+    const bool section = line_->hasSelectedText() && line_->selectedText().size() < shown.size();
     if (line_->hasSelectedText()) {
         cursor = line_->selectionStart();
         shown.remove(cursor, line_->selectedText().size());
@@ -102,6 +104,7 @@ void TypedPicker::Type(const QString& text, int key)
     shown.insert(cursor, text);
     if (!typing_) {
         untyped_ = picker_->dateTime();
+        runStart_ = section ? cursor : -1;
         // The spin box checks its text at every change and puts back what
         // it can read as sections: "5.1.2" became "24.12.2026" again and
         // "2/31/2027" became 2/28. While the user types, the text is only
@@ -116,6 +119,8 @@ void TypedPicker::Type(const QString& text, int key)
         // field's signals are the picker's alone; they rest while the user types.
         line_->blockSignals(true);
     }
+    if (cursor < runStart_)
+        runStart_ = -1;
     typing_ = true;
     line_->setText(shown);
     line_->setCursorPosition(cursor + static_cast<int>(text.size()));
@@ -137,13 +142,28 @@ void TypedPicker::Finish()
         return;
     const std::string text = line_->text().trimmed().toStdString();
     TDateTime value = 0;
+    const auto readAs = [this, &value](const std::string& typed) {
+        if (TimeOnly(picker_))
+            return locale::TryStrToTime(typed, value);
+        if (DateOnly(picker_))
+            return locale::TryStrToDate(typed, value);
+        return locale::TryStrToDateTime(typed, value);
+    };
+    // The Tab into the picker selects its first section only: a whole date
+    // typed over it ("21/12/2026" over the day of "16/12/2026") is the date
+    // typed, not "21/12/2026/12/2026", and a whole time over the hour is not
+    // given the old minutes as its seconds. A run of digits alone is a
+    // section's new value ("08" over the hour keeps the minutes).
     bool read = false;
-    if (TimeOnly(picker_))
-        read = locale::TryStrToTime(text, value);
-    else if (DateOnly(picker_))
-        read = locale::TryStrToDate(text, value);
-    else
-        read = locale::TryStrToDateTime(text, value);
+    wholeRun_ = false;
+    if (runStart_ >= 0 && line_->cursorPosition() > runStart_) {
+        const QString run = line_->text().mid(runStart_, line_->cursorPosition() - runStart_).trimmed();
+        const bool digits = std::all_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); });
+        if (!digits)
+            read = wholeRun_ = readAs(run.toStdString());
+    }
+    if (!read)
+        read = readAs(text);
     if (read && taskDates_ && !TimeOnly(picker_) && !data::IsTaskDate(value)) {
         // Refused whole, as a day that does not exist is; said once the
         // typing has ended, so that the message finds the field as it was.
@@ -225,6 +245,13 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             Finish();
+            // A whole value typed is done with, as in a text field: the
+            // Tab goes on to the next field, not into the next section.
+            if (wholeRun_ && picker_->sectionCount() > 0) {
+                wholeRun_ = false;
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                picker_->setCurrentSectionIndex(back ? 0 : picker_->sectionCount() - 1);
+            }
             break;
         case Qt::Key_Escape:
             if (typing_) {
@@ -243,6 +270,7 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_End:
             // While typing the cursor moves in the text, not between sections.
             if (typing_) {
+                runStart_ = -1;  // no longer one run of keys
                 QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
                 QCoreApplication::sendEvent(line_, &copy);
                 return true;

@@ -8,9 +8,12 @@
 // time gives the picker its value back, with a beep, and is said to the
 // window's refusal handler ("'15/1612/2026' is not a valid date"), so that
 // a text put back is never put back without a word. Steps by the arrows and
-// the keys Up and Down, and values set from code, are reported at once. The
-// picker shows its value in the locale's short date or short time form, the
-// form the user types it back in.
+// the keys Up and Down, and values set from code, are reported at once. Keys
+// typed over the one section that the Tab or a click selected are that
+// section's new value, unless they read alone as a whole date or time: then
+// they are the value, and the next Tab leaves the picker as it leaves a
+// text field. The picker shows its value in the locale's short date or short
+// time form, the form the user types it back in.
 //
 //   widgets::TypedPicker::Watch(ui->TaskStartTime, [this] { Run(&TaskEditor::TaskStartTimeChange); });
 
@@ -68,6 +71,8 @@ private:
     const QValidator* validator_ = nullptr;  // the spin box's, set aside while typing
     bool tracking_ = true;
     QDateTime untyped_;  // the value when the typing began
+    int runStart_ = -1;  // where the keys typed over a section began, else -1
+    bool wholeRun_ = false;  // the last typing ended was a whole value typed over a section
     QDateTime last_;     // the value last announced by the picker
 };
 

@@ -1009,6 +1009,40 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     EXPECT_EQ(end->time(), typedEnd);
 }
 
+// A typist goes from the length to the start by Tab and types the whole date
+// and time over the section the Tab selected: each is taken as typed, and the
+// Tab after the date goes on to the time. The date once stood as
+// "1/5/2027/7/2026" and was refused, and the time went into its day.
+TEST_F(TaskEditorWindowTest, AStartTypedByTabFromTheLengthIsTakenWhole)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    auto* length = Find<QLineEdit>("TaskLength");
+    auto* date = Find<QDateEdit>("TaskStartDate");
+    auto* time = Find<QTimeEdit>("TaskStartTime");
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the task editor to be active";
+    QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), length);
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_3);
+    ASSERT_EQ(QApplication::focusWidget(), length);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    for (const char key : std::string("1/5/2027"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(date->date(), QDate(2027, 1, 5)) << date->findChild<QLineEdit*>()->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), time);
+    for (const char key : std::string("9:15 AM"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(time->time(), QTime(9, 15)) << time->findChild<QLineEdit*>()->text().toStdString();
+    EXPECT_EQ(date->date(), QDate(2027, 1, 5));
+    EXPECT_NE(QApplication::focusWidget(), time);
+}
+
 // Ctrl+A selects a time field's whole text, so that what is typed next
 // replaces it and Enter takes it.
 TEST_F(TaskEditorWindowTest, CtrlASelectsTheTimeToTypeOver)

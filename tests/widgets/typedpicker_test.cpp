@@ -206,5 +206,66 @@ TEST_F(TypedPickerTest, TwoDigitHoursAreTakenAsTyped)
     }
 }
 
+// A whole date or time typed straight after the Tab into the picker is the
+// value typed. The Tab selects the first section only, and "21/12/2026"
+// typed over the day of "16/12/2026" once stood as "21/12/2026/12/2026" and
+// was refused; typed over the hour, "19:05" became "19:05:30".
+TEST_F(TypedPickerTest, AWholeValueTypedAfterTheTabIsTheValueTypedAndTabLeaves)
+{
+    tw::testing::CountedBeeps beeps;
+    const struct {
+        const char* Locale;
+        bool Time;
+        const char* Typed;
+        QDate Date;  // the value after Tab
+        QTime At;
+    } cases[] = {
+        {"en_US", false, "1/5/2027", QDate(2027, 1, 5), {}},
+        {"en_US", false, "12/9/26", QDate(2026, 12, 9), {}},
+        {"en_GB", false, "21/12/2026", QDate(2026, 12, 21), {}},
+        {"de_DE", false, "5.1.2027", QDate(2027, 1, 5), {}},
+        {"de_DE", false, "21.12.2026", QDate(2026, 12, 21), {}},
+        {"en_US", true, "7:15 AM", {}, QTime(7, 15)},
+        {"en_GB", true, "08:00", {}, QTime(8, 0)},
+        {"de_DE", true, "19:05", {}, QTime(19, 5)},
+        {"de_DE", true, "7:45", {}, QTime(7, 45)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        locale::PinLocale(c.Locale);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(new QTimeEdit(&window))
+                                       : new QDateEdit(&window);
+        new QLineEdit(&window);  // where Tab goes
+        picker->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(16, 30)));
+        std::vector<std::string> said;
+        TypedPicker::Watch(picker, [this] { ++changes; })->SayRefusals([&said](const std::string& why) {
+            said.push_back(why);
+        });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        changes = 0;
+        beeps.count = 0;
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        // The Tab after a whole value goes on to the next field, as from a
+        // text field: the time typed next once went into the date's month.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), picker);
+        if (c.Time)
+            EXPECT_EQ(picker->time(), c.At) << picker->time().toString().toStdString();
+        else
+            EXPECT_EQ(picker->date(), c.Date) << picker->date().toString().toStdString();
+        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_EQ(beeps.count, 0);
+        EXPECT_EQ(changes, 1);
+    }
+}
+
 }  // namespace
 }  // namespace tw::widgets
