@@ -41,7 +41,8 @@ forms):
     hold typed on and Tab: refused without a box, marked "Not saved";
   - Utilities: the backup folders and files, Space on a file, Smart restore
     of the one backup by its name and its result, Empty database's result;
-  - Setup: Ctrl+Tab from a field says the page, Escape from a field closes it.
+  - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
+    the settings table (E-Mail) closes it.
 
 A step named with [H1], [H3] or [H5] hears behaviour mended on another
 branch; [open] a fault not mended yet.
@@ -881,7 +882,13 @@ def setup(program, orca, locale, w):
     step(orca, locale, "Setup: Ctrl+Tab from a field, the page turned to heard", ["ctrl+Tab"],
          [rf"Job status definitions {w['page tab']}", rf"Job status names {w['panel']} Default QuickBooks definitions",
           rf"Pending {w['text']} Pending {w['selected']}"], NOT_ON_UTILITIES)
-    tab_until(orca, locale, "a text field of Setup", lambda said: any(re.search(rf" {w['text']}\b", u) for u in said))
+    # The e-mail page's fields are bound to the settings table: Escape from
+    # one that holds no change is the dialog's too.
+    for _ in range(5):
+        if any(re.search(rf"mail\S* {w['page tab']}", u, re.IGNORECASE) for u in say_after(orca, "ctrl+Tab")):
+            break
+    tab_until(orca, locale, "SMTP server name", lambda said: any(u.startswith(f"SMTP server name {w['text']}")
+                                                                 for u in said))
     step(orca, locale, "Setup: Escape from a text field closes it", ["Escape"], lambda: [
         rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
         rf"Setup {w['button']} Customize Tarnwick"], NOT_ON_UTILITIES, until=lambda: program.dialog() is None)
