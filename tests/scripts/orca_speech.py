@@ -656,7 +656,7 @@ def visualize(program, orca, locale, w):
     said = step(orca, locale, "Visualize: Down again on the chart", ["Down"], [bar])
     start, end = bar_times(said[0], locale) if said else (None, None)
     step(orca, locale, "Visualize: Right at the row's end", ["Right"], [r"No later task in this row"])
-    step(orca, locale, "Visualize: Right again at the row's end [open]", ["Right"], [r"No later task in this row"])
+    step(orca, locale, "Visualize: Right again at the row's end", ["Right"], [r"No later task in this row"])
     # A bar's hint, the mouse resting on it: said as the tool tip it is.
     chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
     current = focused_part(chart) if chart else None
