@@ -6,37 +6,46 @@ accessibility bus, once per locale (en_US, de_DE) on a fresh copy of the
 sample schedule. Orca runs beside it in the same locale and speaks through a
 speech-dispatcher of this script's own, whose one output module writes each
 utterance to a file (nothing is played). Keys are typed on the display with
-xdotool one at a time, as a user types them, and the focus is moved by Tab;
-the bus is read only to learn what the window shows.
+xdotool one at a time, as a user types them: pages are turned by Ctrl+Tab,
+buttons reached by Tab and pressed by Space, the chart's hint shown by the
+mouse resting on a bar; the bus is read only to learn what the window shows.
+When the user's own Orca runs for the session, the check is skipped with a
+word: Orca would only start beside it by replacing it.
 
 Orca starts once the program is at rest (as a user starts it beside a
 program already open), under openbox, so that windows are activated as on a
-desktop. Each step is judged on what was said after its key alone: the
+desktop, and speaks tool tips (as a user who wants hints heard sets it).
+Each step is judged on the whole of what was said after its key alone: the
 utterances, in order, must be the ones the step expects and nothing else
 (nothing said twice, nothing of another grid or of a page not shown). Orca
-must be alive after every step and its speech must reach the file. The steps:
+must be alive after every step and its speech must reach the file. The
+steps (de_DE takes those whose dates and times it types and hears in its own
+forms):
 
-  - Customer details: F1 on the page tab says where the help page lies (no
-    browser here), and once that message closes the page tab is heard
-    again, not a tab list without its tab;
-  - Customer details: Tab to the first field, heard as a text to type in,
-    never "read only"; Tab on to the next: that field once, nothing of the
-    field left ("Text unselected");
-  - Customer details: Ctrl+N (Orca keeps Insert for itself) adds a customer
-    whose name is heard;
-  - Add / Edit / Query: Down in the Customers grid is heard as the customer
-    moved to, never as the Jobs or Tasks grid that follow it;
-  - Add / Edit / Query: Ctrl+N in the Jobs grid adds a job, heard;
-  - Insert time: opened, its title and status heard once; Tab from one
-    section of Start to the next heard once; F1 opens the help of the
-    page it came from; a day typed into Start and Tab: the date it became
-    is heard;
-  - Add / Edit / Query: Tab to the Customers grid says the current customer;
-  - Utilities: Tab to the backup folders says the folder the keys are on;
-  - Utilities: Tab to the backup files and Smart restore restores the file
-    the keys are on; what the restore and Empty database leave on the
-    status bar is heard;
-  - Setup: Ctrl+Tab from a field says the page it turns to.
+  - Customer details: F1 on the page tab, its message whole, and the page
+    tab heard again once it closes; Tab to the first field and on;
+  - Visualize: the chart's arrows (a bar's task and times; at a row's end
+    that there is none, also when the key comes again); a bar's hint as a
+    tool tip; Move right and Lengthen, the new times heard; after a page
+    turn the chart still holds the end that was said;
+  - Insert time: opened, its title, status and length heard once; Tab from
+    one section of Start to the next; F1; a day typed and Tab;
+  - the task editor from a bar: Up on the start date, a digit typed over it,
+    a typed date, a date that is none refused in words; Escape, the bar once;
+  - Work calendar: a refused time in words, and once answered the keys in
+    the time again;
+  - Add / Edit / Query: the Customers grid and Down, Ctrl+N in the Jobs grid
+    and on its navigator's Add button, the Resources grid and a cell's
+    editor named by its column, Return that saves a name with "&";
+  - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
+    hold typed on and Tab: refused without a box, marked "Not saved";
+  - Utilities: the backup folders and files, Space on a file, Smart restore
+    of the one backup by its name and its result, Empty database's result;
+  - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
+    the settings table (E-Mail) closes it.
+
+A step named with [H1], [H3] or [H5] hears behaviour mended on another
+branch; [open] a fault not mended yet.
 
 TARNWICK_ORCA_TRACE=1 prints what was said after every key as it runs;
 TARNWICK_ORCA_KEEP=1 keeps the work folder (Orca's debug log, the speech
@@ -48,6 +57,7 @@ Prints each step with what was said and what was expected; exits 1 if any
 step failed.
 """
 
+import datetime
 import json
 import os
 import re
@@ -60,7 +70,7 @@ import time
 import warnings
 
 import atspibus
-from atspibus import children, named, press, pump, showing, states, stop, stop_desktop, text_of, wait_for
+from atspibus import children, named, pump, showing, states, stop, stop_desktop, text_of, wait_for
 
 PROGRAM, SAMPLE, HOOK = sys.argv[1:4]
 WORK = tempfile.mkdtemp(prefix="tw-orca-")
@@ -68,7 +78,7 @@ FOLDER = os.path.join(WORK, "schedule")
 DEADLINE = float(os.environ.get("TARNWICK_ORCA_TIMEOUT", "30"))
 atspibus.DEADLINE = DEADLINE
 # Orca's answer to a key is what it said until it was quiet this long.
-QUIET = float(os.environ.get("TARNWICK_ORCA_QUIET", "0.6"))
+QUIET = float(os.environ.get("TARNWICK_ORCA_QUIET", "0.5"))
 # An utterance ends with this in the speech file.
 END = "\x1e"
 LOCALES = tuple(os.environ.get("TARNWICK_ORCA_LOCALES", "en_US de_DE").split())
@@ -95,6 +105,34 @@ def start_window_manager():
         time.sleep(0.1)
     return wm
 
+
+def other_screen_reader():
+    """The user's own Orca, running for this session: Orca refuses to start
+    beside it ("Another screen reader process is already running for this
+    session") and offers to replace it, which would take the user's screen
+    reader away. The check is then skipped, with a word."""
+    found = []
+    # As Orca looks for itself: a process named orca of this user.
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.stat(f"/proc/{entry}").st_uid == os.getuid():
+                with open(f"/proc/{entry}/comm") as comm:
+                    if comm.read().strip() == "orca":
+                        found.append(entry)
+        except OSError:
+            continue
+    return found
+
+
+def skip_for_other_screen_reader(pids):
+    print(f"orca_speech: skipped: another screen reader runs for this session (orca, pid {', '.join(pids)}); "
+          "it is left running as it is")
+    shutil.rmtree(WORK, ignore_errors=True)
+    sys.exit(0)
+
+
+if other_screen_reader():
+    skip_for_other_screen_reader(other_screen_reader())
 
 making = subprocess.Popen([SAMPLE], env=atspibus.sample_env(FOLDER), stdout=subprocess.DEVNULL)
 xvfb, display = atspibus.start_display("orca_speech")
@@ -176,6 +214,8 @@ def orca_settings(folder):
                "enableEchoBySentence": False, "enableTutorialMessages": False,
                "enableMnemonicSpeaking": False, "enablePositionSpeaking": False,
                "onlySpeakDisplayedText": False, "speechVerbosityLevel": 1, "firstStart": False,
+               # A user who wants hints heard turns this on.
+               "presentToolTips": True,
                "enableSpeechIndentation": False, "enablePauseBreaks": False,
                "startingProfile": ["Default", "default"], "activeProfile": ["Default", "default"]}
     profile = dict(general, profile=["Default", "default"])
@@ -200,6 +240,10 @@ exec(compile(_open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"))
 """
 
 
+class OtherScreenReader(Exception):
+    pass
+
+
 class Orca:
     """Orca in a locale, speaking to the speech server."""
 
@@ -218,9 +262,11 @@ class Orca:
         Atspi.get_desktop(0).get_child_count()
         self.log = os.path.join(WORK, f"orca-{locale}.log")
         speech.mark()
-        self.process = subprocess.Popen(["/usr/bin/python3", "-c", ORCA_LINE_BUFFERED, "-u", prefs,
-                                         "--debug-file", self.log], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.said_out = os.path.join(WORK, f"orca-{locale}.out")
+        with open(self.said_out, "w") as out:
+            self.process = subprocess.Popen(["/usr/bin/python3", "-c", ORCA_LINE_BUFFERED, "-u", prefs,
+                                             "--debug-file", self.log], env=env,
+                                            stdout=out, stderr=subprocess.STDOUT)
         # Its greeting in the file: Orca runs and its speech comes through.
         wait_for(f"Orca ({locale}) to start and be heard through speech-dispatcher",
                  lambda: self.alive() and speech.since(), timeout=60)
@@ -228,6 +274,9 @@ class Orca:
 
     def alive(self):
         if self.process.poll() is not None:
+            # The user's Orca came up meanwhile: it is theirs, not replaced.
+            if "Another screen reader process" in open(self.said_out, errors="replace").read():
+                raise OtherScreenReader(other_screen_reader() or ["?"])
             raise AssertionError(f"Orca ended (exit {self.process.returncode}); its log is {self.log}")
         return True
 
@@ -286,10 +335,10 @@ def find(root, test):
     return None
 
 
-def turn_to(program, caption):
-    tab = wait_for(f"the tab \"{caption}\"", lambda: find(program.main(), named(Atspi.Role.PAGE_TAB, caption)))
-    press(tab)
-    wait_for(f"the page \"{caption}\"", lambda: states(tab).contains(State.SELECTED))
+def extents(node):
+    """Where the object lies on the screen: x, y, width, height."""
+    box = Atspi.Component.get_extents(node, Atspi.CoordType.SCREEN)
+    return box.x, box.y, box.width, box.height
 
 
 # --- steps -----------------------------------------------------------------------------
@@ -326,11 +375,11 @@ def say_after(orca, *keys, until=None):
     return said
 
 
-def tab_until(orca, locale, what, test, presses=12):
-    """Tab, as a user does, until what Orca says passes test; each Tab's
-    speech is kept for the step that follows."""
+def tab_until(orca, locale, what, test, presses=30, back=False):
+    """Tab (Shift+Tab with back), as a user does, until what Orca says
+    passes test; each Tab's speech is kept for the step that follows."""
     for _ in range(presses):
-        said = say_after(orca, "Tab")
+        said = say_after(orca, "shift+Tab" if back else "Tab")
         if test(said):
             return said
     raise TimeoutError(f"{presses} Tab presses did not reach {what}")
@@ -345,9 +394,13 @@ NOT_ON_UTILITIES = r"\b(Tasks|Jobs|Customers) (table|Tabelle)|Last name"
 # The locale's words of Orca's that the steps expect.
 WORDS = {
     "en_US": {"table": "table", "text": "text", "read only": "read only", "selected": "selected",
-              "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab"},
+              "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab",
+              "button": "push button", "tool tip": "tool tip", "dialog": "dialog", "alert": "alert",
+              "tree": "tree", "spin button": "spin button", "list": "List with"},
     "de_DE": {"table": "Tabelle", "text": "Text", "read only": "nur lesbar", "selected": "ausgewählt",
-              "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter"},
+              "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter",
+              "button": "Druckknopf", "tool tip": "Minihilfe", "dialog": "Dialog", "alert": "Alarm",
+              "tree": "Baum", "spin button": "Einstellknopf", "list": "Liste mit"},
 }
 
 
@@ -378,13 +431,6 @@ def field_heard(program, w):
                                                            else ""))
 
 
-def help_message(orca, locale, what, page):
-    """F1, and the message that the help page (its file named) has no
-    browser to show it, with its button."""
-    step(orca, locale, what, ["F1"],
-         [rf"\w+ Help No web browser was found to show the help page {re.escape(page)}\..*", r".+"])
-
-
 def shown_on_status(program, text):
     """A test that the main window's status bar shows text (the end of a
     long piece of work)."""
@@ -402,6 +448,466 @@ def step(orca, locale, what, keys, expected, hidden=None, until=None):
     return said
 
 
+PAGES = ("Customer details", "Add / Edit / Query", "Visualize", "Work calendar", "My company", "Utilities")
+
+
+def turn_to(program, orca, w, caption):
+    """Ctrl+Tab (or Ctrl+Shift+Tab, the shorter way round), as a user turns
+    the main window's pages, until the page tab heard is caption's; the keys
+    are on the page tab then. The bus tells only which page is shown."""
+    shown = find(program.main(), lambda n: n.get_role() == Atspi.Role.PAGE_TAB and states(n).contains(State.SELECTED))
+    at = PAGES.index(shown.get_name()) if shown is not None and shown.get_name() in PAGES else 0
+    ahead = (PAGES.index(caption) - at) % len(PAGES)
+    if ahead == 0:
+        return []
+    key, presses = ("ctrl+Tab", ahead) if ahead <= len(PAGES) // 2 else ("ctrl+shift+Tab", len(PAGES) - ahead)
+    for _ in range(presses):
+        said = say_after(orca, key)
+    if not any(re.match(rf"{re.escape(caption)} {w['page tab']}\b", u) for u in said):
+        raise TimeoutError(f"{key} did not reach the page \"{caption}\": {said}")
+    return said
+
+
+def tab_to(orca, w, name, role="button", presses=30, back=False):
+    """Tab (Shift+Tab with back) until the control name of the role is
+    heard; the keys are on it then. What Tab said there."""
+    heard = rf"{re.escape(name)} {w[role]}\b"
+    for _ in range(presses):
+        said = say_after(orca, "shift+Tab" if back else "Tab")
+        if any(re.match(heard, u) for u in said):
+            return said
+    raise TimeoutError(f"{presses} Tab presses did not reach {name} {w[role]}")
+
+
+def typed(orca, text):
+    """Types text a key at a time (each heard or not); what was said after
+    the last key."""
+    said = []
+    for ch in text:
+        if ch in KEYSYMS or ch.isascii():
+            said = say_after(orca, KEYSYMS.get(ch, ch))
+        else:
+            # A letter no key of the display has: xdotool lends it one.
+            orca.speech.mark()
+            subprocess.run(["xdotool", "type", ch], env=desktop, check=True, timeout=10)
+            said = orca.quiet()
+            trace(ch, said)
+    return said
+
+
+# Keys of xdotool for characters that are no key's name.
+KEYSYMS = {" ": "space", "&": "ampersand", "'": "apostrophe", ":": "colon", "/": "slash", ".": "period",
+           ",": "comma", "-": "minus", "ł": "lstroke", "ę": "eogonek"}
+
+
+SECTIONS = []
+# The chart's steps come before the customer and the job that other steps
+# change (the chart shows the current customer's tasks), the emptying last.
+ORDER = ("customer_details", "visualize", "insert_time", "task_editor", "work_calendar", "add_edit_query",
+         "new_customer", "utilities", "setup")
+
+
+def section(fn):
+    """A part of the run, from a page of the main window turned to by keys;
+    TARNWICK_ORCA_ONLY=name,... runs only those (they still run in order)."""
+    SECTIONS.append(fn)
+    return fn
+
+
+# The second locale visits what it types and hears in its own forms
+# (dates, times): the rest says the same words in any locale.
+IN_EVERY_LOCALE = ("visualize", "insert_time", "task_editor")
+
+
+def wanted(fn, locale):
+    only = os.environ.get("TARNWICK_ORCA_ONLY")
+    if only:
+        return fn.__name__ in only.split(",")
+    return locale == LOCALES[0] or fn.__name__ in IN_EVERY_LOCALE
+
+
+@section
+def customer_details(program, orca, locale, w):
+    # F1 on the page tab (the keys are there at the start): the help (no
+    # browser here, so its message), and once that closes, the page tab
+    # heard again where it was.
+    turn_to(program, orca, w, "Customer details")
+    step(orca, locale, "Customer details: F1 on the page tab", ["F1"], help_heard(w, "Customer_details_tab.htm"))
+    step(orca, locale, "Customer details: the help's message closed", ["Return"],
+         lambda: [rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"Customer details {w['page tab']}"])
+    said = tab_until(orca, locale, "a text field of Customer details",
+                     lambda said: any(re.search(rf" {w['text']}\b", u) for u in said))
+    field = focused_text(program)
+    value = re.escape(text_of(field)) if field else "the field's text"
+    # Coming into the page, the page and the panel the field lies in.
+    judge(locale, "Customer details: Tab to the first field", said,
+          [rf"(Customer details {w['page tab']})?", rf"(Customer {w['panel']})?",
+           rf"Last name {w['text']} {value} {w['selected']}"])
+    # Tab on to the next field: that field heard once, its text once,
+    # nothing of the field left.
+    step(orca, locale, "Customer details: Tab on to the next field", ["Tab"], lambda: [field_heard(program, w)])
+    say_after(orca, "shift+Tab")
+
+
+@section
+def add_edit_query(program, orca, locale, w):
+    # The grid the keys are in is the grid heard.
+    turn_to(program, orca, w, "Add / Edit / Query")
+    said = tab_until(orca, locale, "the Customers grid",
+                     lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
+    customers = find(program.main(), named(Atspi.Role.TABLE, "Customers"))
+    # The grid the keys come to says where in it they are.
+    judge(locale, "Add / Edit / Query: Tab to Customers, its current customer heard", said,
+          [rf"(Add / Edit / Query {w['page tab']})?", rf"Customers {w['table']} with 9 rows 1 column",
+           re.escape(current_cell(customers) or "the current customer")])
+    step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
+         lambda: [re.escape(current_cell(customers) or "the customer moved to")])
+    step(orca, locale, "Add / Edit / Query: Down again in Customers [open]", ["Down"],
+         lambda: [re.escape(current_cell(customers) or "the customer moved to")])
+    # Ctrl+N in the Jobs grid adds a job, and the new job is heard.
+    tab_until(orca, locale, "the Jobs grid", lambda said: any(u.startswith(f"Jobs {w['table']}") for u in said))
+    jobs = find(program.main(), named(Atspi.Role.TABLE, "Jobs"))
+    before = current_cell(jobs)
+    step(orca, locale, "Add / Edit / Query: Ctrl+N in Jobs adds a job", ["ctrl+n"],
+         lambda: [re.escape(current_cell(jobs)) if current_cell(jobs) not in (None, before)
+                  else "a new job, current in the grid"])
+    say_after(orca, "Escape")
+    # Ctrl+N on the navigator's own Add button, reached by Tab: a job added
+    # as from the grid, and the keys on it there.
+    tab_to(orca, w, "Add new job")
+    step(orca, locale, "Add / Edit / Query: Ctrl+N on the Add new job button", ["ctrl+n"],
+         lambda: [rf"(Jobs {w['table']}[^|]*)?", re.escape(current_cell(jobs) or "a new job")
+                  if current_cell(jobs) not in (None, before) else "a new job, current in the grid"])
+    say_after(orca, "Escape")
+    # The Resources grid: its current resource heard; the cell's editor
+    # (F2) by the cell's column, its text selected.
+    said = tab_until(orca, locale, "the Resources grid",
+                     lambda said: any(u.startswith(f"Resources {w['table']}") for u in said))
+    resources = find(program.main(), named(Atspi.Role.TABLE, "Resources"))
+    judge(locale, "Add / Edit / Query: Tab to Resources, its current resource heard", said,
+          [rf"Resources {w['table']} [^|]+", re.escape(current_cell(resources) or "the current resource") + r"( [\d.,]+)?"])
+    crew = (current_cell(resources) or "the crew").split(" 0")[0]
+    step(orca, locale, "Add / Edit / Query: F2 on a resource, its editor named", ["F2"],
+         [rf"Resource {w['text']} {re.escape(crew)} {w['selected']}"])
+    say_after(orca, "ctrl+a")
+    typed(orca, "O'Brien & Sons Crew")
+    said = say_after(orca, "Return")
+    trace("resource renamed", said)
+    judge(locale, "Add / Edit / Query: Return saves the resource's new name [open]", said,
+          [r"O'Brien & Sons Crew"])
+    if os.environ.get("TARNWICK_ORCA_EXPLORE"):
+        for key in ["Down", "Up", "Tab", "shift+Tab"]:
+            say_after(orca, key)
+
+
+def find_tool_tip(program):
+    """The text of the hint up now: a tool tip of the program's, never a
+    window of its own."""
+    for node in children(program.app):
+        if node is not None and node.get_role() == Atspi.Role.TOOL_TIP and showing(node):
+            return node.get_name()
+    return None
+
+
+def focused_part(node, depth=0):
+    """The part of a control (a row's bar of the chart) that has the keys."""
+    for child in children(node):
+        if child is None:
+            continue
+        if states(child) and states(child).contains(State.FOCUSED):
+            return child
+        if depth < 3:
+            found = focused_part(child, depth + 1)
+            if found is not None:
+                return found
+    return None
+
+
+def bar_times(said, locale):
+    """The start and end of the bar a chart's key said ("…, 1/11/2027 1:00 PM
+    to 1/11/2027 5:30 PM"), as datetimes."""
+    form = "%m/%d/%Y %I:%M %p" if locale == "en_US" else "%d.%m.%Y %H:%M"
+    m = re.search(r"(\S+ \d+:\d+(?: [AP]M)?) to (\S+ \d+:\d+(?: [AP]M)?)$", said)
+    if not m:
+        raise AssertionError(f"no bar's times in {said!r}")
+    return datetime.datetime.strptime(m.group(1), form), datetime.datetime.strptime(m.group(2), form)
+
+
+def time_text(value, locale):
+    if locale == "en_US":
+        return f"{value.month}/{value.day}/{value.year} {value.strftime('%I').lstrip('0')}:{value:%M %p}"
+    return f"{value:%d.%m.%Y %H:%M}"
+
+
+def span_heard(start, end, locale):
+    return rf"{re.escape(time_text(start, locale))} to {re.escape(time_text(end, locale))}"
+
+
+@section
+def visualize(program, orca, locale, w):
+    turn_to(program, orca, w, "Visualize")
+    tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said))
+    # The chart's arrows: the bar the keys move to, its task, customer, job
+    # and times; at a row's end, that there is none, also when the key comes
+    # again.
+    bar = r"[^,|]+, Irwin, Margaret, Re-roof, [^|]+"
+    step(orca, locale, "Visualize: Home on the chart", ["Home"], [bar])
+    step(orca, locale, "Visualize: Down on the chart", ["Down"], [bar])
+    said = step(orca, locale, "Visualize: Down again on the chart", ["Down"], [bar])
+    start, end = bar_times(said[0], locale) if said else (None, None)
+    step(orca, locale, "Visualize: Right at the row's end", ["Right"], [r"No later task in this row"])
+    step(orca, locale, "Visualize: Right again at the row's end", ["Right"], [r"No later task in this row"])
+    # A bar's hint, the mouse resting on it: said as the tool tip it is.
+    chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
+    current = focused_part(chart) if chart else None
+    if current is not None:
+        x, y, width, height = extents(current)
+        orca.speech.mark()
+        subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], env=desktop,
+                       check=True)
+        said = orca.quiet()
+        trace("hint", said)
+        tip = find_tool_tip(program)
+        judge(locale, "Visualize: the mouse rests on a bar, its hint heard", said, [
+            rf"{w['tool tip']}\s+" + r"\s+".join(map(re.escape, tip.split())) if tip else "the bar's hint, shown"])
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=desktop, check=True)
+        orca.quiet()
+    # Move right, reached by Tab, and its new time on the status bar heard.
+    tab_to(orca, w, "Move right")
+    quarter = datetime.timedelta(minutes=15)
+    if start:
+        step(orca, locale, "Visualize: Move right", ["space"],
+             [rf"{span_heard(start + quarter, end + quarter, locale)}(, [\d.,]+ hours)?"])
+        step(orca, locale, "Visualize: Move right again", ["space"],
+             [span_heard(start + 2 * quarter, end + 2 * quarter, locale)])
+    tab_to(orca, w, "Lengthen", back=True)
+    if start:
+        step(orca, locale, "Visualize: Lengthen", ["space"],
+             [span_heard(start + 2 * quarter, end + 3 * quarter, locale)])
+        # Turned away and back (the poll takes its turn meanwhile): the
+        # chart still holds the end that was said [H3].
+        say_after(orca, "ctrl+Tab")
+        say_after(orca, "ctrl+shift+Tab")
+        said = tab_until(orca, locale, "the chart",
+                         lambda said: any(u.startswith("Resource allocation chart") for u in said))
+        judge(locale, "Visualize: the lengthened bar after a page turn [H3]", said,
+              [rf"(Visualize {w['page tab']})?", rf"Resource allocation chart {w['tree']}",
+               rf"Slating, Irwin, Margaret, Re-roof, {span_heard(start + 2 * quarter, end + 3 * quarter, locale)}"])
+
+
+@section
+def insert_time(program, orca, locale, w):
+    # Insert time, reached by Tab on Visualize and pressed by Space: opened,
+    # its title and status heard once; Tab from one section of Start to the
+    # next heard once; F1 opens the help of the page it came from; a day
+    # typed into Start and Tab: the date it became is heard.
+    turn_to(program, orca, w, "Visualize")
+    tab_to(orca, w, "Insert time")
+    said = say_after(orca, "space", until=program.dialog)
+    dialog = program.dialog()
+    # Its length is the blank period's, not a task's [H5].
+    judge(locale, "Insert time: opened [H5]", said,
+          [rf"Insert blank space in schedule {w['dialog']} Push back the tasks of [^|]+", rf"Blank period {w['panel']}",
+           rf"Length {w['text']} 1 (?!Enter the length of this task$)[^|]+"])
+    start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
+    tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
+    step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"],
+         lambda: [re.escape(re.split(r"\W", text_of(start))[1]), w["selected"]])
+    if locale != "en_US":
+        say_after(orca, "shift+Tab")  # back to the day
+    step(orca, locale, "Insert time: F1", ["F1"], help_heard(w, "Show_tasks_and_schedule_tab.htm"))
+    say_after(orca, "Return")
+    say_after(orca, "2")
+    say_after(orca, "0")
+    step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
+         lambda: [re.escape(text_of(start)), re.escape(re.split(r"\W", text_of(start))[-1 if locale == "en_US" else 1]),
+                  w["selected"]])
+    said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
+    trace("Insert time closed", said)
+
+
+def to_chart(program, orca, locale):
+    chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
+    if chart is None or not (states(chart).contains(State.FOCUSED)
+                             or find(chart, lambda n: n != chart and states(n).contains(State.FOCUSED))):
+        tab_until(orca, locale, "the chart", lambda said: any(u.startswith("Resource allocation chart") for u in said))
+
+
+@section
+def task_editor(program, orca, locale, w):
+    # The task editor, opened from a bar of the chart by Return: a date
+    # typed into its start heard as what it became; a date that is none
+    # refused in words, the keys still in the field; closed, the bar heard
+    # once.
+    turn_to(program, orca, w, "Visualize")
+    to_chart(program, orca, locale)
+    for key in ("Home", "Down"):
+        said = say_after(orca, key)
+    the_bar = said[0] if said else "the bar"
+    said = say_after(orca, "Return", until=program.dialog)
+    trace("task editor", said)
+    dialog = program.dialog()
+    start = find(dialog, lambda n: n.get_role() == Atspi.Role.SPIN_BUTTON and "start" in n.get_name().lower())
+    if start is None:
+        raise AssertionError("the task editor has no start date")
+    tab_until(orca, locale, "the task's start date", lambda said: states(start).contains(State.FOCUSED))
+    shown = text_of(start)
+    # Up on the first section: the date it became, nothing of a selection
+    # that was.
+    step(orca, locale, "Task editor: Up on the start date", ["Up"], lambda: [
+        rf"({re.escape(re.split(r'[^0-9]', text_of(start))[0])})?", rf"({w['selected']})?", re.escape(text_of(start))])
+    say_after(orca, "Down")
+    # The whole date typed over the whole text (Ctrl+A), Tab: the date it
+    # became.
+    say_after(orca, "ctrl+a")
+    # The first digit typed over the selected date: as in any text field,
+    # the selection it took away [open].
+    step(orca, locale, "Task editor: a digit typed over the date [open]", ["1" if locale == "en_US" else "2"],
+         [w["deleted"]])
+    typed(orca, "/20/2027" if locale == "en_US" else "0.01.2027")
+    step(orca, locale, "Task editor: a start date typed, Tab", ["Tab"],
+         [r"1/20/2027" if locale == "en_US" else r"20\.01\.2027", rf"(.+ {w['spin button']}.*)?"])
+    say_after(orca, "shift+Tab")
+    say_after(orca, "ctrl+a")
+    typed(orca, "2/31/2027" if locale == "en_US" else "31.02.2027")
+    step(orca, locale, "Task editor: a date that is none, Tab", ["Tab"], [
+        rf"{w['alert']} Task date '{'2/31/2027' if locale == 'en_US' else '31.02.2027'}' is not a valid date",
+        rf"OK {w['button']}"])
+    say_after(orca, "Return")
+    # Escape: the bar the editor was opened from, heard once.
+    said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
+    judge(locale, "Task editor: Escape, the bar heard once [open]", said, [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Visualize {w['page tab']})?",
+        rf"(Resource allocation chart {w['tree']})?", re.escape(the_bar)])
+    back_to_main(program, orca)
+    trace("editor closed")
+
+
+@section
+def work_calendar(program, orca, locale, w):
+    # A time the work calendar refuses: said, and once the message is
+    # answered the keys are in the time again, heard there.
+    turn_to(program, orca, w, "Work calendar")
+    said = tab_until(orca, locale, "Start working day at",
+                     lambda said: any(u.startswith("Start working day at") for u in said))
+    trace("work calendar start", said)
+    typed(orca, "7:")
+    said = say_after(orca, "Tab")
+    trace("refused time", said)
+    judge(locale, "Work calendar: a refused time, Tab", said, [
+        r"8:00 AM", rf"{w['alert']} Work calendar error '7::00 AM' is not a valid time", rf"OK {w['button']}"])
+    step(orca, locale, "Work calendar: the refusal answered, the keys in the time", ["Return"], lambda: [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Work calendar {w['page tab']})?",
+        rf"(Working hours for all {w['panel']})?", rf"Start working day at 8:00 AM {w['spin button']}",
+        r"(00)?", rf"({w['selected']})?"])
+
+
+@section
+def new_customer(program, orca, locale, w):
+    # (After the chart's steps: the chart shows the current customer's tasks,
+    # and a new customer has none.)
+    turn_to(program, orca, w, "Customer details")
+    tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said))
+    # Ctrl+N adds a customer where Orca keeps Insert: the new name is
+    # heard in the field the keys are in, selected to be typed over.
+    step(orca, locale, "Customer details: Ctrl+N adds a customer [open]", ["ctrl+n"],
+         lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the new name')} "
+                  rf"{w['selected']}"])
+    # A name the table cannot hold, typed as a typist types, Tab straight
+    # after: no box that the next key answers; the keys in the next field,
+    # the refusal said in words, the text kept and marked "Not saved".
+    typed(orca, "łabędzki")
+    refusal = r'Value does not fit "Last name": "łę" cannot be kept \(no Windows ANSI code\)'
+    step(orca, locale, "Customer details: a refused name, Tab [H1]", ["Tab"],
+         lambda: [field_heard(program, w), refusal])
+    if program.dialog() is not None:
+        # A box said it: answered, and the refused text taken back.
+        results.append((locale, "Customer details: back to the refused name [H1]", "(not reached: a box)",
+                        "the refused name heard, marked Not saved", False))
+        back_to_main(program, orca)
+    else:
+        step(orca, locale, "Customer details: back to the refused name [H1]", ["shift+Tab"], [
+            rf"Last name {w['text']} łabędzki {w['selected']} Not saved: {refusal}\. Esc shows the saved text\."])
+    # Escape shows the saved text again.
+    say_after(orca, "Escape")
+
+
+@section
+def utilities(program, orca, locale, w):
+    # Utilities: the backup file the keys are on is the one restored, and
+    # what the restore and the emptying leave on the status bar is heard.
+    turn_to(program, orca, w, "Utilities")
+    said = tab_until(orca, locale, "the backup folders", lambda said: any(u.startswith("Backup folders") for u in said))
+    judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
+          [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
+    said = tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
+    current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
+    # Space on the file the keys are on: heard as chosen, also when it was
+    # chosen already [open].
+    step(orca, locale, "Utilities: Space on a backup file [open]", ["space"], [w["selected"]], NOT_ON_UTILITIES)
+    tab_to(orca, w, "Smart restore")
+    said = say_after(orca, "space", until=program.dialog)
+    # The one backup there is, by its whole name.
+    if not judge(locale, "Utilities: Smart restore on the file the keys are on", said,
+                 [rf"{w['alert']} Restore Restore {re.escape(FOLDER)}/data/tarnwick/Backups/{re.escape(current)}",
+                  rf"No {w['button']}"], NOT_ON_UTILITIES):
+        back_to_main(program, orca)
+        raise AssertionError("Smart restore did not ask to restore the file: the steps after it not taken")
+    say_after(orca, "y")  # restore it: yes
+    # The other copies are closed: yes.
+    # Heard once the window is the keys' again: where they are, and the
+    # status bar's word.
+    step(orca, locale, "Utilities: Smart restore's result", ["y"], lambda: [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
+        rf"(Backup / restore media {w['panel']} [^|]+)?", rf"Smart restore {w['button']} Restore data in selected backup file",
+        r"Completed database update"], NOT_ON_UTILITIES, until=shown_on_status(program, "Completed database update"))
+    tab_to(orca, w, "Empty database")
+    say_after(orca, "space", until=program.dialog)
+    step(orca, locale, "Utilities: Empty database's result", ["y"], lambda: [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
+        rf"Empty database {w['button']} Remove all records in database", r"Database is empty"], NOT_ON_UTILITIES,
+        until=shown_on_status(program, "Database is empty"))
+
+
+@section
+def setup(program, orca, locale, w):
+    # Setup: Ctrl+Tab from a field of a page says the page it turns to,
+    # then the field the keys land on; Escape from a text field closes it.
+    turn_to(program, orca, w, "Utilities")
+    tab_to(orca, w, "Setup")
+    said = say_after(orca, "space", until=program.dialog)
+    trace("Setup", said)
+    said = say_after(orca, "Tab")
+    trace("Setup Tab", said)
+    step(orca, locale, "Setup: Ctrl+Tab from a field, the page turned to heard", ["ctrl+Tab"],
+         [rf"Job status definitions {w['page tab']}", rf"Job status names {w['panel']} Default QuickBooks definitions",
+          rf"Pending {w['text']} Pending {w['selected']}"], NOT_ON_UTILITIES)
+    # The e-mail page's fields are bound to the settings table: Escape from
+    # one that holds no change is the dialog's too.
+    for _ in range(5):
+        if any(re.search(rf"mail\S* {w['page tab']}", u, re.IGNORECASE) for u in say_after(orca, "ctrl+Tab")):
+            break
+    tab_until(orca, locale, "SMTP server name", lambda said: any(u.startswith(f"SMTP server name {w['text']}")
+                                                                 for u in said))
+    step(orca, locale, "Setup: Escape from a text field closes it", ["Escape"], lambda: [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
+        rf"Setup {w['button']} Customize Tarnwick"], NOT_ON_UTILITIES, until=lambda: program.dialog() is None)
+
+
+def help_heard(w, page):
+    """F1's message that the help page (its file named) has no browser to
+    show it, and its button."""
+    return [rf"{w['alert']} Help No web browser was found to show the help page {re.escape(page)}\.\n"
+            rf"The page is the file\n{re.escape(FOLDER)}/data/tarnwick/{re.escape(page)}\n"
+            r"Open it in a web browser, or read it in any text viewer\.",
+            rf"OK {w['button']}"]
+
+
+def focused_text(program):
+    window = program.dialog() or program.main()
+    return find(window, lambda n: n.get_role() == Atspi.Role.TEXT and states(n).contains(State.FOCUSED))
+
+
 def run(speech, locale):
     # Orca comes to the program at rest, as to a program already open: the
     # start-up's flood of events would keep it busy for half a minute.
@@ -411,134 +917,25 @@ def run(speech, locale):
     try:
         orca = Orca(speech, locale)
         orca.quiet()
-
-        # A field of Customer details takes typing: it is not "read only".
-        turn_to(program, "Customer details")
-        orca.quiet()
-        # F1 on the page tab (the keys are there at the start): the help (no
-        # browser here, so its message), and once that closes, the page tab
-        # heard again where it was.
-        help_message(orca, locale, "Customer details: F1 on the page tab", "Customer_details_tab.htm")
-        step(orca, locale, "Customer details: the help's message closed", ["Return"],
-             [rf"(.* {w['frame']})?", rf"Customer details {w['page tab']}.*"])
-        said = tab_until(orca, locale, "a text field of Customer details",
-                         lambda said: any(re.search(rf" {w['text']}\b", u) for u in said))
-        field = find(program.main(), lambda n: n.get_role() == Atspi.Role.TEXT and states(n).contains(State.FOCUSED))
-        value = re.escape(text_of(field)) if field else "the field's text"
-        # The field's text and selection may be heard as it is selected,
-        # before the field itself.
-        judge(locale, "Customer details: Tab to the first field", said,
-              [rf"(Customer details {w['page tab']})?", rf"({value})?", rf"({w['selected']})?", rf"(Customer {w['panel']})?",
-               rf"Last name {w['text']} {value}( {w['selected']})?"])
-
-        # Tab on to the next field: that field heard once, its text once,
-        # nothing of the field left.
-        step(orca, locale, "Customer details: Tab on to the next field", ["Tab"],
-             lambda: [field_heard(program, w)])
-        say_after(orca, "shift+Tab")
-
-        # Ctrl+N adds a customer where Orca keeps Insert: the new name is
-        # heard, selected to be typed over.
-        step(orca, locale, "Customer details: Ctrl+N adds a customer", ["ctrl+n"],
-             [rf"({w['deleted']})?", r"(New )?Customer"])
-
-        # The grid the keys are in is the grid heard.
-        turn_to(program, "Add / Edit / Query")
-        orca.quiet()
-        said = tab_until(orca, locale, "the Customers grid",
-                         lambda said: any(u.startswith(f"Customers {w['table']}") for u in said))
-        customers = find(program.main(), named(Atspi.Role.TABLE, "Customers"))
-        # The grid the keys come to says where in it they are.
-        judge(locale, "Add / Edit / Query: Tab to Customers, its current customer heard", said,
-              [rf"(Add / Edit / Query {w['page tab']})?", rf"Customers {w['table']} .*", re.escape(current_cell(customers) or "the current customer")])
-        step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
-             lambda: [re.escape(current_cell(customers) or "the customer moved to")])
-        step(orca, locale, "Add / Edit / Query: Down again in Customers", ["Down"],
-             lambda: [re.escape(current_cell(customers) or "the customer moved to")])
-
-        # Ctrl+N in the Jobs grid adds a job, and the new job is heard.
-        tab_until(orca, locale, "the Jobs grid",
-                  lambda said: any(u.startswith(f"Jobs {w['table']}") for u in said))
-        jobs = find(program.main(), named(Atspi.Role.TABLE, "Jobs"))
-        before = current_cell(jobs)
-        step(orca, locale, "Add / Edit / Query: Ctrl+N in Jobs adds a job", ["ctrl+n"],
-             lambda: [re.escape(current_cell(jobs)) if current_cell(jobs) not in (None, before)
-                      else "a new job, current in the grid"])
-
-        # A date typed into Insert time's Start is heard as what it became
-        # once the typing is taken.
-        turn_to(program, "Visualize")
-        orca.quiet()
-        # Insert time opens heard once: its title with what its status bar
-        # says, then the field the keys are in.
-        orca.speech.mark()
-        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Insert time")))
-        dialog = wait_for("the Insert time dialog", program.dialog)
-        said = orca.quiet()
-        trace("Insert time", said)
-        judge(locale, "Insert time: opened", said,
-              [r"Insert blank space in schedule dialog Push back [^|]*", rf"Blank period {w['panel']}",
-               rf"Length {w['text']} 1\b.*"])
-        start = find(dialog, named(Atspi.Role.SPIN_BUTTON, "Start"))
-        tab_until(orca, locale, "Insert time's Start", lambda said: states(start).contains(State.FOCUSED))
-        # Tab from the first section of the date to the next: the section
-        # reached said selected, once.
-        step(orca, locale, "Insert time: Tab to the next section of Start", ["Tab"], [r"\d+", w["selected"]])
-        if locale != "en_US":
-            say_after(orca, "shift+Tab")  # back to the day
-        # F1 in the dialog: the help of the page it was opened from.
-        help_message(orca, locale, "Insert time: F1", "Show_tasks_and_schedule_tab.htm")
-        say_after(orca, "Return")
-        say_after(orca, "2")
-        say_after(orca, "0")
-        step(orca, locale, "Insert time: \"2\" \"0\" typed into Start's day, Tab", ["Tab"],
-             lambda: [re.escape(text_of(start)), r"\d+", w["selected"]])
-        xkey("Escape")
-        wait_for("the Insert time dialog to close", lambda: program.dialog() is None)
-
-        # Utilities: the backup file the keys are on is the one restored, and
-        # what the restore and the emptying leave on the status bar is heard.
-        turn_to(program, "Utilities")
-        orca.quiet()
-        said = tab_until(orca, locale, "the backup folders",
-                         lambda said: any(u.startswith("Backup folders") for u in said))
-        # The tree says the folder the keys are on.
-        judge(locale, "Utilities: Tab to the backup folders, the current folder heard", said,
-              [r"Backup folders \w+.*", "Backups"], NOT_ON_UTILITIES)
-        tab_until(orca, locale, "the backup files", lambda said: any(u.startswith("Backup files") for u in said))
-        orca.speech.mark()
-        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Smart restore")))
-        said = orca.quiet()
-        trace("Smart restore", said)
-        if not judge(locale, "Utilities: Smart restore on the file the keys are on", said,
-                     [r"\w+ Restore Restore .*\.zip", r".+"], NOT_ON_UTILITIES):
-            xkey("Return")
-            raise AssertionError("Smart restore did not ask to restore a file: the steps after it not taken")
-        say_after(orca, "y")  # restore it: yes
-        # The other copies are closed: yes.
-        step(orca, locale, "Utilities: Smart restore's result", ["y"], [
-            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
-            r"Completed database update.*"], NOT_ON_UTILITIES,
-            until=shown_on_status(program, "Completed database update"))
-        orca.speech.mark()
-        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Empty database")))
-        trace("Empty database", orca.quiet())
-        step(orca, locale, "Utilities: Empty database's result", ["y"], [
-            rf"(.* {w['frame']})?", rf"(Utilities {w['page tab']})?", rf"(Backup / restore media {w['panel']}.*)?", r"(Backup files .*)?", r"(\S+\.zip)?",
-            r"Database is empty.*"], NOT_ON_UTILITIES, until=shown_on_status(program, "Database is empty"))
-        # Setup: Ctrl+Tab from a field of a page says the page it turns to,
-        # then the field the keys land on.
-        orca.speech.mark()
-        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Setup")))
-        trace("Setup", orca.quiet())
-        say_after(orca, "Tab")
-        step(orca, locale, "Setup: Ctrl+Tab from a field, the page turned to heard", ["ctrl+Tab"],
-             [rf"Job status definitions {w['page tab']}", rf"(.* {w['panel']}.*)?", r".+"], NOT_ON_UTILITIES)
-        xkey("Escape")
+        for part in sorted(SECTIONS, key=lambda part: ORDER.index(part.__name__)):
+            if wanted(part, locale):
+                try:
+                    part(program, orca, locale, w)
+                except (TimeoutError, AssertionError, GLib.Error, StopIteration) as e:
+                    results.append((locale, part.__name__, "", f"the part ended early: {e}", False))
+                    # What the part left open is closed, as a user would.
+                    back_to_main(program, orca)
     finally:
         if orca:
             orca.close()
         program.close()
+
+
+def back_to_main(program, orca):
+    for _ in range(4):
+        if program.dialog() is None:
+            return
+        say_after(orca, "Escape")
 
 
 def main():
@@ -546,6 +943,7 @@ def main():
     # Stopped from outside, it still stops what it started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     speech = None
+    skipped = None
     try:
         if making.wait() != 0:
             raise SystemExit("orca_speech: sampleschedule failed")
@@ -554,6 +952,9 @@ def main():
         for locale in LOCALES:
             try:
                 run(speech, locale)
+            except OtherScreenReader as e:
+                skipped = e.args[0]
+                break
             except (TimeoutError, AssertionError, GLib.Error, StopIteration) as e:
                 results.append((locale, "run", "", str(e), False))
     finally:
@@ -565,6 +966,8 @@ def main():
             print("kept", WORK)
         else:
             shutil.rmtree(WORK, ignore_errors=True)
+    if skipped:
+        skip_for_other_screen_reader(skipped)
     failed = 0
     for locale, step, said, expected, ok in results:
         failed += not ok

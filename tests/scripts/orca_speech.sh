@@ -2,7 +2,7 @@
 # What Debian's screen reader (Orca) says of the real program, key by key, in
 # en_US and de_DE (orca_speech.py says what is checked). Starts its own X
 # display, session bus, accessibility bus, speech-dispatcher (writing what is
-# said to a file, nothing played) and Orca; about a minute.
+# said to a file, nothing played) and Orca; five to six minutes.
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD=${TARNWICK_BUILD_DIR:-$HERE/../../build}
@@ -26,5 +26,5 @@ if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi
   exit 1
 fi
 # The whole check has a deadline of its own: a reader that hangs fails it.
-exec timeout -k 10 "${TARNWICK_ORCA_DEADLINE:-300}" /usr/bin/python3 "$HERE/orca_speech.py" \
+exec timeout -k 10 "${TARNWICK_ORCA_DEADLINE:-600}" /usr/bin/python3 "$HERE/orca_speech.py" \
   "$BUILD/src/app/tarnwick" "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"

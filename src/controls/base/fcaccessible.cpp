@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -237,7 +239,23 @@ public:
     {
         if (t == QAccessible::Value)
             return shown_.text(0, -1);
+        if (t == QAccessible::Name && Line()->accessibleName().isEmpty())
+            if (const QString column = EditedColumn(); !column.isEmpty())
+                return column;
         return QAccessibleWidget::text(t);
+    }
+    // A grid's cell editor is named by the column of the cell it edits, as
+    // the cell is: a reader said "text" alone of it.
+    QString EditedColumn() const
+    {
+        QWidget* viewport = Line()->parentWidget();
+        auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+        if (!view || view->viewport() != viewport || !view->model())
+            return {};
+        const QModelIndex at = view->currentIndex();
+        if (!at.isValid())
+            return {};
+        return view->model()->headerData(at.column(), Qt::Horizontal, Qt::DisplayRole).toString().simplified();
     }
     void setText(QAccessible::Text t, const QString& text) override
     {
@@ -768,8 +786,33 @@ public:
     }
 };
 
+// A hint's window (a tool tip, a field's refusal at the caret, a chart
+// bar's times): a reader speaks a tool tip as it shows and keeps it out of
+// its list of windows; as a window of its own it was a stray frame, never
+// said. Its name is its text.
+class TFcHintWindowAccessible : public QAccessibleWidget {
+public:
+    explicit TFcHintWindowAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::ToolTip) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        if (const auto* label = qobject_cast<const QLabel*>(widget()))
+            return label->text();
+        return {};
+    }
+};
+
+bool IsHintWindow(const QWidget* w)
+{
+    return w->isWindow() && w->windowType() == Qt::ToolTip;
+}
+
 void RegisterQtWidgets()
 {
+    Creators().insert(QStringLiteral("QLabel"), [](QWidget* w) -> QAccessibleInterface* {
+        return IsHintWindow(w) ? new TFcHintWindowAccessible(w) : nullptr;
+    });
     // A message box hands its button row's focus to its default button.
     Creators().insert(QStringLiteral("QDialogButtonBox"),
                       [](QWidget* w) { return new TFcFocusProxiedAccessible(w, QAccessible::Grouping); });
@@ -1023,6 +1066,8 @@ void EnsureAccessibleFactory()
         Creators().insert(QStringLiteral("QWidget"), [](QWidget* w) -> QAccessibleInterface* {
             if (!w->isWindow())
                 return FocusProxied(w) ? new TFcFocusProxiedAccessible(w) : nullptr;
+            if (IsHintWindow(w))
+                return new TFcHintWindowAccessible(w);
             return new QAccessibleWidget(w, w->parentWidget() ? QAccessible::Dialog : QAccessible::Window);
         });
         RegisterQtWidgets();

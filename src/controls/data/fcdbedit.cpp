@@ -56,6 +56,14 @@ QChar Typed(const QKeyEvent* event)
     return text.at(0);
 }
 
+// Escape takes back what the field holds and its field has not: with
+// nothing to take back it is the window's (a dialog closes), as it is from
+// any other field; a dialog of data-aware fields could not be left by it.
+bool HoldsAChange(const TFieldDataLink& link, const QWidget* control)
+{
+    return link.IsModified() || MarkedUnsaved(control);
+}
+
 bool IsEscape(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier);
@@ -449,7 +457,7 @@ void TDBEditControl::ShowText(const QString& text)
 
 bool TDBEditControl::KeyPress(QKeyEvent* event)
 {
-    if (IsEscape(event)) {
+    if (IsEscape(event) && HoldsAChange(link_, edit_)) {
         link_.Reset();
         edit_->selectAll();
         event->accept();
@@ -620,7 +628,7 @@ void TDBTextBinding::Changed()
 
 bool TDBTextBinding::KeyPress(QKeyEvent* event)
 {
-    if (IsEscape(event)) {
+    if (IsEscape(event) && HoldsAChange(Link, control_)) {
         Link.Reset();
         event->accept();
         return false;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTableView>
+#include <algorithm>
 
 #include <array>
 
@@ -216,6 +217,8 @@ TFcDBNavigator::TFcDBNavigator(QWidget* parent)
         button->setMinimumSize(kCell + 4, kCell + 4);
         layout->addWidget(button);
         buttons_[static_cast<std::size_t>(i)] = button;
+        // The add key on a button of its own adds as it does in its control.
+        button->installEventFilter(this);
         button->OnClick = [this, i](TFcControl*) {
             try {
                 BtnClick(static_cast<TNavigateBtn>(i));
@@ -463,7 +466,9 @@ void TFcDBNavigator::SetKeyControl(QWidget* control)
 
 bool TFcDBNavigator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == keyControl_ && event->type() == QEvent::KeyPress) {
+    const bool ownButton =
+        std::find(buttons_.begin(), buttons_.end(), watched) != buttons_.end();
+    if ((watched == keyControl_ || ownButton) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         TFcSpeedButton* insert = buttons_[nbInsert];
         if (IsAddKey(*key) && isVisible() && isEnabled()

@@ -7,19 +7,35 @@ namespace tw::controls {
 
 namespace {
 
-class TFcURLLabelAccessible : public TFcControlAccessible {
+// A label that shows its caption as it stands (no key marker) is heard
+// with every "&" it shows.
+class TFcLabelAccessible : public TFcControlAccessible {
 public:
-    explicit TFcURLLabelAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::Link) {}
+    explicit TFcLabelAccessible(QWidget* widget, QAccessible::Role role = QAccessible::StaticText)
+        : TFcControlAccessible(widget, role)
+    {}
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* label = static_cast<const TFcLabel*>(widget());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && !label->ShowAccelChar())
+            return label->Caption().simplified();
+        return TFcControlAccessible::text(t);
+    }
+};
+
+class TFcURLLabelAccessible : public TFcLabelAccessible {
+public:
+    explicit TFcURLLabelAccessible(QWidget* widget) : TFcLabelAccessible(widget, QAccessible::Link) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
             return static_cast<const TFcURLLabel*>(widget())->URL();
-        return TFcControlAccessible::text(t);
+        return TFcLabelAccessible::text(t);
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = TFcControlAccessible::state();
+        QAccessible::State s = TFcLabelAccessible::state();
         s.linked = true;
         s.traversed = static_cast<const TFcURLLabel*>(widget())->Visited();
         return s;
@@ -43,7 +59,7 @@ void RegisterLabelAccessible()
 {
     static const bool registered = [] {
         RegisterAccessible(&TFcLabel::staticMetaObject,
-                           [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::StaticText); });
+                           [](QWidget* w) { return new TFcLabelAccessible(w); });
         RegisterAccessible(&TFcURLLabel::staticMetaObject,
                            [](QWidget* w) { return new TFcURLLabelAccessible(w); });
         return true;

@@ -30,6 +30,19 @@ private:
     }
 };
 
+// A pane draws its text as it stands ("O'Brien & Sons Crew"): a reader
+// hears every "&" of it, none taken for a key's marker.
+class TFcStatusPaneAccessible : public TFcControlAccessible {
+public:
+    explicit TFcStatusPaneAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return TFcControlAccessible::text(t);
+        return static_cast<const TFcCustomStatusPane*>(widget())->Caption().simplified();
+    }
+};
+
 // The bar's notice: no widget, a notification whose name is the notice.
 class TFcStatusNoticeAccessible : public TFcPartAccessible<TFcStatusBar> {
 public:
@@ -108,7 +121,7 @@ void RegisterStatusAccessible()
         RegisterAccessible(&TFcStatusBar::staticMetaObject,
                            [](QWidget* w) { return new TFcStatusBarAccessible(w); });
         RegisterAccessible(&TFcCustomStatusPane::staticMetaObject,
-                           [](QWidget* w) { return new TFcControlAccessible(w, QAccessible::StaticText); });
+                           [](QWidget* w) { return new TFcStatusPaneAccessible(w); });
         RegisterAccessible(&TFcCustomProgressBar::staticMetaObject,
                            [](QWidget* w) { return new TFcProgressAccessible(w); });
         return true;

@@ -1,5 +1,6 @@
 #include "platform/hint/hint.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -78,8 +79,12 @@ public:
             return false;
         owner_ = request.owner;
         window_ = window;
-        // What a screen reader reads of the hint's window.
+        // What a screen reader reads of the hint's window, and that it
+        // shows: a reader speaks a tool tip as it is told it shows, which a
+        // window's own show never told.
         window->setAccessibleName(request.text);
+        QAccessibleEvent shown(window, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
         text_ = request.text;
         at_ = request.at;
         hover_ = request.hover;

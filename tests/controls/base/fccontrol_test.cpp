@@ -7,9 +7,11 @@
 #include "controls/base/fcaction.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcmodalresult.h"
+#include "controls/foundation/fcbhints.h"
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "platform/hint/hint.h"
 #include "support/mappedbytes.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -507,6 +511,68 @@ TEST_F(ControlBase, AccessibleNameIsTheCaptionWithoutItsMarker)
     EXPECT_EQ(face->text(QAccessible::Description), "Orders supper");
     probe.setAccessibleName("Supper");
     EXPECT_EQ(face->text(QAccessible::Name), "Supper");
+}
+
+// A hint is a tool tip to a reader (which speaks a tool tip as it shows),
+// named by its text; no window of its own in the reader's list of windows.
+TEST_F(ControlBase, AHintWindowIsAToolTipNamedByItsText)
+{
+    EnsureAccessibleFactory();
+    QWidget owner;
+    owner.resize(100, 40);
+    owner.show();
+    ASSERT_TRUE(hint::ShowHint(&owner, owner.mapToGlobal(QPoint(10, 10)), QStringLiteral("9:00 AM - 11:00 AM")));
+    QWidget* window = hint::HintWindow();
+    ASSERT_NE(window, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(window);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ToolTip);
+    EXPECT_EQ(face->text(QAccessible::Name), "9:00 AM - 11:00 AM");
+    hint::HideHint();
+    {
+        TFcBalloonHints balloons;  // its balloon window shows the hints now
+        ASSERT_TRUE(hint::ShowHint(&owner, owner.mapToGlobal(QPoint(10, 10)), QStringLiteral("Tuesday")));
+        QAccessibleInterface* balloon = QAccessible::queryAccessibleInterface(hint::HintWindow());
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_EQ(balloon->role(), QAccessible::ToolTip);
+        EXPECT_EQ(balloon->text(QAccessible::Name), "Tuesday");
+        hint::HideHint();
+    }
+    // A window of the program's own is still a window.
+    QWidget plain;
+    plain.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Window);
+}
+
+// The editor of a grid's cell is named by the cell's column, as the cell
+// is: a reader heard "text" alone as the user began typing into a cell.
+TEST_F(ControlBase, AGridCellsEditorIsNamedByItsColumn)
+{
+    EnsureAccessibleFactory();
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Crew"), QStringLiteral("Rate")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("Roofers")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("30")));
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    for (const char* column : {"Crew", "Rate"}) {
+        SCOPED_TRACE(column);
+        QTest::keyClick(&view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "F2 opens the cell's editor";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(editor)->text(QAccessible::Name), column);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::keyClick(&view, Qt::Key_Right);
+    }
+    // A field of a window keeps the name it has.
+    QLineEdit field;
+    field.setAccessibleName(QStringLiteral("Last name"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&field)->text(QAccessible::Name), "Last name");
 }
 
 // A control or a row of buttons that hands its focus to a part of it leaves

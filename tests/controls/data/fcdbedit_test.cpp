@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 
 #include <functional>
@@ -107,6 +108,30 @@ TEST_F(DBEdits, EscapeShowsTheFieldAgainAndSelectsIt)
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_EQ(name->text(), "Ann");
     EXPECT_EQ(name->selectedText(), "Ann");
+    data->Post();
+    EXPECT_EQ(Stored(1, "NAME"), "Ann");
+}
+
+// Escape takes back a change first; with nothing to take back it is the
+// window's, as from any field: a dialog of data-aware fields (setup) could
+// not be left by it.
+TEST_F(DBEdits, EscapeWithNothingToTakeBackLeavesTheDialog)
+{
+    QDialog dialog;
+    auto* field = new TFcDBEdit(&dialog);
+    field->SetDataSource(&source);
+    field->SetDataField(QStringLiteral("NAME"));
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, "Zed");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), "Ann");
+    EXPECT_TRUE(dialog.isVisible()) << "the first Escape takes the typing back";
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
     data->Post();
     EXPECT_EQ(Stored(1, "NAME"), "Ann");
 }

@@ -139,6 +139,33 @@ TEST_F(Navigator, InsertInItsControlPressesInsertWhileTheButtonCanBePressed)
     }
 }
 
+// Ctrl+N (a reader keeps Insert for itself) on a button of the navigator,
+// reached by Tab, adds as it does in the navigator's control, and the keys
+// typed on go to the new row there.
+TEST_F(Navigator, TheAddKeyOnItsOwnButtonAddsAndTheTypingGoesToTheRow)
+{
+    QLineEdit grid(&host);
+    grid.setGeometry(10, 40, 100, 20);
+    nav->SetKeyControl(&grid);
+    std::vector<TNavigateBtn> pressed;
+    nav->OnClick = [&](TNavigateBtn b) { pressed.push_back(b); };
+    ShowHost();
+    for (const TNavigateBtn on : {nbNext, nbRefresh}) {
+        SCOPED_TRACE(on);
+        pressed.clear();
+        QWidget* button = nav->Button(on);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(pressed, std::vector<TNavigateBtn>{nbInsert});
+        EXPECT_EQ(data->State(), dsInsert);
+        EXPECT_EQ(QApplication::focusWidget(), &grid) << "the keys are on the new row";
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+        EXPECT_TRUE(grid.text().endsWith(QStringLiteral("Ann")));
+        data->Cancel();
+    }
+}
+
 TEST_F(Navigator, ActsOnTheDataSetAndAsksBeforeDeleting)
 {
     const struct {

@@ -297,6 +297,12 @@ TEST_F(UrlLabel, ReadsAsStaticTextOrAsALinkThatPressOpens)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::StaticText);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Customer:"));
+    // A label that shows its "&" as it stands is heard with it.
+    label.SetShowAccelChar(false);
+    label.SetCaption(QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("O'Brien & Sons"));
+    label.SetShowAccelChar(true);
+    label.SetCaption(QStringLiteral("&Customer:"));
 
     TFcURLLabel link;
     link.SetCaption(QStringLiteral("Help pages"));

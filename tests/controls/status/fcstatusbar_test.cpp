@@ -297,6 +297,21 @@ TEST_F(StatusBar, AccessibleAsAStatusBarWithStaticTextPanes)
     EXPECT_EQ(pane->parent()->role(), QAccessible::StatusBar);
 }
 
+// A pane draws its text as it stands, "&" and all: a reader hears the same
+// (a customer's or a crew's name is no caption with a key marker).
+TEST_F(StatusBar, APaneIsHeardWithEveryAmpersandItShows)
+{
+    bar.AddPane(0);
+    w.window->show();
+    QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(bar.Pane(0));
+    ASSERT_NE(pane, nullptr);
+    for (const QString& text : {QStringLiteral("Saved O'Brien & Sons Crew"), QStringLiteral("Brontë && Daughters"),
+                                QStringLiteral("R&D")}) {
+        bar.SetPanelText(0, text);
+        EXPECT_EQ(pane->text(QAccessible::Name), text);
+    }
+}
+
 TEST_F(StatusBar, InSimpleStatusItsNameIsTheText)
 {
     bar.AddPane(100)->SetCaption(QStringLiteral("Pane"));
