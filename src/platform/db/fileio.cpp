@@ -717,6 +717,30 @@ std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode)
     }
 }
 
+void ReplaceFileWhole(const std::string& path, const std::string& text)
+{
+    const std::string part = path + ".part";
+    FileSystem& fs = Fs();
+    fs.remove(part);
+    {
+        const std::unique_ptr<File> file = fs.open(part, OpenMode::CreateNew);
+        file->writeAt(0, text.data(), text.size());
+        file->sync();
+    }
+    fs.rename(part, path);
+    fs.syncFolder(FolderOf(path));
+}
+
+std::optional<std::string> ReadFileIfPresent(const std::string& path)
+{
+    const std::unique_ptr<File> file = OpenIfPresent(path, OpenMode::ReadOnly);
+    if (!file)
+        return std::nullopt;
+    std::string text(file->size(), '\0');
+    text.resize(file->readAt(0, text.data(), text.size()));
+    return text;
+}
+
 std::size_t File::readAtParts(std::uint64_t off, const ReadPart* parts, std::size_t count)
 {
     std::size_t done = 0;

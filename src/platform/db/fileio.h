@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,13 @@ FileSystem& RealFileSystem();
 // Opens an existing file; nullptr when it is not there (another process
 // may remove a journal between a look at the folder and the open).
 std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
+
+// A small file written whole under another name, flushed, then put in place
+// and its folder flushed: after any failure the file is the old one or the
+// new one, complete.
+void ReplaceFileWhole(const std::string& path, const std::string& text);
+// A small file's bytes; none when it is not there.
+std::optional<std::string> ReadFileIfPresent(const std::string& path);
 
 // Path helpers.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -136,29 +136,16 @@ void WriteInsertedNote(const std::string& path, const std::vector<InsertedBlock>
                     << '\n';
     }
     out << kLastLine << '\n';
-    const std::string text = out.str();
-
-    const std::string part = path + ".part";
-    db::FileSystem& fs = db::Fs();
-    fs.remove(part);
-    {
-        const std::unique_ptr<db::File> file = fs.open(part, db::OpenMode::CreateNew);
-        file->writeAt(0, text.data(), text.size());
-        file->sync();
-    }
-    fs.rename(part, path);
-    fs.syncFolder(db::FolderOf(path));
+    db::ReplaceFileWhole(path, out.str());
 }
 
 std::vector<InsertedBlock> ReadInsertedNote(const std::string& path)
 {
-    const std::unique_ptr<db::File> file = db::OpenIfPresent(path, db::OpenMode::ReadOnly);
-    if (!file)
+    const std::optional<std::string> text = db::ReadFileIfPresent(path);
+    if (!text)
         return {};
-    std::string text(file->size(), '\0');
-    text.resize(file->readAt(0, text.data(), text.size()));
 
-    std::istringstream in(text);
+    std::istringstream in(*text);
     in.imbue(std::locale::classic());
     std::string line;
     if (!std::getline(in, line) || line != kFirstLine)
