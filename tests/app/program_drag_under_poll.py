@@ -96,7 +96,8 @@ def wait_rows(tool, folder, table, ready, what, runs=()):
     for run in runs:
         said += run.lines()
         run.kill()
-    fail(f"waited {closekill.DEADLINE} s for {what}", last + said)
+    # what may be said only once the wait is over (what was still missing).
+    fail(f"waited {closekill.DEADLINE} s for {what() if callable(what) else what}", last + said)
 
 
 def wait_line(run, pattern):
