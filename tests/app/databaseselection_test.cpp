@@ -825,6 +825,68 @@ TEST_F(DatabaseOneVolumeTest, ChoosingTheDriveShownTakesTheTreeToItsRoot)
     EXPECT_EQ(tw_.StatusText(), "");
 }
 
+// A volume mounted in a folder of "/" (a share under /srv): chosen from the
+// drive box after "/", it is the tree's top, and a plain folder in it is
+// reached by clicks and keys in the tree.
+class DatabaseNestedVolumeTest : protected HomeOfTheTest, public DatabaseSelectionTest {
+protected:
+    controls::shell::TFcShellTree* Tree() { return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox"); }
+    // Opens the drive box and clicks the drive of mountPoint in its list.
+    void ChooseDrive(const QString& mountPoint)
+    {
+        auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+        volumes->showPopup();
+        QAbstractItemView* list = volumes->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000)) << "the drive list never opened";
+        int row = 0;
+        while (row < volumes->count() && volumes->itemData(row, Qt::ToolTipRole).toString() != mountPoint)
+            ++row;
+        ASSERT_LT(row, volumes->count()) << "the drive list does not offer " << mountPoint.toStdString();
+        const QModelIndex index = list->model()->index(row, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000)) << "the drive list never closed";
+        ASSERT_EQ(volumes->MountPoint(), mountPoint);
+    }
+    // The folder at the tree's top once it shows top; else where it stayed.
+    ::testing::AssertionResult TopBecomes(const QString& top)
+    {
+        const auto shown = [this] {
+            QTreeWidgetItem* item = Tree()->topLevelItem(0);
+            controls::shell::TFcShellTreeData* data =
+                item ? Tree()->GetDataFromNode(controls::TFcTreeNode(item)) : nullptr;
+            return data ? data->GetPathName() : QString();
+        };
+        if (QTest::qWaitFor([&] { return shown() == top; }, 5000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the tree stayed at " << shown().toStdString();
+    }
+};
+
+TEST_F(DatabaseNestedVolumeTest, AVolumeChosenAfterTheRootIsTheTreesTopAndItsFoldersAreReached)
+{
+    const QString plain = databases + "/Plain";
+    QDir().mkpath(plain);
+    tw_.Fill(0);
+    Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+    tw_.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->currentItem() != nullptr; }, 5000))
+        << "the tree never showed the home folder";
+    ChooseDrive(QDir::rootPath());
+    ASSERT_TRUE(TopBecomes(QDir::rootPath()));
+    ChooseDrive(root.path());
+    ASSERT_TRUE(TopBecomes(root.path()));
+    EXPECT_EQ(Tree()->SelectedPathName(), root.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(Tree(), databases) != nullptr; }, 5000))
+        << "the tree never showed " << databases.toStdString();
+    testing::ClickNode(Tree(), testing::FolderItem(Tree(), databases));
+    QTest::keyClick(Tree(), Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::FolderItem(Tree(), plain) != nullptr; }, 5000))
+        << "the tree never showed the folders in " << databases.toStdString();
+    testing::ClickNode(Tree(), testing::FolderItem(Tree(), plain));
+    EXPECT_EQ(Tree()->SelectedPathName(), plain);
+    EXPECT_EQ(tw_.StatusText(), "");
+}
+
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
 {
     const struct {

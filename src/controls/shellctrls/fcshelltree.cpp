@@ -122,14 +122,21 @@ bool TFcCustomShellTree::FitBase()
 {
     if (baseChosen_ || fittingBase_)
         return false;
-    const QString path = PathOfIdList(selectedFolder_.GetIdList());
-    const QString basePath = PathOfIdList(baseFolder_.GetIdList());
+    const IdList* selectedList = selectedFolder_.GetIdList();
+    const IdList* baseList = baseFolder_.GetIdList();
+    const QString path = PathOfIdList(selectedList);
+    const QString basePath = PathOfIdList(baseList);
     // Browsing within the tree keeps it as it is; a folder outside it gives
     // it the top that folder opens at; a place without a path the desktop.
-    if (path.isEmpty() ? basePath.isEmpty()
-                       : !basePath.isEmpty()
-                             && (path == basePath || path.startsWith(basePath.endsWith(u'/') ? basePath
-                                                                                              : basePath + u'/')))
+    // Within is told by the items, not by the path: a volume mounted in a
+    // folder of the tree's volume is named through its own drive, and the
+    // tree's nodes would not lead to it.
+    const auto within = [selectedList, baseList] {
+        TFcIdListArray selected(selectedList);
+        const int extra = selected.GetCount() - IdListItemCount(baseList);
+        return extra >= 0 && CompareIdListBytes(selected.GoUp(extra), baseList) == 0;
+    };
+    if (path.isEmpty() ? basePath.isEmpty() : !basePath.isEmpty() && within())
         return false;
     IdListPtr selected(CopyIdList(selectedFolder_.GetIdList()));
     {

@@ -5,11 +5,13 @@
 #include "support/scopedhome.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace tw::controls::shell {
 namespace {
@@ -128,6 +130,59 @@ TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheHomeTheVolumeOrTheFolderItself)
     tree.BaseFolder()->SetPathName(root_);
     tree.SetSelectedPathName(home);
     EXPECT_TRUE(testing::SpinUntil([&] { return top() == root_; }));
+}
+
+// A volume mounted in a folder of another volume (a share under /srv, /home
+// on a disk of its own) is named through its own drive: chosen while the
+// tree shows the outer volume, it is the folder selected and listed, not the
+// outer volume's top, and no folder of it is made up under the outer one.
+TEST_F(ShellTreeTest, AVolumeMountedInsideTheTreeIsSelectedThroughItsOwnDrive)
+{
+    Dir(QStringLiteral("vol/inner"));
+    Dir(QStringLiteral("vol/share/schedule"));
+    const tw::testing::ScopedHome ownHome(Dir(QStringLiteral("users/me")));
+    const QString vol = root_ + "/vol";
+    const QString share = vol + "/share";
+    const QString mounts = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + vol + " ext4 rw 0 0\n//server/share " + share
+        + " cifs rw 0 0\n";
+    SetDriveTableSource([mounts] { return DriveTable::Parse(mounts, testing::NoProbe()); });
+    FlushDriveInfoCache();
+    auto list = std::make_unique<TFcShellList>();
+    TFcShellTree tree;
+    tree.SetShellList(list.get());
+    tree.resize(300, 400);
+    tree.show();
+    const auto pathOf = [&](QTreeWidgetItem* item) {
+        TFcShellTreeData* data = item ? tree.GetDataFromNode(TFcTreeNode(item)) : nullptr;
+        return data ? data->GetPathName() : QString();
+    };
+    const struct {
+        QString folder, top;
+    } cases[] = {
+        {vol, vol},
+        {share, share},
+        {vol + "/inner", vol},
+        {share + "/schedule", share},
+        {vol, vol},
+        {share + "/schedule", share},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        tree.SetSelectedPathName(c.folder);
+        EXPECT_TRUE(testing::SpinUntil([&] { return pathOf(tree.topLevelItem(0)) == c.top; }))
+            << "opened at " << pathOf(tree.topLevelItem(0)).toStdString();
+        EXPECT_EQ(pathOf(tree.currentItem()), c.folder);
+        EXPECT_EQ(PathOfIdList(list->Folder()->GetIdList()), c.folder);
+        // Every node is a folder on the disk.
+        std::vector<QTreeWidgetItem*> walk{tree.topLevelItem(0)};
+        while (!walk.empty()) {
+            QTreeWidgetItem* item = walk.back();
+            walk.pop_back();
+            EXPECT_TRUE(QFileInfo(pathOf(item)).isDir()) << pathOf(item).toStdString();
+            for (int i = 0; i < item->childCount(); ++i)
+                walk.push_back(item->child(i));
+        }
+    }
 }
 
 TEST_F(ShellTreeTest, NonFoldersAndHiddenItemsFollowTheOptions)
