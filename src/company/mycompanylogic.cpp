@@ -20,8 +20,8 @@ const std::array<CompanyFieldSpec, 8>& CompanyFields()
         {CompanyField::State, "MYSTATE", "state", 15},
         {CompanyField::PostalCode, "MYPOSTAL", "postal code", 12},
         {CompanyField::Phone, "MYPHONE", "phone", 25},
-        // Kept where companycurrency.h keeps it; a symbol is a few letters.
-        {CompanyField::CurrencySymbol, "TITLE", "currency symbol", 5},
+        // Kept where companycurrency.h keeps it, as typed, at its field's width.
+        {CompanyField::CurrencySymbol, "TITLE", "currency symbol", 100},
     }};
     return fields;
 }

@@ -1,5 +1,6 @@
 #include "widgets/typedpicker.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/edits/fcentrybeep.h"
 #include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
@@ -201,8 +202,10 @@ void TypedPicker::Refuse(const std::string& why)
     Show(untyped_);
     StopTyping();
     Announce();
-    if (refused_)
+    if (refused_) {
+        const controls::RefusalBeingSaid said;
         refused_(why);
+    }
 }
 
 // The typed text is taken, as read or put back: a reader is told the

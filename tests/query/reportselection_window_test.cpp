@@ -106,7 +106,10 @@ TEST_F(ReportSelectionTest, ShowAllPrintsEveryCustomerUnderNoCustomerHeader)
         const QString text = ReportText(type);
         EXPECT_EQ(title, window.windowTitle()) << type;
         EXPECT_FALSE(title.contains(QStringLiteral("Ames"))) << title.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("Contact"))) << type << text.toStdString();
+        // No one customer's header above the rows (each customer's heading
+        // gives its own contact and address under it).
+        const QString aboveFirstCustomer = text.left(text.indexOf(QStringLiteral("Ames")));
+        EXPECT_FALSE(aboveFirstCustomer.contains(QStringLiteral("Contact"))) << type << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Fit units"))) << type << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Sand floor"))) << type << text.toStdString();
     }

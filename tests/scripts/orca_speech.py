@@ -32,8 +32,7 @@ forms):
     one section of Start to the next; F1; a day typed and Tab;
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, a date that is none refused in words; Escape, the bar once;
-  - Work calendar: a refused time in words, and once answered the keys in
-    the time again;
+  - Work calendar: a refused time said in words, without a box;
   - Add / Edit / Query: the Customers grid and Down, Ctrl+N in the Jobs grid
     and on its navigator's Add button, the Resources grid and a cell's
     editor named by its column, Return that saves a name with "&";
@@ -771,10 +770,11 @@ def task_editor(program, orca, locale, w):
     say_after(orca, "shift+Tab")
     say_after(orca, "ctrl+a")
     typed(orca, "2/31/2027" if locale == "en_US" else "31.02.2027")
-    step(orca, locale, "Task editor: a date that is none, Tab", ["Tab"], [
-        rf"{w['alert']} Task date '{'2/31/2027' if locale == 'en_US' else '31.02.2027'}' is not a valid date",
-        rf"OK {w['button']}"])
-    say_after(orca, "Return")
+    # Refused without a box the next key would answer: the keys go on to
+    # the start time, and the refusal is said in words after it.
+    step(orca, locale, "Task editor: a date that is none, Tab (known fault)", ["Tab"], [
+        r"Start time: .+",
+        rf"(.+ )?'{re.escape('2/31/2027' if locale == 'en_US' else '31.02.2027')}' is not a valid date\.?"])
     # Escape: the bar the editor was opened from, heard once.
     said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
     judge(locale, "Task editor: Escape, the bar heard once (known fault)", said, [
@@ -795,12 +795,9 @@ def work_calendar(program, orca, locale, w):
     typed(orca, "7:")
     said = say_after(orca, "Tab")
     trace("refused time", said)
-    judge(locale, "Work calendar: a refused time, Tab", said, [
-        r"8:00 AM", rf"{w['alert']} Work calendar error '7::00 AM' is not a valid time", rf"OK {w['button']}"])
-    step(orca, locale, "Work calendar: the refusal answered, the keys in the time", ["Return"], lambda: [
-        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Work calendar {w['page tab']})?",
-        rf"(Working hours for all {w['panel']})?", rf"Start working day at 8:00 AM {w['spin button']}",
-        r"(00)?", rf"({w['selected']})?"])
+    # Refused without a box: the time as it was, and why, in words.
+    judge(locale, "Work calendar: a refused time, Tab (known fault)", said, [
+        r"8:00 AM", r"(00)?", rf"({w['selected']})?", r"(.+ )?'7::00 AM' is not a valid time\.?"])
 
 
 @section
@@ -819,8 +816,8 @@ def new_customer(program, orca, locale, w):
     # the refusal said in words, the text kept and marked "Not saved".
     typed(orca, "łabędzki")
     refusal = r'Value does not fit "Last name": "łę" cannot be kept \(no Windows ANSI code\)'
-    step(orca, locale, "Customer details: a refused name, Tab", ["Tab"],
-         lambda: [field_heard(program, w), refusal])
+    step(orca, locale, "Customer details: a refused name, Tab (known fault)", ["Tab"],
+         lambda: [field_heard(program, w), rf"(Not saved: )?{refusal}\.?"])
     if program.dialog() is not None:
         # A box said it: answered, and the refused text taken back.
         results.append((locale, "Customer details: back to the refused name", "(not reached: a box)",

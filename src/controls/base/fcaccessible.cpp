@@ -1372,10 +1372,30 @@ public:
 
 }  // namespace
 
+namespace {
+int& RefusalsBeingSaid()
+{
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
+RefusalBeingSaid::RefusalBeingSaid()
+{
+    ++RefusalsBeingSaid();
+}
+
+RefusalBeingSaid::~RefusalBeingSaid()
+{
+    --RefusalsBeingSaid();
+}
+
 bool AnsweringUser()
 {
     if (!QCoreApplication::instance())
         return false;
+    if (RefusalsBeingSaid() > 0)
+        return true;
     static TUserInputWatch* watch = new TUserInputWatch;
     (void)watch;
     return Answering() && (ModalAnswered() || FocusAtInput() == QApplication::focusWidget());

@@ -167,6 +167,17 @@ bool OpenForTyping(QWidget* field);
 // the user waits for, and a reader is to hear it.
 bool AnsweringUser();
 
+// While one stands, what the program shows is an answer to the user even
+// when the key only moved about: a text refused as the user tabs on is said
+// to a reader in words, never kept silent because the focus went on.
+class RefusalBeingSaid {
+public:
+    RefusalBeingSaid();
+    ~RefusalBeingSaid();
+    RefusalBeingSaid(const RefusalBeingSaid&) = delete;
+    RefusalBeingSaid& operator=(const RefusalBeingSaid&) = delete;
+};
+
 // Runs action once the program has told a screen reader nothing for a
 // moment (at most a few seconds on): a reader that is still taking in a
 // burst of changes (a whole window filled again) passes over what comes

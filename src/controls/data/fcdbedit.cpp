@@ -190,6 +190,7 @@ QString DataErrorText(const std::exception& error, const QWidget* form)
 
 void ReportDataError(QWidget* sender, const std::exception& error, const TDataErrorEvent& own)
 {
+    const RefusalBeingSaid said;
     if (own)
         own(sender, error);
     else if (ApplicationHandler())
