@@ -32,8 +32,17 @@ void TFcFrameOverlay::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, image);
 }
 
-TFcFraming::TFcFraming(QWidget* host) : QObject(nullptr), host_(host), overlay_(new TFcFrameOverlay(this, host))
+// The framing is built while its control is: the control's own part does not
+// exist yet, so nothing here may send the host an event (a palette change or
+// a new child would run the control's handlers on members not yet built).
+// The first ApplyFraming, at the end of the control's constructor, attaches.
+TFcFraming::TFcFraming(QWidget* host) : QObject(nullptr), host_(host), overlay_(nullptr) {}
+
+void TFcFraming::Attach()
 {
+    if (overlay_)
+        return;
+    overlay_ = new TFcFrameOverlay(this, host_);
     overlay_->hide();
     host_->installEventFilter(this);
     ApplyColor();
@@ -191,6 +200,7 @@ void TFcFraming::SetFrameController(TFcFrameController* value)
 
 void TFcFraming::ApplyFraming()
 {
+    Attach();
     const bool custom = CustomFrame();
     if (ApplyFrameMode)
         ApplyFrameMode(custom);
@@ -203,7 +213,7 @@ void TFcFraming::ApplyFraming()
 
 void TFcFraming::RepaintFrame()
 {
-    if (overlay_->isVisible())
+    if (overlay_ && overlay_->isVisible())
         overlay_->update();
 }
 

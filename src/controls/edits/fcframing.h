@@ -8,7 +8,7 @@
 //   TFcHotKeyEdit::TFcHotKeyEdit(QWidget* parent) : QKeySequenceEdit(parent), TFcFramed(this)
 //   {
 //       Framing().ApplyFrameMode = [this](bool custom) { ... native frame off, inset ... };
-//       Framing().ApplyFraming();
+//       Framing().ApplyFraming();  // attaches the framing to the host
 //   }
 //
 // It keeps the normal colour apart from Color (Color is rewritten on every
@@ -130,7 +130,9 @@ public:
     void UpdateColors();
     void UpdateFrame(bool viaMouse, bool inControl);
     void RepaintFrame();
-    // Re-reads whether the library or the host draws the frame.
+    // Re-reads whether the library or the host draws the frame. The first
+    // call attaches the framing to its host (overlay, event filter, colour):
+    // every framed control ends its constructor with it.
     void ApplyFraming();
     // The end of building a window: colours and frame as the state is now.
     void Loaded();
@@ -141,6 +143,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Attach();
     void ApplyColor();
 
     QWidget* host_;
