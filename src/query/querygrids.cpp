@@ -129,10 +129,15 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
         currentResourceName_ = Trimmed(view.fieldByName("DESC").asString());
         currentResourceRate_ = view.fieldByName("RATE").asCurrency();
     }
+    // What was saved, said as any save is: a reader hears it, and the grid
+    // shows no other sign of it.
+    view.goTo(recNo);
+    const std::string savedName = Trimmed(view.fieldByName("DESC").asString());
     view.setPosition(saved);
     view.refresh();
     // The titles and labels name the job and the resource.
     ApplyQueryFilters();
+    Status(0, savedName + " saved");
     return true;
 }
 

@@ -330,6 +330,10 @@ void TQMSetup::ConnectHandlers()
     click(ui->BrowseForOutlook, &SetupDialogLogic::BrowseForOutlookClick);
     click(ui->SaveEMailSettings, &SetupDialogLogic::SaveEMailSettingsClick);
 
+    // Escape's way out for those who leave by a button (a keyboard user tabs
+    // to it, a screen reader names it): unsaved changes are dropped alike.
+    ui->CloseSetup->OnClick = [this](controls::TFcControl*) { reject(); };
+
     click(ui->EnableAutoBackup, &SetupDialogLogic::EnableAutoBackupClick);
     click(ui->Up, &SetupDialogLogic::UpClick);
     click(ui->SaveBackupFolder, &SetupDialogLogic::SaveBackupFolderClick);

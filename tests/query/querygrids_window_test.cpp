@@ -10,6 +10,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
 #include "tasks/addtaskform.h"
 #include "reporttext.h"
 #include "pressbutton.h"
@@ -397,6 +398,10 @@ TEST_F(QueryPageTest, AResourceTypedInTheGridIsWrittenOnReturn)
                                                          << testing::DbfRecords(crews, fields);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 2000))
             << "the focus back on the grid";
+        // The save is said: the grid shows no other sign of it.
+        const QString saved = QString::fromLatin1(c.name) + " saved";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusBar()->Notice().startsWith(saved); }, 2000))
+            << "the notice says " << window.StatusBar()->Notice().toStdString();
         QTest::keyClick(grid, Qt::Key_Right);
         TypeKeys(c.rate);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

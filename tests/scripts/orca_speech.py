@@ -890,6 +890,13 @@ def setup(program, orca, locale, w):
     step(orca, locale, "Setup: Escape from a text field closes it", ["Escape"], lambda: [
         rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
         rf"Setup {w['button']} Customize Tarnwick"], NOT_ON_UTILITIES, until=lambda: program.dialog() is None)
+    # Setup again, left by its Close button, reached by Tab: the Setup
+    # button heard where the keys come back to, as after Escape.
+    say_after(orca, "space", until=program.dialog)
+    tab_to(orca, w, "Close")
+    step(orca, locale, "Setup: Space on Close closes it", ["space"], lambda: [
+        rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
+        rf"Setup {w['button']} Customize Tarnwick"], NOT_ON_UTILITIES, until=lambda: program.dialog() is None)
 
 
 def help_heard(w, page):

@@ -350,6 +350,34 @@ TEST_F(SetupDialogTest, TypedMailFieldsReachTheFileOnlyBySaveOrASwitch)
     EXPECT_TRUE(ui_.Messages.empty());
 }
 
+// A keyboard user leaves by Tab to the Close button and Space, as by Escape:
+// the mail typed and not saved is dropped, and the dialog is shown again
+// afterwards. Escape from the button closes it too.
+TEST_F(SetupDialogTest, TheCloseButtonIsReachedByTabAndClosesAsEscapeDoes)
+{
+    const std::string before = StoredText("eparams.dbf", "EMAILH");
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Escape}) {
+        WhileShown(
+            [&] {
+                auto* host = Find<controls::TFcDBEdit>("DBEdit39");
+                host->setFocus();
+                QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(host, "smtp.left.example");
+                auto* close = Find<controls::TFcBitBtn>("CloseSetup");
+                ASSERT_EQ(close->Caption(), "Close");
+                for (int tabs = 0; tabs < 60 && dialog_->focusWidget() != close; ++tabs)
+                    QTest::keyClick(dialog_->focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(dialog_->focusWidget(), close) << "Tab never reaches Close";
+                QTest::keyClick(close, key);
+                EXPECT_FALSE(dialog_->isVisible()) << "the key on Close left the dialog open";
+            },
+            dialog_->EMailSetupTab());
+        EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), before);
+        EXPECT_EQ(email_.state(), db::Table::State::Browse);
+    }
+    EXPECT_TRUE(ui_.Messages.empty());
+}
+
 // EMAILPRT as another dBase reader (python3-dbfread) reads it.
 std::string PortAsDbfreadReadsIt(const std::filesystem::path& folder)
 {

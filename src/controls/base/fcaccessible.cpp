@@ -1302,6 +1302,23 @@ QPointer<QWidget>& FocusAtInput()
     return focus;
 }
 
+// The grid whose cell editor had the keyboard at the input: Return or
+// Escape there hands the keys back to the same cell, which a reader does
+// not hear again, so what the answer shows is still to be heard.
+QPointer<QWidget>& GridOfEditorAtInput()
+{
+    static QPointer<QWidget> grid;
+    return grid;
+}
+
+QWidget* GridOfCellEditor(QWidget* focus)
+{
+    for (QWidget* w = focus ? focus->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            return focus->parentWidget() == view->viewport() ? view : nullptr;
+    return nullptr;
+}
+
 // A modal window (a question, a message) closed: what the program does
 // next answers the user's choice in it, wherever the keyboard goes back to.
 bool& ModalAnswered()
@@ -1315,6 +1332,7 @@ void Answer()
     Answering() = true;
     ModalAnswered() = false;
     FocusAtInput() = QApplication::focusWidget();
+    GridOfEditorAtInput() = GridOfCellEditor(QApplication::focusWidget());
 }
 
 bool MovesAbout(int key)
@@ -1398,7 +1416,10 @@ bool AnsweringUser()
         return true;
     static TUserInputWatch* watch = new TUserInputWatch;
     (void)watch;
-    return Answering() && (ModalAnswered() || FocusAtInput() == QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    return Answering()
+           && (ModalAnswered() || FocusAtInput() == focus
+               || (GridOfEditorAtInput() && GridOfEditorAtInput() == focus));
 }
 
 void RunAfterAnswer(QObject* target, std::function<void()> action)
