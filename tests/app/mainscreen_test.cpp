@@ -147,9 +147,9 @@ TEST_F(MainScreenTest, ThePagesGoWhileTheWindowAndItsTablesAreWhole)
     // Whether the window was still a whole main window as each page went
     // (while it is taken down as a plain widget, its members are gone).
     std::map<std::string, bool> wholeAtDeletion;
-    for (const auto& [page, shown] : pages) {
-        ASSERT_NE(shown, nullptr) << page;
-        QObject::connect(shown, &QObject::destroyed, [&wholeAtDeletion, page, w = window.get()] {
+    for (const auto& [name, shown] : pages) {
+        ASSERT_NE(shown, nullptr) << name;
+        QObject::connect(shown, &QObject::destroyed, [&wholeAtDeletion, page = name, w = window.get()] {
             wholeAtDeletion[page] = w->metaObject() == &TMainScreen::staticMetaObject;
         });
     }

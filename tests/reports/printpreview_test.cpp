@@ -383,7 +383,10 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
          }},
     };
     int n = 0;
-    for (const auto& [name, way] : ways) {
+    for (const auto& entry : ways) {
+        // Plain names, not a structured binding, for the lambda to use.
+        const auto& name = entry.first;
+        const auto& way = entry.second;
         SCOPED_TRACE(name);
         target = QDir(folder.path()).filePath(QStringLiteral("schedule%1.pdf").arg(++n));
         openedInPress = false;
