@@ -221,8 +221,7 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     TFcCustomStatusPane* pane = Pane(index);
     if (!pane)
         return;
-    const QString before = pane->Caption();
-    const bool changed = before != text;
+    const bool changed = pane->Caption() != text;
     pane->SetCaption(text);  // repaints at once
     // A window that is still to show is read whole as it opens: its texts
     // are no notice of their own.
@@ -233,22 +232,16 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     // program shows on its own meanwhile (a poll) is no part of the answer.
     if (noticed_.isEmpty())
         RunOnceReaderCaughtUp(this, [this] { Announce(); });
-    if (!noticed_.contains(index))
-        shownBefore_.insert(index, before);
     noticed_.insert(index, text);
 }
 
 void TFcStatusBar::Announce()
 {
-    // A pane the action put back as it was (a window closed without a
-    // change, a view rebuilt under the keys) tells nothing new.
     QStringList texts;
-    for (auto noticed = noticed_.cbegin(); noticed != noticed_.cend(); ++noticed)
-        if (const QString text = noticed.value().simplified();
-            !text.isEmpty() && noticed.value() != shownBefore_.value(noticed.key()))
+    for (const QString& noticed : std::as_const(noticed_))
+        if (const QString text = noticed.simplified(); !text.isEmpty())
             texts.push_back(text);
     noticed_.clear();
-    shownBefore_.clear();
     if (texts.isEmpty())
         return;
     notice_ = texts.join(QStringLiteral(", "));

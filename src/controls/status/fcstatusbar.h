@@ -110,7 +110,6 @@ private:
     QWidget* gripOverlay_ = nullptr;
     QPointer<TFcCustomStatusPane> stretchPane_;
     QMap<int, QString> noticed_;  // the texts the user's action left, by panel, since the last notice
-    QMap<int, QString> shownBefore_;  // what those panels showed before the action changed them
     QString notice_;
     void Announce();
 };

@@ -141,46 +141,5 @@ TEST_F(StatusOnScreen, TheTextsTheUsersActionChangedAreTheNoticeAReaderHears)
     EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");
 }
 
-// An action that puts a text back as it was (a window closed without a
-// change, the view rebuilt under the keys) told the user nothing new: the
-// reader hears the focus come back, not the same bar again from the status
-// bar. A pane it left changed is still its notice.
-TEST_F(StatusOnScreen, ATextAnActionPutBackAsItWasIsNoNotice)
-{
-    w.bar->AddPane(150);
-    w.bar->AddPane(150);
-    w.bar->AddPane(0);
-    const QStringList shown{QStringLiteral("Strip slates"), QStringLiteral("1/7/2027 4:30 PM  to  1/8/2027 4:00 PM"),
-                            QStringLiteral("8.00 hours")};
-    for (int pane = 0; pane < 3; ++pane)
-        w.bar->SetPanelText(pane, shown[pane]);
-    auto* button = new QPushButton(QStringLiteral("Escape"), w.window.get());
-    button->setGeometry(10, 10, 100, 30);
-    QString changed;
-    QObject::connect(button, &QPushButton::clicked, [&] {
-        for (int pane = 0; pane < 3; ++pane)
-            w.bar->SetPanelText(pane, QString());
-        for (int pane = 0; pane < 3; ++pane)
-            w.bar->SetPanelText(pane, pane == 2 && !changed.isEmpty() ? changed : shown[pane]);
-    });
-    w.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
-    AwaitInput();
-    const struct {
-        const char* what;
-        QString length;
-        std::string notice;
-    } cases[] = {
-        {"every text put back", QString(), ""},
-        {"the length left changed", QStringLiteral("8.50 hours"), "8.50 hours"},
-    };
-    for (const auto& c : cases) {
-        changed = c.length;
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        AwaitInput();
-        EXPECT_EQ(w.bar->Notice().toStdString(), c.notice) << c.what;
-    }
-}
-
 }  // namespace
 }  // namespace tw::controls
