@@ -816,8 +816,8 @@ def new_customer(program, orca, locale, w):
     # the refusal said in words, the text kept and marked "Not saved".
     typed(orca, "łabędzki")
     refusal = r'Value does not fit "Last name": "łę" cannot be kept \(no Windows ANSI code\)'
-    step(orca, locale, "Customer details: a refused name, Tab (known fault)", ["Tab"],
-         lambda: [field_heard(program, w), rf"(Not saved: )?{refusal}\.?"])
+    step(orca, locale, "Customer details: a refused name, Tab", ["Tab"],
+         lambda: [field_heard(program, w), rf"Not saved: {refusal}\. Esc shows the saved text\."])
     if program.dialog() is not None:
         # A box said it: answered, and the refused text taken back.
         results.append((locale, "Customer details: back to the refused name", "(not reached: a box)",
