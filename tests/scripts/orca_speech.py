@@ -343,6 +343,12 @@ def extents(node):
 
 # --- steps -----------------------------------------------------------------------------
 
+# Orca in de_DE now and then reads a hint's or an alert's text a second time
+# after a lone ".", once with a stale piece of another text: not yet mended.
+def german_repeat(locale):
+    return " (known fault)" if locale == "de_DE" else ""
+
+
 def judge(locale, step, said, expected, hidden=None):
     """said must be expected, one pattern per utterance in order (a pattern
     ending in "?" may be missing); nothing else. hidden is what belongs to
@@ -668,7 +674,7 @@ def visualize(program, orca, locale, w):
         said = orca.quiet()
         trace("hint", said)
         tip = find_tool_tip(program)
-        judge(locale, "Visualize: the mouse rests on a bar, its hint heard", said, [
+        judge(locale, "Visualize: the mouse rests on a bar, its hint heard" + german_repeat(locale), said, [
             rf"{w['tool tip']}\s+" + r"\s+".join(map(re.escape, tip.split())) if tip else "the bar's hint, shown"])
         subprocess.run(["xdotool", "mousemove", "0", "0"], env=desktop, check=True)
         orca.quiet()
@@ -715,7 +721,7 @@ def insert_time(program, orca, locale, w):
          lambda: [re.escape(re.split(r"\W", text_of(start))[1]), w["selected"]])
     if locale != "en_US":
         say_after(orca, "shift+Tab")  # back to the day
-    step(orca, locale, "Insert time: F1", ["F1"], help_heard(w, "Show_tasks_and_schedule_tab.htm"))
+    step(orca, locale, "Insert time: F1" + german_repeat(locale), ["F1"], help_heard(w, "Show_tasks_and_schedule_tab.htm"))
     say_after(orca, "Return")
     say_after(orca, "2")
     say_after(orca, "0")
