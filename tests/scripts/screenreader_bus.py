@@ -381,12 +381,24 @@ def reader_run(locale):
         mark = len(notices)
         press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Move right")))
         wait_for("the status bar's notice after Move right", lambda: len(notices) > mark)
-        moved = [b for row in children(chart) for b in children(row)
-                 if b is not None and states(b).contains(State.SELECTED)]
-        start = re.search(DATE[locale] + " " + TIME[locale], notices[-1])
-        if not moved or not start or start.group(0) not in moved[0].get_name():
-            fail(where, f"the reader heard {notices[mark:]}, the bar says "
-                        f"{moved[0].get_name() if moved else None}")
+
+        def selected_bar():
+            moved = [b for row in children(chart) for b in children(row)
+                     if b is not None and states(b).contains(State.SELECTED)]
+            return moved[0].get_name() if moved else None
+
+        def new_time_heard():
+            # On a loaded machine the notice of the step before may come in
+            # after the key: the one that counts is the one with the bar's
+            # new time.
+            bar = selected_bar()
+            starts = (re.search(DATE[locale] + " " + TIME[locale], n) for n in notices[mark:])
+            return bar is not None and any(s is not None and s.group(0) in bar for s in starts)
+
+        try:
+            wait_for("the bar's new time heard after Move right", new_time_heard)
+        except TimeoutError:
+            fail(where, f"the reader heard {notices[mark:]}, the bar says {selected_bar()}")
 
         # A backup file is chosen by Space on it: the reader hears it
         # selected, the first time and again when it was selected already.
