@@ -28,8 +28,7 @@ import time
 import program_close_kill as closekill
 from program_close_kill import fail
 from program_drag_under_poll import two_workstations, wait_line
-from program_rename_kill import atspibus
-from program_rename_under_poll import crews_and_copies
+from program_rename_under_poll import crews_and_copies, own_displays
 
 KEY_MS = 700
 POLL_S = 15  # the update poll's period
@@ -57,11 +56,8 @@ def one_try(program, sample, hook, tool, work, number):
     servers = []
     try:
         a, b, b_work, shared = two_workstations(program, sample, hook, work)
-        for run in (a, b):
-            xvfb, display = atspibus.start_display("program_rename_dblclick_under_poll")
-            servers.append(xvfb)
-            servers.append(start_openbox(display, os.path.join(work, f"wm{len(servers)}")))
-            run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+        own_displays((a, b), "program_rename_dblclick_under_poll", servers,
+                     lambda display: start_openbox(display, os.path.join(work, f"wm{len(servers)}")))
         a_prog = os.path.dirname(shared)
         before, _ = crews_and_copies(tool, [shared])
         key = {name: crew for crew, name in before.items()}

@@ -46,6 +46,18 @@ def crews_and_copies(tool, folders):
     return records, copies
 
 
+def own_displays(runs, name, servers, window_manager=None):
+    """Each run on an X display of its own (and under a window manager
+    started by window_manager(display), if given); the servers go to
+    servers, to be stopped by the caller."""
+    for run in runs:
+        xvfb, display = atspibus.start_display(name)
+        servers.append(xvfb)
+        if window_manager:
+            servers.append(window_manager(display))
+        run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+
+
 def main(program, sample, hook, tool):
     work = tempfile.mkdtemp(prefix="twrenamepoll")
     servers = []
@@ -53,10 +65,7 @@ def main(program, sample, hook, tool):
         a, b, b_work, shared = two_workstations(program, sample, hook, work)
         # Each workstation its own screen: the keyboard of one is not taken
         # by the other's window.
-        for run in (a, b):
-            xvfb, display = atspibus.start_display("program_rename_under_poll")
-            servers.append(xvfb)
-            run.env = dict(run.env, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+        own_displays((a, b), "program_rename_under_poll", servers)
         a_prog = os.path.dirname(shared)
         before, _ = crews_and_copies(tool, [shared])
         key = {name: crew for crew, name in before.items()}

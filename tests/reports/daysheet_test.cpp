@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/services/companycurrency.h"
@@ -22,6 +25,31 @@ using namespace tw::reports;
 using namespace tw::reports::testing;
 
 namespace {
+
+using NamedLines = std::vector<std::pair<std::string, std::string>>;
+
+// The two customers' headings as the sheet prints them, each with its site's
+// address block.
+const NamedLines kMoorsideRemoval = {
+    {"CustomerJob", "Moorside Care Home : Removal"},
+    {"CustomerAddress", "Contact: Mrs Kaur   Phone: 01904 555123"},
+    {"CustomerAddress", "12 Moor Lane"},
+    {"CustomerAddress", "Haxby,  York  YO32 3PT"},
+};
+const NamedLines kBakerKitchen = {
+    {"CustomerJob", "Baker : Kitchen"},
+    {"CustomerAddress", "Phone: 01904 555987"},
+    {"CustomerAddress", "3 Mill Row"},
+    {"CustomerAddress", "Strensall"},
+};
+
+NamedLines Joined(std::initializer_list<NamedLines> parts)
+{
+    NamedLines all;
+    for (const NamedLines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 class DaySheet : public ::testing::Test, public ReportFixture {
 protected:
@@ -96,26 +124,19 @@ TEST_F(DaySheet, EachCustomersHeadingHasTheSitesAddressAndPhone)
     // A crew and a day restricted: no single customer heads the pages.
     selection.RestrictTasksToCrew = selection.RestrictByDate = true;
     const auto pages = TextReport();
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CustomerJob", "Moorside Care Home : Removal"},
-        {"CustomerAddress", "Contact: Mrs Kaur   Phone: 01904 555123"},
-        {"CustomerAddress", "12 Moor Lane"},
-        {"CustomerAddress", "Haxby,  York  YO32 3PT"},
-        {"Desc", "Lift carpets"},
-        {"CustomerJob", "Baker : Kitchen"},
-        {"CustomerAddress", "Phone: 01904 555987"},
-        {"CustomerAddress", "3 Mill Row"},
-        {"CustomerAddress", "Strensall"},
-        {"Desc", "Tiles"},
-        {"CustomerJob", "Moorside Care Home : Removal"},
-        {"CustomerAddress", "Contact: Mrs Kaur   Phone: 01904 555123"},
-        {"CustomerAddress", "12 Moor Lane"},
-        {"CustomerAddress", "Haxby,  York  YO32 3PT"},
-        {"Desc", "Move beds"},
-        // Another job of the same customer: the address stands above already.
-        {"CustomerJob", "Moorside Care Home : Storage"},
-        {"Desc", "Crate books"},
-    };
+    const auto expected = Joined({
+        kMoorsideRemoval,
+        {{"Desc", "Lift carpets"}},
+        kBakerKitchen,
+        {{"Desc", "Tiles"}},
+        kMoorsideRemoval,
+        {
+            {"Desc", "Move beds"},
+            // Another job of the same customer: the address stands above already.
+            {"CustomerJob", "Moorside Care Home : Storage"},
+            {"Desc", "Crate books"},
+        },
+    });
     EXPECT_EQ(Lines(pages, {"CustomerJob", "CustomerAddress", "Desc"}), expected);
     // The page header names no customer.
     EXPECT_EQ(Texts(pages, "CustomerAddr2"), std::vector<QString>{""});
@@ -130,18 +151,12 @@ TEST_F(DaySheet, TheBarChartGivesTheSitesAddressUnderItsHeadingToo)
              .Start = At(1, 10), .End = At(1, 11), .Hours = 1, .CustomerId = 8});
     TPrintAltChartReport report(tables, services, selection, options);
     report.Period = {At(0, 0), At(7, 0), 7, 1, 7};
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"CustomerJob", "Moorside Care Home : Removal"},
-        {"CustomerAddress", "Contact: Mrs Kaur   Phone: 01904 555123"},
-        {"CustomerAddress", "12 Moor Lane"},
-        {"CustomerAddress", "Haxby,  York  YO32 3PT"},
-        {"Desc", "Lift carpets"},
-        {"CustomerJob", "Baker : Kitchen"},
-        {"CustomerAddress", "Phone: 01904 555987"},
-        {"CustomerAddress", "3 Mill Row"},
-        {"CustomerAddress", "Strensall"},
-        {"Desc", "Tiles"},
-    };
+    const auto expected = Joined({
+        kMoorsideRemoval,
+        {{"Desc", "Lift carpets"}},
+        kBakerKitchen,
+        {{"Desc", "Tiles"}},
+    });
     EXPECT_EQ(Lines(Pages(report), {"CustomerJob", "CustomerAddress", "Desc"}), expected);
 }
 

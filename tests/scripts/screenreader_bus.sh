@@ -6,23 +6,10 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD=${TARNWICK_BUILD_DIR:-$HERE/../../build}
-missing=()
-for built in src/app/tarnwick examples/sampleschedule/sampleschedule bench/app/tw_outside_hook.so; do
-  [ -e "$BUILD/$built" ] || missing+=("$BUILD/$built")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "screenreader_bus: ${missing[*]} missing (build everything first)" >&2
-  exit 1
-fi
-for tool in Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "screenreader_bus: $tool is missing: scripts/test installs xvfb, dbus-daemon and at-spi2-core" >&2
-    exit 1
-  fi
-done
-if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2> /dev/null; then
-  echo "screenreader_bus: python3-pyatspi is missing (scripts/test installs it)" >&2
-  exit 1
-fi
+CHECK=screenreader_bus
+source "$HERE/lib/realprogram.sh"
+need_program
+need_tools "xvfb, dbus-daemon and at-spi2-core" Xvfb dbus-daemon /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd
+need_atspi
 /usr/bin/python3 "$HERE/screenreader_bus.py" "$BUILD/src/app/tarnwick" \
   "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"

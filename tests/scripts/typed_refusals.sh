@@ -6,19 +6,10 @@
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD=${TARNWICK_BUILD_DIR:-$HERE/../../build}
-missing=()
-for built in src/app/tarnwick examples/sampleschedule/sampleschedule bench/app/tw_outside_hook.so; do
-  [ -e "$BUILD/$built" ] || missing+=("$BUILD/$built")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "typed_refusals: ${missing[*]} missing (build everything first)" >&2
-  exit 1
-fi
-for tool in xdotool Xvfb openbox xprop setxkbmap dbus-daemon; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "typed_refusals: $tool is missing: scripts/test installs xdotool, xvfb, openbox, x11-utils, x11-xkb-utils and dbus-daemon" >&2
-    exit 1
-  fi
-done
+CHECK=typed_refusals
+source "$HERE/lib/realprogram.sh"
+need_program
+need_tools "xdotool, xvfb, openbox, x11-utils, x11-xkb-utils and dbus-daemon" \
+  xdotool Xvfb openbox xprop setxkbmap dbus-daemon
 exec timeout -k 10 "${TARNWICK_REFUSALS_DEADLINE:-120}" /usr/bin/python3 "$HERE/typed_refusals.py" \
   "$BUILD/src/app/tarnwick" "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"

@@ -237,6 +237,20 @@ TEST_F(GridCells, TypedCellsReachTheModelAndTheGridKeepsItsKeys)
     EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
+// The rest of "Bob Y" typed into the cell's open editor, and Return: the
+// whole text reaches the model, for Bob's record.
+void FinishBobsName(TFcDBGridModel& model)
+{
+    for (const char c : std::string("b Y"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();  // the editor closes from the event loop
+    const auto typed = model.TakeTyped();
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed.begin()->first, 2u) << "Bob's record";
+    EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
+}
+
 // A reload asked for while a cell is typed in, a key at a time (the poll's,
 // after another workstation took a record out above it): the editor stays
 // open with what was typed, the keys after it go on into it, and the text
@@ -272,14 +286,7 @@ TEST_F(GridCells, AReloadUnderAnOpenEditorKeepsTheTypingOnItsRecord)
     }
     people.table.refresh();
     model.Reload();
-    for (const char c : std::string("b Y"))
-        QTest::keyClick(QApplication::focusWidget(), c);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QApplication::processEvents();  // the editor closes from the event loop
-    const auto typed = model.TakeTyped();
-    ASSERT_EQ(typed.size(), 1u);
-    EXPECT_EQ(typed.begin()->first, 2u) << "Bob's record";
-    EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
+    FinishBobsName(model);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 2; }, 2000)) << "the reload once the editor closed";
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Bob"));
 }
@@ -334,14 +341,7 @@ TEST_F(GridCells, AnEditTypedSlowlyIsNeitherRestartedNorOverwrittenByWhatComesBe
         between(model, bob);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), editor.data()) << "the editor open, with the keyboard";
-        for (const char c : std::string("b Y"))
-            QTest::keyClick(QApplication::focusWidget(), c);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();  // the editor closes from the event loop
-        const auto typed = model.TakeTyped();
-        ASSERT_EQ(typed.size(), 1u);
-        EXPECT_EQ(typed.begin()->first, 2u) << "Bob's record";
-        EXPECT_EQ(typed.begin()->second.at(0), QStringLiteral("Bob Y"));
+        FinishBobsName(model);
     }
 }
 

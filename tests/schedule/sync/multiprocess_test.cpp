@@ -492,6 +492,17 @@ std::string OneName(const std::string& names)
     return distinct.size() == 1 ? *distinct.begin() : "differ: " + names;
 }
 
+// The three renames a kill or a failure is tried on: the table of the record
+// and its name before and after.
+struct RenameCase {
+    const char* table;
+    const char* before;
+    const char* after;
+};
+constexpr RenameCase kRenames[] = {{"crews.dbf", "Painters", "Painters Y1"},
+                                   {"customers.dbf", "Okafor", "Okafor, Ada"},
+                                   {"jobs.dbf", "Heating", "Heat pump"}};
+
 // A resource, a customer and a job renamed in a process killed at each write
 // of the rename (and torn at a sector there): once the next opener has
 // finished what the kill left, the record and every copy of its name
@@ -500,18 +511,10 @@ std::string OneName(const std::string& names)
 // the same after a start (its pull and repair).
 TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
 {
-    struct Case {
-        const char* table;
-        const char* before;
-        const char* after;
-    };
-    const Case cases[] = {{"crews.dbf", "Painters", "Painters Y1"},
-                          {"customers.dbf", "Okafor", "Okafor, Ada"},
-                          {"jobs.dbf", "Heating", "Heat pump"}};
     const FolderTemplates templates;
     TempFolder scratch;
     int kills = 0;
-    for (const Case& c : cases) {
+    for (const RenameCase& c : kRenames) {
         // Torn writes once: the resource's rename writes what the others do.
         for (const bool tear : {false, true}) {
             if (tear && std::string(c.table) != "crews.dbf")
@@ -581,16 +584,8 @@ TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
 // record and every copy hold the old name or the new one, as told.
 TEST(MultiProcess, ARenameThatFailsAndCannotBeUndoneIsCompletedAsTheUserWasTold)
 {
-    struct Case {
-        const char* table;
-        const char* before;
-        const char* after;
-    };
-    const Case cases[] = {{"crews.dbf", "Painters", "Painters Y1"},
-                          {"customers.dbf", "Okafor", "Okafor, Ada"},
-                          {"jobs.dbf", "Heating", "Heat pump"}};
     int completed = 0, undone = 0;
-    for (const Case& c : cases) {
+    for (const RenameCase& c : kRenames) {
         // No journal unreadable, every one, or a copy's alone (its table is
         // completed while the record's is undone, unless the whole batch is
         // kept). The three renames write one batch of the same shape.
