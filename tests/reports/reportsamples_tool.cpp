@@ -4,7 +4,6 @@
 //
 //   QT_QPA_PLATFORM=offscreen reportsamples_tool docs/samples docs/screenshots/print-preview.png
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +14,7 @@
 
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/pagepreview.h"
 #include "reports/printpreview.h"
@@ -81,8 +81,8 @@ int main(int argc, char* argv[])
         dialog->SetChartTypeIndex(type);
         for (const char* box :
              {"IncludeTotals", "IncludeResources", "IncludeResourceNotes", "IncludeOriginal"})
-            if (auto* check = dialog->findChild<QAbstractButton*>(box))
-                check->setChecked(true);
+            if (auto* check = dialog->findChild<controls::TFcCheckBox*>(box))
+                check->SetChecked(true);
         const reports::PdfResult pdf = dialog->ChosenReportPdf();
         if (!pdf.Ok()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(names[type]), qPrintable(pdf.Message));
