@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -64,6 +65,16 @@ int main(int argc, char* argv[])
     company.fieldByName("MYSTATE").setAsString("IL");
     company.fieldByName("MYPHONE").setAsString("(217) 555-0142");
     company.post();
+    // Every customer's tasks, as "Show all" on the Add / Edit / Query page
+    // gives them: the samples show the reports of a whole schedule.
+    if (auto* showAll = window.findChild<controls::TFcCheckBox*>("RestrictToActive"); showAll && !showAll->Checked()) {
+        const QPointF at = QRectF(showAll->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, showAll->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(showAll, &click);
+        }
+    }
     window.Features().Visualize->SetChartDateRange(true, monday, monday + 14);
     window.Features().Visualize->BuildChart(false);
     window.resize(1100, 760);
