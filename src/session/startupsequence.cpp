@@ -315,7 +315,7 @@ void StartupSequence::ReadUpdateCounter()
             if (db::Table* access = SettingsRecord(s_.Data().AccessTable))
                 s_.State.UpdateCounter = static_cast<float>(access->fieldByName("UPDATE").asFloat());
         } catch (...) {
-            lock.UpdateAccessRecord(false);
+            lock.LetGoQuietly();
             throw;
         }
         lock.UpdateAccessRecord(false);

@@ -501,6 +501,10 @@ bool ScheduleSync::RunShared(const std::function<void()>& work)
             return lock_.WithSharedTables(work);
         work();
         return true;
+    } catch (const data::LockNotLetGo& e) {
+        // The work was done, and stays remembered so.
+        tell(e.what(), "Dbi error");
+        return true;
     } catch (const db::DbError& e) {
         charts_.UndoTo(chartsMark);
         tasks_.UndoTo(tasksMark);
