@@ -1,5 +1,6 @@
-"""Remove time in the real program killed at its writes, then one start:
-the working copy is whole and level with the shared schedule.
+"""Remove time and Insert time in the real program killed at their writes,
+then one start: the working copy is whole and level with the shared
+schedule.
 
 The real program (src/app/tarnwick) is steered offscreen through bench/app's
 outside hook (loaded with LD_PRELOAD, see bench/app/outsidehook.cpp) on a
@@ -8,10 +9,10 @@ fresh sample schedule:
  1. a day inserted for all resources on Visualize (the chart drawn, every
     shown task linked to its bar and row), then the program closed on
     Add / Edit / Query, where the next start lands;
- 2. Remove time of that day, once whole, which names the calls that change
-    files from OK until the dialog has closed; then, from the state of 1
-    each time, killed (SIGKILL) before chosen ones of them
-    (TARNWICK_OUTSIDE_KILL_AT_WRITE);
+ 2. Remove time of that day, and Insert time of the next, each from the
+    state of 1: once whole, which names the calls that change files from
+    OK until the dialog has closed; then killed (SIGKILL) before the first
+    call to each file in turn (TARNWICK_OUTSIDE_KILL_AT_WRITE);
  3. after each kill, one start that closes again at once, drawing no chart.
 
 The tables are read with our engine and with python3-dbfread (through
@@ -92,30 +93,35 @@ def main(program, sample, hook, tool):
         for part in ("config", "data"):
             shutil.copytree(os.path.join(work, part), os.path.join(pristine, part), symlinks=True)
 
-        # 2. Remove time once whole: its calls.
-        run.start(f"page:Visualize|remove:{day}|quit")
-        said = run.finish()
-        line = next((l for l in said if l.startswith(f"outside: remove:{day}: shows")), "")
-        found = re.search(r"; (\d+) writes:(.*)$", line)
-        calls = found.group(2).split() if found else []
-        if not calls or len(calls) != int(found.group(1)):
-            fail("Remove time named no writes:", said)
-        check(tool, work, before, "Remove time whole")
-
-        # 3. Killed before each chosen call, then one start.
-        points = kill_points(calls)
-        for n in points:
+        # Remove time of that day, and Insert time of the next one.
+        kills = []
+        for what, step in (("Remove time", f"remove:{day}"),
+                           ("Insert time", f"insert:{day + datetime.timedelta(days=1)}")):
+            # 2. Once whole: its calls.
             restore(pristine, work)
-            run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"] = str(n)
-            run.start(f"page:Visualize|remove:{day}|quit")
-            run.process.wait(timeout=closekill.DEADLINE)
-            run.out.close()
-            del run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"]
-            run.start("quit")
-            run.finish()
-            check(tool, work, before, f"Remove time killed before call {n} of {len(calls)}, to {calls[n - 1]}")
-        print(f"program_slot_kill: Remove time of {len(calls)} calls killed before {len(points)} of them, "
-              f"{len(before)} linked tasks kept whole by one start")
+            run.start(f"page:Visualize|{step}|quit")
+            said = run.finish()
+            line = next((l for l in said if l.startswith(f"outside: {step}: shows")), "")
+            found = re.search(r"; (\d+) writes:(.*)$", line)
+            calls = found.group(2).split() if found else []
+            if not calls or len(calls) != int(found.group(1)):
+                fail(f"{what} named no writes:", said)
+            check(tool, work, before, f"{what} whole")
+
+            # 3. Killed before each chosen call, then one start.
+            points = kill_points(calls)
+            for n in points:
+                restore(pristine, work)
+                run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"] = str(n)
+                run.start(f"page:Visualize|{step}|quit")
+                run.process.wait(timeout=closekill.DEADLINE)
+                run.out.close()
+                del run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"]
+                run.start("quit")
+                run.finish()
+                check(tool, work, before, f"{what} killed before call {n} of {len(calls)}, to {calls[n - 1]}")
+            kills.append(f"{what} of {len(calls)} calls killed before {len(points)} of them")
+        print(f"program_slot_kill: {', '.join(kills)}; {len(before)} linked tasks kept whole by one start")
     finally:
         shutil.rmtree(work, ignore_errors=True)
         shutil.rmtree(pristine, ignore_errors=True)
