@@ -33,7 +33,8 @@ class LockNotLetGo : public db::DbError {
 public:
     using db::DbError::DbError;
 };
-inline constexpr const char* kLockNotLetGo = ". Everything else was done; only the network lock could not be let go";
+inline constexpr const char* kLockNotLetGo =
+    ". Everything else was done; only the network lock could not be let go";
 
 class NetworkLock {
 public:

@@ -36,7 +36,8 @@ std::string WithoutOutcome(const DbError& e)
 {
     std::string text = e.what();
     for (const std::string_view outcome : {kNothingWritten, kCompletedAtNextOpen, kPerhapsWritten})
-        if (text.size() >= outcome.size() && text.compare(text.size() - outcome.size(), outcome.size(), outcome) == 0)
+        if (text.size() >= outcome.size()
+            && text.compare(text.size() - outcome.size(), outcome.size(), outcome) == 0)
             return text.substr(0, text.size() - outcome.size());
     return text;
 }

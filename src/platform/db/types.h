@@ -93,7 +93,8 @@ std::string ErrorText(ErrorCode code);
 inline constexpr const char* kNothingWritten = ". Nothing of the change was written";
 inline constexpr const char* kCompletedAtNextOpen =
     ". The change could not be undone; it will be completed when the table is next opened";
-inline constexpr const char* kPerhapsWritten = ". The change could not be undone; the record may or may not hold it";
+inline constexpr const char* kPerhapsWritten =
+    ". The change could not be undone; the record may or may not hold it";
 // Whether a failed write's error says the next open completes it: then what
 // the caller changed beside it stays, for the tables will hold the change.
 bool CompletedAtNextOpen(const DbError& e);

@@ -1740,7 +1740,8 @@ TEST(SlotKills, OneStartAfterAKillAtAnyWriteLeavesTheWorkingCopyWhole)
                 for (c.first(); !c.eof(); c.next()) {
                     const std::int32_t key = c.fieldByName("CHARTSID").asInteger();
                     workingStarts[key] = c.fieldByName("SD").asFloat();
-                    const double bar = c.fieldByName("PTR").asFloat(), row = c.fieldByName("RESOURCE").asFloat();
+                    const double bar = c.fieldByName("PTR").asFloat();
+                    const double row = c.fieldByName("RESOURCE").asFloat();
                     if (key == 1 || key == 2) {
                         EXPECT_EQ(bar, key) << "task " << key << "'s bar";
                         EXPECT_EQ(row, 100 + c.fieldByName("CREWID").asFloat()) << "task " << key << "'s row";
