@@ -65,7 +65,14 @@
 //                    Insert time on the Visualize page (in front): one day
 //                    from that day at 08:00 for all resources, OK; over when
 //                    the dialog has closed and the inserted time waits for
-//                    its timer;
+//                    its timer. The calls that change files from OK until
+//                    then are named in the step's result, and with
+//                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
+//                    killed before the n-th of them;
+//   remove:<yyyy-mm-dd>
+//                    Remove time the same way: one day from that day at
+//                    08:00 for all resources, OK; over when the dialog has
+//                    closed; its writes named and killed at as insert's;
 //   backup           Backup all data on the Utilities page (in front); over
 //                    when the status text says "Backup completed";
 //   restore          Smart restore of the first backup file the page lists,
@@ -1227,6 +1234,7 @@ private:
         const QString name = step.section(QLatin1Char(':'), 0, 0);
         return name == QLatin1String("drag") || name == QLatin1String("hold") || name == QLatin1String("nudge")
                || name == QLatin1String("wait") || name == QLatin1String("insert")
+               || name == QLatin1String("remove")
                || name == QLatin1String("backup")
                || name == QLatin1String("restore") || name == QLatin1String("importall")
                || name == QLatin1String("editor") || name == QLatin1String("setup")
@@ -1278,7 +1286,9 @@ private:
                                            return QFile::exists(path) ? Stage::Over : Stage::Waiting;
                                        });
         else if (name == QLatin1String("insert"))
-            StageInsert(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate));
+            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate), false);
+        else if (name == QLatin1String("remove"))
+            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate), true);
         else if (name == QLatin1String("backup"))
             StageBackup(staged);
         else if (name == QLatin1String("restore"))
@@ -1576,22 +1586,29 @@ private:
         });
     }
 
-    // Insert time on the Visualize page: a day from the day given at 08:00
-    // for all resources, typed and clicked into the dialog.
-    void StageInsert(Staged& staged, QDate day)
+    // Insert time (or Remove time) on the Visualize page: a day from the day
+    // given at 08:00 for all resources, typed and clicked into the dialog.
+    // The writes from OK until the dialog has closed are counted, and killed
+    // at as the rename's are (StageTyped).
+    void StageSlot(Staged& staged, QDate day, bool remove)
     {
         if (!day.isValid())
             return;
-        staged.stages.emplace_back(QStringLiteral("the Insert time button"), [this](QWidget& window) {
-            QWidget* button = Page(window, QStringLiteral("Visualize"));
-            button = button ? button->findChild<QWidget*>(QStringLiteral("InsertSpace")) : nullptr;
-            if (!button || !button->isVisible() || !button->isEnabled())
+        const QString button = remove ? QStringLiteral("RemoveSpace") : QStringLiteral("InsertSpace");
+        const char* dialogClass = remove ? "tw::tasks::TRemoveSlot" : "tw::tasks::TInsertSlot";
+        const QString what = remove ? QStringLiteral("Remove time") : QStringLiteral("Insert time");
+        staged.stages.emplace_back(QStringLiteral("the ") + what + QStringLiteral(" button"),
+                                   [this, button](QWidget& window) {
+            QWidget* found = Page(window, QStringLiteral("Visualize"));
+            found = found ? found->findChild<QWidget*>(button) : nullptr;
+            if (!found || !found->isVisible() || !found->isEnabled())
                 return Stage::Waiting;
-            PostClick(*button);
+            PostClick(*found);
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the Insert time dialog"), [this, day](QWidget&) {
-            QWidget* dialog = ShownWindow("tw::tasks::TInsertSlot");
+        staged.stages.emplace_back(QStringLiteral("the ") + what + QStringLiteral(" dialog"),
+                                   [this, day, dialogClass](QWidget&) {
+            QWidget* dialog = ShownWindow(dialogClass);
             if (!dialog)
                 return Stage::Waiting;
             auto* days = dialog->findChild<QWidget*>(QStringLiteral("PeriodDays"));
@@ -1613,11 +1630,13 @@ private:
                 return Stuck(QStringLiteral("the typed start was not taken: ") + date->text() + QLatin1Char(' ')
                              + time->text());
             Begin();
+            const char* killAt = std::getenv("TARNWICK_OUTSIDE_KILL_AT_WRITE");
+            outside::Arm(killAt ? std::atoi(killAt) : 0);
             PostClick(*ok);
             return Stage::Over;
         });
-        staged.stages.emplace_back(QStringLiteral("the dialog closed"), [this](QWidget& window) {
-            if (ShownWindow("tw::tasks::TInsertSlot"))
+        staged.stages.emplace_back(QStringLiteral("the dialog closed"), [this, dialogClass](QWidget& window) {
+            if (ShownWindow(dialogClass))
                 return Stage::Waiting;
             if (AskingBox()) {
                 Answer(QMessageBox::Yes) || Answer(QMessageBox::Ok);
@@ -1626,6 +1645,11 @@ private:
             auto* timer = window.findChild<QTimer*>(QStringLiteral("RemoveSpaceTimer"));
             staged_->result = timer && timer->isActive() ? QStringLiteral("the inserted time waiting")
                                                        : QStringLiteral("nothing waiting");
+            const std::vector<std::string> calls = outside::Disarm();
+            QString names;
+            for (const std::string& name : calls)
+                names += QLatin1Char(' ') + QString::fromStdString(name);
+            staged_->result += QStringLiteral("; %1 writes:%2").arg(calls.size()).arg(names);
             return Stage::Over;
         });
     }

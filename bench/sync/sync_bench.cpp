@@ -208,7 +208,7 @@ void BM_StartThenFirstPush(benchmark::State& state)
         auto ws = std::make_unique<Workstation>(s.prog.path(), s.shared.path());
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ws->sync.PullChartUpdates(forced, true));
+        benchmark::DoNotOptimize(ws->sync.PullChartUpdates(forced, schedule::ScheduleSync::RowNumbers::Kept));
         const auto pulled = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(ws->sync.PushChartUpdates());
         pull += std::chrono::duration<double, std::milli>(pulled - started).count();

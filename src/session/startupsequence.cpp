@@ -294,7 +294,10 @@ bool StartupSequence::SynchroniseSchedule()
         // What the last run could not send goes first, or the pull would
         // take it back.
         s_.Sync().SendUnsentChanges();
-        s_.Sync().PullChartUpdates(true, true);  // level with the shared tables; no chart drawn yet
+        // Level with the shared tables. Until the first showing is over no
+        // chart is drawn; a later showing (the window restored) may have one.
+        using Rows = schedule::ScheduleSync::RowNumbers;
+        s_.Sync().PullChartUpdates(true, s_.State.SelectionReady ? Rows::KeptWhereSame : Rows::Kept);
         s_.Sync().RemoveObsoleteTasks();
         // A rename cut short by an older version left copies of a name
         // behind their record: they follow it now, everywhere.
@@ -315,7 +318,7 @@ void StartupSequence::ReadUpdateCounter()
             if (db::Table* access = SettingsRecord(s_.Data().AccessTable))
                 s_.State.UpdateCounter = static_cast<float>(access->fieldByName("UPDATE").asFloat());
         } catch (...) {
-            lock.UpdateAccessRecord(false);
+            lock.LetGoQuietly();
             throw;
         }
         lock.UpdateAccessRecord(false);

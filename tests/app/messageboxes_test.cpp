@@ -8,6 +8,7 @@
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
 #include "querypagefixture.h"
+#include "samplewindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,7 +16,11 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 namespace tw::app {
@@ -87,6 +92,97 @@ TEST_F(QueryPageTest, ABoxOfTheMainWindowGoesOverAStayOnTopWindow)
     EXPECT_EQ(MessageBoxOwner(&window), &tool);
     tool.hide();
     EXPECT_EQ(MessageBoxOwner(&window), &window);
+}
+
+}  // namespace
+}  // namespace tw::app
+
+namespace tw::app {
+namespace {
+
+// The shared folder goes from under a running session: each way it can go,
+// the poll meets it, meets it again while its box waits for OK, and so does a
+// user's page change. One box is open at a time, each text once; once the
+// boxes are dismissed and the folder is back, the next tick shows none.
+TEST_F(QueryPageTest, ALostShareShowsOneBoxAtATimeAndNoneOnceItIsBack)
+{
+    window.Session().State.StartupDone = true;
+    const std::string folder = window.Session().State.ScheduleFolder;
+    ASSERT_FALSE(folder.empty());
+    const std::string aside = folder + "-aside";
+    struct Case {
+        const char* name;
+        std::function<void()> lose, restore;
+    };
+    const Case cases[] = {
+        {"renamed", [&] { std::filesystem::rename(folder, aside); },
+         [&] { std::filesystem::rename(aside, folder); }},
+        {"removed, an empty folder in its place",
+         [&] {
+             std::filesystem::rename(folder, aside);
+             std::filesystem::create_directory(folder);
+         },
+         [&] {
+             std::filesystem::remove(folder);
+             std::filesystem::rename(aside, folder);
+         }},
+        // Unreadable for any user, root too, as a share whose server refuses it.
+        {"unreadable, a file in its place",
+         [&] {
+             std::filesystem::rename(folder, aside);
+             std::ofstream(folder) << "not a folder";
+         },
+         [&] {
+             std::filesystem::remove(folder);
+             std::filesystem::rename(aside, folder);
+         }},
+    };
+    const auto tick = [&] { ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout")); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shown;
+        int open = 0, mostOpen = 0;
+        bool metAgain = false;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            mostOpen = std::max(mostOpen, ++open);
+            shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+            if (!metAgain) {
+                metAgain = true;
+                tick();
+                tick();
+                testing::ClickTab(window, TMainScreen::SchedulePage);
+                testing::ClickTab(window, TMainScreen::SelectPage);
+            }
+            --open;
+        });
+        c.lose();
+        tick();
+        // What met the share while the first box waited comes after it, once.
+        std::vector<std::string> once = shown;
+        std::sort(once.begin(), once.end());
+        std::string told;
+        for (const std::string& s : shown)
+            told += s + "\n";
+        EXPECT_EQ(std::unique(once.begin(), once.end()), once.end()) << "a text came twice:\n" << told;
+        EXPECT_FALSE(shown.empty()) << "the lost share was not told";
+        // Each later action that meets it says so in boxes of its own.
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+        testing::ClickTab(window, TMainScreen::SelectPage);
+        EXPECT_EQ(mostOpen, 1) << "boxes over each other";
+        c.restore();
+        shown.clear();
+        tick();
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+        testing::ClickTab(window, TMainScreen::SelectPage);
+        tick();
+        SetMessageBoxHandler(previous);
+        std::string after;
+        for (const std::string& s : shown)
+            after += s + "\n";
+        EXPECT_EQ(after, "") << "boxes once the folder was back";
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace

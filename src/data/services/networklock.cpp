@@ -174,18 +174,40 @@ bool NetworkLock::UpdateAccessRecord(bool take)
 
     // Release: clear only a lock this copy holds; another copy's lock stays.
     if (state_.LockHeld) {
-        access_.testAndSet(
-            [](db::Table& t) {
-                t.fieldByName("USE").setAsBoolean(false);
-                return true;
-            },
-            kFlagFlush);
-        access_.refresh();
+        bool cleared = false;
+        try {
+            access_.testAndSet(
+                [](db::Table& t) {
+                    t.fieldByName("USE").setAsBoolean(false);
+                    return true;
+                },
+                kFlagFlush);
+            cleared = true;
+            access_.refresh();
+        } catch (const db::DbError& e) {
+            // The flag may stay set: without this copy's mark it is taken
+            // over by whoever wants the lock next. A write that was whole
+            // (only the read after it failed) let go of it.
+            state_.LockHeld = false;
+            Unmark();
+            state_.LockRefusals = 0;
+            if (!cleared)
+                throw LockNotLetGo(e.code(), db::WithoutOutcome(e) + kLockNotLetGo, e.file());
+            return true;
+        }
         state_.LockHeld = false;
     }
     Unmark();
     state_.LockRefusals = 0;
     return true;
+}
+
+void NetworkLock::LetGoQuietly() noexcept
+{
+    try {
+        UpdateAccessRecord(false);
+    } catch (...) {
+    }
 }
 
 bool NetworkLock::LooksFree()
@@ -246,7 +268,7 @@ bool NetworkLock::WithSharedTables(const std::function<void()>& work)
         const Take take;
         work();
     } catch (...) {
-        UpdateAccessRecord(false);
+        LetGoQuietly();
         throw;
     }
     UpdateAccessRecord(false);

@@ -25,6 +25,17 @@
 
 namespace tw::data {
 
+// A release of the lock whose write of the flag failed after the work under
+// the lock was done: the work stands, and the error says so. This copy's
+// mark goes all the same, so the next copy that wants the lock (this one
+// too) finds the flag set with nobody holding it and takes it over.
+class LockNotLetGo : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+inline constexpr const char* kLockNotLetGo =
+    ". Everything else was done; only the network lock could not be let go";
+
 class NetworkLock {
 public:
     // access: the cursor on Access.dbf (AccessTable), open.
@@ -33,8 +44,12 @@ public:
     // Takes (true) or releases (false) the lock. True when the request is done:
     // taken, released, created, broken, or the lock record unreadable (then
     // SharedTablesUsable and TablesOpen are cleared); false only when a take is
-    // refused because another copy holds the lock.
+    // refused because another copy holds the lock. A release that cannot
+    // write the flag throws LockNotLetGo.
     bool UpdateAccessRecord(bool take);
+    // The release on a path that fails already: its own failure would hide
+    // the one the user needs to hear of, and the lock is taken over.
+    void LetGoQuietly() noexcept;
 
     // Takes the lock, showing "Waiting for network access" in status panel 0
     // and pausing 2 seconds between refused tries (PauseBeforeRetry).

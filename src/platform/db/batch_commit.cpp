@@ -57,7 +57,10 @@
 // change will be completed when the table is next opened: then every
 // journal of the batch stands, armed, beside the batch journal, and the
 // next opener of any of its tables applies it whole on every one
-// (record_journal.h, B1). A failure in C5-C7 is no failure of the write,
+// (record_journal.h, B1). A lone record written without a journal has none
+// to complete it: when its old bytes cannot go back, the error says the
+// record may or may not hold the change, for the next open reads it as the
+// failure left it. A failure in C5-C7 is no failure of the write,
 // which is whole on disk: the journal is finished again by the next writer
 // (changing nothing), the batch journal is removed by that writer (C6), and
 // the table reads in file order until its next sort. Nor is a read after it
@@ -527,12 +530,16 @@ void SharedTable::finishWrite()
 }
 
 // A failed commit is undone, or left whole for the next opener to complete:
-// never half (the batch invariant, record_journal.h). True when undone.
-bool UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool batchWhole)
+// never half (the batch invariant, record_journal.h). The text that says
+// which: kNothingWritten, kCompletedAtNextOpen, or kPerhapsWritten for a lone
+// record written without a journal that cannot have its old bytes back.
+const char* UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool batchWhole)
 {
     bool restored = true;
     for (auto* t : ts)
         restored = t->restoreTable() && restored;
+    if (!restored && ts.size() == 1 && !ts[0]->journaled_)
+        return kPerhapsWritten;
     if (!restored) {
         // A table keeps bytes of the write that it cannot have back. The
         // write goes forward instead: no table was touched before every
@@ -540,10 +547,10 @@ bool UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool
         // dropped now, so the next opener of any table writes it on every
         // one (over the old bytes of those restored, as over untouched ones).
         assert(ts.size() == 1 || batchWhole);
-        return false;
+        return kCompletedAtNextOpen;
     }
     if (batch.path.empty())
-        return ts[0]->dropJournal();
+        return ts[0]->dropJournal() ? kNothingWritten : kCompletedAtNextOpen;
     if (batchWhole) {
         // Once the batch journal is gone the batch never happened: a
         // journal left naming it beside a table holding its old bytes is
@@ -552,7 +559,7 @@ bool UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool
         try {
             Fs().remove(batch.path);
         } catch (const DbError&) {
-            return false;
+            return kCompletedAtNextOpen;
         }
         try {
             Fs().syncFolder(FolderOf(batch.path));
@@ -567,7 +574,7 @@ bool UndoCommit(const std::vector<SharedTable*>& ts, const BatchRef& batch, bool
     }
     for (auto* t : ts)
         t->dropJournal();
-    return true;
+    return kNothingWritten;
 }
 
 void CommitTables(const std::vector<SharedTable*>& tables)
@@ -612,12 +619,10 @@ void CommitTables(const std::vector<SharedTable*>& tables)
         // A failed write has not happened and will not happen later: every
         // table gets its old bytes back and loses its journal; or, when that
         // cannot be, every journal stands and the next open completes it.
-        const bool undone = UndoCommit(ts, batch, batchWhole);
+        const char* outcome = UndoCommit(ts, batch, batchWhole);
         for (auto* t : ts)
             t->abandonWrites();
-        throw DbError(e.code(),
-                      std::string(e.what()) + (undone ? kNothingWritten : kCompletedAtNextOpen),
-                      e.file());
+        throw DbError(e.code(), std::string(e.what()) + outcome, e.file());
     } catch (...) {
         UndoCommit(ts, batch, batchWhole);
         for (auto* t : ts)

@@ -389,7 +389,8 @@ private:
     std::pair<std::uint64_t, std::uint64_t> identity_{};
 
     friend void CommitTables(const std::vector<SharedTable*>& tables);
-    friend bool UndoCommit(const std::vector<SharedTable*>& tables, const BatchRef& batch, bool batchWhole);
+    friend const char* UndoCommit(const std::vector<SharedTable*>& tables, const BatchRef& batch,
+                                  bool batchWhole);
 
     // The write in progress (see the lock states at the top of shared_table.cpp).
     // bounded: other tables' header locks are held (a batch over several

@@ -32,4 +32,14 @@ bool CompletedAtNextOpen(const DbError& e)
     return std::string_view(e.what()).find(kCompletedAtNextOpen) != std::string_view::npos;
 }
 
+std::string WithoutOutcome(const DbError& e)
+{
+    std::string text = e.what();
+    for (const std::string_view outcome : {kNothingWritten, kCompletedAtNextOpen, kPerhapsWritten})
+        if (text.size() >= outcome.size()
+            && text.compare(text.size() - outcome.size(), outcome.size(), outcome) == 0)
+            return text.substr(0, text.size() - outcome.size());
+    return text;
+}
+
 }  // namespace tw::db

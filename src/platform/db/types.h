@@ -87,12 +87,19 @@ private:
 std::string ErrorText(ErrorCode code);
 
 // What a failed write's error adds to say what became of it: nothing of it
-// was written, or it could not be undone and the next open completes it.
+// was written; or it could not be undone and the next open completes it; or,
+// a write of one record that needs no journal, it could not be undone and
+// nothing will complete it: the record holds what the failure left.
 inline constexpr const char* kNothingWritten = ". Nothing of the change was written";
 inline constexpr const char* kCompletedAtNextOpen =
     ". The change could not be undone; it will be completed when the table is next opened";
+inline constexpr const char* kPerhapsWritten =
+    ". The change could not be undone; the record may or may not hold it";
 // Whether a failed write's error says the next open completes it: then what
 // the caller changed beside it stays, for the tables will hold the change.
 bool CompletedAtNextOpen(const DbError& e);
+// The error's text without what it says became of the write, for a caller
+// whose failed write was no part of what the user asked for.
+std::string WithoutOutcome(const DbError& e);
 
 }  // namespace tw::db

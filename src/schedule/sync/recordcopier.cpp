@@ -260,11 +260,13 @@ bool RecordCopier::Same(db::Table& source, db::Table& target, bool besidesZeroed
     return true;
 }
 
-void RecordCopier::Copy(db::Table& source, db::Table& target) const
+void RecordCopier::Copy(db::Table& source, db::Table& target, bool keepZeroed) const
 {
     // Only what differs is written: encoding a number costs more than
     // reading one, and a memo written again takes fresh blocks.
     for (const FieldCopy& c : fields_) {
+        if (keepZeroed && c.kind == Kind::Zero)
+            continue;
         try {
             if (!BytesSame(c, source.storedRecord(), target.storedRecord()) && !ValueSame(c, source, target))
                 SetField(c, source, target);

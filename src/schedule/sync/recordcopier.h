@@ -60,8 +60,9 @@ public:
     bool Same(db::Table& source, db::Table& target, bool besidesZeroed = false) const;
     // Writes into the target's current record, which the caller has put into
     // edit or append state; does not post. A memo that is already equal is
-    // not written again.
-    void Copy(db::Table& source, db::Table& target) const;
+    // not written again. keepZeroed: the fields written 0 keep what the
+    // target holds.
+    void Copy(db::Table& source, db::Table& target, bool keepZeroed = false) const;
 
     const std::vector<FieldCopy>& Fields() const { return fields_; }
 

@@ -204,7 +204,8 @@ private:
 // when that holds but for working keys the shared table lacks, which the
 // removal of obsolete items takes away.
 bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& copier, bool force,
-                   SharedMemory& memory, bool keepRowNumbers = false, const RecordCopier* back = nullptr,
+                   SharedMemory& memory, ScheduleSync::RowNumbers rows = ScheduleSync::RowNumbers::Zeroed,
+                   const RecordCopier* back = nullptr,
                    bool* level = nullptr, bool* levelOnceRemoved = nullptr,
                    SharedTimesAlongWalk* times = nullptr)
 {
@@ -249,7 +250,8 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
         memory.See(k);
         memory.InStep(k, theirs);
         const auto known = counters.find(k);
-        if (known != counters.end()) {
+        const bool existing = known != counters.end();
+        if (existing) {
             if (known->second.shared)
                 even = false;  // the shared table holds the key twice
             known->second.shared = true;
@@ -259,7 +261,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
             known->second.counter = theirs;
             if (!LocateKey(working, k))
                 throw std::logic_error("Working record " + std::to_string(k) + " vanished during the pull");
-            if (copier.Same(shared, working, keepRowNumbers)) {
+            if (copier.Same(shared, working, rows != ScheduleSync::RowNumbers::Zeroed)) {
                 checkBack(k);
                 continue;  // forced, and already what the copy would write
             }
@@ -268,7 +270,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
             counters.emplace(k, Known{theirs, true});
             working.append();
         }
-        copier.Copy(shared, working);
+        copier.Copy(shared, working, rows == ScheduleSync::RowNumbers::Kept && existing);
         working.post();
         checkBack(k);
         copied = true;
@@ -500,6 +502,10 @@ bool ScheduleSync::RunShared(const std::function<void()>& work)
         if (lockHeld_ == 0)
             return lock_.WithSharedTables(work);
         work();
+        return true;
+    } catch (const data::LockNotLetGo& e) {
+        // The work was done, and stays remembered so.
+        tell(e.what(), "Dbi error");
         return true;
     } catch (const db::DbError& e) {
         charts_.UndoTo(chartsMark);
@@ -1209,7 +1215,7 @@ bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey,
     return true;
 }
 
-bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
+bool ScheduleSync::PullChartUpdates(bool force, RowNumbers rows)
 {
     if (state_.InsertTimePending)
         return false;
@@ -1231,7 +1237,7 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             // The overlap checks read these times of every task next; the
             // walk reads them anyway.
             SharedTimesAlongWalk times(t_.IChartsTable);
-            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, keepRowNumbers,
+            copied = PullByCounter(t_.IChartsTable, t_.ChartsTable5, copier, force, charts_, rows,
                                    &back, &level, &levelOnceRemoved, &times);
             t_.ChartsTable5.refresh();
             t_.ChartsTable.refresh();
@@ -1257,8 +1263,8 @@ bool ScheduleSync::PullChartUpdates(bool force, bool keepRowNumbers)
             const RecordCopier back = RecordCopier::TaskList(t_.TasksTable3, t_.ITasksTable2, false);
             bool level = false;
             PullByCounter(t_.ITasksTable2, t_.TasksTable3,
-                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_, false,
-                          &back, &level);
+                          RecordCopier::TaskList(t_.ITasksTable2, t_.TasksTable3, true), force, tasks_,
+                          RowNumbers::Zeroed, &back, &level);
             t_.TasksTable3.refresh();
             t_.TasksTable.refresh();
             TakeLevel(pulledTasks_, t_.TasksTable3, t_.ITasksTable2);

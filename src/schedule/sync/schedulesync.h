@@ -304,11 +304,21 @@ public:
 
     // Copies shared records whose change counter differs (all of them when
     // forced) into the working copy. True when a schedule item was copied (a
-    // forced pull counts every shared item it covered). keepRowNumbers: while
-    // no chart is drawn (the start), a record that differs from the shared
-    // one only in its bar and row numbers (PTR, RESOURCE) is left as it is;
-    // they name nothing then, and the first build writes what it draws.
-    bool PullChartUpdates(bool force, bool keepRowNumbers = false);
+    // forced pull counts every shared item it covered). rows: what becomes
+    // of a working record's bar and row numbers (PTR, RESOURCE).
+    enum class RowNumbers {
+        // A copied record's go to 0: a drawn bar must not write its times
+        // over what was taken in; the next build links the record anew.
+        Zeroed,
+        // So too, but a record that differs from the shared one only in them
+        // is left as it is (a chart may be drawn, and its bars keep theirs).
+        KeptWhereSame,
+        // No chart is drawn yet (the run's first showing): every record
+        // keeps what the last build wrote, which a run that never draws the
+        // chart would otherwise leave at 0, and a start after a kill with it.
+        Kept,
+    };
+    bool PullChartUpdates(bool force, RowNumbers rows = RowNumbers::Zeroed);
     // Refreshes one working item, and unless single the items chained to it
     // by LINK, from ICharts.DBF. Never appends.
     void PullChartRecord(std::int32_t key, bool single);

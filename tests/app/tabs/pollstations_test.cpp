@@ -145,7 +145,7 @@ TEST_F(PollStationsTest, TicksAtRestWriteNothingUntilSomethingChangesElsewhere)
 TEST_F(PollStationsTest, ARecordPushedHereLeavesTheNextTickAtRest)
 {
     // As the start leaves the pair: level with the shared tables.
-    here_->sync.PullChartUpdates(true, true);
+    here_->sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
     here_->sync.RemoveObsoleteTasks();
     db::Table& t = here_->ChartsTable5;
     t.refresh();

@@ -703,3 +703,81 @@ TEST_F(Faults, ABatchOverSeveralTablesStaysOneWriteWhenItsUndoFailsToo)
         EXPECT_EQ(untrue, 0) << "of " << cases << " cases over " << tables << " tables";
     }
 }
+
+// A write of one record inside one sector goes without a journal, so nothing
+// completes it at the next open: when a write of it fails and its undo fails
+// too (the share gone after the fault), the message must not promise that the
+// next open completes it. Whatever it says is what the next open reads.
+TEST_F(Faults, AOneRecordWriteWithoutAJournalSaysWhatTheNextOpenReads)
+{
+    const auto make = [](const std::string& folder) {
+        CreateTable(folder, "wide", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 24, 0}});
+        Table t;
+        OpenTable(t, folder, "wide");
+        AppendNumbered(t, 20);  // "record <ID>"
+    };
+    const auto rename = [](const std::string& folder) {
+        Table t;
+        OpenTable(t, folder, "wide");
+        ASSERT_TRUE(t.locate("ID", Value(7.0)));
+        t.edit();
+        t.fieldByName("TEXT").setAsString("renamed");
+        t.post();
+    };
+    fs.skipFlushes = true;
+    std::vector<std::string> ops;
+    {
+        TempDir dir;
+        make(dir.path());
+        fs.failOp = [&](Op op, const std::string& path) {
+            if (Changes(op))
+                ops.push_back(std::string(OpName(op)) + " of the " + KindOf(path));
+            return false;
+        };
+        rename(dir.path());
+        fs.failOp = nullptr;
+        ASSERT_EQ(std::count(ops.begin(), ops.end(), "write of the twr"), 0) << "the write was journaled";
+    }
+    int perhaps = 0;
+    for (std::size_t n = 0; n < ops.size(); ++n) {
+        for (const bool undoFails : {false, true}) {
+            SCOPED_TRACE(ops[n] + " failed (operation " + std::to_string(n + 1) + " of "
+                         + std::to_string(ops.size()) + ")" + (undoFails ? ", then the share gone" : ""));
+            TempDir dir;
+            make(dir.path());
+            std::size_t at = 0;
+            bool failed = false;
+            fs.failOp = [&](Op op, const std::string&) {
+                if (failed)
+                    return undoFails && Changes(op);
+                if (!Changes(op))
+                    return false;
+                failed = at++ == n;
+                return failed;
+            };
+            std::string error;
+            bool done = false;
+            try {
+                rename(dir.path());
+                done = true;
+            } catch (const DbError& e) {
+                error = e.what();
+            }
+            fs.failOp = nullptr;
+            const std::string now = WideTextsById(dir.path()).at(7);
+            if (done) {
+                EXPECT_EQ(now, "renamed");
+            } else if (error.find(kNothingWritten) != std::string::npos) {
+                EXPECT_EQ(now, "record 7") << error;
+            } else if (error.find(kPerhapsWritten) != std::string::npos) {
+                ++perhaps;
+                EXPECT_TRUE(now == "record 7" || now == "renamed") << now;
+            } else {
+                ADD_FAILURE() << "told " << error << ", but the record reads " << now;
+            }
+            EXPECT_EQ(Leftovers(dir.path()), "");
+            EXPECT_EQ(WideTextsById(dir.path()).size(), 20u);
+        }
+    }
+    EXPECT_GT(perhaps, 0);
+}

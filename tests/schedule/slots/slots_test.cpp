@@ -3,6 +3,9 @@
 // re-dated by their rule, and the removal that moves tasks up.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include "schedule/sync/changestamp.h"
 #include "schedule/sync/resourceoverlap.h"
 #include "schedule/workingtime.h"
+#include "platform/db/failing_fs.h"
 #include "support/commandoutput.h"
 #include "workstation.h"
 
@@ -1610,3 +1614,152 @@ TEST(SlotTexts, StatusPanels)
 }
 
 }  // namespace
+
+namespace {
+
+// The file system every table of a run opens through, set before its
+// workstations open anything: a forked copy of the run dies at a chosen write.
+struct DiesAtAWrite {
+    DiesAtAWrite() { db::SetFileSystem(&fs); }
+    ~DiesAtAWrite() { db::SetFileSystem(nullptr); }
+    db::test::FailingFs fs;
+};
+
+// Tasks 1 and 2 of crew 1 on Tuesday, shared, drawn on the chart once: each
+// working record holds its bar (its key) and its row (100 and the crew).
+class KilledRun : public DiesAtAWrite, public SlotStates {
+public:
+    void TestBody() override {}
+
+    void DrawChart()
+    {
+        ws->sync.PullChartUpdates(true);  // the working records as the shared ones, as a start leaves them
+        db::Table& c = ws->ChartsTable;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next()) {
+            c.edit();
+            c.fieldByName("PTR").setAsFloat(c.fieldByName("CHARTSID").asFloat());
+            c.fieldByName("RESOURCE").setAsFloat(100 + c.fieldByName("CREWID").asFloat());
+            c.post();
+        }
+    }
+    // Remove time of Tuesday 11:00 to 13:00, which moves task 2 up.
+    void RemoveTwoHours()
+    {
+        dialog = [this] {
+            RemoveSlot remove(Services());
+            std::string why;
+            ops.RemoveTime(remove, ComputeSlotBlock(At(8, 11), 2, kSlotHours), 0, "", why);
+            ops.RemoveDialogClosed();
+        };
+        ops.RemoveSpaceClick();
+    }
+    void AddTask()
+    {
+        schedule::NewScheduleItem item;
+        item.Key = 50;
+        item.CustomerName = "Smith, John";
+        item.JobName = "Kitchen";
+        item.Description = "Tiling";
+        item.Start = At(9, 9);
+        item.End = At(9, 11);
+        item.Hours = 2;
+        item.SingleAdd = true;
+        adder->AddTaskToSchedule(item);
+    }
+    void Run(const std::string& action)
+    {
+        if (action == "Remove time")
+            RemoveTwoHours();
+        else if (action == "Insert time")
+            InsertTwoHours();
+        else
+            AddTask();
+    }
+    std::string Folders() const { return shared.path() + "\n" + prog.path() + "\n" + progB.path() + "\n"; }
+};
+
+}  // namespace
+
+// The program killed at each write of Remove time, Insert time and an add, and
+// started once: the working copy is level with the shared tables, and every
+// record keeps the bar and row the chart gave it, as a start after a run that
+// was not killed leaves them (a start that draws no chart, and a kill in the
+// next run before its first build, would otherwise leave them at 0 for good).
+TEST(SlotKills, OneStartAfterAKillAtAnyWriteLeavesTheWorkingCopyWhole)
+{
+    for (const std::string action : {"Remove time", "Insert time", "an add"}) {
+        int kills = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(action + " killed at write " + std::to_string(step));
+            int folders[2];
+            ASSERT_EQ(::pipe(folders), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(folders[0]);
+                KilledRun run;
+                const std::string paths = run.Folders();
+                if (::write(folders[1], paths.data(), paths.size()) != static_cast<ssize_t>(paths.size()))
+                    ::_exit(3);
+                run.DrawChart();
+                run.fs.exitAtStep = step;
+                run.Run(action);
+                ::_exit(7);  // over before that write
+            }
+            ::close(folders[1]);
+            std::string paths;
+            char buffer[512];
+            for (ssize_t n; (n = ::read(folders[0], buffer, sizeof buffer)) > 0;)
+                paths.append(buffer, static_cast<std::size_t>(n));
+            ::close(folders[0]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            const int rc = WEXITSTATUS(status);
+            ASSERT_TRUE(rc == 9 || rc == 7) << "the run failed: " << rc;
+            std::istringstream lines(paths);
+            std::string shared, prog, progB;
+            std::getline(lines, shared);
+            std::getline(lines, prog);
+            std::getline(lines, progB);
+            ASSERT_FALSE(prog.empty());
+            {
+                // The start's work with the shared tables, before any chart is drawn.
+                Workstation start(prog, shared);
+                start.sync.SendUnsentChanges();
+                start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
+                start.sync.RemoveObsoleteTasks();
+                std::map<std::int32_t, double> sharedStarts;
+                for (start.IChartsTable.first(); !start.IChartsTable.eof(); start.IChartsTable.next())
+                    sharedStarts[start.IChartsTable.fieldByName("CHARTSID").asInteger()] =
+                        start.IChartsTable.fieldByName("SD").asFloat();
+                std::map<std::int32_t, double> workingStarts;
+                db::Table& c = start.ChartsTable;
+                c.refresh();
+                for (c.first(); !c.eof(); c.next()) {
+                    const std::int32_t key = c.fieldByName("CHARTSID").asInteger();
+                    workingStarts[key] = c.fieldByName("SD").asFloat();
+                    const double bar = c.fieldByName("PTR").asFloat();
+                    const double row = c.fieldByName("RESOURCE").asFloat();
+                    if (key == 1 || key == 2) {
+                        EXPECT_EQ(bar, key) << "task " << key << "'s bar";
+                        EXPECT_EQ(row, 100 + c.fieldByName("CREWID").asFloat()) << "task " << key << "'s row";
+                    } else {
+                        // Drawn by nobody, or linked by its add to its own bar.
+                        EXPECT_TRUE(bar == 0 || bar == key) << "task " << key << "'s bar: " << bar;
+                    }
+                }
+                EXPECT_EQ(workingStarts, sharedStarts);
+            }
+            for (const std::string& folder : {shared, prog, progB})
+                std::filesystem::remove_all(folder);
+            if (HasFailure() || rc == 7)
+                break;
+            ++kills;
+        }
+        EXPECT_GT(kills, 2) << action;
+        if (HasFailure())
+            return;
+    }
+}

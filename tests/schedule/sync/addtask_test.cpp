@@ -314,7 +314,8 @@ TEST_F(AddTask, ASingleAddAlsoPushesWhatChangedSinceTheLastPush)
 // "Nothing of the change was written" takes the task out of it too, and the
 // add is refused (the editor keeps the task for another try); "it will be
 // completed when the table is next opened" keeps it, and the next open
-// completes the whole push, its assignment row with it.
+// completes the whole push, its assignment row with it. A push whose lock
+// alone cannot be let go afterwards was written whole, and says so.
 TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
 {
     NewScheduleItem first = Task(600);  // makes the customer, the job and the lock's record
@@ -324,10 +325,15 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
         const char* what;
         bool journalsUnreadable;
         bool completed;
+        const char* told;
+        bool lockRelease = false;  // the lock's flag fails to be cleared once the push is written
     };
     const Case cases[] = {
-        {"the assignment row's write fails", false, false},
-        {"that write fails and the journals cannot be read back", true, true},
+        {"the assignment row's write fails", false, false, "Nothing of the change was written"},
+        {"that write fails and the journals cannot be read back", true, true,
+         "it will be completed when the table is next opened"},
+        {"the lock cannot be let go after the push", false, true,
+         "Everything else was done; only the network lock could not be let go", true},
     };
     std::int32_t key = 700;
     for (const Case& c : cases) {
@@ -344,12 +350,20 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             return p;
         };
+        bool pushed = false;
         fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
             const std::string name = lower(db::FileNameOf(path));
             if (failed)
                 return c.journalsUnreadable && op == db::test::FailingFs::Op::Read
                        && (name == "icrews.twr" || name == "icharts.twr" || name == "itasks.twr");
-            failed = op == db::test::FailingFs::Op::Write && name == "icrews.dbf";
+            if (op != db::test::FailingFs::Op::Write)
+                return false;
+            if (c.lockRelease) {
+                pushed = pushed || name == "icrews.dbf";
+                failed = pushed && name == "access.dbf";
+            } else {
+                failed = name == "icrews.dbf";
+            }
             return failed;
         };
         NewScheduleItem item = Task(key);
@@ -359,10 +373,9 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
         ASSERT_TRUE(failed);
         ASSERT_EQ(ws->ui.Messages.size(), 1u) << ws->ui.MessagesText();
         const std::string told = ws->ui.Messages[0].text;
-        EXPECT_NE(told.find(c.completed ? "it will be completed when the table is next opened"
-                                        : "Nothing of the change was written"),
-                  std::string::npos)
-            << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        if (c.lockRelease)
+            EXPECT_EQ(told.find("Nothing of the change was written"), std::string::npos) << told;
         ws->ChartsTable5.refresh();
         EXPECT_EQ(ws->ChartsTable5.locate("CHARTSID", db::Value(double(key))), c.completed);
         ws->TasksTable3.refresh();

@@ -545,7 +545,7 @@ TEST(MultiProcess, ARenameKilledAtAnyWriteLeavesOneNameInTheRecordAndEveryCopy)
                     // The start: what was left unsent, the pull, the repair.
                     Workstation start(k->prog.path(), k->shared.path());
                     start.sync.SendUnsentChanges();
-                    start.sync.PullChartUpdates(true, true);
+                    start.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
                     start.sync.RemoveObsoleteTasks();
                     MendNameCopies(start.tables, start.sync);
                     messages.push_back(start.ui.MessagesText());
@@ -611,7 +611,7 @@ TEST(MultiProcess, ARenameThatFailsAndCannotBeUndoneIsCompletedAsTheUserWasTold)
                 {
                     Workstation start(prog.path(), shared.path());
                     start.sync.SendUnsentChanges();
-                    start.sync.PullChartUpdates(true, true);
+                    start.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
                     start.sync.RemoveObsoleteTasks();
                     MendNameCopies(start.tables, start.sync);
                 }
@@ -626,6 +626,32 @@ TEST(MultiProcess, ARenameThatFailsAndCannotBeUndoneIsCompletedAsTheUserWasTold)
     EXPECT_GT(undone, 0);
 }
 
+// A rename written whole whose lock alone cannot be let go afterwards: the
+// user hears just that, and after a start the record and every copy hold the
+// new name.
+TEST(MultiProcess, ARenameWhoseLockCannotBeLetGoSaysItWasWritten)
+{
+    const std::pair<const char*, const char*> renames[] = {
+        {"crews.dbf", "Painters Y1"}, {"customers.dbf", "Okafor, Ada"}, {"jobs.dbf", "Heat pump"}};
+    for (const auto& [table, after] : renames) {
+        SCOPED_TRACE(table);
+        TempFolder shared, prog;
+        CreateScheduleFolder(shared.path());
+        CreateProgramFolder(prog.path());
+        const int rc = Wait(Spawn({"renamefault", prog.path(), shared.path(), table, "0", "none"}));
+        EXPECT_EQ(rc, 8) << "2: told nothing was written; 6: told something else";
+        {
+            Workstation start(prog.path(), shared.path());
+            start.sync.SendUnsentChanges();
+            start.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
+            start.sync.RemoveObsoleteTasks();
+            MendNameCopies(start.tables, start.sync);
+        }
+        const std::string started = OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), table));
+        EXPECT_EQ(started, after);
+    }
+}
+
 // A start that read a resource's, customer's or job's record before another
 // workstation renamed it, and brings its copies into line after (the start's
 // pull, then its repair): the repair reads the names as the files hold them
@@ -633,7 +659,9 @@ TEST(MultiProcess, ARenameThatFailsAndCannotBeUndoneIsCompletedAsTheUserWasTold)
 // copy, as dbfread reads them, never its own earlier reading of the record.
 TEST(MultiProcess, AStartsRepairKeepsARenameMadeElsewhereAfterItReadTheRecord)
 {
-    for (const char* table : {"crews.dbf", "customers.dbf", "jobs.dbf"}) {
+    const std::pair<const char*, const char*> renames[] = {
+        {"crews.dbf", "Painters Y1"}, {"customers.dbf", "Okafor, Ada"}, {"jobs.dbf", "Heat pump"}};
+    for (const auto& [table, after] : renames) {
         SCOPED_TRACE(table);
         TempFolder shared, prog, other;
         CreateScheduleFolder(shared.path());
@@ -649,7 +677,7 @@ TEST(MultiProcess, AStartsRepairKeepsARenameMadeElsewhereAfterItReadTheRecord)
         ASSERT_EQ(Wait(Spawn({"rename", other.path(), shared.path(), table})), 0);
         const std::string renamed = OneName(RenamedNamesByDbfRead(other.path(), shared.path(), table));
         ASSERT_NE(renamed, before);
-        start.sync.PullChartUpdates(true, true);
+        start.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
         start.sync.RemoveObsoleteTasks();
         MendNameCopies(start.tables, start.sync);
         EXPECT_EQ(OneName(RenamedNamesByDbfRead(prog.path(), shared.path(), table)), renamed);

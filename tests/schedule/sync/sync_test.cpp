@@ -537,7 +537,7 @@ TEST_F(TwoWorkstations, TheStartsPullKeepsTheRowNumbersOfUnchangedItems)
     PutItem(a->ChartsTable5, {8, "renamed", 3.0f});
     ASSERT_TRUE(a->sync.PushChartUpdates());
 
-    ASSERT_TRUE(b->sync.PullChartUpdates(true, true));
+    ASSERT_TRUE(b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame));
     b->ChartsTable5.refresh();
     ASSERT_TRUE(b->ChartsTable5.locate("CHARTSID", db::Value(7.0)));
     EXPECT_EQ(b->ChartsTable5.fieldByName("PTR").asFloat(), 7.0);
@@ -913,7 +913,7 @@ TEST_F(TwoWorkstations, TheStartsPullBringsTheCopyLevelAndRewritesOnlyWhatDiffer
     // start's forced pull.
     b.reset();
     b = std::make_unique<Workstation>(progB.path(), shared.path());
-    EXPECT_TRUE(b->sync.PullChartUpdates(true, true));
+    EXPECT_TRUE(b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame));
     struct Expected {
         double key;
         std::string desc;
@@ -949,13 +949,13 @@ TEST_F(TwoWorkstations, AForcedPullOverLevelTablesWritesNothing)
     for (int k = 1; k <= 3; ++k)
         AddOnA({k, "task " + std::to_string(k), 1.1f + 0.3f * static_cast<float>(k)});
     ASSERT_TRUE(a->sync.PushChartUpdates());
-    ASSERT_TRUE(b->sync.PullChartUpdates(true, true));
+    ASSERT_TRUE(b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame));
     ASSERT_TRUE(b->sync.PushChartUpdates());
 
     b.reset();
     b = std::make_unique<Workstation>(progB.path(), shared.path());
     const db::Table::ChangeMark mark = b->ChartsTable5.changeMark();
-    b->sync.PullChartUpdates(true, true);
+    b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame);
     const auto written = b->ChartsTable5.writtenSince(mark);
     ASSERT_TRUE(written.has_value());
     EXPECT_TRUE(written->empty()) << written->size() << " records rewritten";
@@ -1039,7 +1039,7 @@ TEST(StartOfAWorkstation, TheFirstPushAfterTheStartsPullComparesOnlyItsOwnRecord
 
         b.reset();
         b = std::make_unique<Workstation>(pair.progB.path(), pair.shared.path());
-        b->sync.PullChartUpdates(true, true);
+        b->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::KeptWhereSame);
         b->sync.RemoveObsoleteTasks();
         c.afterPull(*a, *b);
 

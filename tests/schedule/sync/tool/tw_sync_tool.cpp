@@ -360,10 +360,12 @@ int RenameKill(const std::string& prog, const std::string& shared, const std::st
 // The records of PutNamedRecords; then one of them renamed with every copy,
 // the n-th write of the rename failing and every read after it of the
 // journal named unreadable ("all": of every table's; "none"), the undo's;
-// the lock's own writes are let be. Exits 0 when it was renamed
-// (told nothing), 2 when told "Nothing of the change was written", 5 when
-// told it will be completed at the next open, 6 when told otherwise (the
-// lock not taken), 7 when the rename makes fewer writes.
+// the lock's own writes are let be; n 0: every write of the rename done,
+// the write that lets the lock go after it fails. Exits 0 when it was
+// renamed (told nothing), 2 when told "Nothing of the change was written", 5
+// when told it will be completed at the next open, 8 when renamed and told
+// that only the lock could not be let go, 6 when told otherwise (the lock not
+// taken), 7 when the rename makes fewer writes.
 int RenameFault(const std::string& prog, const std::string& shared, const std::string& kind, int n,
                 const std::string& unreadable)
 {
@@ -385,6 +387,11 @@ int RenameFault(const std::string& prog, const std::string& shared, const std::s
         if (failed)
             return op == Op::Read
                    && (unreadable == "all" ? name.ends_with(".twr") && name != "access.twr" : name == unreadable);
+        if (n == 0) {
+            writes += op == Op::Write && name != "access.dbf";
+            failed = op == Op::Write && name == "access.dbf" && writes > 0;
+            return failed;
+        }
         // The lock's own flag is no part of the rename's batch.
         failed = op == Op::Write && name != "access.dbf" && ++writes == n;
         return failed;
@@ -408,6 +415,8 @@ int RenameFault(const std::string& prog, const std::string& shared, const std::s
         return 2;
     if (renamed && told.empty())
         return 0;
+    if (renamed && told.find("only the network lock could not be let go") != std::string::npos)
+        return 8;
     std::fprintf(stderr, "%s\n", told.c_str());
     return 6;
 }
