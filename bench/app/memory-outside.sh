@@ -209,9 +209,11 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started, %d at the end' \
-                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "$threads"
+              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
+                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+              # perf's trace of the rest kept beside, to find what woke it.
+              cp "$outside_work/trace" "$outside_work/rest-$(tr / _ <<< "$label")-$display-$n-$round.txt"
               restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started $posted"
             else
               printf '; not watched from outside'
