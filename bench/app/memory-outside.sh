@@ -54,15 +54,18 @@
 # hook's clock) and kept as build-compare/outside/trace-<build>-<tasks>-
 # <case>-<round>.txt; the run's line then gives the anonymous peak and the
 # step it fell in ("closing" past quit: the write-back and the backup at
-# exit), and the largest rise of anonymous memory within a step
-# that fell back by the step's end (a spike, not a level: its height above
-# the step's end and how long it stayed above half of that), and the summary
-# their medians. Each step's own rise that fell back (the start's is most
-# often the largest and hides the others) follows on the run's line, from
-# 0.05 MB, and the hook's lines are kept beside the trace, as
-# trace-<build>-<tasks>-<case>-<round>-steps.txt. A window's own picture is
-# anonymous memory only where the X server lacks shared memory (MIT-SHM);
-# with it, it is shared memory, in the resident figure.
+# exit), and the largest rise of the program's own memory (anonymous and
+# shared) within a step that fell back by the step's end (a spike, not a
+# level: its height above the step's end and how long it stayed above half
+# of that), and the summary their medians. Each step's own rise that fell
+# back (the start's is most often the largest and hides the others) follows
+# on the run's line, from 0.05 MB, and the hook's lines are kept beside the
+# trace, as trace-<build>-<tasks>-<case>-<round>-steps.txt. A window's own
+# picture is anonymous memory only where the X server lacks shared memory
+# (MIT-SHM); with it, it is shared memory: a dialog's picture, held while
+# it is open and given back as it closes, is such a rise (the task editor's
+# 2.2 MB and the setup dialog's 1.9 MB at 2,000 tasks), which a rise of
+# anonymous memory alone left out.
 #
 # For each run: the wall time of the whole process (/usr/bin/time, the
 # closing included), "to drawn", the time from the process's start to the
@@ -130,8 +133,8 @@ results=$outside_results
 [ "$trace" = 0 ] || [ -x "$outside_tracer" ] || { echo "$outside_tracer is missing: build the target tw_memory_trace" >&2; exit 1; }
 
 # The 5-ms trace $1 of a run against the steps the hook took: "<peak
-# resident kB> <peak anonymous kB> <its step> <largest rise that fell back,
-# kB> <its step> <ms it stayed above half its height> <each step's rise
+# resident kB> <peak anonymous kB> <its step> <largest rise of anonymous and
+# shared memory that fell back, kB> <its step> <ms it stayed above half its height> <each step's rise
 # that fell back, "<step>=<kB>/<ms>" with commas between, "-" for none>",
 # the steps' spaces as "_". A step's span runs from the previous step's line
 # to its own (the start's from the process's start); what follows the last
@@ -145,21 +148,22 @@ trace_summary() {
       steps++; stepName[steps] = name; stepAt[steps] = at + 0
       next
     }
-    { t[++samples] = $1; rss[samples] = $2; anon[samples] = $3 }
+    { t[++samples] = $1; rss[samples] = $2; anon[samples] = $3; own[samples] = $3 + $5 }
     END {
       peakRss = 0; peakAnon = 0; peakStep = "-"; spike = 0; spikeStep = "-"; spikeMs = 0; each = ""
       from = 1
       for (i = 1; i <= samples; i++) if (rss[i] > peakRss) peakRss = rss[i]
       for (k = 1; k <= steps; k++) {
-        top = 0; end = -1; last = from
+        top = 0; topAnon = 0; end = -1; last = from
         for (i = from; i <= samples && t[i] <= stepAt[k]; i++) {
-          if (anon[i] > top) top = anon[i]
-          end = anon[i]; last = i
+          if (anon[i] > topAnon) topAnon = anon[i]
+          if (own[i] > top) top = own[i]
+          end = own[i]; last = i
         }
         if (end >= 0) {
-          if (top > peakAnon) { peakAnon = top; peakStep = stepName[k] }
+          if (topAnon > peakAnon) { peakAnon = topAnon; peakStep = stepName[k] }
           rise = top - end; ms = 0
-          for (j = from; j < last; j++) if (rise > 0 && anon[j] > end + rise / 2) ms += t[j + 1] - t[j]
+          for (j = from; j < last; j++) if (rise > 0 && own[j] > end + rise / 2) ms += t[j + 1] - t[j]
           if (rise > 0) each = each (each == "" ? "" : ",") stepName[k] "=" rise "/" sprintf("%.0f", ms)
           if (rise > spike) { spike = rise; spikeStep = stepName[k]; spikeMs = ms }
         }
@@ -209,9 +213,11 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started, %d at the end' \
-                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "$threads"
+              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
+                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+              # perf's trace of the rest kept beside, to find what woke it.
+              cp "$outside_work/trace" "$outside_work/rest-$(tr / _ <<< "$label")-$display-$n-$round.txt"
               restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started $posted"
             else
               printf '; not watched from outside'
@@ -350,7 +356,7 @@ if [ "$summary" = 1 ]; then
   fi
   if [ "$trace" = 1 ]; then
     echo
-    echo "5-ms trace, median (least-most) MB of $rounds runs: the anonymous peak, and the largest rise of anonymous memory"
+    echo "5-ms trace, median (least-most) MB of $rounds runs: the anonymous peak, and the largest rise of anonymous and shared memory"
     echo "within a step that fell back by the step's end (the step most often its place):"
     printf '%-24s %-9s %7s %9s %20s %20s  %s\n' build display tasks case "anonymous peak" "fell back" "at"
     each_summary_row '$1 == "trace" && $2 == b && $3 == x && $4 == n && $5 == c' trace_row

@@ -4,12 +4,13 @@
 # The schedules: "sample" is the sample schedule (examples/sampleschedule,
 # 36 tasks); a number N is N tasks on 20 resources as ganttprint_tool makes
 # them (from 1 March 2027, two four-hour tasks a day on each resource). Each
-# is made once by the first build's tools and kept as schedule-N.tar: a
-# schedule the program has never opened. Then each build's own program opens
-# it, draws it whole and closes it once (what its closing left is what its
-# next start finds: a made schedule's times are put right by the chart then),
-# and that is kept as the build's archive, named after the build folder and
-# its program (a rebuilt program makes a new one). Every run starts from a
+# is made once by the first build's tools and kept as schedule-N-made-<maker>.tar
+# (a rebuilt maker makes it anew): a schedule the program has never opened.
+# Then each build's own program opens it, draws it whole and closes it once
+# (what its closing left is what its next start finds: a made schedule's
+# times are put right by the chart then), and that is kept as the build's
+# archive, named after the build folder, its program and the maker (a
+# rebuilt program makes a new one). Every run starts from a
 # fresh copy at the same place, because the database keeps its folder's full
 # name. Everything lives in build-compare/outside/ of the checkout the script
 # is in (ignored by git).
@@ -255,11 +256,26 @@ outside_use_builds() {
 # is inside it.
 outside_label() { local b=${1#"$outside_top"/}; echo "${b#/}"; }
 
-# The archive of schedule $2 as build $1's program left it.
+# Schedule $1 as made, named after the program that made it (the first
+# build's sampleschedule or ganttprint_tool): a maker rebuilt since makes its
+# schedules anew. One kept from an older maker went on being measured as if
+# today's maker had made it: the large schedules' task lists came later and
+# doubled their files, and a folder that kept the earlier ones measured
+# 2.5 MB less at 2,000 tasks and 6.8 MB less at 5,000 than a fresh one.
+outside_made() {
+  local maker=${outside_builds[0]}/bench/reports/ganttprint_tool
+  [ "$1" != sample ] || maker=${outside_builds[0]}/examples/sampleschedule/sampleschedule
+  echo "$outside_work/schedule-$1-made-$(md5sum < "$maker" | cut -c1-8).tar"
+}
+
+# The archive of schedule $2 as build $1's program left it, after the maker
+# of the schedule it opened.
 outside_archive() {
-  local program
+  local program made
   program=$(md5sum < "$1/src/app/tarnwick" | cut -c1-8)
-  echo "$outside_work/schedule-$2-$(outside_label "$1" | tr / _)-$program.tar"
+  made=$(outside_made "$2")
+  made=${made%.tar}
+  echo "$outside_work/schedule-$2-$(outside_label "$1" | tr / _)-$program-${made##*-}.tar"
 }
 
 # The real program of build $1 on the user folder $2, taking the steps $3;
@@ -324,11 +340,11 @@ outside_cpu_ms() {
 # session bus's), counted apart.
 # Leaves one line in $outside_work/rest:
 #   <s> <cpu ms> <wake-ups> <X writes> <file writes> <flushes> <context switches> <threads started>
-#   <threads at the end> <posted wake-ups> <flushed files>
+#   <threads at the end> <posted wake-ups> <flushed files> <threads started: name@s, ...>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
 outside_watch_rest() {
-  local seconds=$1 pid= xfd i from to counter fd
+  local seconds=$1 pid= xfd i from to counter fd names
   local stat=$outside_work/reststat trace=$outside_work/trace fds=$outside_work/restfds
   for i in $(seq 18000); do
     read -r pid xfd < <(sed -nE 's/^outside: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
@@ -350,13 +366,19 @@ outside_watch_rest() {
   wait "$counter" || true
   to=$(date +%s.%N)
   threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
+  # The threads started, by the name each has at the end ("ended" once gone),
+  # with the seconds into the watch at which each began.
+  names=$(awk '/clone3?\(/ && / = [0-9]+$/ && $NF > 0 { print $1, $NF }' "$trace" | while read -r ms tid; do
+    name=$(tr ' ' _ < "/proc/$pid/task/$tid/comm" 2> /dev/null) || name=ended
+    echo "$name@$(awk -v m="$ms" 'BEGIN { printf "%.1fs", m / 1000 }')"
+  done | paste -sd, -)
   # The paths of the descriptors written or flushed, while they are still open.
   : > "$fds"
   for fd in $(sed -nE 's/.*[ /](write|writev|sendmsg|sendto|pwrite64|pwritev|fdatasync|fsync|sync_file_range)\(fd: ([0-9]+).*/\2/p' \
     "$trace" | sort -un); do
     echo "$fd $(readlink "/proc/$pid/fd/$fd" 2> /dev/null || echo '?')" >> "$fds"
   done
-  awk -v x="$xfd" -v t="$threads" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+  awk -v x="$xfd" -v t="$threads" -v named="${names:--}" -v s="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
     FILENAME == ARGV[1] { path[$1] = $2; next }
     FILENAME == ARGV[2] {
       split($0, part, ",")
@@ -382,8 +404,8 @@ outside_watch_rest() {
     END {
       list = ""
       for (f in files) list = list (list == "" ? "" : ",") f "x" files[f]
-      printf "%.1f %.1f %d %d %d %d %d %d %d %d %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
-        posted, (list == "" ? "-" : list)
+      printf "%.1f %.1f %d %d %d %d %d %d %d %d %s %s\n", s, cpu, waits, xwrites, filewrites, flushes, switches, started, t,
+        posted, (list == "" ? "-" : list), named
     }' "$fds" "$stat" "$trace" > "$outside_work/rest"
 }
 
@@ -394,7 +416,7 @@ outside_prepare() {
   outside_use_display "${outside_displays%% *}"
   for n in "$@"; do
     folder=$outside_work/schedule-$n
-    if [ ! -f "$outside_work/schedule-$n.tar" ]; then
+    if [ ! -f "$(outside_made "$n")" ]; then
       rm -rf "$folder"
       mkdir -p "$folder"
       if [ "$n" = sample ]; then
@@ -403,12 +425,12 @@ outside_prepare() {
       else
         "${outside_builds[0]}/bench/reports/ganttprint_tool" make "$folder" "$n" >&2
       fi
-      tar -C "$outside_work" -cf "$outside_work/schedule-$n.tar" "schedule-$n"
+      tar -C "$outside_work" -cf "$(outside_made "$n")" "schedule-$n"
     fi
     for build in "${outside_builds[@]}"; do
       if [ ! -f "$(outside_archive "$build" "$n")" ]; then
         rm -rf "$folder"
-        tar -C "$outside_work" -xf "$outside_work/schedule-$n.tar"
+        tar -C "$outside_work" -xf "$(outside_made "$n")"
         outside_run "$build" "$folder" "$outside_drawn|quit" > /dev/null
         tar -C "$outside_work" -cf "$(outside_archive "$build" "$n")" "schedule-$n"
       fi
@@ -513,7 +535,7 @@ outside_begin() {
 outside_fresh() {
   rm -rf "$outside_work/schedule-$2"
   if [ "${3:-}" = first ]; then
-    tar -C "$outside_work" -xf "$outside_work/schedule-$2.tar"
+    tar -C "$outside_work" -xf "$(outside_made "$2")"
   else
     tar -C "$outside_work" -xf "$(outside_archive "$1" "$2")"
   fi

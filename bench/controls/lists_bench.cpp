@@ -1,6 +1,7 @@
 // The list boxes' costs beside Qt's own QListWidget, in the same run, on
-// 100,000 items: one type-ahead key (Qt's keyboard search against ours), a
-// page of scrolling with its repaint, and measuring the widest item for the
+// 100,000 items: one type-ahead key (Qt's keyboard search against ours) and
+// a second one typed after it (ours alone, at 10,000 items too), a page of
+// scrolling with its repaint, and measuring the widest item for the
 // horizontal extent; then saving and loading the states of a 10,000-item
 // check list, and handing a message for 100 recipients to a provider that
 // does nothing.
@@ -79,22 +80,43 @@ void BM_TypeAheadKey_TFcListBox(benchmark::State& state)
 }
 BENCHMARK(BM_TypeAheadKey_TFcListBox)->Unit(benchmark::kMicrosecond);
 
-// A key that extends the text already matched far down.
+// A key typed through the shown list that extends the text already matched
+// far down, at 10,000 and 100,000 items. The first key, which searches from
+// the top, is set-up outside the time and costs a hundred times the key it
+// prepares; a count of iterations chosen by the time measured would repeat it
+// some hundred thousand times, so the count is fixed.
 void BM_TypeAheadSecondKey_TFcListBox(benchmark::State& state)
 {
     App();
     TFcListBox list;
-    Fill(list, kItems);
+    const int items = static_cast<int>(state.range(0));
+    Fill(list, items);
+    const auto type = [&list](char16_t key) {
+        const QString text(QChar{key});
+        QKeyEvent press(QEvent::KeyPress, key == u' ' ? Qt::Key_Space : Qt::Key_Z, Qt::NoModifier, text);
+        QApplication::sendEvent(&list, &press);
+    };
+    const int last = items - 1;
     for (auto _ : state) {
         state.PauseTiming();
         list.ClearSearchString();
-        list.TypeAhead().KeyChar(QChar(u'Z'));
+        type(u'Z');
         state.ResumeTiming();
-        list.TypeAhead().KeyChar(QChar(u' '));
+        type(u' ');
         benchmark::DoNotOptimize(list.ItemIndex());
+        state.PauseTiming();
+        if (list.SearchText() != QStringLiteral("Z ") || list.ItemIndex() < last * 25 / 26) {
+            state.SkipWithError("the second key did not keep the item the first one found");
+            break;
+        }
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypeAheadSecondKey_TFcListBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAheadSecondKey_TFcListBox)
+    ->Arg(10000)
+    ->Arg(kItems)
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A page down and its repaint, back and forth through the middle.
 template <typename List>
@@ -162,8 +184,10 @@ void BM_CheckListSaveLoad10000(benchmark::State& state)
     App();
     TFcCheckList list;
     int n = 0;
-    for (const QString& name : Names(10000))
-        list.AddEx(name, n % 3 == 0, n++ % 7 != 0);
+    for (const QString& name : Names(10000)) {
+        list.AddEx(name, n % 3 == 0, n % 7 != 0);
+        ++n;
+    }
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);

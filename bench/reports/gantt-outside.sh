@@ -53,18 +53,24 @@ for build in "$@"; do
   [ -x "$(tool "$build")" ] || { echo "$(tool "$build") is missing: build the target ganttprint_tool" >&2; exit 1; }
 done
 
-# The archive of the schedule as the build's own program left it.
-archive() { echo "$work/schedule-$2-$(echo "${1#"$top"/}" | tr / _).tar"; }
+# The schedule as made, named after the tool that made it (the first
+# build's): a rebuilt tool makes it anew rather than leaving an older
+# maker's schedule in every run. The archive of the schedule as the build's
+# own program left it, named after that program and the maker.
+maker_id() { md5sum < "$1" | cut -c1-8; }
+made() { echo "$work/schedule-$1-made-$(maker_id "$(tool "$first")").tar"; }
+archive() { echo "$work/schedule-$2-$(echo "${1#"$top"/}" | tr / _)-$(maker_id "$(tool "$1")")-$(maker_id "$(tool "$first")").tar"; }
+first=$1
 for n in $sizes; do
-  if [ ! -f "$work/schedule-$n.tar" ]; then
+  if [ ! -f "$(made "$n")" ]; then
     rm -rf "$work/schedule-$n"
     "$(tool "$1")" make "$work/schedule-$n" "$n" >&2
-    tar -C "$work" -cf "$work/schedule-$n.tar" "schedule-$n"
+    tar -C "$work" -cf "$(made "$n")" "schedule-$n"
   fi
   for build in "$@"; do
     if [ ! -f "$(archive "$build" "$n")" ]; then
       rm -rf "$work/schedule-$n"
-      tar -C "$work" -xf "$work/schedule-$n.tar"
+      tar -C "$work" -xf "$(made "$n")"
       "$(tool "$build")" show "$work/schedule-$n" >&2
       tar -C "$work" -cf "$(archive "$build" "$n")" "schedule-$n"
     fi

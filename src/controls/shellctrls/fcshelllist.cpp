@@ -110,11 +110,8 @@ TFcCustomShellList::TFcCustomShellList(QWidget* parent) : TFcCustomListView(pare
     deviceSubscription_ = FcDeviceChangeHandler().Add([this](TFcDeviceChangeHandler*, DeviceChangeMessage& m) {
         if (m.event != DeviceChangeMessage::DeviceArrival && m.event != DeviceChangeMessage::DeviceRemoveComplete)
             return;
-        FlushDriveInfoCache();
-        LockFlushDriveInfoCache();
         if (ShellCSIDLEqualsIdList(folder_.GetIdList(), csidlDrives))
-            FillItems();
-        UnlockFlushDriveInfoCache();
+            DrivesChanged();
     });
 }
 
@@ -691,11 +688,31 @@ bool TFcCustomShellList::event(QEvent* e)
     return TFcCustomListView::event(e);
 }
 
+void TFcCustomShellList::DrivesChanged()
+{
+    // Out of sight the list reads the drives when it shows again, as the
+    // shell tree does: nobody sees a list filled meanwhile.
+    if (!isVisible()) {
+        devicesChangedHidden_ = true;
+        return;
+    }
+    devicesChangedHidden_ = false;
+    FlushDriveInfoCache();
+    LockFlushDriveInfoCache();
+    FillItems();
+    UnlockFlushDriveInfoCache();
+}
+
 void TFcCustomShellList::showEvent(QShowEvent* e)
 {
     TFcCustomListView::showEvent(e);
-    if ((options_ & sloAutoFill) && !filled_ && Items().Count() == 0)
+    if ((options_ & sloAutoFill) && !filled_ && Items().Count() == 0) {
+        devicesChangedHidden_ = false;
         FillItems();
+    } else if (devicesChangedHidden_ && ShellCSIDLEqualsIdList(folder_.GetIdList(), csidlDrives)) {
+        DrivesChanged();
+    }
+    devicesChangedHidden_ = false;
 }
 
 bool TFcCustomShellList::HandleKey(QKeyEvent* e)

@@ -175,6 +175,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The drives listed again after one came or went (at once in sight, else
+    // at the next show).
+    void DrivesChanged();
     bool ShouldInclude(const IdList* rel, std::uint32_t& attributes);
     void AddShellItem(IdList* rel, std::uint32_t attributes);
     void InitColumns();
@@ -214,6 +217,8 @@ private:
     int synchronizing_ = 0;
     bool selfChange_ = false;
     bool refreshPending_ = false;
+    // A drive came or went while the list of drives was out of sight.
+    bool devicesChangedHidden_ = false;
     bool filled_ = false;
     std::vector<int> savedWidths_;
     std::unordered_map<const TFcListItem*, std::unique_ptr<TFcShellListData>> data_;

@@ -719,6 +719,15 @@ void TFcCustomShellTree::SyncWatches()
 
 void TFcCustomShellTree::DeviceChanged()
 {
+    // Out of sight (its page turned away, its nodes given back) the tree
+    // reads its folders when it shows again: a drive mounted meanwhile would
+    // otherwise read every folder, start a watching thread and keep it for
+    // a tree nobody sees.
+    if (!isVisible()) {
+        devicesChangedHidden_ = true;
+        return;
+    }
+    devicesChangedHidden_ = false;
     FlushDriveInfoCache();
     LockFlushDriveInfoCache();
     RefreshNodes();
@@ -771,8 +780,12 @@ bool TFcCustomShellTree::event(QEvent* e)
 void TFcCustomShellTree::showEvent(QShowEvent* e)
 {
     TFcCustomTreeView::showEvent(e);
-    if ((options_ & stoAutoFill) && topLevelItemCount() == 0)
+    if ((options_ & stoAutoFill) && topLevelItemCount() == 0) {
+        devicesChangedHidden_ = false;
         FillItems();
+    } else if (devicesChangedHidden_) {
+        DeviceChanged();
+    }
 }
 
 void TFcCustomShellTree::mousePressEvent(QMouseEvent* e)

@@ -221,6 +221,8 @@ private:
     int updateLock_ = 0;
     bool ignoreNextNotification_ = false;
     bool refreshPending_ = false;
+    // A drive came or went while the tree was out of sight.
+    bool devicesChangedHidden_ = false;
     bool filled_ = false;
     TFcTreeNode lastInserted_;
     std::unordered_map<QTreeWidgetItem*, std::unique_ptr<TFcShellTreeData>> data_;

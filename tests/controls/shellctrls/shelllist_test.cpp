@@ -1,3 +1,4 @@
+#include "controls/shell/fcdevicechange.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 
@@ -64,6 +65,36 @@ protected:
     QStringList errors_;
     QStringList opened_;
 };
+
+// The list of drives takes in a drive mounted while it is out of sight when
+// it shows again, and not before; in sight, at once.
+TEST_F(ShellListTest, ADriveThatComesWhileTheDrivesAreOutOfSightIsListedWhenTheyShow)
+{
+    QString mounts = QStringLiteral("/dev/sda1 / ext4 rw 0 0\n");
+    SetDriveTableSource([&mounts] { return DriveTable::Parse(mounts, testing::NoProbe()); });
+    auto list = MakeList();
+    list->Folder()->SetCSIDL(csidlDrives);
+    const int drives = list->Items().Count();
+    ASSERT_GT(drives, 0);
+    const auto mountUsb = [&](bool present) {
+        mounts = QStringLiteral("/dev/sda1 / ext4 rw 0 0\n");
+        if (present)
+            mounts += QStringLiteral("tmpfs %1 tmpfs rw 0 0\n").arg(base_);
+        FlushDriveInfoCache();
+        DeviceChangeMessage message{present ? DeviceChangeMessage::DeviceArrival : DeviceChangeMessage::DeviceRemoveComplete,
+                                    QLatin1Char('D'), base_};
+        FcDeviceChangeHandler().BroadcastToList(message);
+    };
+
+    list->hide();
+    mountUsb(true);
+    EXPECT_EQ(list->Items().Count(), drives) << "drives out of sight were listed again unseen";
+    list->show();
+    EXPECT_EQ(list->Items().Count(), drives + 1);
+
+    mountUsb(false);
+    EXPECT_EQ(list->Items().Count(), drives);
+}
 
 TEST_F(ShellListTest, TheFileFilterKeepsFoldersAndMatchesFilesWithoutRegardToCase)
 {

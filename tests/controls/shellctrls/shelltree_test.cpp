@@ -1,3 +1,4 @@
+#include "controls/shell/fcdevicechange.h"
 #include "controls/shellctrls/fcshelllist.h"
 #include "controls/shellctrls/fcshelltree.h"
 
@@ -317,6 +318,40 @@ TEST_F(ShellTreeTest, ChangesInAnExpandedFolderRefreshAfterTheGatheringDelay)
 
     Child(tree->FirstRoot(), QStringLiteral("alpha")).Item()->setExpanded(false);
     EXPECT_EQ(tree->WatchCount(), 1);
+}
+
+// A drive mounted while the tree is out of sight, as on a page turned away
+// that gave its nodes back, waits for the tree to show: read then, and not
+// before, where no one sees it and a watching thread would stay for it.
+TEST_F(ShellTreeTest, ADriveThatComesWhileTheTreeIsOutOfSightIsTakenInWhenItShows)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    DeviceChangeMessage arrival{DeviceChangeMessage::DeviceArrival, QLatin1Char('E'), root_ + QStringLiteral("/usb")};
+    ASSERT_GT(tree->WatchCount(), 0);
+
+    tree->hide();
+    tree->ReleaseNodes();
+    Dir(QStringLiteral("base/gamma"));
+    FcDeviceChangeHandler().BroadcastToList(arrival);
+    EXPECT_EQ(tree->topLevelItemCount(), 0) << "a tree given back read its folders unseen";
+    EXPECT_EQ(tree->WatchCount(), 0);
+    tree->show();
+    EXPECT_EQ(Texts(tree->FirstRoot()),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    EXPECT_GT(tree->WatchCount(), 0);
+
+    // Hidden with its nodes kept, it reads them again as it shows.
+    tree->hide();
+    Dir(QStringLiteral("base/delta"));
+    FcDeviceChangeHandler().BroadcastToList(arrival);
+    EXPECT_FALSE(Child(tree->FirstRoot(), QStringLiteral("delta")));
+    tree->show();
+    EXPECT_TRUE(Child(tree->FirstRoot(), QStringLiteral("delta")));
+
+    // In sight, at once.
+    Dir(QStringLiteral("base/epsilon"));
+    FcDeviceChangeHandler().BroadcastToList(arrival);
+    EXPECT_TRUE(Child(tree->FirstRoot(), QStringLiteral("epsilon")));
 }
 
 TEST_F(ShellTreeTest, ALinkLoopIsReadOnlyAsFarAsItIsOpened)
