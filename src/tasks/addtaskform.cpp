@@ -254,6 +254,13 @@ bool TAddTask::Guarded(Work&& work)
 
 void TAddTask::Run(void (TaskEditor::*handler)())
 {
+    // A save finds a date or time the editor refused still shown: nothing
+    // is written (the picker still holds the date before the typing), the
+    // refusal is said again and the focus goes back to it.
+    const bool saves = handler == &TaskEditor::AddTaskManualClick || handler == &TaskEditor::EditNextClick
+                       || handler == &TaskEditor::EditPrevClick;
+    if (saves && widgets::TypedPicker::HeldRefusal(this))
+        return;
     ReadForm();
     Guarded([&] { (editor_.get()->*handler)(); });
     // An editor that closes now takes its last values without being drawn
