@@ -258,9 +258,11 @@ TEST_F(WorkCalendarPageTest, OverriddenHoursThatAreNoNumberAreRefusedOnSave)
     EXPECT_EQ(Text("WorkingHoursPerWeek"), "0");
 
     Click("CalendarOk");
-    ASSERT_EQ(recorded.Messages.size(), 1u);
-    EXPECT_EQ(recorded.Messages[0].text, "Work calendar has no working hours");
-    EXPECT_EQ(recorded.Messages[0].caption, "Work calendar error");
+    // Said in the status bar, not in a box the keys typed on would answer.
+    EXPECT_TRUE(recorded.Messages.empty()) << recorded.Messages.front().text;
+    EXPECT_EQ(recorded.Status[0], "Work calendar has no working hours");
+    EXPECT_EQ(recorded.Status[1], "Work calendar not saved");
+    EXPECT_EQ(Text("WorkingHours"), "6x") << "the hours stay as typed";
     EXPECT_EQ(recomputations, 0);
 
     Toggle("Override");
