@@ -360,9 +360,13 @@ void TWorkCalendarPage::CalendarOkClick()
         return;
     Guarded([&] {
         schedule::CalendarControls c = Controls();
-        tab_->CalendarOkClick(c, ui->ResourceList->currentIndex());
-        // The pickers show their rounded times whether or not it was saved.
+        const QString typedHours = ui->WorkingHours->text();
+        const bool saved = tab_->CalendarOkClick(c, ui->ResourceList->currentIndex());
+        // The pickers show their rounded times whether or not it was saved;
+        // refused, the hours typed over the calculated ones stay as typed.
         SetControls(c);
+        if (!saved && c.Override)
+            ui->WorkingHours->setText(typedHours);
     });
 }
 
