@@ -289,6 +289,13 @@ bool TypedPicker::HeldRefusal(QWidget* window)
     for (TypedPicker* watcher : window->findChildren<TypedPicker*>()) {
         if (!watcher->HoldsRefusal() || !watcher->picker_->isVisibleTo(window))
             continue;
+        // A picker turned off since (the editor's end, once it follows the
+        // length again) takes nothing typed: its value is what stands.
+        if (!watcher->picker_->isEnabled()) {
+            watcher->Release();
+            watcher->picker_->setDateTime(watcher->picker_->dateTime());
+            continue;
+        }
         watcher->picker_->setFocus(Qt::OtherFocusReason);
         watcher->line_->selectAll();
         controls::EntryBeep();

@@ -803,7 +803,7 @@ def work_calendar(program, orca, locale, w):
     said = say_after(orca, "Tab")
     trace("refused time", said)
     # Refused without a box: the next field, and why, in words.
-    judge(locale, "Work calendar: a refused time, Tab (known fault)", said, [
+    judge(locale, "Work calendar: a refused time, Tab", said, [
         r"End working day at.*", r"(.+ )?'7:' is not a valid time\.?"])
 
 

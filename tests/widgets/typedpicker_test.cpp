@@ -357,6 +357,19 @@ TEST_F(TypedPickerTest, ARefusedTextStaysMarkedAndTheTabGoesOnToTheNextField)
         EXPECT_FALSE(controls::MarkedUnsaved(picker));
         EXPECT_FALSE(TypedPicker::HeldRefusal(&window));
         EXPECT_EQ(changes, 0);
+
+        // Refused again, then turned off (the editor's end once it follows
+        // the length): a save finds nothing to hold it, the value stands.
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(controls::MarkedUnsaved(picker));
+        picker->setEnabled(false);
+        EXPECT_FALSE(TypedPicker::HeldRefusal(&window));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), c.Shown);
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
     }
 }
 
