@@ -1,5 +1,6 @@
 #include "settings/setupdialog.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
@@ -168,6 +169,9 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
         {this->ui->NewPassword2, "PASSWORD"}};
     for (const auto& [edit, field] : stored)
         controls::HoldStoredWidth(edit, data::CharFieldWidth("params.dbf", field));
+    // A refused password entry is marked until it is typed into again.
+    for (QLineEdit* entry : {this->ui->OldPassword, this->ui->NewPassword1, this->ui->NewPassword2})
+        connect(entry, &QLineEdit::textEdited, entry, [entry] { controls::ClearUnsaved(entry); });
     email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());
@@ -287,10 +291,16 @@ void TQMSetup::Handle(const std::function<void()>& handler)
         // is named as the port it is meant to be, not as a number the
         // engine could not read.
         const QString port = ui->DBEdit1->text();
+        const QString what = QString::fromUtf8(error.what());
         const bool refusedPort = controls::MarkedUnsaved(ui->DBEdit1) && !port.isEmpty()
-            && QString::fromUtf8(error.what()).contains(QLatin1Char('\'') + port + QLatin1Char('\''));
-        messages_.ShowMessage(refusedPort ? SmtpPortMessage(port) : std::string(error.what()), "Tarnwick setup",
-                              data::MessageIcon::Stop);
+            && (what.contains(QLatin1Char('\'') + port + QLatin1Char('\''))
+                || what.contains(QLatin1Char('"') + port + QLatin1Char('"')));
+        // Said where the port is typed, not in a box the next typed key
+        // would answer.
+        if (refusedPort)
+            RefusePort(QString::fromStdString(SmtpPortMessage(port)));
+        else
+            messages_.ShowMessage(error.what(), "Tarnwick setup", data::MessageIcon::Stop);
     }
 }
 
@@ -588,9 +598,21 @@ QString TQMSetup::NewPassword2() const
 }
 void TQMSetup::ClearPasswordEdits()
 {
-    ui->OldPassword->clear();
-    ui->NewPassword1->clear();
-    ui->NewPassword2->clear();
+    for (QLineEdit* entry : {ui->OldPassword, ui->NewPassword1, ui->NewPassword2}) {
+        entry->clear();
+        controls::ClearUnsaved(entry);
+    }
+}
+void TQMSetup::RefusePasswordEntry(PasswordEntry entry, const QString& why)
+{
+    QLineEdit* refused = entry == PasswordEntry::Old    ? ui->OldPassword
+                         : entry == PasswordEntry::New1 ? ui->NewPassword1
+                                                        : ui->NewPassword2;
+    const controls::RefusalBeingSaid said;
+    ui->StatusBar->SetPanelText(0, why);
+    controls::MarkUnsaved(refused, why);
+    refused->setFocus(Qt::OtherFocusReason);
+    refused->selectAll();
 }
 
 bool TQMSetup::SelectOutlookChecked() const
@@ -642,6 +664,14 @@ EmailFieldTexts TQMSetup::EmailFields() const
 {
     return {ui->DBEdit39->text(), ui->DBEdit1->text(), ui->DBEdit38->text(), ui->DBEdit43->text(),
             ui->DBEdit37->text()};
+}
+void TQMSetup::RefusePort(const QString& why)
+{
+    const controls::RefusalBeingSaid said;
+    ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
+    controls::MarkUnsaved(ui->DBEdit1, why);
+    ui->DBEdit1->setFocus(Qt::OtherFocusReason);
+    ui->DBEdit1->selectAll();
 }
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {

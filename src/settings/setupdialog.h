@@ -122,6 +122,7 @@ private:
     QString NewPassword1() const override;
     QString NewPassword2() const override;
     void ClearPasswordEdits() override;
+    void RefusePasswordEntry(PasswordEntry entry, const QString& why) override;
     bool SelectOutlookChecked() const override;
     void SetSelectOutlookChecked(bool checked) override;
     bool UseAuthChecked() const override;
@@ -132,6 +133,7 @@ private:
     void SetDirectSettingsEnabled(bool enabled) override;
     void SetAuthenticationFieldsEnabled(bool enabled) override;
     EmailFieldTexts EmailFields() const override;
+    void RefusePort(const QString& why) override;
     std::optional<QString> ChooseMailProgram() override;
     bool EnableAutoBackupChecked() const override;
     void SetEnableAutoBackupChecked(bool checked) override;

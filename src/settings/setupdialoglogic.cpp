@@ -14,7 +14,6 @@ const QString kPasswordRequired = QStringLiteral("Password is required on startu
 const QString kNoPasswordRequired = QStringLiteral("No password is required on startup");
 const QString kMayChangeSchedule = QStringLiteral("This Tarnwick is allowed to change the schedule");
 const QString kCannotChangeSchedule = QStringLiteral("This Tarnwick cannot change the schedule");
-const char kPasswordErrorCaption[] = "Change or set password error";
 
 constexpr int kChoiceReadWrite = 0;
 constexpr int kChoiceReadOnly = 1;
@@ -188,10 +187,11 @@ void SetupDialogLogic::CallLoginClick()
 }
 
 // A refusal leaves PasswordRequired as it was: clearing it would let the next
-// start skip the password that params.dbf still asks for.
-void SetupDialogLogic::RefusePassword(const QString& text)
+// start skip the password that params.dbf still asks for. Said in the status
+// bar, the entry at fault marked: a box took the keys typed on as its answer.
+void SetupDialogLogic::RefusePassword(SecurityPageView::PasswordEntry entry, const QString& text)
 {
-    ui_.ShowMessage(text.toStdString(), kPasswordErrorCaption, data::MessageIcon::Stop);
+    pages_.Security.RefusePasswordEntry(entry, text);
 }
 
 void SetupDialogLogic::SavePasswordClick()
@@ -199,22 +199,23 @@ void SetupDialogLogic::SavePasswordClick()
     db::Table& params = SettingsRecord(tables_.Params);
     const std::string storedField = params.isEmpty() ? std::string() : params.fieldByName("PASSWORD").asString();
     if (!PasswordMatches(pages_.Security.OldPassword(), storedField)) {
-        RefusePassword(QStringLiteral("Old password is incorrect"));
+        RefusePassword(SecurityPageView::PasswordEntry::Old, QStringLiteral("Old password is incorrect"));
         return;
     }
     const QString new1 = TrimPasswordEntry(pages_.Security.NewPassword1());
     const QString new2 = TrimPasswordEntry(pages_.Security.NewPassword2());
     if (new1 != new2) {
-        RefusePassword(QStringLiteral("New passwords do not match"));
+        RefusePassword(SecurityPageView::PasswordEntry::New2, QStringLiteral("New passwords do not match"));
         return;
     }
     if (new1.isEmpty()) {
-        RefusePassword(QStringLiteral("New password is blank"));
+        RefusePassword(SecurityPageView::PasswordEntry::New1, QStringLiteral("New password is blank"));
         return;
     }
     const std::optional<std::string> stored = StoredPasswordForm(new1);
     if (!stored || stored->size() > kPasswordFieldWidth) {
-        RefusePassword(QStringLiteral("New password is too long or holds a character that cannot be stored"));
+        RefusePassword(SecurityPageView::PasswordEntry::New1,
+                       QStringLiteral("New password is too long or holds a character that cannot be stored"));
         return;
     }
     const bool required = settings_.PasswordRequired;
@@ -248,7 +249,9 @@ bool SetupDialogLogic::PostTypedEmailFields()
     // empty, it is the standard port.
     const QString typedPort = pages_.Email.EmailFields().Port;
     if (!typedPort.trimmed().isEmpty() && !ParseSmtpPort(typedPort) && !HoldsStoredPort(typedPort)) {
-        ui_.ShowMessage(SmtpPortMessage(typedPort), kSettingsErrorCaption, data::MessageIcon::Stop);
+        // Said in the status bar, the port marked: a box took the keys typed
+        // on as its answer.
+        pages_.Email.RefusePort(QString::fromStdString(SmtpPortMessage(typedPort)));
         return false;
     }
     return WriteRecord(tables_.EParams, [](db::Table&) {}, true);

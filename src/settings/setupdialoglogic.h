@@ -115,7 +115,7 @@ private:
     // True when the path fits its text field; otherwise the user is told,
     // since a cut path would name another file.
     bool PathFits(const QString& path, std::size_t fieldWidth, const char* what);
-    void RefusePassword(const QString& text);
+    void RefusePassword(SecurityPageView::PasswordEntry entry, const QString& text);
     // Posts the e-mail record, so that the SMTP edits bound to it store what
     // was typed; false (after telling the user) when the port is not a number
     // the field can hold.

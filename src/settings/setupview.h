@@ -103,6 +103,12 @@ public:
     virtual QString NewPassword1() const = 0;
     virtual QString NewPassword2() const = 0;
     virtual void ClearPasswordEdits() = 0;
+    // A password entry refused as "Save password" was pressed: why is said in
+    // the status bar, and the entry keeps what was typed, marked "Not saved",
+    // the keys back in it and its text selected to be typed over (a box there
+    // took the keys typed on as its answer).
+    enum class PasswordEntry { Old, New1, New2 };
+    virtual void RefusePasswordEntry(PasswordEntry entry, const QString& why) = 0;
 };
 
 class EmailPageView {
@@ -124,6 +130,10 @@ public:
     // The five edits are bound to eparams.dbf: they show its record, and a
     // post of the record stores what was typed into them.
     virtual EmailFieldTexts EmailFields() const = 0;
+    // The port typed is none: why is said in the status bar, and the port
+    // stays as typed, marked "Not saved", the keys back in it and its text
+    // selected.
+    virtual void RefusePort(const QString& why) = 0;
     // The open dialog for the mail program ("exe|*.exe"); none when cancelled.
     virtual std::optional<QString> ChooseMailProgram() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/editor/lengthrules.h"
@@ -84,6 +85,10 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
         });
     };
     on(ui->TaskLength, &QLineEdit::textEdited, &TaskEditor::TaskLengthChange);
+    // A text Done refused is marked until it is typed into again.
+    for (QLineEdit* field : {static_cast<QLineEdit*>(ui->TaskLength), static_cast<QLineEdit*>(ui->HourlyRate),
+                             static_cast<QLineEdit*>(ui->TaskDesc)})
+        connect(field, &QLineEdit::textEdited, field, [field] { controls::ClearUnsaved(field); });
     const auto onChoice = [this](const RadioChoice& choice, void (TaskEditor::*handler)()) {
         choice.OnClicked(this, [this, handler](int) {
             if (!controls_->Showing)
@@ -202,6 +207,10 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
                               const std::string& jobListId, const std::string& fullName, bool rebuildOnClose,
                               int status, bool modal)
 {
+    // Another task's texts: what Done refused of the last one goes.
+    for (QWidget* field : {static_cast<QWidget*>(ui->TaskLength), static_cast<QWidget*>(ui->HourlyRate),
+                           static_cast<QWidget*>(ui->TaskDesc)})
+        controls::ClearUnsaved(field);
     EditorArguments args;
     args.Table = &table;
     args.IsMainView = isMainView;
@@ -254,6 +263,13 @@ bool TAddTask::Guarded(Work&& work)
 
 void TAddTask::Run(void (TaskEditor::*handler)())
 {
+    // A save finds a date or time the editor refused still shown: nothing
+    // is written (the picker still holds the date before the typing), the
+    // refusal is said again and the focus goes back to it.
+    const bool saves = handler == &TaskEditor::AddTaskManualClick || handler == &TaskEditor::EditNextClick
+                       || handler == &TaskEditor::EditPrevClick;
+    if (saves && widgets::TypedPicker::HeldRefusal(this))
+        return;
     ReadForm();
     Guarded([&] { (editor_.get()->*handler)(); });
     // An editor that closes now takes its last values without being drawn
@@ -266,6 +282,24 @@ void TAddTask::Run(void (TaskEditor::*handler)())
     if (closing)
         close();
     setUpdatesEnabled(true);
+    ShowRefusedField();
+}
+
+// The text Done refused stays where it was typed, marked, with the keys
+// back in it to be typed over; the status bar says why.
+void TAddTask::ShowRefusedField()
+{
+    using Field = Validation::Field;
+    const Field field = std::exchange(editor_->Form.RefusedField, Field::None);
+    QLineEdit* refused = field == Field::Length ? ui->TaskLength
+                         : field == Field::Rate ? ui->HourlyRate
+                         : field == Field::Description ? ui->TaskDesc
+                                                       : nullptr;
+    if (!refused || !isVisible())
+        return;
+    controls::MarkUnsaved(refused, QString::fromStdString(editor_->Form.StatusBar));
+    refused->setFocus(Qt::OtherFocusReason);
+    refused->selectAll();
 }
 
 void TAddTask::ReadForm()

@@ -85,6 +85,7 @@ private:
     // The editor's form with what the controls hold.
     TaskForm Typed() const;
     void ShowForm();
+    void ShowRefusedField();
     // After a showing: an editor opened anew takes what it shows as untyped.
     void NoteOpening();
     enum class TypedAnswer { Save, Discard, Stay };

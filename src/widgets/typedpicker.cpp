@@ -1,6 +1,7 @@
 #include "widgets/typedpicker.h"
 
 #include "controls/base/fcaccessible.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
 #include "data/datetimetext.h"
 #include "platform/datetime/datetime.h"
@@ -11,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -66,12 +68,18 @@ TypedPicker::TypedPicker(QDateTimeEdit* picker, std::function<void()> changed)
 {
     FollowLocale(picker);
     picker->installEventFilter(this);
+    if (line_)
+        line_->installEventFilter(this);
     last_ = picker->dateTime();
     // Enter makes the picker announce its value again; a value once reported
     // is not reported twice.
     connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
         const bool same = value == last_;
         last_ = value;
+        // A value shown anew (a step, one set from code) is what the
+        // picker shows now, not the text it refused.
+        if (!typing_ && !same)
+            Release();
         if (!typing_ && !same && changed_)
             changed_();
     });
@@ -106,11 +114,13 @@ void TypedPicker::Type(const QString& text, int key)
     if (!typing_) {
         untyped_ = picker_->dateTime();
         runStart_ = section ? cursor : -1;
+        const bool held = HoldsRefusal();
         // The spin box checks its text at every change and puts back what
         // it can read as sections: "5.1.2" became "24.12.2026" again and
         // "2/31/2027" became 2/28. While the user types, the text is only
         // text; it is read once, when the typing ends.
-        validator_ = line_->validator();
+        if (!held)
+            validator_ = line_->validator();
         tracking_ = picker_->keyboardTracking();
         line_->setValidator(nullptr);
         picker_->setKeyboardTracking(false);
@@ -130,8 +140,18 @@ void TypedPicker::Type(const QString& text, int key)
 void TypedPicker::StopTyping()
 {
     typing_ = false;
-    line_->blockSignals(false);
-    line_->setValidator(validator_);
+    Settle();
+}
+
+// The text field as the spin box has it, unless a refused text stands: the
+// spin box checks its text at every change and reads it whenever the cursor
+// moves into another section, and would take a day near the refused one
+// ("2/31/2027" as 2/28). Its checks and signals rest while the text stands.
+void TypedPicker::Settle()
+{
+    const bool held = HoldsRefusal();
+    line_->blockSignals(held);
+    line_->setValidator(held ? nullptr : validator_);
     picker_->setKeyboardTracking(tracking_);
 }
 
@@ -156,26 +176,36 @@ void TypedPicker::Finish()
     // given the old minutes as its seconds. A run of digits alone is a
     // section's new value ("08" over the hour keeps the minutes).
     bool read = false;
-    wholeRun_ = false;
+    bool wholeRun = false;
+    leave_ = false;
+    // What the user typed, for a refusal to keep and name: a run that is no
+    // section's digits ("7: AM" over the hour) is typed as a whole value,
+    // and the old value's rest beside it is none of the user's.
+    QString typedText = line_->text().trimmed();
     if (runStart_ >= 0 && line_->cursorPosition() > runStart_) {
         const QString run = line_->text().mid(runStart_, line_->cursorPosition() - runStart_).trimmed();
         const bool digits = std::all_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); });
-        if (!digits)
-            read = wholeRun_ = readAs(run.toStdString());
+        if (!digits) {
+            read = wholeRun = readAs(run.toStdString());
+            if (!read)
+                read = readAs(text);
+            if (wholeRun || !read)
+                typedText = run;
+        }
     }
     if (!read)
         read = readAs(text);
     if (read && taskDates_ && !TimeOnly(picker_) && !data::IsTaskDate(value)) {
         // Refused whole, as a day that does not exist is; said once the
         // typing has ended, so that the message finds the field as it was.
-        Refuse(data::TaskDateRefusal(value));
+        Refuse(data::TaskDateRefusal(value), typedText);
         return;
     }
     if (!read) {
         // "2/31/2027" is refused as a whole, never moved to a day that
         // exists: the picker keeps its value and says so.
         const char* what = TimeOnly(picker_) ? "time" : DateOnly(picker_) ? "date" : "date and time";
-        Refuse("'" + text + "' is not a valid " + what);
+        Refuse("'" + typedText.toStdString() + "' is not a valid " + what, typedText);
         return;
     }
     QDateTime typed = untyped_;
@@ -186,26 +216,96 @@ void TypedPicker::Finish()
         typed.setDate(parsed.date());
     else
         typed = parsed;
+    leave_ = wholeRun;
     Show(typed);
     StopTyping();
+    Release();
     Announce();
     if (picker_->dateTime() != untyped_ && changed_)
         changed_();
 }
 
-// The typed text is not taken: a beep, the value as it was before the
-// typing, and why, to the window's handler (a beep alone is not heard by
-// everyone, and tells nothing of what was wrong).
-void TypedPicker::Refuse(const std::string& why)
+// The typed text is not taken: the picker keeps its value, the text stays as
+// typed and marked, with a beep, and why goes to the window's handler (a
+// beep alone is not heard by everyone, and tells nothing of what was
+// wrong). Putting the old value back lost what the user typed while the
+// keys went on to the next field.
+void TypedPicker::Refuse(const std::string& why, const QString& typed)
 {
-    controls::EntryBeep();
-    Show(untyped_);
+    leave_ = true;
+    held_ = typed.isEmpty() ? QStringLiteral(" ") : typed;
+    heldWhy_ = why;
     StopTyping();
-    Announce();
+    ShowHeld();
+    controls::MarkUnsaved(picker_, QString::fromStdString(why));
     if (refused_) {
         const controls::RefusalBeingSaid said;
         refused_(why);
     }
+}
+
+// The spin box writes its value's text over the field whenever it shows
+// itself afresh (the focus coming back, the window showing, the same value
+// set again from code); the refused text is what stays shown.
+void TypedPicker::ShowHeld()
+{
+    if (held_.isEmpty() || typing_ || line_->text() == held_)
+        return;
+    const QSignalBlocker quiet(line_);
+    line_->setText(held_);
+    // A save that sent the user back here selected the text to mend.
+    if (picker_->hasFocus())
+        line_->selectAll();
+}
+
+// The picker shows its value again: the refused text and its mark go.
+void TypedPicker::Release()
+{
+    if (held_.isEmpty())
+        return;
+    held_.clear();
+    heldWhy_.clear();
+    if (!typing_)
+        Settle();
+    controls::ClearUnsaved(picker_);
+}
+
+void TypedPicker::LetGo(QWidget* window)
+{
+    if (!window)
+        return;
+    for (TypedPicker* watcher : window->findChildren<TypedPicker*>()) {
+        if (!watcher->HoldsRefusal())
+            continue;
+        watcher->Release();
+        watcher->picker_->setDateTime(watcher->picker_->dateTime());
+    }
+}
+
+bool TypedPicker::HeldRefusal(QWidget* window)
+{
+    if (!window)
+        return false;
+    for (TypedPicker* watcher : window->findChildren<TypedPicker*>()) {
+        if (!watcher->HoldsRefusal() || !watcher->picker_->isVisibleTo(window))
+            continue;
+        // A picker turned off since (the editor's end, once it follows the
+        // length again) takes nothing typed: its value is what stands.
+        if (!watcher->picker_->isEnabled()) {
+            watcher->Release();
+            watcher->picker_->setDateTime(watcher->picker_->dateTime());
+            continue;
+        }
+        watcher->picker_->setFocus(Qt::OtherFocusReason);
+        watcher->line_->selectAll();
+        controls::EntryBeep();
+        if (watcher->refused_) {
+            const controls::RefusalBeingSaid said;
+            watcher->refused_(watcher->heldWhy_);
+        }
+        return true;
+    }
+    return false;
 }
 
 // The typed text is taken, as read or put back: a reader is told the
@@ -230,10 +330,37 @@ void TypedPicker::Show(const QDateTime& value)
 
 bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == line_ && line_ && event->type() == QEvent::Paint) {
+        ShowHeld();
+        return false;
+    }
     if (watched != picker_ || !line_ || picker_->isReadOnly())
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::Hide && !event->spontaneous()) {
+        // Closed or turned away: what shows the next time is the value.
+        if (typing_) {
+            Show(untyped_);
+            StopTyping();
+        }
+        Release();
+    } else if (event->type() == QEvent::FocusOut) {
         Finish();
+        if (HoldsRefusal()) {
+            // Left with its refused text, which the spin box would write
+            // its value over as the focus goes.
+            picker_->event(event);
+            ShowHeld();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && HoldsRefusal()) {
+        // Back to the refused text, to mend it: the Tab selects it whole
+        // (the spin box would select a section of its value's text).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        picker_->event(event);
+        ShowHeld();
+        if (reason != Qt::MouseFocusReason)
+            line_->selectAll();
+        return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The spin box's own select-all leaves the text in a state where
@@ -248,18 +375,44 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             Finish();
-            // A whole value typed is done with, as in a text field: the
-            // Tab goes on to the next field, not into the next section.
-            if (wholeRun_ && picker_->sectionCount() > 0) {
-                wholeRun_ = false;
+            // The spin box would read the refused text at Enter and take a
+            // day near it ("2/31/2027" as 2/28): the refusal is said, and
+            // Enter does no more until the text is mended or let go.
+            if (HoldsRefusal() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+                return true;
+            // A whole value typed, or a refused text, is done with, as in a
+            // text field: the Tab goes on to the next field, not into the
+            // next section (the next field's text went into the minutes).
+            if ((leave_ || HoldsRefusal()) && picker_->sectionCount() > 0) {
+                leave_ = false;
+                // The sections are the value's: its text stands while the
+                // focus goes, the refused text again once it has gone.
+                const bool held = HoldsRefusal();
+                if (held) {
+                    picker_->setDateTime(picker_->dateTime());
+                    line_->blockSignals(false);
+                }
                 const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
                 picker_->setCurrentSectionIndex(back ? 0 : picker_->sectionCount() - 1);
+                line_->blockSignals(held);
+                if (held) {
+                    picker_->event(event);
+                    ShowHeld();
+                    return true;
+                }
             }
             break;
         case Qt::Key_Escape:
             if (typing_) {
                 Show(untyped_);
                 StopTyping();
+                Release();
+                return true;
+            }
+            if (HoldsRefusal()) {
+                // The value the picker holds, shown again as it stands.
+                Release();
+                picker_->setDateTime(picker_->dateTime());
                 return true;
             }
             break;
@@ -284,6 +437,12 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
             Finish();
+            // A step is from the value the picker holds, not from the text
+            // it refused (which the spin box would read as a day near it).
+            if (HoldsRefusal()) {
+                Release();
+                picker_->setDateTime(picker_->dateTime());
+            }
             break;
         default:
             if (!key->text().isEmpty() && key->text().at(0).isPrint()

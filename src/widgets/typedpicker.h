@@ -5,9 +5,14 @@
 // key by key. The watcher takes the keys while the user types, shows the
 // text as typed and reads it, as the program reads dates and times, when
 // Enter is pressed or the picker loses the focus; text that is no date or
-// time gives the picker its value back, with a beep, and is said to the
-// window's refusal handler ("'15/1612/2026' is not a valid date"), so that
-// a text put back is never put back without a word. Steps by the arrows and
+// time is refused: the picker keeps its value and nothing is taken, the
+// text stays as typed, marked "Not saved" (with a beep) until the picker
+// shows a value again (Escape, a step, a value set from code that differs,
+// its window closed),
+// and why is said to the window's refusal handler ("'15/1612/2026' is not a
+// valid date"); the Tab that ended it leaves the picker as it leaves a text
+// field, so that the next field's text lands in the next field. A window
+// that writes what its pickers hold asks HeldRefusal first. Steps by the arrows and
 // the keys Up and Down, and values set from code, are reported at once. Keys
 // typed over the one section that the Tab or a click selected are that
 // section's new value, unless they read alone as a whole date or time: then
@@ -49,6 +54,18 @@ public:
     TypedPicker* HoldTaskDates(std::function<void(const std::string& why)> refused);
     // Shows a date or a time in the locale's short date or short time form.
     static void FollowLocale(QDateTimeEdit* picker);
+    // Whether the picker shows a typed text it refused: its value is still
+    // the one it had before the typing.
+    bool HoldsRefusal() const { return !held_.isEmpty(); }
+    // A window's save asks before it writes: a picker under window that
+    // shows a refused text gets the focus and says its refusal again, and
+    // true is returned (nothing is to be written: what the user sees there
+    // is not what the picker holds).
+    static bool HeldRefusal(QWidget* window);
+    // The pickers under window show another record's values now: the texts
+    // they refused go with their marks. A picker whose window closes, or
+    // whose page is turned away, lets its text go by itself.
+    static void LetGo(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,8 +74,11 @@ private:
     TypedPicker(QDateTimeEdit* picker, std::function<void()> changed);
     void Type(const QString& text, int key);
     void Finish();
-    void Refuse(const std::string& why);
+    void Refuse(const std::string& why, const QString& typed);
+    void ShowHeld();
+    void Release();
     void StopTyping();
+    void Settle();
     void Announce();
     void Show(const QDateTime& value);
 
@@ -72,7 +92,9 @@ private:
     bool tracking_ = true;
     QDateTime untyped_;  // the value when the typing began
     int runStart_ = -1;  // where the keys typed over a section began, else -1
-    bool wholeRun_ = false;  // the last typing ended was a whole value typed over a section
+    bool leave_ = false;  // the last typing ended was a whole value, or refused: Tab leaves
+    QString held_;        // the refused text shown, else empty
+    std::string heldWhy_;
     QDateTime last_;     // the value last announced by the picker
 };
 

@@ -7,6 +7,7 @@
 #include "support/typedletters.h"
 #include "support/unsavedmarks.h"
 #include "support/retypepicker.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbnav.h"
@@ -626,7 +627,8 @@ TEST_F(QueryPageTest, TypedDatesRestrictTheTasks)
 }
 
 // A date no task can take finds no task: typed into the range it is refused
-// with the message that names the dates taken, and the range stays.
+// with the message that names the dates taken, and the range stays; the
+// date stays as typed, marked "Not saved", until typed over or let go.
 TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
 {
     window.activateWindow();
@@ -644,6 +646,9 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         EXPECT_TRUE(recorder.Boxes.empty()) << name << ": said in the status bar, not in a box";
         EXPECT_EQ(window.StatusText(0).toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picker->findChild<QLineEdit*>()->text(), "1/1/2100") << name;
+        EXPECT_TRUE(controls::MarkedUnsaved(picker)) << name;
     }
 }
 
@@ -665,6 +670,9 @@ TEST_F(QueryPageTest, ARangeDateThatReadsAsNoDateIsRefusedAloud)
     EXPECT_EQ(picker->date(), before);
     EXPECT_TRUE(recorder.Boxes.empty()) << "said in the status bar, not in a box";
     EXPECT_EQ(window.StatusText(0).toStdString(), "'15/1612/2026' is not a valid date");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->findChild<QLineEdit*>()->text(), "15/1612/2026");
+    EXPECT_TRUE(controls::MarkedUnsaved(picker));
 }
 
 // The restriction's dates are typed in the form the locale shows them, key

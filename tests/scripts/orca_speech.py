@@ -792,8 +792,9 @@ def task_editor(program, orca, locale, w):
 
 @section
 def work_calendar(program, orca, locale, w):
-    # A time the work calendar refuses: said, and once the message is
-    # answered the keys are in the time again, heard there.
+    # A time the work calendar refuses: said in words, without a box; the
+    # text stays as typed and the Tab goes on to the end of the day, as from
+    # a text field (it went into the refused time's minutes).
     turn_to(program, orca, w, "Work calendar")
     said = tab_until(orca, locale, "Start working day at",
                      lambda said: any(u.startswith("Start working day at") for u in said))
@@ -801,9 +802,9 @@ def work_calendar(program, orca, locale, w):
     typed(orca, "7:")
     said = say_after(orca, "Tab")
     trace("refused time", said)
-    # Refused without a box: the time as it was, and why, in words.
-    judge(locale, "Work calendar: a refused time, Tab (known fault)", said, [
-        r"8:00 AM", r"(00)?", rf"({w['selected']})?", r"(.+ )?'7::00 AM' is not a valid time\.?"])
+    # Refused without a box: the next field, and why, in words.
+    judge(locale, "Work calendar: a refused time, Tab", said, [
+        r"End working day at.*", r"(.+ )?'7:' is not a valid time\.?"])
 
 
 @section

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include "controls/data/fcdbedit.h"
+#include "data/textroutines.h"
 
 #include <QAction>
 #include <QDir>
@@ -395,7 +396,8 @@ std::string PortAsDbfreadReadsIt(const std::filesystem::path& folder)
 // Every port a mail server may listen on is typed into the port's edit, saved
 // and read back by the program and by another dBase reader. A text that is
 // no port gets the port message, never the table engine's, as the edit is
-// left and again at each Save, and what was stored stays.
+// left and again at each Save, in the status bar with the keys put back in
+// the port (a box there took the keys typed on), and what was stored stays.
 TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePortMessage)
 {
     const struct {
@@ -449,6 +451,13 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
                 }
                 app::testing::PressButton(Find<controls::TFcBitBtn>("SaveEMailSettings"));
                 EXPECT_EQ(dialog_->isVisible(), c.stored == 0) << "Save closes the dialog";
+                if (c.stored == 0) {
+                    const QString again = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+                    EXPECT_TRUE(again.contains(QString::fromStdString(portMessage))) << again.toStdString();
+                    EXPECT_EQ(QApplication::focusWidget(), port) << "Save put the keys back in the port";
+                    EXPECT_EQ(port->selectedText().toStdString(), c.typed);
+                    EXPECT_TRUE(controls::MarkedUnsaved(port));
+                }
             });
             EXPECT_TRUE(dataErrors.empty()) << dataErrors.front();
             if (c.stored != 0) {
@@ -457,9 +466,7 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
                 EXPECT_EQ(PortAsDbfreadReadsIt(dir_), std::to_string(c.stored));
                 EXPECT_EQ(settings_.Email.SmtpPort, c.stored);
             } else {
-                EXPECT_GE(ui_.Messages.size(), 1u) << "Save says it again";
-                for (const auto& message : ui_.Messages)
-                    EXPECT_EQ(message.text, portMessage);
+                EXPECT_TRUE(ui_.Messages.empty()) << ui_.Messages.front().text;
                 EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), before) << "what was stored stays";
             }
             dataErrors.clear();
@@ -467,6 +474,65 @@ TEST_F(SetupDialogTest, EveryPortFromOneTo65535IsStoredAndAnyOtherTextGetsThePor
     }
     controls::SetDataErrorHandler(nullptr);
     locale::PinLocale("en_US");
+}
+
+// A password change typed key by key on the Security page and refused as
+// "Save password" is pressed: the refusal is said in the status bar, not in
+// a box (the keys typed on answered it), the entry at fault keeps what was
+// typed, marked "Not saved", with the keys back in it and its text
+// selected: the password typed straight on replaces it and is stored.
+TEST_F(SetupDialogTest, ARefusedPasswordEntryTakesTheKeysTypedStraightOn)
+{
+    const struct {
+        const char* Old;
+        const char* New1;
+        const char* New2;
+        const char* Entry;    // refused
+        const char* Refusal;
+        const char* Mended;   // typed straight on over the refused entry
+    } cases[] = {
+        {"Secret", "newer", "newer", "OldPassword", "Old password is incorrect", "secret"},
+        {"secret", "newer", "newest", "NewPassword2", "New passwords do not match", "newer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Refusal);
+        Write(params_, [](db::Table& t) {
+            t.fieldByName("PASSWORD").setAsString(data::SwapPasswordLetters("secret"));
+        });
+        ui_.Messages.clear();
+        WhileShown([&] {
+            dialog_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+            ClickTab(dialog_->SecurityTab());
+            auto* old = Find<QLineEdit>("OldPassword");
+            ClickOn(old);
+            ASSERT_EQ(QApplication::focusWidget(), old);
+            const auto type = [](const char* keys) {
+                for (const char* key = keys; *key; ++key)
+                    QTest::keyClick(QApplication::focusWidget(), *key);
+            };
+            type(c.Old);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            type(c.New1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            type(c.New2);
+            auto* save = Find<controls::TFcBitBtn>("SavePassword");
+            ClickOn(save);
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_EQ(Find<controls::TFcStatusBar>("StatusBar")->PanelText(0), c.Refusal);
+            auto* refused = Find<QLineEdit>(c.Entry);
+            ASSERT_EQ(QApplication::focusWidget(), refused) << "the keys go back to the refused entry";
+            EXPECT_TRUE(controls::MarkedUnsaved(refused));
+            EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), data::SwapPasswordLetters("secret"));
+            type(c.Mended);
+            EXPECT_EQ(refused->text(), c.Mended);
+            EXPECT_FALSE(controls::MarkedUnsaved(refused)) << "typed over, the entry is a new one";
+            ClickOn(save);
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_EQ(Find<controls::TFcStatusBar>("StatusBar")->PanelText(0), "New password accepted");
+        });
+        EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), data::SwapPasswordLetters("newer"));
+    }
 }
 
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)

@@ -105,10 +105,14 @@ TEST_F(EmailTest, APortTheFieldCannotHoldIsRefusedAndNothingIsCopied)
     settings_.Email.Host = "kept.example.test";
     for (const char* port : {"abc", "70000", "65536", "0", "-1", "25a"}) {
         ui_.Messages.clear();
+        view_.RefusedPorts.clear();
         view_.TypeEmailFields({"typed.example.test", port, "", "", ""});
         logic_->SaveEMailSettingsClick();
-        ASSERT_EQ(ui_.Messages.size(), 1u) << port;
-        EXPECT_NE(ui_.Messages[0].text.find(port), std::string::npos) << ui_.Messages[0].text;
+        // Said where the port is typed, not in a box the next typed key would answer.
+        EXPECT_TRUE(ui_.Messages.empty()) << port;
+        ASSERT_EQ(view_.RefusedPorts.size(), 1u) << port;
+        EXPECT_TRUE(view_.RefusedPorts[0].contains(QLatin1String(port)))
+            << view_.RefusedPorts[0].toStdString();
         EXPECT_EQ(settings_.Email.Host, "kept.example.test") << port;
         EXPECT_EQ(StoredNumber("eparams.dbf", "EMAILPRT"), 587) << port;
         EXPECT_EQ(StoredText("eparams.dbf", "EMAILH"), "") << port;

@@ -83,6 +83,16 @@ public:
     QString NewPassword1() const override { return New1; }
     QString NewPassword2() const override { return New2; }
     void ClearPasswordEdits() override { Old = New1 = New2 = QString(); }
+    void RefusePasswordEntry(PasswordEntry entry, const QString& why) override
+    {
+        Status = why;
+        RefusedEntries.emplace_back(entry, why);
+    }
+    void RefusePort(const QString& why) override
+    {
+        Status = why;
+        RefusedPorts.push_back(why);
+    }
 
     bool SelectOutlookChecked() const override { return Outlook; }
     void SetSelectOutlookChecked(bool checked) override { Outlook = checked; }
@@ -144,6 +154,8 @@ public:
     void SetStatusEdits(const StatusEditTexts& texts) override { Statuses = texts; }
 
     QString Status = QStringLiteral("(untouched)");
+    std::vector<std::pair<PasswordEntry, QString>> RefusedEntries;
+    std::vector<QString> RefusedPorts;
     int Closes = 0;
     bool DatabaseChangesEnabled = true;
     int Edition = -1, HelpLevel = -1, HintLevel = -1, WorkCalendar = -1, ResourceDisplay = -1;

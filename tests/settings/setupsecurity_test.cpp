@@ -144,12 +144,16 @@ TEST_F(SecurityTest, RefusedPasswordChangesStoreNothingAndKeepPasswordRequired)
         const char* name;
         const char *old, *new1, *new2;
         const char* message;
+        SecurityPageView::PasswordEntry refused;  // marked, the keys back in it
     } cases[] = {
-        {"wrong old password", "Secret", "newer", "newer", "Old password is incorrect"},
+        {"wrong old password", "Secret", "newer", "newer", "Old password is incorrect",
+         SecurityPageView::PasswordEntry::Old},
         {"the stored field typed as the old password", "\x14\x05\x12\x03\x05\x13", "newer", "newer",
-         "Old password is incorrect"},
-        {"new passwords differ", "secret", "newer", "newest", "New passwords do not match"},
-        {"new password blank", "secret", "   ", "", "New password is blank"},
+         "Old password is incorrect", SecurityPageView::PasswordEntry::Old},
+        {"new passwords differ", "secret", "newer", "newest", "New passwords do not match",
+         SecurityPageView::PasswordEntry::New2},
+        {"new password blank", "secret", "   ", "", "New password is blank",
+         SecurityPageView::PasswordEntry::New1},
     };
     for (const auto& c : cases) {
         settings_.PasswordRequired = true;
@@ -158,14 +162,15 @@ TEST_F(SecurityTest, RefusedPasswordChangesStoreNothingAndKeepPasswordRequired)
         view_.New1 = c.new1;
         view_.New2 = c.new2;
         view_.Status = "(untouched)";
+        view_.RefusedEntries.clear();
         logic_->SavePasswordClick();
-        ASSERT_EQ(ui_.Messages.size(), 1u) << c.name;
-        EXPECT_EQ(ui_.Messages[0].text, c.message) << c.name;
-        EXPECT_EQ(ui_.Messages[0].caption, "Change or set password error") << c.name;
-        EXPECT_EQ(ui_.Messages[0].icon, data::MessageIcon::Stop) << c.name;
+        // Said in the status bar, not in a box the next typed key would answer.
+        EXPECT_TRUE(ui_.Messages.empty()) << c.name;
+        EXPECT_EQ(view_.Status, c.message) << c.name;
+        ASSERT_EQ(view_.RefusedEntries.size(), 1u) << c.name;
+        EXPECT_EQ(view_.RefusedEntries[0].first, c.refused) << c.name;
         EXPECT_TRUE(settings_.PasswordRequired) << c.name << ": the next start must still ask";
         EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), stored) << c.name;
-        EXPECT_EQ(view_.Status, "(untouched)") << c.name;
         EXPECT_EQ(view_.Old, QString::fromLatin1(c.old)) << c.name << ": the edits keep what was typed";
     }
 }
@@ -214,11 +219,14 @@ TEST_F(SecurityTest, APasswordTheFieldCannotKeepIsRefused)
 {
     for (const QString& typed : {QString::fromUtf8("pr\u20ACis"), QString(101, QLatin1Char('x'))}) {
         ui_.Messages.clear();
+        view_.RefusedEntries.clear();
         view_.Old = "";
         view_.New1 = view_.New2 = typed;
         logic_->SavePasswordClick();
-        ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
-        EXPECT_EQ(ui_.Messages[0].caption, "Change or set password error");
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+        ASSERT_EQ(view_.RefusedEntries.size(), 1u);
+        EXPECT_EQ(view_.RefusedEntries[0].first, SecurityPageView::PasswordEntry::New1);
+        EXPECT_EQ(view_.Status, "New password is too long or holds a character that cannot be stored");
         EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), "");
     }
 }

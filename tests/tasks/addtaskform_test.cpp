@@ -13,6 +13,7 @@
 #include "controls/edits/fcmemo.h"
 #include "controls/spin/fcspin.h"
 #include "controls/status/fcstatusbar.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
@@ -984,9 +985,10 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
     const struct {
         const char* Typed;
         QTime Taken;
+        bool Refused;  // the start as it was, the text as typed
     } cases[] = {
-        {"7:00 AM", QTime(7, 0)}, {"1:15 pm", QTime(13, 15)}, {"9:30", QTime(9, 30)},
-        {"25:00", QTime(9, 30)},  {"noon", QTime(9, 30)},     {"10:00 AM", QTime(10, 0)},
+        {"7:00 AM", QTime(7, 0), false}, {"1:15 pm", QTime(13, 15), false}, {"9:30", QTime(9, 30), false},
+        {"25:00", QTime(9, 30), true},   {"noon", QTime(9, 30), true},      {"10:00 AM", QTime(10, 0), false},
     };
     for (const auto& c : cases) {
         line->selectAll();
@@ -994,7 +996,9 @@ TEST_F(TaskEditorWindowTest, ATypedTimeIsTaken)
         EXPECT_EQ(line->text().toUpper(), QString::fromLatin1(c.Typed).toUpper()) << "shown as typed";
         QTest::keyClick(start, Qt::Key_Tab);
         EXPECT_EQ(start->time(), c.Taken) << c.Typed << " shows " << line->text().toStdString();
-        EXPECT_EQ(line->text(), QLocale().toString(c.Taken, start->displayFormat())) << c.Typed;
+        EXPECT_EQ(line->text(),
+                  c.Refused ? QString::fromLatin1(c.Typed) : QLocale().toString(c.Taken, start->displayFormat()))
+            << c.Typed;
     }
     // The end follows a typed start as it follows a start set by the arrows.
     EXPECT_EQ(end->time(), QTime(12, 0));
@@ -1218,7 +1222,7 @@ TEST_F(TaskEditorWindowTest, FindAPreviousTaskWithAnEmptyTaskListSaysWhy)
 
 // The start typed into "Reuse a task" key by key after a click into the
 // field is the start the editor takes; a date that does not exist is refused
-// with a beep and the field shows its date again.
+// with a beep and stays as typed until typed over.
 TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
 {
     AddTaskListEntry("Trim hedge", Day(9, 8), 3);
@@ -1235,7 +1239,7 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
             const char* Shown;
             bool Beep;
         } cases[] = {
-            {"TaskStartDate", "2/31/2027", "12/9/2026", true},
+            {"TaskStartDate", "2/31/2027", "2/31/2027", true},
             {"TaskStartDate", "1/5/27", "1/5/2027", false},
             {"TaskStartTime", "3:15 pm", "3:15 PM", false},
         };
@@ -1256,6 +1260,75 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
     Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
     EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2027, 1, 5));
+    EXPECT_EQ(Find<QWidget>("TaskStartTime")->property("time").toTime(), QTime(15, 15));
+}
+
+// A start date "Reuse a task" refuses, typed key by key with the start time
+// typed straight after the Tab: the date stays as typed, marked "Not
+// saved", the refusal is in the dialog's status bar (a box there took the
+// time typed on as its answer), and the time lands in the time field.
+// "Reuse this task" copies nothing while the date stands refused and says so
+// again; Escape on the date shows the entry's date again, and the task
+// reaches the editor with it and the time typed.
+TEST_F(TaskEditorWindowTest, ADateTheReuseDialogRefusesIsKeptAndSaidInItsStatusBar)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    ShowNewTaskEditor(Day(11, 8));
+    tw::testing::CountedBeeps beeps;
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        const auto closeDialog = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                qobject_cast<QDialog*>(dialog)->reject();
+        });
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* date = dialog->findChild<QDateTimeEdit*>("TaskStartDate");
+        auto* time = dialog->findChild<QDateTimeEdit*>("TaskStartTime");
+        auto* bar = dialog->findChild<controls::TFcStatusBar*>("StatusBar");
+        ASSERT_NE(bar, nullptr) << "the dialog says a refusal in a status bar of its own";
+        QLineEdit* dateLine = date->findChild<QLineEdit*>();
+        QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), date);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        // As a typist types: the time straight after the Tab that left the date.
+        for (const char* key = "2/31/2027\t3:15 pm\t"; *key; ++key) {
+            if (*key == '\t')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClick(QApplication::focusWidget(), *key);
+        }
+        QCoreApplication::processEvents();
+        const QString refusal = QStringLiteral("'2/31/2027' is not a valid date");
+        EXPECT_EQ(dateLine->text(), "2/31/2027");
+        EXPECT_TRUE(controls::MarkedUnsaved(date));
+        EXPECT_GT(beeps.count, 0);
+        EXPECT_EQ(bar->PanelText(0), refusal);
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+        EXPECT_EQ(time->time(), QTime(15, 15));
+
+        auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
+        bar->SetPanelText(0, QString());
+        QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+        EXPECT_TRUE(dialog->isVisible()) << "a refused date is no start to copy";
+        EXPECT_EQ(bar->PanelText(0), refusal);
+        ASSERT_EQ(QApplication::focusWidget(), date);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog->isVisible()) << "Escape on the refused date shows the date, and no more";
+        EXPECT_EQ(dateLine->text(), "12/9/2026");
+        EXPECT_FALSE(controls::MarkedUnsaved(date));
+        QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+        EXPECT_FALSE(dialog->isVisible());
+        reached = true;
+    });
+    Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(recorder.Boxes.empty());
+    EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
+    EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2026, 12, 9));
     EXPECT_EQ(Find<QWidget>("TaskStartTime")->property("time").toTime(), QTime(15, 15));
 }
 
@@ -1635,6 +1708,24 @@ public:
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor never became active";
     }
+    // Done while picker shows a refused text: nothing saved, the refusal
+    // said again, the keys back in picker; Escape there shows its value.
+    void ExpectDoneRefused(QDateTimeEdit* picker, const std::string& refusal)
+    {
+        db::Table& charts = window.Session().Data().ChartsTable5;
+        const std::string before = app::testing::DbfRecords(charts.path(), {"CHARTSID", "DESC", "SD", "ED"});
+        auto* bar = editor->findChild<controls::TFcStatusBar*>("StatusBar");
+        bar->SetPanelText(0, QString());
+        auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        EXPECT_TRUE(editor->isVisible()) << "Done saved a task under a refused date";
+        EXPECT_EQ(bar->PanelText(0).toStdString(), refusal);
+        EXPECT_EQ(app::testing::DbfRecords(charts.path(), {"CHARTSID", "DESC", "SD", "ED"}), before);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(editor->isVisible()) << "Escape on the refused date shows the date, and no more";
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
+    }
     // Done, and the task's start and end as the schedule holds them.
     std::pair<TDateTime, TDateTime> Save()
     {
@@ -1665,8 +1756,9 @@ public:
 // Dates and times are typed in the form the locale shows them, key by key
 // over the whole text, and Tab takes them: the start the task is saved with
 // is the one typed. A date that does not exist is refused with a beep and a
-// word, and the field shows its date again; it is never moved to a day that
-// exists.
+// word and stays as typed; it is never moved to a day that exists, and Done
+// saves nothing while it stands (the task was saved with the date before
+// it, unseen). Escape on it shows the date the task has.
 // The window is made after the locale is chosen, as a user's program is.
 TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
 {
@@ -1675,7 +1767,7 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
     const struct {
         const char* Locale;
         const char* Typed;
-        const char* Shown;  // after Tab
+        const char* Shown;  // after Tab, or after Escape on a refused date
         QDate Taken;        // the start's date after Tab and once saved
         bool Beep;
     } cases[] = {
@@ -1711,15 +1803,19 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         beeps.count = 0;
         tw::testing::RetypePicker(date, c.Typed);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(date->text().toStdString(), c.Shown);
+        EXPECT_EQ(date->text().toStdString(), c.Beep ? c.Typed : c.Shown);
         EXPECT_EQ(date->date(), c.Taken);
         EXPECT_EQ(beeps.count > 0, c.Beep);
-        // A date put back is said, with what was typed: in the editor's
+        // A refused date is said, with what was typed: in the editor's
         // status bar, not in a box the next typed key would answer.
         EXPECT_TRUE(opened.recorder.Boxes.empty()) << opened.recorder.Boxes.front().Text.toStdString();
-        const QString said = editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0);
-        if (c.Beep)
-            EXPECT_EQ(said.toStdString(), "'" + std::string(c.Typed) + "' is not a valid date");
+        auto* bar = editor->findChild<controls::TFcStatusBar*>("StatusBar");
+        if (c.Beep) {
+            const std::string refusal = "'" + std::string(c.Typed) + "' is not a valid date";
+            EXPECT_EQ(bar->PanelText(0).toStdString(), refusal);
+            opened.ExpectDoneRefused(date, refusal);
+            EXPECT_EQ(date->text().toStdString(), c.Shown);
+        }
 
         const TDateTime start = opened.Save().first;
         EXPECT_EQ(DecodeDate(start).year, c.Taken.year());
@@ -1811,7 +1907,7 @@ TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
         const char* Locale;
         const char* Field;
         const char* Typed;
-        const char* Shown;    // after Tab
+        const char* Shown;    // after Tab when taken, after Escape when refused
         const char* Refusal;  // empty: taken
         QDate Start;          // saved
     } cases[] = {
@@ -1850,7 +1946,7 @@ TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
         beeps.count = 0;
         tw::testing::RetypePicker(date, c.Typed);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(date->text().toStdString(), c.Shown);
+        EXPECT_EQ(date->text().toStdString(), *c.Refusal ? c.Typed : c.Shown);
         EXPECT_EQ(beeps.count > 0, *c.Refusal != 0);
         EXPECT_TRUE(opened.recorder.Boxes.empty()) << opened.recorder.Boxes.front().Text.toStdString();
         if (*c.Refusal) {
@@ -1858,6 +1954,8 @@ TEST(TaskEditorTypedDates, ADateNoTaskCanTakeIsRefusedNamingTheDatesTaken)
                       c.Refusal);
             if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
                 opened.editor->grab().save(QString::fromLocal8Bit(dir) + "/task-date-refused-" + c.Locale + ".png");
+            opened.ExpectDoneRefused(date, c.Refusal);
+            EXPECT_EQ(date->text().toStdString(), c.Shown);
         }
         const auto [start, end] = opened.Save();
         const DateFields saved = DecodeDate(start);

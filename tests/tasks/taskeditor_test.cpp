@@ -280,19 +280,20 @@ TEST_F(TaskEditorTest, ValidationRefusalsKeepTheEditorOpen)
         std::string TaskForm::*field;
         const char* value;
         const char* refusal;
+        Validation::Field refused;  // for the window to mark
     } rows[] = {
-        {&TaskForm::TaskLength, "0", "Enter task length"},
-        {&TaskForm::HourlyRate, "-5", "Enter task hourly rate"},
-        {&TaskForm::TaskDesc, "  ", "Enter task description"},
+        {&TaskForm::TaskLength, "0", "Enter task length", Validation::Field::Length},
+        {&TaskForm::HourlyRate, "-5", "Enter task hourly rate", Validation::Field::Rate},
+        {&TaskForm::TaskDesc, "  ", "Enter task description", Validation::Field::Description},
     };
     for (const auto& row : rows) {
         const TaskForm before = editor.Form;
         editor.Form.*row.field = row.value;
         editor.AddTaskManualClick();
-        ASSERT_FALSE(ui.Messages.empty());
-        EXPECT_EQ(ui.Messages.back().text, row.refusal);
-        EXPECT_EQ(ui.Messages.back().caption, "Tarnwick");
-        EXPECT_EQ(ui.Messages.back().icon, data::MessageIcon::Stop);
+        // Said in the status bar, not in a box the keys typed on would answer.
+        EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+        EXPECT_EQ(editor.Form.StatusBar, row.refusal);
+        EXPECT_EQ(editor.Form.RefusedField, row.refused);
         EXPECT_FALSE(editor.CloseRequested);
         editor.Form = before;
     }

@@ -11,7 +11,9 @@
 #include "app/samplewindow.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
 #include "data/services/recordservices.h"
 #include "platform/db/table.h"
 #include "customers/customerpage.h"
@@ -22,6 +24,7 @@
 #include "support/firmnames.h"
 #include "support/typedletters.h"
 #include "tasks/addtaskform.h"
+#include "tasks/editor/lengthrules.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -425,10 +428,14 @@ TEST_F(AddOnQueryPageTest, ADescriptionIsStoredWholeOrRefusedBeforeAnythingIsWri
             ClickOn(InEditor<controls::TFcRadioButton>("RepeatPeriod2"));  // weekly, twice
         if (c.stored.empty()) {
             app::testing::PressButton(InEditor<controls::TFcBitBtn>("AddTaskManual"));
-            ASSERT_EQ(recorder.Boxes.size(), 1u);
-            EXPECT_EQ(recorder.Boxes[0].Text.toStdString(),
+            // Said in the editor's status bar, the description marked with
+            // the keys back in it: a box took the keys typed on as its answer.
+            EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+            EXPECT_EQ(InEditor<controls::TFcStatusBar>("StatusBar")->PanelText(0).toStdString(),
                       "The task's description \"" + refused
                           + "\" cannot be kept: Tarnwick's tables have no place for \"Łź\"");
+            EXPECT_TRUE(controls::MarkedUnsaved(description));
+            EXPECT_EQ(QApplication::focusWidget(), description);
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(description->text().toStdString(), c.typed);
             EXPECT_EQ(items(), before) << "nothing written";
@@ -477,6 +484,55 @@ TEST_F(AddOnQueryPageTest, ADescriptionIsStoredWholeOrRefusedBeforeAnythingIsWri
                 shared.push_back(item);
         EXPECT_EQ(read, shared) << "as python3-dbfread reads them";
     }
+}
+
+// A series whose last numbered description has no room, typed key by key:
+// Done refuses it before the repeat question, in the editor's status bar and
+// not in a box (the keys typed on answered it), the description kept and
+// marked with the keys back in it; the shorter description typed straight on
+// is the series stored, each occurrence on its own record.
+TEST_F(AddOnQueryPageTest, ASeriesDescriptionWithoutRoomIsRefusedAndTheKeysGoBackToIt)
+{
+    const Owner& firm = firms.front();
+    OpenEditorFor(firm);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+        "print(sorted(r['DESC'].strip() for r in DBF(sys.argv[1])))\" '"
+        + window.Session().State.ScheduleFolder + "/ICharts.DBF' 2>&1");
+    auto* description = InEditor<QLineEdit>("TaskDesc");
+    ClickOn(description);
+    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+    // One character short of the field: a single task fits, "… 2" does not.
+    const std::string full =
+        "Boiler check " + std::string(static_cast<std::size_t>(DescriptionWidth() - 14), 'x');
+    QTest::keyClicks(description, QString::fromStdString(full));
+    ASSERT_EQ(description->text().toStdString(), full);
+    QTest::keyClick(description, Qt::Key_Tab);
+    ClickOn(InEditor<controls::TFcRadioButton>("RepeatPeriod2"));  // weekly, twice
+    ASSERT_EQ(InEditor<QLineEdit>("RepeatRep")->text(), "2");
+    app::testing::PressButton(InEditor<controls::TFcBitBtn>("AddTaskManual"));
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_EQ(InEditor<controls::TFcStatusBar>("StatusBar")->PanelText(0).toStdString(),
+              SeriesDescriptionRefusal(full, 2));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(controls::MarkedUnsaved(description));
+    ASSERT_EQ(QApplication::focusWidget(), description) << "the keys go back to the description";
+    EXPECT_EQ(description->selectedText().toStdString(), full);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Boiler check"));
+    EXPECT_FALSE(controls::MarkedUnsaved(description));
+    PressDone([](QWidget* question) {
+        app::testing::PressButton(question->findChild<controls::TFcBitBtn*>("Ok"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string after = tw::testing::CommandOutput(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+        "print(sorted(r['DESC'].strip() for r in DBF(sys.argv[1])))\" '"
+        + window.Session().State.ScheduleFolder + "/ICharts.DBF' 2>&1");
+    EXPECT_NE(after.find("'Boiler check 1', 'Boiler check 2'"), std::string::npos) << after;
+    EXPECT_EQ(after.find("xxxx"), std::string::npos) << after;
+    EXPECT_NE(before, after);
 }
 
 // A weekly series of four numbers the user's whole description: no word of

@@ -5,6 +5,7 @@
 #include "widgets/typedpicker.h"
 #include "support/retypepicker.h"
 
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "../controls/testapplication.h"
@@ -53,21 +54,23 @@ TEST_F(TypedPickerTest, ATypedTimeCountsOnceTypedInFull)
         Qt::Key End;  // Qt::Key_unknown: the focus leaves
         QTime Time;
         int Changes;
+        bool Kept;  // refused: the text stays as typed
     } cases[] = {
-        {"7:00 AM", Qt::Key_Return, QTime(7, 0), 1},
-        {"7:00 AM", Qt::Key_Tab, QTime(7, 0), 0},
-        {"4:45 pm", Qt::Key_unknown, QTime(16, 45), 1},
-        {"18:30", Qt::Key_Return, QTime(18, 30), 1},
-        {"7:75", Qt::Key_Return, QTime(18, 30), 0},
-        {"half past", Qt::Key_Tab, QTime(18, 30), 0},
-        {"8:00 AM", Qt::Key_Escape, QTime(18, 30), 0},
+        {"7:00 AM", Qt::Key_Return, QTime(7, 0), 1, false},
+        {"7:00 AM", Qt::Key_Tab, QTime(7, 0), 0, false},
+        {"4:45 pm", Qt::Key_unknown, QTime(16, 45), 1, false},
+        {"18:30", Qt::Key_Return, QTime(18, 30), 1, false},
+        {"7:75", Qt::Key_Return, QTime(18, 30), 0, true},
+        {"half past", Qt::Key_Tab, QTime(18, 30), 0, true},
+        {"8:00 AM", Qt::Key_Escape, QTime(18, 30), 0, false},
     };
     for (const auto& c : cases) {
         changes = 0;
         Type(picker, c.Typed, c.End);
         EXPECT_EQ(picker.time(), c.Time) << c.Typed;
         EXPECT_EQ(changes, c.Changes) << c.Typed;
-        EXPECT_EQ(picker.findChild<QLineEdit*>()->text(), QLocale().toString(c.Time, picker.displayFormat()))
+        EXPECT_EQ(picker.findChild<QLineEdit*>()->text(),
+                  c.Kept ? QString::fromLatin1(c.Typed) : QLocale().toString(c.Time, picker.displayFormat()))
             << c.Typed;
     }
 
@@ -109,12 +112,12 @@ TEST_F(TypedPickerTest, DatesAndTimesAreTypedInTheFormTheLocaleShows)
         bool Beep;
     } cases[] = {
         {"en_US", false, "12/24/2026", "1/5/2027", "1/5/2027", false},
-        {"en_US", false, "12/24/2026", "2/31/2027", "12/24/2026", true},
+        {"en_US", false, "12/24/2026", "2/31/2027", "2/31/2027", true},
         {"en_US", false, "12/24/2026", "12/9/26", "12/9/2026", false},
         {"en_US", true, "4:30 PM", "7:15 am", "7:15 AM", false},
-        {"en_US", true, "4:30 PM", "7:75", "4:30 PM", true},
+        {"en_US", true, "4:30 PM", "7:75", "7:75", true},
         {"de_DE", false, "24.12.2026", "5.1.2027", "05.01.2027", false},
-        {"de_DE", false, "24.12.2026", "31.2.2027", "24.12.2026", true},
+        {"de_DE", false, "24.12.2026", "31.2.2027", "31.2.2027", true},
         {"de_DE", false, "24.12.2026", "1/5/2027", "01.05.2027", false},
         {"de_DE", true, "16:30", "7:15", "07:15", false},
         {"de_DE", true, "16:30", "19:05", "19:05", false},
@@ -264,6 +267,109 @@ TEST_F(TypedPickerTest, AWholeValueTypedAfterTheTabIsTheValueTypedAndTabLeaves)
         EXPECT_EQ(said, std::vector<std::string>{});
         EXPECT_EQ(beeps.count, 0);
         EXPECT_EQ(changes, 1);
+    }
+}
+
+// A text the picker refuses stays as typed and marked "Not saved", the
+// picker keeping its value and nothing reported; the Tab that refused it
+// goes on to the next field, where the keys typed straight after land. The
+// picker put its old value back, and the Tab went into its next section:
+// "5:00 PM" typed for the next field was typed over the refused time's
+// minutes. The text stays through the focus coming back and the same value
+// set again from code; Escape on it, or another value, shows the value.
+// A save that asks finds it, says it again and puts the focus in it.
+TEST_F(TypedPickerTest, ARefusedTextStaysMarkedAndTheTabGoesOnToTheNextField)
+{
+    tw::testing::CountedBeeps beeps;
+    const struct {
+        const char* Locale;
+        bool Time;
+        const char* Typed;  // over the section the Tab selected: kept, and named
+        const char* Shown;  // the value's text
+    } cases[] = {
+        {"en_US", true, "7:75 AM", "10:30 AM"},
+        {"en_US", true, "7::00", "10:30 AM"},
+        {"en_US", false, "2/31/2027", "12/16/2026"},
+        {"de_DE", true, "25:00", "10:30"},
+        {"de_DE", false, "31.2.2027", "16.12.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        const std::string why = "'" + std::string(c.Typed) + "' is not a valid " + (c.Time ? "time" : "date");
+        const QString typed = QString::fromLatin1(c.Typed);
+        locale::PinLocale(c.Locale);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        QDateTimeEdit* picker = c.Time ? static_cast<QDateTimeEdit*>(new QTimeEdit(&window))
+                                       : new QDateEdit(&window);
+        auto* next = new QLineEdit(&window);
+        picker->setDateTime(QDateTime(QDate(2026, 12, 16), QTime(10, 30)));
+        std::vector<std::string> said;
+        TypedPicker::Watch(picker, [this] { ++changes; })->SayRefusals([&said](const std::string& why) {
+            said.push_back(why);
+        });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QLineEdit* line = picker->findChild<QLineEdit*>();
+        const QDateTime value = picker->dateTime();
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        changes = 0;
+        beeps.count = 0;
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (const char* key = "Ames"; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        EXPECT_EQ(next->text(), "Ames") << "the next field's text went where the Tab went";
+        EXPECT_EQ(said, std::vector<std::string>{why});
+        EXPECT_GT(beeps.count, 0);
+        EXPECT_EQ(picker->dateTime(), value);
+        EXPECT_EQ(changes, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->text(), typed);
+        EXPECT_TRUE(controls::MarkedUnsaved(picker));
+        EXPECT_TRUE(picker->toolTip().startsWith("Not saved: " + QString::fromStdString(why)))
+            << picker->toolTip().toStdString();
+
+        // Back by Shift+Tab, and the same value set again from code: still
+        // the refused text, selected whole to be mended.
+        QTest::keyClick(next, Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        picker->setDateTime(value);
+        picker->repaint();
+        EXPECT_EQ(line->text(), typed);
+        EXPECT_EQ(line->selectedText(), typed);
+        EXPECT_TRUE(controls::MarkedUnsaved(picker));
+
+        // A save asks, from elsewhere: the refusal is said again where it stands.
+        next->setFocus();
+        said.clear();
+        EXPECT_TRUE(TypedPicker::HeldRefusal(&window));
+        EXPECT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_EQ(said, std::vector<std::string>{why});
+
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), c.Shown);
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
+        EXPECT_FALSE(TypedPicker::HeldRefusal(&window));
+        EXPECT_EQ(changes, 0);
+
+        // Refused again, then turned off (the editor's end once it follows
+        // the length): a save finds nothing to hold it, the value stands.
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(controls::MarkedUnsaved(picker));
+        picker->setEnabled(false);
+        EXPECT_FALSE(TypedPicker::HeldRefusal(&window));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), c.Shown);
+        EXPECT_FALSE(controls::MarkedUnsaved(picker));
     }
 }
 

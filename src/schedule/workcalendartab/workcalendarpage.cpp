@@ -345,17 +345,28 @@ void TWorkCalendarPage::ResourceListChange(int index)
     if (index >= static_cast<int>(ids.size()))
         return;
     const double resourceId = ids[static_cast<std::size_t>(index)];
+    // Another resource's calendar: a time refused for the last one is not
+    // this one's.
+    widgets::TypedPicker::LetGo(this);
     SelectCalendarResource(resourceId);
     ShowWorkCalendar(resourceId);
 }
 
 void TWorkCalendarPage::CalendarOkClick()
 {
+    // A time the page refused, still shown, is not saved as the time
+    // before it: the refusal is said again where it stands.
+    if (widgets::TypedPicker::HeldRefusal(this))
+        return;
     Guarded([&] {
         schedule::CalendarControls c = Controls();
-        tab_->CalendarOkClick(c, ui->ResourceList->currentIndex());
-        // The pickers show their rounded times whether or not it was saved.
+        const QString typedHours = ui->WorkingHours->text();
+        const bool saved = tab_->CalendarOkClick(c, ui->ResourceList->currentIndex());
+        // The pickers show their rounded times whether or not it was saved;
+        // refused, the hours typed over the calculated ones stay as typed.
         SetControls(c);
+        if (!saved && c.Override)
+            ui->WorkingHours->setText(typedHours);
     });
 }
 

@@ -134,7 +134,10 @@ bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEn
 {
     RoundPickerTimes(controls);
     if (const std::optional<std::string> refusal = CheckCalendarControls(controls)) {
-        ui_.ShowMessage(*refusal, kWorkCalendarErrorCaption, data::MessageIcon::Stop);
+        // Said in the status bar, the times kept as typed: Save comes by a key
+        // as the user types, and the keys typed on answered a box.
+        ui_.SetStatusText(0, *refusal);
+        ui_.SetStatusText(1, "Work calendar not saved");
         return false;
     }
     // With the schedule's tables closed (a database that did not open, or a

@@ -73,16 +73,19 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
     const std::optional<double> length = data::ParseNumber(lengthText);
     if (!length || *length <= 0) {
         v.Refusal = "Enter task length";
+        v.Refused = Validation::Field::Length;
         return v;
     }
     const std::optional<Currency> rate = Currency::FromText(data::DecimalText(rateText));
     if (!rate || *rate < Currency()) {
         v.Refusal = "Enter task hourly rate";
+        v.Refused = Validation::Field::Rate;
         return v;
     }
     std::string description = data::TrimBlanks(descriptionText);
     if (description.empty()) {
         v.Refusal = "Enter task description";
+        v.Refused = Validation::Field::Description;
         return v;
     }
     // Refused before anything is written: a letter the tables cannot hold
@@ -92,6 +95,7 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
                                                 "a task's description");
         !refusal.empty()) {
         v.Refusal = std::move(refusal);
+        v.Refused = Validation::Field::Description;
         return v;
     }
     v.Input = TaskInput{*rate, std::move(description)};

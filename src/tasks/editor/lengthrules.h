@@ -54,8 +54,11 @@ std::string SeriesDescriptionRefusal(std::string_view description, int count);
 // a description with a letter the tables cannot hold or longer than
 // DescriptionWidth(): refused, never cut).
 struct Validation {
+    // The field whose text is refused, for the window to mark.
+    enum class Field { None, Length, Rate, Description };
     std::optional<TaskInput> Input;
     std::string Refusal;
+    Field Refused = Field::None;
 };
 Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateText,
                              std::string_view descriptionText);

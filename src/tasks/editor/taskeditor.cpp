@@ -535,16 +535,19 @@ void TaskEditor::Spin(bool up)
 
 // ---------------------------------------------------------------- saving
 
-void TaskEditor::Refuse(const std::string& text)
+// Said in the editor's status bar, the field marked, not in a box: Done
+// comes as the user types (Enter), and the keys typed on answered the box.
+void TaskEditor::Refuse(const std::string& text, Validation::Field field)
 {
-    ctx_.UI.ShowMessage(text, "Tarnwick", data::MessageIcon::Stop);
+    Form.StatusBar = text;
+    Form.RefusedField = field;
 }
 
 bool TaskEditor::ValidateTaskInput()
 {
     const Validation v = tasks::ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
     if (!v.Input)
-        Refuse(v.Refusal);
+        Refuse(v.Refusal, v.Refused);
     return v.Input.has_value();
 }
 
@@ -556,7 +559,7 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     result_ = true;
     const Validation v = tasks::ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
     if (!v.Input) {
-        Refuse(v.Refusal);
+        Refuse(v.Refusal, v.Refused);
         return;
     }
     // The Shorter arrow and the typed text can leave a count of 1 or less; a period makes a series.
@@ -1065,7 +1068,7 @@ bool TaskEditor::AddSeries(const TaskInput& input, const schedule::NewScheduleIt
     // Each occurrence carries its number after the description: the last,
     // the longest, must fit as typed, before a question is asked.
     if (const std::string refusal = SeriesDescriptionRefusal(input.Description, count); !refusal.empty()) {
-        Refuse(refusal);
+        Refuse(refusal, Validation::Field::Description);
         return false;
     }
     if (period == schedule::kRepeatCustom) {

@@ -131,6 +131,9 @@ struct TaskForm {
     std::string EndDateHint = "Calculated task end date";
     std::string EndTimeHint = "Calculated task end time";
     std::string StatusBar;
+    // The field whose text Done refused (said in StatusBar): the window
+    // marks it and puts the keys back in it, once.
+    Validation::Field RefusedField = Validation::Field::None;
 
     bool TaskLengthEnabled = true;
     bool EndPickersEnabled = false;
@@ -265,7 +268,7 @@ private:
     schedule::RepeatCalendar RepeatRules();
     void SpinCount(int step);
     void AfterSave(bool goToNext, bool goToPrevious);
-    void Refuse(const std::string& text);
+    void Refuse(const std::string& text, Validation::Field field);
     void Close() { CloseRequested = true; }
 
     TaskEditorContext& ctx_;

@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
 #include "platform/datetime/localetexts.h"
@@ -33,12 +34,14 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     ui->setupUi(this);
     controls::HoldStoredWidth(ui->TaskDesc, DescriptionWidth());
     ui->TaskStartDate->setDisplayFormat(QString::fromStdString(locale::QtShortDatePattern()));
-    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime}) {
-        const char* caption = picker == ui->TaskStartTime ? "Task time" : "Task date";
-        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this, caption](const std::string& why) {
-            logic_.Context().UI.ShowMessage(why, caption, data::MessageIcon::Warning);
+    // A refusal comes as the user tabs on: said in the dialog's status bar,
+    // not in a box the next typed key would answer (the keys typed on went
+    // into the box and the refused date was lost).
+    ui->StatusBar->AddPane(0);
+    for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
+        widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this](const std::string& why) {
+            ui->StatusBar->SetPanelText(0, QString::fromStdString(why));
         });
-    }
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     // Only "Reuse this task" and "Cancel" close it.
@@ -102,14 +105,19 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
         return true;
     };
     nav->OnClick = [this](controls::TNavigateBtn b) {
-        if (b != controls::nbDelete && !controls_->Showing)
+        if (b != controls::nbDelete && !controls_->Showing) {
+            // Another task's start: a date refused over the last one's goes.
+            widgets::TypedPicker::LetGo(this);
             Run([this] { logic_.FillFromTask(); });
+        }
     };
     nav->OnActionError = [this](const std::exception& e) {
         logic_.Context().UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     };
     on(ui->ReuseTask, &controls::TFcControl::clicked, [this] {
-        if (editor_)
+        // A start the dialog refused, still shown, is not copied as the
+        // start before it.
+        if (editor_ && !widgets::TypedPicker::HeldRefusal(this))
             logic_.ReuseTaskClick(*editor_);
     });
     on(ui->Cancel, &controls::TFcControl::clicked, [this] { logic_.CancelClick(); });

@@ -158,7 +158,11 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     DialogStyle(dialog);
     BindControls(dialog.Controls, ui);
     dialog.Controls.Connect(&dialog);
-    QObject::connect(ui.Ok, &controls::TFcControl::clicked, &dialog, &Dialog::OkClick);
+    // A start the dialog refused, still shown, is no start to work from.
+    QObject::connect(ui.Ok, &controls::TFcControl::clicked, &dialog, [&dialog] {
+        if (!widgets::TypedPicker::HeldRefusal(&dialog))
+            dialog.OkClick();
+    });
     QObject::connect(ui.Cancel, &controls::TFcControl::clicked, &dialog, &Dialog::CancelClick);
     for (controls::TFcRadioButton* choice : {ui.AllResources, ui.SelectedResourceOnly})
         QObject::connect(choice, &controls::TFcControl::clicked, &dialog, &Dialog::ResourceSelectionClick);

@@ -9,11 +9,13 @@
 #include "app/mainscreen.h"
 #include "controls/calendar/fccalendar.h"
 #include "controls/combos/fccombobox.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fcentrybeep.h"
 #include "platform/datetime/localetexts.h"
 #include "testapplication.h"
 
 #include <QDateTimeEdit>
+#include <cmath>
 #include <QFile>
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/panels/fcgroupbox.h"
@@ -256,9 +258,11 @@ TEST_F(WorkCalendarPageTest, OverriddenHoursThatAreNoNumberAreRefusedOnSave)
     EXPECT_EQ(Text("WorkingHoursPerWeek"), "0");
 
     Click("CalendarOk");
-    ASSERT_EQ(recorded.Messages.size(), 1u);
-    EXPECT_EQ(recorded.Messages[0].text, "Work calendar has no working hours");
-    EXPECT_EQ(recorded.Messages[0].caption, "Work calendar error");
+    // Said in the status bar, not in a box the keys typed on would answer.
+    EXPECT_TRUE(recorded.Messages.empty()) << recorded.Messages.front().text;
+    EXPECT_EQ(recorded.Status[0], "Work calendar has no working hours");
+    EXPECT_EQ(recorded.Status[1], "Work calendar not saved");
+    EXPECT_EQ(Text("WorkingHours"), "6x") << "the hours stay as typed";
     EXPECT_EQ(recomputations, 0);
 
     Toggle("Override");
@@ -312,8 +316,9 @@ TEST_F(WorkCalendarPageTest, SaveWritesTheCalendarRecomputesTasksAndSaysSo)
 
 // The working day's times are shown as the locale writes times and typed
 // back in that form, key by key over the whole text; Tab takes them, the
-// figures follow and Save stores them. A time that does not exist gives the
-// old one back with a beep. The page is made after the locale is chosen.
+// figures follow and Save stores them. A time that does not exist is
+// refused with a beep and kept as typed; Save then stores nothing and says
+// the refusal again. The page is made after the locale is chosen.
 TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
 {
     tw::testing::CountedBeeps beeps;
@@ -329,10 +334,10 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         {"en_US", "6:00 PM", "5:00 PM", "5:00 PM", QTime(17, 0), "7.5", false},
         {"en_US", "6:00 PM", "4:30 pm", "4:30 PM", QTime(16, 30), "7", false},
         {"en_US", "6:00 PM", "16:30", "4:30 PM", QTime(16, 30), "7", false},
-        {"en_US", "6:00 PM", "5:75 PM", "6:00 PM", QTime(18, 0), "8.5", true},
+        {"en_US", "6:00 PM", "5:75 PM", "5:75 PM", QTime(18, 0), "8.5", true},
         {"de_DE", "18:00", "17:00", "17:00", QTime(17, 0), "7,5", false},
         {"de_DE", "18:00", "16:30", "16:30", QTime(16, 30), "7", false},
-        {"de_DE", "18:00", "25:00", "18:00", QTime(18, 0), "8,5", true},
+        {"de_DE", "18:00", "25:00", "25:00", QTime(18, 0), "8,5", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
@@ -360,11 +365,107 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
         EXPECT_EQ(localPage.findChild<QLineEdit*>("WorkingHours")->text().toStdString(), c.Hours);
 
         testing::PressButton(localPage.findChild<controls::TFcBitBtn*>("CalendarOk"));
-        EXPECT_EQ(ui.Status[1], "Work calendar saved");
+        EXPECT_EQ(ui.Status[1] == "Work calendar saved", !c.Beep);
+        if (c.Beep)
+            EXPECT_EQ(ui.Status[0], "'" + std::string(c.Typed) + "' is not a valid time");
         ASSERT_TRUE(calendarTables.CalendarTable.locate("CREWID", 0.0));
         // Stored as an instant on the day of saving; the time is what counts.
         EXPECT_NEAR(TimePart(calendarTables.CalendarTable.fieldByName("END1").asFloat()),
                     c.Stored.msecsSinceStartOfDay() / 86400000.0, 1e-6);
+    }
+}
+
+// The start of the working day typed as no time ("7:" over the hour the
+// Tab selected), Tab, and the end typed straight on as a typist types: the
+// start stays as typed, marked "Not saved", the refusal in the status bar
+// and no box; the end lands in the end's field. Save stores nothing while
+// the start stands refused, says so again and puts the keys back in the
+// start; mended, Save stores both as typed. The Tab once went into the
+// start's minutes: the end was typed there and lost, and Save stored the
+// old start and end as if nothing had been typed.
+TEST_F(WorkCalendarPageTest, ARefusedTimeStaysMarkedAndTheNextTimeTypedLandsInItsField)
+{
+    tw::testing::CountedBeeps beeps;
+    const struct {
+        const char* Locale;
+        const char* Start;  // refused
+        const char* End;
+        const char* Mended;
+        QTime StoredStart, StoredEnd;
+    } cases[] = {
+        {"en_US", "7:", "5:00 PM", "7:00 AM", QTime(7, 0), QTime(17, 0)},
+        {"en_US", "7:75 AM", "4:30 pm", "7:15 am", QTime(7, 15), QTime(16, 30)},
+        {"de_DE", "7:", "17:00", "7:00", QTime(7, 0), QTime(17, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Start);
+        locale::PinLocale(c.Locale);
+        CalendarTables calendarTables;
+        data::RecordingUserInterface ui;
+        TWorkCalendarPage localPage;
+        localPage.Attach(calendarTables.Cursors(), state, holidays, ui, *this);
+        localPage.RefreshWorkCalendar();
+        localPage.show();
+        localPage.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&localPage));
+        db::Table& calendar = calendarTables.CalendarTable;
+        const auto stored = [&calendar](const char* field) {
+            calendar.refresh();
+            EXPECT_TRUE(calendar.locate("CREWID", 0.0));
+            return QTime(0, 0).addSecs(
+                static_cast<int>(std::lround(TimePart(calendar.fieldByName(field).asFloat()) * 86400.0)));
+        };
+        const QTime startBefore = stored("START1"), endBefore = stored("END1");
+        auto* start = localPage.findChild<QDateTimeEdit*>("StartDayTime");
+        auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
+        QLineEdit* startLine = start->findChild<QLineEdit*>();
+
+        // Into the start by Tab, as from the field before it.
+        QTest::mouseClick(startLine, Qt::LeftButton, {}, startLine->rect().center());
+        for (int i = 0; i < 4 && QApplication::focusWidget() == start; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_NE(QApplication::focusWidget(), start);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        beeps.count = 0;
+        for (const char* key = c.Start; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), end) << "the Tab after a refused time goes on";
+        for (const char* key = c.End; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+
+        const std::string refusal = "'" + std::string(c.Start) + "' is not a valid time";
+        EXPECT_EQ(end->time(), c.StoredEnd);
+        EXPECT_EQ(startLine->text().toStdString(), c.Start);
+        EXPECT_EQ(start->time(), startBefore);
+        EXPECT_TRUE(controls::MarkedUnsaved(start));
+        EXPECT_GT(beeps.count, 0);
+        EXPECT_EQ(ui.Status[0], refusal);
+        EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+
+        // Save: nothing stored, the refusal said again, the keys in the start.
+        auto* save = localPage.findChild<controls::TFcBitBtn*>("CalendarOk");
+        ui.Status[0].clear();
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        EXPECT_EQ(ui.Status[0], refusal);
+        EXPECT_NE(ui.Status[1], "Work calendar saved");
+        EXPECT_EQ(stored("START1"), startBefore);
+        EXPECT_EQ(stored("END1"), endBefore);
+        EXPECT_EQ(QApplication::focusWidget(), start);
+        EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+
+        // Mended over the refused text, which the Save left selected.
+        for (const char* key = c.Mended; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(controls::MarkedUnsaved(start));
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+        EXPECT_EQ(ui.Status[1], "Work calendar saved");
+        EXPECT_EQ(stored("START1"), c.StoredStart);
+        EXPECT_EQ(stored("END1"), c.StoredEnd);
     }
 }
 

@@ -224,13 +224,12 @@ TEST_F(WorkCalendarTabTest, ARefusedSaveWritesNothingAndRecomputesNothing)
     controls.StartDayTime += EncodeTime(0, 5, 0, 0);
 
     EXPECT_FALSE(tab.CalendarOkClick(controls, 0));
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].text, "No working days are checked");
-    EXPECT_EQ(ui.Messages[0].caption, "Work calendar error");
-    EXPECT_EQ(ui.Messages[0].icon, data::MessageIcon::Stop);
+    // Said in the status bar, not in a box the keys typed on would answer.
+    EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+    EXPECT_EQ(ui.Status[0], "No working days are checked");
+    EXPECT_EQ(ui.Status[1], "Work calendar not saved");
     EXPECT_EQ(StoredCalendar(0), before);
     EXPECT_EQ(recomputations, 0);
-    EXPECT_EQ(ui.Status[1], "");
     EXPECT_FALSE(state.ChartRefreshNeeded);
     // The pickers keep their rounded times.
     EXPECT_NEAR(TimePart(controls.StartDayTime), EncodeTime(8, 15, 0, 0), 1e-7);

@@ -16,6 +16,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "support/retypepicker.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/workingtime.h"
 #include "tasks/slots/slotdialogs.h"
@@ -224,8 +225,10 @@ TEST_F(SlotDialogs, ATypedStartIsReadInTheLocalesForm)
     locale::PinLocale("en_US");
 }
 
-// A start date no task can take, typed and left by Tab: put back, and said
-// in the dialog's status bar, not in a box the next typed key would answer.
+// A start date no task can take, typed and left by Tab: kept as typed and
+// marked, the start unchanged, and said in the dialog's status bar, not in a
+// box the next typed key would answer. OK works from no start while it
+// stands: the dialog stays, says it again and puts the keys back in it.
 TEST_F(SlotDialogs, ADateNoTaskCanTakeIsSaidInTheStatusBarNotInABox)
 {
     TRemoveSlot dialog(Context());
@@ -237,8 +240,18 @@ TEST_F(SlotDialogs, ADateNoTaskCanTakeIsSaidInTheStatusBarNotInABox)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(dialog.Controls.SlotStartDate->date(), before);
         EXPECT_TRUE(ws->ui.Messages.empty()) << ws->ui.Messages.front().text;
-        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(),
-                  "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+        const std::string refusal =
+            "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.";
+        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(), refusal);
+        EXPECT_EQ(dialog.Controls.SlotStartDate->findChild<QLineEdit*>()->text(), "1/1/2100");
+        EXPECT_TRUE(controls::MarkedUnsaved(dialog.Controls.SlotStartDate));
+        dialog.Controls.StatusBar->SetPanelText(0, QString());
+        auto* ok = dialog.findChild<controls::TFcBitBtn*>("Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0).toStdString(), refusal);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Controls.SlotStartDate);
+        EXPECT_TRUE(ws->ui.Messages.empty()) << ws->ui.Messages.front().text;
     });
 }
 
