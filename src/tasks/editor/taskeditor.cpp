@@ -1018,15 +1018,23 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     // A resource without a rate takes the task's, once the task is there: a
     // refused add writes nothing. A rate of 0 over a stored 0 would write the
     // record as it stands (and flush crews.dbf at every add): only a blank
-    // one is written then.
+    // one is written then. The task is added whatever becomes of this write:
+    // its failure is told and the add goes on, for with the editor left open
+    // under "Nothing of the change was written" the user would add the task
+    // a second time.
     db::Table& crews = ctx_.Tables.CrewsTable;
     if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
         && crews.fieldByName("RATE").asCurrency() == 0
         && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
-        crews.edit();
-        crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
-        crews.post();
-        crews.refresh();
+        try {
+            crews.edit();
+            crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
+            crews.post();
+            crews.refresh();
+        } catch (const db::DbError& e) {
+            crews.cancel();
+            ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        }
     }
     if (args_.AddMissingData) {
         const std::string imported = customerName + ":" + input.Description + " imported";
