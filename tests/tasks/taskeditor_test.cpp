@@ -609,10 +609,6 @@ TEST_F(TaskEditorTest, DoneOnATaskDeletedElsewhereSaysSoAndKeepsTheEditAsANewTas
     }
 }
 
-// The resource's rate is written once the task is there: when that write
-// fails, the task stays added and the editor closes, and the failure is told
-// (an editor left open under "Nothing of the change was written" had the
-// user add the task twice). A failure of the record's write or its journal's.
 // A disk in front of every table the editor's workstation opens, put there
 // before it opens any, so that it can fail a write of any of them.
 struct DiskInFront {
@@ -628,6 +624,10 @@ class TaskEditorOnAFailingDiskTest : public DiskInFront,
                                      public TaskEditorTest,
                                      public ::testing::WithParamInterface<const char*> {};
 
+// The resource's rate is written once the task is there: when that write
+// fails, the task stays added and the editor closes, and the failure is told
+// (an editor left open under "Nothing of the change was written" had the
+// user add the task twice). A failure of the record's write or its journal's.
 TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysAddedAndSaysSo)
 {
     const std::string failing = GetParam();
