@@ -627,18 +627,25 @@ class TaskEditorOnAFailingDiskTest : public DiskInFront,
 // The resource's rate is written once the task is there: when that write
 // fails, the task stays added and the editor closes, and the failure is told
 // (an editor left open under "Nothing of the change was written" had the
-// user add the task twice). A failure of the record's write or its journal's.
+// user add the task twice). A failure of the record's write, its journal's,
+// or of a read of the record.
 TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysAddedAndSaysSo)
 {
-    const std::string failing = GetParam();
+    // "read crews.dbf": the first read of the record once the task is there.
+    const std::string param = GetParam();
+    const bool reading = param.starts_with("read ");
+    const std::string failing = reading ? param.substr(5) : param;
     const std::int64_t before = (ws->ChartsTable5.refresh(), ws->ChartsTable5.recordCount());
     Add(kBob, "Tile floor", Day(kTuesday, 9));
     editor.Form.TaskLength = "4";
     editor.TaskLengthChange();
     editor.Form.HourlyRate = "25";
     // The first write of the file fails; the undo's are let be.
-    disk.failOp = [failing, failed = false](db::test::FailingFs::Op op, const std::string& path) mutable {
-        if (failed || op != db::test::FailingFs::Op::Write || db::FileNameOf(path) != failing)
+    const auto kind = reading ? db::test::FailingFs::Op::Read : db::test::FailingFs::Op::Write;
+    bool added = false;
+    disk.failOp = [&, failed = false](db::test::FailingFs::Op op, const std::string& path) mutable {
+        added = added || (op == db::test::FailingFs::Op::Write && db::FileNameOf(path) == "ICharts.DBF");
+        if (failed || !added || op != kind || db::FileNameOf(path) != failing)
             return false;
         return failed = true;
     };
@@ -664,7 +671,7 @@ TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysA
         ws->ICrewsTable2.locate("CHARTSID;CREWID", {db::Value(double(key)), db::Value(double(kBob))}));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordOrJournal, TaskEditorOnAFailingDiskTest, ::testing::Values("crews.dbf", "crews.twr"));
+INSTANTIATE_TEST_SUITE_P(RecordOrJournal, TaskEditorOnAFailingDiskTest, ::testing::Values("crews.dbf", "crews.twr", "read crews.dbf"));
 
 }  // namespace
 }  // namespace tw::tasks

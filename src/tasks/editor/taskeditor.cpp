@@ -1023,18 +1023,19 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     // under "Nothing of the change was written" the user would add the task
     // a second time.
     db::Table& crews = ctx_.Tables.CrewsTable;
-    if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
-        && crews.fieldByName("RATE").asCurrency() == 0
-        && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
-        try {
+    try {
+        if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
+            && crews.fieldByName("RATE").asCurrency() == 0
+            && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
             crews.edit();
             crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
             crews.post();
             crews.refresh();
-        } catch (const db::DbError& e) {
-            crews.cancel();
-            ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
         }
+    } catch (const db::DbError& e) {
+        if (crews.state() != db::Table::State::Browse)
+            crews.cancel();
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     }
     if (args_.AddMissingData) {
         const std::string imported = customerName + ":" + input.Description + " imported";
@@ -1044,10 +1045,16 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         Form.StatusBar = input.Description + " added";
         ctx_.Host.ShowTaskStatusBar();
     }
-    if (jobs.active())
-        jobs.locate("JID", Number(ctx_.Adder.JobKey()));
-    args_.Table->refresh();
-    LocateScheduleItem(*args_.Table, key_);
+    // The cursors put on the task added: a failed read here leaves them
+    // where they were, and the task added all the same.
+    try {
+        if (jobs.active())
+            jobs.locate("JID", Number(ctx_.Adder.JobKey()));
+        args_.Table->refresh();
+        LocateScheduleItem(*args_.Table, key_);
+    } catch (const db::DbError& e) {
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    }
     return true;
 }
 
