@@ -168,8 +168,6 @@ def expected(action, told_kind, failed_file):
 def known(action, told_kind, got, failed_file):
     """Why a case that does not end as told is a fault known and not yet
     mended (said, not failed), or None."""
-    if failed_file == "Access.dbf" and told_kind == "nothing" and got == "new":
-        return "the lock's release failed after the change was written whole"
     if action == "insert" and told_kind == "nothing" and got == "new":
         return "the push wrote nothing, the working copy kept the insert and the start sent it"
     if action in ("add", "insert") and told_kind == "completed" and got == "old":

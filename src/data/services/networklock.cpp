@@ -173,14 +173,22 @@ bool NetworkLock::UpdateAccessRecord(bool take)
     }
 
     // Release: clear only a lock this copy holds; another copy's lock stays.
+    // The work under the lock is over by now: a flag that cannot be cleared
+    // is no failure of it (told as one, the user took a change written whole
+    // for one not written, and a failed work's own error was lost). The mark
+    // goes all the same, and a set flag that no running copy marks is taken
+    // over at once by the next take, here or elsewhere.
     if (state_.LockHeld) {
-        access_.testAndSet(
-            [](db::Table& t) {
-                t.fieldByName("USE").setAsBoolean(false);
-                return true;
-            },
-            kFlagFlush);
-        access_.refresh();
+        try {
+            access_.testAndSet(
+                [](db::Table& t) {
+                    t.fieldByName("USE").setAsBoolean(false);
+                    return true;
+                },
+                kFlagFlush);
+            access_.refresh();
+        } catch (const db::DbError&) {
+        }
         state_.LockHeld = false;
     }
     Unmark();
