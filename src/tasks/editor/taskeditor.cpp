@@ -564,7 +564,18 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
         Form.RepeatCount = 2;
     data::BusyScope hourglass(ctx_.UI);
     dropped_ = false;
-    const bool saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
+    addedWhole_ = false;
+    bool saved = false;
+    try {
+        saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
+    } catch (const std::exception& e) {
+        // A failure once the new task is in the tables is told, and the
+        // editor closes on the task added: left open, the user adds it again.
+        if (!addedWhole_)
+            throw;
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        saved = true;
+    }
     if (!saved) {
         // What was typed is in no table: a refusal (a busy crew, a repeat
         // rule without a next date) or a failed write leaves it in the editor,
@@ -989,6 +1000,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     bool added = false;
     if (Form.RepeatPeriod != schedule::kRepeatNone) {
         added = AddSeries(input, item);
+        addedWhole_ = added;
     } else {
         // Checked and added in one take of the lock: another workstation's
         // Done at the same instant books the crew before the check or
@@ -1003,6 +1015,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
                 key_ = NewItemKey(ctx_, &Item::CHARTSID);
                 item.Key = key_;
                 added = ctx_.Adder.AddTaskToSchedule(item);
+                addedWhole_ = added;
             });
         if (clash)
             schedule::ShowResourceClash(ctx_.UI, *clash);
