@@ -61,14 +61,16 @@
 //                    has been written, the page's MicroAdjust timer run out;
 //   wait:<path>      waits until a file of that path is there (another
 //                    program's sign, given by the script that runs both);
-//   insert:<yyyy-mm-dd>
+//   insert:<yyyy-mm-dd>[:sent]
 //                    Insert time on the Visualize page (in front): one day
 //                    from that day at 08:00 for all resources, OK; over when
 //                    the dialog has closed and the inserted time waits for
 //                    its timer. The calls that change files from OK until
 //                    then are named in the step's result, and with
 //                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
-//                    killed before the n-th of them;
+//                    killed before the n-th of them; with "sent"
+//                    (insert:<yyyy-mm-dd>:sent) the timer's minutes are cut
+//                    short, and it is over when it has sent the inserted time;
 //   remove:<yyyy-mm-dd>
 //                    Remove time the same way: one day from that day at
 //                    08:00 for all resources, OK; over when the dialog has
@@ -104,6 +106,13 @@
 //                    named in the step's "shows" line, and with
 //                    TARNWICK_OUTSIDE_KILL_AT_WRITE=<n> the process is
 //                    killed (SIGKILL) before the n-th of them;
+//                    with TARNWICK_OUTSIDE_FAIL_AT_WRITE=<n> the n-th call
+//                    that changes a file from Return on (from the click
+//                    on Done of an add, on OK of an insert) fails with
+//                    EIO instead, each call named on a line "outside:
+//                    write <k> <file>[ failed]", and with
+//                    TARNWICK_OUTSIDE_FAIL_READS=.twr the journals' reads
+//                    after it fail too;
 //   dblrename:<grid>:<prefix>:<name>[:<ms>]
 //                    the same, begun as many users begin it: a double click
 //                    on the row (which makes a resource the current task's
@@ -908,6 +917,7 @@ private:
         }
         const QString step = steps_.takeFirst();
         if (step == QLatin1String("quit")) {
+            outside::StopFaults();
             if (CloseLeftOpen()) {
                 steps_.prepend(step);
                 return;
@@ -1202,7 +1212,8 @@ private:
         }
         if (!boxSeen_)
             boxSeen_ = Clock::now();
-        else if (MsBetween(*boxSeen_, Clock::now()) > StepTimeoutMs()) {
+        // With a fault injected the box is the user's to read, then OK.
+        else if (MsBetween(*boxSeen_, Clock::now()) > (outside::FaultArmed() ? 200 : StepTimeoutMs())) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             std::fprintf(stderr, "outside: a window nobody answers after %.0f s: %s%s%s; closing it\n",
                          StepTimeoutMs() / 1000, qPrintable(modal->windowTitle()), box ? ": " : "",
@@ -1248,6 +1259,25 @@ private:
     {
         std::fprintf(stderr, "outside: %s: begins, at %.0f ms\n", qPrintable(step), SinceProcessStart());
         std::fflush(stderr);
+        // An add's and an Insert time's writes are counted from the click
+        // that makes them to the quit (Insert time's push follows from its
+        // timer, which "sent" cuts short).
+        if (step.startsWith(QLatin1String("add:")) || step.startsWith(QLatin1String("insert:")))
+            ArmFaultFromEnvironment();
+    }
+
+    // With TARNWICK_OUTSIDE_FAIL_AT_WRITE=<n> the n-th call that changes a
+    // file from here on fails with EIO, and with
+    // TARNWICK_OUTSIDE_FAIL_READS=<end> every read after it of a file whose
+    // name ends so (".twr") fails too (outside::ArmFault). False without.
+    static bool ArmFaultFromEnvironment()
+    {
+        const char* at = std::getenv("TARNWICK_OUTSIDE_FAIL_AT_WRITE");
+        if (!at || outside::FaultArmed())
+            return at != nullptr;
+        const char* reads = std::getenv("TARNWICK_OUTSIDE_FAIL_READS");
+        outside::ArmFault(std::atoi(at), reads ? reads : "");
+        return true;
     }
 
     void Begin()
@@ -1286,9 +1316,10 @@ private:
                                            return QFile::exists(path) ? Stage::Over : Stage::Waiting;
                                        });
         else if (name == QLatin1String("insert"))
-            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate), false);
+            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1, 1), Qt::ISODate), false,
+                      step.section(QLatin1Char(':'), 2, 2) == QLatin1String("sent"));
         else if (name == QLatin1String("remove"))
-            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1), Qt::ISODate), true);
+            StageSlot(staged, QDate::fromString(step.section(QLatin1Char(':'), 1, 1), Qt::ISODate), true, false);
         else if (name == QLatin1String("backup"))
             StageBackup(staged);
         else if (name == QLatin1String("restore"))
@@ -1377,6 +1408,18 @@ private:
         const double took = staged.presses ? staged.busyMs : MsBetween(staged.begun, Clock::now());
         staged_.reset();
         Report(step, took);
+    }
+
+    // The box that tells of a write failed by the fault injected, read and
+    // answered (OK) as the user answers it; false when none asks.
+    static bool AnswerFaultsBox()
+    {
+        QMessageBox* box = AskingBox();
+        if (!box)
+            return false;
+        if (!Answer(QMessageBox::Ok) && !Answer(QMessageBox::Yes) && !Answer(QMessageBox::Close))
+            QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+        return true;
     }
 
     // A question of the step answered as the user answers it: a click on
@@ -1589,8 +1632,9 @@ private:
     // Insert time (or Remove time) on the Visualize page: a day from the day
     // given at 08:00 for all resources, typed and clicked into the dialog.
     // The writes from OK until the dialog has closed are counted, and killed
-    // at as the rename's are (StageTyped).
-    void StageSlot(Staged& staged, QDate day, bool remove)
+    // at as the rename's are (StageTyped); with sent, Insert time's wait is
+    // cut short and the inserted time sent.
+    void StageSlot(Staged& staged, QDate day, bool remove, bool sent)
     {
         if (!day.isValid())
             return;
@@ -1636,6 +1680,10 @@ private:
             return Stage::Over;
         });
         staged.stages.emplace_back(QStringLiteral("the dialog closed"), [this, dialogClass](QWidget& window) {
+            if (outside::Faulted() && AnswerFaultsBox())
+                return Stage::Waiting;
+            if (ShownWindow(dialogClass) && outside::Faulted())
+                return Stuck(QStringLiteral("the dialog stays open after the failed write"));
             if (ShownWindow(dialogClass))
                 return Stage::Waiting;
             if (AskingBox()) {
@@ -1650,6 +1698,31 @@ private:
             for (const std::string& name : calls)
                 names += QLatin1Char(' ') + QString::fromStdString(name);
             staged_->result += QStringLiteral("; %1 writes:%2").arg(calls.size()).arg(names);
+            return Stage::Over;
+        });
+        if (!sent)
+            return;
+        // The wait for the timer cut short, as if the user had left the
+        // insert alone for its minutes: sent, and every box it brought
+        // answered.
+        staged.stages.emplace_back(QStringLiteral("the inserted time sent"),
+                                   [this, cut = std::make_shared<bool>(false)](QWidget& window) {
+            auto* timer = window.findChild<QTimer*>(QStringLiteral("RemoveSpaceTimer"));
+            if (!timer)
+                return Stuck(QStringLiteral("no RemoveSpaceTimer"));
+            if (AskingBox()) {
+                Answer(QMessageBox::Ok) || Answer(QMessageBox::Yes);
+                return Stage::Waiting;
+            }
+            if (!*cut) {
+                *cut = true;
+                if (timer->isActive())
+                    timer->start(0);
+                return Stage::Waiting;
+            }
+            if (timer->isActive())
+                return Stage::Waiting;
+            staged_->result += QStringLiteral(", sent");
             return Stage::Over;
         });
     }
@@ -1940,7 +2013,8 @@ private:
                                   .arg(QString::fromLatin1(focus->metaObject()->className()), focus->objectName(),
                                        focus->property("text").toString());
             const char* killAt = std::getenv("TARNWICK_OUTSIDE_KILL_AT_WRITE");
-            outside::Arm(killAt ? std::atoi(killAt) : 0);
+            if (!ArmFaultFromEnvironment())
+                outside::Arm(killAt ? std::atoi(killAt) : 0);
             typing->returned = QPointer<QWidget>(focus);
             Key(*focus, Qt::Key_Return);
             if (!thenPage.isEmpty() && !PressTab(window, thenPage))
@@ -2316,9 +2390,11 @@ private:
             add.done = Clock::now();
             outside::StartWatch(add.done);
             Begins(add.step);
-            if (add.series > 0) {
-                // The series asks how its tasks are to repeat: the click is
-                // made from the event loop, so that the poll answers.
+            if (add.series > 0 || outside::FaultArmed()) {
+                // The series asks how its tasks are to repeat, a failed
+                // write tells of it: the click is made from the event loop,
+                // so that the poll answers (a timer is never run again
+                // inside its own call).
                 PostClick(*doneButton);
             } else {
                 Click(*doneButton);
@@ -2346,6 +2422,12 @@ private:
                 // Its choice as it stands: OK.
                 if (QWidget* ok = repeat->findChild<QWidget*>(QStringLiteral("Ok")))
                     Click(*ok);
+                return;
+            }
+            if (outside::Faulted() && AnswerFaultsBox())
+                return;
+            if (TaskEditor() && outside::Faulted()) {
+                Fail(add.step, "the editor stays open after the failed write");
                 return;
             }
             if (TaskEditor()) {

@@ -38,7 +38,25 @@ std::string NameOf(const char* path);
 // counts. Disarm ends it and gives the files of the calls made, in order.
 void Arm(int killAt);
 std::vector<std::string> Disarm();
-void Changing(const std::string& name);
-void ChangingFd(int fd);
+// A fault at a chosen write instead of a kill: from ArmFault on, every call
+// that changes a file is counted and named on a line of its own
+// ("outside: write <k> <file>"), and the failAt-th fails with EIO, as a
+// disk or a share that gives up there fails it ("outside: write <k> <file>
+// failed"); the process goes on. From then on every read of a file whose
+// name ends in unreadable (".twr": the tables' journals; empty: none) fails
+// the same way, as the undo's read of what the write overwrote does on a
+// failing disk. failAt 0 only counts. StopFaults ends the count and the
+// failing reads (what follows is no part of the action: the close's own
+// writes and reads).
+void ArmFault(int failAt, const std::string& unreadable);
+void StopFaults();
+// Whether ArmFault was called in this process, and whether its write failed.
+bool FaultArmed();
+bool Faulted();
+// Whether the call about to change the file must fail (armed with a fault).
+bool Changing(const std::string& name);
+bool ChangingFd(int fd);
+// Whether a read of the file must fail.
+bool ReadFailsFd(int fd);
 
 }  // namespace outside

@@ -7,6 +7,7 @@
 
 #include "data/updatecount.h"
 #include "editorfixture.h"
+#include "platform/db/failing_fs.h"
 
 namespace tw::tasks {
 namespace {
@@ -608,6 +609,70 @@ TEST_F(TaskEditorTest, DoneOnATaskDeletedElsewhereSaysSoAndKeepsTheEditAsANewTas
         }
     }
 }
+
+// A disk in front of every table the editor's workstation opens, put there
+// before it opens any, so that it can fail a write of any of them.
+struct DiskInFront {
+    DiskInFront() { db::SetFileSystem(&disk); }
+    ~DiskInFront() { db::SetFileSystem(nullptr); }
+    DiskInFront(const DiskInFront&) = delete;
+    DiskInFront& operator=(const DiskInFront&) = delete;
+    db::test::FailingFs disk;
+};
+
+// The file whose first write fails: the resource's record or its journal.
+class TaskEditorOnAFailingDiskTest : public DiskInFront,
+                                     public TaskEditorTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+// The resource's rate is written once the task is there: when that write
+// fails, the task stays added and the editor closes, and the failure is told
+// (an editor left open under "Nothing of the change was written" had the
+// user add the task twice). A failure of the record's write, its journal's,
+// or of a read of the record.
+TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysAddedAndSaysSo)
+{
+    // "read crews.dbf": the first read of the record once the task is there.
+    const std::string param = GetParam();
+    const bool reading = param.starts_with("read ");
+    const std::string failing = reading ? param.substr(5) : param;
+    const std::int64_t before = (ws->ChartsTable5.refresh(), ws->ChartsTable5.recordCount());
+    Add(kBob, "Tile floor", Day(kTuesday, 9));
+    editor.Form.TaskLength = "4";
+    editor.TaskLengthChange();
+    editor.Form.HourlyRate = "25";
+    // The first write of the file fails; the undo's are let be.
+    const auto kind = reading ? db::test::FailingFs::Op::Read : db::test::FailingFs::Op::Write;
+    bool added = false;
+    disk.failOp = [&, failed = false](db::test::FailingFs::Op op, const std::string& path) mutable {
+        added = added || (op == db::test::FailingFs::Op::Write && db::FileNameOf(path) == "ICharts.DBF");
+        if (failed || !added || op != kind || db::FileNameOf(path) != failing)
+            return false;
+        return failed = true;
+    };
+    bool threw = false;
+    try {
+        editor.AddTaskManualClick();
+    } catch (const db::DbError&) {
+        threw = true;
+    }
+    disk.failOp = nullptr;
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(editor.Result());
+    EXPECT_TRUE(editor.CloseRequested);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_NE(ui.Messages[0].text.find(failing), std::string::npos) << ui.Messages[0].text;
+    const std::int32_t key = editor.TaskKey();
+    EXPECT_NEAR(Working(key, "ED"), Day(kTuesday, 13), 1e-6);
+    EXPECT_NEAR(Shared(key, "ED"), Day(kTuesday, 13), 1e-6);
+    ws->ChartsTable5.refresh();
+    EXPECT_EQ(ws->ChartsTable5.recordCount(), before + 1);
+    ws->ICrewsTable2.refresh();
+    EXPECT_TRUE(
+        ws->ICrewsTable2.locate("CHARTSID;CREWID", {db::Value(double(key)), db::Value(double(kBob))}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordOrJournal, TaskEditorOnAFailingDiskTest, ::testing::Values("crews.dbf", "crews.twr", "read crews.dbf"));
 
 }  // namespace
 }  // namespace tw::tasks

@@ -567,7 +567,18 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
         Form.RepeatCount = 2;
     data::BusyScope hourglass(ctx_.UI);
     dropped_ = false;
-    const bool saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
+    addedWhole_ = false;
+    bool saved = false;
+    try {
+        saved = args_.Edit ? SaveEdit(*v.Input, Start(), End()) : SaveAdd(*v.Input, Start(), End());
+    } catch (const std::exception& e) {
+        // A failure once the new task is in the tables is told, and the
+        // editor closes on the task added: left open, the user adds it again.
+        if (!addedWhole_)
+            throw;
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+        saved = true;
+    }
     if (!saved) {
         // What was typed is in no table: a refusal (a busy crew, a repeat
         // rule without a next date) or a failed write leaves it in the editor,
@@ -992,6 +1003,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     bool added = false;
     if (Form.RepeatPeriod != schedule::kRepeatNone) {
         added = AddSeries(input, item);
+        addedWhole_ = added;
     } else {
         // Checked and added in one take of the lock: another workstation's
         // Done at the same instant books the crew before the check or
@@ -1006,6 +1018,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
                 key_ = NewItemKey(ctx_, &Item::CHARTSID);
                 item.Key = key_;
                 added = ctx_.Adder.AddTaskToSchedule(item);
+                addedWhole_ = added;
             });
         if (clash)
             schedule::ShowResourceClash(ctx_.UI, *clash);
@@ -1021,15 +1034,24 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     // A resource without a rate takes the task's, once the task is there: a
     // refused add writes nothing. A rate of 0 over a stored 0 would write the
     // record as it stands (and flush crews.dbf at every add): only a blank
-    // one is written then.
+    // one is written then. The task is added whatever becomes of this write:
+    // its failure is told and the add goes on, for with the editor left open
+    // under "Nothing of the change was written" the user would add the task
+    // a second time.
     db::Table& crews = ctx_.Tables.CrewsTable;
-    if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
-        && crews.fieldByName("RATE").asCurrency() == 0
-        && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
-        crews.edit();
-        crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
-        crews.post();
-        crews.refresh();
+    try {
+        if (crews.active() && crews.locate("CREWID", Number(CurrentResource()))
+            && crews.fieldByName("RATE").asCurrency() == 0
+            && (input.HourlyRate.ToDouble() != 0 || crews.fieldByName("RATE").isNull())) {
+            crews.edit();
+            crews.fieldByName("RATE").setAsCurrency(input.HourlyRate.ToDouble());
+            crews.post();
+            crews.refresh();
+        }
+    } catch (const db::DbError& e) {
+        if (crews.state() != db::Table::State::Browse)
+            crews.cancel();
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     }
     if (args_.AddMissingData) {
         const std::string imported = customerName + ":" + input.Description + " imported";
@@ -1039,10 +1061,16 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         Form.StatusBar = input.Description + " added";
         ctx_.Host.ShowTaskStatusBar();
     }
-    if (jobs.active())
-        jobs.locate("JID", Number(ctx_.Adder.JobKey()));
-    args_.Table->refresh();
-    LocateScheduleItem(*args_.Table, key_);
+    // The cursors put on the task added: a failed read here leaves them
+    // where they were, and the task added all the same.
+    try {
+        if (jobs.active())
+            jobs.locate("JID", Number(ctx_.Adder.JobKey()));
+        args_.Table->refresh();
+        LocateScheduleItem(*args_.Table, key_);
+    } catch (const db::DbError& e) {
+        ctx_.UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
+    }
     return true;
 }
 

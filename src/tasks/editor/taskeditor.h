@@ -289,6 +289,9 @@ private:
     // was deleted elsewhere and the edit not kept as a new one): the editor
     // closes. Any other unsaved Done keeps the editor open with what was typed.
     bool dropped_ = false;
+    // The new task is in the tables: a failure after this is no failure of
+    // the add.
+    bool addedWhole_ = false;
     // The user chose to keep the edit of a task deleted elsewhere as a new task.
     bool keepAsNew_ = false;
     std::int32_t key_ = 0;

@@ -322,6 +322,55 @@ TEST_F(NetworkLockTest, WaitingShowsTheStatusTextAndTheLockIsReleasedWhenTheWork
     EXPECT_FALSE(waiter.state.LockHeld);
 }
 
+// The lock's release after the work cannot clear the flag (the share failed
+// it): a work that was done is said to be done, with only the lock not let
+// go; a failed work's own error stands; and the lock is free for the next
+// take here and on another workstation at once.
+TEST_F(NetworkLockTest, AReleaseThatCannotClearTheFlagLeavesTheWorksOutcomeAndTheLockFree)
+{
+    db::test::FailingFs disk;
+    db::SetFileSystem(&disk);
+    struct Unset {
+        ~Unset() { db::SetFileSystem(nullptr); }
+    } unset;
+    for (const bool workFails : {false, true}) {
+        SCOPED_TRACE(workFails ? "the work failed" : "the work done");
+        Workstation ws(folder_);
+        Workstation other(folder_);
+        ASSERT_TRUE(ws.lock.UpdateAccessRecord(false));
+        bool ran = false;
+        const auto work = [&] {
+            ran = true;
+            disk.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+                return op == db::test::FailingFs::Op::Write && path.ends_with("Access.dbf");
+            };
+            if (workFails)
+                throw std::runtime_error("disk full");
+        };
+        std::string error;
+        bool notLetGo = false;
+        try {
+            ws.lock.WithSharedTables(work);
+        } catch (const LockNotLetGo& e) {
+            notLetGo = true;
+            error = e.what();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        disk.failOp = nullptr;
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(notLetGo, !workFails);
+        if (workFails)
+            EXPECT_EQ(error, "disk full");
+        else
+            EXPECT_TRUE(error.ends_with(kLockNotLetGo)) << error;
+        EXPECT_FALSE(ws.state.LockHeld);
+        EXPECT_TRUE(other.lock.UpdateAccessRecord(true)) << "the other workstation is shut out";
+        EXPECT_TRUE(other.state.LockHeld);
+        EXPECT_TRUE(other.lock.UpdateAccessRecord(false));
+    }
+}
+
 // An interface that waits as the windows do: it looks whether the lock is
 // free between naps of the pause (here without sleeping: each look lets the
 // other workstation act first).

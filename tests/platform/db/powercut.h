@@ -1,17 +1,19 @@
 #pragma once
 // A power cut replayed. PowerCutRecorder stands in front of the real file
-// system and records what a write does to the files of one folder (writes,
-// truncations, flushes, creations, renames, removals, folder flushes);
-// PowerCutStates then rebuilds every state of that folder a power cut after
-// any of those operations may leave on disk:
+// system and records what a write does to the files of one folder and of
+// the folders directly in it (writes, truncations, flushes, creations,
+// renames, removals, folder flushes): a write may span a program folder and
+// a shared one, both put in one folder for the replay. PowerCutStates then
+// rebuilds every state of those files a power cut after any of those
+// operations may leave on disk (a file named by its path below the folder):
 //  - a file's bytes: each 512-byte sector holds any of the contents it had
 //    since that file's last flush (the flushed one, or one a later write
 //    left), whatever the other sectors hold;
 //  - its size: any size it had since that flush; grown sectors that no
 //    chosen write reached hold zeros;
-//  - the names: the creations, renames and removals since the folder's last
-//    flush happened up to any point, in their order (a flush of a file does
-//    not make its name durable).
+//  - the names: the creations, renames and removals since their folder's
+//    last flush happened up to any point, in their order (a flush of a file
+//    does not make its name durable).
 // The states of a crash point are all tried when they are few, and a seeded
 // sample of them otherwise (the choices all old and all new among them), so
 // a run is the same every time.
@@ -37,15 +39,24 @@ public:
     struct Op {
         Kind kind;
         int inode = -1;            // Write, Truncate, Sync, Create
-        std::string name, to;      // Create, Rename (from, to), Remove
+        std::string name, to;      // Create, Rename (from, to), Remove; SyncFolder: the folder
         std::uint64_t offset = 0;  // Write; Truncate: the new size
         std::vector<std::uint8_t> bytes;
     };
 
-    // The folder's files as they are now count as flushed, names and all.
+    // The folders' files as they are now count as flushed, names and all.
     explicit PowerCutRecorder(std::string folder) : folder_(std::move(folder))
     {
+        std::vector<std::string> names;
         for (const auto& name : RealFileSystem().list(folder_)) {
+            if (!RealFileSystem().isDirectory(JoinPath(folder_, name))) {
+                names.push_back(name);
+                continue;
+            }
+            for (const auto& inner : RealFileSystem().list(JoinPath(folder_, name)))
+                names.push_back(name + "/" + inner);
+        }
+        for (const auto& name : names) {
             auto f = RealFileSystem().open(JoinPath(folder_, name), OpenMode::ReadOnly);
             const int inode = inodeOf(f->identity());
             std::vector<std::uint8_t> bytes(f->size());
@@ -71,7 +82,7 @@ public:
             return f;
         const int inode = inodeOf(f->identity());
         if (!existed)
-            ops_.push_back(Op{Kind::Create, inode, FileNameOf(p), {}, 0, {}});
+            ops_.push_back(Op{Kind::Create, inode, nameOf(p), {}, 0, {}});
         return std::make_unique<RecordingFile>(std::move(f), *this, inode);
     }
     bool exists(const std::string& p) override { return RealFileSystem().exists(p); }
@@ -80,8 +91,8 @@ public:
     void rename(const std::string& a, const std::string& b) override
     {
         RealFileSystem().rename(a, b);
-        if (mine(a) && mine(b))
-            ops_.push_back(Op{Kind::Rename, -1, FileNameOf(a), FileNameOf(b), 0, {}});
+        if (mine(a) && mine(b) && FolderOf(a) == FolderOf(b))
+            ops_.push_back(Op{Kind::Rename, -1, nameOf(a), nameOf(b), 0, {}});
         else if (mine(a) || mine(b))
             throw DbError(ErrorCode::InvalidArgument, "the replay keeps to one folder: " + a + " -> " + b, b);
     }
@@ -90,13 +101,13 @@ public:
         const bool existed = RealFileSystem().exists(p);
         RealFileSystem().remove(p);
         if (existed && mine(p))
-            ops_.push_back(Op{Kind::Remove, -1, FileNameOf(p), {}, 0, {}});
+            ops_.push_back(Op{Kind::Remove, -1, nameOf(p), {}, 0, {}});
     }
     void syncFolder(const std::string& f) override
     {
         // Recorded, not done: the states it leaves are rebuilt from the record.
-        if (f == folder_)
-            ops_.push_back(Op{Kind::SyncFolder, -1, {}, {}, 0, {}});
+        if (f == folder_ || FolderOf(f) == folder_)
+            ops_.push_back(Op{Kind::SyncFolder, -1, f == folder_ ? std::string() : nameOf(f), {}, 0, {}});
     }
     std::pair<std::uint64_t, std::uint64_t> identity(const std::string& p) override
     {
@@ -156,7 +167,12 @@ private:
         int inode_;
     };
 
-    bool mine(const std::string& p) const { return FolderOf(p) == folder_; }
+    bool mine(const std::string& p) const
+    {
+        return FolderOf(p) == folder_ || FolderOf(FolderOf(p)) == folder_;
+    }
+    // The path below the folder: a file of the folder's own by its name.
+    std::string nameOf(const std::string& p) const { return p.substr(folder_.size() + 1); }
     int inodeOf(std::pair<std::uint64_t, std::uint64_t> id)
     {
         auto it = inodes_.find(id);
@@ -241,11 +257,19 @@ public:
                 break;
             case Kind::Rename:
             case Kind::Remove: pendingNames.push_back(&op); break;
-            case Kind::SyncFolder:
-                for (const auto* n : pendingNames)
-                    Apply(*n, names);
-                pendingNames.clear();
+            case Kind::SyncFolder: {
+                // Only the names of the flushed folder become durable.
+                std::vector<const PowerCutRecorder::Op*> rest;
+                for (const auto* n : pendingNames) {
+                    const auto slash = n->name.find_last_of('/');
+                    if ((slash == std::string::npos ? std::string() : n->name.substr(0, slash)) == op.name)
+                        Apply(*n, names);
+                    else
+                        rest.push_back(n);
+                }
+                pendingNames = std::move(rest);
                 break;
+            }
             case Kind::Acknowledged: break;
             }
         }

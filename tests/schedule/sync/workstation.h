@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/layouts/layouts.h"
 #include "data/services/recordservices.h"
@@ -14,6 +16,7 @@
 #include "data/services/userinterface.h"
 #include "platform/db/tableops.h"
 #include "schedule/sync/addtask.h"
+#include "schedule/sync/namecopies.h"
 #include "schedule/sync/schedulesync.h"
 #include "support/recordinguserinterface.h"
 
@@ -242,6 +245,83 @@ inline bool LockInUse(db::Table& access)
     access.refresh();
     access.first();
     return !access.eof() && access.fieldByName("USE").asBoolean();
+}
+
+// A resource (7), a customer (8) and its job (9) named in two tasks, in the
+// working copy and the shared tables.
+inline bool PutNamedRecords(Workstation& ws, ScheduleSync& sync, const std::string& shared)
+{
+    const auto put = [&](const char* table, const std::vector<std::pair<const char*, std::string>>& fields) {
+        db::Table t;
+        Workstation::Open(t, shared, table);
+        t.append();
+        for (const auto& [field, value] : fields) {
+            if (value[0] >= '0' && value[0] <= '9')
+                t.fieldByName(field).setAsInteger(std::atoi(value.c_str()));
+            else
+                t.fieldByName(field).setAsString(value);
+        }
+        t.post();
+    };
+    put("crews.dbf", {{"CREWID", "7"}, {"DESC", "Painters"}});
+    put("customers.dbf", {{"CID", "8"}, {"LAST", "Okafor"}, {"NAME", "Okafor"}});
+    put("jobs.dbf", {{"JID", "9"}, {"CID", "8"}, {"DESC", "Heating"}, {"CUSTNAME", "Okafor"}});
+    for (const std::int32_t key : {101, 102}) {
+        for (db::Table* t : {&ws.ChartsTable5, &ws.TasksTable3}) {
+            PutItem(*t, {key, "Task " + std::to_string(key)});
+            t->locate("CHARTSID", db::Value(static_cast<double>(key)));
+            t->edit();
+            t->fieldByName("CREWID").setAsInteger(7);
+            t->fieldByName("CID").setAsInteger(8);
+            t->fieldByName("JID").setAsInteger(9);
+            t->fieldByName("TDESC").setAsString("Painters");
+            t->fieldByName("CUSTNAME").setAsString("Okafor");
+            t->fieldByName("JOBNAME").setAsString("Heating");
+            t->post();
+        }
+    }
+    return sync.PushChartUpdates();
+}
+
+// A rename of a record of PutNamedRecords: the old name is what every copy
+// names it by (CUSTNAME for the customer, TDESC and JOBNAME for the others).
+struct Named {
+    data::NamedRecord kind;
+    const char* table;
+    const char* key;
+    std::int32_t value;
+    const char* field;
+    const char* name;
+    const char* copy;
+    const char* old;
+};
+inline const Named kRenames[] = {
+    {data::NamedRecord::Resource, "crews.dbf", "CREWID", 7, "DESC", "Painters Y1", "TDESC", "Painters"},
+    {data::NamedRecord::Customer, "customers.dbf", "CID", 8, "NAME", "Okafor, Ada", "CUSTNAME", "Okafor"},
+    {data::NamedRecord::Job, "jobs.dbf", "JID", 9, "DESC", "Heat pump", "JOBNAME", "Heating"}};
+
+inline const Named* RenameOf(const std::string& table)
+{
+    for (const Named& n : kRenames)
+        if (table == n.table)
+            return &n;
+    return nullptr;
+}
+
+// The record of PutNamedRecords of that table renamed with every copy, as
+// the program renames it.
+inline bool RenameNamed(Workstation& ws, ScheduleSync& sync, const std::string& shared, const Named& n)
+{
+    db::Table record;
+    Workstation::Open(record, shared, n.table);
+    return RenameWithCopies(ws.tables, sync, n.kind, n.value, [&] {
+        record.refresh();
+        record.locate(n.key, db::Value(static_cast<double>(n.value)));
+        record.edit();
+        record.fieldByName(n.field).setAsString(n.name);
+        record.post();
+        return std::string(n.name);
+    });
 }
 
 }  // namespace tw::schedule::test

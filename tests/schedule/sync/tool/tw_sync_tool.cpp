@@ -256,76 +256,14 @@ int AddKill(const std::string& prog, const std::string& shared, int step, bool t
     return added ? 0 : 2;
 }
 
-// A resource (7), a customer (8) and its job (9) named in two tasks, in the
-// working copy and the shared tables.
 bool PutNamedRecords(Station& s, const std::string& shared)
 {
-    const auto put = [&](const char* table, const std::vector<std::pair<const char*, std::string>>& fields) {
-        db::Table t;
-        Workstation::Open(t, shared, table);
-        t.append();
-        for (const auto& [field, value] : fields) {
-            if (value[0] >= '0' && value[0] <= '9')
-                t.fieldByName(field).setAsInteger(std::atoi(value.c_str()));
-            else
-                t.fieldByName(field).setAsString(value);
-        }
-        t.post();
-    };
-    put("crews.dbf", {{"CREWID", "7"}, {"DESC", "Painters"}});
-    put("customers.dbf", {{"CID", "8"}, {"LAST", "Okafor"}, {"NAME", "Okafor"}});
-    put("jobs.dbf", {{"JID", "9"}, {"CID", "8"}, {"DESC", "Heating"}, {"CUSTNAME", "Okafor"}});
-    for (const std::int32_t key : {101, 102}) {
-        for (db::Table* t : {&s.ws.ChartsTable5, &s.ws.TasksTable3}) {
-            PutItem(*t, {key, "Task " + std::to_string(key)});
-            t->locate("CHARTSID", db::Value(static_cast<double>(key)));
-            t->edit();
-            t->fieldByName("CREWID").setAsInteger(7);
-            t->fieldByName("CID").setAsInteger(8);
-            t->fieldByName("JID").setAsInteger(9);
-            t->fieldByName("TDESC").setAsString("Painters");
-            t->fieldByName("CUSTNAME").setAsString("Okafor");
-            t->fieldByName("JOBNAME").setAsString("Heating");
-            t->post();
-        }
-    }
-    return s.sync.PushChartUpdates();
+    return PutNamedRecords(s.ws, s.sync, shared);
 }
 
-struct Named {
-    data::NamedRecord kind;
-    const char* table;
-    const char* key;
-    std::int32_t value;
-    const char* field;
-    const char* name;
-};
-const Named kRenames[] = {{data::NamedRecord::Resource, "crews.dbf", "CREWID", 7, "DESC", "Painters Y1"},
-                          {data::NamedRecord::Customer, "customers.dbf", "CID", 8, "NAME", "Okafor, Ada"},
-                          {data::NamedRecord::Job, "jobs.dbf", "JID", 9, "DESC", "Heat pump"}};
-
-const Named* RenameOf(const std::string& table)
-{
-    for (const Named& n : kRenames)
-        if (table == n.table)
-            return &n;
-    return nullptr;
-}
-
-// The record of PutNamedRecords of that table renamed with every copy, as
-// the program renames it.
 bool Rename(Station& s, const std::string& shared, const Named& n)
 {
-    db::Table record;
-    Workstation::Open(record, shared, n.table);
-    return RenameWithCopies(s.ws.tables, s.sync, n.kind, n.value, [&] {
-        record.refresh();
-        record.locate(n.key, db::Value(static_cast<double>(n.value)));
-        record.edit();
-        record.fieldByName(n.field).setAsString(n.name);
-        record.post();
-        return std::string(n.name);
-    });
+    return RenameNamed(s.ws, s.sync, shared, n);
 }
 
 // The records of PutNamedRecords; then one of them renamed with every copy,
