@@ -1422,6 +1422,9 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
         DropHeldAssignmentRows(key);
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.IChartsTable);
+        // Gone from both, the items keep a level pair level (see WriteThenPush).
+        const Level before =
+            StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable) ? pushedCharts_ : Level{};
         t_.IChartsTable.refresh();
         DeleteKeyed(t_.IChartsTable, keys);
         t_.IChartsTable.refresh();
@@ -1429,6 +1432,7 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
         deleteWorking();
         for (std::int32_t key : keys)
             charts_.Forget(key);
+        KeepLevelsAfterPush(before, Level{});
     });
     if (!reached)
         deleteWorking();
@@ -1449,12 +1453,15 @@ bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
     };
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.ITasksTable2);
+        const Level before =
+            StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2) ? pushedTasks_ : Level{};
         t_.ITasksTable2.refresh();
         DeleteKeyed(t_.ITasksTable2, keys);
         t_.ITasksTable2.refresh();
         deleteWorking();
         for (std::int32_t key : keys)
             tasks_.Forget(key);
+        KeepLevelsAfterPush(Level{}, before);
     });
     if (!reached)
         deleteWorking();

@@ -267,31 +267,35 @@ TEST_F(TwoWorkstations, TheStartBringsEveryCopyOfANameIntoLineWithItsRecord)
     EXPECT_TRUE(a->ui.Messages.empty()) << a->ui.MessagesText();
 }
 
-// The copies of a name written with their push (a rename, the start's repair
-// of copies left behind their record) leave copies that were level before
-// level after: the next add compares its own records only, and the poll at
-// rest finds nothing to take in. A write elsewhere since they were last
-// level keeps them apart; the next push compares every record then, and each
-// workstation ends with every change.
-TEST(CopiesOfANameWritten, KeepTheCopiesLevelForTheNextAdd)
+// What a rename, the start's repair of copies of a name left behind their
+// record, and a delete write into both copies under one take of the lock
+// leaves copies that were level before level after: the next add compares
+// its own records only, and the poll at rest finds nothing to take in. A
+// write elsewhere since they were last level keeps them apart; the next push
+// compares every record then, and each workstation ends with every change.
+TEST(WrittenIntoBothCopies, KeepsTheCopiesLevelForTheNextAdd)
 {
     struct Case {
         const char* name;
         std::function<void(Workstation& a)> write;
         bool writtenElsewhere;  // B added a task and pushed it first
+        const char* names;      // of 101 afterwards, TDESC|CUSTNAME|JOBNAME
+        std::size_t items;      // on both afterwards
+    };
+    const auto rename = [](Workstation& a) {
+        FollowRename(a.tables, a.sync, data::NamedRecord::Resource, 7, "Painters Y1");
     };
     const Case cases[] = {
-        {"the start's repair", [](Workstation& a) { EXPECT_EQ(MendNameCopies(a.tables, a.sync), 2u); }, false},
-        {"a rename",
+        {"the start's repair", [](Workstation& a) { EXPECT_EQ(MendNameCopies(a.tables, a.sync), 2u); }, false,
+         "Painters Y1||", 3},
+        {"a rename", rename, false, "Painters Y1||", 3},
+        {"a rename after a write elsewhere", rename, true, "Painters Y1||", 4},
+        {"a delete",
          [](Workstation& a) {
-             FollowRename(a.tables, a.sync, data::NamedRecord::Resource, 7, "Painters Y1");
+             EXPECT_TRUE(a.sync.DeleteItems({102}));
+             EXPECT_TRUE(a.sync.DeleteTaskListEntries({102}));
          },
-         false},
-        {"a rename after a write elsewhere",
-         [](Workstation& a) {
-             FollowRename(a.tables, a.sync, data::NamedRecord::Resource, 7, "Painters Y1");
-         },
-         true},
+         false, "Painters||", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +320,7 @@ TEST(CopiesOfANameWritten, KeepTheCopiesLevelForTheNextAdd)
         }
 
         c.write(a);
-        EXPECT_EQ(NamesOfItem(a.IChartsTable, 101), "Painters Y1||");
+        EXPECT_EQ(NamesOfItem(a.IChartsTable, 101), c.names);
         const ScheduleSync::PushLevel level = a.sync.LevelBeforeChange();
         EXPECT_EQ(level.Charts.has_value(), !c.writtenElsewhere);
         EXPECT_EQ(level.Tasks.has_value(), !c.writtenElsewhere);
@@ -331,11 +335,14 @@ TEST(CopiesOfANameWritten, KeepTheCopiesLevelForTheNextAdd)
             ws->sync.RemoveObsoleteTasks();
             ws->sync.PullChartUpdates(false);
         }
+        EXPECT_EQ(Items(a.ChartsTable5).size(), c.items);
         EXPECT_EQ(Items(b.ChartsTable5), Items(a.ChartsTable5));
-        EXPECT_EQ(Items(b.TasksTable3), Items(a.TasksTable3));
-        EXPECT_EQ(Items(a.ChartsTable5).size(), c.writtenElsewhere ? 4u : 3u);
-        EXPECT_EQ(NamesOfItem(b.ChartsTable5, 101), "Painters Y1||");
-        EXPECT_EQ(NamesOfItem(b.TasksTable3, 101), "Painters Y1||");
+        {
+            CursorForWork open(a.ITasksTable2);
+            EXPECT_EQ(Items(a.ITasksTable2), Items(a.TasksTable3));
+        }
+        EXPECT_EQ(NamesOfItem(b.ChartsTable5, 101), c.names);
+        EXPECT_EQ(NamesOfItem(b.TasksTable3, 101), c.names);
         EXPECT_TRUE(a.ui.Messages.empty()) << a.ui.MessagesText();
     }
 }
