@@ -192,6 +192,11 @@
 // repaint seen from outside, or a page not brought to the front, fails the
 // step. Offscreen there is no X server: every step clicks inside the
 // process, as the list above says.
+// Under callgrind started with --collect-atstart=no, an offscreen add is
+// counted from its click on Done to the window and the chart painted, and
+// each add is dumped on its own (named after its step): the instructions of
+// a first add and of a later one, apart from everything else the run does,
+// whatever the machine's load.
 // Every message box the program shows is named as it comes up:
 //   outside: box: <title>: <text>
 // The display has no window manager: the hook gives the keyboard as one
@@ -241,6 +246,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 namespace {
 
@@ -2388,6 +2400,7 @@ private:
             }
             busy_ = true;
             add.done = Clock::now();
+            CALLGRIND_TOGGLE_COLLECT;  // counted under callgrind (see above)
             outside::StartWatch(add.done);
             Begins(add.step);
             if (add.series > 0 || outside::FaultArmed()) {
@@ -2454,6 +2467,8 @@ private:
                 chart->render(&add.drawn);
             }
             add.paintedMs = MsBetween(add.done, Clock::now());
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT(qPrintable(add.step));
             busy_ = false;
             add.phase = AddTask::Phase::Written;
             return;

@@ -600,6 +600,16 @@ bool ScheduleSync::WriteThenPush(const std::function<std::set<std::int32_t>()>& 
                        try {
                            CursorForWork sharedCharts(t_.IChartsTable);
                            CursorForWork sharedTasks(t_.ITasksTable2);
+                           // A pair level before the write differs by the
+                           // records it wrote at most, and their push levels
+                           // it again, as a single add's push does: the next
+                           // add (after a rename, or the start's repair of
+                           // every copy of a name) compares its own records
+                           // only, not the whole schedule.
+                           const Level chartsBefore =
+                               StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable) ? pushedCharts_ : Level{};
+                           const Level tasksBefore =
+                               StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2) ? pushedTasks_ : Level{};
                            db::WriteBatch batch;
                            const std::set<std::int32_t> keys = write();
                            if (!keys.empty()) {
@@ -612,6 +622,9 @@ bool ScheduleSync::WriteThenPush(const std::function<std::set<std::int32_t>()>& 
                            }
                            batch.commit();
                            written = true;
+                           // A record left for a question keeps the pair apart.
+                           if (!desk_.left)
+                               KeepLevelsAfterPush(chartsBefore, tasksBefore);
                        } catch (...) {
                            // Nothing of the batch was written: what this
                            // workstation remembers of the shared tables goes
@@ -1018,19 +1031,11 @@ void ScheduleSync::PushRecordsLocked(const std::set<std::int32_t>& keys, bool wi
         if (withTwins)
             PushTaskList(&keys);
     });
-    // A record left for a question keeps the pair apart.
-    if (levelAfter && !desk_.left) {
-        TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
-        NoteChartsPushed();
-        // The last pull and removal that left the pair where the push found
-        // it level would find nothing now either: nobody else wrote the
-        // shared table since, and what this process wrote is alike on both
-        // sides. They move with the push, and the poll's next tick at rest
-        // stops at the headers instead of pulling its own push back.
-        for (Level* level : {&pulledCharts_, &removed_})
-            if (*level == pushedBefore)
-                *level = pushedCharts_;
-    }
+    // A record left for a question keeps the pair apart. Nobody else wrote
+    // the shared table since the level, and what this process wrote is alike
+    // on both sides now.
+    if (levelAfter && !desk_.left)
+        KeepLevelsAfterPush(pushedBefore, Level{});
 }
 
 bool ScheduleSync::LevelButFor(const std::set<std::int32_t>& keys)
@@ -1067,6 +1072,25 @@ bool ScheduleSync::LevelButFor(const std::set<std::int32_t>& keys)
         if (!LocateKey(t_.ChartsTable2, key))
             return false;
     return true;
+}
+
+void ScheduleSync::KeepLevelsAfterPush(const Level& chartsBefore, const Level& tasksBefore)
+{
+    // The last pull and removal that left a pair where the push found it
+    // would find nothing now either: they move with it, and the poll's next
+    // tick stops at the headers instead of pulling this push back.
+    if (chartsBefore) {
+        TakeLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
+        NoteChartsPushed();
+        for (Level* level : {&pulledCharts_, &removed_})
+            if (*level == chartsBefore)
+                *level = pushedCharts_;
+    }
+    if (tasksBefore) {
+        TakeLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2);
+        if (pulledTasks_ == tasksBefore)
+            pulledTasks_ = pushedTasks_;
+    }
 }
 
 void ScheduleSync::NoteChartsPushed()
@@ -1404,6 +1428,9 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
         DropHeldAssignmentRows(key);
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.IChartsTable);
+        // Gone from both, the items keep a level pair level (see WriteThenPush).
+        const Level before =
+            StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable) ? pushedCharts_ : Level{};
         t_.IChartsTable.refresh();
         DeleteKeyed(t_.IChartsTable, keys);
         t_.IChartsTable.refresh();
@@ -1411,6 +1438,7 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
         deleteWorking();
         for (std::int32_t key : keys)
             charts_.Forget(key);
+        KeepLevelsAfterPush(before, Level{});
     });
     if (!reached)
         deleteWorking();
@@ -1431,12 +1459,15 @@ bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
     };
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
         CursorForWork shared(t_.ITasksTable2);
+        const Level before =
+            StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2) ? pushedTasks_ : Level{};
         t_.ITasksTable2.refresh();
         DeleteKeyed(t_.ITasksTable2, keys);
         t_.ITasksTable2.refresh();
         deleteWorking();
         for (std::int32_t key : keys)
             tasks_.Forget(key);
+        KeepLevelsAfterPush(Level{}, before);
     });
     if (!reached)
         deleteWorking();

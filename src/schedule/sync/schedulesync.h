@@ -415,6 +415,11 @@ private:
     void NoteChartsPushed();
     // A working table and its shared twin as one operation last left them.
     using Level = std::optional<std::array<ChangeStamp, 2>>;
+    // After a push of every record written since the pairs were level at
+    // these levels (none: the pair was not level), or a delete of the same
+    // records from both tables of a pair: each such pair is level again, and
+    // the pull and removal that were level with it go along.
+    void KeepLevelsAfterPush(const Level& chartsBefore, const Level& tasksBefore);
     // True when neither table changed since level was taken; otherwise the
     // level is forgotten until the caller takes it again (TakeLevel).
     static bool StillLevel(Level& level, const db::Table& working, const db::Table& shared);

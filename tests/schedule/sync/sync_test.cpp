@@ -267,6 +267,86 @@ TEST_F(TwoWorkstations, TheStartBringsEveryCopyOfANameIntoLineWithItsRecord)
     EXPECT_TRUE(a->ui.Messages.empty()) << a->ui.MessagesText();
 }
 
+// What a rename, the start's repair of copies of a name left behind their
+// record, and a delete write into both copies under one take of the lock
+// leaves copies that were level before level after: the next add compares
+// its own records only, and the poll at rest finds nothing to take in. A
+// write elsewhere since they were last level keeps them apart; the next push
+// compares every record then, and each workstation ends with every change.
+TEST(WrittenIntoBothCopies, KeepsTheCopiesLevelForTheNextAdd)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Workstation& a)> write;
+        bool writtenElsewhere;  // B added a task and pushed it first
+        const char* names;      // of 101 afterwards, TDESC|CUSTNAME|JOBNAME
+        std::size_t items;      // on both afterwards
+    };
+    const auto rename = [](Workstation& a) {
+        FollowRename(a.tables, a.sync, data::NamedRecord::Resource, 7, "Painters Y1");
+    };
+    const Case cases[] = {
+        {"the start's repair", [](Workstation& a) { EXPECT_EQ(MendNameCopies(a.tables, a.sync), 2u); }, false,
+         "Painters Y1||", 3},
+        {"a rename", rename, false, "Painters Y1||", 3},
+        {"a rename after a write elsewhere", rename, true, "Painters Y1||", 4},
+        {"a delete",
+         [](Workstation& a) {
+             EXPECT_TRUE(a.sync.DeleteItems({102}));
+             EXPECT_TRUE(a.sync.DeleteTaskListEntries({102}));
+         },
+         false, "Painters||", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkstationPair pair;
+        Workstation& a = *pair.a;
+        Workstation& b = *pair.b;
+        PutRecord(a.CrewsTable2, {{"CREWID", "7"}, {"DESC", "Painters Y1"}});
+        for (db::Table* t : {&a.ChartsTable5, &a.TasksTable3}) {
+            PutNamedItem(*t, 101, 7, 0, 0, "Painters", "", "");
+            PutNamedItem(*t, 102, 8, 0, 0, "Roofers", "", "");
+        }
+        ASSERT_TRUE(a.sync.PushChartUpdates());
+        ASSERT_TRUE(b.sync.PullChartUpdates(false));
+        // As A's start leaves them: pulled, nothing to remove.
+        a.sync.PullChartUpdates(true, true);
+        a.sync.RemoveObsoleteTasks();
+        ASSERT_TRUE(a.sync.NothingToTakeIn());
+        if (c.writtenElsewhere) {
+            PutItem(b.ChartsTable5, {103, "Fix gutter", 3.0f});
+            PutItem(b.TasksTable3, {103, "Fix gutter", 3.0f});
+            ASSERT_TRUE(b.sync.PushChartUpdates());
+        }
+
+        c.write(a);
+        EXPECT_EQ(NamesOfItem(a.IChartsTable, 101), c.names);
+        const ScheduleSync::PushLevel level = a.sync.LevelBeforeChange();
+        EXPECT_EQ(level.Charts.has_value(), !c.writtenElsewhere);
+        EXPECT_EQ(level.Tasks.has_value(), !c.writtenElsewhere);
+        EXPECT_EQ(a.sync.NothingToTakeIn(), !c.writtenElsewhere);
+
+        // The next add's push, with the level read before it.
+        PutItem(a.ChartsTable5, {104, "Paint hall", 2.0f});
+        PutItem(a.TasksTable3, {104, "Paint hall", 2.0f});
+        ASSERT_TRUE(a.sync.PushChartUpdates(level, {104}));
+        EXPECT_TRUE(a.sync.LevelBeforeChange().Charts.has_value());
+        for (Workstation* ws : {&a, &b}) {
+            ws->sync.RemoveObsoleteTasks();
+            ws->sync.PullChartUpdates(false);
+        }
+        EXPECT_EQ(Items(a.ChartsTable5).size(), c.items);
+        EXPECT_EQ(Items(b.ChartsTable5), Items(a.ChartsTable5));
+        {
+            CursorForWork open(a.ITasksTable2);
+            EXPECT_EQ(Items(a.ITasksTable2), Items(a.TasksTable3));
+        }
+        EXPECT_EQ(NamesOfItem(b.ChartsTable5, 101), c.names);
+        EXPECT_EQ(NamesOfItem(b.TasksTable3, 101), c.names);
+        EXPECT_TRUE(a.ui.Messages.empty()) << a.ui.MessagesText();
+    }
+}
+
 // Both workstations rename one resource, one after the other, before either
 // pulled: the later rename is the record's, and every copy on both takes it;
 // nobody is asked about a name copied from its record. A task changed on both
