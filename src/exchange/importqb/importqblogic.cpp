@@ -110,17 +110,37 @@ std::optional<Currency> RateFromText(const QString& text)
     return Currency::FromText(S(plain));
 }
 
+QString TextTooLong(db::Field field, const QString& text)
+{
+    const int width = field.def().width;
+    const QString plain = text.trimmed();
+    if (field.type() != db::FieldType::Char || plain.size() <= width)
+        return {};
+    return QStringLiteral("%1 holds %2 characters, not the %3 of \"%4\"")
+        .arg(Q(field.name()))
+        .arg(width)
+        .arg(plain.size())
+        .arg(plain);
+}
+
 void SetFieldText(db::Field field, const QString& text, QStringList* lost)
 {
-    const std::string fitted = S(text.trimmed().left(field.def().width).trimmed());
+    const QString plain = text.trimmed();
     if (lost) {
-        const std::string missing = db::CharactersWithoutAnsiCode(fitted);
+        const std::string missing = db::CharactersWithoutAnsiCode(S(plain));
         if (!missing.empty()) {
             *lost << QStringLiteral("%1 cannot keep \"%2\"").arg(Q(field.name()), Q(missing));
             return;
         }
+        // Refused whole rather than cut: a text kept with its end missing
+        // (a phone number's extension, an address's last words) reads as
+        // whole and is wrong.
+        if (const QString tooLong = TextTooLong(field, plain); !tooLong.isEmpty()) {
+            *lost << tooLong;
+            return;
+        }
     }
-    field.setAsString(fitted);
+    field.setAsString(S(plain));
 }
 
 QString CharactersTheTablesCannotKeep(const QStringList& texts)
