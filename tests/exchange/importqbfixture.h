@@ -34,6 +34,7 @@ public:
     std::vector<bool> boxes = std::vector<bool>(7, true);
     QStringList captions = QStringList(7, QString());
     QString rate;
+    QStringList rateRefusals;
     bool employeesEnabled = true;
     std::optional<bool> hints;
     std::optional<int> selected;
@@ -63,6 +64,7 @@ public:
     void SetListOptionCaption(int item, const QString& caption) override { captions[item] = caption; }
     QString HourlyRateText() const override { return rate; }
     void SetHourlyRateText(const QString& text) override { rate = text; }
+    void RefuseHourlyRate(const QString& why) override { rateRefusals << why; }
     void SetEmployeesEnabled(bool enabled) override { employeesEnabled = enabled; }
     void SetHintsShown(bool on) override { hints = on; }
     void ReloadRows() override { ++reloads; }

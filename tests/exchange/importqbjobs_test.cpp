@@ -198,6 +198,39 @@ TEST_F(ImportQBJobsTest, ADatedJobGoesOnTheScheduleOnceWithItsHoursRateAndCost)
     EXPECT_EQ(Count(D().JobsTable2), 1);
 }
 
+// A rate typed in the other mark than the desk's ("25.5" on a German desk)
+// is the rate typed; one that reads as no amount imports nothing, rather
+// than costing the job at the average rate without a word, and says why.
+TEST_F(ImportQBJobsTest, ARateIsReadAsTypedOrTheImportIsRefusedInWords)
+{
+    ShowList();
+    locale::PinLocale("de_DE");
+    const auto counts = [&] {
+        return std::vector<std::int64_t>{Count(D().ChartsTable2), Count(D().CustomersTable2), Count(D().JobsTable2),
+                                         Count(D().CrewsTable2)};
+    };
+    const std::vector<std::int64_t> before = counts();
+    for (const char* unreadable : {"25 Euro", "-3", "25.50.1"}) {
+        SCOPED_TRACE(unreadable);
+        view.rate = QString::fromUtf8(unreadable);
+        view.rateRefusals.clear();
+        view.selected = IndexOf("Ashdown Farms:Barn roof");
+        logic->ImportQBJobClick();
+        logic->ImportAllQBJobsClick();
+        EXPECT_EQ(view.rateRefusals,
+                  QStringList(2, QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of "
+                                                "money (for example 45,5)")
+                                     .arg(QString::fromUtf8(unreadable))));
+        EXPECT_EQ(counts(), before) << "nothing written, no resource made";
+    }
+    view.rate = QStringLiteral("25.5");
+    logic->ImportQBJobClick();
+    locale::PinLocale("en_US");
+    ASSERT_TRUE(LocateTask(Id(2)));
+    EXPECT_DOUBLE_EQ(TaskNumber("COST"), 25.5);
+    EXPECT_DOUBLE_EQ(state_.AverageRate, 25.5);
+}
+
 TEST_F(ImportQBJobsTest, DatesAreSwappedAndOneDayGetsThatDaysHours)
 {
     ShowList();

@@ -113,6 +113,10 @@ public:
                         QStringList* lost = nullptr);
 
 private:
+    // True when no job of those rows is costed at the typed rate, or the
+    // rate reads as an amount not below 0; otherwise the view is told why
+    // and nothing is to be written.
+    bool HourlyRateReadFor(const std::vector<int>& indexes);
     struct Stopped {};
     ExchangeServices Services();
     // "Import employee list" follows the edition, which a session's edition check may have just set.

@@ -65,6 +65,10 @@ public:
     virtual void SetListOptionCaption(int item, const QString& caption) = 0;
     virtual QString HourlyRateText() const = 0;
     virtual void SetHourlyRateText(const QString& text) = 0;
+    // The rate typed cannot be read, and no job was imported: the text stays
+    // as typed, marked, and why is said in words (the status bar and a
+    // screen reader).
+    virtual void RefuseHourlyRate(const QString& why) = 0;
     virtual void SetEmployeesEnabled(bool enabled) = 0;
     virtual void SetHintsShown(bool shown) = 0;
     // Rebuilds the list's rows from the logic's rows.
