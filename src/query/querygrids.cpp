@@ -261,6 +261,7 @@ std::int32_t QueryPageLogic::GetCurrentResource()
         if (state_.WorkCalendarMode != 0)
             host_.FillCalendarResourceList(false);
         host_.ShowWorkCalendar(state_.WorkCalendarMode == 0 ? 0 : id);
+        Status(0, data::kFirstResourceMade);
     }
     state_.CurrentResourceId = id;
     return id;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "customers/customfieldrules.h"
+#include "data/services/mainstate.h"
 #include "data/services/recordservices.h"
 #include "exchange/importqb/importqblogic.h"
 #include "exchange/qb/localsessionmanager.h"
@@ -153,6 +154,7 @@ public:
         db::Table& crews = d_.CrewsTable;
         crews.refresh();
         crews.first();
+        resourceMade = crews.eof();
         if (crews.eof()) {
             const std::int32_t id = data::UniqueKeyValue(state_.Keys, d_.CrewsTable4, "CREWID");
             crews.append();
@@ -164,6 +166,8 @@ public:
         state_.AverageRate = crews.fieldByName("RATE").asFloat();
         return state_.CurrentResourceId;
     }
+    bool ResourceWasMade() const override { return resourceMade; }
+    bool resourceMade = false;
     float WorkingHoursBetween(std::int32_t crew, TDateTime s, TDateTime e) override
     {
         return calendars_.WorkingHoursBetween(crew, s, e);
@@ -252,6 +256,13 @@ private:
     schedule::WorkCalendarTab calendarTab_;
     customers::CustomFieldRules rules_;
 };
+
+// What a job import adds to its report when the first resource was made for
+// its tasks (the fixture's installation lists none).
+inline QString FirstResourceMadeSaid()
+{
+    return QStringLiteral("; ") + QString::fromUtf8(data::kFirstResourceMade);
+}
 
 // A new installation, the sample company, the host and the logic; the
 // company's edition is the settings' edition.

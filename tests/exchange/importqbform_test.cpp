@@ -404,7 +404,7 @@ TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
     List().SetSelected(barn);
     U().HourlyRate->setText("30");
     U().ImportQBJob->Click();
-    EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported");
+    EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid());
     db::Table& charts = D().ChartsTable2;
     charts.refresh();
     ASSERT_TRUE(charts.locate("LISTID", db::Value(Id(2).toStdString())));
@@ -470,7 +470,7 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
             QTest::keyClick(U().HourlyRate, Qt::Key_Backspace);
             EXPECT_EQ(tw::testing::UnsavedMarks(U().HourlyRate), "") << "mended";
         } else {
-            EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported");
+            EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid());
             ASSERT_TRUE(charts.locate("LISTID", db::Value(Id(2).toStdString())));
             EXPECT_DOUBLE_EQ(charts.fieldByName("COST").asFloat(), c.cost);
         }
@@ -502,7 +502,7 @@ TEST_F(ImportQBFormTest, ImportAllShowsItsProgressAndStops)
     window->SetProgressDelay(60 * 60 * 1000);  // a quick run shows no progress window
     host->editorSaves = false;
     U().ImportAllQBJobs->Click();
-    EXPECT_EQ(Status(), "1 Jobs imported");  // Barn roof; the undated rows were cancelled in the editor
+    EXPECT_EQ(Status(), "1 Jobs imported" + test::FirstResourceMadeSaid());  // Barn roof; the undated rows were cancelled in the editor
     EXPECT_EQ(host->editorCalls.size(), 5u);
 }
 

@@ -163,9 +163,11 @@ TEST_F(ImportQBJobsTest, ADatedJobGoesOnTheScheduleOnceWithItsHoursRateAndCost)
     view.rate = "25";
     view.selected = IndexOf("Ashdown Farms:Barn roof");
     logic->ImportQBJobClick();
-    EXPECT_EQ(view.status.contains("Ashdown Farms:Barn roof imported"), true)
+    EXPECT_EQ(view.status.contains("Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid()), true)
         << view.status.join("|").toStdString();
-    EXPECT_EQ(host->mainStatus, QStringList({"Ashdown Farms:Barn roof imported", "1 task added"}));
+    // The installation listed no resource: the one made for the task is said.
+    EXPECT_EQ(host->mainStatus,
+              QStringList({"Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid(), "1 task added"}));
     EXPECT_EQ(host->notices, kOneJobNotice);
     ASSERT_TRUE(LocateTask(Id(2)));
     db::Table& t = D().ChartsTable2;
@@ -449,7 +451,7 @@ TEST_F(ImportQBJobsTest, ImportAllGoesInListOrderAndStopsBetweenRows)
     logic->ImportAllQBJobsClick();
     EXPECT_EQ(view.progressTotal, 4);
     EXPECT_FALSE(view.progressOpen);
-    EXPECT_EQ(view.status.last(), "2 Jobs imported");
+    EXPECT_EQ(view.status.last(), "2 Jobs imported" + test::FirstResourceMadeSaid());
     EXPECT_TRUE(LocateTask(Id(43)));
     EXPECT_TRUE(LocateTask(Id(2)));
     EXPECT_FALSE(LocateTask(Id(42)));  // after Stop
@@ -478,7 +480,7 @@ TEST_F(ImportQBJobsTest, ADatedRunIsPushedOnceAndAStopSharesWhatWasImported)
                        IndexOf("brook lane:Swapped"), IndexOf("Cole & Sons:Yard")};
     view.stopAt = 3;
     logic->ImportAllQBJobsClick();
-    EXPECT_EQ(view.status.last(), "3 Jobs imported");
+    EXPECT_EQ(view.status.last(), "3 Jobs imported" + test::FirstResourceMadeSaid());
     EXPECT_EQ(host->addWhereFreeCalls, 1);
     EXPECT_FALSE(D().IChartsTable.active());
 
@@ -543,7 +545,7 @@ TEST(ImportQBJobsBatch, ImportAllWritesWhatImportingJobByJobWrites)
         if (all) {
             f.view.shownOrder = order;
             f.logic->ImportAllQBJobsClick();
-            EXPECT_EQ(f.view.status.last(), "4 Jobs imported");
+            EXPECT_EQ(f.view.status.last(), "4 Jobs imported" + test::FirstResourceMadeSaid());
         } else {
             for (int index : order) {
                 f.view.selected = index;
@@ -607,7 +609,8 @@ TEST(ImportQBJobsBatch, AStopAnywhereLeavesEveryTableWhole)
         f.view.shownOrder = order;
         f.view.stopAt = stopAt;
         f.logic->ImportAllQBJobsClick();
-        EXPECT_EQ(f.view.status.last(), QStringLiteral("%1 Jobs imported").arg(stopAt));
+        EXPECT_EQ(f.view.status.last(),
+                  QStringLiteral("%1 Jobs imported").arg(stopAt) + (stopAt > 0 ? test::FirstResourceMadeSaid() : QString()));
 
         data::TEstimateData& d = f.D();
         // Every table read afresh, as another workstation would open it.

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "support/commandoutput.h"
+#include "data/services/mainstate.h"
 #include "exchange/quillmark/bidimport.h"
 #include "exchange/quillmark/bidsummaries.h"
 #include "exchange/quillmarkfixture.h"
@@ -37,6 +38,8 @@ public:
 
     std::string QMAliasInUse() const override { return alias; }
     std::int32_t GetCurrentResource() override { return 7; }
+    bool ResourceWasMade() const override { return resourceMade; }
+    bool resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime startValue, float hours) override
     {
@@ -334,6 +337,20 @@ TEST_F(QuillmarkImportTest, JobNameIsCutTo41Characters)
     EXPECT_EQ(host.panel0.last(), "Kitchen extension with a rear garden room imported");
     EXPECT_TRUE(jobs2.locate("BIDID", 501.0));
     EXPECT_EQ(jobs2.fieldByName("DESC").asString(), "Kitchen extension with a rear garden room");
+}
+
+// A bid imported where no resource was listed goes to the one made for it
+// ("New resource"), and the import says so rather than storing a name
+// nobody typed without a word.
+TEST_F(QuillmarkImportTest, TheResourceMadeForTheTasksIsSaid)
+{
+    test::AppendRows(qm, {{"iproj.dbf", {{"IPID", "5"}, {"BIDID", "501"}, {"PID", "13"}}}});
+    host.resourceMade = true;
+    Import(501);
+    EXPECT_EQ(host.panel0.last(), "Kitchen extension with a rear garden room imported");
+    ASSERT_FALSE(host.panel1.isEmpty());
+    EXPECT_TRUE(host.panel1.last().contains(QString::fromUtf8(data::kFirstResourceMade)))
+        << host.panel1.last().toStdString();
 }
 
 TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)

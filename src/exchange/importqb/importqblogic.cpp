@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "data/services/busyscopes.h"
+#include "data/services/mainstate.h"
 #include <QHash>
 #include <QLocale>
 
@@ -350,6 +351,7 @@ void ImportQBLogic::ImportQBJobClick()
 {
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
+    resourceMade_.clear();
     if (const std::optional<int> selected = view_.SelectedIndex(); selected && !HourlyRateReadFor({*selected}))
         return;
     if (const std::optional<int> index = view_.SelectedIndex()) {
@@ -383,6 +385,7 @@ void ImportQBLogic::ImportQBJobClick()
 void ImportQBLogic::ImportAllQBJobsClick()
 {
     movedReports_.clear();
+    resourceMade_.clear();
     const std::vector<int> indexes = view_.ShownIndexes();
     if (!HourlyRateReadFor(indexes))
         return;
@@ -505,6 +508,8 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
         d_.CrewsTable.refresh();
         hosts_.Schedule.GetCurrentResource();
+        if (hosts_.Schedule.ResourceWasMade())
+            resourceMade_ = QString::fromUtf8(data::kFirstResourceMade);
     }
     const QBJobRow& row = rows_[static_cast<std::size_t>(index)];
     // A job is written into several tables (customer, job, task and its notes)
@@ -650,6 +655,10 @@ void ImportQBLogic::AddGathered(std::vector<GatheredJob>& jobs)
             const QString moved = Q(schedule::MovedTaskText(job.item.Description, p));
             importedReport_ += QStringLiteral("; ") + moved;
             movedReports_ << moved;
+        }
+        if (!resourceMade_.isEmpty()) {
+            importedReport_ += QStringLiteral("; ") + resourceMade_;
+            movedReports_ << std::exchange(resourceMade_, {});
         }
         view_.ShowStatus(importedReport_);
         hosts_.Tasks.ShowMainStatus(0, importedReport_);

@@ -184,6 +184,9 @@ private:
         bool isUS = false;
     };
     std::optional<ReadCustomers> jobCustomers_;
+    // Said with the next job added: the resource its tasks went to was made
+    // for them (kFirstResourceMade).
+    QString resourceMade_;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
     // The items whose copies of a name the import wrote and has not yet pushed.

@@ -118,6 +118,9 @@ public:
     // The current resource (one is made when there is none); its rate
     // becomes the average rate.
     virtual std::int32_t GetCurrentResource() = 0;
+    // True when the last GetCurrentResource made the resource, there being
+    // none: the import says so.
+    virtual bool ResourceWasMade() const = 0;
     virtual float WorkingHoursBetween(std::int32_t crewId, TDateTime start, TDateTime end) = 0;
     virtual TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& start, TDateTime startValue,
                                      float hours) = 0;

@@ -8,6 +8,7 @@
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/busyscopes.h"
+#include "data/services/mainstate.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
 #include "exchange/quillmark/bidsummaries.h"
@@ -57,8 +58,9 @@ struct RunState {
     int taskCount = 0;
     bool refused = false;
     std::int32_t crewId = 0;
-    // What the run kept of a name too long for its field, and the sections
-    // it moved to their crew's free time, said at its end.
+    // What the run kept of a name too long for its field, the resource it
+    // made for its tasks, and the sections it moved to their crew's free
+    // time, said at its end.
     std::vector<std::string> cuts;
     std::vector<std::string> moved;
 };
@@ -259,6 +261,8 @@ void ImportFromQM(BidImportServices& s)
         }
         RunState r;
         r.crewId = crewId;
+        if (s.host.ResourceWasMade())
+            r.cuts.push_back(data::kFirstResourceMade);
         if (q.BidTable.recNo() != 0) {
             r.companyId = q.BidTable.fieldByName("CID").asInteger();
             r.bidId = q.BidTable.fieldByName("BIDID").asInteger();
