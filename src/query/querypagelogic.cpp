@@ -713,8 +713,9 @@ void QueryPageLogic::CrewsNavigatorClick(NavigateButton button)
         crews.fieldByName("CREWID").setAsInteger(state_.CurrentResourceId);
         // Noted before it is stored: a run that ends before the user names
         // the row leaves no "New resource" behind (the next start takes it).
-        schedule::NoteNewRecord(WorkingFolder(), {schedule::NewRecordKind::Resource, state_.CurrentResourceId,
-                                                  {{"DESC", "New resource"}}});
+        schedule::NoteNewRecord(
+            WorkingFolder(),
+            {schedule::NewRecordKind::Resource, state_.CurrentResourceId, {{"DESC", "New resource"}}});
         crews.post();
         newRow_ = {Navigator::Crews, crews.recNo(), state_.CurrentResourceId};
         insertBusy_.reset();
@@ -787,7 +788,8 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
             jobs.fieldByName("DESC").setAsString(desc);
             jobs.fieldByName("BIDID").setAsInteger(0);
             jobs.fieldByName("LISTID").setAsString("");
-            schedule::NoteNewRecord(WorkingFolder(), {schedule::NewRecordKind::Job, newRow_.Key, {{"DESC", desc}}});
+            schedule::NoteNewRecord(WorkingFolder(),
+                                    {schedule::NewRecordKind::Job, newRow_.Key, {{"DESC", desc}}});
             jobs.post();
             newRow_.RecNo = jobs.recNo();
         } catch (const std::exception&) {

@@ -117,8 +117,8 @@ TEST(ImportQBRate, ShownAndReadInTheLocalesForm)
         std::optional<std::int64_t> raw;
     };
     const Case cases[] = {
-        {"12.5", 125000},   {"12", 120000},        {"0.1234", 1234}, {"0.12345", std::nullopt},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"-3", -30000},   {"1,250.5", 12505000},
+        {"12.5", 125000},   {"12", 120000},        {"0.1234", 1234},    {"0.12345", std::nullopt},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"-3", -30000},      {"1,250.5", 12505000},
         {"12,5", 125000},   {"1,250", 12500000},   {"12,3456", 123456}, {"12 5", std::nullopt}};
     for (const Case& c : cases) {
         const std::optional<Currency> r = RateFromText(c.text);

@@ -186,7 +186,8 @@ TEST_F(ImportQBWindowTest, ADatedJobsStartIsReadByAnotherProgramOnItsQuarterHour
     ASSERT_EQ(list->Selected(), barn);
     testing::PressButton(ui.ImportQBJob);
     ASSERT_EQ(ui.StatusBar->PanelText(0),
-              QStringLiteral("Ashdown Farms:Barn roof imported; ") + QString::fromUtf8(data::kFirstResourceMade));
+              QStringLiteral("Ashdown Farms:Barn roof imported; ")
+                  + QString::fromUtf8(data::kFirstResourceMade));
 
     QTemporaryDir scripts;
     const std::string script = scripts.filePath("starts.py").toStdString();

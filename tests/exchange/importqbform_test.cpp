@@ -436,7 +436,8 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
         if (rows->model()->index(row, 3).data().toString() == "Barn roof")
             barn = row;
     ASSERT_GE(barn, 0);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(barn, 3)).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(barn, 3)).center());
     ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
     const auto typeRate = [&](const char* keys) {
         QLineEdit* rate = U().HourlyRate;
@@ -459,9 +460,11 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
         db::Table& charts = D().ChartsTable2;
         charts.refresh();
         if (c.cost == 0) {
-            EXPECT_EQ(Status(), QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money "
-                                               "(for example %2)")
-                                    .arg(QString::fromLatin1(c.typed), c.locale == std::string("de_DE") ? "45,5" : "45.5"));
+            EXPECT_EQ(
+                Status(),
+                QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money "
+                               "(for example %2)")
+                    .arg(QString::fromLatin1(c.typed), c.locale == std::string("de_DE") ? "45,5" : "45.5"));
             EXPECT_EQ(U().HourlyRate->text(), QString::fromLatin1(c.typed));
             EXPECT_EQ(tw::testing::UnsavedMarks(U().HourlyRate), tw::testing::kAllUnsavedMarks);
             EXPECT_EQ(Count(charts), 0);
@@ -502,7 +505,10 @@ TEST_F(ImportQBFormTest, ImportAllShowsItsProgressAndStops)
     window->SetProgressDelay(60 * 60 * 1000);  // a quick run shows no progress window
     host->editorSaves = false;
     U().ImportAllQBJobs->Click();
-    EXPECT_EQ(Status(), "1 Jobs imported" + test::FirstResourceMadeSaid());  // Barn roof; the undated rows were cancelled in the editor
+    EXPECT_EQ(
+        Status(),
+        "1 Jobs imported"
+            + test::FirstResourceMadeSaid());  // Barn roof; the undated rows were cancelled in the editor
     EXPECT_EQ(host->editorCalls.size(), 5u);
 }
 

@@ -166,8 +166,9 @@ TEST_F(ImportQBJobsTest, ADatedJobGoesOnTheScheduleOnceWithItsHoursRateAndCost)
     EXPECT_EQ(view.status.contains("Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid()), true)
         << view.status.join("|").toStdString();
     // The installation listed no resource: the one made for the task is said.
-    EXPECT_EQ(host->mainStatus,
-              QStringList({"Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid(), "1 task added"}));
+    EXPECT_EQ(
+        host->mainStatus,
+        QStringList({"Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid(), "1 task added"}));
     EXPECT_EQ(host->notices, kOneJobNotice);
     ASSERT_TRUE(LocateTask(Id(2)));
     db::Table& t = D().ChartsTable2;
@@ -208,8 +209,8 @@ TEST_F(ImportQBJobsTest, ARateIsReadAsTypedOrTheImportIsRefusedInWords)
     ShowList();
     locale::PinLocale("de_DE");
     const auto counts = [&] {
-        return std::vector<std::int64_t>{Count(D().ChartsTable2), Count(D().CustomersTable2), Count(D().JobsTable2),
-                                         Count(D().CrewsTable2)};
+        return std::vector<std::int64_t>{Count(D().ChartsTable2), Count(D().CustomersTable2),
+                                         Count(D().JobsTable2), Count(D().CrewsTable2)};
     };
     const std::vector<std::int64_t> before = counts();
     for (const char* unreadable : {"25 Euro", "-3", "25.50.1"}) {
@@ -219,10 +220,12 @@ TEST_F(ImportQBJobsTest, ARateIsReadAsTypedOrTheImportIsRefusedInWords)
         view.selected = IndexOf("Ashdown Farms:Barn roof");
         logic->ImportQBJobClick();
         logic->ImportAllQBJobsClick();
-        EXPECT_EQ(view.rateRefusals,
-                  QStringList(2, QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of "
-                                                "money (for example 45,5)")
-                                     .arg(QString::fromUtf8(unreadable))));
+        EXPECT_EQ(
+            view.rateRefusals,
+            QStringList(2,
+                        QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of "
+                                       "money (for example 45,5)")
+                            .arg(QString::fromUtf8(unreadable))));
         EXPECT_EQ(counts(), before) << "nothing written, no resource made";
     }
     view.rate = QStringLiteral("25.5");
@@ -610,7 +613,8 @@ TEST(ImportQBJobsBatch, AStopAnywhereLeavesEveryTableWhole)
         f.view.stopAt = stopAt;
         f.logic->ImportAllQBJobsClick();
         EXPECT_EQ(f.view.status.last(),
-                  QStringLiteral("%1 Jobs imported").arg(stopAt) + (stopAt > 0 ? test::FirstResourceMadeSaid() : QString()));
+                  QStringLiteral("%1 Jobs imported").arg(stopAt)
+                      + (stopAt > 0 ? test::FirstResourceMadeSaid() : QString()));
 
         data::TEstimateData& d = f.D();
         // Every table read afresh, as another workstation would open it.

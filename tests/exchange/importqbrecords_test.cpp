@@ -571,11 +571,14 @@ TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
         const QString box = host->recorder.boxes.front();
         EXPECT_TRUE(box.contains(QStringLiteral("%1 holds %2 characters, not the %3 of \"%4\"")
                                      .arg(QString::fromLatin1(c.field))
-                                     .arg(c.field == std::string("NOTES") ? 80 : c.field == std::string("EMAIL1") ? 50 : 20)
+                                     .arg(c.field == std::string("NOTES")        ? 80
+                                              : c.field == std::string("EMAIL1") ? 50
+                                                                                 : 20)
                                      .arg(c.text.size())
                                      .arg(c.text)))
             << box.toStdString();
-        EXPECT_TRUE(box.contains(QStringLiteral("cannot keep all of their texts whole"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("cannot keep all of their texts whole")))
+            << box.toStdString();
         const std::optional<std::string> stored =
             c.employee ? Resource(listId, c.field) : Customer(listId, c.field);
         if (c.existing)

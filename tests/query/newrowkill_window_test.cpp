@@ -97,25 +97,37 @@ TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
         int page;
         const char* navigator;
         QString typed;
-        const char* table;    // the file in the schedule folder
-        QStringList fields;   // read back with dbfread
-        std::string added;    // the line the table gains ("" for none)
-        bool addTask = false; // a task added to the new row before the kill
+        const char* table;     // the file in the schedule folder
+        QStringList fields;    // read back with dbfread
+        std::string added;     // the line the table gains ("" for none)
+        bool addTask = false;  // a task added to the new row before the kill
     };
     const Case cases[] = {
         {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage, "JobsNavigator", QStringLiteral("She"), "jobs.dbf", {QStringLiteral("DESC")}, ""},
+        {TMainScreen::SelectPage,
+         "JobsNavigator",
+         QStringLiteral("She"),
+         "jobs.dbf",
+         {QStringLiteral("DESC")},
+         ""},
         {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage, "CrewsNavigator", QStringLiteral("Roofers\r"), "crews.dbf",
-         {QStringLiteral("DESC")}, "Roofers\n"},
-        {TMainScreen::CustomerTabPage, "CustomerNavigator2", {}, "customers.dbf",
-         {QStringLiteral("LAST"), QStringLiteral("FIRST")}, ""},
+        {TMainScreen::SelectPage,
+         "CrewsNavigator",
+         QStringLiteral("Roofers\r"),
+         "crews.dbf",
+         {QStringLiteral("DESC")},
+         "Roofers\n"},
+        {TMainScreen::CustomerTabPage,
+         "CustomerNavigator2",
+         {},
+         "customers.dbf",
+         {QStringLiteral("LAST"), QStringLiteral("FIRST")},
+         ""},
         {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.navigator) + " " + c.typed.toStdString());
-        const std::string table =
-            window->Session().State.ScheduleFolder + "/" + c.table;
+        const std::string table = window->Session().State.ScheduleFolder + "/" + c.table;
         const std::string before = testing::DbfRecords(table, c.fields);
         ASSERT_FALSE(before.empty()) << table;
         testing::ClickTab(*window, c.page);

@@ -100,8 +100,9 @@ namespace {
 // separator, then the decimal point and at most four decimals.
 std::optional<Currency> AmountInForm(const QString& text, const QString& point, const QString& group)
 {
-    const QRegularExpression form(QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d{1,4}))?$")
-                                      .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
+    const QRegularExpression form(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d{1,4}))?$")
+            .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
         return std::nullopt;
@@ -333,7 +334,8 @@ bool ImportQBLogic::HourlyRateReadFor(const std::vector<int>& indexes)
     // task editor, which asks for its own.
     const bool anyDated = std::any_of(indexes.begin(), indexes.end(), [&](int index) {
         return index >= 0 && index < static_cast<int>(rows_.size())
-            && rows_[static_cast<std::size_t>(index)].Start && rows_[static_cast<std::size_t>(index)].ProjectedEnd;
+            && rows_[static_cast<std::size_t>(index)].Start
+            && rows_[static_cast<std::size_t>(index)].ProjectedEnd;
     });
     const QString typed = view_.HourlyRateText().trimmed();
     const std::optional<Currency> rate = RateFromText(typed);
@@ -342,7 +344,8 @@ bool ImportQBLogic::HourlyRateReadFor(const std::vector<int>& indexes)
     // Taken as the average rate without a word, the jobs were costed at a
     // rate nobody typed.
     view_.RefuseHourlyRate(
-        QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money (for example %2)")
+        QStringLiteral(
+            "No job was imported: the hourly rate \"%1\" is not an amount of money (for example %2)")
             .arg(typed, RateText(Currency::FromRaw(455000))));
     return false;
 }
@@ -352,7 +355,8 @@ void ImportQBLogic::ImportQBJobClick()
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
     resourceMade_.clear();
-    if (const std::optional<int> selected = view_.SelectedIndex(); selected && !HourlyRateReadFor({*selected}))
+    if (const std::optional<int> selected = view_.SelectedIndex();
+        selected && !HourlyRateReadFor({*selected}))
         return;
     if (const std::optional<int> index = view_.SelectedIndex()) {
         // The customer is read before anything is written: one the job makes

@@ -204,7 +204,8 @@ void ForgetNewRecord(const std::string& workingFolder, NewRecordKind kind, std::
     try {
         std::vector<NewRecordMark> marks = ReadNewRecordNote(workingFolder);
         const std::size_t before = marks.size();
-        std::erase_if(marks, [&](const NewRecordMark& m) { return m.Kind == kind && (key == 0 || m.Key == key); });
+        std::erase_if(marks,
+                      [&](const NewRecordMark& m) { return m.Kind == kind && (key == 0 || m.Key == key); });
         if (marks.size() != before)
             WriteNewNote(workingFolder, marks);
     } catch (const std::exception&) {
