@@ -11,6 +11,8 @@
 
 #include "support/commandoutput.h"
 #include "data/services/mainstate.h"
+#include "platform/db/tableops.h"
+#include "data/layouts/layouts.h"
 #include "exchange/quillmark/bidimport.h"
 #include "exchange/quillmark/bidsummaries.h"
 #include "exchange/quillmarkfixture.h"
@@ -351,6 +353,35 @@ TEST_F(QuillmarkImportTest, TheResourceMadeForTheTasksIsSaid)
     ASSERT_FALSE(host.panel1.isEmpty());
     EXPECT_TRUE(host.panel1.last().contains(QString::fromUtf8(data::kFirstResourceMade)))
         << host.panel1.last().toStdString();
+}
+
+// A customers table of an older layout, narrower than the company's field:
+// the company's phone would be left out of the copy without a word. The bid
+// is not imported, the field and the text named; nothing is written.
+TEST_F(QuillmarkImportTest, ACompanyTextTheCustomerCannotHoldWholeRefusesTheBid)
+{
+    for (db::Table* t : {&folders.customers2, &folders.customers3})
+        t->close();
+    std::vector<db::FieldDef> fields = data::FindLayout("customers.dbf")->fields;
+    for (db::FieldDef& f : fields)
+        if (f.name == "PHONE1")
+            f.width = 6;
+    db::CreateTable(folders.sched, "customers.dbf", fields, {}, true);
+    for (const test::FixtureRow& row : test::ScheduleRows())
+        if (row.table == "customers.dbf")
+            test::AppendRows(folders.sched, {row});
+    for (db::Table* t : {&folders.customers2, &folders.customers3})
+        t->open();
+    const std::int64_t customers = Count(customers2), jobs = Count(jobs2);
+
+    Import(504);  // Dunmore, Pat, whose PHONE1 is "555-0104"
+    const QString said =
+        QStringLiteral("Porch was not imported: the customer's PHONE1 holds 6 characters, not the 8 of \"555-0104\"");
+    EXPECT_EQ(host.panel0.last(), said);
+    EXPECT_EQ(host.mainStatus.last(), said);
+    EXPECT_EQ(Count(customers2), customers);
+    EXPECT_EQ(Count(jobs2), jobs);
+    EXPECT_TRUE(host.items.empty());
 }
 
 TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)

@@ -58,6 +58,9 @@ struct RunState {
     int taskCount = 0;
     bool refused = false;
     std::int32_t crewId = 0;
+    // Why the company could not become a customer whole; the bid is then
+    // not imported.
+    std::string customerRefusal;
     // What the run kept of a name too long for its field, the resource it
     // made for its tasks, and the sections it moved to their crew's free
     // time, said at its end.
@@ -77,6 +80,22 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
     if (customers.locate("NAME", r.customerName)) {
         r.companyId = customers.fieldByName("CID").asInteger();
         return true;
+    }
+    // A company's text longer than the customer's field (a table of another
+    // program's layout) would be left out of the copy without a word: the
+    // bid is refused before anything is written, the field named.
+    const auto& defs = q.CompanyTable.fieldDefs();
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i) {
+        const auto to = customers.findField(defs[i].name);
+        if (defs[i].type != db::FieldType::Char || !to || to->type() != db::FieldType::Char)
+            continue;
+        const std::string text = data::TrimBlanks(q.CompanyTable.field(i).asString());
+        const int width = to->def().width;
+        if (data::CharacterCount(text) > width) {
+            r.customerRefusal = "the customer's " + defs[i].name + " holds " + std::to_string(width)
+                + " characters, not the " + std::to_string(data::CharacterCount(text)) + " of \"" + text + "\"";
+            return false;
+        }
     }
     // The company's CID becomes the customer's key only while customers.dbf
     // does not hold it already: two customers on one key would share jobs.
@@ -280,7 +299,13 @@ void ImportFromQM(BidImportServices& s)
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
         if (!MatchOrCreateCustomer(s, r)) {
-            s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
+            if (r.customerRefusal.empty()) {
+                s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
+            } else {
+                const QString text = Text(bidName + " was not imported: " + r.customerRefusal);
+                s.status.ShowBidStatus(text);
+                s.host.ShowMainStatus(text);
+            }
             return;
         }
         MatchOrCreateJob(s, r);
