@@ -3,12 +3,15 @@
 #include <QString>
 
 #include <string_view>
+#include <utility>
 
 #include "data/layouts/namefit.h"
 #include "data/services/busyscopes.h"
 #include "customers/fieldtext.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
+#include "platform/db/fileio.h"
+#include "schedule/sync/newrecordnote.h"
 
 namespace tw::customers {
 
@@ -121,6 +124,15 @@ bool CustomerTab::InsertCustomer()
             const std::int32_t cid = data::UniqueKeyValue(state_.Keys, t_.CustomersTable3, "CID");
             t.append();
             FillNewCustomer(t, cid);
+            // Noted before it is stored: a run that ends before the user
+            // names the customer leaves no "Customer, New" behind (the next
+            // start takes it, unless something of the user's is in it).
+            schedule::NewRecordMark mark{schedule::NewRecordKind::Customer, cid, {}};
+            for (const CustomerEditField& f : CustomerEditFields())
+                if (t.fieldByName(f.Field).type() != db::FieldType::Memo)
+                    mark.Proposed.emplace_back(f.Field, t.fieldByName(f.Field).asString());
+            mark.Proposed.emplace_back("NOTES", "");
+            schedule::NoteNewRecord(WorkingFolder(), mark);
             t.post();
             proposedCid_ = cid;
             t.locate("CID", db::Value(static_cast<double>(cid)));
@@ -203,8 +215,16 @@ bool CustomerTab::DropUnnamedNewCustomer()
     }
     if (!data::TrimBlanks(t.fieldByName("NOTES").asString()).empty())
         return false;
-    proposedCid_ = 0;
-    return DeleteCustomer();
+    const std::int32_t cid = std::exchange(proposedCid_, 0);
+    if (!DeleteCustomer())
+        return false;
+    schedule::ForgetNewRecord(WorkingFolder(), schedule::NewRecordKind::Customer, cid);
+    return true;
+}
+
+std::string CustomerTab::WorkingFolder() const
+{
+    return t_.ChartsTable2.active() ? db::FolderOf(t_.ChartsTable2.filePath()) : std::string();
 }
 
 void CustomerTab::Move(NavigatorAction action)

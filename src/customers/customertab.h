@@ -139,6 +139,8 @@ public:
 private:
     void MarkAll(bool inactive);
     void FillNewCustomer(db::Table& t, std::int32_t cid);
+    // The folder of the working copy, where the note of a new customer lies.
+    std::string WorkingFolder() const;
     void AfterInsert();
     void Move(NavigatorAction action);
 

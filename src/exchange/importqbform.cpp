@@ -11,7 +11,9 @@
 
 #include <exception>
 
+#include "controls/base/fcaccessible.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "controls/status/fcprogressbar.h"
 #include "exchange/jobrowlist.h"
@@ -71,6 +73,9 @@ TImportQB::TImportQB(data::TEstimateData& data, data::RecordKeys& keys, const Im
         c.control->SetHint(QString::fromUtf8(c.hint));
     }
     u.HourlyRate->setToolTip(QStringLiteral("Select the average hourly rate"));
+    // The mark of a rate that could not be read goes once the user mends it.
+    connect(u.HourlyRate, &QLineEdit::textEdited, u.HourlyRate,
+            [rate = u.HourlyRate] { controls::ClearUnsaved(rate); });
     u.CustomerList->setToolTip(QStringLiteral("Click on column heading to sort"));
     u.ListOptions->SetColumns(4);
     u.ListOptions->SetTransparent(true);
@@ -238,7 +243,20 @@ QString TImportQB::HourlyRateText() const
 
 void TImportQB::SetHourlyRateText(const QString& text)
 {
+    controls::ClearUnsaved(ui_->HourlyRate);
     ui_->HourlyRate->setText(text);
+}
+
+void TImportQB::RefuseHourlyRate(const QString& why)
+{
+    // Said whether the click came by mouse or by a key that only moved.
+    const controls::RefusalBeingSaid said;
+    ShowStatus(why);
+    controls::MarkUnsaved(ui_->HourlyRate, why);
+    // The rate is no table's field: there is no saved text for Esc to show.
+    const QString mark = QStringLiteral("Not saved: ") + why;
+    ui_->HourlyRate->setToolTip(mark);
+    ui_->HourlyRate->setAccessibleDescription(mark);
 }
 
 void TImportQB::SetEmployeesEnabled(bool enabled)

@@ -58,6 +58,7 @@ public:
     void SetListOptionCaption(int item, const QString& caption) override;
     QString HourlyRateText() const override;
     void SetHourlyRateText(const QString& text) override;
+    void RefuseHourlyRate(const QString& why) override;
     void SetEmployeesEnabled(bool enabled) override;
     void SetHintsShown(bool shown) override;
     void ReloadRows() override;

@@ -12,6 +12,8 @@
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
+#include "platform/db/fileio.h"
+#include "schedule/sync/newrecordnote.h"
 
 namespace tw::query {
 
@@ -124,7 +126,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
     }
     // A name of the user's: the new row is theirs now.
     if (newRow_.Grid == grid && newRow_.RecNo == recNo && typedName != values.end())
-        newRow_ = {};
+        ForgetNewRow();
     if (crews && current) {
         currentResourceName_ = Trimmed(view.fieldByName("DESC").asString());
         currentResourceRate_ = view.fieldByName("RATE").asCurrency();
@@ -173,8 +175,10 @@ bool QueryPageLogic::DropUnnamedNewRow(Navigator grid, const std::string& said)
         used = d_.ChartsTable2.locate(ItemField(&Item::JID), Number(row.Key))
             || SharedScheduleNames(ItemField(&Item::JID), row.Key);
     }
-    if (used)
+    if (used) {
+        ForgetNewRow(row);
         return false;
+    }
     const db::Table::Position saved = view.position();
     const bool current = saved.recno == row.RecNo;
     view.goTo(row.RecNo);
@@ -185,6 +189,7 @@ bool QueryPageLogic::DropUnnamedNewRow(Navigator grid, const std::string& said)
     if (current)
         BeforeScroll(grid);
     view.deleteRecord();
+    ForgetNewRow(row);
     view.refresh();
     if (current) {
         view.first();
@@ -203,7 +208,22 @@ bool QueryPageLogic::DropUnnamedNewRow(Navigator grid, const std::string& said)
 void QueryPageLogic::KeepNewRow(Navigator grid)
 {
     if (newRow_.Grid == grid)
-        newRow_ = {};
+        ForgetNewRow();
+}
+
+std::string QueryPageLogic::WorkingFolder() const
+{
+    return d_.ChartsTable2.active() ? db::FolderOf(d_.ChartsTable2.filePath()) : std::string();
+}
+
+void QueryPageLogic::ForgetNewRow(std::optional<NewRow> row)
+{
+    const NewRow done = row ? *row : std::exchange(newRow_, {});
+    if (done.Key != 0)
+        schedule::ForgetNewRecord(WorkingFolder(),
+                                  done.Grid == Navigator::Crews ? schedule::NewRecordKind::Resource
+                                                                : schedule::NewRecordKind::Job,
+                                  done.Key);
 }
 
 bool QueryPageLogic::EnterKey()
@@ -241,6 +261,7 @@ std::int32_t QueryPageLogic::GetCurrentResource()
         if (state_.WorkCalendarMode != 0)
             host_.FillCalendarResourceList(false);
         host_.ShowWorkCalendar(state_.WorkCalendarMode == 0 ? 0 : id);
+        Status(0, data::kFirstResourceMade);
     }
     state_.CurrentResourceId = id;
     return id;

@@ -14,6 +14,7 @@
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
+#include "schedule/sync/newrecordnote.h"
 #include "schedule/sync/schedulesync.h"
 
 namespace tw::query {
@@ -710,6 +711,11 @@ void QueryPageLogic::CrewsNavigatorClick(NavigateButton button)
         state_.CurrentResourceId = data::UniqueKeyValue(state_.Keys, d_.CrewsTable4, "CREWID");
         crews.fieldByName("DESC").setAsString("New resource");
         crews.fieldByName("CREWID").setAsInteger(state_.CurrentResourceId);
+        // Noted before it is stored: a run that ends before the user names
+        // the row leaves no "New resource" behind (the next start takes it).
+        schedule::NoteNewRecord(
+            WorkingFolder(),
+            {schedule::NewRecordKind::Resource, state_.CurrentResourceId, {{"DESC", "New resource"}}});
         crews.post();
         newRow_ = {Navigator::Crews, crews.recNo(), state_.CurrentResourceId};
         insertBusy_.reset();
@@ -782,6 +788,8 @@ void QueryPageLogic::JobsNavigatorClick(NavigateButton button)
             jobs.fieldByName("DESC").setAsString(desc);
             jobs.fieldByName("BIDID").setAsInteger(0);
             jobs.fieldByName("LISTID").setAsString("");
+            schedule::NoteNewRecord(WorkingFolder(),
+                                    {schedule::NewRecordKind::Job, newRow_.Key, {{"DESC", desc}}});
             jobs.post();
             newRow_.RecNo = jobs.recNo();
         } catch (const std::exception&) {

@@ -338,6 +338,11 @@ private:
         std::int32_t Key = 0;  // JID or CREWID; 0: none
     };
     NewRow newRow_;
+    // The folder of the working copy, where the note of a new row lies.
+    std::string WorkingFolder() const;
+    // The new row is named, kept or gone: neither it nor its note stays
+    // (row: the one taken from newRow_ already).
+    void ForgetNewRow(std::optional<NewRow> row = std::nullopt);
 
     std::string currentResourceName_;
     double currentResourceRate_ = 0;

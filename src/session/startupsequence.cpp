@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "schedule/sync/chartsconversion.h"
 #include "schedule/sync/namecopies.h"
+#include "schedule/sync/newrecordnote.h"
 #include "settings/backuparchive.h"
 #include "settings/leftovers.h"
 #include "settings/restoreswap.h"
@@ -304,6 +305,11 @@ bool StartupSequence::SynchroniseSchedule()
         if (!s_.State.ReadOnlyCopy)
             schedule::MendNameCopies(s_.ScheduleTables(), s_.Sync());
     });
+    // A new customer, job or resource the last run made and was still
+    // waiting to be named when it ended (killed, cut off) is not kept under
+    // the name the program proposed.
+    if (!s_.State.ReadOnlyCopy)
+        Guarded([this] { schedule::DropLeftNewRecords(s_.ScheduleTables(), s_.Sync()); });
     ReadUpdateCounter();
     return true;
 }

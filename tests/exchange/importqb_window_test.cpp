@@ -17,6 +17,7 @@
 
 #include "support/commandoutput.h"
 #include "app/features/allfeatures.h"
+#include "data/services/mainstate.h"
 #include "app/mainscreen.h"
 #include "query/querypage.h"
 #include "schedule/visualize/unit/visualizefeature.h"
@@ -87,10 +88,14 @@ TEST_F(ImportQBWindowTest, TheButtonOpensTheWindowAndAListedJobReachesTheSchedul
     ui.ImportQBJob->Click();
     EXPECT_EQ(heard, std::vector<data::ScheduleChanges>{data::ScheduleChange::Customers | data::ScheduleChange::Jobs
                                                          | data::ScheduleChange::Tasks});
-    EXPECT_EQ(ui.StatusBar->PanelText(0), "Ashdown Farms:Barn roof imported");
+    // A new installation lists no resource: the task went to the one made
+    // for it, and the import says so.
+    const QString imported =
+        QStringLiteral("Ashdown Farms:Barn roof imported; ") + QString::fromUtf8(data::kFirstResourceMade);
+    EXPECT_EQ(ui.StatusBar->PanelText(0), imported);
     // The main window says so too, and nothing that runs after the import writes over it.
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.StatusText(0), "Ashdown Farms:Barn roof imported");
+    EXPECT_EQ(window.StatusText(0), imported);
     EXPECT_EQ(window.StatusText(1), "1 task added");
     EXPECT_FALSE(window.Session().State.TablesBusy);
     db::Table& charts = window.Session().Data().ChartsTable5;
@@ -180,7 +185,9 @@ TEST_F(ImportQBWindowTest, ADatedJobsStartIsReadByAnotherProgramOnItsQuarterHour
                       list->DisplayRect(barn, controls::drLabel).center());
     ASSERT_EQ(list->Selected(), barn);
     testing::PressButton(ui.ImportQBJob);
-    ASSERT_EQ(ui.StatusBar->PanelText(0), "Ashdown Farms:Barn roof imported");
+    ASSERT_EQ(ui.StatusBar->PanelText(0),
+              QStringLiteral("Ashdown Farms:Barn roof imported; ")
+                  + QString::fromUtf8(data::kFirstResourceMade));
 
     QTemporaryDir scripts;
     const std::string script = scripts.filePath("starts.py").toStdString();

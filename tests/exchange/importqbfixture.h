@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "customers/customfieldrules.h"
+#include "data/services/mainstate.h"
 #include "data/services/recordservices.h"
 #include "exchange/importqb/importqblogic.h"
 #include "exchange/qb/localsessionmanager.h"
@@ -34,6 +35,7 @@ public:
     std::vector<bool> boxes = std::vector<bool>(7, true);
     QStringList captions = QStringList(7, QString());
     QString rate;
+    QStringList rateRefusals;
     bool employeesEnabled = true;
     std::optional<bool> hints;
     std::optional<int> selected;
@@ -63,6 +65,7 @@ public:
     void SetListOptionCaption(int item, const QString& caption) override { captions[item] = caption; }
     QString HourlyRateText() const override { return rate; }
     void SetHourlyRateText(const QString& text) override { rate = text; }
+    void RefuseHourlyRate(const QString& why) override { rateRefusals << why; }
     void SetEmployeesEnabled(bool enabled) override { employeesEnabled = enabled; }
     void SetHintsShown(bool on) override { hints = on; }
     void ReloadRows() override { ++reloads; }
@@ -151,6 +154,7 @@ public:
         db::Table& crews = d_.CrewsTable;
         crews.refresh();
         crews.first();
+        resourceMade = crews.eof();
         if (crews.eof()) {
             const std::int32_t id = data::UniqueKeyValue(state_.Keys, d_.CrewsTable4, "CREWID");
             crews.append();
@@ -162,6 +166,8 @@ public:
         state_.AverageRate = crews.fieldByName("RATE").asFloat();
         return state_.CurrentResourceId;
     }
+    bool ResourceWasMade() const override { return resourceMade; }
+    bool resourceMade = false;
     float WorkingHoursBetween(std::int32_t crew, TDateTime s, TDateTime e) override
     {
         return calendars_.WorkingHoursBetween(crew, s, e);
@@ -250,6 +256,13 @@ private:
     schedule::WorkCalendarTab calendarTab_;
     customers::CustomFieldRules rules_;
 };
+
+// What a job import adds to its report when the first resource was made for
+// its tasks (the fixture's installation lists none).
+inline QString FirstResourceMadeSaid()
+{
+    return QStringLiteral("; ") + QString::fromUtf8(data::kFirstResourceMade);
+}
 
 // A new installation, the sample company, the host and the logic; the
 // company's edition is the settings' edition.

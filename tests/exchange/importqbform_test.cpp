@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "support/commandoutput.h"
+#include "support/unsavedmarks.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/status/fcstatusbar.h"
@@ -403,7 +404,7 @@ TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
     List().SetSelected(barn);
     U().HourlyRate->setText("30");
     U().ImportQBJob->Click();
-    EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported");
+    EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid());
     db::Table& charts = D().ChartsTable2;
     charts.refresh();
     ASSERT_TRUE(charts.locate("LISTID", db::Value(Id(2).toStdString())));
@@ -418,6 +419,66 @@ TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
     List().SetSelected(nullptr);
     U().ImportQBJob->Click();
     EXPECT_EQ(host->recorder.boxes, QStringList{"Tarnwick: Please select a client"});
+}
+
+// The hourly rate typed key by key: on a German desk "25.5" is the rate
+// typed; one that reads as no amount imports nothing, stays as typed and
+// marked, and the status bar says why; the mark goes at the next key.
+TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
+{
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
+    QTableView* rows = List().ReportView();
+    int barn = -1;
+    for (int row = 0; row < rows->model()->rowCount(); ++row)
+        if (rows->model()->index(row, 3).data().toString() == "Barn roof")
+            barn = row;
+    ASSERT_GE(barn, 0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(barn, 3)).center());
+    ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+    const auto typeRate = [&](const char* keys) {
+        QLineEdit* rate = U().HourlyRate;
+        QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
+        QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = keys; *key; ++key)
+            QTest::keyClick(rate, *key);
+        QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
+    };
+    struct Case {
+        const char* locale;
+        const char* typed;
+        double cost;  // 0: refused
+    };
+    const Case cases[] = {{"en_US", "25 5", 0}, {"de_DE", "25.5.0", 0}, {"de_DE", "25.5", 25.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        locale::PinLocale(c.locale);
+        typeRate(c.typed);
+        db::Table& charts = D().ChartsTable2;
+        charts.refresh();
+        if (c.cost == 0) {
+            EXPECT_EQ(
+                Status(),
+                QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money "
+                               "(for example %2)")
+                    .arg(QString::fromLatin1(c.typed), c.locale == std::string("de_DE") ? "45,5" : "45.5"));
+            EXPECT_EQ(U().HourlyRate->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(tw::testing::UnsavedMarks(U().HourlyRate), tw::testing::kAllUnsavedMarks);
+            EXPECT_EQ(Count(charts), 0);
+            EXPECT_EQ(Count(D().CustomersTable2), 0);
+            EXPECT_EQ(Count(D().CrewsTable2), 0) << "no resource made for a job not imported";
+            QTest::keyClick(U().HourlyRate, Qt::Key_Backspace);
+            EXPECT_EQ(tw::testing::UnsavedMarks(U().HourlyRate), "") << "mended";
+        } else {
+            EXPECT_EQ(Status(), "Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid());
+            ASSERT_TRUE(charts.locate("LISTID", db::Value(Id(2).toStdString())));
+            EXPECT_DOUBLE_EQ(charts.fieldByName("COST").asFloat(), c.cost);
+        }
+    }
+    locale::PinLocale("en_US");
 }
 
 TEST_F(ImportQBFormTest, ImportAllShowsItsProgressAndStops)
@@ -444,7 +505,10 @@ TEST_F(ImportQBFormTest, ImportAllShowsItsProgressAndStops)
     window->SetProgressDelay(60 * 60 * 1000);  // a quick run shows no progress window
     host->editorSaves = false;
     U().ImportAllQBJobs->Click();
-    EXPECT_EQ(Status(), "1 Jobs imported");  // Barn roof; the undated rows were cancelled in the editor
+    EXPECT_EQ(
+        Status(),
+        "1 Jobs imported"
+            + test::FirstResourceMadeSaid());  // Barn roof; the undated rows were cancelled in the editor
     EXPECT_EQ(host->editorCalls.size(), 5u);
 }
 

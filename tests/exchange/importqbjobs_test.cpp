@@ -163,9 +163,12 @@ TEST_F(ImportQBJobsTest, ADatedJobGoesOnTheScheduleOnceWithItsHoursRateAndCost)
     view.rate = "25";
     view.selected = IndexOf("Ashdown Farms:Barn roof");
     logic->ImportQBJobClick();
-    EXPECT_EQ(view.status.contains("Ashdown Farms:Barn roof imported"), true)
+    EXPECT_EQ(view.status.contains("Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid()), true)
         << view.status.join("|").toStdString();
-    EXPECT_EQ(host->mainStatus, QStringList({"Ashdown Farms:Barn roof imported", "1 task added"}));
+    // The installation listed no resource: the one made for the task is said.
+    EXPECT_EQ(
+        host->mainStatus,
+        QStringList({"Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid(), "1 task added"}));
     EXPECT_EQ(host->notices, kOneJobNotice);
     ASSERT_TRUE(LocateTask(Id(2)));
     db::Table& t = D().ChartsTable2;
@@ -196,6 +199,41 @@ TEST_F(ImportQBJobsTest, ADatedJobGoesOnTheScheduleOnceWithItsHoursRateAndCost)
     EXPECT_EQ(Count(D().ChartsTable2), tasks);
     EXPECT_EQ(Count(D().CustomersTable2), 1);
     EXPECT_EQ(Count(D().JobsTable2), 1);
+}
+
+// A rate typed in the other mark than the desk's ("25.5" on a German desk)
+// is the rate typed; one that reads as no amount imports nothing, rather
+// than costing the job at the average rate without a word, and says why.
+TEST_F(ImportQBJobsTest, ARateIsReadAsTypedOrTheImportIsRefusedInWords)
+{
+    ShowList();
+    locale::PinLocale("de_DE");
+    const auto counts = [&] {
+        return std::vector<std::int64_t>{Count(D().ChartsTable2), Count(D().CustomersTable2),
+                                         Count(D().JobsTable2), Count(D().CrewsTable2)};
+    };
+    const std::vector<std::int64_t> before = counts();
+    for (const char* unreadable : {"25 Euro", "-3", "25.50.1"}) {
+        SCOPED_TRACE(unreadable);
+        view.rate = QString::fromUtf8(unreadable);
+        view.rateRefusals.clear();
+        view.selected = IndexOf("Ashdown Farms:Barn roof");
+        logic->ImportQBJobClick();
+        logic->ImportAllQBJobsClick();
+        EXPECT_EQ(
+            view.rateRefusals,
+            QStringList(2,
+                        QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of "
+                                       "money (for example 45,5)")
+                            .arg(QString::fromUtf8(unreadable))));
+        EXPECT_EQ(counts(), before) << "nothing written, no resource made";
+    }
+    view.rate = QStringLiteral("25.5");
+    logic->ImportQBJobClick();
+    locale::PinLocale("en_US");
+    ASSERT_TRUE(LocateTask(Id(2)));
+    EXPECT_DOUBLE_EQ(TaskNumber("COST"), 25.5);
+    EXPECT_DOUBLE_EQ(state_.AverageRate, 25.5);
 }
 
 TEST_F(ImportQBJobsTest, DatesAreSwappedAndOneDayGetsThatDaysHours)
@@ -416,7 +454,7 @@ TEST_F(ImportQBJobsTest, ImportAllGoesInListOrderAndStopsBetweenRows)
     logic->ImportAllQBJobsClick();
     EXPECT_EQ(view.progressTotal, 4);
     EXPECT_FALSE(view.progressOpen);
-    EXPECT_EQ(view.status.last(), "2 Jobs imported");
+    EXPECT_EQ(view.status.last(), "2 Jobs imported" + test::FirstResourceMadeSaid());
     EXPECT_TRUE(LocateTask(Id(43)));
     EXPECT_TRUE(LocateTask(Id(2)));
     EXPECT_FALSE(LocateTask(Id(42)));  // after Stop
@@ -445,7 +483,7 @@ TEST_F(ImportQBJobsTest, ADatedRunIsPushedOnceAndAStopSharesWhatWasImported)
                        IndexOf("brook lane:Swapped"), IndexOf("Cole & Sons:Yard")};
     view.stopAt = 3;
     logic->ImportAllQBJobsClick();
-    EXPECT_EQ(view.status.last(), "3 Jobs imported");
+    EXPECT_EQ(view.status.last(), "3 Jobs imported" + test::FirstResourceMadeSaid());
     EXPECT_EQ(host->addWhereFreeCalls, 1);
     EXPECT_FALSE(D().IChartsTable.active());
 
@@ -510,7 +548,7 @@ TEST(ImportQBJobsBatch, ImportAllWritesWhatImportingJobByJobWrites)
         if (all) {
             f.view.shownOrder = order;
             f.logic->ImportAllQBJobsClick();
-            EXPECT_EQ(f.view.status.last(), "4 Jobs imported");
+            EXPECT_EQ(f.view.status.last(), "4 Jobs imported" + test::FirstResourceMadeSaid());
         } else {
             for (int index : order) {
                 f.view.selected = index;
@@ -574,7 +612,9 @@ TEST(ImportQBJobsBatch, AStopAnywhereLeavesEveryTableWhole)
         f.view.shownOrder = order;
         f.view.stopAt = stopAt;
         f.logic->ImportAllQBJobsClick();
-        EXPECT_EQ(f.view.status.last(), QStringLiteral("%1 Jobs imported").arg(stopAt));
+        EXPECT_EQ(f.view.status.last(),
+                  QStringLiteral("%1 Jobs imported").arg(stopAt)
+                      + (stopAt > 0 ? test::FirstResourceMadeSaid() : QString()));
 
         data::TEstimateData& d = f.D();
         // Every table read afresh, as another workstation would open it.

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "importqbfixture.h"
 #include "support/qbfaults.h"
 #include "support/storednames.h"
@@ -509,6 +511,82 @@ TEST_F(ImportQBRecordsTest, AValueLongerThanQuickBooksHoldsIsADamagedFile)
             << box.left(400).toStdString();
         EXPECT_LT(box.size(), 400);
         EXPECT_EQ(FileBytes("customers.dbf"), customers);
+    }
+}
+
+// A text QuickBooks holds that is longer than the field it goes to (a phone
+// number with its extension, a long e-mail address, an employee's notes) is
+// never stored cut: the record is not imported, a new one not added and one
+// found left as it was, and the box names the field, its width and the text.
+TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
+{
+    const QString phone = QStringLiteral("555-0199 ext. 123456");  // 20 fit
+    struct Case {
+        const char* what;
+        bool employee;
+        bool existing;  // the record is in the tables already
+        std::function<void(qb::CompanyData&)> lengthen;
+        const char* field;
+        QString text;
+    };
+    const QString longPhone = phone + u'7';
+    const QString longMail = QStringLiteral("ann.zephyr.accounts.payable@zephyr-holdings.example");  // 51
+    const QString longNotes = QString(81, u'n');
+    const Case cases[] = {
+        {"a new customer's phone", false, false,
+         [&](qb::CompanyData& d) { d.customers.back().Phone = longPhone; }, "PHONE1", longPhone},
+        {"a new customer's e-mail", false, false,
+         [&](qb::CompanyData& d) { d.customers.back().Email = longMail; }, "EMAIL1", longMail},
+        {"a known customer's phone", false, true,
+         [&](qb::CompanyData& d) { d.customers.back().Phone = longPhone; }, "PHONE1", longPhone},
+        {"a new employee's notes", true, false,
+         [&](qb::CompanyData& d) { d.employees.back().Notes = longNotes; }, "NOTES", longNotes},
+        {"a known employee's notes", true, true,
+         [&](qb::CompanyData& d) { d.employees.back().Notes = longNotes; }, "NOTES", longNotes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Table& table = c.employee ? D().CrewsTable2 : D().CustomersTable2;
+        const QString listId = c.employee ? Id(22) : Id(50);
+        while (table.locate("LISTID", db::Value(listId.toStdString())))
+            table.deleteRecord();
+        if (c.existing && c.employee)
+            AddLocalResource(601, "Finn", listId, 40, "old notes");
+        else if (c.existing)
+            AddLocalCustomer(701, "Zephyr, Ann", listId.toStdString().c_str());
+        qb::CompanyData d = RecordsCompany();
+        d.customers.back().Phone = phone;
+        c.lengthen(d);
+        QString error;
+        ASSERT_TRUE(qb::CompanyFile::Save(Company().Path(), d, &error)) << error.toStdString();
+        const QByteArray before = FileBytes(c.employee ? "crews.dbf" : "customers.dbf");
+        host->recorder.boxes.clear();
+
+        if (c.employee)
+            logic->ImportEmployeesClick();
+        else
+            logic->ImportCustomersClick();
+
+        ASSERT_EQ(host->recorder.boxes.size(), 1u);
+        const QString box = host->recorder.boxes.front();
+        EXPECT_TRUE(box.contains(QStringLiteral("%1 holds %2 characters, not the %3 of \"%4\"")
+                                     .arg(QString::fromLatin1(c.field))
+                                     .arg(c.field == std::string("NOTES")        ? 80
+                                              : c.field == std::string("EMAIL1") ? 50
+                                                                                 : 20)
+                                     .arg(c.text.size())
+                                     .arg(c.text)))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("cannot keep all of their texts whole")))
+            << box.toStdString();
+        const std::optional<std::string> stored =
+            c.employee ? Resource(listId, c.field) : Customer(listId, c.field);
+        if (c.existing)
+            EXPECT_EQ(stored, std::optional<std::string>(c.employee ? "old notes" : "")) << "left as it was";
+        else
+            EXPECT_FALSE(stored) << "not added";
+        if (c.existing && !c.employee)
+            EXPECT_EQ(FileBytes("customers.dbf"), before);
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(QbRoundTripTest, AnImportedJobSentBackKeepsItsNotesAsTheyWere)
         if (row.ListID == Id(2))
             view.selected = row.Index;
     logic->ImportQBJobClick();
-    ASSERT_TRUE(view.status.contains("Ashdown Farms:Barn roof imported"))
+    ASSERT_TRUE(view.status.contains("Ashdown Farms:Barn roof imported" + test::FirstResourceMadeSaid()))
         << view.status.join("|").toStdString();
 
     // The main window stands on the imported task and its customer, and the user sends it.

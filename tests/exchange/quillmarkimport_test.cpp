@@ -10,6 +10,9 @@
 #include <set>
 
 #include "support/commandoutput.h"
+#include "data/services/mainstate.h"
+#include "platform/db/tableops.h"
+#include "data/layouts/layouts.h"
 #include "exchange/quillmark/bidimport.h"
 #include "exchange/quillmark/bidsummaries.h"
 #include "exchange/quillmarkfixture.h"
@@ -37,6 +40,8 @@ public:
 
     std::string QMAliasInUse() const override { return alias; }
     std::int32_t GetCurrentResource() override { return 7; }
+    bool ResourceWasMade() const override { return resourceMade; }
+    bool resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime startValue, float hours) override
     {
@@ -334,6 +339,49 @@ TEST_F(QuillmarkImportTest, JobNameIsCutTo41Characters)
     EXPECT_EQ(host.panel0.last(), "Kitchen extension with a rear garden room imported");
     EXPECT_TRUE(jobs2.locate("BIDID", 501.0));
     EXPECT_EQ(jobs2.fieldByName("DESC").asString(), "Kitchen extension with a rear garden room");
+}
+
+// A bid imported where no resource was listed goes to the one made for it
+// ("New resource"), and the import says so rather than storing a name
+// nobody typed without a word.
+TEST_F(QuillmarkImportTest, TheResourceMadeForTheTasksIsSaid)
+{
+    test::AppendRows(qm, {{"iproj.dbf", {{"IPID", "5"}, {"BIDID", "501"}, {"PID", "13"}}}});
+    host.resourceMade = true;
+    Import(501);
+    EXPECT_EQ(host.panel0.last(), "Kitchen extension with a rear garden room imported");
+    ASSERT_FALSE(host.panel1.isEmpty());
+    EXPECT_TRUE(host.panel1.last().contains(QString::fromUtf8(data::kFirstResourceMade)))
+        << host.panel1.last().toStdString();
+}
+
+// A customers table of an older layout, narrower than the company's field:
+// the company's phone would be left out of the copy without a word. The bid
+// is not imported, the field and the text named; nothing is written.
+TEST_F(QuillmarkImportTest, ACompanyTextTheCustomerCannotHoldWholeRefusesTheBid)
+{
+    for (db::Table* t : {&folders.customers2, &folders.customers3})
+        t->close();
+    std::vector<db::FieldDef> fields = data::FindLayout("customers.dbf")->fields;
+    for (db::FieldDef& f : fields)
+        if (f.name == "PHONE1")
+            f.width = 6;
+    db::CreateTable(folders.sched, "customers.dbf", fields, {}, true);
+    for (const test::FixtureRow& row : test::ScheduleRows())
+        if (row.table == "customers.dbf")
+            test::AppendRows(folders.sched, {row});
+    for (db::Table* t : {&folders.customers2, &folders.customers3})
+        t->open();
+    const std::int64_t customers = Count(customers2), jobs = Count(jobs2);
+
+    Import(504);  // Dunmore, Pat, whose PHONE1 is "555-0104"
+    const QString said =
+        QStringLiteral("Porch was not imported: the customer's PHONE1 holds 6 characters, not the 8 of \"555-0104\"");
+    EXPECT_EQ(host.panel0.last(), said);
+    EXPECT_EQ(host.mainStatus.last(), said);
+    EXPECT_EQ(Count(customers2), customers);
+    EXPECT_EQ(Count(jobs2), jobs);
+    EXPECT_TRUE(host.items.empty());
 }
 
 TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)

@@ -33,6 +33,7 @@ public:
 
     std::string QMAliasInUse() const override { return "VAZOdiz"; }
     std::int32_t GetCurrentResource() override { return ws_.state.CurrentResourceId; }
+    bool ResourceWasMade() const override { return false; }
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
     TDateTime ComputeTaskEnd(std::int32_t, TDateTime& start, TDateTime startValue, float hours) override
     {

@@ -17,7 +17,9 @@
 #include "controls/base/fccontrol.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/busyscopes.h"
+#include "platform/db/fileio.h"
 #include "platform/registry/registry.h"
+#include "schedule/sync/newrecordnote.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -370,6 +372,11 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
         s.State.StartupDone = false;
         SaveRunSettings(page);
         host_.SaveWindowLayout();
+        // A new row left as it was when the program closes is kept, as one
+        // the user left for another is; only a run that ended unasked
+        // leaves its new rows to the next start to take away.
+        if (s.Data().ChartsTable5.active())
+            schedule::ForgetNewRecords(db::FolderOf(s.Data().ChartsTable5.filePath()));
     }
     s.Tables().CloseAllTables();
     // The backup's window, its copies and the archive writer come on top of

@@ -16,6 +16,11 @@ namespace tw::data {
 
 // Said where a copy that may only view the schedule refuses a change.
 inline constexpr const char* kViewOnlyCopy = "This copy may only view the schedule";
+// Said where work that needs a resource found none and made the first one
+// under the name the program gives it: the user is to know it is there and
+// whose tasks it holds.
+inline constexpr const char* kFirstResourceMade =
+    "\"New resource\" was added, as no resource was listed: give it its name under Resources";
 
 // The settings the start-up reads are the SessionSettings part.
 struct MainScreenState : SessionSettings {

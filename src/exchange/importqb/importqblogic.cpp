@@ -1,6 +1,9 @@
 #include "exchange/importqb/importqblogic.h"
 
+#include <QRegularExpression>
+
 #include "data/services/busyscopes.h"
+#include "data/services/mainstate.h"
 #include <QHash>
 #include <QLocale>
 
@@ -91,36 +94,75 @@ QString RateText(Currency rate)
     return text.replace(u'.', RateLocale().decimalPoint());
 }
 
+namespace {
+
+// An amount in one form: digits, groups of three after each group
+// separator, then the decimal point and at most four decimals.
+std::optional<Currency> AmountInForm(const QString& text, const QString& point, const QString& group)
+{
+    const QRegularExpression form(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d{1,4}))?$")
+            .arg(QRegularExpression::escape(group), QRegularExpression::escape(point)));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
+        return std::nullopt;
+    QString plain = match.captured(1) + match.captured(2).remove(group);
+    if (plain.isEmpty() || plain == u"-" || plain == u"+")
+        plain += u'0';
+    if (!match.captured(3).isEmpty())
+        plain += u'.' + match.captured(3);
+    return Currency::FromText(S(plain));
+}
+
+}  // namespace
+
 std::optional<Currency> RateFromText(const QString& text)
 {
-    const QLocale loc = RateLocale();
-    QString plain = text.trimmed();
+    const QString plain = text.trimmed();
     if (plain.isEmpty())
         return std::nullopt;
-    plain.remove(loc.groupSeparator());
-    const QString point = loc.decimalPoint();
-    if (point != u".") {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(point, QStringLiteral("."));
-    }
-    const int dot = plain.indexOf(u'.');
-    if (dot >= 0 && plain.size() - dot - 1 > 4)
-        return std::nullopt;  // more decimals than the rate keeps
-    return Currency::FromText(S(plain));
+    // The desk's own form first ("1.250,5" under a decimal comma); then a
+    // rate typed with the other mark as its point ("12.5" on a German desk,
+    // "12,5" on an American one), which the desk's form cannot read.
+    const QLocale loc = RateLocale();
+    const QString point = loc.decimalPoint(), group = loc.groupSeparator();
+    if (const std::optional<Currency> amount = AmountInForm(plain, point, group))
+        return amount;
+    const QString otherPoint = point == u"." ? QStringLiteral(",") : QStringLiteral(".");
+    return AmountInForm(plain, otherPoint, otherPoint == u"." ? QStringLiteral(",") : QStringLiteral("."));
+}
+
+QString TextTooLong(db::Field field, const QString& text)
+{
+    const int width = field.def().width;
+    const QString plain = text.trimmed();
+    if (field.type() != db::FieldType::Char || plain.size() <= width)
+        return {};
+    return QStringLiteral("%1 holds %2 characters, not the %3 of \"%4\"")
+        .arg(Q(field.name()))
+        .arg(width)
+        .arg(plain.size())
+        .arg(plain);
 }
 
 void SetFieldText(db::Field field, const QString& text, QStringList* lost)
 {
-    const std::string fitted = S(text.trimmed().left(field.def().width).trimmed());
+    const QString plain = text.trimmed();
     if (lost) {
-        const std::string missing = db::CharactersWithoutAnsiCode(fitted);
+        const std::string missing = db::CharactersWithoutAnsiCode(S(plain));
         if (!missing.empty()) {
             *lost << QStringLiteral("%1 cannot keep \"%2\"").arg(Q(field.name()), Q(missing));
             return;
         }
+        // Refused whole rather than cut: a text kept with its end missing
+        // (a phone number's extension, an address's last words) reads as
+        // whole and is wrong.
+        if (const QString tooLong = TextTooLong(field, plain); !tooLong.isEmpty()) {
+            *lost << tooLong;
+            return;
+        }
     }
-    field.setAsString(fitted);
+    field.setAsString(S(plain));
 }
 
 QString CharactersTheTablesCannotKeep(const QStringList& texts)
@@ -286,10 +328,36 @@ void ImportQBLogic::ListQBCustomerJobs(QbSession& session)
 
 // ------------------------------------------------------------ job import
 
+bool ImportQBLogic::HourlyRateReadFor(const std::vector<int>& indexes)
+{
+    // Only a dated job is costed at the rate; an undated one opens the
+    // task editor, which asks for its own.
+    const bool anyDated = std::any_of(indexes.begin(), indexes.end(), [&](int index) {
+        return index >= 0 && index < static_cast<int>(rows_.size())
+            && rows_[static_cast<std::size_t>(index)].Start
+            && rows_[static_cast<std::size_t>(index)].ProjectedEnd;
+    });
+    const QString typed = view_.HourlyRateText().trimmed();
+    const std::optional<Currency> rate = RateFromText(typed);
+    if (!anyDated || (rate && rate->Raw() >= 0))
+        return true;
+    // Taken as the average rate without a word, the jobs were costed at a
+    // rate nobody typed.
+    view_.RefuseHourlyRate(
+        QStringLiteral(
+            "No job was imported: the hourly rate \"%1\" is not an amount of money (for example %2)")
+            .arg(typed, RateText(Currency::FromRaw(455000))));
+    return false;
+}
+
 void ImportQBLogic::ImportQBJobClick()
 {
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
+    resourceMade_.clear();
+    if (const std::optional<int> selected = view_.SelectedIndex();
+        selected && !HourlyRateReadFor({*selected}))
+        return;
     if (const std::optional<int> index = view_.SelectedIndex()) {
         // The customer is read before anything is written: one the job makes
         // is written whole, never first with its name alone.
@@ -321,7 +389,10 @@ void ImportQBLogic::ImportQBJobClick()
 void ImportQBLogic::ImportAllQBJobsClick()
 {
     movedReports_.clear();
+    resourceMade_.clear();
     const std::vector<int> indexes = view_.ShownIndexes();
+    if (!HourlyRateReadFor(indexes))
+        return;
     int imported = 0;
     QStringList refreshed;
     // The customers are read once, before anything is written: one a job
@@ -441,6 +512,8 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
         d_.CrewsTable.refresh();
         hosts_.Schedule.GetCurrentResource();
+        if (hosts_.Schedule.ResourceWasMade())
+            resourceMade_ = QString::fromUtf8(data::kFirstResourceMade);
     }
     const QBJobRow& row = rows_[static_cast<std::size_t>(index)];
     // A job is written into several tables (customer, job, task and its notes)
@@ -586,6 +659,10 @@ void ImportQBLogic::AddGathered(std::vector<GatheredJob>& jobs)
             const QString moved = Q(schedule::MovedTaskText(job.item.Description, p));
             importedReport_ += QStringLiteral("; ") + moved;
             movedReports_ << moved;
+        }
+        if (!resourceMade_.isEmpty()) {
+            importedReport_ += QStringLiteral("; ") + resourceMade_;
+            movedReports_ << std::exchange(resourceMade_, {});
         }
         view_.ShowStatus(importedReport_);
         hosts_.Tasks.ShowMainStatus(0, importedReport_);

@@ -57,12 +57,15 @@ ImportQBLayout FormResize(int width, int height, int indexWidth);
 QString RateText(Currency rate);
 std::optional<Currency> RateFromText(const QString& text);
 
-// The text trimmed and cut to the field's width. A character the table's
+// The text trimmed, stored whole or not at all. A character the table's
 // code page cannot hold is never stored as '?' (a name damaged so would go
-// back to QuickBooks on the next export): with lost given the field is left
-// alone and "FIELD cannot keep "..."" is added to lost; without, the table's
-// error is thrown.
+// back to QuickBooks on the next export), nor is a text longer than the
+// field cut: with lost given the field is left alone and "FIELD cannot keep
+// "..."" or "FIELD holds n characters, not the m of "..."" is added to lost;
+// without, the table's error is thrown.
 void SetFieldText(db::Field field, const QString& text, QStringList* lost = nullptr);
+// Why the field cannot hold the trimmed text whole; empty when it can.
+QString TextTooLong(db::Field field, const QString& text);
 
 // The characters of the texts that the schedule's tables cannot hold (empty
 // when all fit).
@@ -110,6 +113,10 @@ public:
                         QStringList* lost = nullptr);
 
 private:
+    // True when no job of those rows is costed at the typed rate, or the
+    // rate reads as an amount not below 0; otherwise the view is told why
+    // and nothing is to be written.
+    bool HourlyRateReadFor(const std::vector<int>& indexes);
     struct Stopped {};
     ExchangeServices Services();
     // "Import employee list" follows the edition, which a session's edition check may have just set.
@@ -177,6 +184,9 @@ private:
         bool isUS = false;
     };
     std::optional<ReadCustomers> jobCustomers_;
+    // Said with the next job added: the resource its tasks went to was made
+    // for them (kFirstResourceMade).
+    QString resourceMade_;
     QString importedReport_;  // "<customer>:<job> imported" of the last dated import
     std::vector<QBJobRow> rows_;
     // The items whose copies of a name the import wrote and has not yet pushed.

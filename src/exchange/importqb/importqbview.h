@@ -65,6 +65,10 @@ public:
     virtual void SetListOptionCaption(int item, const QString& caption) = 0;
     virtual QString HourlyRateText() const = 0;
     virtual void SetHourlyRateText(const QString& text) = 0;
+    // The rate typed cannot be read, and no job was imported: the text stays
+    // as typed, marked, and why is said in words (the status bar and a
+    // screen reader).
+    virtual void RefuseHourlyRate(const QString& why) = 0;
     virtual void SetEmployeesEnabled(bool enabled) = 0;
     virtual void SetHintsShown(bool shown) = 0;
     // Rebuilds the list's rows from the logic's rows.
@@ -114,6 +118,9 @@ public:
     // The current resource (one is made when there is none); its rate
     // becomes the average rate.
     virtual std::int32_t GetCurrentResource() = 0;
+    // True when the last GetCurrentResource made the resource, there being
+    // none: the import says so.
+    virtual bool ResourceWasMade() const = 0;
     virtual float WorkingHoursBetween(std::int32_t crewId, TDateTime start, TDateTime end) = 0;
     virtual TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& start, TDateTime startValue,
                                      float hours) = 0;

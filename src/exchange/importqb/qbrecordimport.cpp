@@ -3,6 +3,8 @@
 #include "data/services/busyscopes.h"
 #include <QSet>
 
+#include <algorithm>
+
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/recordservices.h"
@@ -210,7 +212,8 @@ void ImportQBLogic::CompleteCustomer(db::Table& table, const QString& listId)
         // A text the tables cannot keep leaves the record as the job made
         // it; the refresh after the job names the customer.
         for (const auto& [field, text] : texts)
-            if (!CharactersTheTablesCannotKeep({text}).isEmpty())
+            if (!CharactersTheTablesCannotKeep({text}).isEmpty()
+                || !TextTooLong(table.fieldByName(field), text).isEmpty())
                 return;
         for (const auto& [field, text] : texts)
             SetFieldText(table.fieldByName(field), text);
@@ -233,10 +236,14 @@ void ImportQBLogic::ShowRefused(const QString& kind)
 {
     if (refused_.isEmpty())
         return;
-    const QString text =
-        QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep some of "
-                       "their characters:\n")
-            .arg(kind)
+    // Letters the tables cannot hold, or a text longer than its field.
+    const bool tooLong = std::any_of(refused_.begin(), refused_.end(), [](const QString& line) {
+        return line.contains(QStringLiteral(" characters, not the "));
+    });
+    const QString text = QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep %2:\n")
+                             .arg(kind,
+                                  tooLong ? QStringLiteral("all of their texts whole")
+                                          : QStringLiteral("some of their characters"))
         + refused_.join(u'\n');
     refused_.clear();
     hosts_.Exchange.Messages().ShowStopMessage(text, QStringLiteral("Tarnwick"));

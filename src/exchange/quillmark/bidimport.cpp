@@ -8,6 +8,7 @@
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/busyscopes.h"
+#include "data/services/mainstate.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
 #include "exchange/quillmark/bidsummaries.h"
@@ -57,8 +58,12 @@ struct RunState {
     int taskCount = 0;
     bool refused = false;
     std::int32_t crewId = 0;
-    // What the run kept of a name too long for its field, and the sections
-    // it moved to their crew's free time, said at its end.
+    // Why the company could not become a customer whole; the bid is then
+    // not imported.
+    std::string customerRefusal;
+    // What the run kept of a name too long for its field, the resource it
+    // made for its tasks, and the sections it moved to their crew's free
+    // time, said at its end.
     std::vector<std::string> cuts;
     std::vector<std::string> moved;
 };
@@ -75,6 +80,22 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
     if (customers.locate("NAME", r.customerName)) {
         r.companyId = customers.fieldByName("CID").asInteger();
         return true;
+    }
+    // A company's text longer than the customer's field (a table of another
+    // program's layout) would be left out of the copy without a word: the
+    // bid is refused before anything is written, the field named.
+    const auto& defs = q.CompanyTable.fieldDefs();
+    for (int i = 0; i < static_cast<int>(defs.size()); ++i) {
+        const auto to = customers.findField(defs[i].name);
+        if (defs[i].type != db::FieldType::Char || !to || to->type() != db::FieldType::Char)
+            continue;
+        const std::string text = data::TrimBlanks(q.CompanyTable.field(i).asString());
+        const int width = to->def().width;
+        if (data::CharacterCount(text) > width) {
+            r.customerRefusal = "the customer's " + defs[i].name + " holds " + std::to_string(width)
+                + " characters, not the " + std::to_string(data::CharacterCount(text)) + " of \"" + text + "\"";
+            return false;
+        }
     }
     // The company's CID becomes the customer's key only while customers.dbf
     // does not hold it already: two customers on one key would share jobs.
@@ -259,6 +280,8 @@ void ImportFromQM(BidImportServices& s)
         }
         RunState r;
         r.crewId = crewId;
+        if (s.host.ResourceWasMade())
+            r.cuts.push_back(data::kFirstResourceMade);
         if (q.BidTable.recNo() != 0) {
             r.companyId = q.BidTable.fieldByName("CID").asInteger();
             r.bidId = q.BidTable.fieldByName("BIDID").asInteger();
@@ -276,7 +299,13 @@ void ImportFromQM(BidImportServices& s)
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
         if (!MatchOrCreateCustomer(s, r)) {
-            s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
+            if (r.customerRefusal.empty()) {
+                s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
+            } else {
+                const QString text = Text(bidName + " was not imported: " + r.customerRefusal);
+                s.status.ShowBidStatus(text);
+                s.host.ShowMainStatus(text);
+            }
             return;
         }
         MatchOrCreateJob(s, r);

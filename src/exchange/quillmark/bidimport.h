@@ -27,6 +27,9 @@ public:
     virtual std::string QMAliasInUse() const = 0;
     // The current resource's key (a resource is created when there is none).
     virtual std::int32_t GetCurrentResource() = 0;
+    // True when the last GetCurrentResource made the resource, there being
+    // none: the import says so.
+    virtual bool ResourceWasMade() const = 0;
     // The time of day at which the working day starts.
     virtual TDateTime WorkDayStart() const = 0;
     // The end of hours of work from startValue on the resource's calendar;

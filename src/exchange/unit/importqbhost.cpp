@@ -72,7 +72,9 @@ int QuickBooksImportHost::WorkCalendarMode() const
 
 std::int32_t QuickBooksImportHost::GetCurrentResource()
 {
+    const bool listed = AnyResourceListed();
     const std::int32_t id = units_.Query.CurrentResource();
+    resourceMade_ = !listed && id != 0;
     session_.State.AverageRate = units_.Query.CurrentResourceRate();
     return id;
 }

@@ -58,6 +58,7 @@ public:
 
     // ImportScheduleHost
     std::int32_t GetCurrentResource() override;
+    bool ResourceWasMade() const override { return resourceMade_; }
     float WorkingHoursBetween(std::int32_t crewId, TDateTime start, TDateTime end) override;
     TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& start, TDateTime startValue,
                              float hours) override;
@@ -83,6 +84,7 @@ public:
 
 private:
     AppSession& session_;
+    bool resourceMade_ = false;
     FeatureContext context_;
     ExchangeUnits units_;
 };

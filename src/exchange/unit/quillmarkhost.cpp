@@ -15,7 +15,10 @@ std::string QuillmarkHost::QMAliasInUse() const
 
 std::int32_t QuillmarkHost::GetCurrentResource()
 {
-    return window_.CurrentResource();
+    const bool listed = AnyResourceListed();
+    const std::int32_t id = window_.CurrentResource();
+    resourceMade_ = !listed && id != 0;
+    return id;
 }
 
 // The working day of the resource the tasks go to.

@@ -38,6 +38,7 @@ public:
     // BidImportHost
     std::string QMAliasInUse() const override;
     std::int32_t GetCurrentResource() override;
+    bool ResourceWasMade() const override { return resourceMade_; }
     TDateTime WorkDayStart() const override;
     TDateTime ComputeTaskEnd(std::int32_t crewId, TDateTime& start, TDateTime startValue,
                              float hours) override;
@@ -50,6 +51,7 @@ public:
 
 private:
     AppSession& session_;
+    bool resourceMade_ = false;
     QuillmarkImportWindow& window_;
 };
 

@@ -25,4 +25,16 @@ std::vector<schedule::PlacedTask> SessionScheduleAdding::AddWhereFree(std::vecto
     return session_.Adder().AddWhereFree(items, lay);
 }
 
+bool SessionScheduleAdding::AnyResourceListed()
+{
+    // The key cursor, not the grid's view: the resources grid stays where
+    // the user left it.
+    db::Table& crews = session_.Data().CrewsTable4;
+    if (!crews.active())
+        return false;
+    crews.refresh();
+    crews.first();
+    return !crews.eof();
+}
+
 }  // namespace tw::app

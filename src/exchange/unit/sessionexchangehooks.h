@@ -30,6 +30,10 @@ class SessionScheduleAdding : public virtual exchange::ScheduleItemAdding {
 public:
     explicit SessionScheduleAdding(AppSession& session) : session_(session) {}
 
+    // Whether crews.dbf lists any resource: read before the current resource
+    // is asked for, it tells whether that one was made for the import.
+    bool AnyResourceListed();
+
     std::vector<schedule::PlacedTask> AddWhereFree(std::vector<schedule::NewScheduleItem>& items,
                                                    const schedule::LayTaskFunction& lay) override;
 
