@@ -195,8 +195,9 @@ TEST_F(QueryPageTest, OneVisitToVisualizeTellsALostShareOnce)
     ASSERT_FALSE(folder.empty());
     const std::string aside = folder + "-aside";
     std::vector<std::string> shown;
-    const MessageBoxHandler previous = SetMessageBoxHandler(
-        [&](const MessageBoxRequest& r) { shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString()); });
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
     std::filesystem::rename(folder, aside);
     const auto visit = [&] {
         shown.clear();

@@ -48,8 +48,9 @@ TEST(MessageBoxService, ABoxAskedForWhileOneIsOpenComesAfterItAndOnce)
 TEST(MessageBoxService, OneUserActionTellsTheSameFailureOnce)
 {
     std::vector<std::string> shown;
-    const MessageBoxHandler previous = SetMessageBoxHandler(
-        [&](const MessageBoxRequest& r) { shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString()); });
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
     const auto lost = [] {
         ShowMessageBox(nullptr, "The folder is gone", "Error", MessageIcon::Stop, MessageModality::Window);
     };
