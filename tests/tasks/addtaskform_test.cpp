@@ -1757,7 +1757,8 @@ TEST(TaskEditorEarlyStart, AnEditedStartBeforeTheWorkingDayIsStoredOrSaid)
         DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, opened.task), Day(7, 9));
         ASSERT_TRUE(opened.editor->isVisible());
         const TimeFields shown = DecodeTime(stored);
-        EXPECT_EQ(opened.editor->findChild<QTimeEdit*>("TaskStartTime")->time(), QTime(shown.hour, shown.minute));
+        auto* time = opened.editor->findChild<QTimeEdit*>("TaskStartTime");
+        EXPECT_EQ(time->time(), QTime(shown.hour, shown.minute));
     }
 }
 
