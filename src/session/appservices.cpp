@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tw::app {
 
@@ -68,6 +69,19 @@ OpenBoxes& Boxes()
     return boxes;
 }
 
+// The boxes the user action under way has shown (OneUserAction), by text
+// and caption: its steps (a query, then the chart's build) may each meet the
+// same lost folder, and the user did one thing.
+struct ActionBoxes {
+    int depth = 0;
+    std::vector<std::pair<QString, QString>> shown;
+};
+ActionBoxes& Action()
+{
+    static ActionBoxes action;
+    return action;
+}
+
 void ShowOneBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                 MessageModality modality)
 {
@@ -92,6 +106,13 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
         return;
     OpenBoxes& boxes = Boxes();
     const auto same = [&](const QString& t, const QString& c) { return t == text && c == caption; };
+    ActionBoxes& action = Action();
+    if (action.depth > 0) {
+        if (std::any_of(action.shown.begin(), action.shown.end(),
+                        [&](const std::pair<QString, QString>& b) { return same(b.first, b.second); }))
+            return;
+        action.shown.emplace_back(text, caption);
+    }
     if (boxes.open) {
         if (!same(boxes.text, boxes.caption)
             && std::none_of(boxes.waiting.begin(), boxes.waiting.end(),
@@ -119,6 +140,18 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
         const Open open(boxes, next.text, next.caption);
         ShowOneBox(nullptr, next.text, next.caption, next.icon, next.modality);
     }
+}
+
+OneUserAction::OneUserAction()
+{
+    ++Action().depth;
+}
+
+OneUserAction::~OneUserAction()
+{
+    ActionBoxes& action = Action();
+    if (--action.depth == 0)
+        action.shown.clear();
 }
 
 bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,

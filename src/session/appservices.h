@@ -55,6 +55,18 @@ using ChoiceHandler = std::function<bool(const ChoiceRequest&)>;
 void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                     MessageModality modality);
 
+// One thing the user did (a click, a key), held while its handler runs: a box
+// with the same text and caption as one it showed already is not shown
+// again, however many of its steps meet the same failure. A later action
+// shows it again. Nested, the outermost one is the action.
+class OneUserAction {
+public:
+    OneUserAction();
+    ~OneUserAction();
+    OneUserAction(const OneUserAction&) = delete;
+    OneUserAction& operator=(const OneUserAction&) = delete;
+};
+
 // What draws the boxes. Until the windows hand theirs in, a box opens over the
 // parent it was asked for and its text goes to the standard error stream.
 struct MessageBoxWindows {

@@ -14,6 +14,7 @@
 #include <exception>
 #include <utility>
 
+#include "session/appservices.h"
 #include "session/appsession.h"
 #include "session/windowlayout.h"
 #include "data/services/userinterface.h"
@@ -31,10 +32,13 @@ struct FeatureContext {
 
 // Runs one piece of an event handler's work; a failure reaches the user as
 // its own text in an "Error" box and goes no further up, so that no event
-// handler of the program lets an exception out into the event loop.
+// handler of the program lets an exception out into the event loop. The
+// work is one user action: a failure one of its steps told already is not
+// told again when it escapes.
 template <typename Work>
 void ShowingErrors(data::UserInterface& ui, Work&& work)
 {
+    const OneUserAction action;
     try {
         std::forward<Work>(work)();
     } catch (const std::exception& e) {

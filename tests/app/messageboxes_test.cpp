@@ -185,5 +185,40 @@ TEST_F(QueryPageTest, ALostShareShowsOneBoxAtATimeAndNoneOnceItIsBack)
     }
 }
 
+// A user's one visit to the Visualize page with the share gone says so in one
+// box: the page change opens and refreshes the tables more than once, and
+// each meets the loss; the second visit, a later action, says it again.
+TEST_F(QueryPageTest, OneVisitToVisualizeTellsALostShareOnce)
+{
+    window.Session().State.StartupDone = true;
+    const std::string folder = window.Session().State.ScheduleFolder;
+    ASSERT_FALSE(folder.empty());
+    const std::string aside = folder + "-aside";
+    std::vector<std::string> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
+    std::filesystem::rename(folder, aside);
+    const auto visit = [&] {
+        shown.clear();
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+        std::string told;
+        for (const std::string& s : shown)
+            told += s + "\n";
+        EXPECT_EQ(shown.size(), 1u) << told;
+        testing::ClickTab(window, TMainScreen::SelectPage);
+    };
+    {
+        SCOPED_TRACE("first visit");
+        visit();
+    }
+    {
+        SCOPED_TRACE("second visit");
+        visit();
+    }
+    SetMessageBoxHandler(previous);
+    std::filesystem::rename(aside, folder);
+}
+
 }  // namespace
 }  // namespace tw::app

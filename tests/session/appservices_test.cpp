@@ -41,3 +41,36 @@ TEST(MessageBoxService, ABoxAskedForWhileOneIsOpenComesAfterItAndOnce)
     EXPECT_EQ(shown, (std::vector<std::string>{"Schedule update: The share is gone", "Error: Cannot reach ICharts.DBF",
                                                "Schedule update: The share is gone"}));
 }
+
+// The steps of one user action that each meet the same failure tell it once,
+// a step inside a step too; a different text still comes, and the next
+// action tells the same failure again.
+TEST(MessageBoxService, OneUserActionTellsTheSameFailureOnce)
+{
+    std::vector<std::string> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
+    const auto lost = [] {
+        ShowMessageBox(nullptr, "The folder is gone", "Error", MessageIcon::Stop, MessageModality::Window);
+    };
+    for (int action = 0; action < 2; ++action) {
+        const OneUserAction one;
+        lost();
+        {
+            const OneUserAction step;
+            lost();
+            ShowMessageBox(nullptr, "Cannot reach ICharts.DBF", "Error", MessageIcon::Stop,
+                           MessageModality::Window);
+        }
+        lost();
+        ShowMessageBox(nullptr, "The folder is gone", "Schedule update", MessageIcon::Stop,
+                       MessageModality::Window);
+    }
+    SetMessageBoxHandler(previous);
+    const std::vector<std::string> once{"Error: The folder is gone", "Error: Cannot reach ICharts.DBF",
+                                        "Schedule update: The folder is gone"};
+    std::vector<std::string> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    EXPECT_EQ(shown, expected);
+}

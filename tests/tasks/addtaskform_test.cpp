@@ -5,6 +5,7 @@
 #include "support/countedbeeps.h"
 #include "tasks/addtaskform.h"
 #include "support/retypepicker.h"
+#include "data/datetimetext.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
 
@@ -1822,6 +1823,38 @@ TEST(TaskEditorTypedDates, ADateTypedInTheLocalesFormIsTheStartSaved)
         EXPECT_EQ(DecodeDate(start).month, c.Taken.month());
         EXPECT_EQ(DecodeDate(start).day, c.Taken.day());
         EXPECT_EQ(DecodeTime(start).hour, 10);
+    }
+}
+
+// An edited task's start typed before the working day (7:45 with the day
+// from 8:00) is stored as typed, or the user is told in words, in the main
+// window's status bar, what is stored instead: never a start changed in
+// silence. Opened again, the editor shows the start that is stored.
+TEST(TaskEditorEarlyStart, AnEditedStartBeforeTheWorkingDayIsStoredOrSaid)
+{
+    app::testing::ApplicationInUse application;
+    const struct {
+        const char* Locale;
+        const char* Typed;
+    } cases[] = {{"en_US", "7:45 AM"}, {"de_DE", "07:45"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        tw::testing::RetypePicker(opened.editor->findChild<QTimeEdit*>("TaskStartTime"), c.Typed);
+        ASSERT_FALSE(HasFatalFailure());
+        const TDateTime stored = opened.Save().first;
+        const std::string said = opened.window.StatusText(1).toStdString();
+        if (!SameInstant(stored, Day(7, 7) + EncodeTime(0, 45, 0, 0)))
+            EXPECT_NE(said.find("Fit units starts at " + data::DateTimeText(stored)), std::string::npos)
+                << "stored " << data::DateTimeText(stored) << " in silence; the status bar says " << said;
+        auto* page = opened.window.Features().Visualize->Page();
+        DoubleClickBar(page->RAC(), app::testing::BarOf(page->Logic().Chart, opened.task), Day(7, 9));
+        ASSERT_TRUE(opened.editor->isVisible());
+        const TimeFields shown = DecodeTime(stored);
+        auto* time = opened.editor->findChild<QTimeEdit*>("TaskStartTime");
+        EXPECT_EQ(time->time(), QTime(shown.hour, shown.minute));
     }
 }
 

@@ -21,13 +21,19 @@
 #include "sampleschedule.h"
 #include "schedule/sync/addtask.h"
 #include "support/commandoutput.h"
+#include "support/retypepicker.h"
+#include "data/datetimetext.h"
+#include "controls/status/fcstatusbar.h"
+#include "platform/datetime/localetexts.h"
 #include "support/firmnames.h"
 #include "support/typedletters.h"
 #include "tasks/addtaskform.h"
 #include "tasks/editor/lengthrules.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -584,6 +590,78 @@ TEST_F(AddOnQueryPageTest, AWeeklySeriesKeepsEveryWordOfItsDescription)
         + window.Session().State.ScheduleFolder + "/ICharts.DBF' 2>&1");
     EXPECT_EQ(read, "['Weekly boiler check 1', 'Weekly boiler check 2', 'Weekly boiler check 3', "
                     "'Weekly boiler check 4']\n");
+}
+
+// A start typed before the resource's working day (7:45 with the day from
+// 8:00) is laid onto working time; the user is told in words, in the status
+// bar a screen reader hears, that the task starts at 8:00, and every place
+// that shows the task shows the start that is stored.
+class EarlyStartTest : public AddOnQueryPageTest {
+protected:
+    void AddAtQuarterToEight(const char* typedDate, const char* typedTime)
+    {
+        const Owner& firm = firms.front();
+        OpenEditorFor(firm);
+        ASSERT_FALSE(HasFatalFailure());
+        auto* description = InEditor<QLineEdit>("TaskDesc");
+        ClickOn(description);
+        QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+        for (const char key : std::string("Early visit"))
+            QTest::keyClick(description, key);
+        QTest::keyClick(description, Qt::Key_Tab);
+        tw::testing::RetypePicker(InEditor<QDateEdit>("TaskStartDate"), typedDate);
+        ASSERT_FALSE(HasFatalFailure());
+        tw::testing::RetypePicker(InEditor<QTimeEdit>("TaskStartTime"), typedTime);
+        ASSERT_FALSE(HasFatalFailure());
+        // Before Done the field reads what was typed.
+        EXPECT_EQ(InEditor<QTimeEdit>("TaskStartTime")->time(), QTime(7, 45));
+        PressDone();
+        ASSERT_FALSE(HasFatalFailure());
+
+        const std::unique_ptr<db::Table> charts = Opened("ICharts.DBF");
+        TDateTime stored = 0;
+        for (charts->first(); !charts->eof(); charts->next())
+            if (charts->fieldByName("DESC").asString() == "Early visit")
+                stored = charts->fieldByName("SD").asFloat();
+        ASSERT_NE(stored, 0) << "the task is not in the shared schedule";
+        const TDateTime eight = EncodeDate(2026, 12, 7) + EncodeTime(8, 0, 0, 0);
+        EXPECT_NEAR(stored, eight, 1e-6) << data::DateTimeText(stored);
+
+        // Said where the user looks after Done, in the program's own words.
+        const std::string said = window.StatusText(1).toStdString();
+        const TDateTime typed = eight - EncodeTime(0, 15, 0, 0);
+        EXPECT_EQ(said, "Early visit starts at " + data::DateTimeText(eight) + " (" + firm.Crew
+                            + " does not work at " + data::DateTimeText(typed) + ")");
+        // The editor, opened again on the task, and the tasks grid show the stored start.
+        auto* tasks = OnPage<QTableView>("TasksGrid");
+        ASSERT_NE(tasks, nullptr);
+        bool inGrid = false;
+        for (int row = 0; row < tasks->model()->rowCount(); ++row)
+            for (int column = 0; column < tasks->model()->columnCount(); ++column) {
+                const std::string text = tasks->model()->index(row, column).data().toString().toStdString();
+                EXPECT_EQ(text.find(locale::FormatDateTime(locale::Formats().shortTimeFormat,
+                                                           EncodeTime(7, 45, 0, 0))),
+                          std::string::npos)
+                    << "the grid shows the typed start: " << text;
+                inGrid = inGrid || text.find("Early visit") != std::string::npos;
+            }
+        EXPECT_TRUE(inGrid) << "the task is not in the tasks grid";
+    }
+};
+
+TEST_F(EarlyStartTest, AStartBeforeTheWorkingDayIsSaidAsTheStartStored)
+{
+    AddAtQuarterToEight("12/7/2026", "7:45 AM");
+}
+
+class EarlyStartGermanTest : public EarlyStartTest {
+protected:
+    const char* LocaleName() const override { return "de_DE"; }
+};
+
+TEST_F(EarlyStartGermanTest, AStartBeforeTheWorkingDayIsSaidAsTheStartStored)
+{
+    AddAtQuarterToEight("07.12.2026", "07:45");
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ void TaskEditor::ShowTaskEditor(const EditorArguments& args)
     CloseRequested = false;
     reusedInEdit_ = false;
     keepAsNew_ = false;
+    laidOn_.clear();
     Form.StatusBar.clear();
     Form.StatusItems.clear();
     for (int i = 0; i < data::JobStatusTexts::kStatusCount; ++i)
@@ -590,8 +591,29 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     AfterSave(goToNext, goToPrevious);
 }
 
+TDateTime TaskEditor::LaidOnWorkingTime(const std::string& description, TDateTime typed)
+{
+    // A start outside the resource's working time (before its day begins,
+    // on a day off) is laid onto the first working time after it; the
+    // editor still shows what was typed, so the user is told what is stored.
+    TDateTime moved = typed;
+    ctx_.Calendars.ComputeTaskEnd(CurrentResource(), moved, typed, hours_);
+    laidOn_.clear();
+    if (SameInstant(moved, typed))
+        return typed;
+    const std::string who = ResourceName(CurrentResource());
+    laidOn_ = description + " starts at " + data::DateTimeText(moved) + " ("
+        + (who.empty() ? std::string("its resource") : who) + " does not work at " + data::DateTimeText(typed)
+        + ")";
+    return moved;
+}
+
 bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end)
 {
+    // A calculated end was calculated from the start laid onto working time;
+    // a chosen end keeps the start as typed.
+    if (!endSpecified_)
+        start = LaidOnWorkingTime(input.Description, start);
     db::Table& t = *args_.Table;
     LocateScheduleItem(t, key_);
     // The few fields the save reads, not the whole row with its notes.
@@ -612,6 +634,7 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     }
     const auto notUpdated = [&] {
         result_ = false;
+        laidOn_.clear();
         // A task deleted elsewhere is in no table to go back to: closing the
         // editor now would lose the edit.
         if (ctx_.Sync.DeletedElsewhere(key_))
@@ -743,6 +766,10 @@ bool TaskEditor::SaveEdit(const TaskInput& input, TDateTime start, TDateTime end
     // The description saved, which may be the one another workstation gave it.
     Form.StatusBar =
         twinFound ? saved.DESC + (rekeyed ? " added" : " updated") : "Cannot locate TasksTable3 record";
+    if (!laidOn_.empty()) {
+        Form.StatusBar = laidOn_;
+        ctx_.UI.SetStatusText(1, laidOn_);
+    }
     return true;
 }
 
@@ -970,9 +997,9 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         jobName = data::TrimBlanks(jobs.fieldByName("DESC").asString());
         jobKey = jobs.fieldByName("JID").asInteger();
     }
+    start = LaidOnWorkingTime(input.Description, start);
     TDateTime moved = start;
     end = ctx_.Calendars.ComputeTaskEnd(CurrentResource(), moved, start, hours_);
-    start = moved;
 
     schedule::NewScheduleItem item;
     item.CustomerName = customerName;
@@ -1025,6 +1052,7 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     }
     if (!added) {
         result_ = false;
+        laidOn_.clear();
         ctx_.Tables.ChartsTable.refresh();
         if (const auto& gone = ctx_.Adder.OwnerDeleted())
             return OwnerDeletedElsewhere(input.Description, *gone);
@@ -1058,9 +1086,11 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
         ctx_.UI.SetStatusText(0, imported);
         ctx_.UI.SetStatusText(1, "1 task added");
     } else {
-        Form.StatusBar = input.Description + " added";
+        Form.StatusBar = laidOn_.empty() ? input.Description + " added" : laidOn_;
         ctx_.Host.ShowTaskStatusBar();
     }
+    if (!laidOn_.empty())
+        ctx_.UI.SetStatusText(1, laidOn_);
     // The cursors put on the task added: a failed read here leaves them
     // where they were, and the task added all the same.
     try {
@@ -1248,6 +1278,10 @@ void TaskEditor::FormClose()
         ctx_.Tables.ChartsTable.refresh();
         LocateScheduleItem(ctx_.Tables.ChartsTable, key_);
     }
+    // The pages tell of their current task again as the editor closes; a
+    // start the save laid onto working time is said after them, last.
+    if (!laidOn_.empty())
+        ctx_.UI.SetStatusText(1, std::exchange(laidOn_, {}));
 }
 
 }  // namespace tw::tasks

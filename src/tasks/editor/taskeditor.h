@@ -232,6 +232,9 @@ private:
     std::int32_t CurrentResource() const { return ctx_.State.CurrentResourceId; }
     const schedule::WorkCalendar& CalendarOf(std::int32_t resourceId);
     std::string ResourceName(std::int32_t resourceId);
+    // The start a save stores for the typed one: laid onto the resource's
+    // working time, with the words that tell the user when it moved.
+    TDateTime LaidOnWorkingTime(const std::string& description, TDateTime typed);
     std::string ResourceText(std::int32_t primary, std::int32_t key);
     // The resources of the item whose rows wait for its push.
     std::vector<std::int32_t> HeldResourcesOf(std::int32_t key) const;
@@ -292,6 +295,9 @@ private:
     // The new task is in the tables: a failure after this is no failure of
     // the add.
     bool addedWhole_ = false;
+    // What the user is told of an added task whose typed start lay outside
+    // its resource's working time; empty when it started as typed.
+    std::string laidOn_;
     // The user chose to keep the edit of a task deleted elsewhere as a new task.
     bool keepAsNew_ = false;
     std::int32_t key_ = 0;
