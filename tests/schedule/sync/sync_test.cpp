@@ -310,7 +310,7 @@ TEST(WrittenIntoBothCopies, KeepsTheCopiesLevelForTheNextAdd)
         ASSERT_TRUE(a.sync.PushChartUpdates());
         ASSERT_TRUE(b.sync.PullChartUpdates(false));
         // As A's start leaves them: pulled, nothing to remove.
-        a.sync.PullChartUpdates(true, true);
+        a.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
         a.sync.RemoveObsoleteTasks();
         ASSERT_TRUE(a.sync.NothingToTakeIn());
         if (c.writtenElsewhere) {
