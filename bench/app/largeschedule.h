@@ -135,8 +135,11 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
     };
 
     std::vector<std::int32_t> crews;
-    for (int r = 0; r < resources; ++r)
-        crews.push_back(examples::AddSampleResource(window, "Crew " + std::to_string(r + 1)));
+    std::vector<std::string> crewNames;
+    for (int r = 0; r < resources; ++r) {
+        crewNames.push_back("Crew " + std::to_string(r + 1));
+        crews.push_back(examples::AddSampleResource(window, crewNames.back()));
+    }
 
     // The calendars, one a resource, and the choice of them.
     const auto at = [](double hours) { return hours / 24.0; };
@@ -315,6 +318,7 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
             table.fieldByName(name).setAsFloat(task.Hours);
         table.fieldByName("TCOST").setAsFloat(45.0 * task.Hours);
         table.fieldByName("CREWID").setAsInteger(crews[static_cast<size_t>(task.Crew)]);
+        table.fieldByName("TDESC").setAsString(crewNames[static_cast<size_t>(task.Crew)]);
         const bool grouped = task.Head >= 0;
         if (auto group = table.findField("DG"))
             group->setAsFloat(grouped ? plan[static_cast<size_t>(task.Head)].Start : 0.0);
