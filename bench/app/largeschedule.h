@@ -192,9 +192,10 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
         double lastMondayOfMay = EncodeDate(y, 5, 31);
         while (weekday(lastMondayOfMay) != 1)
             lastMondayOfMay -= 1;
-        for (double day : {static_cast<double>(EncodeDate(y, 1, 1)), lastMondayOfMay,
-                           static_cast<double>(EncodeDate(y, 7, 4)), nth(year, 9, 1, 1), nth(year, 11, 4, 4),
-                           static_cast<double>(EncodeDate(y, 12, 25)), static_cast<double>(EncodeDate(y, 12, 26))})
+        for (double day :
+             {static_cast<double>(EncodeDate(y, 1, 1)), lastMondayOfMay,
+              static_cast<double>(EncodeDate(y, 7, 4)), nth(year, 9, 1, 1), nth(year, 11, 4, 4),
+              static_cast<double>(EncodeDate(y, 12, 25)), static_cast<double>(EncodeDate(y, 12, 26))})
             holidays.push_back(static_cast<std::int64_t>(day));
     }
     session.Holidays.Assign(holidays);
@@ -253,7 +254,8 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
             }
             free[static_cast<size_t>(task.Crew)] = task.End;
             if (task.Helper >= 0)
-                free[static_cast<size_t>(task.Helper)] = std::max(free[static_cast<size_t>(task.Helper)], task.End);
+                free[static_cast<size_t>(task.Helper)] =
+                    std::max(free[static_cast<size_t>(task.Helper)], task.End);
             task.Key = 100000000 + static_cast<std::int32_t>(plan.size());
             if (firstOfJob[static_cast<size_t>(job)] < 0)
                 firstOfJob[static_cast<size_t>(job)] = static_cast<int>(plan.size());
@@ -283,10 +285,10 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
     holidayTable.refresh();
 
     // The first task of each job through the adder, which makes its customer and job.
-    static const char* const kWork[] = {"Survey",         "Strip out",       "Framing",       "Rough plumbing",
-                                        "Rough wiring",   "Insulation",      "Drywall",       "Tiling",
-                                        "Fit cabinets",   "Finish plumbing", "Finish wiring", "Paint",
-                                        "Floor sanding",  "Clean up",        "Inspection",    "Service visit"};
+    static const char* const kWork[] = {"Survey",        "Strip out",       "Framing",       "Rough plumbing",
+                                        "Rough wiring",  "Insulation",      "Drywall",       "Tiling",
+                                        "Fit cabinets",  "Finish plumbing", "Finish wiring", "Paint",
+                                        "Floor sanding", "Clean up",        "Inspection",    "Service visit"};
     const auto description = [](size_t index) {
         return std::string(kWork[index % (sizeof kWork / sizeof *kWork)]) + " " + std::to_string(index + 1);
     };
@@ -295,7 +297,8 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
         first.Key = examples::AddSampleTask(
             window, crews[static_cast<size_t>(first.Crew)],
             {"Customer " + std::to_string(job / 3 + 1), "Job " + std::to_string(job + 1),
-             description(static_cast<size_t>(firstOfJob[static_cast<size_t>(job)])), first.Start, first.Hours, true});
+             description(static_cast<size_t>(firstOfJob[static_cast<size_t>(job)])), first.Start, first.Hours,
+             true});
     }
 
     // Every task's fields but those copied from its job's first task.
@@ -324,9 +327,11 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
             group->setAsFloat(grouped ? plan[static_cast<size_t>(task.Head)].Start : 0.0);
         if (auto number = table.findField("DGN"))
             number->setAsInteger(task.Number);
-        table.fieldByName("PID").setAsInteger(task.Predecessor >= 0 ? plan[static_cast<size_t>(task.Predecessor)].Key : 0);
+        table.fieldByName("PID").setAsInteger(
+            task.Predecessor >= 0 ? plan[static_cast<size_t>(task.Predecessor)].Key : 0);
         table.fieldByName("PARENT").setAsBoolean(grouped && task.Number == 1);
-        table.fieldByName("CHILD").setAsInteger(task.Successor >= 0 ? plan[static_cast<size_t>(task.Successor)].Key : 0);
+        table.fieldByName("CHILD").setAsInteger(
+            task.Successor >= 0 ? plan[static_cast<size_t>(task.Successor)].Key : 0);
         table.fieldByName("OFFSET").setAsFloat(task.Offset);
         table.fieldByName("USED").setAsBoolean(false);
     };
@@ -355,7 +360,8 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
                 continue;
             table.append();
             for (int f = 0; f < table.fieldCount(); ++f)
-                if (table.field(f).type() != db::FieldType::Memo && table.field(f).type() != db::FieldType::Binary)
+                if (table.field(f).type() != db::FieldType::Memo
+                    && table.field(f).type() != db::FieldType::Binary)
                     table.field(f).setValue(values[static_cast<size_t>(f)]);
             write(table, i, true);
             table.post();
@@ -372,7 +378,8 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
         if (static_cast<int>(i) != firstOfJob[static_cast<size_t>(task.Job)])
             data::AppendAssignmentRow(rows, key, task.Key, crews[static_cast<size_t>(task.Crew)], job, false);
         if (task.Helper >= 0)
-            data::AppendAssignmentRow(rows, key + 1, task.Key, crews[static_cast<size_t>(task.Helper)], job, false);
+            data::AppendAssignmentRow(rows, key + 1, task.Key, crews[static_cast<size_t>(task.Helper)], job,
+                                      false);
     }
     batch.commit();
 }
