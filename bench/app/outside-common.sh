@@ -3,7 +3,10 @@
 #
 # The schedules: "sample" is the sample schedule (examples/sampleschedule,
 # 36 tasks); a number N is N tasks on 20 resources as ganttprint_tool makes
-# them (from 1 March 2027, two four-hour tasks a day on each resource). Each
+# them (from 1 March 2027, two four-hour tasks a day on each resource); uN
+# is N tasks as users keep a schedule (ganttprint_tool make ... users: tasks
+# of 4 to 40 hours, dependency chains, helpers, holidays, a calendar for
+# each resource; bench::MakeUsersSchedule in largeschedule.h). Each
 # is made once by the first build's tools and kept as schedule-N-made-<maker>.tar
 # (a rebuilt maker makes it anew): a schedule the program has never opened.
 # Then each build's own program opens it, draws it whole and closes it once
@@ -423,7 +426,9 @@ outside_prepare() {
         XDG_CONFIG_HOME=$folder/config XDG_DATA_HOME=$folder/data \
           "${outside_builds[0]}/examples/sampleschedule/sampleschedule" >&2
       else
-        "${outside_builds[0]}/bench/reports/ganttprint_tool" make "$folder" "$n" >&2
+        local kind=()
+        [[ $n != u* ]] || kind=(users)
+        "${outside_builds[0]}/bench/reports/ganttprint_tool" make "$folder" "${n#u}" "${kind[@]}" >&2
       fi
       tar -C "$outside_work" -cf "$(outside_made "$n")" "schedule-$n"
     fi

@@ -82,9 +82,12 @@
 #
 #   bench/app/planner-outside.sh [-r rounds] [-n "5000 20000 50000"] [-t seconds] [-i seconds] build [build ...]
 #
-# Runs on Xvfb only (Planner needs an X display). Needs planner, xwininfo,
-# xprop and xwd (apt-get install planner x11-utils x11-apps: measuring tools,
-# installed by hand, never by the tests). Each build folder needs the target
+# A size uN is N tasks as users keep a schedule (outside-common.sh): the
+# program and the floor only, for Planner's file holds the easier schedule.
+# Runs on Xvfb only (Planner needs an X display). Planner's side needs
+# planner, xwininfo, xprop and xwd (apt-get install planner x11-utils
+# x11-apps: measuring tools, installed by hand, never by the tests); where
+# they are missing it is skipped with a line that says so. Each build folder needs the target
 # tarnwick, the first one sampleschedule and ganttprint_tool too; the hook
 # and the watcher (tw_outside_hook, tw_outside_watch) are the first folder's
 # that has the watcher unless OUTSIDE_HOOK and OUTSIDE_WATCH name them.
@@ -105,9 +108,12 @@ done
 shift $((OPTIND - 1))
 [ $# -ge 1 ] || { echo "usage: $0 [-r rounds] [-n sizes] [-t seconds] [-i seconds] build-folder..." >&2; exit 2; }
 for n in $sizes; do
-  [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
+  [[ $n =~ ^u?[0-9]+$ ]] || { echo "sizes are numbers of tasks, or u and a number: $n" >&2; exit 2; }
 done
-outside_planner_tools
+planner_here=1
+outside_planner_present || planner_here=0
+# Planner loads its own file of the generator's schedule.
+beside_planner() { [ "$planner_here" = 1 ] && [[ $1 =~ ^[0-9]+$ ]]; }
 
 outside_watched=1
 outside_begin "$sizes" "$@"
@@ -117,14 +123,16 @@ outside_floor_check
 
 # The watch must refuse a file Planner cannot read: a broken copy of the
 # smallest schedule, cut in the middle of its tasks.
-smallest=$(tr ' ' '\n' <<< "$sizes" | sort -n | head -1)
-head -c 4000 "$(outside_planner_file "$smallest")" > "$outside_work/planner-broken.planner"
-if outside_planner_load "$outside_work/planner-broken.planner" > /dev/null 2> "$outside_work/planner-broken.log"; then
-  echo "the watch took a broken file for a load: $(cat "$outside_work/planner-broken.log")" >&2
-  exit 1
+smallest=$(tr ' ' '\n' <<< "$sizes" | grep -E '^[0-9]+$' | sort -n | head -1) || true
+if [ -n "$smallest" ] && beside_planner "$smallest"; then
+  head -c 4000 "$(outside_planner_file "$smallest")" > "$outside_work/planner-broken.planner"
+  if outside_planner_load "$outside_work/planner-broken.planner" > /dev/null 2> "$outside_work/planner-broken.log"; then
+    echo "the watch took a broken file for a load: $(cat "$outside_work/planner-broken.log")" >&2
+    exit 1
+  fi
+  echo "a broken file is refused: $(cat "$outside_work/planner-broken.log")"
+  echo
 fi
-echo "a broken file is refused: $(cat "$outside_work/planner-broken.log")"
-echo
 
 # One Tarnwick start of build $1 on schedule $2 (first: as made, never
 # opened): "<window ms> <drawn ms> <user ms> <system ms> <faults> <window out ms> <drawn out ms>".
@@ -157,7 +165,8 @@ row() {
       wo, dout, u, s, (u + s > 0 ? 100 * s / (u + s) : 0) }'
 }
 for n in $sizes; do
-  file=$(outside_planner_file "$n")
+  file=
+  ! beside_planner "$n" || file=$(outside_planner_file "$n")
   for round in $(seq "$rounds"); do
     for build in "${outside_builds[@]}"; do
       label=$(outside_label "$build")
@@ -172,6 +181,7 @@ for n in $sizes; do
     read -r user system faults _ <<< "$floor"
     row "toolkit floor" "$n" "$round" window "" "" "$user" "$system"
     echo "floor $n window 0 $user $system 0 $faults" >> "$results"
+    [ -n "$file" ] || continue
     shot=
     [ "$round" != 1 ] || shot=$outside_work/planner-$n.png
     planner=$(outside_planner_load "$file" "$shot") || { echo "Planner did not load $file" >&2; exit 1; }

@@ -10,8 +10,10 @@
 // its customer and job, since neighbours in that order belong to other
 // jobs). The same start is timed on 50,000 tasks too, made as
 // bench/app/largeschedule.h makes them (one customer and job per resource:
-// 50,020 rows); its first start is the first open of that schedule, whose
-// build writes every row and whose closing writes every bar back.
+// 50,020 rows), and on 5,000 and 50,000 tasks as users keep them
+// (MakeUsersSchedule there: long tasks, chains, helpers, holidays, a
+// calendar a resource); its first start is the first open of that schedule,
+// whose build writes every row and whose closing writes every bar back.
 // "start_peak_MB" is the most memory a start's process held. The steps that
 // take the time are measured one by one after a start, as the breakdown (in
 // the benchmark's own process, on a started window).
@@ -33,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace tw::app {
 namespace {
@@ -42,19 +45,20 @@ constexpr int kTasks = 5000;
 
 // A scratch user with the schedule, made once for every benchmark: the
 // generated 5,000 tasks through the adder, or a large schedule of the given
-// size copied straight into the tables. It is made in a process of its own
+// size copied straight into the tables (as users keep one, with users). It is made in a process of its own
 // (see bench::MakeInOwnProcess), so that the programs started on it find no
 // other copy holding the program folder.
 struct Installation {
-    explicit Installation(int tasks)
+    explicit Installation(int tasks, bool users = false)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         testing::TestApplication();
         user = std::make_unique<testing::FreshUser>();
-        made = bench::MakeInOwnProcess(QString::number(tasks), user->ConfigFolder(), user->DataFolder());
+        made = bench::MakeInOwnProcess((users ? QStringLiteral("u") : QString()) + QString::number(tasks),
+                                       user->ConfigFolder(), user->DataFolder());
     }
     // In the making process, on the folders its environment names.
-    static bool Make(int tasks)
+    static bool Make(int tasks, bool users)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         testing::TestApplication();
@@ -62,7 +66,9 @@ struct Installation {
         window.StartTimer();
         if (!window.Session().State.TablesOpen)
             return false;
-        if (tasks == kTasks)
+        if (users)
+            bench::MakeUsersSchedule(window, tasks, kResources);
+        else if (tasks == kTasks)
             AddTasks(window);
         else
             bench::MakeLargeSchedule(window, tasks, kResources);
@@ -103,15 +109,16 @@ struct Installation {
 };
 
 const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
-    return Installation::Make(std::stoi(what));
+    const bool users = !what.empty() && what[0] == 'u';
+    return Installation::Make(std::stoi(what.substr(users ? 1 : 0)), users);
 });
 
-Installation& Schedule(int tasks = kTasks)
+Installation& Schedule(int tasks = kTasks, bool users = false)
 {
-    static std::map<int, std::unique_ptr<Installation>> made;
-    auto& installation = made[tasks];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Installation>> made;
+    auto& installation = made[{tasks, users}];
     if (!installation)
-        installation = std::make_unique<Installation>(tasks);
+        installation = std::make_unique<Installation>(tasks, users);
     installation->Use();
     return *installation;
 }
@@ -174,10 +181,10 @@ BENCHMARK(BM_StartupToVisualizePage)->UseManualTime()->Unit(benchmark::kMillisec
 // Visualize tab clicked and its page painted with every task a row. Timed
 // from the process's start to the page painted, the pauses between the
 // steps left out; each start finds the schedule as the previous one's
-// closing left it. Arg: tasks.
+// closing left it. Args: tasks, and 1 for a schedule as users keep it.
 void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
 {
-    const Installation& installation = Schedule(static_cast<int>(bench.range(0)));
+    const Installation& installation = Schedule(static_cast<int>(bench.range(0)), bench.range(1) != 0);
     if (!installation.made) {
         bench.SkipWithError("the schedule was not made");
         return;
@@ -204,8 +211,11 @@ void BM_StartupToEveryTaskDrawn(benchmark::State& bench)
     bench.counters["start_peak_MB"] = peak;
 }
 BENCHMARK(BM_StartupToEveryTaskDrawn)
-    ->Arg(kTasks)
-    ->Arg(50000)
+    ->ArgNames({"tasks", "users"})
+    ->Args({kTasks, 0})
+    ->Args({50000, 0})
+    ->Args({kTasks, 1})
+    ->Args({50000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

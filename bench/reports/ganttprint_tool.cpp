@@ -2,14 +2,17 @@
 // (bench/reports/gantt-outside.sh). Each command is one process, as a user's
 // session would be.
 //
-//   ganttprint_tool make <user folder> <tasks>
+//   ganttprint_tool make <user folder> <tasks> [users [seed]]
 //     A fresh user whose first start makes the database, then a schedule of
 //     <tasks> tasks on 20 resources, one customer and job per resource,
 //     four-hour tasks one after another. The first task of each resource is
 //     added through the program's own adder; the others are copies of it
 //     written straight into the tables (new keys, names and times), because
 //     adding tens of thousands of tasks one by one through the adder would
-//     take hours.
+//     take hours. With "users", a schedule as users keep it, from the seed
+//     (1 when none is given): long tasks, dependency chains, helpers,
+//     holidays and a calendar of its own for each resource
+//     (bench::MakeUsersSchedule in bench/app/largeschedule.h).
 //   ganttprint_tool elsewhere <user folder> <edits> <deletes>
 //     What another workstation's work leaves for that user's next start:
 //     <edits> items of the shared schedule renamed there (their change
@@ -33,6 +36,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +97,7 @@ void UseFolder(const QString& folder)
     ::setenv("XDG_DATA_HOME", (folder + "/data").toLocal8Bit().constData(), 1);
 }
 
-int Make(const QString& folder, int tasks)
+int Make(const QString& folder, int tasks, bool users, std::uint32_t seed)
 {
     UseFolder(folder);
     app::TMainScreen window;
@@ -106,7 +110,10 @@ int Make(const QString& folder, int tasks)
         std::fprintf(stderr, "%s has a schedule already.\n", qPrintable(folder));
         return 1;
     }
-    app::bench::MakeLargeSchedule(window, tasks, kResources);
+    if (users)
+        app::bench::MakeUsersSchedule(window, tasks, kResources, seed);
+    else
+        app::bench::MakeLargeSchedule(window, tasks, kResources);
     window.FormDestroy();
     std::printf("%d tasks written for %s\n", tasks, qPrintable(folder));
     return 0;
@@ -208,7 +215,7 @@ int main(int argc, char* argv[])
     if (argc < 3 || (argc < 4 && std::string(argv[1]) != "show")
         || (argc < 5 && std::string(argv[1]) == "elsewhere")) {
         std::fprintf(stderr,
-                     "usage: ganttprint_tool make <user folder> <tasks>\n"
+                     "usage: ganttprint_tool make <user folder> <tasks> [users [seed]]\n"
                      "       ganttprint_tool elsewhere <user folder> <edits> <deletes>\n"
                      "       ganttprint_tool print <user folder> <pdf file>\n"
                      "       ganttprint_tool show <user folder>\n");
@@ -226,7 +233,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     locale::PinLocale("en_US");
     if (command == "make")
-        return Make(folder, std::atoi(argv[3]));
+        return Make(folder, std::atoi(argv[3]), argc > 4 && std::string(argv[4]) == "users",
+                    argc > 5 ? static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10)) : 1);
     if (command == "show")
         return Run(folder, QString());
     if (command == "print")

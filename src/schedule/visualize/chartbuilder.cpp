@@ -246,6 +246,7 @@ void ChartBuilder::BuildChart(bool writeBack)
                       sd = ScheduleItemField(t, &Item::SD), ed = ScheduleItemField(t, &Item::ED);
             const int display = ctx_.Controls.ShowJobsOnly;
             const WorkFields fields(t);
+            const HeadingPass headings(*this);
             for (t.first(); !t.eof(); t.next()) {
                 if (!showIt.asBoolean())
                     continue;
@@ -1014,11 +1015,10 @@ std::string ChartBuilder::RowCaption(const WorkFields& f)
 
     if (jobId != ctx_.Chart.LastCaptionJob) {
         ctx_.Chart.LastCaptionJob = jobId;
-        if (tables.JobsTable.locate("JID", db::Value(static_cast<double>(jobId)))
-            && tables.CustomersTable2.locate("CID", tables.JobsTable.fieldByName("CID").value())) {
-            std::string heading = data::TrimBlanks(tables.CustomersTable2.fieldByName("NAME").asString());
+        if (const std::optional<JobHeading> found = HeadingOfJob(jobId)) {
+            std::string heading = found->Customer;
             if (!isJob)
-                heading += " : " + data::TrimBlanks(tables.JobsTable.fieldByName("DESC").asString());
+                heading += " : " + found->Job;
             AddHeadingRow(heading, kGroupDependentColour);
         }
     }
@@ -1026,6 +1026,48 @@ std::string ChartBuilder::RowCaption(const WorkFields& f)
         && tables.CrewsTable.locate("CREWID", db::Value(static_cast<double>(crewId))))
         return data::TrimBlanks(tables.CrewsTable.fieldByName("DESC").asString()) + " : " + desc;
     return desc;
+}
+
+std::optional<ChartBuilder::JobHeading> ChartBuilder::LocateJobHeading(std::int32_t jobId)
+{
+    ChartTables& tables = ctx_.Tables;
+    if (!tables.JobsTable.locate("JID", db::Value(static_cast<double>(jobId)))
+        || !tables.CustomersTable2.locate("CID", tables.JobsTable.fieldByName("CID").value()))
+        return std::nullopt;
+    return JobHeading{data::TrimBlanks(tables.CustomersTable2.fieldByName("NAME").asString()),
+                      data::TrimBlanks(tables.JobsTable.fieldByName("DESC").asString())};
+}
+
+std::optional<ChartBuilder::JobHeading> ChartBuilder::HeadingOfJob(std::int32_t jobId)
+{
+    if (!headings_)
+        return LocateJobHeading(jobId);
+    lastHeadingJob_ = jobId;
+    const auto kept = headings_->find(jobId);
+    lastHeadingKept_ = kept != headings_->end();
+    if (lastHeadingKept_)
+        return kept->second;
+    return headings_->emplace(jobId, LocateJobHeading(jobId)).first->second;
+}
+
+ChartBuilder::HeadingPass::HeadingPass(ChartBuilder& builder) : builder_(builder)
+{
+    builder_.headings_.emplace();
+    builder_.lastHeadingKept_ = false;
+}
+
+ChartBuilder::HeadingPass::~HeadingPass()
+{
+    const bool relocate = builder_.lastHeadingKept_;
+    builder_.headings_.reset();
+    builder_.lastHeadingKept_ = false;
+    if (!relocate)
+        return;
+    try {
+        builder_.LocateJobHeading(builder_.lastHeadingJob_);
+    } catch (...) {
+        // Only where the cursors rest is at stake; the build stands.
+    }
 }
 
 TRACResource* ChartBuilder::AddHeadingRow(const std::string& caption, TColor colour)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -128,6 +129,31 @@ private:
     // The controls and state under which a saved task can join a chart.
     bool JoinableSettings() const;
     std::string RowCaption(const WorkFields& fields);
+    // A job's customer name and description, as a heading row shows them;
+    // none when the job or its customer is not found.
+    struct JobHeading {
+        std::string Customer, Job;
+    };
+    std::optional<JobHeading> HeadingOfJob(std::int32_t jobId);
+    std::optional<JobHeading> LocateJobHeading(std::int32_t jobId);
+    // While a build lays its rows, each job's heading is looked up once: in
+    // the order of resources nearly every row is under another job than the
+    // row before, and two look-ups a row came to a tenth of the build on a
+    // schedule of many jobs. The customers and jobs do not change meanwhile.
+    // The cursors end where looking up every heading would leave them.
+    class HeadingPass {
+    public:
+        explicit HeadingPass(ChartBuilder& builder);
+        ~HeadingPass();
+        HeadingPass(const HeadingPass&) = delete;
+        HeadingPass& operator=(const HeadingPass&) = delete;
+
+    private:
+        ChartBuilder& builder_;
+    };
+    std::optional<std::unordered_map<std::int32_t, std::optional<JobHeading>>> headings_;
+    std::int32_t lastHeadingJob_ = 0;
+    bool lastHeadingKept_ = false;
 
     VisualizeContext& ctx_;
     ChartDates& dates_;

@@ -91,6 +91,37 @@ TEST_F(ChartBuildingTest, EachSortOrderGivesItsRowsCaptionsAndHeadings)
     }
 }
 
+// A job met again further down the rows heads its rows again, under the
+// name it has at that build; the job and customer cursors end on the last
+// row's job and customer, as looking each heading up leaves them.
+TEST_F(ChartBuildingTest, AJobMetAgainIsHeadedAgainAndTheCursorsEndOnTheLastRowsJob)
+{
+    ThreeTasksOfTwoCustomers();
+    AddTask({.Id = 4,
+             .Desc = "Gutter",
+             .Start = Day(10, 8),
+             .End = Day(10, 10),
+             .Hours = 2,
+             .Crew = 2,
+             .Job = 200,
+             .Customer = "Baker",
+             .JobName = "Deck"});
+    controls.ChartSortBy = 2;  // by start: Deck, Roof, Attic, then Deck again
+    builder.BuildChart(true);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"# Baker : Deck", "Frame", "# Ames : Roof", "Paint",
+                                                "# Ames : Attic", "Clean", "# Baker : Deck", "Gutter"}));
+    EXPECT_EQ(tables.JobsTable.fieldByName("JID").asInteger(), 200);
+    EXPECT_EQ(tables.CustomersTable2.fieldByName("CID").asInteger(), 1200);
+
+    ASSERT_TRUE(jobs.locate("JID", db::Value(200.0)));
+    jobs.edit();
+    jobs.fieldByName("DESC").setAsString("Porch");
+    jobs.post();
+    builder.BuildChart(true);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"# Baker : Porch", "Frame", "# Ames : Roof", "Paint",
+                                                "# Ames : Attic", "Clean", "# Baker : Porch", "Gutter"}));
+}
+
 TEST_F(ChartBuildingTest, DescriptionsSortWithoutRegardToCaseAndASortedCopyStaysSorted)
 {
     const char* names[] = {"banana", "Apple", "cherry", "apple pie", "Banana", "APPLE"};
