@@ -1927,6 +1927,43 @@ TEST(TaskEditorLengths, ALengthTypedAsTheDeskWritesItIsTheLengthSaved)
     }
 }
 
+// The length's spin pair writes the stepped length as the desk writes numbers: "1,5" typed in
+// de_DE and stepped up read "1.75", a point amid the desk's commas.
+TEST(TaskEditorLengths, TheSpunLengthIsWrittenAsTheDeskWritesNumbers)
+{
+    app::testing::ApplicationInUse application;
+    const struct {
+        const char* Locale;
+        const char* Typed;
+        const char* Spun;
+    } cases[] = {
+        {"en_US", "1.5", "1.75"}, {"de_DE", "1,5", "1,75"}, {"de_DE", "1.5", "1,75"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
+        EditorInLocale opened(c.Locale);
+        opened.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        auto* hours = opened.editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
+        ASSERT_NE(hours, nullptr);
+        QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+        auto* length = opened.editor->findChild<QLineEdit*>("TaskLength");
+        ASSERT_NE(length, nullptr);
+        QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+        ASSERT_TRUE(length->hasFocus());
+        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.Typed; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+        auto* up = opened.editor->findChild<controls::TFcSpinButtons*>("UpDown2")->UpRightButton();
+        QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
+        EXPECT_EQ(length->text().toStdString(), c.Spun);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        opened.Save();
+        EXPECT_EQ(app::testing::DbfRecords(opened.window.Session().Data().ChartsTable5.path(), {"DESC", "HOURS"}),
+                  "Fit units|1.75\n");
+    }
+}
+
 // A date no task can take, typed key by key into the editor's start or end
 // date, is refused with a beep and a message that names the dates it takes,
 // in the locale's form; the field keeps its date and Done saves the task

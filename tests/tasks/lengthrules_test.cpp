@@ -1,6 +1,7 @@
 // The arithmetic of the task editor's length, spin, validation and cost.
 #include <gtest/gtest.h>
 
+#include "platform/datetime/localetexts.h"
 #include "schedule/calendars.h"
 #include "tasks/editor/lengthrules.h"
 
@@ -43,6 +44,7 @@ TEST(LengthRules, LengthsInEveryUnitBecomeQuarterHoursOfTheCalendar)
 
 TEST(LengthRules, SpinButtonsStopAtTheirLowerLimits)
 {
+    locale::PinLocale("en_US");
     const struct {
         const char* length;
         int unit;
@@ -58,6 +60,27 @@ TEST(LengthRules, SpinButtonsStopAtTheirLowerLimits)
     for (const auto& row : rows)
         EXPECT_EQ(SpinLength(row.length, row.unit, row.up), row.result)
             << row.length << (row.up ? " up" : " down") << " in unit " << row.unit;
+}
+
+// The stepped length is written as the editor shows lengths, the desk's
+// separator whichever the typist used.
+TEST(LengthRules, SpinButtonsWriteTheDesksDecimalSeparator)
+{
+    const struct {
+        const char* locale;
+        const char* length;
+        int unit;
+        const char* result;
+    } rows[] = {
+        {"de_DE", "1,5", UnitHours, "1,75"}, {"de_DE", "1.5", UnitHours, "1,75"},
+        {"de_DE", "2", UnitDays, "3,0"},     {"fr_FR", "0,25", UnitHours, "0,50"},
+        {"en_US", "1,5", UnitHours, "1.75"},
+    };
+    for (const auto& row : rows) {
+        locale::PinLocale(row.locale);
+        EXPECT_EQ(SpinLength(row.length, row.unit, true), row.result) << row.locale << " " << row.length;
+    }
+    locale::PinLocale("en_US");
 }
 
 TEST(LengthRules, WholeLengthKeepsTextThatIsNoNumber)

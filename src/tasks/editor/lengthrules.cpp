@@ -1,9 +1,9 @@
 #include "tasks/editor/lengthrules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "data/durationtext.h"
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
@@ -32,11 +32,8 @@ std::string SpinLength(std::string_view lengthText, int unit, bool up)
     const double step = inHours ? 0.25 : 1.0;
     double value = data::ParseNumber(lengthText).value_or(0.0);
     value = up ? value + step : std::max(value - step, step);
-    // Written with '.' whatever the C locale says.
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, inHours ? 2 : 1);
-    return error == std::errc() ? std::string(buffer, end) : std::string("1");
+    // As the length is shown when the editor opens: the desk's separator, whatever the C locale says.
+    return data::FixedNumberText(value, inHours ? 2 : 1);
 }
 
 std::string WholeLength(std::string_view lengthText)

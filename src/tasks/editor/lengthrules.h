@@ -26,7 +26,8 @@ inline constexpr float kHourLimit = 19200.0f;
 float LengthToHours(const schedule::WorkCalendar& calendar, int unit, std::string_view lengthText);
 
 // The length text after a click on the spin buttons: a quarter hour at a time
-// in Hours (never below 0.25), a whole unit otherwise (never below 1).
+// in Hours (never below 0.25), a whole unit otherwise (never below 1), written
+// with the locale's decimal separator as the editor shows lengths.
 std::string SpinLength(std::string_view lengthText, int unit, bool up);
 
 // The whole part of a typed length, for a unit change in add mode; the text
