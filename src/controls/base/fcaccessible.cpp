@@ -1378,11 +1378,26 @@ public:
     TUserInputWatch() : QObject(QCoreApplication::instance())
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // The desktop's event loop says it is about to wait at every turn,
+        // work still posted or not: what the input set off through a queued
+        // call (a grid cell's Return commits its text so) is still its
+        // answer. The answer ends once what was posted by then has run.
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-                Answering() = false;
-                ModalAnswered() = false;
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if ((Answering() || ModalAnswered()) && !endPosted_) {
+                    endPosted_ = true;
+                    QCoreApplication::postEvent(this, new QEvent(AnswerEnds()), Qt::LowEventPriority);
+                }
             });
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != AnswerEnds())
+            return QObject::event(event);
+        endPosted_ = false;
+        Answering() = false;
+        ModalAnswered() = false;
+        return true;
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -1414,6 +1429,15 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    static QEvent::Type AnswerEnds()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool endPosted_ = false;
 };
 
 }  // namespace

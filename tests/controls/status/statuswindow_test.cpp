@@ -241,5 +241,29 @@ TEST_F(StatusOnScreen, APaneLabelsTheNoticeThatSaysItsText)
     EXPECT_TRUE(labelled(w.bar->Pane(1)).isEmpty()) << "a text the notice does not say";
 }
 
+// What the user's key sets off through a queued call (a grid cell's Return
+// commits its text so) is still the answer to the key: the desktop's event
+// loop says it is about to wait at each turn, work still posted or not, and
+// the save Return made in a grid was never said.
+TEST_F(StatusOnScreen, WhatAKeySetsOffThroughAQueuedCallIsItsAnswer)
+{
+    w.bar->AddPane(0);
+    auto* button = new QPushButton(QStringLiteral("Save"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        QMetaObject::invokeMethod(
+            w.bar, [&] { w.bar->SetPanelText(0, QStringLiteral("O'Brien & Sons Crew saved")); },
+            Qt::QueuedConnection);
+    });
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    button->setFocus();
+    AwaitInput();
+    QTest::keyClick(button, Qt::Key_Space);
+    AwaitInput();
+    EXPECT_EQ(w.bar->PanelText(0).toStdString(), "O'Brien & Sons Crew saved");
+    EXPECT_EQ(w.bar->Notice().toStdString(), "O'Brien & Sons Crew saved");
+}
+
 }  // namespace
 }  // namespace tw::controls
