@@ -599,8 +599,9 @@ def add_edit_query(program, orca, locale, w):
     typed(orca, "O'Brien & Sons Crew")
     said = say_after(orca, "Return")
     trace("resource renamed", said)
-    judge(locale, "Add / Edit / Query: Return saves the resource's new name (known fault)", said,
-          [r"O'Brien & Sons Crew"])
+    # The row the keys come back to, then the save said.
+    judge(locale, "Add / Edit / Query: Return saves the resource's new name", said,
+          [r"O'Brien & Sons Crew( [\d.,]+)?", r"O'Brien & Sons Crew saved"])
     if os.environ.get("TARNWICK_ORCA_EXPLORE"):
         for key in ["Down", "Up", "Tab", "shift+Tab"]:
             say_after(orca, key)
