@@ -462,8 +462,12 @@ void TAddTask::closeEvent(QCloseEvent* event)
         *top_ = y();
         *left_ = x();
     }
-    // The chart rebuilt behind the editor may fail on a table; the editor
-    // closes all the same.
+    // The editor goes before the chart behind it is built again: the keys
+    // are on their way back to the chart, and a reader hears them there, not
+    // the rebuilt chart's status as an answer given in the editor. The
+    // rebuild may fail on a table; the editor closes all the same.
+    if (wasOpen)
+        hide();
     Guarded([this] { editor_->FormClose(); });
     QDialog::closeEvent(event);
     if (wasOpen && !isVisible() && Closed)

@@ -599,8 +599,9 @@ def add_edit_query(program, orca, locale, w):
     typed(orca, "O'Brien & Sons Crew")
     said = say_after(orca, "Return")
     trace("resource renamed", said)
-    judge(locale, "Add / Edit / Query: Return saves the resource's new name (known fault)", said,
-          [r"O'Brien & Sons Crew"])
+    # The row the keys come back to, then the save said.
+    judge(locale, "Add / Edit / Query: Return saves the resource's new name", said,
+          [r"O'Brien & Sons Crew( [\d.,]+)?", r"O'Brien & Sons Crew saved"])
     if os.environ.get("TARNWICK_ORCA_EXPLORE"):
         for key in ["Down", "Up", "Tab", "shift+Tab"]:
             say_after(orca, key)
@@ -777,13 +778,14 @@ def task_editor(program, orca, locale, w):
     say_after(orca, "ctrl+a")
     typed(orca, "2/31/2027" if locale == "en_US" else "31.02.2027")
     # Refused without a box the next key would answer: the keys go on to
-    # the start time, and the refusal is said in words after it.
-    step(orca, locale, "Task editor: a date that is none, Tab (known fault)", ["Tab"], [
-        r"Start time: .+",
-        rf"(.+ )?'{re.escape('2/31/2027' if locale == 'en_US' else '31.02.2027')}' is not a valid date\.?"])
+    # the start time, and the refusal is said in words after it, once (the
+    # dialog it is said in may be named first).
+    step(orca, locale, "Task editor: a date that is none, Tab", ["Tab"], [
+        r"Start time: .+", rf"(Edit task {w['dialog']})?",
+        rf"(Edit task {w['dialog']} )?'{re.escape('2/31/2027' if locale == 'en_US' else '31.02.2027')}' is not a valid date\.?"])
     # Escape: the bar the editor was opened from, heard once.
     said = say_after(orca, "Escape", until=lambda: program.dialog() is None)
-    judge(locale, "Task editor: Escape, the bar heard once (known fault)", said, [
+    judge(locale, "Task editor: Escape, the bar heard once", said, [
         rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Visualize {w['page tab']})?",
         rf"(Resource allocation chart {w['tree']})?", re.escape(the_bar)])
     back_to_main(program, orca)

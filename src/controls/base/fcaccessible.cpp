@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTableView>
@@ -1302,6 +1303,13 @@ QPointer<QWidget>& FocusAtInput()
     return focus;
 }
 
+// Where the keyboard was when the last key went down.
+QPointer<QWidget>& KeyPressedIn()
+{
+    static QPointer<QWidget> pressed;
+    return pressed;
+}
+
 // The grid whose cell editor had the keyboard at the input: Return or
 // Escape there hands the keys back to the same cell, which a reader does
 // not hear again, so what the answer shows is still to be heard.
@@ -1319,8 +1327,8 @@ QWidget* GridOfCellEditor(QWidget* focus)
     return nullptr;
 }
 
-// A modal window (a question, a message) closed: what the program does
-// next answers the user's choice in it, wherever the keyboard goes back to.
+// A question or a message closed: what the program does next answers the
+// user's choice in it, wherever the keyboard goes back to.
 bool& ModalAnswered()
 {
     static bool answered = false;
@@ -1352,6 +1360,17 @@ bool MovesAbout(int key)
     }
 }
 
+// A modal window that asks or tells the user something (a question, a
+// message): what the program does once it closes answers the choice made in
+// it. Any other modal window (an editor) hands the keys back as it closes,
+// and a reader hears them come back: what the window it returns to shows
+// again of itself (the chart's bar on its status bar) was heard twice.
+bool AsksTheUser(QObject* watched)
+{
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    return box && box->isWindow() && box->isModal();
+}
+
 // Sees the user's input before it is delivered; the program is answering it
 // until its event loop waits again.
 class TUserInputWatch : public QObject {
@@ -1359,25 +1378,49 @@ public:
     TUserInputWatch() : QObject(QCoreApplication::instance())
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // The desktop's event loop says it is about to wait at every turn,
+        // work still posted or not: what the input set off through a queued
+        // call (a grid cell's Return commits its text so) is still its
+        // answer. The answer ends once what was posted by then has run.
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
-            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-                Answering() = false;
-                ModalAnswered() = false;
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if ((Answering() || ModalAnswered()) && !endPosted_) {
+                    endPosted_ = true;
+                    QCoreApplication::postEvent(this, new QEvent(AnswerEnds()), Qt::LowEventPriority);
+                }
             });
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != AnswerEnds())
+            return QObject::event(event);
+        endPosted_ = false;
+        Answering() = false;
+        ModalAnswered() = false;
+        return true;
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
+            if (!MovesAbout(static_cast<QKeyEvent*>(event)->key())) {
+                Answer();
+                KeyPressedIn() = QApplication::focusWidget();
+            }
+            break;
         case QEvent::KeyRelease:
-            if (!MovesAbout(static_cast<QKeyEvent*>(event)->key()))
+            // The release ends what the press began (a button is pressed as
+            // Space comes up) where the press went; after a press that
+            // closed a window it comes to the window the keys went back to,
+            // which the user gave no input.
+            if (!MovesAbout(static_cast<QKeyEvent*>(event)->key())
+                && KeyPressedIn() == QApplication::focusWidget())
                 Answer();
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease: Answer(); break;
         case QEvent::Hide:
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
-                && static_cast<QWidget*>(watched)->isModal()) {
+            if (AsksTheUser(watched)) {
                 Answer();
                 ModalAnswered() = true;
             }
@@ -1386,6 +1429,15 @@ public:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    static QEvent::Type AnswerEnds()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool endPosted_ = false;
 };
 
 }  // namespace

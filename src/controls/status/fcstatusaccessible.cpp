@@ -30,16 +30,32 @@ private:
     }
 };
 
+QAccessibleInterface* NoticeOf(TFcStatusBar* bar);
+
 // A pane draws its text as it stands ("O'Brien & Sons Crew"): a reader
-// hears every "&" of it, none taken for a key's marker.
+// hears every "&" of it, none taken for a key's marker. While the bar's
+// notice says the pane's text, the pane is that notice's label: a reader
+// says a notice of a dialog with the dialog's name and every label of it
+// that labels nothing, and the refusal was heard twice.
 class TFcStatusPaneAccessible : public TFcControlAccessible {
 public:
     explicit TFcStatusPaneAccessible(QWidget* widget) : TFcControlAccessible(widget, QAccessible::StaticText) {}
+    const TFcCustomStatusPane* Pane() const { return static_cast<const TFcCustomStatusPane*>(widget()); }
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return TFcControlAccessible::text(t);
-        return static_cast<const TFcCustomStatusPane*>(widget())->Caption().simplified();
+        return Pane()->Caption().simplified();
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        auto found = TFcControlAccessible::relations(match);
+        TFcStatusBar* bar = Pane()->StatusBar();
+        const QString shown = Pane()->Caption().simplified();
+        if ((match & QAccessible::Labelled) && bar && !shown.isEmpty() && bar->Notice().contains(shown))
+            if (QAccessibleInterface* notice = NoticeOf(bar))
+                found.append({notice, QAccessible::Labelled});
+        return found;
     }
 };
 
@@ -99,6 +115,12 @@ public:
 private:
     QAccessible::Id notice_;
 };
+
+QAccessibleInterface* NoticeOf(TFcStatusBar* bar)
+{
+    auto* face = dynamic_cast<TFcStatusBarAccessible*>(QAccessible::queryAccessibleInterface(bar));
+    return face ? face->Notice() : nullptr;
+}
 
 }  // namespace
 

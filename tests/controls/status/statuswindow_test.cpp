@@ -9,9 +9,12 @@
 #include "controls/status/fcprogressbar.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -139,6 +142,127 @@ TEST_F(StatusOnScreen, TheTextsTheUsersActionChangedAreTheNoticeAReaderHears)
     QTest::keyClick(field, Qt::Key_Left);
     AwaitInput();
     EXPECT_EQ(w.bar->Notice().toStdString(), "1/8/2027 4:30 PM to 1/11/2027 1:30 PM");
+}
+
+// A window that closes hands the keys back, and a reader hears them come
+// back where they were: what the window they return to shows again then
+// (the chart's bar after its task editor closed) is no notice, or it was
+// heard twice. A question's answer is: what it leaves on the bar is said
+// wherever the keys go back to (Smart restore's result).
+TEST_F(StatusOnScreen, AQuestionsAnswerIsANoticeAClosedEditorsReturnIsNot)
+{
+    w.bar->AddPane(0);
+    auto* button = new QPushButton(QStringLiteral("Open"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    const struct {
+        const char* what;
+        bool question;
+        Qt::Key key;
+        const char* shown;
+        std::string notice;
+    } cases[] = {
+        {"an editor closed by Escape", false, Qt::Key_Escape, "Strip slates, 1/7/2027 4:30 PM to 1/8/2027 4:00 PM", ""},
+        {"a question answered by Return", true, Qt::Key_Return, "Completed database update",
+         "Completed database update"},
+    };
+    for (const auto& c : cases) {
+        QObject::disconnect(button, nullptr, nullptr, nullptr);
+        QObject::connect(button, &QPushButton::clicked, [&] {
+            std::unique_ptr<QDialog> window;
+            if (c.question) {
+                window = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Restore"),
+                                                       QStringLiteral("Restore the backup?"),
+                                                       QMessageBox::Yes | QMessageBox::No, w.window.get());
+            } else {
+                window = std::make_unique<QDialog>(w.window.get());
+                (new QLineEdit(window.get()))->setFocus();
+            }
+            // The window it returns to is told as the closed window goes,
+            // before the keys are back (a window manager activates it later).
+            QObject::connect(window.get(), &QDialog::finished, [&] {
+                w.bar->SetPanelText(0, QString::fromLatin1(c.shown));
+            });
+            window->exec();
+        });
+        // The key goes to the window once it is up and has the keys.
+        bool typed = false;
+        QTimer keys;
+        QObject::connect(&keys, &QTimer::timeout, [&] {
+            QWidget* up = QApplication::activeModalWidget();
+            if (typed || !up || !up->isVisible() || !QApplication::focusWidget()
+                || QApplication::focusWidget()->window() != up)
+                return;
+            typed = true;
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+        });
+        keys.start(10);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(typed) << c.what << ": the window was never up with the keys";
+        AwaitInput();
+        EXPECT_EQ(w.bar->Notice().toStdString(), c.notice) << c.what;
+    }
+}
+
+// A reader says a notice of a dialog with the dialog's name and each text
+// of it that labels nothing: the pane that shows the notice's text is the
+// notice's label while the notice says it, or the text was heard twice
+// ("Edit task dialog '2/31/2027' is not a valid date", and again). A pane
+// the notice does not say, and any pane before there is a notice (read with
+// the window as it opens), labels nothing.
+TEST_F(StatusOnScreen, APaneLabelsTheNoticeThatSaysItsText)
+{
+    w.bar->AddPane(150);
+    w.bar->AddPane(0);
+    w.bar->SetPanelText(1, QStringLiteral("Start date"));
+    auto* button = new QPushButton(QStringLiteral("Tab"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    QObject::connect(button, &QPushButton::clicked,
+                     [&] { w.bar->SetPanelText(0, QStringLiteral("'2/31/2027' is not a valid date")); });
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(w.bar);
+    QAccessibleInterface* notice = bar->child(bar->childCount() - 1);
+    const auto labelled = [](TFcCustomStatusPane* pane) {
+        QList<QAccessibleInterface*> found;
+        for (const auto& relation : QAccessible::queryAccessibleInterface(pane)->relations())
+            if (relation.second == QAccessible::Labelled)
+                found.push_back(relation.first);
+        return found;
+    };
+    EXPECT_TRUE(labelled(w.bar->Pane(1)).isEmpty()) << "no notice yet";
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    AwaitInput();
+    ASSERT_EQ(w.bar->Notice().toStdString(), "'2/31/2027' is not a valid date");
+    EXPECT_EQ(labelled(w.bar->Pane(0)), QList<QAccessibleInterface*>{notice});
+    EXPECT_TRUE(labelled(w.bar->Pane(1)).isEmpty()) << "a text the notice does not say";
+}
+
+// What the user's key sets off through a queued call (a grid cell's Return
+// commits its text so) is still the answer to the key: the desktop's event
+// loop says it is about to wait at each turn, work still posted or not, and
+// the save Return made in a grid was never said.
+TEST_F(StatusOnScreen, WhatAKeySetsOffThroughAQueuedCallIsItsAnswer)
+{
+    w.bar->AddPane(0);
+    auto* button = new QPushButton(QStringLiteral("Save"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        QMetaObject::invokeMethod(
+            w.bar, [&] { w.bar->SetPanelText(0, QStringLiteral("O'Brien & Sons Crew saved")); },
+            Qt::QueuedConnection);
+    });
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    button->setFocus();
+    AwaitInput();
+    QTest::keyClick(button, Qt::Key_Space);
+    AwaitInput();
+    EXPECT_EQ(w.bar->PanelText(0).toStdString(), "O'Brien & Sons Crew saved");
+    EXPECT_EQ(w.bar->Notice().toStdString(), "O'Brien & Sons Crew saved");
 }
 
 }  // namespace
