@@ -337,7 +337,12 @@ bool TypedPicker::eventFilter(QObject* watched, QEvent* event)
     if (watched != picker_ || !line_ || picker_->isReadOnly())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Hide && !event->spontaneous()) {
-        // Closed or turned away: what shows the next time is the value.
+        // Turned away by a key while a value is typed (Ctrl+Tab to the next
+        // page): the typed value is taken as leaving the field takes it, or
+        // refused in words. Either way, what shows the next time is the
+        // value, not a refused text.
+        if (typing_)
+            Finish();
         if (typing_) {
             Show(untyped_);
             StopTyping();

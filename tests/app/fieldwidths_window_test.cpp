@@ -12,6 +12,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
 #include "customers/customerpage.h"
 #include "customers/customfieldsform.h"
 #include "data/layouts/namefit.h"
@@ -164,9 +165,12 @@ TEST_F(FieldWidthsTest, ASeriesWhoseNumberedDescriptionHasNoRoomIsRefusedBeforeA
     });
     testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
     questions.Stop();
-    ASSERT_FALSE(recorder.Boxes.empty()) << "the refusal is said";
-    EXPECT_NE(recorder.Boxes.back().Text.toStdString().find("a task's description holds 80"), std::string::npos)
-        << recorder.Boxes.back().Text.toStdString();
+    // Said in the editor's status bar, not in a box the next key answers.
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    auto* bar = editor->findChild<controls::TFcStatusBar*>(QStringLiteral("StatusBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->PanelText(0).toStdString().find("a task's description holds 80"), std::string::npos)
+        << bar->PanelText(0).toStdString();
     EXPECT_TRUE(editor->isVisible()) << "the typed description stays to be mended";
     EXPECT_EQ(desc->text(), typed);
     EXPECT_EQ(Stored(Shared("ICharts.DBF"), "DESC").size(), before) << "nothing written";

@@ -40,18 +40,24 @@ QImage EditorWithBox(QWidget* editor, QWidget* box)
     return image;
 }
 
-TEST_F(QueryPageTest, TheTaskEditorsRefusalOpensOnTopOfTheEditor)
+// A box that comes while the task editor is up (another workstation's news,
+// a failed write) opens on top of the editor, which stays on top of the main
+// window; closed, it leaves the editor open with what was typed. (Done's own
+// refusals are said in the editor's status bar, not in a box.)
+TEST_F(QueryPageTest, ABoxWhileTheTaskEditorIsUpOpensOnTopOfTheEditor)
 {
     Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert)->Click();
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(editor->isVisible());
     ASSERT_TRUE(editor->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "the editor made active";
     auto* length = editor->findChild<QLineEdit*>("TaskLength");
     ASSERT_NE(length, nullptr);
-    length->setText(QStringLiteral("3"));
-    editor->findChild<QLineEdit*>("TaskDesc")->setText(QStringLiteral("  "));
-    auto* done = editor->findChild<controls::TFcBitBtn*>("AddTaskManual");
-    ASSERT_NE(done, nullptr);
+    QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_3);
+    ASSERT_EQ(length->text(), "3");
 
     std::unique_ptr<QMessageBox> shown;
     recorder.Boxes.clear();
@@ -60,11 +66,11 @@ TEST_F(QueryPageTest, TheTaskEditorsRefusalOpensOnTopOfTheEditor)
         shown = MakeMessageBox(r);
         shown->show();
     });
-    testing::PressButton(done);
+    window.Session().Interface().ShowMessage("Another workstation changed the schedule", "Tarnwick",
+                                             data::MessageIcon::Information);
     SetMessageBoxHandler(recording);
 
     ASSERT_EQ(recorder.Boxes.size(), 1u);
-    EXPECT_EQ(recorder.Boxes[0].Text, "Enter task description");
     EXPECT_EQ(recorder.Boxes[0].Parent, editor);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->parentWidget(), editor);
@@ -73,7 +79,6 @@ TEST_F(QueryPageTest, TheTaskEditorsRefusalOpensOnTopOfTheEditor)
     if (const char* dir = std::getenv("TARNWICK_SCREENSHOTS"))
         EditorWithBox(editor, shown.get()).save(QString::fromLocal8Bit(dir) + "/taskeditor-refusal.png");
 
-    // Closed, the box leaves the editor open with what was typed.
     shown->accept();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(length->text(), "3");
