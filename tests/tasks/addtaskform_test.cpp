@@ -1894,6 +1894,25 @@ TEST(TaskEditorRates, TheRateIsShownAndTypedAsTheLocaleWritesNumbers)
     }
 }
 
+// Hours chosen, and the length typed key by key over what its field held, as
+// a user does it; the field, with the keys still in it (none without one).
+QLineEdit* TypeLengthInHours(EditorInLocale& opened, const char* typed)
+{
+    auto* hours = opened.editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
+    auto* length = opened.editor->findChild<QLineEdit*>("TaskLength");
+    if (!hours || !length) {
+        ADD_FAILURE() << "the editor has no Hours button or no length field";
+        return nullptr;
+    }
+    QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
+    QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+    EXPECT_TRUE(length->hasFocus());
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    for (const char* key = typed; *key; ++key)
+        QTest::keyClick(QApplication::focusWidget(), *key);
+    return length;
+}
+
 // The length typed key by key as the desk writes numbers, or in the C form, is the length saved: the
 // task editor's reading, which Insert time, Remove time and the work calendar's hours share.
 TEST(TaskEditorLengths, ALengthTypedAsTheDeskWritesItIsTheLengthSaved)
@@ -1910,16 +1929,8 @@ TEST(TaskEditorLengths, ALengthTypedAsTheDeskWritesItIsTheLengthSaved)
         EditorInLocale opened(c.Locale);
         opened.Open();
         ASSERT_FALSE(HasFatalFailure());
-        auto* hours = opened.editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
-        ASSERT_NE(hours, nullptr);
-        QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
-        auto* length = opened.editor->findChild<QLineEdit*>("TaskLength");
+        QLineEdit* length = TypeLengthInHours(opened, c.Typed);
         ASSERT_NE(length, nullptr);
-        QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
-        ASSERT_TRUE(length->hasFocus());
-        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
-        for (const char* key = c.Typed; *key; ++key)
-            QTest::keyClick(QApplication::focusWidget(), *key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         opened.Save();
         EXPECT_EQ(app::testing::DbfRecords(opened.window.Session().Data().ChartsTable5.path(), {"DESC", "HOURS"}),
@@ -1944,16 +1955,8 @@ TEST(TaskEditorLengths, TheSpunLengthIsWrittenAsTheDeskWritesNumbers)
         EditorInLocale opened(c.Locale);
         opened.Open();
         ASSERT_FALSE(HasFatalFailure());
-        auto* hours = opened.editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
-        ASSERT_NE(hours, nullptr);
-        QTest::mouseClick(hours, Qt::LeftButton, {}, hours->rect().center());
-        auto* length = opened.editor->findChild<QLineEdit*>("TaskLength");
+        QLineEdit* length = TypeLengthInHours(opened, c.Typed);
         ASSERT_NE(length, nullptr);
-        QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
-        ASSERT_TRUE(length->hasFocus());
-        QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
-        for (const char* key = c.Typed; *key; ++key)
-            QTest::keyClick(QApplication::focusWidget(), *key);
         auto* up = opened.editor->findChild<controls::TFcSpinButtons*>("UpDown2")->UpRightButton();
         QTest::mouseClick(up, Qt::LeftButton, {}, up->rect().center());
         EXPECT_EQ(length->text().toStdString(), c.Spun);

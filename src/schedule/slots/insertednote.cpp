@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/db/fileio.h"
+#include "platform/db/notefile.h"
 
 namespace tw::timeblocks {
 
@@ -141,19 +142,11 @@ void WriteInsertedNote(const std::string& path, const std::vector<InsertedBlock>
 
 std::vector<InsertedBlock> ReadInsertedNote(const std::string& path)
 {
-    const std::optional<std::string> text = db::ReadFileIfPresent(path);
-    if (!text)
-        return {};
-
-    std::istringstream in(*text);
-    in.imbue(std::locale::classic());
-    std::string line;
-    if (!std::getline(in, line) || line != kFirstLine)
+    const std::optional<std::vector<std::string>> lines = db::ReadWholeNote(path, kFirstLine, kLastLine);
+    if (!lines)
         return {};
     std::vector<InsertedBlock> blocks;
-    while (std::getline(in, line)) {
-        if (line == kLastLine)
-            return blocks;
+    for (const std::string& line : *lines) {
         std::istringstream words(line);
         words.imbue(std::locale::classic());
         std::string kind;
@@ -195,7 +188,7 @@ std::vector<InsertedBlock> ReadInsertedNote(const std::string& path)
             return {};
         }
     }
-    return {};  // no end line: torn
+    return blocks;
 }
 
 }  // namespace tw::timeblocks

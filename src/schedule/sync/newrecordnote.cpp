@@ -7,6 +7,7 @@
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
 #include "platform/db/fileio.h"
+#include "platform/db/notefile.h"
 
 namespace tw::schedule {
 
@@ -147,23 +148,16 @@ std::string NewRecordNotePath(const std::string& workingFolder)
 
 std::vector<NewRecordMark> ReadNewRecordNote(const std::string& workingFolder)
 {
-    std::optional<std::string> text;
+    std::optional<std::vector<std::string>> lines;
     try {
-        text = db::ReadFileIfPresent(NewRecordNotePath(workingFolder));
+        lines = db::ReadWholeNote(NewRecordNotePath(workingFolder), kNewNoteFirstLine, kNewNoteLastLine);
     } catch (const std::exception&) {
         return {};
     }
-    if (!text)
-        return {};
-    std::istringstream in(*text);
-    in.imbue(std::locale::classic());
-    std::string line;
-    if (!std::getline(in, line) || line != kNewNoteFirstLine)
+    if (!lines)
         return {};
     std::vector<NewRecordMark> marks;
-    while (std::getline(in, line)) {
-        if (line == kNewNoteLastLine)
-            return marks;
+    for (const std::string& line : *lines) {
         std::istringstream words(line);
         words.imbue(std::locale::classic());
         std::string kind;
@@ -182,7 +176,7 @@ std::vector<NewRecordMark> ReadNewRecordNote(const std::string& workingFolder)
         }
         marks.push_back(std::move(mark));
     }
-    return {};  // cut short: read as none
+    return marks;
 }
 
 void NoteNewRecord(const std::string& workingFolder, const NewRecordMark& mark)

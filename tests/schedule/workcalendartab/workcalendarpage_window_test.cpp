@@ -43,6 +43,21 @@ constexpr const char* kChooseADay = "Click a day on the calendar first, then pre
 
 class WorkCalendarPageTest : public ::testing::Test, public schedule::CalendarSchedule {
 protected:
+    // A page of its own on fresh tables, read, shown and made active, for a
+    // case that pins a locale of its own before it.
+    struct OwnPage {
+        explicit OwnPage(WorkCalendarPageTest& test)
+        {
+            page.Attach(tables.Cursors(), test.state, test.holidays, ui, test);
+            page.RefreshWorkCalendar();
+            page.show();
+            page.activateWindow();
+        }
+        CalendarTables tables;
+        data::RecordingUserInterface ui;
+        TWorkCalendarPage page;
+    };
+
     void SetUp() override
     {
         locale::PinLocale("en_US");
@@ -342,14 +357,11 @@ TEST_F(WorkCalendarPageTest, TypedTimesFollowTheLocaleAndAreSaved)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Typed);
         locale::PinLocale(c.Locale);
-        CalendarTables calendarTables;
-        data::RecordingUserInterface ui;
-        TWorkCalendarPage localPage;
-        localPage.Attach(calendarTables.Cursors(), state, holidays, ui, *this);
-        localPage.RefreshWorkCalendar();
-        localPage.show();
-        localPage.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&localPage));
+        OwnPage own(*this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&own.page)) << "the page made active";
+        CalendarTables& calendarTables = own.tables;
+        data::RecordingUserInterface& ui = own.ui;
+        TWorkCalendarPage& localPage = own.page;
         auto* end = localPage.findChild<QDateTimeEdit*>("EndDayTime");
         QLineEdit* line = end->findChild<QLineEdit*>();
         EXPECT_EQ(line->text().toStdString(), c.Before);
@@ -400,14 +412,11 @@ TEST_F(WorkCalendarPageTest, ARefusedTimeStaysMarkedAndTheNextTimeTypedLandsInIt
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " " + c.Start);
         locale::PinLocale(c.Locale);
-        CalendarTables calendarTables;
-        data::RecordingUserInterface ui;
-        TWorkCalendarPage localPage;
-        localPage.Attach(calendarTables.Cursors(), state, holidays, ui, *this);
-        localPage.RefreshWorkCalendar();
-        localPage.show();
-        localPage.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&localPage));
+        OwnPage own(*this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&own.page)) << "the page made active";
+        CalendarTables& calendarTables = own.tables;
+        data::RecordingUserInterface& ui = own.ui;
+        TWorkCalendarPage& localPage = own.page;
         db::Table& calendar = calendarTables.CalendarTable;
         const auto stored = [&calendar](const char* field) {
             calendar.refresh();
