@@ -46,6 +46,7 @@ from program_close_kill import Run, fail, folder_with
 import program_rename_kill as renamekill
 
 NOTHING = "Nothing of the change was written"
+KEPT = "Your change is kept on this workstation until it is sent to the shared schedule"
 COMPLETED = "will be completed when the table is next opened"
 ONE_AT_A_TIME = int(os.environ.get("TARNWICK_FAULT_RUNS", "4"))
 
@@ -118,12 +119,15 @@ def verdict(action, state, old, new):
 
 def told(lines):
     """What the user was told, and its words: "nothing", "completed",
-    "none" (no complaint) or "other"."""
+    "kept" (the working copy's change stands, to be sent), "none" (no
+    complaint) or "other"."""
     said = [line.split(": ", 1)[1] for line in lines if line.startswith("outside: box:")]
     said += [line for line in lines if line.endswith("closing") and "box asking" in line]
     text = " | ".join(said)
     if COMPLETED in text:
         return "completed", text
+    if KEPT in text:
+        return "kept", text
     if NOTHING in text:
         return "nothing", text
     return ("other" if said else "none"), text
@@ -162,14 +166,12 @@ def expected(action, told_kind, failed_file):
     """What the tables must hold after the start, from what the user was told."""
     if action == "add" and failed_file.lower().startswith("crews."):
         return "new"  # the resource's rate, written once the task is there
-    return {"nothing": "old", "completed": "new", "none": "new"}.get(told_kind)
+    return {"nothing": "old", "completed": "new", "kept": "new", "none": "new"}.get(told_kind)
 
 
 def known(action, told_kind, got, failed_file):
     """Why a case that does not end as told is a fault known and not yet
     mended (said, not failed), or None."""
-    if action == "insert" and told_kind == "nothing" and got == "new":
-        return "the push wrote nothing, the working copy kept the insert and the start sent it"
     if action in ("add", "insert") and told_kind == "completed" and got == "old":
         return "the working copy's write was to be completed, the start's pull dropped what was never shared"
     return None

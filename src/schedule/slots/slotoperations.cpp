@@ -151,8 +151,7 @@ bool SlotOperations::InsertTime(InsertSlot& pass, const SlotBlock& block, std::i
             return changed;
         },
         [&] {
-            if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
-                sync_.KeepUnsentChanges();  // sent by the next push, or the next start
+            sync_.PushOrKeepUnsent();
         });
     Undo undo;
     std::vector<Undo>& kept = Kept();
@@ -247,8 +246,7 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
             return result == RemoveSlot::Result::Moved;
         },
         [&] {
-            if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
-                sync_.KeepUnsentChanges();
+            sync_.PushOrKeepUnsent();
         });
     if (forget)
         Forget(inserted->id);
@@ -417,8 +415,7 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
     };
     const auto write = [&] {
         UndoWrite(undo);
-        if (!sync_.PushChartUpdates() && !state_.ReadOnlyCopy)
-            sync_.KeepUnsentChanges();
+        sync_.PushOrKeepUnsent();
     };
     const bool undone = sync_.CheckThenWrite(check, write);
     // Taken back, or never to be taken back now: the insert before it is next.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -886,6 +887,24 @@ std::string ScheduleSync::UnsentNotePath() const
 {
     // The working copy is opened by its database's name, not its folder.
     return schedule::UnsentNotePath(db::FolderOf(t_.ChartsTable5.filePath()));
+}
+
+bool ScheduleSync::PushOrKeepUnsent()
+{
+    const std::size_t mark = toldUnderLock_.size();
+    if (PushChartUpdates())
+        return true;
+    if (state_.ReadOnlyCopy)
+        return false;
+    KeepUnsentChanges();
+    const std::string_view nothing = db::kNothingWritten;
+    for (std::size_t i = mark; i < toldUnderLock_.size(); ++i) {
+        std::string& text = toldUnderLock_[i].first;
+        if (text.ends_with(nothing))
+            text = text.substr(0, text.size() - nothing.size())
+                + ". Your change is kept on this workstation until it is sent to the shared schedule";
+    }
+    return false;
 }
 
 void ScheduleSync::KeepUnsentChanges()

@@ -340,6 +340,11 @@ public:
     // outlive a run that ends before the next push (see unsentnote.h). A
     // failure to note is reported.
     void KeepUnsentChanges();
+    // Pushes; when the shared tables cannot take the changes now, keeps them
+    // (KeepUnsentChanges), and what the failed push tells under the lock says
+    // so: its own batch was undone, but the change stands in the working
+    // copy until the next push or start sends it. Whether it was pushed.
+    bool PushOrKeepUnsent();
     // The start's first work with the shared tables, before the working copy
     // is brought level with them: what the last run left unsent is pushed,
     // and the status bar says so. What cannot be sent is said in a box, and
