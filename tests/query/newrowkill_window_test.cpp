@@ -73,18 +73,6 @@ protected:
         QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
     }
 
-    void TypeOn(const QString& keys)
-    {
-        for (const QChar ch : keys) {
-            QWidget* to = QApplication::focusWidget();
-            ASSERT_NE(to, nullptr) << "a key with nowhere to go";
-            if (ch == u'\r')
-                QTest::keyClick(to, Qt::Key_Return);
-            else
-                tw::testing::TypeLetters(to, QString(ch));
-            QCoreApplication::processEvents();
-        }
-    }
 };
 
 // "+" under each grid and on Customer details, nothing typed, a name begun
@@ -136,7 +124,7 @@ TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
             : static_cast<QWidget*>(window->findChild<TCustomerPage*>());
         ASSERT_NO_FATAL_FAILURE(ClickPlus(page, c.navigator));
         EXPECT_NE(testing::DbfRecords(table, c.fields), before) << "the new row is stored at once";
-        ASSERT_NO_FATAL_FAILURE(TypeOn(c.typed));
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.typed));
         const std::string stored = testing::DbfRecords(table, c.fields);
         if (c.addTask) {
             ASSERT_NO_FATAL_FAILURE(ClickPlus(page, "TasksNavigator"));

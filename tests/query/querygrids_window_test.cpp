@@ -1171,22 +1171,6 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
     }
 }
 
-// Each key to whatever has the focus at that moment, as a keyboard sends it:
-// through the event loop, which runs what the last key left queued (a cell's
-// editor hands its text over once its Return is done) and nothing more.
-void TypeOn(const QString& keys)
-{
-    for (const QChar ch : keys) {
-        QWidget* to = QApplication::focusWidget();
-        ASSERT_NE(to, nullptr) << "a key with nowhere to go";
-        if (ch == u'\r')
-            QTest::keyClick(to, Qt::Key_Return);
-        else
-            tw::testing::TypeLetters(to, QString(ch));
-        QCoreApplication::processEvents();
-    }
-}
-
 // + under Jobs for one customer, a name the tables cannot hold ("Ł") typed
 // and Return: refused in the status bar, not in a box; then a click on
 // another customer, + under Jobs for them and a name typed at once. The
@@ -1211,7 +1195,7 @@ TEST_F(QueryPageTest, ARefusedNameUnderOneCustomerLeavesTheNextCustomersNewJobIt
 
     ClickRow(customers, "Ames");
     QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
-    TypeOn(QStringLiteral("Łukasz yard\r"));
+    tw::testing::TypeToFocus(QStringLiteral("Łukasz yard\r"));
     EXPECT_TRUE(window.StatusText(0).startsWith(
         QStringLiteral("Not saved: The job's name \"Łukasz yard\" cannot be kept")))
         << window.StatusText(0).toStdString();
@@ -1222,7 +1206,7 @@ TEST_F(QueryPageTest, ARefusedNameUnderOneCustomerLeavesTheNextCustomersNewJobIt
 
     ClickRow(customers, "Brook");
     QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
-    TypeOn(QStringLiteral("Yard lights\r"));
+    tw::testing::TypeToFocus(QStringLiteral("Yard lights\r"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return testing::DbfRecords(table, fields) == before + "Brook|Yard lights\n"; }, 2000))
         << "waited for Brook's new job alone: " << testing::DbfRecords(table, fields);
@@ -1259,7 +1243,7 @@ TEST_F(QueryPageTest, ANewRowLeftByEscapeIsNotKept)
         QWidget* plus = Find<controls::TFcDBNavigator>(c.navigator)->Button(controls::nbInsert);
         QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
         ASSERT_EQ(Column(grid).size(), shown.size() + 1) << "the new row";
-        TypeOn(c.typed);
+        tw::testing::TypeToFocus(c.typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return Column(grid) == shown; }, 2000))
             << "waited for the grid without the new row: " << Column(grid).size() << " rows";
