@@ -157,25 +157,32 @@ void TMainScreen::SetStatusText(int panel, const QString& text)
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.
     ui->StatusBar->SetPanelText(panel, text);
-    if (panel == 0 || panel == 1)
-        FitFirstStatusPanel();
+    FitStatusPanels();
 }
 
 // Panel 0 widens for a long message ("Nothing was pushed back: ... holds no
 // working time") as far as the bar leaves room beside panel 1, and narrows
 // again to its own width for a short one. Where that is not enough (a
-// narrow window), panel 1 gives up what its own text does not need.
-void TMainScreen::FitFirstStatusPanel()
+// narrow window), panel 1 gives up what its own text does not need. Panel 1
+// widens the same way for a long text of its own ("Crew C assigned to
+// Radiator bleed; Crew C works 0 of its 1 hours") into what panel 0 leaves:
+// it was cut beside an empty last panel. The last panel keeps room for its
+// own text.
+void TMainScreen::FitStatusPanels()
 {
     controls::TFcStatusBar* bar = ui->StatusBar;
     controls::TFcCustomStatusPane* first = bar->Pane(0);
     controls::TFcCustomStatusPane* second = bar->Pane(1);
+    controls::TFcCustomStatusPane* last = bar->Pane(2);
     if (!first || !second)
         return;
+    const int lastNeed = !last || last->Caption().isEmpty()
+                             ? kLastStatusPanelMinimum
+                             : std::max(kLastStatusPanelMinimum, last->GetMinWidth());
     const int secondFull = SecondStatusPanelWidth(bar->font());
     const int need = first->GetMinWidth();
-    const int room = bar->width() - secondFull - kLastStatusPanelMinimum;
-    int width = std::max(kFirstStatusPanelWidth, std::min(need, room));
+    const int room = bar->width() - lastNeed;
+    int width = std::max(kFirstStatusPanelWidth, std::min(need, room - secondFull));
     int secondWidth = secondFull;
     if (need > width) {
         const int secondNeed = second->Caption().isEmpty() ? kLastStatusPanelMinimum
@@ -184,6 +191,8 @@ void TMainScreen::FitFirstStatusPanel()
         const int borrowed = std::min(need - width, spare);
         width += borrowed;
         secondWidth -= borrowed;
+    } else {
+        secondWidth = std::max(secondFull, std::min(second->GetMinWidth(), room - width));
     }
     if (width == first->width() && secondWidth == second->width())
         return;
@@ -292,7 +301,7 @@ void TMainScreen::FormDestroy()
 void TMainScreen::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    FitFirstStatusPanel();
+    FitStatusPanels();
     LayoutMainWindow(true);
 }
 

@@ -100,7 +100,7 @@ private:
     void SaveWindowLayout() override { place_.Save(); }
     void FormShow();
     void CreateStatusBar();
-    void FitFirstStatusPanel();
+    void FitStatusPanels();
     void CreateTimers();
     void HelpClick();
 

@@ -12,6 +12,7 @@
 #include "chartrows.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/status/fcstatusbar.h"
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/services/recordservices.h"
@@ -291,6 +292,27 @@ TEST_F(CrewChangeTest, ACrewFreeWhereTheTaskLandsTakesItAndEveryViewNamesIt)
     EXPECT_EQ(data::DateTimeText(BarStart(flush)), "12/11/2026 7:30 AM");
 }
 
+// What the page says of a crew added to a task stands whole in the middle
+// status pane while the bar beside it has room: it was cut to "Crew C
+// assigned to Radiator bleed; Crew C w…" beside an empty last pane, and
+// nothing but a hover gave the rest. The panes beside it keep their own
+// texts whole too.
+TEST_F(CrewChangeTest, WhatAnAddedCrewSaysStandsWholeWhileTheBarHasRoom)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Day(11, 7, 30)));
+    ClickRow(page->TasksGrid(), "Radiator bleed");
+    ClickRow(page->CrewsGrid(), "Crew C");
+    testing::PressButton(Find<controls::TFcBitBtn>("AddResource"));
+    ASSERT_EQ(window.StatusText(1).toStdString(),
+              "Crew C assigned to Radiator bleed; Crew C works 0 of its 1 hours");
+    controls::TFcStatusBar* bar = window.StatusBar();
+    for (int panel = 0; panel < 3; ++panel) {
+        controls::TFcCustomStatusPane* pane = bar->Pane(panel);
+        EXPECT_FALSE(pane->CaptionCut()) << "panel " << panel << " \"" << pane->Caption().toStdString()
+                                         << "\" cut in " << pane->width() << " px";
+        EXPECT_LE(pane->geometry().right(), bar->width()) << "panel " << panel << " past the bar's edge";
+    }
+}
 
 // Every way the page changes a task's primary crew stores the new crew, key
 // and name, with the task in both task lists (this workstation's Tasks.DBF
