@@ -583,8 +583,10 @@ void TResourceAllocationChart::DrawDateLabel(QPainter& p, PaintContext& c, TDate
     const int dateHalf = fm.horizontalAdvance(dateText) / 2;
     const int timeHalf = fm.horizontalAdvance(timeText) / 2;
     const bool timeFits = !timeText.isEmpty() && x - timeHalf > 0 && x + timeHalf < right;
-    bool dateFits =
-        !dateText.isEmpty() && x - dateHalf > 0 && x + dateHalf < right && x - dateHalf > c.prevDateRight;
+    // A blank's room after the date before it: two dates a pixel or two
+    // apart read as one ("lun. 21/12/2026mar. 22/12/2026").
+    const int after = c.prevDateRight == 0 ? 0 : c.prevDateRight + fm.horizontalAdvance(QLatin1Char(' '));
+    bool dateFits = !dateText.isEmpty() && x - dateHalf > 0 && x + dateHalf < right && x - dateHalf > after;
 
     const TDateTimeStyle style = c.ap.DateTimeStyle();
     if ((style == dtTimeAndDate || style == dtDateAndTime) && dateText == c.prevDate)

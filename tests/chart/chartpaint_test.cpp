@@ -155,6 +155,41 @@ TEST_F(ChartPaint, DateLinesBandsAndLabels)
     EXPECT_EQ(DarkPixels(image, QRect(4, RowTop(1), kNameWidth - 4, rh)), 0);
 }
 
+// A date as wide as its day all but a pixel or two ("lun. 21/12/2026" on a
+// French desk, a day a hundred pixels wide) ran into the next one:
+// "lun. 21/12/2026mar. 22/12/2026". A date is written only with a blank's
+// room after the one before it, so such dates are drawn every other day,
+// exactly as an interval of two days draws them.
+TEST_F(ChartPaint, ADateKeepsABlankFromTheDateBeforeIt)
+{
+    const QFontMetrics fm(TestFont());
+    const int day = X(Day(1)) - X(Day(0));
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    // A text whose neighbours on successive days would stand 1 to `blank` pixels apart.
+    QString wide;
+    for (int ws = 0; ws < 30 && wide.isEmpty(); ++ws)
+        for (int is = 0; is < 12 && wide.isEmpty(); ++is) {
+            const QString text = QString(ws, QLatin1Char('W')) + QString(is, QLatin1Char('i'));
+            const int gap = day - 2 * (fm.horizontalAdvance(text) / 2);
+            if (gap >= 1 && gap <= blank)
+                wide = text;
+        }
+    ASSERT_FALSE(wide.isEmpty()) << "no text leaves 1 to " << blank << " px between days " << day << " px apart";
+    chart.OnGetDateTimeLabelText = [&](TChart*, TDateTime, QString& date, QString&) { date = wide; };
+    chart.ChartAppearance().SetDateLineInterval(1.0);
+    chart.ChartAppearance().SetDateLabelBase(Day(0));
+    chart.AddResource("Alpha", clRed, rsBlock);
+    const QRect labels(0, 0, kWidth, plotTop - 2);
+
+    chart.ChartAppearance().SetDateLabelInterval(2.0);
+    const QImage everyOther = Paint().copy(labels);
+    ASSERT_GT(DarkPixels(everyOther, everyOther.rect()), 0) << "no date written";
+    chart.ChartAppearance().SetDateLabelInterval(1.0);
+    const QImage daily = Paint().copy(labels);
+    EXPECT_TRUE(daily == everyOther) << "dates " << day - 2 * (fm.horizontalAdvance(wide) / 2)
+                                     << " px apart written side by side";
+}
+
 TEST_F(ChartPaint, DrawingStepsComeInOrderAlsoWithoutShadows)
 {
     chart.ChartAppearance().SetShadowDepth(0);
