@@ -11,6 +11,7 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVariant>
 #include <QWindow>
 
@@ -233,6 +234,24 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     if (noticed_.isEmpty())
         RunOnceReaderCaughtUp(this, [this] { Announce(); });
     noticed_.insert(index, text);
+}
+
+void TFcStatusBar::WidenWindowForLastPane()
+{
+    const QList<TFcCustomStatusPane*> panes = Panes();
+    if (panes.isEmpty() || !panes.back()->CaptionCut())
+        return;
+    TFcCustomStatusPane* last = panes.back();
+    QWidget* frame = window();
+    if (frame->isMaximized() || frame->isFullScreen())
+        return;
+    int width = frame->width() + last->GetMinWidth() - last->width();
+    if (const QScreen* screen = frame->screen()) {
+        const int decoration = frame->frameGeometry().width() - frame->width();
+        width = std::min(width, screen->availableGeometry().width() - decoration);
+    }
+    if (width > frame->width())
+        frame->resize(width, frame->height());
 }
 
 void TFcStatusBar::Announce()

@@ -69,6 +69,11 @@ public:
     // is ignored. A text changed in answer to the user (AnsweringUser) is
     // the bar's notice too.
     void SetPanelText(int index, const QString& text);
+    // Widens the bar's window, within the screen's usable width, until its
+    // last pane shows its text whole; the other panes keep their widths. A
+    // server's refusal or a refusal naming two tasks was cut at a dialog's
+    // edge, the rest only in a hover. A maximised window stays as it is.
+    void WidenWindowForLastPane();
     // The texts of the panels that the user's last action changed, in
     // panel order: what a screen reader hears of it (the status bar's
     // notification), once that action is answered.

@@ -193,6 +193,7 @@ void TSendEmail::SetEmailStatus(const QString& label, const QString& value)
     ui->StatusBar->SetPanelText(0, label);
     ui->StatusBar->SetPanelText(1, value);
     ui->StatusBar->Pane(1)->setToolTip(value);
+    ui->StatusBar->WidenWindowForLastPane();
 }
 
 QString TSendEmail::StatusLabel() const

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimeEdit>
 
@@ -108,21 +107,11 @@ std::optional<timeblocks::SlotBlock> SlotFormControls::Block()
 
 void SlotFormControls::ShowStatus(const std::string& text)
 {
-    const QString shown = QString::fromStdString(text);
-    // A refusal naming a resource and two of its tasks is wider than the
-    // dialog was laid out for: the dialog grows, up to the screen's width,
-    // so that the text is read whole.
-    const QFontMetrics metrics = StatusBar->fontMetrics();
-    const int needed = metrics.horizontalAdvance(shown) + 4 * metrics.averageCharWidth();
-    if (needed > StatusBar->width()) {
-        QWidget* dialog = StatusBar->window();
-        int width = dialog->width() + needed - StatusBar->width();
-        if (const QScreen* screen = dialog->screen())
-            width = std::min(width, screen->availableGeometry().width());
-        dialog->resize(width, dialog->height());
-    }
     // Drawn at once: the work that follows keeps the event loop waiting.
-    StatusBar->SetPanelText(0, shown);
+    StatusBar->SetPanelText(0, QString::fromStdString(text));
+    // A refusal naming a resource and two of its tasks is wider than the
+    // dialog was laid out for.
+    StatusBar->WidenWindowForLastPane();
 }
 
 template <class Form>

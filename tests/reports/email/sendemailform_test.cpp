@@ -26,6 +26,12 @@
 #include "smtptestserver.h"
 #include "support/framedfields.h"
 
+#include <QScreen>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tw::email {
 namespace {
 
@@ -313,6 +319,45 @@ TEST_F(SendEmailWindowTest, WithNoServerSetItsWordsAreWhole)
     const QString folder = qEnvironmentVariable("TARNWICK_SCREENSHOTS");
     if (!folder.isEmpty())
         EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/send-email-no-server.png")));
+}
+
+// A port of 127.0.0.1 that nothing listens on: bound, read and let go.
+int ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                       && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+// A server that cannot be reached is said whole at the size the window
+// opens with: "Failed to connect to 127.0.0.1 port n after 0 ms: Couldn't
+// connect to server" was cut to "...: Couldn't con..." at its edge, and only
+// a hover gave the rest. The window grows, within the screen, to say it.
+TEST_F(SendEmailWindowTest, AServerThatCannotBeReachedIsSaidWhole)
+{
+    SmtpTestServer server({});
+    Make(server);
+    settings.SmtpPort = ClosedPort();
+    ASSERT_NE(settings.SmtpPort, 0);
+    window->resize(560, 520);
+    window->show();
+    Open();
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    QApplication::processEvents();
+    EXPECT_EQ(window->StatusLabel(), QStringLiteral("Connect failed "));
+    EXPECT_TRUE(window->StatusValue().contains(QStringLiteral("onnect"))) << window->StatusValue().toStdString();
+    for (const char* name : {"StatusPanel0", "StatusPanel1"}) {
+        const auto* pane = Child<controls::TFcStatusPane>(name);
+        EXPECT_FALSE(pane->CaptionCut()) << name << ": \"" << pane->Caption().toStdString() << "\" in "
+                                         << pane->width() << " px";
+    }
+    EXPECT_LE(window->frameGeometry().width(), window->screen()->availableGeometry().width());
 }
 
 TEST_F(SendEmailWindowTest, Screenshot)
