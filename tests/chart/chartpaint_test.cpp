@@ -174,7 +174,8 @@ TEST_F(ChartPaint, ADateKeepsABlankFromTheDateBeforeIt)
             if (gap >= 1 && gap <= blank)
                 wide = text;
         }
-    ASSERT_FALSE(wide.isEmpty()) << "no text leaves 1 to " << blank << " px between days " << day << " px apart";
+    ASSERT_FALSE(wide.isEmpty()) << "no text leaves 1 to " << blank << " px between days " << day
+                                 << " px apart";
     chart.OnGetDateTimeLabelText = [&](TChart*, TDateTime, QString& date, QString&) { date = wide; };
     chart.ChartAppearance().SetDateLineInterval(1.0);
     chart.ChartAppearance().SetDateLabelBase(Day(0));

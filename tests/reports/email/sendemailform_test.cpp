@@ -351,7 +351,8 @@ TEST_F(SendEmailWindowTest, AServerThatCannotBeReachedIsSaidWhole)
     ASSERT_TRUE(test::Settle(window->Logic()));
     QApplication::processEvents();
     EXPECT_EQ(window->StatusLabel(), QStringLiteral("Connect failed "));
-    EXPECT_TRUE(window->StatusValue().contains(QStringLiteral("onnect"))) << window->StatusValue().toStdString();
+    EXPECT_TRUE(window->StatusValue().contains(QStringLiteral("onnect")))
+        << window->StatusValue().toStdString();
     for (const char* name : {"StatusPanel0", "StatusPanel1"}) {
         const auto* pane = Child<controls::TFcStatusPane>(name);
         EXPECT_FALSE(pane->CaptionCut()) << name << ": \"" << pane->Caption().toStdString() << "\" in "
