@@ -57,6 +57,7 @@
 #
 #   bench/app/add-outside.sh [-o|-b] [-r rounds] [-n "500 5000 20000"] [-a adds] [-c "left elsewhere first"] [-e edits] [-v] build [build ...]
 #
+# A size uN is N tasks as users keep a schedule (outside-common.sh).
 # -v prints each add's line from the hook: the files written and when. Each
 # build folder needs the target tarnwick, the first one sampleschedule and
 # ganttprint_tool too; the hook and the watcher (tw_outside_hook,
@@ -93,7 +94,7 @@ shift $((OPTIND - 1))
 [[ $edits =~ ^[0-9]+$ ]] || { echo "edits is a number of items: $edits" >&2; exit 2; }
 [[ $adds =~ ^[1-9][0-9]*$ ]] || { echo "adds is a number: $adds" >&2; exit 2; }
 for n in $sizes; do
-  [[ $n =~ ^[0-9]+$ ]] || { echo "sizes are numbers of tasks: $n" >&2; exit 2; }
+  [[ $n =~ ^u?[0-9]+$ ]] || { echo "sizes are numbers of tasks, or u and a number: $n" >&2; exit 2; }
 done
 for case in $cases; do
   case $case in left | elsewhere | first) ;; *) echo "unknown case $case" >&2; exit 2 ;; esac
@@ -103,11 +104,16 @@ outside_begin "$sizes" "$@"
 results=$outside_results
 
 # The adds' steps on a schedule of $1 tasks: its 20 resources' tasks run
-# from 1 March 2027, two a day each.
+# from 1 March 2027, two a day each; a users' schedule (uN) runs for years,
+# and its adds go in 2090, beyond any of them.
 add_steps() {
   local last first steps="page:Add / Edit / Query" i
-  last=$(date -u -d "2027-03-01 + $((($1 / 20 + 1) / 2)) days" +%s)
-  first=$((last + 7 * 86400))
+  if [[ $1 == u* ]]; then
+    first=$(date -u -d "2090-01-02" +%s)
+  else
+    last=$(date -u -d "2027-03-01 + $((($1 / 20 + 1) / 2)) days" +%s)
+    first=$((last + 7 * 86400))
+  fi
   # Forward to a Monday.
   while [ "$(date -u -d "@$first" +%u)" != 1 ]; do first=$((first + 86400)); done
   for i in $(seq 0 $((adds - 1))); do

@@ -54,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace tw::app {
 namespace {
@@ -465,7 +466,11 @@ const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
     maker.StartTimer();
     if (!maker.Session().State.TablesOpen)
         return false;
-    bench::MakeLargeSchedule(maker, std::stoi(what));
+    // "u<N>": N tasks as users keep a schedule.
+    if (what.front() == 'u')
+        bench::MakeUsersSchedule(maker, std::stoi(what.substr(1)));
+    else
+        bench::MakeLargeSchedule(maker, std::stoi(what));
     maker.Session().Flags.NoAutoBackup = true;
     maker.FormDestroy();
     return true;
@@ -474,9 +479,10 @@ const bool kMadeInOwnProcess = bench::MakeIfAsked([](const std::string& what) {
 enum class StartCase { UsedBefore, EditedElsewhere, FirstStart };
 
 struct StartedSchedule {
-    StartedSchedule(int tasks, StartCase startCase) : startCase(startCase)
+    StartedSchedule(int tasks, StartCase startCase, bool users) : startCase(startCase)
     {
-        made = bench::MakeInOwnProcess(QString::number(tasks), user.ConfigFolder(), user.DataFolder());
+        const QString what = (users ? QStringLiteral("u") : QString()) + QString::number(tasks);
+        made = bench::MakeInOwnProcess(what, user.ConfigFolder(), user.DataFolder());
         if (made && startCase == StartCase::FirstStart) {
             // Each round starts on the schedule as made: kept aside, put
             // back in the same place (the database keeps its folder's name).
@@ -521,20 +527,18 @@ struct StartedSchedule {
     bench::ProgramRun first;
 };
 
-void BM_FirstAddAfterStart(benchmark::State& state)
+void FirstAddAfterStart(benchmark::State& state, int tasks, StartCase startCase, bool users)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     locale::PinLocale("en_US");
-    const int tasks = static_cast<int>(state.range(0));
-    const auto startCase = static_cast<StartCase>(state.range(1));
     // One schedule at a time: the previous case's goes first.
     static std::unique_ptr<StartedSchedule> schedule;
-    static std::pair<int, StartCase> made;
-    if (!schedule || made != std::pair{tasks, startCase}) {
+    static std::tuple<int, StartCase, bool> made;
+    if (!schedule || made != std::tuple{tasks, startCase, users}) {
         schedule.reset();
-        schedule = std::make_unique<StartedSchedule>(tasks, startCase);
-        made = {tasks, startCase};
+        schedule = std::make_unique<StartedSchedule>(tasks, startCase, users);
+        made = {tasks, startCase, users};
     }
     if (!schedule->made) {
         static std::string why;
@@ -575,9 +579,31 @@ void BM_FirstAddAfterStart(benchmark::State& state)
     // add should come down to.
     state.counters["later_ms"] = later / rounds;
 }
+
+void BM_FirstAddAfterStart(benchmark::State& state)
+{
+    FirstAddAfterStart(state, static_cast<int>(state.range(0)), static_cast<StartCase>(state.range(1)), false);
+}
 BENCHMARK(BM_FirstAddAfterStart)
     ->ArgNames({"tasks", "case"})
     ->ArgsProduct({{500, 5000, 20000}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The same first add after a plain reopen (the schedule as this program's
+// last session left it), on a schedule as users keep it
+// (bench::MakeUsersSchedule: long tasks in chains, helpers, holidays, a
+// calendar for each resource), whose look-ups and overlap check have more to
+// go through than the generator's.
+void BM_FirstAddAfterReopenOfUsersSchedule(benchmark::State& state)
+{
+    FirstAddAfterStart(state, static_cast<int>(state.range(0)), StartCase::UsedBefore, true);
+}
+BENCHMARK(BM_FirstAddAfterReopenOfUsersSchedule)
+    ->ArgName("tasks")
+    ->Arg(5000)
+    ->Arg(20000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -120,7 +120,8 @@ inline void MakeLargeSchedule(TMainScreen& window, int tasks, int resources = 20
 //   DGN, PID, PARENT, CHILD, OFFSET); three tasks in ten stand alone;
 // - one task in five with a helper: a second resource assigned to it (its
 //   row in ICrews.DBF) and booked from the task's start to its end;
-// - a job for every 60 tasks, a customer for every three jobs.
+// - a job for every 60 tasks, a customer for every three jobs;
+// - every resource at an hourly rate of its own.
 // No resource has two tasks at once. The same seed makes the same schedule
 // (but for the adder's keys of the first task of each job, which follow the
 // clock).
@@ -140,6 +141,18 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
         crewNames.push_back("Crew " + std::to_string(r + 1));
         crews.push_back(examples::AddSampleResource(window, crewNames.back()));
     }
+    // Each resource at its hourly rate, as a business keeps them: a resource
+    // without one takes the rate of its first task, a write only the first
+    // add of a session on the schedule would make.
+    db::Table& rates = d.CrewsTable;
+    rates.refresh();
+    for (int r = 0; r < resources; ++r)
+        if (rates.locate("CREWID", db::Value(static_cast<double>(crews[static_cast<size_t>(r)])))) {
+            rates.edit();
+            rates.fieldByName("RATE").setAsCurrency(35.0 + 5.0 * (r % 4));
+            rates.post();
+        }
+    rates.refresh();
 
     // The calendars, one a resource, and the choice of them.
     const auto at = [](double hours) { return hours / 24.0; };

@@ -5,8 +5,8 @@
 # 36 tasks); a number N is N tasks on 20 resources as ganttprint_tool makes
 # them (from 1 March 2027, two four-hour tasks a day on each resource); uN
 # is N tasks as users keep a schedule (ganttprint_tool make ... users: tasks
-# of 4 to 40 hours, dependency chains, helpers, holidays, a calendar for
-# each resource; bench::MakeUsersSchedule in largeschedule.h). Each
+# of 4 to 40 hours, dependency chains, helpers, holidays, a calendar and a
+# rate for each resource; bench::MakeUsersSchedule in largeschedule.h). Each
 # is made once by the first build's tools and kept as schedule-N-made-<maker>.tar
 # (a rebuilt maker makes it anew): a schedule the program has never opened.
 # Then each build's own program opens it, draws it whole and closes it once

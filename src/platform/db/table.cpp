@@ -967,18 +967,28 @@ void Table::doPost(bool durable, Flush flush)
     requireActive();
     if (state_ != State::Edit && state_ != State::Insert)
         return;  // nothing to post in browse mode
-    std::vector<std::uint8_t> rec = buffer_;
-    for (auto& [index, data] : pendingMemos_) {
-        const FieldLayout& f = shared_->layout.fields[static_cast<std::size_t>(index)];
-        std::uint32_t block = 0;
-        if (data && !data->empty())
-            block = shared_->writeMemo(*data);
-        EncodeMemoBlock(f, rec.data(), block, shared_->path);
+    // The edit buffer itself is written: a record's worth of memory taken
+    // and given back at every post came slowly from a heap that many small
+    // blocks share (a first open writes every record of the schedule). Only
+    // memo blocks written now go into a copy, so that a post that fails
+    // after them leaves the buffer as the user's edit left it.
+    const std::uint8_t* rec = buffer_.data();
+    std::vector<std::uint8_t> withMemos;
+    if (!pendingMemos_.empty()) {
+        withMemos = buffer_;
+        for (auto& [index, data] : pendingMemos_) {
+            const FieldLayout& f = shared_->layout.fields[static_cast<std::size_t>(index)];
+            std::uint32_t block = 0;
+            if (data && !data->empty())
+                block = shared_->writeMemo(*data);
+            EncodeMemoBlock(f, withMemos.data(), block, shared_->path);
+        }
+        rec = withMemos.data();
     }
     if (state_ == State::Insert) {
-        recno_ = shared_->writeRecord(0, rec.data(), durable, nullptr, flush == Flush::Now);
+        recno_ = shared_->writeRecord(0, rec, durable, nullptr, flush == Flush::Now);
     } else {
-        shared_->writeRecord(recno_, rec.data(), durable, editBase_.data(), flush == Flush::Now);
+        shared_->writeRecord(recno_, rec, durable, editBase_.data(), flush == Flush::Now);
         releaseRecordLock();
     }
     state_ = State::Browse;

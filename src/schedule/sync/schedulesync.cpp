@@ -758,7 +758,15 @@ void ScheduleSync::KeepLevelsThrough(const std::function<void()>& change)
     const bool pushed = StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable);
     const bool pulled = StillLevel(pulledCharts_, t_.ChartsTable5, t_.IChartsTable);
     const bool removed = StillLevel(removed_, t_.ChartsTable5, t_.IChartsTable);
-    change();
+    {
+        // What it writes is no change of what a record holds, and no merge
+        // base is kept for it: a first build after a start gives every record
+        // its bar and row, and a base each would mark every task as changed
+        // here, so that a move made elsewhere left its old time booked on
+        // this workstation. A record's first real change keeps its base.
+        const OwnWrites own(desk_);
+        change();
+    }
     for (const auto& [level, was] : {std::pair{&pushedCharts_, pushed}, std::pair{&pulledCharts_, pulled},
                                      std::pair{&removed_, removed}})
         if (was)

@@ -219,6 +219,8 @@ public:
     // removal carries anywhere (the records' order, this workstation's bar
     // and row numbers): whichever of them found the tables level before it
     // finds them level after it, and need not compare every record again.
+    // It keeps no merge base: the record's first change that a push carries
+    // keeps it.
     void KeepLevelsThrough(const std::function<void()>& change);
     // Runs adds of many items that push none of them (SingleAdd off) with
     // their writes gathered into one write batch, then pushes the items whose

@@ -655,6 +655,34 @@ TEST_F(Overlap, OfATasksTwoRecordsTheOneOfTheWorkstationThatChangedItCounts)
     EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
 }
 
+// The chart's build gives every record its bar and row, which no push
+// carries: that is no change of the task here. A task moved elsewhere
+// afterwards books only its new time, as before the chart was drawn; a move
+// made here afterwards still counts both places.
+TEST_F(Overlap, ATaskMovedElsewhereAfterTheChartWasDrawnHereLeavesItsOldTimeFree)
+{
+    Span(1, 1, Day(kMonday, 8, 0), Day(kMonday, 10, 0));
+    Span(2, 1, Day(kMonday, 13, 0), Day(kMonday, 15, 0));
+    ASSERT_TRUE(ws->sync.PushChartUpdates());
+    db::Table& charts = ws->ChartsTable5;
+    ws->sync.KeepLevelsThrough([&] {
+        for (charts.first(); !charts.eof(); charts.next()) {
+            charts.edit();
+            charts.fieldByName("PTR").setAsInteger(charts.fieldByName("CHARTSID").asInteger());
+            charts.fieldByName("RESOURCE").setAsInteger(1);
+            charts.post();
+        }
+    });
+    MoveElsewhere(2, Day(kMonday, 16, 0), Day(kMonday, 17, 0));
+    EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
+    EXPECT_FALSE(Free(1, 16, 0, 17, 0, 0));
+
+    Move(charts, 2, Day(kMonday, 18, 0), Day(kMonday, 19, 0), 6.1f);
+    EXPECT_FALSE(Free(1, 16, 0, 17, 0, 0));
+    EXPECT_FALSE(Free(1, 18, 0, 19, 0, 0));
+    EXPECT_TRUE(Free(1, 13, 0, 15, 0, 0));
+}
+
 // A plan's check of all its moves at once and a relay's judgement of them
 // one by one read the schedule alike, two records of one task too: the
 // first of them (the one a look-up by the key finds, and the push sends) is
