@@ -568,8 +568,12 @@ def add_edit_query(program, orca, locale, w):
            re.escape(current_cell(customers) or "the current customer")])
     step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
          lambda: [re.escape(current_cell(customers) or "the customer moved to")])
-    step(orca, locale, "Add / Edit / Query: Down again in Customers (known fault)", ["Down"],
-         lambda: [re.escape(current_cell(customers) or "the customer moved to")])
+    # Down at the last customer moves nothing: the customer the keys stay
+    # on is heard again, never nothing as if the key was lost.
+    last = current_cell(customers)
+    step(orca, locale, "Add / Edit / Query: Down again at the last customer", ["Down"],
+         lambda: [re.escape(last) if last and current_cell(customers) == last
+                  else "the last customer, the keys still on it"])
     # Ctrl+N in the Jobs grid adds a job, and the new job is heard.
     tab_until(orca, locale, "the Jobs grid", lambda said: any(u.startswith(f"Jobs {w['table']}") for u in said))
     jobs = find(program.main(), named(Atspi.Role.TABLE, "Jobs"))
@@ -769,7 +773,7 @@ def task_editor(program, orca, locale, w):
     say_after(orca, "ctrl+a")
     # The first digit typed over the selected date: as in any text field,
     # the selection it took away.
-    step(orca, locale, "Task editor: a digit typed over the date (known fault)", ["1" if locale == "en_US" else "2"],
+    step(orca, locale, "Task editor: a digit typed over the date", ["1" if locale == "en_US" else "2"],
          [w["deleted"]])
     typed(orca, "/20/2027" if locale == "en_US" else "0.01.2027")
     step(orca, locale, "Task editor: a start date typed, Tab", ["Tab"],
@@ -851,7 +855,7 @@ def utilities(program, orca, locale, w):
     current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
     # Space on the file the keys are on: heard as chosen, also when it was
     # chosen already.
-    step(orca, locale, "Utilities: Space on a backup file (known fault)", ["space"], [w["selected"]], NOT_ON_UTILITIES)
+    step(orca, locale, "Utilities: Space on a backup file", ["space"], [w["selected"]], NOT_ON_UTILITIES)
     tab_to(orca, w, "Smart restore")
     said = say_after(orca, "space", until=program.dialog)
     # The one backup there is, by its whole name.
