@@ -821,7 +821,7 @@ def new_customer(program, orca, locale, w):
     tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said))
     # Ctrl+N adds a customer where Orca keeps Insert: the new name is
     # heard in the field the keys are in, selected to be typed over.
-    step(orca, locale, "Customer details: Ctrl+N adds a customer (known fault)", ["ctrl+n"],
+    step(orca, locale, "Customer details: Ctrl+N adds a customer", ["ctrl+n"],
          lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the new name')} "
                   rf"{w['selected']}"])
     # A name the table cannot hold, typed as a typist types, Tab straight

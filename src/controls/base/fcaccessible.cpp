@@ -999,6 +999,28 @@ bool HoldSpinBoxCaret(QAccessibleEvent* event)
     return true;
 }
 
+std::vector<QPointer<QWidget>>& FieldsShownAnew()
+{
+    static std::vector<QPointer<QWidget>> fields;
+    return fields;
+}
+
+bool TextChangeOfFieldShownAnew(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::ValueChanged: break;
+    default: return false;
+    }
+    QWidget* widget = WidgetOf(event);
+    const auto& fields = FieldsShownAnew();
+    return widget && std::find(fields.begin(), fields.end(), widget) != fields.end();
+}
+
 // A window made active says so to a reader, which reads it whole; Qt tells
 // it a second time as a change of the window's state, and the title and
 // what the window says was heard again.
@@ -1061,8 +1083,8 @@ void UpdateAccessibility(QAccessibleEvent* event)
         return;
     }
     RenumberTableChild(event);
-    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldNotHeard(event) || HoldSpinBoxCaret(event)
-        || WindowActiveStateRepeated(event))
+    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldShownAnew(event) || TextChangeOfFieldNotHeard(event)
+        || HoldSpinBoxCaret(event) || WindowActiveStateRepeated(event))
         return;
     FocusThePartWithTheKeys(event);
     if (event->type() == QAccessible::Focus)
@@ -1597,6 +1619,29 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
             action();
         },
         Qt::QueuedConnection);
+}
+
+FieldShownAnew::FieldShownAnew(QWidget* field) : field_(field)
+{
+    FieldsShownAnew().push_back(field_);
+}
+
+FieldShownAnew::~FieldShownAnew()
+{
+    auto& fields = FieldsShownAnew();
+    if (const auto it = std::find(fields.rbegin(), fields.rend(), field_); it != fields.rend())
+        fields.erase(std::next(it).base());
+    fields.erase(std::remove(fields.begin(), fields.end(), nullptr), fields.end());
+    if (!field_ || std::find(fields.begin(), fields.end(), field_) != fields.end() || !QAccessible::isActive()
+        || QApplication::focusWidget() != field_)
+        return;
+    // A reader takes a focus it has heard of as no news: the field is told
+    // as an object made anew, which the reader hears as the keys coming to
+    // it.
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(field_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent focus(field_.data(), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action)
