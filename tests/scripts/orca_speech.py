@@ -33,12 +33,15 @@ forms):
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, a date that is none refused in words; Escape, the bar once;
   - Work calendar: a refused time said in words, without a box;
-  - Add / Edit / Query: the Customers grid and Down, Ctrl+N in the Jobs grid
+  - Add / Edit / Query: the Customers grid and Down, Down again at the last
+    customer (the customer heard again), Ctrl+N in the Jobs grid
     and on its navigator's Add button, the Resources grid and a cell's
     editor named by its column, Return that saves a name with "&";
   - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
     hold typed on and Tab: refused without a box, marked "Not saved";
-  - Utilities: the backup folders and files, Space on a file, Smart restore
+    Escape: the field heard with its saved name;
+  - Utilities: the backup folders and files, Space on a file chosen already,
+    Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
     the settings table (E-Mail) closes it.
@@ -839,8 +842,11 @@ def new_customer(program, orca, locale, w):
     else:
         step(orca, locale, "Customer details: back to the refused name", ["shift+Tab"], [
             rf"Last name {w['text']} łabędzki {w['selected']} Not saved: {refusal}\. Esc shows the saved text\."])
-    # Escape shows the saved text again.
-    say_after(orca, "Escape")
+    # Escape shows the saved text again: the field heard with it, as the keys
+    # come to it, nothing of its text's edits.
+    step(orca, locale, "Customer details: Escape shows the saved name", ["Escape"],
+         lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the saved name')} "
+                  rf"{w['selected']}"])
 
 
 @section
