@@ -1621,13 +1621,20 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
         Qt::QueuedConnection);
 }
 
-FieldShownAnew::FieldShownAnew(QWidget* field) : field_(field)
+FieldShownAnew::FieldShownAnew(QWidget* field)
 {
+    // What the program shows on its own (a poll taking in another desk's
+    // change) is no answer to the user: a reader hears its edits as before.
+    if (!AnsweringUser())
+        return;
+    field_ = field;
     FieldsShownAnew().push_back(field_);
 }
 
 FieldShownAnew::~FieldShownAnew()
 {
+    if (!field_)
+        return;
     auto& fields = FieldsShownAnew();
     if (const auto it = std::find(fields.rbegin(), fields.rend(), field_); it != fields.rend())
         fields.erase(std::next(it).base());
