@@ -102,6 +102,8 @@ void TypedPicker::Type(const QString& text, int key)
     QString shown = line_->text();
     int cursor = line_->cursorPosition();
     const bool section = line_->hasSelectedText() && line_->selectedText().size() < shown.size();
+    if (line_->hasSelectedText())
+        TellSelectionTypedOver();
     if (line_->hasSelectedText()) {
         cursor = line_->selectionStart();
         shown.remove(cursor, line_->selectedText().size());
@@ -317,6 +319,20 @@ void TypedPicker::Announce()
         return;
     QAccessibleValueChangeEvent event(picker_, picker_->dateTime());
     QAccessible::updateAccessibility(&event);
+}
+
+// A reader hears a text field's selection typed over as deleted, but takes
+// no text change from a spin box, which is what the picker's text changes
+// are told of: the selection going was all it heard ("Text unselected."),
+// as if the key had only moved the caret. The line the keys type into is
+// told that its selection is deleted before the line changes, so that it
+// still holds the selection the reader knows of.
+void TypedPicker::TellSelectionTypedOver()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextRemoveEvent removed(line_, line_->selectionStart(), line_->selectedText());
+    QAccessible::updateAccessibility(&removed);
 }
 
 // The picker writes its text afresh only when its value changes: it is moved

@@ -80,6 +80,7 @@ private:
     void StopTyping();
     void Settle();
     void Announce();
+    void TellSelectionTypedOver();
     void Show(const QDateTime& value);
 
     QDateTimeEdit* picker_;

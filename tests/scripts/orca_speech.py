@@ -33,12 +33,15 @@ forms):
   - the task editor from a bar: Up on the start date, a digit typed over it,
     a typed date, a date that is none refused in words; Escape, the bar once;
   - Work calendar: a refused time said in words, without a box;
-  - Add / Edit / Query: the Customers grid and Down, Ctrl+N in the Jobs grid
+  - Add / Edit / Query: the Customers grid and Down, Down again at the last
+    customer (the customer heard again), Ctrl+N in the Jobs grid
     and on its navigator's Add button, the Resources grid and a cell's
     editor named by its column, Return that saves a name with "&";
   - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
     hold typed on and Tab: refused without a box, marked "Not saved";
-  - Utilities: the backup folders and files, Space on a file, Smart restore
+    Escape: the field heard with its saved name;
+  - Utilities: the backup folders and files, Space on a file chosen already,
+    Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
     the settings table (E-Mail) closes it.
@@ -568,8 +571,12 @@ def add_edit_query(program, orca, locale, w):
            re.escape(current_cell(customers) or "the current customer")])
     step(orca, locale, "Add / Edit / Query: Down in Customers", ["Down"],
          lambda: [re.escape(current_cell(customers) or "the customer moved to")])
-    step(orca, locale, "Add / Edit / Query: Down again in Customers (known fault)", ["Down"],
-         lambda: [re.escape(current_cell(customers) or "the customer moved to")])
+    # Down at the last customer moves nothing: the customer the keys stay
+    # on is heard again, never nothing as if the key was lost.
+    last = current_cell(customers)
+    step(orca, locale, "Add / Edit / Query: Down again at the last customer", ["Down"],
+         lambda: [re.escape(last) if last and current_cell(customers) == last
+                  else "the last customer, the keys still on it"])
     # Ctrl+N in the Jobs grid adds a job, and the new job is heard.
     tab_until(orca, locale, "the Jobs grid", lambda said: any(u.startswith(f"Jobs {w['table']}") for u in said))
     jobs = find(program.main(), named(Atspi.Role.TABLE, "Jobs"))
@@ -769,7 +776,7 @@ def task_editor(program, orca, locale, w):
     say_after(orca, "ctrl+a")
     # The first digit typed over the selected date: as in any text field,
     # the selection it took away.
-    step(orca, locale, "Task editor: a digit typed over the date (known fault)", ["1" if locale == "en_US" else "2"],
+    step(orca, locale, "Task editor: a digit typed over the date", ["1" if locale == "en_US" else "2"],
          [w["deleted"]])
     typed(orca, "/20/2027" if locale == "en_US" else "0.01.2027")
     step(orca, locale, "Task editor: a start date typed, Tab", ["Tab"],
@@ -817,7 +824,7 @@ def new_customer(program, orca, locale, w):
     tab_until(orca, locale, "Last name", lambda said: any(u.startswith(f"Last name {w['text']}") for u in said))
     # Ctrl+N adds a customer where Orca keeps Insert: the new name is
     # heard in the field the keys are in, selected to be typed over.
-    step(orca, locale, "Customer details: Ctrl+N adds a customer (known fault)", ["ctrl+n"],
+    step(orca, locale, "Customer details: Ctrl+N adds a customer", ["ctrl+n"],
          lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the new name')} "
                   rf"{w['selected']}"])
     # A name the table cannot hold, typed as a typist types, Tab straight
@@ -835,8 +842,11 @@ def new_customer(program, orca, locale, w):
     else:
         step(orca, locale, "Customer details: back to the refused name", ["shift+Tab"], [
             rf"Last name {w['text']} łabędzki {w['selected']} Not saved: {refusal}\. Esc shows the saved text\."])
-    # Escape shows the saved text again.
-    say_after(orca, "Escape")
+    # Escape shows the saved text again: the field heard with it, as the keys
+    # come to it, nothing of its text's edits.
+    step(orca, locale, "Customer details: Escape shows the saved name", ["Escape"],
+         lambda: [rf"Last name {w['text']} {re.escape(text_of(focused_text(program)) or 'the saved name')} "
+                  rf"{w['selected']}"])
 
 
 @section
@@ -851,7 +861,7 @@ def utilities(program, orca, locale, w):
     current = said[-1] if said and said[-1].endswith(".zip") else "the backup file"
     # Space on the file the keys are on: heard as chosen, also when it was
     # chosen already.
-    step(orca, locale, "Utilities: Space on a backup file (known fault)", ["space"], [w["selected"]], NOT_ON_UTILITIES)
+    step(orca, locale, "Utilities: Space on a backup file", ["space"], [w["selected"]], NOT_ON_UTILITIES)
     tab_to(orca, w, "Smart restore")
     said = say_after(orca, "space", until=program.dialog)
     # The one backup there is, by its whole name.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace tw::controls {
 
@@ -280,6 +281,10 @@ private:
     TFcShownText shown_;
 };
 
+// Installs, once, what tells a reader of a key in a view that left the keys
+// on the cell they were on.
+void WatchItemViewKeys();
+
 // A grid, a list or a tree of Qt's as a reader should hear it. Qt's own
 // interfaces say a view's current cell is focused whether the view has the
 // focus or not (a page of four grids had four focused cells, the window's
@@ -290,7 +295,10 @@ class TFcItemViewAccessible : public QAccessibleWidget, public QAccessibleTableI
 public:
     enum class Kind { Cell, ColumnHeader, RowHeader, Corner };
 
-    TFcItemViewAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    TFcItemViewAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role)
+    {
+        WatchItemViewKeys();
+    }
     ~TFcItemViewAccessible() override { ForgetCells(); }
 
     QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
@@ -487,6 +495,15 @@ public:
     // for others, so they are made afresh as a reader asks.
     void modelChange(QAccessibleTableModelChangeEvent*) override { ForgetCells(); }
 
+    // The current cell as an object made anew, its child number; -1 when
+    // there is none. A reader takes an object it has already heard of as
+    // where it is and says nothing of it again: a key that left the keys
+    // on their cell, or chose the item already chosen, went unheard. The
+    // old object goes (a reader then hears the cell as the focus coming
+    // to it), or, kept, still answers for the cell until the cells are
+    // forgotten (a reader then takes the new one for the same item).
+    int RenewCurrentCell(bool keepOld);
+
 private:
     bool Select(const QModelIndex& index, QItemSelectionModel::SelectionFlag whole, bool on)
     {
@@ -504,9 +521,13 @@ private:
         for (const auto& [key, id] : cells_)
             QAccessible::deleteAccessibleInterface(id);
         cells_.clear();
+        for (const QAccessible::Id id : retired_)
+            QAccessible::deleteAccessibleInterface(id);
+        retired_.clear();
     }
 
     mutable std::map<std::tuple<int, int, Kind>, QAccessible::Id> cells_;
+    std::vector<QAccessible::Id> retired_;  // renewed cells kept answering
 };
 
 // The combo box whose list the view is: its item shown in the box is the
@@ -752,6 +773,23 @@ QAccessibleInterface* TFcItemViewAccessible::Cell(int row, int column, Kind kind
     return QAccessible::accessibleInterface(id);
 }
 
+int TFcItemViewAccessible::RenewCurrentCell(bool keepOld)
+{
+    const QModelIndex current = View()->currentIndex();
+    const int row = RowOf(current);
+    const int column = List() ? 0 : current.column();
+    if (row < 0 || !IndexAt(row, column).isValid())
+        return -1;
+    if (const auto it = cells_.find({row, column, Kind::Cell}); it != cells_.end()) {
+        if (keepOld)
+            retired_.push_back(it->second);
+        else
+            QAccessible::deleteAccessibleInterface(it->second);
+        cells_.erase(it);
+    }
+    return indexOfChild(Cell(row, column, Kind::Cell));
+}
+
 int TFcItemViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     for (const auto& [key, id] : cells_)
@@ -961,6 +999,28 @@ bool HoldSpinBoxCaret(QAccessibleEvent* event)
     return true;
 }
 
+std::vector<QPointer<QWidget>>& FieldsShownAnew()
+{
+    static std::vector<QPointer<QWidget>> fields;
+    return fields;
+}
+
+bool TextChangeOfFieldShownAnew(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::ValueChanged: break;
+    default: return false;
+    }
+    QWidget* widget = WidgetOf(event);
+    const auto& fields = FieldsShownAnew();
+    return widget && std::find(fields.begin(), fields.end(), widget) != fields.end();
+}
+
 // A window made active says so to a reader, which reads it whole; Qt tells
 // it a second time as a change of the window's state, and the title and
 // what the window says was heard again.
@@ -1023,8 +1083,8 @@ void UpdateAccessibility(QAccessibleEvent* event)
         return;
     }
     RenumberTableChild(event);
-    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldNotHeard(event) || HoldSpinBoxCaret(event)
-        || WindowActiveStateRepeated(event))
+    if (ClaimsFocusItHasNot(event) || TextChangeOfFieldShownAnew(event) || TextChangeOfFieldNotHeard(event)
+        || HoldSpinBoxCaret(event) || WindowActiveStateRepeated(event))
         return;
     FocusThePartWithTheKeys(event);
     if (event->type() == QAccessible::Focus)
@@ -1050,6 +1110,82 @@ void PassOn(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&UpdateAccessibility);
+}
+
+// A key in a view that leaves the keys on the cell they were on (Down at
+// the last row, Up at the first, Left or Right at a row's end), or Space on
+// the item already chosen, changes nothing a reader is told of, and the
+// user heard nothing: at the end of a list the key seemed lost. The cell is
+// told again once the key is taken: as the focus coming to it after a key
+// that moves about, as chosen after Space.
+class TItemViewKeyWatch : public QObject {
+public:
+    TItemViewKeyWatch() : QObject(QCoreApplication::instance())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+            if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+                Watch(view, static_cast<QKeyEvent*>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool MovesAbout(const QAbstractItemView* view, int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End: return true;
+        // A tree's Left and Right fold and unfold, which a reader hears.
+        case Qt::Key_Left:
+        case Qt::Key_Right: return !qobject_cast<const QTreeView*>(view);
+        default: return false;
+        }
+    }
+    static bool Chosen(const QAbstractItemView* view, const QModelIndex& index)
+    {
+        return index.isValid() && view->selectionModel() && view->selectionModel()->isSelected(index);
+    }
+    void Watch(QAbstractItemView* view, const QKeyEvent* key)
+    {
+        if (!QAccessible::isActive() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return;
+        const QPersistentModelIndex before = view->currentIndex();
+        const bool moves = MovesAbout(view, key->key());
+        // Space that ticks an item is heard as the tick.
+        const bool choosesAgain =
+            key->key() == Qt::Key_Space && Chosen(view, before) && !before.data(Qt::CheckStateRole).isValid();
+        if (!before.isValid() || (!moves && !choosesAgain))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [at = QPointer<QAbstractItemView>(view), before, moves] {
+                if (!at || !QAccessible::isActive() || QApplication::focusWidget() != at
+                    || at->currentIndex() != before || (!moves && !Chosen(at, before)))
+                    return;
+                auto* face = dynamic_cast<TFcItemViewAccessible*>(QAccessible::queryAccessibleInterface(at));
+                const int child = face ? face->RenewCurrentCell(!moves) : -1;
+                if (child < 0)
+                    return;
+                // Numbered as the cells here are, not as Qt numbers them.
+                QAccessibleEvent told(at.data(), moves ? QAccessible::Focus : QAccessible::SelectionAdd);
+                told.setChild(child);
+                PassOn(&told);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+void WatchItemViewKeys()
+{
+    static TItemViewKeyWatch* watch = new TItemViewKeyWatch;
+    (void)watch;
 }
 
 }  // namespace
@@ -1483,6 +1619,36 @@ void RunAfterAnswer(QObject* target, std::function<void()> action)
             action();
         },
         Qt::QueuedConnection);
+}
+
+FieldShownAnew::FieldShownAnew(QWidget* field)
+{
+    // What the program shows on its own (a poll taking in another desk's
+    // change) is no answer to the user: a reader hears its edits as before.
+    if (!AnsweringUser())
+        return;
+    field_ = field;
+    FieldsShownAnew().push_back(field_);
+}
+
+FieldShownAnew::~FieldShownAnew()
+{
+    if (!field_)
+        return;
+    auto& fields = FieldsShownAnew();
+    if (const auto it = std::find(fields.rbegin(), fields.rend(), field_); it != fields.rend())
+        fields.erase(std::next(it).base());
+    fields.erase(std::remove(fields.begin(), fields.end(), nullptr), fields.end());
+    if (!field_ || std::find(fields.begin(), fields.end(), field_) != fields.end() || !QAccessible::isActive()
+        || QApplication::focusWidget() != field_)
+        return;
+    // A reader takes a focus it has heard of as no news: the field is told
+    // as an object made anew, which the reader hears as the keys coming to
+    // it.
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(field_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent focus(field_.data(), QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void RunOnceReaderCaughtUp(QObject* target, std::function<void()> action)

@@ -178,6 +178,23 @@ public:
     RefusalBeingSaid& operator=(const RefusalBeingSaid&) = delete;
 };
 
+// While one stands, field shows a text that is not the user's typing (another
+// record's value, the saved text put back): when that answers the user's
+// input (AnsweringUser), a reader is told nothing of the text's edits, which
+// it took for the user's ("Selection deleted." after Ctrl+N added a record),
+// and once the last one for the field ends, the field, when it has the keys,
+// is told as the focus coming to it: its name, its new text and selection.
+class FieldShownAnew {
+public:
+    explicit FieldShownAnew(QWidget* field);
+    ~FieldShownAnew();
+    FieldShownAnew(const FieldShownAnew&) = delete;
+    FieldShownAnew& operator=(const FieldShownAnew&) = delete;
+
+private:
+    QPointer<QWidget> field_;
+};
+
 // Runs action once the program has told a screen reader nothing for a
 // moment (at most a few seconds on): a reader that is still taking in a
 // burst of changes (a whole window filled again) passes over what comes

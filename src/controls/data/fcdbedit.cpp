@@ -388,6 +388,7 @@ void TDBEditControl::DataChanged()
         // The same text again keeps the caret and the selection.
         const QString shown = focused_ && link_.CanModify() ? f->Text() : f->DisplayText();
         if (shown != edit_->text()) {
+            const FieldShownAnew anew(edit_);
             edit_->setText(shown);
             // A field the user is not in shows the start of a text too long
             // for it ("diane.hale@..."), not its end.
