@@ -887,6 +887,188 @@ TEST_F(DatabaseNestedVolumeTest, AVolumeChosenAfterTheRootIsTheTreesTopAndItsFol
     EXPECT_EQ(tw_.StatusText(), "");
 }
 
+// A schedule kept in a plain folder outside the home folder (/srv/schedule
+// on the office's machine): the drive box offers the one volume "/", whose
+// tree the user walks down folder by folder to the schedule, names it and
+// switches to it. Beside the schedule lie more folders than the tree shows
+// at once, so the walk by keys leaves the first rows behind.
+class DatabasePlainFolderTest : protected HomeOfTheTest, public DatabaseSelectionTest {
+protected:
+    DatabasePlainFolderTest() : HomeOfTheTest(false) {}
+    void SetUp() override
+    {
+        DatabaseSelectionTest::SetUp();
+        for (int i = 1; i <= 30; ++i) {
+            const QString area = QStringLiteral("/srv/area%1").arg(i, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(QDir().mkpath(root.path() + area));
+        }
+        ASSERT_TRUE(QDir().mkpath(plain));
+        ASSERT_TRUE(data::CreateScheduleDatabase(plain.toStdString()));
+        // The program runs on its tables, as after any start.
+        window_.Session().State.TablesOpen = true;
+        tw_.Fill(0);
+        tw_.show();
+        tw_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&tw_, 2000));
+        ClickTab(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->currentItem() != nullptr; }, 5000))
+            << "the tree never showed the home folder";
+        ASSERT_EQ(Tree()->SelectedPathName(), user);
+    }
+    controls::shell::TFcShellTree* Tree()
+    {
+        return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox");
+    }
+    // The tree's top, where the drive box sent it.
+    QString Top() { return PathOf(Tree()->topLevelItem(0)); }
+    QString PathOf(QTreeWidgetItem* item)
+    {
+        controls::shell::TFcShellTreeData* data =
+            item ? Tree()->GetDataFromNode(controls::TFcTreeNode(item)) : nullptr;
+        return data ? QFileInfo(data->GetPathName()).canonicalFilePath() : QString();
+    }
+    // The current folder's row lies in the tree's view.
+    bool CurrentInSight()
+    {
+        return Tree()->viewport()->rect().intersects(Tree()->visualItemRect(Tree()->currentItem()));
+    }
+    void ClickTab(int page)
+    {
+        auto* pages = Child<controls::TFcPageControl>(tw_, "PageControl");
+        const controls::TRect r = pages->TabRect(page);
+        QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        ASSERT_EQ(pages->ActivePageIndex(), page);
+    }
+    // The folders from "/" down to the schedule's, as the tree names them.
+    QStringList Walk() const { return QFileInfo(plain).canonicalFilePath().split(u'/', Qt::SkipEmptyParts); }
+    static QTreeWidgetItem* ChildNamed(QTreeWidgetItem* parent, const QString& name)
+    {
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == name)
+                return parent->child(i);
+        return nullptr;
+    }
+    // The schedule's folder chosen in the tree shows its tables in the list;
+    // a name typed for it, Create, the Select page, the name picked from its
+    // list and Switch take the program to it.
+    void NameAndSwitch()
+    {
+        auto* files = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == plain; }, 5000))
+            << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+        auto* name = Child<QLineEdit>(tw_, "NewAliasName");
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        for (const char c : std::string("Crew"))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        testing::PressButton(Child<controls::TFcBitBtn>(tw_, "CreateNewAlias"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tw_.StatusText() == "Database name Crew created"; }, 10000))
+            << "the name was never saved: " << tw_.StatusText().toStdString();
+        ClickTab(0);
+        auto* names = Child<QComboBox>(tw_, "AliasCombo");
+        QTest::mouseClick(names, Qt::LeftButton, {}, names->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names->view()->isVisible(); }, 2000))
+            << "the names never opened";
+        const int row = names->findText(QStringLiteral("Crew"));
+        ASSERT_GE(row, 0);
+        QAbstractItemView* list = names->view();
+        const QRect item = list->visualRect(list->model()->index(row, 0));
+        // The list takes no click in its first moments, which a user's hand never hits.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseMove(list->viewport(), item.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(names->currentText(), "Crew");
+        testing::PressButton(Child<controls::TFcBitBtn>(tw_, "ChangeDefaults"));
+        EXPECT_EQ(tw_.StatusText(), "Tarnwick db switched to " + plain);
+        EXPECT_EQ(QString::fromStdString(window_.Session().State.ScheduleFolder), plain);
+        EXPECT_EQ(window_.TWDatabaseInUse()->text(), "Crew: " + plain);
+        // The schedule's tables are open from there.
+        const db::Table& company = window_.Session().Data().MyCompanyTable;
+        EXPECT_TRUE(company.active());
+        EXPECT_EQ(QFileInfo(QString::fromStdString(company.path())).path(), plain);
+        EXPECT_EQ(RegistryValue("TW alias name"), "Crew");
+        EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    }
+
+    const QString plain = QFileInfo(root.path()).canonicalFilePath() + "/srv/schedule";
+};
+
+TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByClicksAndSwitchedTo)
+{
+    auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+    QTest::mouseClick(volumes, Qt::LeftButton, {}, volumes->rect().center());
+    QAbstractItemView* drives = volumes->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drives->isVisible(); }, 5000)) << "the drive list never opened";
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QRect rootDrive = drives->visualRect(drives->model()->index(0, 0));
+    QTest::mouseMove(drives->viewport(), rootDrive.center());
+    QTest::mouseClick(drives->viewport(), Qt::LeftButton, {}, rootDrive.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !drives->isVisible(); }, 5000)) << "the drive list never closed";
+    ASSERT_EQ(Top(), QDir::rootPath());
+
+    // Each folder on the way is clicked and opened by its arrow, the last one chosen.
+    QTreeWidgetItem* node = Tree()->topLevelItem(0);
+    const QStringList walk = Walk();
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        QTreeWidgetItem* next = ChildNamed(node, walk[i]);
+        QStringList shown;
+        for (int c = 0; node && c < node->childCount(); ++c)
+            shown << node->child(c)->text(0);
+        ASSERT_NE(next, nullptr) << "the tree does not show " << walk[i].toStdString() << " in "
+                                 << node->text(0).toStdString() << ", only "
+                                 << shown.join(", ").toStdString();
+        Tree()->scrollToItem(next);
+        const QPoint at = Tree()->visualItemRect(next).center();
+        ASSERT_TRUE(Tree()->viewport()->rect().contains(at)) << walk[i].toStdString();
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+        if (i + 1 < walk.size()) {
+            // The arrow left of the folder's name opens it.
+            const QRect name = Tree()->visualItemRect(next);
+            QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                              QPoint(name.left() - Tree()->indentation() / 2, name.center().y()));
+            ASSERT_TRUE(next->isExpanded()) << "a click on its arrow did not open " << walk[i].toStdString();
+        }
+        node = next;
+    }
+    ASSERT_EQ(Tree()->SelectedPathName(), plain);
+    NameAndSwitch();
+}
+
+TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByKeysAndSwitchedTo)
+{
+    // The tab strip has the keys after the click on the Create tab; Tab
+    // goes on to the drive box, which shows "/", and Return picks it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(Top(), QDir::rootPath()) << "Return on the drive shown left the tree at home";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Tree());
+    // Down moves to the next folder shown, Right opens the current one; the
+    // current folder stays in sight.
+    const auto current = [this] { return PathOf(Tree()->currentItem()); };
+    const QStringList walk = Walk();
+    QString wanted;
+    for (const QString& folder : walk) {
+        if (!wanted.isEmpty())
+            QTest::keyClick(Tree(), Qt::Key_Right);
+        wanted += u'/' + folder;
+        QTest::keyClick(Tree(), Qt::Key_Down);
+        for (int presses = 0; current() != wanted && presses < 5000; ++presses) {
+            ASSERT_TRUE(CurrentInSight())
+                << "the current folder " << current().toStdString() << " is out of sight";
+            QTest::keyClick(Tree(), Qt::Key_Down);
+        }
+        ASSERT_EQ(current(), wanted);
+        ASSERT_TRUE(CurrentInSight()) << "the current folder " << wanted.toStdString() << " is out of sight";
+    }
+    // The keys reach the list half a second after the last move.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->SelectedPathName() == plain; }, 5000))
+        << "the tree chose " << Tree()->SelectedPathName().toStdString() << " with the keys at "
+        << current().toStdString();
+    NameAndSwitch();
+}
+
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
 {
     const struct {

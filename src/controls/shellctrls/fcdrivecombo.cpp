@@ -161,8 +161,15 @@ void TFcDriveComboBox::SetDirList(TFcDirectoryListBox* list)
 void TFcDriveComboBox::keyPressEvent(QKeyEvent* event)
 {
     // Return takes the drive shown and goes on to the window, as in any box.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        Choose(currentIndex());
+    // It is the keyboard's pick of that drive: a window that goes to the
+    // drive's top on a pick hears of it even when the drive shown is the
+    // one already chosen, as it does of a click on it in the list.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const int index = currentIndex();
+        Choose(index);
+        if (index >= 0 && OnClick)
+            OnClick(this);
+    }
     const QScopedValueRollback<bool> browsing(browsing_, true);
     QComboBox::keyPressEvent(event);
 }

@@ -12,7 +12,9 @@
 // Drive is the chosen letter; MountPoint the folder the letter stands for.
 // The arrows and typed letters on the closed box only show another drive: it
 // is chosen (OnChange) with Return, on leaving the box or from the list, so
-// that browsing the drives by keys changes nothing.
+// that browsing the drives by keys changes nothing. OnClick follows the
+// user's choice itself, of the drive shown too: a pick from the list or
+// Return on the closed box.
 
 #include "controls/edits/fcframing.h"
 #include "controls/shell/fcvolumenames.h"
@@ -65,6 +67,7 @@ public:
 
     // The drive changed (by the user or SetDrive).
     std::function<void(QWidget*)> OnChange;
+    // The user chose a drive, by a pick from the list or by Return.
     std::function<void(QWidget*)> OnClick;
     // Where the drives come from; the process's drive table by default.
     std::function<std::shared_ptr<const DriveTable>()> DriveSource;

@@ -680,9 +680,12 @@ bool TFcCustomShellList::event(QEvent* e)
         }
         if (!filled_)
             return true;  // posted before the items were given back
-        timer_.stop();
-        timer_.setInterval(hasFocus() || (CurrentView() && CurrentView()->hasFocus()) ? 400 : 2000);
-        timer_.start();
+        // Gathered from the first notice on: a folder that changes all the
+        // time would otherwise put the refresh off for ever.
+        if (!timer_.isActive()) {
+            timer_.setInterval(hasFocus() || (CurrentView() && CurrentView()->hasFocus()) ? 400 : 2000);
+            timer_.start();
+        }
         return true;
     }
     return TFcCustomListView::event(e);

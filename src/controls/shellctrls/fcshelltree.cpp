@@ -38,6 +38,9 @@ constexpr int kAttributesRole = Qt::UserRole + 42;
 constexpr int kReadRole = Qt::UserRole + 43;  // the node's folder has been read
 constexpr std::uint32_t kNodeAttributes = 0xF20B0000u;
 constexpr int kKeyboardDelayMs = 500;
+// What the delay timer does when it runs out (PendingAction).
+constexpr int kPublishDue = 1;
+constexpr int kRefreshDue = 2;
 
 }  // namespace
 
@@ -496,8 +499,9 @@ void TFcCustomShellTree::Change(TFcTreeNode node)
         if (!NodeHasData(node))
             return;
         if (!immediate_ && shellList_) {
+            // A refresh already due goes along with the publish.
             timer_.stop();
-            timerAction_ = 1;
+            timerAction_ |= kPublishDue;
             timer_.setInterval(kKeyboardDelayMs);
             timer_.start();
             return;
@@ -529,9 +533,11 @@ void TFcCustomShellTree::TimerElapsed()
     timer_.stop();
     const int action = timerAction_;
     timerAction_ = 0;
-    if (action == 1)
+    // The folder the keys came to is published first: the refresh keeps
+    // the current node and would not tell anyone of it again.
+    if (action & kPublishDue)
         Publish(GetSelected());
-    else if (action == 2)
+    if (action & kRefreshDue)
         RefreshNodes();
 }
 
@@ -768,10 +774,14 @@ bool TFcCustomShellTree::event(QEvent* e)
             ignoreNextNotification_ = false;
             return true;
         }
-        timer_.stop();
-        timerAction_ = 2;
-        timer_.setInterval(hasFocus() ? 400 : 2000);
-        timer_.start();
+        // Notices are gathered from the first one on: a folder that changes
+        // all the time (a busy /tmp) would otherwise put the refresh off for
+        // ever, and a publish the keys left due must not be lost to it.
+        timerAction_ |= kRefreshDue;
+        if (!timer_.isActive()) {
+            timer_.setInterval(hasFocus() ? 400 : 2000);
+            timer_.start();
+        }
         return true;
     }
     return TFcCustomTreeView::event(e);
@@ -1068,6 +1078,16 @@ void TFcCustomShellTree::keyPressEvent(QKeyEvent* e)
         return;
     }
     TFcCustomTreeView::keyPressEvent(e);
+}
+
+void TFcCustomShellTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    TFcCustomTreeView::currentChanged(current, previous);
+    // The view's own autoscroll is off for the drag's sake, and with it the
+    // view would stay where it is while the arrows or a typed name move the
+    // current folder out of sight: the user would see nothing happen.
+    if (current.isValid() && isVisible() && !dragActive_ && !scrollTimer_.isActive())
+        scrollTo(current);
 }
 
 unsigned TFcCustomShellTree::DropEffectAt(QPoint pos, const QMimeData* data, Qt::KeyboardModifiers modifiers,

@@ -13,9 +13,10 @@
 // A selection made by code, a mouse click or a fill reaches the list at
 // once; one made from the keyboard 500 ms after the last move, so browsing
 // with the arrow keys does not read every folder passed. Change notices are
-// gathered for 400 ms while the tree has the focus, 2000 ms while not, and
-// then the expanded part of the tree is read again; fills and refreshes
-// wait while a caption is being edited.
+// gathered for 400 ms from the first while the tree has the focus, 2000 ms
+// while not (or until a keyboard selection due is published), and then the
+// expanded part of the tree is read again; fills and refreshes wait while a
+// caption is being edited.
 //
 // Watching follows the expanded folders: each expanded node with a path (and
 // a folder read and found empty) is watched for folder names (file names too
@@ -142,8 +143,8 @@ public:
     QTimer* HoverTimer() { return &hoverTimer_; }
     bool DragActive() const { return dragActive_; }
 
-    // The delay timer and what it will do (0 nothing, 1 publish the
-    // selection, 2 refresh).
+    // The delay timer and what it will do: 0 nothing, 1 publish the
+    // selection, 2 refresh, 3 both (the publish first).
     QTimer* DelayTimer() { return &timer_; }
     int PendingAction() const { return timerAction_; }
     // The folders watched now.
@@ -186,6 +187,7 @@ protected:
     void commitData(QWidget* editor) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void NodeContextMenu(TFcTreeNode node, QPoint& pos, QMenu*& menu) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* e) override;

@@ -283,6 +283,34 @@ TEST_F(ShellTreeTest, KeyboardBrowsingReachesTheListLaterAndAClickAtOnce)
     EXPECT_EQ(list.Folder()->GetPathName(), base_ + QStringLiteral("/beta"));
 }
 
+// A folder shown in the tree that changes all the time (a busy /tmp) sends
+// its notices faster than they are gathered. The folder the arrow keys came
+// to still reaches the list, and the tree is still read again: neither is
+// put off for as long as the notices come.
+TEST_F(ShellTreeTest, NoticesThatKeepComingNeitherDropAKeyboardMoveNorPutOffTheRefresh)
+{
+    auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
+    TFcShellList list;
+    tree->SetShellList(&list);
+    tree->SelectedFolder()->SetPathName(base_);
+    tree->setFocus();
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    const QString moved = base_ + QLatin1Char('/') + tree->GetSelected().Text();
+    ASSERT_NE(moved, base_ + QLatin1Char('/'));
+    Dir(QStringLiteral("base/fresh"));
+    const auto refreshed = [&] { return static_cast<bool>(Child(tree->FirstRoot(), QStringLiteral("fresh"))); };
+    const auto published = [&] { return list.Folder()->GetPathName() == moved; };
+    // A notice every 100 ms or more, well inside the 400 ms they are
+    // gathered for: ten of them last longer than the keys' 500 ms delay.
+    for (int i = 0; i < 10 && !(refreshed() && published()); ++i) {
+        QCoreApplication::postEvent(tree.get(), new QEvent(ChangeNotifyEventType()));
+        SpinUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(published()) << "the list stayed at " << list.Folder()->GetPathName().toStdString();
+    EXPECT_TRUE(refreshed()) << "the tree was never read again";
+    EXPECT_EQ(tree->SelectedPathName(), moved);
+}
+
 TEST_F(ShellTreeTest, RefreshKeepsTheSelectionOrFallsBackToItsParent)
 {
     auto tree = MakeTree(kDefaultShellTreeOptions & ~stoShowHidden);
