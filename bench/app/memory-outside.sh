@@ -177,6 +177,37 @@ trace_summary() {
     }' "$outside_work/steps" "$1"
 }
 
+# What $outside_work/rest (outside_watch_rest) says of a rest, after a run's
+# figures; and its figures as the results keep them (the summary's columns
+# 8 to 16).
+rest_said() {
+  local secs cpu waits xwrites fwrites flushes switches started threads posted files named
+  read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+  printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
+    "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+}
+
+rest_figures() {
+  local secs cpu waits xwrites fwrites flushes switches started threads posted files named
+  read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+  echo " $cpu $waits $xwrites $fwrites $flushes $switches $started $posted $threads"
+}
+
+# The rest of the toolkit's floor or of Planner ($1: floor, planner) just
+# watched, on a line of its own, its figures kept under that name.
+rest_beside() {
+  local who=$1 n=$2 round=$3
+  printf '%-24s %-9s %7s %9s' "$([ "$who" = floor ] && echo "toolkit floor" || echo planner)" xvfb "$n" rest
+  if [ -s "$outside_work/rest" ]; then
+    rest_said
+    echo
+    cp "$outside_work/trace" "$outside_work/rest-$who-xvfb-$n-$round.txt"
+    echo "$who xvfb $n rest 0 0 0$(rest_figures)" >> "$results"
+  else
+    echo "; not watched from outside"
+  fi
+}
+
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
   for what in $cases; do
@@ -213,12 +244,10 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
-                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+              rest_said
               # perf's trace of the rest kept beside, to find what woke it.
               cp "$outside_work/trace" "$outside_work/rest-$(tr / _ <<< "$label")-$display-$n-$round.txt"
-              restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started $posted"
+              restline=$(rest_figures)
             else
               printf '; not watched from outside'
             fi
@@ -261,6 +290,17 @@ for n in $sizes; do
         printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f%s\n", "planner", "xvfb", n, "load", "", l / 1000, p / 1024, c }'
       echo "planner xvfb $n load 0 $load $peak" >> "$results"
     done
+    # Their rests beside the program's: the floor's window painted and
+    # Planner's load done, then each left alone as long.
+    if [[ " $cases " == *" rest "* ]]; then
+      for round in $(seq "$rounds"); do
+        outside_floor_rest "$rest"
+        rest_beside floor "$n" "$round"
+        [ "$planner" = 1 ] || continue
+        outside_planner_rest "$file" "$rest"
+        rest_beside planner "$n" "$round"
+      done
+    fi
   fi
 done
 
@@ -331,11 +371,11 @@ if [ "$summary" = 1 ]; then
     printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
     for n in $sizes; do
       [[ $n =~ ^[0-9]+$ ]] || continue
-      floor=$(awk -v n="$n" '$1 == "floor" && $3 == n { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
+      floor=$(awk -v n="$n" '$1 == "floor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
       printf '%-24s %7s %9s %20.1f %12s\n' "toolkit floor" "$n" window "$floor" ""
       planned=
       if [ "$planner" = 1 ]; then
-        planned=$(awk -v n="$n" '$1 == "planner" && $3 == n { print $7 / 1024 }' "$results" | outside_spread)
+        planned=$(awk -v n="$n" '$1 == "planner" && $3 == n && $4 == "load" { print $7 / 1024 }' "$results" | outside_spread)
         awk -v n="$n" -v f="$floor" -v p="$planned" 'BEGIN { split(p, P, " ")
           printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
             sprintf("%.1f", P[1] - f) }'
@@ -364,20 +404,28 @@ if [ "$summary" = 1 ]; then
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
-    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
-      "file writes" flushes "context switches" "threads started" "posted wake-ups"
+    echo "(the toolkit's floor and Planner, with -p: each left alone as long after its window was painted or its load done;"
+    echo "Planner's X writes are not told apart from its other sockets' and count as none)"
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes "context switches" "threads started" "posted wake-ups" "threads at the end"
+    rest_row() {
+      local rows cells="" column
+      rows=$(awk -v b="$1" -v x="$2" -v n="$3" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
+      [ -n "$rows" ] || return 0
+      for column in 8 9 10 11 12 13 14 15 16; do
+        cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
+      done
+      printf '%-24s %-9s %7s%s\n' "$4" "$2" "$3" "$cells"
+    }
     for n in $sizes; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
-          cells=""
-          for column in 8 9 10 11 12 13 14 15; do
-            cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
-          done
-          printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"
+          rest_row "$label" "$display" "$n" "$label"
         done
       done
+      rest_row floor xvfb "$n" "toolkit floor"
+      rest_row planner xvfb "$n" planner
     done
   fi
 fi

@@ -346,14 +346,18 @@ outside_cpu_ms() {
 #   <threads at the end> <posted wake-ups> <flushed files> <threads started: name@s, ...>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
+# The toolkit's floor and Planner say their rest on a line of the same form
+# in a file of their own ($2, "<who>: rest:<seconds>: resting, ..."); the
+# watch gives up once process $3 (what started them) has ended unannounced.
 outside_watch_rest() {
-  local seconds=$1 pid= xfd i from to counter fd names
+  local seconds=$1 said=${2:-$outside_work/steps} starter=${3:-} pid= xfd i from to counter fd names
   local stat=$outside_work/reststat trace=$outside_work/trace fds=$outside_work/restfds
   for i in $(seq 18000); do
-    read -r pid xfd < <(sed -nE 's/^outside: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
-      "$outside_work/steps" | head -1) || true
+    read -r pid xfd < <(sed -nE 's/^[a-z]+: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
+      "$said" 2> /dev/null | head -1) || true
     [ -n "$pid" ] && break
-    grep -qE '^outside: quit: |closing$' "$outside_work/steps" && return 0
+    grep -qE '^outside: quit: |closing$' "$said" 2> /dev/null && return 0
+    [ -z "$starter" ] || kill -0 "$starter" 2> /dev/null || return 0
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
@@ -506,6 +510,35 @@ outside_planner_load() {
 outside_floor_check() {
   outside_floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
   [ -x "$outside_floor_tool" ] || { echo "$outside_floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
+}
+
+# The floor's rest (its window painted, then left alone), watched from
+# outside as the program's rest step is for $1 seconds: the line of
+# outside_watch_rest in $outside_work/rest, empty when it did not start.
+outside_floor_rest() {
+  local said=$outside_work/floor-said watcher floor
+  rm -rf "$outside_work/floor-user" "$outside_work/rest"
+  : > "$said"
+  XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
+    timeout $(($1 + 60)) "$outside_floor_tool" "$outside_window_size" "rest:$(($1 + 2))" > "$said" 2> /dev/null &
+  floor=$!
+  outside_watch_rest "$1" "$said" "$floor" &
+  watcher=$!
+  wait "$floor" || true
+  wait "$watcher" || true
+}
+
+# Planner's rest after its load of file $1 for $2 seconds, watched alike.
+outside_planner_rest() {
+  local said=$outside_work/planner-said watcher
+  rm -f "$outside_work/rest"
+  : > "$said"
+  outside_watch_rest "$2" "$said" "$BASHPID" &
+  watcher=$!
+  OUTSIDE_REST_SECONDS=$2 OUTSIDE_REST_FILE=$said outside_planner_load "$1" > /dev/null || true
+  # Planner that did not load never says its rest: the watch stops here.
+  [ -s "$said" ] || kill "$watcher" 2> /dev/null || true
+  wait "$watcher" 2> /dev/null || true
 }
 
 outside_floor_start() {
