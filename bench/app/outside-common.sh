@@ -372,7 +372,8 @@ outside_watch_rest() {
     2> /dev/null || true
   wait "$counter" || true
   to=$(date +%s.%N)
-  threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
+  # A process that ended as the watch did has none (not a failed watch).
+  threads=$({ find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null || true; } | wc -l)
   # The threads started, by the name each has at the end ("ended" once gone),
   # with the seconds into the watch at which each began.
   names=$(awk '/clone3?\(/ && / = [0-9]+$/ && $NF > 0 { print $1, $NF }' "$trace" | while read -r ms tid; do
@@ -520,7 +521,7 @@ outside_floor_rest() {
   rm -rf "$outside_work/floor-user" "$outside_work/rest"
   : > "$said"
   XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
-    timeout $(($1 + 60)) "$outside_floor_tool" "$outside_window_size" "rest:$(($1 + 2))" > "$said" 2> /dev/null &
+    timeout $(($1 + 60)) "$outside_floor_tool" "$outside_window_size" "rest:$(($1 + 5))" > "$said" 2> /dev/null &
   floor=$!
   outside_watch_rest "$1" "$said" "$floor" &
   watcher=$!
