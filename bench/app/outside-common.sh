@@ -50,7 +50,8 @@
 # the server.
 
 outside_top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && git rev-parse --show-toplevel)
-outside_work=$outside_top/build-compare/outside
+# OUTSIDE_WORK names another folder for it, for two runs side by side.
+outside_work=${OUTSIDE_WORK:-$outside_top/build-compare/outside}
 outside_displays=xvfb
 outside_xvfb=
 # Set to 1 by a script whose runs on Xvfb are watched from outside.
