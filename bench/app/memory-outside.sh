@@ -130,6 +130,16 @@ fi
 outside_begin "$sizes" "$@"
 results=$outside_results
 [ "$beside" = 0 ] || outside_floor_check
+# Planner stands above GTK's floor as the program above Qt's, where it runs.
+gtkfloor=0
+if [ "$planner" = 1 ]; then
+  outside_use_display xvfb
+  if outside_gtk_floor_ready; then
+    gtkfloor=1
+  else
+    echo "GTK's floor (tw_gtk_floor) did not run: Planner's figures stand above the Qt floor's" >&2
+  fi
+fi
 [ "$trace" = 0 ] || [ -x "$outside_tracer" ] || { echo "$outside_tracer is missing: build the target tw_memory_trace" >&2; exit 1; }
 
 # The 5-ms trace $1 of a run against the steps the hook took: "<peak
@@ -197,7 +207,10 @@ rest_figures() {
 # watched, on a line of its own, its figures kept under that name.
 rest_beside() {
   local who=$1 n=$2 round=$3
-  printf '%-24s %-9s %7s %9s' "$([ "$who" = floor ] && echo "toolkit floor" || echo planner)" xvfb "$n" rest
+  local name=planner
+  [ "$who" != floor ] || name="toolkit floor"
+  [ "$who" != gtkfloor ] || name="GTK floor"
+  printf '%-24s %-9s %7s %9s' "$name" xvfb "$n" rest
   if [ -s "$outside_work/rest" ]; then
     rest_said
     echo
@@ -284,6 +297,12 @@ for n in $sizes; do
       awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "toolkit floor", "xvfb", n, "window", "", "", p / 1024 }'
       echo "floor xvfb $n window 0 0 $peak" >> "$results"
       [ "$planner" = 1 ] || continue
+      if [ "$gtkfloor" = 1 ]; then
+        floor=$(outside_floor_start gtk) || { echo "GTK's floor did not start" >&2; exit 1; }
+        read -r _ _ _ peak <<< "$floor"
+        awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "GTK floor", "xvfb", n, "window", "", "", p / 1024 }'
+        echo "gtkfloor xvfb $n window 0 0 $peak" >> "$results"
+      fi
       loaded=$(outside_planner_load "$file") || { echo "Planner did not load $file" >&2; exit 1; }
       read -r load _ _ _ peak capped <<< "$loaded"
       awk -v n="$n" -v l="$load" -v p="$peak" -v c="${capped:+ (stopped still busy)}" 'BEGIN {
@@ -297,6 +316,10 @@ for n in $sizes; do
         outside_floor_rest "$rest"
         rest_beside floor "$n" "$round"
         [ "$planner" = 1 ] || continue
+        if [ "$gtkfloor" = 1 ]; then
+          outside_floor_rest gtk "$rest"
+          rest_beside gtkfloor "$n" "$round"
+        fi
         outside_planner_rest "$file" "$rest"
         rest_beside planner "$n" "$round"
       done
@@ -363,7 +386,8 @@ if [ "$summary" = 1 ]; then
     echo
     if [ "$planner" = 1 ]; then
       echo "Peak beside Planner's load and the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
-      echo "above floor: the median peak less the floor's median; ratio: Tarnwick's above floor / Planner's:"
+      echo "above floor: the median peak less its toolkit's floor's median (Tarnwick: Qt's; Planner: GTK's where it ran);"
+      echo "ratio: Tarnwick's above floor / Planner's:"
     else
       echo "Peak beside the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less the floor's median; Planner not installed: its side skipped"
@@ -374,9 +398,16 @@ if [ "$summary" = 1 ]; then
       floor=$(awk -v n="$n" '$1 == "floor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
       printf '%-24s %7s %9s %20.1f %12s\n' "toolkit floor" "$n" window "$floor" ""
       planned=
+      # Planner's own floor: GTK's where it ran, else Qt's.
+      plannerFloor=$floor
       if [ "$planner" = 1 ]; then
+        if [ "$gtkfloor" = 1 ]; then
+          plannerFloor=$(awk -v n="$n" '$1 == "gtkfloor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" |
+            outside_spread | cut -d' ' -f1)
+          printf '%-24s %7s %9s %20.1f %12s\n' "GTK floor" "$n" window "$plannerFloor" ""
+        fi
         planned=$(awk -v n="$n" '$1 == "planner" && $3 == n && $4 == "load" { print $7 / 1024 }' "$results" | outside_spread)
-        awk -v n="$n" -v f="$floor" -v p="$planned" 'BEGIN { split(p, P, " ")
+        awk -v n="$n" -v f="$plannerFloor" -v p="$planned" 'BEGIN { split(p, P, " ")
           printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
             sprintf("%.1f", P[1] - f) }'
       fi
@@ -385,11 +416,11 @@ if [ "$summary" = 1 ]; then
           label=$(outside_label "$build")
           peak=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == "xvfb" && $3 == n && $4 == c { print $7 / 1024 }' \
             "$results" | outside_spread)
-          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v p="${planned%% *}" 'BEGIN {
+          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v g="$plannerFloor" -v p="${planned%% *}" 'BEGIN {
             split(k, K, " ")
             printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
-              sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - f)),
-              (p != "" && p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
+              sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - g)),
+              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : "") }'
         done
       done
     done
@@ -425,6 +456,7 @@ if [ "$summary" = 1 ]; then
         done
       done
       rest_row floor xvfb "$n" "toolkit floor"
+      rest_row gtkfloor xvfb "$n" "GTK floor"
       rest_row planner xvfb "$n" planner
     done
   fi

@@ -512,17 +512,46 @@ outside_planner_load() {
 outside_floor_check() {
   outside_floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
   [ -x "$outside_floor_tool" ] || { echo "$outside_floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
+  outside_gtk_floor_tool=${outside_builds[0]}/bench/app/tw_gtk_floor
 }
 
-# The floor's rest (its window painted, then left alone), watched from
+# GTK's floor (tw_gtk_floor: the same window made with GTK 3, Planner's
+# toolkit), under Planner's environment; "gtk" as the floor's first argument
+# to the functions below. True when it runs here. The first GTK program on
+# a display picks the visuals OpenGL can draw on, loading the OpenGL
+# driver (40 MB and more of it resident), and leaves them on the root window
+# for every later one, as the first of a desktop's session does long before
+# Planner starts: this first run is that one, and is not counted.
+outside_gtk_floor_ready() {
+  [ -x "${outside_gtk_floor_tool:-}" ] || return 1
+  outside_floor_start gtk > /dev/null
+}
+
+# The command line of floor $1 ("gtk": GTK's, else Qt's) with the arguments after it.
+outside_floor_command() {
+  if [ "$1" = gtk ]; then
+    shift
+    echo env GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$outside_gtk_floor_tool" "$@"
+  else
+    shift
+    echo "$outside_floor_tool" "$@"
+  fi
+}
+
+# The floor's rest (its window painted, then left alone; it ends half a
+# minute after the watch, whose perf may take seconds to start on a loaded
+# machine: its exit is not in the figures), watched from
 # outside as the program's rest step is for $1 seconds: the line of
 # outside_watch_rest in $outside_work/rest, empty when it did not start.
+# With "gtk" before the seconds, GTK's floor.
 outside_floor_rest() {
-  local said=$outside_work/floor-said watcher floor
+  local said=$outside_work/floor-said watcher floor which=qt
+  [ "$1" != gtk ] || { which=gtk; shift; }
   rm -rf "$outside_work/floor-user" "$outside_work/rest"
   : > "$said"
+  # shellcheck disable=SC2046 # the command's words
   XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
-    timeout $(($1 + 60)) "$outside_floor_tool" "$outside_window_size" "rest:$(($1 + 5))" > "$said" 2> /dev/null &
+    timeout $(($1 + 60)) $(outside_floor_command "$which" "$outside_window_size" "rest:$(($1 + 30))") > "$said" 2> /dev/null &
   floor=$!
   outside_watch_rest "$1" "$said" "$floor" &
   watcher=$!
@@ -546,8 +575,9 @@ outside_planner_rest() {
 outside_floor_start() {
   local line
   rm -rf "$outside_work/floor-user"
+  # shellcheck disable=SC2046 # the command's words
   line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
-    timeout 60 "$outside_floor_tool" "$outside_window_size" 2> /dev/null | grep '^floor: ') || return 1
+    timeout 60 $(outside_floor_command "${1:-qt}" "$outside_window_size") 2> /dev/null | grep '^floor: ') || return 1
   sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+), peak ([0-9]+) kB.*/\1 \2 \3 \4/' <<< "$line"
 }
 

@@ -31,7 +31,7 @@
     gives the figures so far (mapped -1 when no window was seen) and the
     exit status is 3.
     With OUTSIDE_REST_SECONDS and OUTSIDE_REST_FILE set, a load that went
-    well is left alone that many seconds (and five more) before Planner is
+    well is left alone that many seconds (and thirty more) before Planner is
     killed, and a line that says so goes to that file first, as the
     program's hook says it of its own rest, for memory-outside.sh to watch
     the rest from outside:
@@ -237,7 +237,7 @@ def load(display, timeout, idle, path, png=None):
             if reason is None and not capped and rest.isdigit() and announce:
                 with open(announce, "a") as f:
                     f.write(f"planner: rest:{rest}: resting, pid {pid}, X fd -1\n")
-                time.sleep(int(rest) + 5)
+                time.sleep(int(rest) + 30)
     finally:
         peak = peak_kb(pid)
         if process.poll() is None:
