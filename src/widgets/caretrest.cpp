@@ -12,6 +12,8 @@ namespace tw::widgets {
 CaretRest::CaretRest()
 {
     countdown_.setSingleShot(true);
+    // Named for what a program at rest is seen woken by.
+    countdown_.setObjectName(QStringLiteral("CaretBlinking"));
     countdown_.setInterval(kBlinkSeconds * 1000);
     connect(&countdown_, &QTimer::timeout, this, &CaretRest::Rest);
     QCoreApplication::instance()->installEventFilter(this);
