@@ -368,7 +368,10 @@ outside_watch_rest() {
   from=$(date +%s.%N)
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
   counter=$!
-  timeout -s INT "$seconds" perf trace -o "$trace" -p "$pid" \
+  # A process that makes no call at all (a bare window at rest) leaves perf
+  # trace waiting past its interrupt until the process ends: it is killed
+  # three seconds after, having had nothing to write.
+  timeout -s INT -k 3 "$seconds" perf trace -o "$trace" -p "$pid" \
     -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range,clone,clone3 \
     2> /dev/null || true
   wait "$counter" || true
