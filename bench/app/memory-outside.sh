@@ -130,6 +130,16 @@ fi
 outside_begin "$sizes" "$@"
 results=$outside_results
 [ "$beside" = 0 ] || outside_floor_check
+# Planner stands above GTK's floor as the program above Qt's, where it runs.
+gtkfloor=0
+if [ "$planner" = 1 ]; then
+  outside_use_display xvfb
+  if outside_gtk_floor_ready; then
+    gtkfloor=1
+  else
+    echo "GTK's floor (tw_gtk_floor) did not run: Planner's figures stand above the Qt floor's" >&2
+  fi
+fi
 [ "$trace" = 0 ] || [ -x "$outside_tracer" ] || { echo "$outside_tracer is missing: build the target tw_memory_trace" >&2; exit 1; }
 
 # The 5-ms trace $1 of a run against the steps the hook took: "<peak
@@ -177,6 +187,40 @@ trace_summary() {
     }' "$outside_work/steps" "$1"
 }
 
+# What $outside_work/rest (outside_watch_rest) says of a rest, after a run's
+# figures; and its figures as the results keep them (the summary's columns
+# 8 to 16).
+rest_said() {
+  local secs cpu waits xwrites fwrites flushes switches started threads posted files named
+  read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+  printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
+    "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+}
+
+rest_figures() {
+  local secs cpu waits xwrites fwrites flushes switches started threads posted files named
+  read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
+  echo " $cpu $waits $xwrites $fwrites $flushes $switches $started $posted $threads"
+}
+
+# The rest of the toolkit's floor or of Planner ($1: floor, planner) just
+# watched, on a line of its own, its figures kept under that name.
+rest_beside() {
+  local who=$1 n=$2 round=$3
+  local name=planner
+  [ "$who" != floor ] || name="toolkit floor"
+  [ "$who" != gtkfloor ] || name="GTK floor"
+  printf '%-24s %-9s %7s %9s' "$name" xvfb "$n" rest
+  if [ -s "$outside_work/rest" ]; then
+    rest_said
+    echo
+    cp "$outside_work/trace" "$outside_work/rest-$who-xvfb-$n-$round.txt"
+    echo "$who xvfb $n rest 0 0 0$(rest_figures)" >> "$results"
+  else
+    echo "; not watched from outside"
+  fi
+}
+
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
   for what in $cases; do
@@ -213,12 +257,10 @@ for n in $sizes; do
             # What the program did at rest, from inside and from outside.
             grep -E '^outside: rest:[0-9]+: at rest' "$outside_work/steps" | sed -E 's/^outside: rest:[0-9]+: / /' | tr -d '\n'
             if [ -s "$outside_work/rest" ]; then
-              read -r secs cpu waits xwrites fwrites flushes switches started threads posted files named < "$outside_work/rest"
-              printf '; outside %.1f s: %.1f ms CPU, %d context switches, %d wake-ups (%d posted by another thread), %d X writes, %d file writes, %d flushes (%s), %d threads started (%s), %d at the end' \
-                "$secs" "$cpu" "$switches" "$waits" "$posted" "$xwrites" "$fwrites" "$flushes" "$files" "$started" "${named:--}" "$threads"
+              rest_said
               # perf's trace of the rest kept beside, to find what woke it.
               cp "$outside_work/trace" "$outside_work/rest-$(tr / _ <<< "$label")-$display-$n-$round.txt"
-              restline=" $cpu $waits $xwrites $fwrites $flushes $switches $started $posted"
+              restline=$(rest_figures)
             else
               printf '; not watched from outside'
             fi
@@ -255,12 +297,33 @@ for n in $sizes; do
       awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "toolkit floor", "xvfb", n, "window", "", "", p / 1024 }'
       echo "floor xvfb $n window 0 0 $peak" >> "$results"
       [ "$planner" = 1 ] || continue
+      if [ "$gtkfloor" = 1 ]; then
+        floor=$(outside_floor_start gtk) || { echo "GTK's floor did not start" >&2; exit 1; }
+        read -r _ _ _ peak <<< "$floor"
+        awk -v n="$n" -v p="$peak" 'BEGIN { printf "%-24s %-9s %7s %9s %8s %9s %9.1f\n", "GTK floor", "xvfb", n, "window", "", "", p / 1024 }'
+        echo "gtkfloor xvfb $n window 0 0 $peak" >> "$results"
+      fi
       loaded=$(outside_planner_load "$file") || { echo "Planner did not load $file" >&2; exit 1; }
       read -r load _ _ _ peak capped <<< "$loaded"
       awk -v n="$n" -v l="$load" -v p="$peak" -v c="${capped:+ (stopped still busy)}" 'BEGIN {
         printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f%s\n", "planner", "xvfb", n, "load", "", l / 1000, p / 1024, c }'
       echo "planner xvfb $n load 0 $load $peak" >> "$results"
     done
+    # Their rests beside the program's: the floor's window painted and
+    # Planner's load done, then each left alone as long.
+    if [[ " $cases " == *" rest "* ]]; then
+      for round in $(seq "$rounds"); do
+        outside_floor_rest "$rest"
+        rest_beside floor "$n" "$round"
+        [ "$planner" = 1 ] || continue
+        if [ "$gtkfloor" = 1 ]; then
+          outside_floor_rest gtk "$rest"
+          rest_beside gtkfloor "$n" "$round"
+        fi
+        outside_planner_rest "$file" "$rest"
+        rest_beside planner "$n" "$round"
+      done
+    fi
   fi
 done
 
@@ -323,7 +386,8 @@ if [ "$summary" = 1 ]; then
     echo
     if [ "$planner" = 1 ]; then
       echo "Peak beside Planner's load and the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
-      echo "above floor: the median peak less the floor's median; ratio: Tarnwick's above floor / Planner's:"
+      echo "above floor: the median peak less its toolkit's floor's median (Tarnwick: Qt's; Planner: GTK's where it ran);"
+      echo "ratio: Tarnwick's above floor / Planner's:"
     else
       echo "Peak beside the toolkit's floor, on Xvfb, windows of $outside_window_size: median (least-most) MB of $rounds runs;"
       echo "above floor: the median peak less the floor's median; Planner not installed: its side skipped"
@@ -331,12 +395,19 @@ if [ "$summary" = 1 ]; then
     printf '%-24s %7s %9s %20s %12s %14s %8s\n' build tasks case "peak MB" "above floor" "Planner above" ratio
     for n in $sizes; do
       [[ $n =~ ^[0-9]+$ ]] || continue
-      floor=$(awk -v n="$n" '$1 == "floor" && $3 == n { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
+      floor=$(awk -v n="$n" '$1 == "floor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" | outside_spread | cut -d' ' -f1)
       printf '%-24s %7s %9s %20.1f %12s\n' "toolkit floor" "$n" window "$floor" ""
       planned=
+      # Planner's own floor: GTK's where it ran, else Qt's.
+      plannerFloor=$floor
       if [ "$planner" = 1 ]; then
-        planned=$(awk -v n="$n" '$1 == "planner" && $3 == n { print $7 / 1024 }' "$results" | outside_spread)
-        awk -v n="$n" -v f="$floor" -v p="$planned" 'BEGIN { split(p, P, " ")
+        if [ "$gtkfloor" = 1 ]; then
+          plannerFloor=$(awk -v n="$n" '$1 == "gtkfloor" && $3 == n && $4 == "window" { print $7 / 1024 }' "$results" |
+            outside_spread | cut -d' ' -f1)
+          printf '%-24s %7s %9s %20.1f %12s\n' "GTK floor" "$n" window "$plannerFloor" ""
+        fi
+        planned=$(awk -v n="$n" '$1 == "planner" && $3 == n && $4 == "load" { print $7 / 1024 }' "$results" | outside_spread)
+        awk -v n="$n" -v f="$plannerFloor" -v p="$planned" 'BEGIN { split(p, P, " ")
           printf "%-24s %7s %9s %20s %12s\n", "planner", n, "load", sprintf("%.1f (%.1f-%.1f)", P[1], P[2], P[3]),
             sprintf("%.1f", P[1] - f) }'
       fi
@@ -345,11 +416,11 @@ if [ "$summary" = 1 ]; then
           label=$(outside_label "$build")
           peak=$(awk -v b="$label" -v n="$n" -v c="$what" '$1 == b && $2 == "xvfb" && $3 == n && $4 == c { print $7 / 1024 }' \
             "$results" | outside_spread)
-          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v p="${planned%% *}" 'BEGIN {
+          awk -v b="$label" -v n="$n" -v c="$what" -v k="$peak" -v f="$floor" -v g="$plannerFloor" -v p="${planned%% *}" 'BEGIN {
             split(k, K, " ")
             printf "%-24s %7s %9s %20s %12s %14s %8s\n", b, n, c, sprintf("%.1f (%.1f-%.1f)", K[1], K[2], K[3]),
-              sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - f)),
-              (p != "" && p - f > 0 ? sprintf("%.2f", (K[1] - f) / (p - f)) : "") }'
+              sprintf("%.1f", K[1] - f), (p == "" ? "-" : sprintf("%.1f", p - g)),
+              (p != "" && p - g > 0 ? sprintf("%.2f", (K[1] - f) / (p - g)) : "") }'
         done
       done
     done
@@ -364,20 +435,29 @@ if [ "$summary" = 1 ]; then
   if [[ " $cases " == *" rest "* ]]; then
     echo
     echo "At rest, $rest s after every page, from outside: median (least-most) of $rounds runs:"
-    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
-      "file writes" flushes "context switches" "threads started" "posted wake-ups"
+    echo "(the toolkit's floor and Planner, with -p: each left alone as long after its window was painted or its load done;"
+    echo "Planner's X writes are not told apart from its other sockets' and count as none)"
+    printf '%-24s %-9s %7s %20s %20s %20s %20s %20s %20s %20s %20s %20s\n' build display tasks "CPU ms" wake-ups "X writes" \
+      "file writes" flushes "context switches" "threads started" "posted wake-ups" "threads at the end"
+    rest_row() {
+      local rows cells="" column
+      rows=$(awk -v b="$1" -v x="$2" -v n="$3" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
+      [ -n "$rows" ] || return 0
+      for column in 8 9 10 11 12 13 14 15 16; do
+        cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
+      done
+      printf '%-24s %-9s %7s%s\n' "$4" "$2" "$3" "$cells"
+    }
     for n in $sizes; do
       for build in "${outside_builds[@]}"; do
         for display in $outside_displays; do
           label=$(outside_label "$build")
-          rows=$(awk -v b="$label" -v x="$display" -v n="$n" '$1 == b && $2 == x && $3 == n && $4 == "rest" && NF >= 14' "$results")
-          cells=""
-          for column in 8 9 10 11 12 13 14 15; do
-            cells+=$(awk -v c="$column" '{ print $c }' <<< "$rows" | outside_spread | awk '{ printf " %8.1f (%.0f-%.0f)", $1, $2, $3 }')
-          done
-          printf '%-24s %-9s %7s%s\n' "$label" "$display" "$n" "$cells"
+          rest_row "$label" "$display" "$n" "$label"
         done
       done
+      rest_row floor xvfb "$n" "toolkit floor"
+      rest_row gtkfloor xvfb "$n" "GTK floor"
+      rest_row planner xvfb "$n" planner
     done
   fi
 fi

@@ -50,7 +50,8 @@
 # the server.
 
 outside_top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && git rev-parse --show-toplevel)
-outside_work=$outside_top/build-compare/outside
+# OUTSIDE_WORK names another folder for it, for two runs side by side.
+outside_work=${OUTSIDE_WORK:-$outside_top/build-compare/outside}
 outside_displays=xvfb
 outside_xvfb=
 # Set to 1 by a script whose runs on Xvfb are watched from outside.
@@ -346,14 +347,18 @@ outside_cpu_ms() {
 #   <threads at the end> <posted wake-ups> <flushed files> <threads started: name@s, ...>
 # The rest step is to last a little longer than the watch (memory-outside.sh
 # gives the hook two seconds more), so that the closing is not in it.
+# The toolkit's floor and Planner say their rest on a line of the same form
+# in a file of their own ($2, "<who>: rest:<seconds>: resting, ..."); the
+# watch gives up once process $3 (what started them) has ended unannounced.
 outside_watch_rest() {
-  local seconds=$1 pid= xfd i from to counter fd names
+  local seconds=$1 said=${2:-$outside_work/steps} starter=${3:-} pid= xfd i from to counter fd names
   local stat=$outside_work/reststat trace=$outside_work/trace fds=$outside_work/restfds
   for i in $(seq 18000); do
-    read -r pid xfd < <(sed -nE 's/^outside: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
-      "$outside_work/steps" | head -1) || true
+    read -r pid xfd < <(sed -nE 's/^[a-z]+: rest:[0-9]+: resting, pid ([0-9]+), X fd (-?[0-9]+)$/\1 \2/p' \
+      "$said" 2> /dev/null | head -1) || true
     [ -n "$pid" ] && break
-    grep -qE '^outside: quit: |closing$' "$outside_work/steps" && return 0
+    grep -qE '^outside: quit: |closing$' "$said" 2> /dev/null && return 0
+    [ -z "$starter" ] || kill -0 "$starter" 2> /dev/null || return 0
     sleep 0.05
   done
   [ -n "$pid" ] || return 0
@@ -363,12 +368,16 @@ outside_watch_rest() {
   from=$(date +%s.%N)
   timeout -s INT "$seconds" perf stat -x, -e context-switches,task-clock -o "$stat" -p "$pid" 2> /dev/null &
   counter=$!
-  timeout -s INT "$seconds" perf trace -o "$trace" -p "$pid" \
+  # A process that makes no call at all (a bare window at rest) leaves perf
+  # trace waiting past its interrupt until the process ends: it is killed
+  # three seconds after, having had nothing to write.
+  timeout -s INT -k 3 "$seconds" perf trace -o "$trace" -p "$pid" \
     -e poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,write,writev,sendmsg,sendto,pwrite64,pwritev,fdatasync,fsync,sync_file_range,clone,clone3 \
     2> /dev/null || true
   wait "$counter" || true
   to=$(date +%s.%N)
-  threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null | wc -l)
+  # A process that ended as the watch did has none (not a failed watch).
+  threads=$({ find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2> /dev/null || true; } | wc -l)
   # The threads started, by the name each has at the end ("ended" once gone),
   # with the seconds into the watch at which each began.
   names=$(awk '/clone3?\(/ && / = [0-9]+$/ && $NF > 0 { print $1, $NF }' "$trace" | while read -r ms tid; do
@@ -506,13 +515,72 @@ outside_planner_load() {
 outside_floor_check() {
   outside_floor_tool=${outside_builds[0]}/bench/app/tw_toolkit_floor
   [ -x "$outside_floor_tool" ] || { echo "$outside_floor_tool is missing: build the target tw_toolkit_floor" >&2; exit 1; }
+  outside_gtk_floor_tool=${outside_builds[0]}/bench/app/tw_gtk_floor
+}
+
+# GTK's floor (tw_gtk_floor: the same window made with GTK 3, Planner's
+# toolkit), under Planner's environment; "gtk" as the floor's first argument
+# to the functions below. True when it runs here. The first GTK program on
+# a display picks the visuals OpenGL can draw on, loading the OpenGL
+# driver (40 MB and more of it resident), and leaves them on the root window
+# for every later one, as the first of a desktop's session does long before
+# Planner starts: this first run is that one, and is not counted.
+outside_gtk_floor_ready() {
+  [ -x "${outside_gtk_floor_tool:-}" ] || return 1
+  outside_floor_start gtk > /dev/null
+}
+
+# The command line of floor $1 ("gtk": GTK's, else Qt's) with the arguments after it.
+outside_floor_command() {
+  if [ "$1" = gtk ]; then
+    shift
+    echo env GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$outside_gtk_floor_tool" "$@"
+  else
+    shift
+    echo "$outside_floor_tool" "$@"
+  fi
+}
+
+# The floor's rest (its window painted, then left alone; it ends half a
+# minute after the watch, whose perf may take seconds to start on a loaded
+# machine: its exit is not in the figures), watched from
+# outside as the program's rest step is for $1 seconds: the line of
+# outside_watch_rest in $outside_work/rest, empty when it did not start.
+# With "gtk" before the seconds, GTK's floor.
+outside_floor_rest() {
+  local said=$outside_work/floor-said watcher floor which=qt
+  [ "$1" != gtk ] || { which=gtk; shift; }
+  rm -rf "$outside_work/floor-user" "$outside_work/rest"
+  : > "$said"
+  # shellcheck disable=SC2046 # the command's words
+  XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
+    timeout $(($1 + 60)) $(outside_floor_command "$which" "$outside_window_size" "rest:$(($1 + 30))") > "$said" 2> /dev/null &
+  floor=$!
+  outside_watch_rest "$1" "$said" "$floor" &
+  watcher=$!
+  wait "$floor" || true
+  wait "$watcher" || true
+}
+
+# Planner's rest after its load of file $1 for $2 seconds, watched alike.
+outside_planner_rest() {
+  local said=$outside_work/planner-said watcher
+  rm -f "$outside_work/rest"
+  : > "$said"
+  outside_watch_rest "$2" "$said" "$BASHPID" &
+  watcher=$!
+  OUTSIDE_REST_SECONDS=$2 OUTSIDE_REST_FILE=$said outside_planner_load "$1" > /dev/null || true
+  # Planner that did not load never says its rest: the watch stops here.
+  [ -s "$said" ] || kill "$watcher" 2> /dev/null || true
+  wait "$watcher" 2> /dev/null || true
 }
 
 outside_floor_start() {
   local line
   rm -rf "$outside_work/floor-user"
+  # shellcheck disable=SC2046 # the command's words
   line=$(XDG_CONFIG_HOME=$outside_work/floor-user/config XDG_DATA_HOME=$outside_work/floor-user/data \
-    timeout 60 "$outside_floor_tool" "$outside_window_size" 2> /dev/null | grep '^floor: ') || return 1
+    timeout 60 $(outside_floor_command "${1:-qt}" "$outside_window_size") 2> /dev/null | grep '^floor: ') || return 1
   sed -E 's/^floor: user ([0-9]+) ms, system ([0-9]+) ms, faults ([0-9]+), peak ([0-9]+) kB.*/\1 \2 \3 \4/' <<< "$line"
 }
 

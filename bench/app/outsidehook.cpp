@@ -222,6 +222,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -585,6 +586,54 @@ int XConnectionFd()
     const auto get = reinterpret_cast<GetFd>(::dlsym(RTLD_DEFAULT, "xcb_get_file_descriptor"));
     return get ? get(x11->connection()) : -1;
 }
+
+// The events the program's objects were sent while it rested, by kind and
+// receiver ("Timer QTimer in TMainScreen(MainScreen) x8"): what woke it,
+// named. The rest step's own timer ends it, counted once.
+class RestEvents : public QObject {
+public:
+    using QObject::QObject;
+
+    QString Said() const
+    {
+        QStringList lines;
+        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it)
+            lines << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+        return lines.isEmpty() ? QStringLiteral("none") : lines.join(QStringLiteral(", "));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall
+            || event->spontaneous() || event->type() >= QEvent::User) {
+            QString name = Named(watched);
+            // A QTimer is named by its interval and what it belongs to.
+            if (const auto* timer = qobject_cast<QTimer*>(watched)) {
+                name += QStringLiteral(" of %1 ms%2").arg(timer->interval()).arg(timer->isSingleShot() ? " once" : "");
+                if (timer->parent())
+                    name += QStringLiteral(" in ") + Named(timer->parent());
+            }
+            const QString kind = event->type() == QEvent::Timer ? QStringLiteral("Timer")
+                                 : event->type() == QEvent::MetaCall ? QStringLiteral("MetaCall")
+                                                                      : QString::number(event->type());
+            ++counts_[kind + QLatin1Char(' ') + name];
+        }
+        return false;
+    }
+
+private:
+    static QString Named(const QObject* object)
+    {
+        if (!object)
+            return QStringLiteral("nothing");
+        const QString name = object->objectName();
+        return QString::fromLatin1(object->metaObject()->className())
+               + (name.isEmpty() ? QString() : QLatin1Char('(') + name + QLatin1Char(')'));
+    }
+
+    QMap<QString, int> counts_;
+};
 
 // What the process has done so far: its CPU time and its context switches
 // (every thread's).
@@ -1191,7 +1240,8 @@ private:
         wakeUps_ = 0;
         const Effort before = EffortSoFar();
         const Clock::time_point from = Clock::now();
-        auto* counting = new QObject(this);
+        auto* counting = new RestEvents(this);
+        qApp->installEventFilter(counting);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, counting,
                 [this] { ++wakeUps_; });
         std::fprintf(stderr, "outside: %s: resting, pid %ld, X fd %d\n", qPrintable(step), static_cast<long>(getpid()),
@@ -1205,11 +1255,13 @@ private:
                                                   : "no active window");
         std::fflush(stderr);
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, this, [this, step, before, from, counting] {
+            const QString events = counting->Said();
             delete counting;
             const Effort after = EffortSoFar();
             std::fprintf(stderr, "outside: %s: at rest %.1f s: %ld wake-ups, %ld context switches, %.1f ms CPU\n",
                          qPrintable(step), MsBetween(from, Clock::now()) / 1000.0, wakeUps_,
                          after.switches - before.switches, after.cpuMs - before.cpuMs);
+            std::fprintf(stderr, "outside: %s: events at rest: %s\n", qPrintable(step), qPrintable(events));
             Report(step, MsBetween(from, Clock::now()));
             poll_.start();
         });

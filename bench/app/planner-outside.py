@@ -30,6 +30,13 @@
     fast load. Still busy after <timeout s>, it is stopped there: the line
     gives the figures so far (mapped -1 when no window was seen) and the
     exit status is 3.
+    With OUTSIDE_REST_SECONDS and OUTSIDE_REST_FILE set, a load that went
+    well is left alone that many seconds (and thirty more) before Planner is
+    killed, and a line that says so goes to that file first, as the
+    program's hook says it of its own rest, for memory-outside.sh to watch
+    the rest from outside:
+      planner: rest:<seconds>: resting, pid <pid>, X fd -1
+    (its X connection is not told apart from its other sockets).
 """
 
 import os
@@ -165,6 +172,16 @@ def screenshot(display, png):
                 + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
 
 
+def refusal(shown, path):
+    """Why the windows shown are not a file loaded: None when they are."""
+    titles = [t for _, t in shown]
+    if len(shown) != 1:
+        return f"{len(shown)} windows shown: {titles}"
+    if PROJECT not in titles[0] and os.path.basename(path) not in titles[0]:
+        return f"the window's title names no project: {titles[0]!r}"
+    return None
+
+
 def load(display, timeout, idle, path, png=None):
     env = dict(os.environ, DISPLAY=display, GDK_BACKEND="x11", NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory")
     began = time.monotonic()
@@ -214,17 +231,19 @@ def load(display, timeout, idle, path, png=None):
             shown = windows(display, pid)
             if png:
                 screenshot(display, png)
+            reason = refusal(shown, path) if not capped else None
+            rest = os.environ.get("OUTSIDE_REST_SECONDS", "")
+            announce = os.environ.get("OUTSIDE_REST_FILE", "")
+            if reason is None and not capped and rest.isdigit() and announce:
+                with open(announce, "a") as f:
+                    f.write(f"planner: rest:{rest}: resting, pid {pid}, X fd -1\n")
+                time.sleep(int(rest) + 30)
     finally:
         peak = peak_kb(pid)
         if process.poll() is None:
             os.killpg(pid, signal.SIGKILL)
         process.wait()
     titles = [t for _, t in shown]
-    if reason is None and not capped:
-        if len(shown) != 1:
-            reason = f"{len(shown)} windows shown: {titles}"
-        elif PROJECT not in titles[0] and os.path.basename(path) not in titles[0]:
-            reason = f"the window's title names no project: {titles[0]!r}"
     if reason:
         print(f"planner on {path}: {reason}", file=sys.stderr)
         return 1

@@ -7,6 +7,13 @@
 //   floor: user <ms> ms, system <ms> ms, faults <n>, peak <kB> kB
 //
 // What the program's start costs above these figures is the program's own.
+//
+// With "rest:<seconds>" after the size, it stays that long after the line,
+// left alone, and first says so as the program's hook does, so that
+// memory-outside.sh watches the toolkit's own rest from outside as it
+// watches the program's:
+//
+//   floor: rest:<seconds>: resting, pid <pid>, X fd <fd>
 
 #include <QApplication>
 #include <QEvent>
@@ -15,12 +22,17 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <QtGui/qguiapplication_platform.h>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+
+struct xcb_connection_t;
 
 namespace {
 
@@ -29,29 +41,50 @@ long Ms(const timeval& t)
     return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
 }
 
-// Reports once, after the window's first paint has gone to the display.
+// The descriptor of the X connection, -1 offscreen (without linking xcb,
+// as the hook finds it).
+int XConnectionFd()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return -1;
+    using GetFd = int (*)(xcb_connection_t*);
+    const auto get = reinterpret_cast<GetFd>(::dlsym(RTLD_DEFAULT, "xcb_get_file_descriptor"));
+    return get ? get(x11->connection()) : -1;
+}
+
+// Reports once, after the window's first paint has gone to the display;
+// then ends, or rests restSeconds first.
 class FirstPaint : public QObject {
 public:
-    using QObject::QObject;
+    explicit FirstPaint(int restSeconds) : restSeconds_(restSeconds) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, this, [] {
+            QTimer::singleShot(0, this, [this] {
                 rusage used{};
                 ::getrusage(RUSAGE_SELF, &used);
                 std::printf("floor: user %ld ms, system %ld ms, faults %ld, peak %ld kB\n", Ms(used.ru_utime),
                             Ms(used.ru_stime), used.ru_minflt + used.ru_majflt, used.ru_maxrss);
+                if (restSeconds_ <= 0) {
+                    std::fflush(stdout);
+                    QApplication::quit();
+                    return;
+                }
+                std::printf("floor: rest:%d: resting, pid %ld, X fd %d\n", restSeconds_,
+                            static_cast<long>(::getpid()), XConnectionFd());
                 std::fflush(stdout);
-                QApplication::quit();
+                QTimer::singleShot(restSeconds_ * 1000, Qt::PreciseTimer, qApp, &QApplication::quit);
             });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    int restSeconds_ = 0;
     bool seen_ = false;
 };
 
@@ -70,11 +103,12 @@ int main(int argc, char** argv)
         layout->addStretch();
         window.addTab(page, QStringLiteral("Tab %1").arg(i));
     }
-    FirstPaint watch;
-    window.installEventFilter(&watch);
     // The size the programs it stands beside are given: "<width>x<height>"
-    // as the first argument, else 1024 x 700.
+    // as the first argument, else 1024 x 700; "rest:<seconds>" after it.
     const QStringList size = argc > 1 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char('x')) : QStringList();
+    const QString rest = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    FirstPaint watch(rest.startsWith(QLatin1String("rest:")) ? rest.mid(5).toInt() : 0);
+    window.installEventFilter(&watch);
     if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
         window.resize(size[0].toInt(), size[1].toInt());
     else

@@ -288,7 +288,7 @@ void TMainScreen::FormDestroy()
 {
     if (!Features().Startup->ShutdownDue())
         return;
-    updatePoll_->stop();
+    Features().Pages->EndPoll();
     Features().Pages->CloseDialogs();
     // What waits for a timer goes to the shared tables before they close:
     // the next start pulls the shared state over the working copy.

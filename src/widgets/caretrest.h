@@ -6,7 +6,10 @@
 // to draw the caret again, and nothing goes to the display.
 //
 // One for the application, made after it: it watches every key and click and
-// sets the application's caret flash time, which every edit follows.
+// sets the application's caret flash time, which every edit follows. With
+// the keyboard in a control that shows no caret (a tab, a button, a grid)
+// there is nothing to blink: the caret rests at once, and no countdown wakes
+// a program left alone there; a field that takes the keys later blinks again.
 
 #include <QObject>
 #include <QTimer>
@@ -32,6 +35,7 @@ protected:
 
 private:
     void Wake();
+    void FocusMoved(QWidget* now);
 
     QTimer countdown_;
     int flashTime_ = 0;  // the flash time the desktop gave, while resting

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
@@ -74,6 +75,31 @@ TEST_F(CaretRestTest, CaretStopsBlinkingWhenQuietAndBlinksAgainAtAKeyOrClick)
     QTest::keyClick(memo, Qt::Key_B);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("b"));
     EXPECT_GT(TimersIn(*memo), 0);
+}
+
+// With the keyboard in a control that shows no caret there is nothing to
+// blink: the caret rests at once and no countdown is left to wake a program
+// left alone there. A field that takes the keys after it, even without a key
+// or click of its own (a dialog opened by a button), blinks again.
+TEST_F(CaretRestTest, AControlWithoutACaretRestsAtOnceAndAFieldAfterItBlinks)
+{
+    auto* button = new QPushButton(QStringLiteral("Open"));
+    window.layout()->addWidget(button);
+    button->show();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(rest.Countdown().isActive());
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_FALSE(rest.Countdown().isActive()) << "a countdown would wake the program in ten seconds";
+    EXPECT_TRUE(rest.Resting());
+
+    memo->setFocus();  // as a window the button opened puts the keys in its field
+    ASSERT_TRUE(memo->hasFocus());
+    EXPECT_FALSE(rest.Resting());
+    EXPECT_GT(TimersIn(*memo), 0);
+    EXPECT_TRUE(rest.Countdown().isActive());
 }
 
 }  // namespace

@@ -21,8 +21,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tw::app {
 
@@ -87,6 +91,20 @@ public:
         const bool settingsChanged = !stamp || stamp != myCompanySeen_;
         myCompanySeen_ = stamp;
         return settingsChanged || OwnerStamps() != ownersSeen_ || !session_.Sync().NothingToTakeIn();
+    }
+    // The folders of every table AnythingChanged stamps: the shared
+    // schedule's and the working copy's.
+    std::vector<std::string> StampedFolders() const
+    {
+        const data::TEstimateData& d = session_.Data();
+        std::vector<std::string> folders;
+        for (const db::Table* table : {&d.MyCompanyTable, &d.CustomersTable, &d.JobsTable, &d.CrewsTable,
+                                       &d.ChartsTable5, &d.IChartsTable, &d.TasksTable3, &d.ITasksTable2}) {
+            std::string folder = std::filesystem::path(table->filePath()).parent_path().string();
+            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+                folders.push_back(std::move(folder));
+        }
+        return folders;
     }
     bool TakeInOwners() override
     {
@@ -316,6 +334,27 @@ void PageControl::ApplyCustomerQuery()
 void PageControl::EndPendingInsert()
 {
     units_.Blocks.EndPendingInsert();
+}
+
+bool PageControl::ArmWake()
+{
+    if (pollEnded_)
+        return false;
+    if (!folderWatch_) {
+        folderWatch_ = std::make_unique<FolderWatch>();
+        folderWatch_->Changed = [this] {
+            if (!pollEnded_)
+                poll_.Wake();
+        };
+    }
+    return folderWatch_->Arm(static_cast<SessionPollSchedule&>(*pollSchedule_).StampedFolders());
+}
+
+void PageControl::EndPoll()
+{
+    pollEnded_ = true;
+    folderWatch_.reset();
+    pollTimer_->stop();
 }
 
 void PageControl::SetPollTimerEnabled(bool enabled)

@@ -9,6 +9,7 @@
 #include "session/featurecontext.h"
 #include "session/pagecontrolunit.h"
 #include "app/tabs/tabhandlers.h"
+#include "app/tabs/folderwatch.h"
 #include "app/tabs/updatepoll.h"
 
 #include <memory>
@@ -56,6 +57,9 @@ public:
     void UpdatePollTimer();
     // Closes every dialog and window the pages opened, saving what they show.
     void CloseDialogs();
+    // The poll ends with the program: neither its timer nor a change of a
+    // file (the closing's own writes) starts it again.
+    void EndPoll();
 
 private:
     void WatchTaskEditor();
@@ -78,6 +82,7 @@ private:
     // What the poll tells the window (PollView) beyond the above.
     void SetPollTimerEnabled(bool enabled) override;
     void SetRefreshChartEnabled(bool enabled) override;
+    bool ArmWake() override;
     // What the data module asks (data::PageControlView) beyond the above.
     bool SelectPageIsCurrent() const override;
     float WorkingHoursBetween(std::int32_t resourceId, TDateTime start, TDateTime end) override;
@@ -90,6 +95,8 @@ private:
     TabHandlers handlers_;
     std::unique_ptr<PollSchedule> pollSchedule_;  // the session's, for the poll
     UpdatePoll poll_;
+    std::unique_ptr<FolderWatch> folderWatch_;  // made at the first tick that finds nothing
+    bool pollEnded_ = false;
 };
 
 }  // namespace tw::app

@@ -27,11 +27,19 @@ void UpdatePoll::UpdatePollTimer()
 {
     if (StandsAside())
         return;
+    asleep_ = false;
     // Most ticks find nothing. Told apart before the lock is taken and the
     // cursor and the Refresh button change, a workstation at rest writes,
-    // flushes and repaints nothing.
-    if (!schedule_.AnythingChanged())
+    // flushes and repaints nothing. Armed before the stamps are read, the
+    // watch misses no change made after them: such a change wakes the poll.
+    const bool watched = view_.ArmWake();
+    if (!schedule_.AnythingChanged()) {
+        if (watched) {
+            asleep_ = true;
+            view_.SetPollTimerEnabled(false);
+        }
         return;
+    }
     view_.SetPollTimerEnabled(false);
     data::BusyScope hourglass(ui_);
     view_.SetRefreshChartEnabled(false);
@@ -56,6 +64,16 @@ void UpdatePoll::UpdatePollTimer()
     }
     view_.SetRefreshChartEnabled(true);
     hourglass.Release();
+    view_.SetPollTimerEnabled(true);
+}
+
+void UpdatePoll::Wake()
+{
+    // Only a poll put to sleep: a tick's own stop (while it works, or while
+    // its error box is open) is the tick's to end.
+    if (!asleep_)
+        return;
+    asleep_ = false;
     view_.SetPollTimerEnabled(true);
 }
 

@@ -73,6 +73,11 @@ public:
     // The Work calendar page's list of calendars and the calendar of the
     // resource chosen in it, as stored now (TabView's, the same call).
     virtual void ShowCalendarOf(bool allResources, std::int32_t resourceId) = 0;
+    // Takes in the changes to the stamped tables' folders seen so far and
+    // watches them from now on (app/tabs/folderwatch.h): true when a change
+    // of any file in them will call the poll's Wake, so that the timer may
+    // stop until then. False (a network folder, no watch): the timer ticks.
+    virtual bool ArmWake() { return false; }
 };
 
 // The pages that show what the poll took in, through their units' own
@@ -97,10 +102,16 @@ public:
           view_(view)
     {}
 
-    // The timer's handler: one tick.
+    // The timer's handler: one tick. A tick that finds nothing changed,
+    // with the folders watched (PollView::ArmWake), stops the timer: a
+    // program at rest then wakes for no tick until a file changes.
     void UpdatePollTimer();
     // True when a tick now would do nothing at all.
     bool StandsAside() const;
+    // A file of the watched folders changed: the timer of a poll asleep
+    // runs again, and its next tick looks.
+    void Wake();
+    bool Asleep() const { return asleep_; }
 
 private:
     void Tick();
@@ -111,6 +122,7 @@ private:
     PollSchedule& schedule_;
     PollPages pages_;
     PollView& view_;
+    bool asleep_ = false;
 };
 
 }  // namespace tw::app

@@ -65,6 +65,8 @@ public:
     HintKeeper() : QObject(QCoreApplication::instance())
     {
         timer_.setSingleShot(true);
+        // Named for what a program at rest is seen woken by.
+        timer_.setObjectName(QStringLiteral("HintShowing"));
         connect(&timer_, &QTimer::timeout, this, [this] { Hide(nullptr); });
     }
     ~HintKeeper() override { Hide(nullptr); }

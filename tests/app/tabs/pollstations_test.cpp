@@ -5,13 +5,21 @@
 // be pulled over.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <sys/statfs.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "session/mainpage.h"
+#include "app/tabs/folderwatch.h"
 #include "app/tabs/updatepoll.h"
 #include "data/layouts/layouts.h"
 #include "pagefixture.h"
@@ -57,7 +65,9 @@ protected:
     void BuildChart(bool writeBack) override { builder.BuildChart(writeBack); }
     void RefreshChartsTable() override { c1.refresh(); }
     int ReadWorkCalendarMode() override { return state.WorkCalendarMode; }
-    void SetPollTimerEnabled(bool) override {}
+    void SetPollTimerEnabled(bool on) override { timerRunning = on; }
+    // Off unless a test watches the folders as the main window does.
+    bool ArmWake() override { return watch && watch->Arm(watchedFolders); }
     void ShowCalendarOf(bool, std::int32_t) override {}
     void SetRefreshChartEnabled(bool) override { ++refreshButtonChanges; }
     void ReopenMyCompanyTable() override {}
@@ -90,6 +100,9 @@ protected:
     }
 
     int refreshButtonChanges = 0;
+    bool timerRunning = true;
+    app::FolderWatch* watch = nullptr;
+    std::vector<std::string> watchedFolders;
     TempFolder shared_, otherFolder_;
     std::unique_ptr<Workstation> here_, other_;
     query::QueryState query;
@@ -168,6 +181,77 @@ TEST_F(PollStationsTest, ARecordPushedHereLeavesTheNextTickAtRest)
     ASSERT_NE(BarOf(2), nullptr);
     EXPECT_NEAR(BarOf(2)->StartAt(), Day(9, 13), 1e-6);
     EXPECT_NEAR(Read(1, "SD"), Day(9, 8), 1e-6) << "the change made here stays";
+}
+
+// The folder watch needs an event loop to hear of a change.
+class PollAtRestTest : public PollStationsTest {
+protected:
+    PollAtRestTest()
+    {
+        folderWatch_.Changed = [this] { poll.Wake(); };
+        watch = &folderWatch_;
+        watchedFolders = {folder_, shared_.path()};
+    }
+
+    // True once the poll's timer runs again, or false after five seconds.
+    bool WokenWithin5s()
+    {
+        QDeadlineTimer deadline(5000);
+        while (!timerRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        return timerRunning;
+    }
+
+    int argc_ = 1;
+    char name_[16] = "app_tabs_test";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication application_{argc_, argv_};
+    app::FolderWatch folderWatch_;
+};
+
+// A program at rest over folders of this machine wakes for no tick: the
+// tick that finds nothing stops the timer, and only a file changed in the
+// schedule's folders (here the other workstation's push) starts it again.
+// The tick after it shows the change and the poll goes on ticking.
+TEST_F(PollAtRestTest, AQuietTickSleepsUntilAChangeElsewhereWakesIt)
+{
+    struct statfs fileSystem {};
+    ASSERT_EQ(::statfs(shared_.path().c_str(), &fileSystem), 0);
+    if (!app::FolderWatch::SeesEveryWrite(static_cast<long>(fileSystem.f_type)))
+        GTEST_SKIP() << "the temporary folder is on a file system the watch does not trust";
+
+    poll.UpdatePollTimer();
+    poll.UpdatePollTimer();
+    EXPECT_TRUE(poll.Asleep());
+    EXPECT_FALSE(timerRunning) << "a quiet tick stops the 15-second timer";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(timerRunning) << "nothing changed, nothing wakes it";
+
+    MoveElsewhere(1, 7);
+    ASSERT_TRUE(WokenWithin5s()) << "waited for the other workstation's push to wake the poll";
+    EXPECT_FALSE(poll.Asleep());
+    poll.UpdatePollTimer();
+    ASSERT_NE(BarOf(1), nullptr);
+    EXPECT_NEAR(BarOf(1)->StartAt(), Day(9, 8), 1e-6);
+    EXPECT_TRUE(timerRunning);
+}
+
+// A folder the watch cannot vouch for (gone, or on another machine's file
+// system) keeps the poll ticking: only a tick sees another machine's write.
+TEST_F(PollAtRestTest, AFolderNotWatchedKeepsTheTimerTicking)
+{
+    watchedFolders = {folder_, shared_.path() + "/not there"};
+    poll.UpdatePollTimer();
+    poll.UpdatePollTimer();
+    EXPECT_FALSE(poll.Asleep());
+    EXPECT_TRUE(timerRunning);
+
+    const std::pair<long, bool> kinds[] = {
+        {0xEF53, true},  {0x01021994, true}, {0x794C7630, true}, {0x6969, false},
+        {0xFF534D42, false}, {0xFE534D42, false}, {0x65735546, false}, {0x01161970, false}, {0, false},
+    };
+    for (const auto& [kind, trusted] : kinds)
+        EXPECT_EQ(app::FolderWatch::SeesEveryWrite(kind), trusted) << std::hex << kind;
 }
 
 TEST_F(PollStationsTest, PendingNudgeIsNotPulledOver)
