@@ -57,7 +57,9 @@ protected:
     void reject() override;
 
 private:
-    void FormClose();
+    // False when the window stays open (a value its save refused).
+    bool FormClose();
+    void ShowRefused();
     void SaveCustomFieldValues(int kind) override;
     void LoadCustomFieldValues(int kind) override;
 
