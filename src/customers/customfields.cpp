@@ -191,6 +191,19 @@ void CustomFields::LoadCustomFieldValues(int kind)
     ShownValues = Form.Values;
 }
 
+void CustomFields::OwnerRenamed(int kind, std::int32_t key)
+{
+    if (!IsOpen || SearchMode || OwnerKind != kind || ShownRecordId != key || !state_.TablesOpen)
+        return;
+    OwnerTables owner = OwnerTablesOf(t_, kind);
+    db::Table& target = owner.WriteView;
+    if (!target.active())
+        return;
+    target.refresh();
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
+        Form.Caption = "Custom fields for " + data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
+}
+
 void CustomFields::SaveCustomFieldValues(int kind)
 {
     if (ReadOnlyValues || SearchMode || !IsOpen || kind != OwnerKind || !state_.TablesOpen)

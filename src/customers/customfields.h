@@ -101,6 +101,8 @@ public:
     void LoadCustomFieldNames(int kind);
     void LoadCustomFieldValues(int kind) override;
     void SaveCustomFieldValues(int kind) override;
+    // The caption names the shown record as it is called now.
+    void OwnerRenamed(int kind, std::int32_t key) override;
 
     void AddDefinitionClick();
     void SaveClick();

@@ -85,6 +85,13 @@ void TCustomFields::LoadCustomFieldValues(int kind)
     ShowForm();
 }
 
+// Only the caption: the values typed meanwhile are the user's, not yet read.
+void TCustomFields::OwnerRenamed(int kind, std::int32_t key)
+{
+    logic_.OwnerRenamed(kind, key);
+    setWindowTitle(QString::fromStdString(logic_.Form.Caption));
+}
+
 void TCustomFields::ReadFromWindow()
 {
     CustomFieldsForm& f = logic_.Form;

@@ -62,6 +62,7 @@ private:
     void ShowRefused();
     void SaveCustomFieldValues(int kind) override;
     void LoadCustomFieldValues(int kind) override;
+    void OwnerRenamed(int kind, std::int32_t key) override;
 
     std::unique_ptr<Ui::TCustomFields> ui;
     CustomFields& logic_;

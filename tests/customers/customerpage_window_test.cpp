@@ -1563,6 +1563,47 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
     w->DoneEditClick();
 }
 
+// A customer renamed on this page by keys, Tab straight on: the main
+// window's title and the custom fields window's caption name it as stored at
+// once, as customers.dbf does, not only once another customer is chosen (or
+// the poll came).
+TEST_F(CustomerPageTest, ARenamedCustomerIsNamedInEveryCaptionAtOnce)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    // To Brook and back, as the user comes to a customer.
+    QWidget* next = ActivateAndFindNext();
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    QWidget* prior = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2")->Button(controls::nbPrior);
+    QTest::mouseClick(prior, Qt::LeftButton, {}, prior->rect().center());
+    ASSERT_EQ(CurrentLast(), "Ames");
+    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_EQ(w->windowTitle(), "Custom fields for Ames, Dana");
+    ASSERT_TRUE(window.windowTitle().contains(QStringLiteral("Ames, Dana"))) << window.windowTitle().toStdString();
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    QLineEdit* last = page->Edit("DBEdit1");
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Whitman")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    EXPECT_NE(CustomerRecords(window.Session().State.ScheduleFolder + "/customers.dbf", {QStringLiteral("NAME")})
+                  .find("Whitman, Dana"),
+              std::string::npos);
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Whitman, Dana"))) << window.windowTitle().toStdString();
+    EXPECT_FALSE(window.windowTitle().contains(QStringLiteral("Ames"))) << window.windowTitle().toStdString();
+    EXPECT_EQ(w->windowTitle(), "Custom fields for Whitman, Dana");
+    EXPECT_EQ(QApplication::focusWidget(), page->Edit("DBEdit31")) << "the Tab went on to First name";
+    w->DoneEditClick();
+}
+
 TEST_F(CustomerPageTest, ATasksValueReachesTheSharedScheduleWithItsChangeCounter)
 {
     const std::int32_t task = AddTaskWithAPermitField();
