@@ -1,5 +1,7 @@
 #include "customers/customerpage.h"
 
+#include <QTimer>
+
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
@@ -379,7 +381,25 @@ bool TCustomerPage::PostEdits()
     });
     if (posted)
         refusalShown_ = false;
+    if (posted)
+        QTimer::singleShot(0, this, [this] { FollowTypedName(); });
     return posted;
+}
+
+// A name typed here: the window's title, the captions and the custom fields
+// window named the customer as it was until another was chosen. Done after
+// the leave that posted it: a move that follows (Next clicked out of the
+// field) rebuilds the name itself, and a refused rename tried twice would be
+// said twice. A row the user is typing into meanwhile is left to the next
+// poll, as the poll leaves it.
+void TCustomerPage::FollowTypedName()
+{
+    if (!state_.TablesOpen || Unposted())
+        return;
+    bool behind = false;
+    Guarded([&] { behind = tab_->NameBehind(); });
+    if (behind)
+        ApplyCustomerQuery();
 }
 
 void TCustomerPage::CloseDialogs()

@@ -120,6 +120,7 @@ private:
     void SyncRestriction();
     // FlushEdits that tells whether the record is posted (false: a refusal was shown).
     bool PostEdits();
+    void FollowTypedName();
     // What was typed is not yet posted.
     bool Unposted() const;
     // Writes into the customer the controls were filled for; false (and the

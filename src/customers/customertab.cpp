@@ -89,6 +89,18 @@ bool CustomerTab::WriteField(std::int32_t loadedCid, const char* field, const st
     return true;
 }
 
+bool CustomerTab::NameBehind()
+{
+    if (!HasCustomer() || state_.ReadOnlyCopy)
+        return false;
+    db::Table& t = t_.CustomersTable;
+    const std::string last = t.fieldByName("LAST").asString();
+    if (data::TrimBlanks(last).empty())
+        return false;
+    const std::string name = t.fieldByName("NAME").asString();
+    return data::CustomerNameOf(name, last, t.fieldByName("FIRST").asString()) != name;
+}
+
 void CustomerTab::FillNewCustomer(db::Table& t, std::int32_t cid)
 {
     t.fieldByName("CID").setAsInteger(cid);

@@ -82,6 +82,10 @@ public:
     // moved on since, nothing is written and the result is false, so that a
     // form never posts one customer's values into another.
     bool WriteField(std::int32_t loadedCid, const char* field, const std::string& text);
+    // The current customer's NAME is behind its LAST and FIRST (a name just
+    // typed): what names the customer elsewhere, its jobs, tasks and every
+    // caption, follows once the query runs again.
+    bool NameBehind();
 
     // The navigator: the data module's handlers run around each move.
     void NavigatorClick(NavigatorAction action);

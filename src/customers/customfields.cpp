@@ -1,10 +1,12 @@
 #include "customers/customfields.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/services/busyscopes.h"
 #include "customers/fieldtext.h"
 #include "data/filtertexts.h"
+#include "data/layouts/namefit.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
@@ -12,6 +14,13 @@
 namespace tw::customers {
 
 namespace {
+
+// Why text cannot be kept in a custom field's table, naming the letters its
+// code page has no place for; empty when it can.
+std::string CharactersRefused(const std::string& text, const std::string& what)
+{
+    return data::NameRefusal(text, std::numeric_limits<int>::max(), what, "a custom field");
+}
 
 const char* KindWord(int kind)
 {
@@ -161,6 +170,8 @@ void CustomFields::LoadCustomFieldValues(int kind)
 {
     if (!IsOpen || SearchMode || OwnerKind != kind || !state_.TablesOpen)
         return;
+    // The values are shown again: a text refused before goes with them.
+    Form.RefusedValue = -1;
     OwnerTables owner = OwnerTablesOf(t_, kind);
     db::Table& view = owner.View;
     Form.Label9Caption = std::string(KindWord(kind)) + " custom field values";
@@ -178,6 +189,19 @@ void CustomFields::LoadCustomFieldValues(int kind)
     for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
         Form.Values[i] = view.fieldByName(slots_[i].Column).asString();
     ShownValues = Form.Values;
+}
+
+void CustomFields::OwnerRenamed(int kind, std::int32_t key)
+{
+    if (!IsOpen || SearchMode || OwnerKind != kind || ShownRecordId != key || !state_.TablesOpen)
+        return;
+    OwnerTables owner = OwnerTablesOf(t_, kind);
+    db::Table& target = owner.WriteView;
+    if (!target.active())
+        return;
+    target.refresh();
+    if (target.locate(owner.KeyField, db::Value(static_cast<double>(key))))
+        Form.Caption = "Custom fields for " + data::TrimBlanks(target.fieldByName(owner.CaptionField).asString());
 }
 
 void CustomFields::SaveCustomFieldValues(int kind)
@@ -212,11 +236,19 @@ void CustomFields::SaveCustomFieldValues(int kind)
         return CutToWidth(data::TrimBlanks(v), static_cast<std::size_t>(CustomFieldValueWidth()));
     };
     bool changed = false;
+    Form.RefusedValue = -1;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
         values[i] = clean(Form.Values[i]);
         const std::string name = CustomFieldNameText(Form.Labels[i]);
         if (name.empty() || values[i] == clean(ShownValues[i]))
             continue;
+        // Refused before anything is written, in words naming the letters:
+        // the write failed half-way, in edit mode, or a letter became "?".
+        if (const std::string refusal = CharactersRefused(values[i], "The " + name + " value"); !refusal.empty()) {
+            Form.Status = refusal;
+            Form.RefusedValue = i;
+            return;
+        }
         for (const CustomFieldDefinition& d : all) {
             if (d.Name == name)
                 columns[i] = d.Column;
@@ -247,16 +279,21 @@ void CustomFields::SaveCustomFieldValues(int kind)
     if (!changed)
         return;
     target.edit();
-    for (int i = 0; i < kCustomFieldSlots; ++i) {
-        if (!columns[i].empty())
-            target.fieldByName(columns[i]).setAsString(values[i]);
+    try {
+        for (int i = 0; i < kCustomFieldSlots; ++i) {
+            if (!columns[i].empty())
+                target.fieldByName(columns[i]).setAsString(values[i]);
+        }
+        if (kind == kTaskFields) {
+            db::Field update = data::ScheduleItemField(target, &data::ScheduleItemRecord::UPDATE);
+            state_.UpdateCounter = data::NextUpdateCount(static_cast<float>(update.asFloat()));
+            update.setAsFloat(state_.UpdateCounter);
+        }
+        target.post();
+    } catch (...) {
+        target.cancel();
+        throw;
     }
-    if (kind == kTaskFields) {
-        db::Field update = data::ScheduleItemField(target, &data::ScheduleItemRecord::UPDATE);
-        state_.UpdateCounter = data::NextUpdateCount(static_cast<float>(update.asFloat()));
-        update.setAsFloat(state_.UpdateCounter);
-    }
-    target.post();
     target.refresh();
     view.refresh();
     // What is saved is what the window now shows.
@@ -285,6 +322,17 @@ void CustomFields::AddDefinitionClick()
 
 void CustomFields::SaveClick()
 {
+    // A name the tables cannot hold is refused before any is defined: the
+    // definitions are one write, and half of them made would be no answer.
+    Form.RefusedName = -1;
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        if (const std::string refusal = CharactersRefused(data::TrimBlanks(Form.Names[i]), "The custom field name");
+            !refusal.empty()) {
+            Form.Status = refusal;
+            Form.RefusedName = i;
+            return;
+        }
+    }
     // Slots in order: a name cleared in an earlier slot frees its column for
     // a name added in a later one.
     for (int i = 0; i < kCustomFieldSlots; ++i)
@@ -309,8 +357,11 @@ void CustomFields::FormDestroy()
 {
     if (!IsOpen)
         return;
-    if (!SearchMode)
+    if (!SearchMode) {
         SaveCustomFieldValues(OwnerKind);
+        if (Form.RefusedValue >= 0)
+            return;
+    }
     IsOpen = false;
     query_.FilterInProgress = false;
     SearchRunning = false;

@@ -49,6 +49,10 @@ struct CustomFieldsForm {
     bool SearchPanelEnabled = false;
     int SearchSelection = 0;  // 0 customers, 1 resources, 2 tasks
     std::string Status;
+    // The slot whose value, or name, the last save refused (a character the
+    // tables cannot hold): its text stays as typed, said in Status; -1 for none.
+    int RefusedValue = -1;
+    int RefusedName = -1;
     bool Visible = false;  // false after a close: the window hides, keeping its place
 };
 
@@ -97,6 +101,8 @@ public:
     void LoadCustomFieldNames(int kind);
     void LoadCustomFieldValues(int kind) override;
     void SaveCustomFieldValues(int kind) override;
+    // The caption names the shown record as it is called now.
+    void OwnerRenamed(int kind, std::int32_t key) override;
 
     void AddDefinitionClick();
     void SaveClick();
@@ -104,7 +110,8 @@ public:
     void DoneClick() { FormDestroy(); }
     void DoneEditClick() { FormDestroy(); }
     void SearchSelectionClick();
-    // Closing by any way: saves shown values in edit mode.
+    // Closing by any way: saves shown values in edit mode. A value the save
+    // refuses keeps the window open (IsOpen), the value as typed.
     void FormDestroy();
 
     void SearchClick();

@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "controls/status/fcstatusbar.h"
 #include "customers/customfieldrules.h"
@@ -40,6 +41,17 @@ TCustomFields::TCustomFields(CustomFields& logic, int& left, int& top, QWidget* 
         values_[i] = values[i];
         controls::HoldStoredWidth(names[i], CustomFieldNameWidth());
         controls::HoldStoredWidth(values[i], CustomFieldValueWidth());
+        // A text the save refused is marked until it is typed into again.
+        connect(values[i], &QLineEdit::textEdited, this, [this, i] {
+            controls::ClearUnsaved(values_[i]);
+            if (logic_.Form.RefusedValue == i)
+                logic_.Form.RefusedValue = -1;
+        });
+        connect(names[i], &QLineEdit::textEdited, this, [this, i] {
+            controls::ClearUnsaved(names_[i]);
+            if (logic_.Form.RefusedName == i)
+                logic_.Form.RefusedName = -1;
+        });
     }
     connect(ui->AddDefinition, &controls::TFcControl::clicked, this, &TCustomFields::AddDefinitionClick);
     connect(ui->Save, &controls::TFcControl::clicked, this, &TCustomFields::SaveClick);
@@ -71,6 +83,13 @@ void TCustomFields::LoadCustomFieldValues(int kind)
 {
     logic_.LoadCustomFieldValues(kind);
     ShowForm();
+}
+
+// Only the caption: the values typed meanwhile are the user's, not yet read.
+void TCustomFields::OwnerRenamed(int kind, std::int32_t key)
+{
+    logic_.OwnerRenamed(kind, key);
+    setWindowTitle(QString::fromStdString(logic_.Form.Caption));
 }
 
 void TCustomFields::ReadFromWindow()
@@ -124,12 +143,36 @@ void TCustomFields::ShowForm()
         kinds[std::clamp(f.SearchSelection, 0, 2)]->SetChecked(true);
     }
     ui->StatusBar->SetPanelText(0, QString::fromStdString(f.Status));
+    ShowRefused();
     // Closed by the logic (a search that found records, Delete all): the
     // place is kept for the next opening.
     if (!f.Visible && isVisible()) {
         left_ = x();
         top_ = y();
         hide();
+    }
+}
+
+// The value or name the last save refused stays as typed, marked "Not
+// saved", with the keys back in it to be typed over; the status bar says why.
+void TCustomFields::ShowRefused()
+{
+    const CustomFieldsForm& f = logic_.Form;
+    QWidget* refused = nullptr;
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        for (controls::TFcEdit* edit : {values_[i], names_[i]}) {
+            const bool marked = edit == values_[i] ? f.RefusedValue == i : f.RefusedName == i;
+            if (!marked) {
+                controls::ClearUnsaved(edit);
+            } else if (!controls::MarkedUnsaved(edit)) {
+                controls::MarkUnsaved(edit, QString::fromStdString(f.Status));
+                refused = edit;
+            }
+        }
+    }
+    if (refused && isVisible()) {
+        refused->setFocus(Qt::OtherFocusReason);
+        static_cast<QLineEdit*>(refused)->selectAll();
     }
 }
 
@@ -198,23 +241,37 @@ void TCustomFields::SearchClick()
     ShowForm();
 }
 
-void TCustomFields::FormClose()
+bool TCustomFields::FormClose()
 {
     ReadFromWindow();
     logic_.FormDestroy();
     ShowForm();
+    // A value the save refused keeps the window open, the value marked.
+    if (logic_.IsOpen)
+        return false;
     hide();
+    return true;
 }
 
 void TCustomFields::closeEvent(QCloseEvent* event)
 {
-    FormClose();
-    event->accept();
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
-// Escape closes as Close does, saving the shown values.
+// Escape closes as Close does, saving the shown values; over a value the
+// save refused it shows the saved values again, as it does in every field
+// marked "Not saved".
 void TCustomFields::reject()
 {
+    if (logic_.Form.RefusedValue >= 0) {
+        logic_.LoadCustomFieldValues(logic_.OwnerKind);
+        logic_.Form.Status.clear();
+        ShowForm();
+        return;
+    }
     FormClose();
 }
 

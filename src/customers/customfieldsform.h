@@ -57,9 +57,12 @@ protected:
     void reject() override;
 
 private:
-    void FormClose();
+    // False when the window stays open (a value its save refused).
+    bool FormClose();
+    void ShowRefused();
     void SaveCustomFieldValues(int kind) override;
     void LoadCustomFieldValues(int kind) override;
+    void OwnerRenamed(int kind, std::int32_t key) override;
 
     std::unique_ptr<Ui::TCustomFields> ui;
     CustomFields& logic_;

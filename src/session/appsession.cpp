@@ -70,10 +70,21 @@ bool AppSession::Rename(data::NamedRecord kind, std::int32_t key, const std::fun
 {
     std::string name;
     try {
-        return schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, [&] {
+        const bool renamed = schedule::RenameWithCopies(*scheduleTables_, *sync_, kind, key, [&] {
             name = writeRecord();
             return name;
         });
+        // Every rename comes here: a window that names the record in its
+        // caption follows it now, not once another record is chosen.
+        if (renamed) {
+            if (data::CustomFieldValues* values = data_->Views().FieldValues) {
+                if (kind == data::NamedRecord::Customer)
+                    values->OwnerRenamed(data::kCustomerFieldsOwner, key);
+                else if (kind == data::NamedRecord::Resource)
+                    values->OwnerRenamed(data::kResourceFieldsOwner, key);
+            }
+        }
+        return renamed;
     } catch (const db::DbError& e) {
         // One write batch: nothing of the rename was written, and the user
         // is told that the old name stays.

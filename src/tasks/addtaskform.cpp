@@ -1,5 +1,7 @@
 #include "tasks/addtaskform.h"
 
+#include <QPlainTextEdit>
+
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
@@ -89,6 +91,7 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     for (QLineEdit* field : {static_cast<QLineEdit*>(ui->TaskLength), static_cast<QLineEdit*>(ui->HourlyRate),
                              static_cast<QLineEdit*>(ui->TaskDesc)})
         connect(field, &QLineEdit::textEdited, field, [field] { controls::ClearUnsaved(field); });
+    connect(ui->Notes, &QPlainTextEdit::textChanged, ui->Notes, [notes = ui->Notes] { controls::ClearUnsaved(notes); });
     const auto onChoice = [this](const RadioChoice& choice, void (TaskEditor::*handler)()) {
         choice.OnClicked(this, [this, handler](int) {
             if (!controls_->Showing)
@@ -209,7 +212,7 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
 {
     // Another task's texts: what Done refused of the last one goes.
     for (QWidget* field : {static_cast<QWidget*>(ui->TaskLength), static_cast<QWidget*>(ui->HourlyRate),
-                           static_cast<QWidget*>(ui->TaskDesc)})
+                           static_cast<QWidget*>(ui->TaskDesc), static_cast<QWidget*>(ui->Notes)})
         controls::ClearUnsaved(field);
     EditorArguments args;
     args.Table = &table;
@@ -291,6 +294,12 @@ void TAddTask::ShowRefusedField()
 {
     using Field = Validation::Field;
     const Field field = std::exchange(editor_->Form.RefusedField, Field::None);
+    if (field == Field::Notes && isVisible()) {
+        controls::MarkUnsaved(ui->Notes, QString::fromStdString(editor_->Form.StatusBar));
+        ui->Notes->setFocus(Qt::OtherFocusReason);
+        ui->Notes->selectAll();
+        return;
+    }
     QLineEdit* refused = field == Field::Length ? ui->TaskLength
                          : field == Field::Rate ? ui->HourlyRate
                          : field == Field::Description ? ui->TaskDesc

@@ -15,6 +15,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "platform/db/fileio.h"
+#include "customers/customfieldrules.h"
 #include "customers/customfieldsform.h"
 #include "customers/importgraphicform.h"
 #include "controls/combos/fccombobox.h"
@@ -1464,6 +1465,143 @@ TEST_F(CustomerPageTest, CustomFieldsWindowDefinesAndShowsValues)
     EXPECT_EQ(w->Logic().OwnerKind, customers::kCustomerFields);
     w->findChild<controls::TFcBitBtn*>("DoneEdit")->Click();
     EXPECT_FALSE(w->isVisible());
+}
+
+// Custom values and names typed into the window key by key: a letter the
+// tables have no place for ("Ł", "ő") is refused at Done or Save in words
+// naming it, the text kept as typed and marked "Not saved" with the keys back
+// in it, the window open and nothing written; the mended text typed straight
+// on is stored. A value of the full width holding letters UTF-8 writes in two
+// bytes ("ü") is stored whole. Once a refused value failed its write half-way
+// and a full-width "ü" value lost its end, cut by bytes.
+TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAndKept)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    const std::string path = window.Session().State.ScheduleFolder + "/customers.dbf";
+    const QString fullWidth = QStringLiteral("Müller & Söhne über Düsseldorf Süd Grüne");
+    ASSERT_EQ(fullWidth.size(), customers::CustomFieldValueWidth());
+    const struct {
+        const char* Name;
+        QString Typed;
+        const char* Refused;  // the letters named, "" for none
+        QString Mended;
+    } cases[] = {
+        {"a Polish letter", QStringLiteral("Łódź"), "Łź", QStringLiteral("Lodz")},
+        {"a Hungarian letter", QStringLiteral("Kő"), "ő", QStringLiteral("Ko")},
+        {"a full width with two-byte letters", fullWidth, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string before = CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")});
+        // The button is clicked on the main window, active as the click leaves it.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        ASSERT_TRUE(w->isVisible());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+        controls::TFcEdit* value = w->ValueEdit(0);
+        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
+            << "waited for the clicked value to have the keys";
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.Typed));
+        ASSERT_EQ(value->text(), c.Typed);
+        auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+        QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        if (*c.Refused) {
+            EXPECT_TRUE(w->isVisible()) << "the window stays open over the refused value";
+            EXPECT_EQ(w->StatusText(), "The DOG value \"" + c.Typed
+                                           + "\" cannot be kept: Tarnwick's tables have no place for \""
+                                           + QString::fromUtf8(c.Refused) + "\"");
+            EXPECT_EQ(value->text(), c.Typed);
+            EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
+            EXPECT_EQ(QApplication::focusWidget(), value) << "the keys back in the refused value";
+            EXPECT_EQ(CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")}), before);
+            ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.Mended));
+            EXPECT_EQ(tw::testing::UnsavedMarks(value), "");
+            QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+        }
+        EXPECT_FALSE(w->isVisible());
+        const QString stored = *c.Refused ? c.Mended : c.Typed;
+        EXPECT_NE(CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")})
+                      .find("Ames|" + stored.toStdString() + "\n"),
+                  std::string::npos)
+            << CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")});
+    }
+
+    // A name: refused before any definition is made.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    controls::TFcEdit* name = w->NameEdit(1);
+    ASSERT_TRUE(name->isVisible());
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
+        << "waited for the clicked name to have the keys";
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Łódź")));
+    auto* save = w->findChild<controls::TFcBitBtn*>("Save");
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    EXPECT_EQ(w->StatusText(), QStringLiteral("The custom field name \"Łódź\" cannot be kept: Tarnwick's tables "
+                                              "have no place for \"Łź\""));
+    EXPECT_EQ(tw::testing::UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(page->CustomFieldsLogic().Rules.ActiveDefinitions(customers::kCustomerFields).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Lodz")));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    EXPECT_EQ(page->CustomFieldsLogic().Rules.ActiveDefinitions(customers::kCustomerFields).size(), 2u);
+    EXPECT_EQ(w->SlotLabel(0)->text(), "DOG");
+    EXPECT_EQ(w->SlotLabel(1)->text(), "LODZ");
+    w->DoneEditClick();
+}
+
+// A customer renamed on this page by keys, Tab straight on: the main
+// window's title and the custom fields window's caption name it as stored at
+// once, as customers.dbf does, not only once another customer is chosen (or
+// the poll came).
+TEST_F(CustomerPageTest, ARenamedCustomerIsNamedInEveryCaptionAtOnce)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    // To Brook and back, as the user comes to a customer.
+    QWidget* next = ActivateAndFindNext();
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    QWidget* prior = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2")->Button(controls::nbPrior);
+    QTest::mouseClick(prior, Qt::LeftButton, {}, prior->rect().center());
+    ASSERT_EQ(CurrentLast(), "Ames");
+    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_EQ(w->windowTitle(), "Custom fields for Ames, Dana");
+    ASSERT_TRUE(window.windowTitle().contains(QStringLiteral("Ames, Dana"))) << window.windowTitle().toStdString();
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    QLineEdit* last = page->Edit("DBEdit1");
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Whitman")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+
+    EXPECT_NE(CustomerRecords(window.Session().State.ScheduleFolder + "/customers.dbf", {QStringLiteral("NAME")})
+                  .find("Whitman, Dana"),
+              std::string::npos);
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("Whitman, Dana"))) << window.windowTitle().toStdString();
+    EXPECT_FALSE(window.windowTitle().contains(QStringLiteral("Ames"))) << window.windowTitle().toStdString();
+    EXPECT_EQ(w->windowTitle(), "Custom fields for Whitman, Dana");
+    EXPECT_EQ(QApplication::focusWidget(), page->Edit("DBEdit31")) << "the Tab went on to First name";
+    w->DoneEditClick();
 }
 
 TEST_F(CustomerPageTest, ATasksValueReachesTheSharedScheduleWithItsChangeCounter)

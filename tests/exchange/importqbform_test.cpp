@@ -286,7 +286,8 @@ TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
 }
 
 // A job of that customer and an employee whose name the tables cannot keep
-// are refused before anything of them is written, and named.
+// are refused before anything of them is written, and named: the refused job
+// makes no "New resource" either.
 TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedAndNamed)
 {
     window->Open(0);
@@ -314,6 +315,9 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     EXPECT_EQ(Count(D().CustomersTable2), 0);
     EXPECT_EQ(Count(D().JobsTable2), 0);
     EXPECT_EQ(Count(D().ChartsTable2), 0);
+    // Nor is a first resource made for it, to be said on the main window alone.
+    EXPECT_EQ(Count(D().CrewsTable2), 0);
+    EXPECT_EQ(host->mainStatus, QStringList(2, QString()));
     EXPECT_TRUE(host->editorCalls.empty());
 
     host->recorder.boxes.clear();

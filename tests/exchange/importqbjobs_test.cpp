@@ -434,12 +434,14 @@ TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)
     EXPECT_TRUE(host->editorCalls.empty());
     EXPECT_EQ(Count(D().CustomersTable2), 0);
     EXPECT_EQ(Count(D().JobsTable2), 0);
+    EXPECT_EQ(Count(D().CrewsTable2), 0) << "no first resource made for a refused job";
 
-    // "Import all" stops at the first such row; the rows before it stay imported.
+    // "Import all" stops at the first such row; the rows before it stay imported,
+    // the first of them making the first resource.
     view.shownOrder = {IndexOf("Ashdown Farms:Barn roof"), IndexOf("brook lane:Porch"),
                        IndexOf("brook lane:Same day")};
     logic->ImportAllQBJobsClick();
-    EXPECT_EQ(view.status.last(), "1 Jobs imported");
+    EXPECT_EQ(view.status.last(), "1 Jobs imported" + test::FirstResourceMadeSaid());
     EXPECT_TRUE(LocateTask(Id(2)));
     EXPECT_FALSE(LocateTask(Id(42)));
 }

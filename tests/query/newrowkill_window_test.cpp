@@ -52,6 +52,21 @@ protected:
         editor = nullptr;
         fs::remove_all(folder);
         fs::rename(atKill, folder);
+        StartAgain();
+    }
+
+    // The window closed as the user closes it, and the program started again.
+    void CloseAndStartAgain()
+    {
+        window->Session().Flags.NoAutoBackup = true;
+        window->close();
+        window.reset();
+        editor = nullptr;
+        StartAgain();
+    }
+
+    void StartAgain()
+    {
         window = std::make_unique<TMainScreen>();
         window->StartTimer();
         ASSERT_TRUE(window->Session().State.TablesOpen);
@@ -134,6 +149,66 @@ TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
         }
 
         ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
+        EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
+    }
+    for (const MessageBoxRequest& box : recorder.Boxes)
+        ADD_FAILURE() << "a box: " << box.Text.toStdString();
+}
+
+// "+" under each grid and on Customer details, then the program closed as a
+// user closes it: a new row left as the program proposed it is gone from the
+// table read back after the next start, as it goes after a kill; one named,
+// or one a task was added to, stays. A close once kept it for good under the
+// proposed name ("New resource"), only a kill's leftover being taken away.
+TEST_F(NewRowKillTest, ANewRowLeftAsProposedIsGoneAfterANormalClose)
+{
+    struct Case {
+        int page;
+        const char* navigator;
+        QString typed;
+        const char* table;
+        QStringList fields;
+        std::string added;     // the line the table gains; "*" what it held at the close
+        bool addTask = false;
+    };
+    const Case cases[] = {
+        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
+        {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
+        {TMainScreen::SelectPage,
+         "CrewsNavigator",
+         QStringLiteral("Roofers\r"),
+         "crews.dbf",
+         {QStringLiteral("DESC")},
+         "Roofers\n"},
+        {TMainScreen::CustomerTabPage,
+         "CustomerNavigator2",
+         {},
+         "customers.dbf",
+         {QStringLiteral("LAST"), QStringLiteral("FIRST")},
+         ""},
+        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.navigator) + " " + c.typed.toStdString());
+        const std::string table = window->Session().State.ScheduleFolder + "/" + c.table;
+        const std::string before = testing::DbfRecords(table, c.fields);
+        ASSERT_FALSE(before.empty()) << table;
+        testing::ClickTab(*window, c.page);
+        QWidget* page = c.page == TMainScreen::SelectPage
+            ? static_cast<QWidget*>(window->Features().Query->Page())
+            : static_cast<QWidget*>(window->findChild<TCustomerPage*>());
+        ASSERT_NO_FATAL_FAILURE(ClickPlus(page, c.navigator));
+        ASSERT_NE(testing::DbfRecords(table, c.fields), before) << "the new row is stored at once";
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.typed));
+        const std::string stored = testing::DbfRecords(table, c.fields);
+        if (c.addTask) {
+            ASSERT_NO_FATAL_FAILURE(ClickPlus(page, "TasksNavigator"));
+            ASSERT_TRUE(editor->isVisible());
+            testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+            ASSERT_FALSE(editor->isVisible()) << "the proposed task added";
+        }
+
+        ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
         EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
     }
     for (const MessageBoxRequest& box : recorder.Boxes)

@@ -216,6 +216,37 @@ TEST_F(QueryPageTest, TheCustomFieldsButtonsOpenTheWindowForTasksAndResources)
     }
 }
 
+// A resource renamed in its grid, key by key after F2, while the custom
+// fields window shows it: the window's caption names it as stored at once,
+// not only once another resource is chosen.
+TEST_F(QueryPageTest, TheCustomFieldsCaptionFollowsAResourceRenamedInItsGrid)
+{
+    QTableView* crews = page->CrewsGrid();
+    SelectRow(crews, "Bob");
+    testing::PressButton(Find<controls::TFcBitBtn>("CrewsCustomFields"));
+    QWidget* fields = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Custom fields")))
+            fields = top;
+    ASSERT_NE(fields, nullptr);
+    ASSERT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for Bob"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    const QModelIndex cell = crews->model()->index(RowOf(crews, "Bob"), 0);
+    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(cell).center());
+    QTest::keyClick(crews, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "F2 opened the cell's editor";
+    QTest::keyClick(editor, Qt::Key_End);
+    tw::testing::TypeLetters(editor, QStringLiteral(" Carter"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().CrewsTable.path(), {QStringLiteral("DESC")}),
+              "Ann\nBob Carter\n");
+    EXPECT_EQ(fields->windowTitle(), QStringLiteral("Custom fields for Bob Carter"));
+    fields->close();
+}
+
 // A click on a resources title sizes its columns to the grid; Enter on a
 // grid with the focus reads its records afresh.
 TEST_F(QueryPageTest, ResourcesTitleClickAndEnterOnAGrid)

@@ -36,6 +36,7 @@
 #include <QTimeEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -539,6 +540,50 @@ TEST_F(AddOnQueryPageTest, ASeriesDescriptionWithoutRoomIsRefusedAndTheKeysGoBac
     EXPECT_NE(after.find("'Boiler check 1', 'Boiler check 2'"), std::string::npos) << after;
     EXPECT_EQ(after.find("xxxx"), std::string::npos) << after;
     EXPECT_NE(before, after);
+}
+
+// Notes typed key by key with a letter the tables cannot hold ("Ł", "ő"):
+// Done refuses them in the editor's status bar naming the letters, the notes
+// kept as typed, marked "Not saved" with the keys back in them, nothing
+// written; mended, Done stores them, read back with dbfread. Once the write
+// failed in a box the next typed key answered, naming the table's file.
+TEST_F(AddOnQueryPageTest, NotesTheTablesCannotHoldAreRefusedInWordsAndKept)
+{
+    const Owner& firm = firms.front();
+    OpenEditorFor(firm);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto stored = [this] {
+        return tw::testing::CommandOutput(
+            "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+            "print(sorted(r['DESC'].strip() + '|' + (r['NOTES'] or '').strip() for r in DBF(sys.argv[1])))\" '"
+            + window.Session().State.ScheduleFolder + "/ICharts.DBF' 2>&1");
+    };
+    const std::string before = stored();
+    auto* description = InEditor<QLineEdit>("TaskDesc");
+    ClickOn(description);
+    QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+    tw::testing::TypeLetters(description, QStringLiteral("Gate check"));
+    auto* notes = InEditor<QPlainTextEdit>("Notes");
+    ClickOn(notes);
+    QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+    tw::testing::TypeLetters(notes, QStringLiteral("Łódź side, Kő yard"));
+    ASSERT_EQ(notes->toPlainText(), QStringLiteral("Łódź side, Kő yard"));
+    recorder.Boxes.clear();
+    app::testing::PressButton(InEditor<controls::TFcBitBtn>("AddTaskManual"));
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_EQ(InEditor<controls::TFcStatusBar>("StatusBar")->PanelText(0).toStdString(),
+              "The task's notes cannot be kept: Tarnwick's tables have no place for \"Łźő\"");
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Łódź side, Kő yard"));
+    EXPECT_TRUE(controls::MarkedUnsaved(notes));
+    ASSERT_EQ(QApplication::focusWidget(), notes) << "the keys go back to the notes";
+    EXPECT_EQ(stored(), before) << "nothing written";
+
+    tw::testing::TypeLetters(notes, QStringLiteral("Lodz side, Ko yard"));
+    EXPECT_FALSE(controls::MarkedUnsaved(notes));
+    PressDone();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(stored().find("'Gate check|Lodz side, Ko yard'"), std::string::npos) << stored();
 }
 
 // A weekly series of four numbers the user's whole description: no word of

@@ -372,11 +372,17 @@ void StartupFeature::Shutdown(int page, ExitBackup& backup)
         s.State.StartupDone = false;
         SaveRunSettings(page);
         host_.SaveWindowLayout();
-        // A new row left as it was when the program closes is kept, as one
-        // the user left for another is; only a run that ended unasked
-        // leaves its new rows to the next start to take away.
-        if (s.Data().ChartsTable5.active())
-            schedule::ForgetNewRecords(db::FolderOf(s.Data().ChartsTable5.filePath()));
+        // A new row still waiting for its name when the program closes goes
+        // as it would at the next start: kept, the name the program proposed
+        // stood in the list as if somebody had chosen it. One named, filled
+        // in or used meanwhile stays.
+        if (s.Data().ChartsTable5.active() && !s.State.ReadOnlyCopy) {
+            try {
+                schedule::DropLeftNewRecords(s.ScheduleTables(), s.Sync());
+            } catch (const std::exception&) {
+                // Its note stays: the next start takes it away then.
+            }
+        }
     }
     s.Tables().CloseAllTables();
     // The backup's window, its copies and the archive writer come on top of

@@ -37,10 +37,15 @@ namespace tw::data {
 
 // The custom fields' values of the owner whose view moves (kind 1 customer,
 // 2 resource, 3 task): saved before the move, shown after it.
+inline constexpr int kCustomerFieldsOwner = 1;
+inline constexpr int kResourceFieldsOwner = 2;
 class CustomFieldValues {
 public:
     virtual void SaveCustomFieldValues(int ownerKind) = 0;
     virtual void LoadCustomFieldValues(int ownerKind) = 0;
+    // The owner record of that kind and key was renamed: a caption naming it
+    // follows, the values typed meanwhile stay as they are.
+    virtual void OwnerRenamed(int /*ownerKind*/, std::int32_t /*key*/) {}
 
 protected:
     ~CustomFieldValues() = default;

@@ -508,13 +508,6 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
 {
     if (index < 0 || index >= static_cast<int>(rows_.size()))
         return false;
-    {
-        data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
-        d_.CrewsTable.refresh();
-        hosts_.Schedule.GetCurrentResource();
-        if (hosts_.Schedule.ResourceWasMade())
-            resourceMade_ = QString::fromUtf8(data::kFirstResourceMade);
-    }
     const QBJobRow& row = rows_[static_cast<std::size_t>(index)];
     // A job is written into several tables (customer, job, task and its notes)
     // by several routines: it is refused before any of them runs.
@@ -559,9 +552,19 @@ std::string ImportQBLogic::WholeCustomerName(const QBJobRow& row)
     return data::NameBackFromQuickBooks(customers.fieldByName("NAME").asString(), given);
 }
 
+std::int32_t ImportQBLogic::ResourceForJob()
+{
+    data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());
+    d_.CrewsTable.refresh();
+    const std::int32_t crew = hosts_.Schedule.GetCurrentResource();
+    if (hosts_.Schedule.ResourceWasMade())
+        resourceMade_ = QString::fromUtf8(data::kFirstResourceMade);
+    return crew;
+}
+
 bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey)
 {
-    const std::int32_t crew = hosts_.Schedule.GetCurrentResource();
+    const std::int32_t crew = ResourceForJob();
     TDateTime start = DayOf(*row.Start);
     TDateTime end = DayOf(*row.ProjectedEnd);
     if (start > end)
@@ -697,6 +700,7 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
         stopAll_ = true;
         return false;
     }
+    ResourceForJob();
     std::int32_t customerKey = 0, jobKey = 0;
     {
         data::BusyScope busy(hosts_.Exchange.Busy().BusyFlag());

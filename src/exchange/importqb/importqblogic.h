@@ -137,6 +137,9 @@ private:
     int ImportQBFieldDefs(QbSession& session, int kind);
     std::string WholeCustomerName(const QBJobRow& row);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
+    // The resource a job goes to, made (and said) when none is listed; only
+    // once the job is to be written: a refused job leaves the list as it was.
+    std::int32_t ResourceForJob();
     bool ImportUndatedJob(const QBJobRow& row);
     void ClearLists();
     // A record the import renamed: the copies of its name (its tasks', its

@@ -1,6 +1,7 @@
 #include "schedule/workcalendartab/calendarcontrols.h"
 
 #include <cmath>
+#include <utility>
 
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
@@ -146,12 +147,12 @@ void RoundPickerTimes(CalendarControls& c)
     }
 }
 
-std::optional<std::string> CheckCalendarControls(const CalendarControls& c)
+std::optional<CalendarRefusal> RefuseCalendarControls(const CalendarControls& c)
 {
     if (c.CheckedWeekdays() == 0)
-        return "No working days are checked";
+        return CalendarRefusal{"No working days are checked", CalendarField::Weekdays};
     if (c.SpecifyWorkingDay && TimeOfDayDifference(c.EndDayTime, c.StartDayTime) <= 0)
-        return "End day time is incorrect";
+        return CalendarRefusal{"End day time is incorrect", CalendarField::EndDayTime};
     // Each down time starts after the one before it; the first after the
     // working day's start.
     TDateTime previousStart = c.StartDayTime;
@@ -159,18 +160,28 @@ std::optional<std::string> CheckCalendarControls(const CalendarControls& c)
         const std::string number = std::to_string(i + 1);
         if (c.SpecifyDownTime[i]) {
             if (TimeOfDayDifference(c.StartDownTime[i], previousStart) <= 0)
-                return "Start down time " + number + " is incorrect";
+                return CalendarRefusal{"Start down time " + number + " is incorrect", CalendarField::StartDownTime, i};
             if (TimeOfDayDifference(c.EndDownTime[i], c.StartDownTime[i]) <= 0)
-                return "End down time " + number + " is incorrect";
+                return CalendarRefusal{"End down time " + number + " is incorrect", CalendarField::EndDownTime, i};
         }
         previousStart = c.StartDownTime[i];
     }
     const HoursPerDay perDay = CalcHoursPerDayFromControls(c);
     // With the override the typed hours are spread over the computed ones; a
     // day whose down times eat it whole would spread them over nothing, and
-    // every task would end where it starts.
+    // every task would end where it starts. Typed hours of none are mended
+    // where they were typed; a day its down times eat, at its end.
+    if (c.Override && perDay.Hours <= 0)
+        return CalendarRefusal{"Work calendar has no working hours", CalendarField::WorkingHours};
     if (perDay.Hours <= 0 || (c.Override && ComputedHoursPerDay(c) <= 0))
-        return "Work calendar has no working hours";
+        return CalendarRefusal{"Work calendar has no working hours", CalendarField::EndDayTime};
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckCalendarControls(const CalendarControls& c)
+{
+    if (std::optional<CalendarRefusal> refusal = RefuseCalendarControls(c))
+        return std::move(refusal->Text);
     return std::nullopt;
 }
 

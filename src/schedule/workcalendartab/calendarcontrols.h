@@ -74,8 +74,20 @@ HoursFigures CalendarControlsChanged(const CalendarControls& controls);
 // checks; the page keeps the rounded times even when the save is refused.
 void RoundPickerTimes(CalendarControls& controls);
 
-// The first check that fails, as its message; nothing when the calendar may
-// be saved.
+// The control a refused calendar is to be mended in: the page marks it and
+// gives it the keys back, as a refused field is marked where it was typed.
+enum class CalendarField { Weekdays, EndDayTime, StartDownTime, EndDownTime, WorkingHours };
+
+struct CalendarRefusal {
+    std::string Text;
+    CalendarField Field = CalendarField::Weekdays;
+    int DownTime = 0;  // 0..2, for the down-time fields
+};
+
+// The first check that fails, with the control it names; nothing when the
+// calendar may be saved.
+std::optional<CalendarRefusal> RefuseCalendarControls(const CalendarControls& controls);
+// The first check that fails, as its message.
 std::optional<std::string> CheckCalendarControls(const CalendarControls& controls);
 
 // The record that Save writes for the controls.

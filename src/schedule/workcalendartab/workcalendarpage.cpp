@@ -5,6 +5,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/calendar/fccalendar.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "ui_workcalendarpage.h"
 #include "widgets/typedpicker.h"
@@ -17,6 +18,7 @@
 
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace tw::app {
 
@@ -291,6 +293,7 @@ void TWorkCalendarPage::UpdateCalendarPanels()
 
 void TWorkCalendarPage::CalendarControlsChanged()
 {
+    ClearRefusedMark();
     const schedule::HoursFigures figures = schedule::CalendarControlsChanged(Controls());
     const QSignalBlocker quiet(ui->WorkingHours);
     ui->WorkingHours->setText(QString::fromStdString(figures.WorkingHours));
@@ -332,6 +335,7 @@ void TWorkCalendarPage::WorkingHoursChange()
 {
     if (!ui->Override->Checked())
         return;
+    ClearRefusedMark();
     const schedule::CalendarControls c = Controls();
     const double typed = schedule::TypedHours(c.WorkingHours);
     ui->WorkingHoursPerWeek->setText(QString::fromStdString(schedule::HoursPerWeekText(c, typed)));
@@ -367,7 +371,52 @@ void TWorkCalendarPage::CalendarOkClick()
         SetControls(c);
         if (!saved && c.Override)
             ui->WorkingHours->setText(typedHours);
+        if (!saved && tab_->Refused())
+            ShowRefusedControl(*tab_->Refused());
     });
+}
+
+// The check's words alone left the user to find what to mend, and the keys
+// typed on after Save went wherever the focus stood.
+void TWorkCalendarPage::ShowRefusedControl(const schedule::CalendarRefusal& refusal)
+{
+    using Field = schedule::CalendarField;
+    QWidget* marked = nullptr;
+    QWidget* keys = nullptr;
+    switch (refusal.Field) {
+    case Field::Weekdays:
+        marked = ui->WorkingDaysPanel;
+        keys = ui->Sunday;
+        break;
+    case Field::EndDayTime: marked = keys = ui->EndDayTime; break;
+    case Field::StartDownTime: marked = keys = StartPicker(refusal.DownTime); break;
+    case Field::EndDownTime: marked = keys = EndPicker(refusal.DownTime); break;
+    case Field::WorkingHours: marked = keys = ui->WorkingHours; break;
+    }
+    if (!marked)
+        return;
+    ClearRefusedMark();
+    controls::MarkUnsaved(marked, QString::fromStdString(refusal.Text));
+    refusedMark_ = marked;
+    if (!isVisible() || !keys->isEnabled())
+        return;
+    keys->setFocus(Qt::OtherFocusReason);
+    // Typed over at once, as a refused field's text is.
+    if (auto* line = qobject_cast<QLineEdit*>(keys))
+        line->selectAll();
+    else if (auto* picker = qobject_cast<QDateTimeEdit*>(keys))
+        picker->selectAll();
+}
+
+void TWorkCalendarPage::ClearRefusedMark()
+{
+    QWidget* marked = std::exchange(refusedMark_, nullptr);
+    if (!marked)
+        return;
+    // A time the picker itself refused since keeps its own mark.
+    if (const auto* watcher = marked->findChild<widgets::TypedPicker*>(); watcher && watcher->HoldsRefusal())
+        return;
+    controls::ClearUnsaved(marked);
 }
 
 void TWorkCalendarPage::Create247Click()

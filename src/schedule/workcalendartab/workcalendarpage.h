@@ -13,6 +13,7 @@
 #include "schedule/holidaylist.h"
 #include "schedule/workcalendartab/workcalendartab.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -84,6 +85,10 @@ private:
     void SetDownTimeEnabled(int downTime, bool enabled);
     QDateTimeEdit* StartPicker(int downTime) const;
     QDateTimeEdit* EndPicker(int downTime) const;
+    // The control the last refused Save named: marked "Not saved", with the
+    // keys in it, until the calendar on the page changes.
+    void ShowRefusedControl(const schedule::CalendarRefusal& refusal);
+    void ClearRefusedMark();
 
     std::unique_ptr<Ui::TWorkCalendarPage> ui;
     std::unique_ptr<schedule::WorkCalendarTab> tab_;
@@ -91,6 +96,7 @@ private:
     data::UserInterface* userInterface_ = nullptr;
     controls::TFcGroupBox* startDownPanels_[3] = {};
     controls::TFcGroupBox* endDownPanels_[3] = {};
+    QPointer<QWidget> refusedMark_;
 };
 
 }  // namespace tw::app

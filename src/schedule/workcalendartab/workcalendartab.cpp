@@ -133,10 +133,11 @@ std::string WorkCalendarTab::CalendarName(double resourceId)
 bool WorkCalendarTab::CalendarOkClick(CalendarControls& controls, int selectedEntry)
 {
     RoundPickerTimes(controls);
-    if (const std::optional<std::string> refusal = CheckCalendarControls(controls)) {
+    refused_ = RefuseCalendarControls(controls);
+    if (refused_) {
         // Said in the status bar, the times kept as typed: Save comes by a key
         // as the user types, and the keys typed on answered a box.
-        ui_.SetStatusText(0, *refusal);
+        ui_.SetStatusText(0, refused_->Text);
         ui_.SetStatusText(1, "Work calendar not saved");
         return false;
     }

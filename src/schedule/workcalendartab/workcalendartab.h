@@ -83,6 +83,9 @@ public:
     // another workstation saved since it was shown here is not saved over:
     // the user is told, and `controls` become that calendar as saved there.
     bool CalendarOkClick(CalendarControls& controls, int selectedEntry);
+    // The check that refused the last Save, naming the control to mend;
+    // nothing when it passed them.
+    const std::optional<CalendarRefusal>& Refused() const { return refused_; }
 
     // The page's 24/7 button: the controls change, and the holidays go at
     // once when the user agrees to their removal (asked when there are any).
@@ -122,6 +125,7 @@ private:
     std::vector<std::int32_t> ids_;
     // The record last shown (or saved) here, as the file held it then.
     std::optional<CalendarRecord> shown_;
+    std::optional<CalendarRefusal> refused_;
 };
 
 }  // namespace tw::schedule

@@ -56,7 +56,7 @@ std::string SeriesDescriptionRefusal(std::string_view description, int count);
 // DescriptionWidth(): refused, never cut).
 struct Validation {
     // The field whose text is refused, for the window to mark.
-    enum class Field { None, Length, Rate, Description };
+    enum class Field { None, Length, Rate, Description, Notes };
     std::optional<TaskInput> Input;
     std::string Refusal;
     Field Refused = Field::None;

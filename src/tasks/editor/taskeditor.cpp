@@ -14,6 +14,7 @@
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
+#include "platform/db/dbf_format.h"
 #include "schedule/sync/resourceoverlap.h"
 
 namespace tw::tasks {
@@ -561,6 +562,13 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     const Validation v = tasks::ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
     if (!v.Input) {
         Refuse(v.Refusal, v.Refused);
+        return;
+    }
+    // Notes with a letter the tables have no place for failed their write in
+    // a box naming the table's file, which the keys typed on answered.
+    if (const std::string missing = db::CharactersWithoutAnsiCode(JoinLines(Form.Notes)); !missing.empty()) {
+        Refuse("The task's notes cannot be kept: Tarnwick's tables have no place for \"" + missing + "\"",
+               Validation::Field::Notes);
         return;
     }
     // The Shorter arrow and the typed text can leave a count of 1 or less; a period makes a series.

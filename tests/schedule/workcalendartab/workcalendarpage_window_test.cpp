@@ -1,6 +1,7 @@
 #include "support/countedbeeps.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "support/retypepicker.h"
+#include "support/unsavedmarks.h"
 
 #include "pressbutton.h"
 #include "../schedule/workcalendartab/calendartables.h"
@@ -475,6 +476,98 @@ TEST_F(WorkCalendarPageTest, ARefusedTimeStaysMarkedAndTheNextTimeTypedLandsInIt
         EXPECT_EQ(ui.Status[1], "Work calendar saved");
         EXPECT_EQ(stored("START1"), c.StoredStart);
         EXPECT_EQ(stored("END1"), c.StoredEnd);
+    }
+}
+
+// A Save its checks refuse names the control to mend: that control is
+// marked "Not saved" and has the keys, so that what is typed straight on
+// after the refusal mends it; the next Save stores what was typed. Once
+// the refusal was said in words alone, and the keys typed on went to the
+// Save button. Typed in each desk's own form of times and hours.
+TEST_F(WorkCalendarPageTest, ARefusedSaveMarksTheControlItNamesAndGivesItTheKeys)
+{
+    const struct {
+        const char* Name;
+        const char* Locale;
+        const char* Refused;    // the control typed into, then named by the refusal
+        const char* Typed;      // "" for a check box clicked off
+        const char* Refusal;
+        const char* Mended;     // typed straight on; " " is the Space of a check box
+        const char* Field;      // read back from the table
+        double Stored;          // hours for times, the number otherwise
+    } cases[] = {
+        {"end before start", "en_US", "EndDayTime", "7:00 AM", "End day time is incorrect", "5:00 PM", "END1", 17},
+        {"end before start", "de_DE", "EndDayTime", "07:00", "End day time is incorrect", "17:30", "END1", 17.5},
+        {"down time before the day", "en_US", "StartDownTime1", "7:30 AM", "Start down time 1 is incorrect",
+         "9:15 AM", "START2", 9.25},
+        {"down time ending at its start", "de_DE", "EndDownTime2", "12:00", "End down time 2 is incorrect",
+         "12:45", "END3", 12.75},
+        {"hours that are no number", "de_DE", "WorkingHours", "6x", "Work calendar has no working hours", "7,5",
+         "THOURSDY", 7.5},
+        {"no weekday", "en_US", "WorkingDaysPanel", "", "No working days are checked", " ", "SUNDAY", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Locale) + " " + c.Name);
+        locale::PinLocale(c.Locale);
+        OwnPage own(*this);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&own.page)) << "the page made active";
+        TWorkCalendarPage& localPage = own.page;
+        data::RecordingUserInterface& ui = own.ui;
+        db::Table& calendar = own.tables.CalendarTable;
+        const auto click = [&localPage](const char* name) {
+            auto* control = localPage.findChild<QWidget*>(QLatin1String(name));
+            QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+        };
+        auto* refused = localPage.findChild<QWidget*>(QLatin1String(c.Refused));
+        ASSERT_NE(refused, nullptr);
+        auto* picker = qobject_cast<QDateTimeEdit*>(refused);
+        if (picker) {
+            tw::testing::RetypePicker(picker, c.Typed);
+            ASSERT_FALSE(HasFatalFailure());
+        } else if (std::string(c.Refused) == "WorkingHours") {
+            click("Override");
+            QTest::mouseClick(refused, Qt::LeftButton, {}, refused->rect().center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            for (const char* key = c.Typed; *key; ++key)
+                QTest::keyClick(QApplication::focusWidget(), *key);
+        } else {
+            for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"})
+                click(day);
+        }
+        const auto read = [&calendar, &c] {
+            calendar.refresh();
+            EXPECT_TRUE(calendar.locate("CREWID", 0.0));
+            const db::Field& field = calendar.fieldByName(c.Field);
+            return std::string(c.Field) == "SUNDAY" ? (field.asBoolean() ? 1.0 : 0.0) : field.asFloat();
+        };
+        const double before = read();
+
+        click("CalendarOk");
+        EXPECT_EQ(ui.Status[0], c.Refusal);
+        EXPECT_EQ(ui.Status[1], "Work calendar not saved");
+        EXPECT_TRUE(ui.Messages.empty()) << ui.Messages.front().text;
+        EXPECT_EQ(tw::testing::UnsavedMarks(refused), tw::testing::kAllUnsavedMarks);
+        QWidget* keys = picker || std::string(c.Refused) == "WorkingHours"
+            ? refused
+            : localPage.findChild<QWidget*>(QStringLiteral("Sunday"));
+        EXPECT_EQ(QApplication::focusWidget(), keys) << "the keys go back to what is to be mended";
+
+        for (const char* key = c.Mended; *key; ++key)
+            if (*key == ' ')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            else
+                QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(tw::testing::UnsavedMarks(refused), "") << "mended, the mark goes";
+        EXPECT_EQ(read(), before) << "nothing stored while refused";
+
+        click("CalendarOk");
+        EXPECT_EQ(ui.Status[1], "Work calendar saved");
+        const double stored = read();
+        if (picker)
+            EXPECT_NEAR(TimePart(stored) * 24, c.Stored, 1e-6);
+        else
+            EXPECT_EQ(stored, c.Stored);
     }
 }
 
