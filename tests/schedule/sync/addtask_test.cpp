@@ -498,6 +498,65 @@ TEST_F(AddTask, AnAddWhoseWorkingWriteCannotBeUndoneIsSharedByTheNextStart)
     }
 }
 
+// So with an edit saved over the shared table (SaveItemEdit): its write of
+// the working record and its twin fails and cannot be undone, and the start
+// sends the edit rather than pulling the shared record back over it.
+TEST_F(AddTask, AnEditWhoseWorkingWriteCannotBeUndoneIsSentByTheNextStart)
+{
+    NewScheduleItem first = Task(600);
+    first.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(first));
+    adder.reset();
+    ws.reset();
+    {
+        db::test::FailingFs fs;
+        db::SetFileSystem(&fs);
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+        ws->sync.PullChartUpdates(true);  // in step with the shared tables, as after a start
+        bool failed = false;
+        int writes = 0;
+        fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+            std::string name = db::FileNameOf(path);
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (failed)
+                return op == db::test::FailingFs::Op::Read && (name == "charts.twr" || name == "tasks.twr");
+            failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == 2;
+            return failed;
+        };
+        std::string told;
+        try {
+            ws->sync.SaveItemEdit(600, [](db::Table*) { return true; }, [&] {
+                db::WriteBatch batch;
+                for (db::Table* t : {&ws->ChartsTable5, &ws->TasksTable3}) {
+                    ASSERT_TRUE(t->locate("CHARTSID", db::Value(600.0)));
+                    t->edit();
+                    t->fieldByName("DESC").setAsString("Grouting");
+                    t->fieldByName("UPDATE").setAsFloat(t->fieldByName("UPDATE").asFloat() + 1);
+                    t->post();
+                }
+                batch.commit();
+            });
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        ASSERT_TRUE(failed);
+        ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos)
+            << told << ws->ui.MessagesText();
+        ws.reset();
+        db::SetFileSystem(nullptr);
+    }
+    ws = std::make_unique<Workstation>(prog.path(), shared.path());
+    ws->sync.SendUnsentChanges();
+    ws->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
+    ws->sync.RemoveObsoleteTasks();
+    EXPECT_EQ(DescOf(ws->ChartsTable5, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->TasksTable3, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->IChartsTable, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->ITasksTable2, 600), "Grouting");
+}
+
 TEST_F(AddTask, ASingleAddFlushesEachTableAndJournalOnce)
 {
     // The first makes the customer, the job and the lock's record.
