@@ -227,6 +227,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVariant>
@@ -882,6 +883,7 @@ struct AddTask {
     // machine) is the measurement's own, not the program's.
     QImage drawn;
     std::shared_ptr<ClickSeen> seen;  // the click from outside, as the program took it
+    int clickLevel = 0;  // the event loop's depth where Done's click is posted
 };
 
 // How long the add waits after the last write before it counts as over.
@@ -2460,6 +2462,7 @@ private:
                 // write tells of it: the click is made from the event loop,
                 // so that the poll answers (a timer is never run again
                 // inside its own call).
+                add.clickLevel = QThread::currentThread()->loopLevel();
                 PostClick(*doneButton);
             } else {
                 Click(*doneButton);
@@ -2492,6 +2495,12 @@ private:
             if (outside::Faulted() && AnswerFaultsBox())
                 return;
             if (TaskEditor() && outside::Faulted()) {
+                // Under a box's loop the click has not returned: a box was
+                // answered and the next not shown yet, and the editor may
+                // still close once they have all gone.
+                if (QThread::currentThread()->loopLevel() > add.clickLevel
+                    && MsBetween(add.done, Clock::now()) < StepTimeoutMs())
+                    return;
                 Fail(add.step, "the editor stays open after the failed write");
                 return;
             }

@@ -169,14 +169,6 @@ def expected(action, told_kind, failed_file):
     return {"nothing": "old", "completed": "new", "kept": "new", "none": "new"}.get(told_kind)
 
 
-def known(action, told_kind, got, failed_file):
-    """Why a case that does not end as told is a fault known and not yet
-    mended (said, not failed), or None."""
-    if action in ("add", "insert") and told_kind == "completed" and got == "old":
-        return "the working copy's write was to be completed, the start's pull dropped what was never shared"
-    return None
-
-
 class Case:
     numbers = itertools.count(1)
 
@@ -251,7 +243,7 @@ def main(program, sample, hook, tool):
                 print(f"{action}: {len(calls)} calls: " + " ".join(c.split(" ", 3)[3] for c in calls))
                 planned += [(action, at, reads) for at, reads in plan(calls)]
             results = [(p, pool.submit(case, *p)) for p in planned]
-            faults, tally, known_faults = [], {}, {}
+            faults, tally = [], {}
             for (action, at, reads), future in results:
                 calls, failed, kind, text, boxes, state = future.result()
                 where = f"{action}, write {at} failing{' and the journals unreadable' if reads else ''}"
@@ -261,11 +253,6 @@ def main(program, sample, hook, tool):
                 got = verdict(action, state, old[action], new[action])
                 tally[(action, kind, got)] = tally.get((action, kind, got), 0) + 1
                 want = expected(action, kind, failed_file)
-                if not got.startswith("half") and not boxes and want and got != want:
-                    why = known(action, kind, got, failed_file)
-                    if why:
-                        known_faults.setdefault(why, []).append(f"{where} ({failed_file})")
-                        continue
                 # An editor left open over a task added has the user add it again.
                 if action == "add" and got == "new" and "the task editor stayed open" in text:
                     faults.append(f"{where} ({failed_file}): told {kind} ({text}); the task was added")
@@ -275,8 +262,6 @@ def main(program, sample, hook, tool):
                                   f"after the start {got}" + (f"; the start showed {boxes}" if boxes else ""))
         for (action, kind, got), n in sorted(tally.items()):
             print(f"  {action}: told {kind}, then {got}: {n}")
-        for why, cases in known_faults.items():
-            print(f"  known fault, {len(cases)} cases: {why}: " + "; ".join(cases))
         if faults:
             fail(f"{len(faults)} of {len(results)} cases:", faults)
         print(f"program_write_faults: {len(results)} cases, each started again whole and as told")

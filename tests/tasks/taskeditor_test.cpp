@@ -674,5 +674,37 @@ TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysA
 
 INSTANTIATE_TEST_SUITE_P(RecordOrJournal, TaskEditorOnAFailingDiskTest, ::testing::Values("crews.dbf", "crews.twr", "read crews.dbf"));
 
+class TaskEditorOnADiskThatCannotUndoTest : public DiskInFront, public TaskEditorTest {};
+
+// The add's write of the working copy fails and cannot be undone (the
+// journals' reads fail after it): the next open completes it and the start
+// sends it, so the task is added. The editor closes on it with the failure
+// told, as when a write after the add fails: left open, the user adds it twice.
+TEST_F(TaskEditorOnADiskThatCannotUndoTest, AnAddTheNextOpenCompletesClosesTheEditor)
+{
+    Add(kBob, "Tile floor", Day(kTuesday, 9));
+    editor.Form.TaskLength = "4";
+    editor.TaskLengthChange();
+    int writes = 0;
+    disk.failOp = [&, failed = false](db::test::FailingFs::Op op, const std::string& path) mutable {
+        const std::string name = db::FileNameOf(path);
+        if (failed)
+            return op == db::test::FailingFs::Op::Read && (name == "Charts.twr" || name == "Tasks.twr");
+        return failed = op == db::test::FailingFs::Op::Write && name == "Charts.DBF" && ++writes == 2;
+    };
+    bool threw = false;
+    try {
+        editor.AddTaskManualClick();
+    } catch (const db::DbError&) {
+        threw = true;
+    }
+    disk.failOp = nullptr;
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(editor.CloseRequested);
+    ASSERT_EQ(ui.Messages.size(), 1u) << ui.MessagesText();
+    EXPECT_NE(ui.Messages[0].text.find("it will be completed when the table is next opened"), std::string::npos)
+        << ui.Messages[0].text;
+}
+
 }  // namespace
 }  // namespace tw::tasks

@@ -73,7 +73,11 @@
 //      next opened"); one that restores them all removes the batch journal
 //      before it clears any journal ("Nothing of the change was written").
 //      So no table's journal is ever cleared while another of its batch may
-//      be applied.
+//      be applied. The engine completes the batch and nothing else: a caller
+//      whose change goes on past the batch (a working copy written ahead of
+//      its push) keeps the rest of it itself once told the batch completes
+//      (the schedule's note of unsent changes), or the next open completes
+//      half of what the user was told.
 //  B2. A journal whose batch journal is gone, beside a table whose header
 //      moved, is done (the table holds all it writes, the header it holds as
 //      new) or undone (the table holds its old bytes, its old count, the

@@ -1,6 +1,7 @@
 #include "schedule/slots/slotoperations.h"
 
 #include <algorithm>
+#include <exception>
 #include <variant>
 #include <unordered_map>
 #include <vector>
@@ -333,7 +334,8 @@ bool SlotOperations::UndoCheck(const Undo& undo, std::string& refusal, bool& cha
 void SlotOperations::UndoWrite(const Undo& undo)
 {
     db::Table& charts = tables_.ChartsTable5;
-    {
+    std::exception_ptr completedLater;
+    try {
         db::WriteBatch batch;
         for (const auto& [key, fields] : undo.fields) {
             if (!LocateKey(charts, key))
@@ -351,8 +353,26 @@ void SlotOperations::UndoWrite(const Undo& undo)
             charts.post();
         }
         batch.commit();
+    } catch (const db::DbError& e) {
+        // Completed at the next open (and then sent), the moves back stand:
+        // the pieces the insert made go as they would have, or the tasks
+        // they were split from would be booked twice.
+        if (!db::CompletedAtNextOpen(e))
+            throw;
+        completedLater = std::current_exception();
     }
-    sync_.DeleteItems(undo.added);
+    if (!completedLater) {
+        sync_.DeleteItems(undo.added);
+        return;
+    }
+    try {
+        sync_.DeleteItems(undo.added);
+    } catch (const db::DbError&) {
+        // The working copy cannot be written until its write is completed:
+        // what the shared schedule lost of them, the start's removal takes
+        // from the working copy too.
+    }
+    std::rethrow_exception(completedLater);
 }
 
 void SlotOperations::Forget(std::uint64_t id)

@@ -348,7 +348,12 @@ bool ScheduleAdder::AddTaskToSchedule(const NewScheduleItem& item)
             t_.TasksTable.refresh();
         }
     }
-    batch.commit();
+    try {
+        batch.commit();
+    } catch (...) {
+        sync_.KeepUnsentWhenCompletedLater(std::current_exception());
+        throw;
+    }
 
     if (item.SingleAdd) {
         const bool kept = sync_.PushAddedItems(level, {item.Key});

@@ -572,8 +572,10 @@ bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std:
         for (const auto& [text, caption] : told)
             ui_.ShowMessage(text, caption, data::MessageIcon::Stop);
         SettleCollisions();
-        if (failure)
+        if (failure) {
+            KeepUnsentWhenCompletedLater(failure);
             std::rethrow_exception(failure);
+        }
     }
     // A read-only copy, or shared tables that cannot be reached: the
     // working copy alone, as every operation then works.
@@ -931,6 +933,24 @@ void ScheduleSync::KeepUnsentChanges()
     }
 }
 
+void ScheduleSync::KeepUnsentWhenCompletedLater(const std::exception_ptr& failure)
+{
+    if (!failure || lockHeld_ > 0 || state_.ReadOnlyCopy)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::DbError& e) {
+        if (!db::CompletedAtNextOpen(e))
+            return;
+        // The tables are as no level taken before left them.
+        for (Level* level :
+             {&pushedCharts_, &pushedTasks_, &pulledCharts_, &pulledTasks_, &removed_, &levelOnceRemoved_})
+            level->reset();
+        KeepUnsentChanges();
+    } catch (...) {
+    }
+}
+
 void ScheduleSync::ForgetUnsentChanges()
 {
     try {
@@ -996,10 +1016,13 @@ bool ScheduleSync::AddThenPush(const std::function<std::set<std::int32_t>()>& ad
 {
     const PushLevel level = LevelBeforeChange();
     std::set<std::int32_t> added;
-    {
+    try {
         db::WriteBatch batch;
         added = adds();
         batch.commit();
+    } catch (...) {
+        KeepUnsentWhenCompletedLater(std::current_exception());
+        throw;
     }
     return added.empty() || PushAddedItems(level, added);
 }
@@ -1200,8 +1223,10 @@ ScheduleSync::EditSave ScheduleSync::SaveItemEdit(std::int32_t key,
         }
         PushLocked(level, {key});
     });
-    if (failedWrite)
+    if (failedWrite) {
+        KeepUnsentWhenCompletedLater(failedWrite);
         std::rethrow_exception(failedWrite);
+    }
     SettleCollisions();
     if (deleted)
         return EditSave::DeletedElsewhere;
@@ -1268,7 +1293,7 @@ bool ScheduleSync::RekeyDeletedItem(std::int32_t key, std::int32_t newKey,
 
 bool ScheduleSync::PullChartUpdates(bool force, RowNumbers rows)
 {
-    if (state_.InsertTimePending)
+    if (state_.InsertTimePending || !SentWhatWaits())
         return false;
     bool copied = false;
     RunShared([&] {
@@ -1362,9 +1387,26 @@ void ScheduleSync::PullChartRecord(std::int32_t key, bool single)
     });
 }
 
+bool ScheduleSync::SentWhatWaits()
+{
+    if (!unsentNoted_ || state_.ReadOnlyCopy)
+        return true;
+    try {
+        // A write of the working copy that could not be undone reads, in
+        // this process, as before it until the table is next written or
+        // opened: completed now, so that the push sees what it wrote.
+        for (db::Table* working : {&t_.ChartsTable5, &t_.TasksTable3})
+            if (working->active() && !working->dropFinishedJournal())
+                return false;
+    } catch (const db::DbError&) {
+        return false;  // still unreadable: tried again at the next pull
+    }
+    return PushChartUpdates();
+}
+
 bool ScheduleSync::RemoveObsoleteTasks()
 {
-    if (state_.InsertTimePending)
+    if (state_.InsertTimePending || !SentWhatWaits())
         return false;
     int removed = 0;
     RunShared([&] {

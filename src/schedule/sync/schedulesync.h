@@ -63,6 +63,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -320,6 +321,9 @@ public:
         // chart would otherwise leave at 0, and a start after a kill with it.
         Kept,
     };
+    // Changes that wait unsent (KeepUnsentChanges) are pushed first, as the
+    // start sends them, and nothing is pulled over them while they cannot
+    // be: the pull would take them back. So with the removal below.
     bool PullChartUpdates(bool force, RowNumbers rows = RowNumbers::Zeroed);
     // Refreshes one working item, and unless single the items chained to it
     // by LINK, from ICharts.DBF. Never appends.
@@ -354,6 +358,14 @@ public:
     void SendUnsentChanges();
     // The shared tables took what waited, or the user discarded it.
     void ForgetUnsentChanges();
+    // A write of the working copy ahead of its push failed, and its undo
+    // failed too: the engine completes it at the table's next open, and no
+    // push carries it. It waits to be sent as a failed push's change does
+    // (KeepUnsentChanges), or the start's pull would take back what the user
+    // was told will be completed, and its removal an item made here. Any
+    // other failure keeps nothing. Inside CheckThenWrite the outermost keeps
+    // it, once the lock is free (so do the add and the edit through it).
+    void KeepUnsentWhenCompletedLater(const std::exception_ptr& failure);
 
     // Puts text into the middle panel of the status bar, empties the other two and paints it at once.
     void ShowStatus(const std::string& text);
@@ -395,6 +407,8 @@ private:
     bool RunShared(const std::function<void()>& work);
     void RecoverFromFailure();
     void RefreshWorkingViews();
+    // Whether nothing waits unsent any more: what waits is pushed now.
+    bool SentWhatWaits();
     // Deletes the ICrews.DBF rows naming these schedule items.
     void RemoveAssignmentRows(const std::unordered_set<std::int32_t>& items);
     // Runs a push and writes the held assignment rows after it, in one write

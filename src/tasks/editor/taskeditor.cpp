@@ -1036,28 +1036,36 @@ bool TaskEditor::SaveAdd(const TaskInput& input, TDateTime start, TDateTime end)
     item.OwnerChosen = true;
 
     bool added = false;
-    if (Form.RepeatPeriod != schedule::kRepeatNone) {
-        added = AddSeries(input, item);
-        addedWhole_ = added;
-    } else {
-        // Checked and added in one take of the lock: another workstation's
-        // Done at the same instant books the crew before the check or
-        // after the push, never between.
-        std::optional<std::string> clash;
-        ctx_.Sync.CheckThenWrite(
-            [&] {
-                clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0);
-                return !clash;
-            },
-            [&] {
-                key_ = NewItemKey(ctx_, &Item::CHARTSID);
-                item.Key = key_;
-                added = ctx_.Adder.AddTaskToSchedule(item);
-                addedWhole_ = added;
-            });
-        if (clash)
-            schedule::ShowResourceClash(ctx_.UI, *clash);
+    std::optional<std::string> clash;
+    try {
+        if (Form.RepeatPeriod != schedule::kRepeatNone) {
+            added = AddSeries(input, item);
+            addedWhole_ = added;
+        } else {
+            // Checked and added in one take of the lock: another workstation's
+            // Done at the same instant books the crew before the check or
+            // after the push, never between.
+            ctx_.Sync.CheckThenWrite(
+                [&] {
+                    clash = schedule::ResourceClash(ctx_.Schedule, CurrentResource(), start, end, 0);
+                    return !clash;
+                },
+                [&] {
+                    key_ = NewItemKey(ctx_, &Item::CHARTSID);
+                    item.Key = key_;
+                    added = ctx_.Adder.AddTaskToSchedule(item);
+                    addedWhole_ = added;
+                });
+        }
+    } catch (const db::DbError& e) {
+        // A write that failed and could not be undone is completed at the
+        // next open and then sent: the task is added, and the editor closes
+        // on it as on a failure after the add, or the user adds it twice.
+        addedWhole_ = db::CompletedAtNextOpen(e);
+        throw;
     }
+    if (clash)
+        schedule::ShowResourceClash(ctx_.UI, *clash);
     if (!added) {
         result_ = false;
         laidOn_.clear();

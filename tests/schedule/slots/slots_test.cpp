@@ -21,6 +21,7 @@
 
 #include "data/datetimetext.h"
 #include "data/quartergrid.h"
+#include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
 #include "schedule/repeat/repeatdates.h"
 #include "schedule/slots/insertslot.h"
@@ -1761,5 +1762,123 @@ TEST(SlotKills, OneStartAfterAKillAtAnyWriteLeavesTheWorkingCopyWhole)
         EXPECT_GT(kills, 2) << action;
         if (HasFailure())
             return;
+    }
+}
+
+namespace {
+
+// Where every schedule item of a table lies, by its description: the pieces
+// an insert splits off take keys of their own.
+std::vector<std::string> ItemTimes(db::Table& t)
+{
+    std::vector<std::string> items;
+    t.refresh();
+    for (t.first(); !t.eof(); t.next())
+        items.push_back(data::TrimBlanks(t.fieldByName("DESC").asString()) + " "
+                        + std::to_string(t.fieldByName("SD").asFloat()) + "-"
+                        + std::to_string(t.fieldByName("ED").asFloat()));
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// A run whose write fails, looked at from the test.
+class FailingRun : public KilledRun {
+public:
+    using KilledRun::dialog;
+    using KilledRun::InsertTwoHours;
+    using KilledRun::inserted;
+    using KilledRun::ops;
+    using KilledRun::refusal;
+    using KilledRun::ws;
+    // Task 3 of crew 3 runs from Monday 15:00 into Tuesday's block: an
+    // insert splits it.
+    void AddTaskAcrossTheBlock()
+    {
+        Add({3, 3, At(7, 15), At(8, 9), 3});
+        adder->AddCrewIndexRow(3, 3, 0);
+        ws->sync.PushChartUpdates();
+    }
+};
+
+}  // namespace
+
+// Insert time, Remove time and Remove time taking an insert back, each with
+// its write of the working copy failing and the journals unreadable after
+// it, so that the write cannot be undone: the user is told it "will be
+// completed when the table is next opened", and after a start the working
+// copy and the shared schedule both hold the change whole, as after the
+// action done without a fault (the start's pull took it back before).
+TEST(SlotFaults, AWorkingWriteThatCannotBeUndoneIsSentByTheNextStart)
+{
+    for (const std::string action :
+         {"Insert time", "Remove time", "Remove time of an insert", "Remove time of an insert that split a task"}) {
+        SCOPED_TRACE(action);
+        std::vector<std::string> whole;
+        const bool undo = action.starts_with("Remove time of an insert");
+        for (const bool failing : {false, true}) {
+            SCOPED_TRACE(failing ? "failing" : "whole");
+            FailingRun run;
+            if (action.ends_with("split a task"))
+                run.AddTaskAcrossTheBlock();
+            if (undo) {
+                run.InsertTwoHours();
+                ASSERT_TRUE(run.inserted) << run.refusal;
+                run.dialog = nullptr;
+            }
+            // The working copy's second write fails: its first (the header,
+            // its counter raised) is on disk, and only the journal could give
+            // it back.
+            bool failed = false;
+            int writes = 0;
+            if (failing)
+                run.fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+                    std::string name = db::FileNameOf(path);
+                    for (char& ch : name)
+                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    if (failed)
+                        return op == db::test::FailingFs::Op::Read && name == "charts.twr";
+                    failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == 2;
+                    return failed;
+                };
+            std::string told;
+            try {
+                if (undo)
+                    run.ops.RemoveSpaceClick();
+                else
+                    run.Run(action);
+            } catch (const db::DbError& e) {
+                told = e.what();
+            }
+            run.fs.failOp = nullptr;
+            for (const auto& message : run.ws->ui.Messages)
+                told += message.text;
+            if (failing) {
+                ASSERT_TRUE(failed);
+                ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos)
+                    << told;
+            } else {
+                ASSERT_EQ(told, "");
+            }
+            // The next start is another process: it opens the files as this
+            // run left them, not the tables this process holds.
+            std::istringstream lines(run.Folders());
+            std::string shared, prog;
+            std::getline(lines, shared);
+            std::getline(lines, prog);
+            TempFolder sharedNow, progNow;
+            for (const auto& [from, to] : {std::pair{shared, sharedNow.path()}, std::pair{prog, progNow.path()}})
+                std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
+                                                    | std::filesystem::copy_options::overwrite_existing);
+            Workstation start(progNow.path(), sharedNow.path());
+            start.sync.SendUnsentChanges();
+            start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
+            start.sync.RemoveObsoleteTasks();
+            const std::vector<std::string> working = ItemTimes(start.ChartsTable), held = ItemTimes(start.IChartsTable);
+            EXPECT_EQ(working, held);
+            if (!failing)
+                whole = working;
+            else
+                EXPECT_EQ(working, whole);
+        }
     }
 }

@@ -398,6 +398,165 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
     }
 }
 
+// An add's own write of the working copy (the item and its task-list twin,
+// one batch) fails and cannot be undone: the journals' reads fail after it.
+// The user is told the change "will be completed when the table is next
+// opened", and so it must be everywhere: the next open completes the working
+// copy, and the start then shares the item with its assignment row, rather
+// than taking it out again as an item the shared tables never held. A poll
+// between the failure and the close leaves it where it is too.
+TEST_F(AddTask, AnAddWhoseWorkingWriteCannotBeUndoneIsSharedByTheNextStart)
+{
+    NewScheduleItem first = Task(600);  // makes the customer, the job and the lock's record
+    first.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(first));
+    // The table's second write fails: its first (the header, its counter
+    // raised) is on disk, and only the journal could give it back.
+    struct Case {
+        const char* what;
+        const char* fails;  // the working table whose second write fails
+        bool series = false;
+        bool poll = false;  // the poll's removal and pull run before the close
+    };
+    const Case cases[] = {
+        {"the item's write fails", "charts.dbf"},
+        {"the task-list twin's write fails", "tasks.dbf"},
+        {"the item's write fails and a poll runs before the close", "charts.dbf", false, true},
+        {"a series' write fails", "charts.dbf", true},
+    };
+    std::int32_t key = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        adder.reset();
+        ws.reset();
+        std::vector<std::int32_t> keys{key};
+        if (c.series)
+            keys.push_back(key + 1);
+        {
+            db::test::FailingFs fs;
+            db::SetFileSystem(&fs);
+            ws = std::make_unique<Workstation>(prog.path(), shared.path());
+            adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
+            bool failed = false;
+            int writes = 0;
+            fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+                std::string name = db::FileNameOf(path);
+                for (char& ch : name)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (failed)
+                    return op == db::test::FailingFs::Op::Read && (name == "charts.twr" || name == "tasks.twr");
+                failed = op == db::test::FailingFs::Op::Write && name == c.fails && ++writes == 2;
+                return failed;
+            };
+            std::string told;
+            try {
+                // As the task editor adds: checked and written in one take of the lock.
+                ws->sync.CheckThenWrite([] { return true; },
+                                        [&] {
+                                            if (!c.series) {
+                                                NewScheduleItem item = Task(key);
+                                                item.SingleAdd = true;
+                                                adder->AddTaskToSchedule(item);
+                                                return;
+                                            }
+                                            std::vector<NewScheduleItem> items;
+                                            for (std::int32_t k : keys)
+                                                items.push_back(Task(k));
+                                            adder->AddSeriesToSchedule(items);
+                                        });
+            } catch (const db::DbError& e) {
+                told = e.what();
+            }
+            fs.failOp = nullptr;
+            ASSERT_TRUE(failed);
+            ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos)
+                << told << ws->ui.MessagesText();
+            if (c.poll) {
+                ws->sync.RemoveObsoleteTasks();
+                ws->sync.PullChartUpdates(false);
+            }
+            adder.reset();
+            ws.reset();
+            db::SetFileSystem(nullptr);
+        }
+        // The next start's work with the shared tables, as the program's.
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+        adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
+        ws->sync.SendUnsentChanges();
+        ws->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
+        ws->sync.RemoveObsoleteTasks();
+        for (std::int32_t k : keys) {
+            SCOPED_TRACE("task " + std::to_string(k));
+            EXPECT_EQ(DescOf(ws->ChartsTable5, k), "Tiling");
+            EXPECT_EQ(DescOf(ws->TasksTable3, k), "Tiling");
+            EXPECT_EQ(DescOf(ws->IChartsTable, k), "Tiling");
+            EXPECT_EQ(DescOf(ws->ITasksTable2, k), "Tiling");
+            ws->ICrewsTable.refresh();
+            EXPECT_TRUE(ws->ICrewsTable.locate("CHARTSID;CREWID", {db::Value(double(k)), db::Value(77.0)}));
+        }
+        key += 10;
+    }
+}
+
+// So with an edit saved over the shared table (SaveItemEdit): its write of
+// the working record and its twin fails and cannot be undone, and the start
+// sends the edit rather than pulling the shared record back over it.
+TEST_F(AddTask, AnEditWhoseWorkingWriteCannotBeUndoneIsSentByTheNextStart)
+{
+    NewScheduleItem first = Task(600);
+    first.SingleAdd = true;
+    ASSERT_TRUE(adder->AddTaskToSchedule(first));
+    adder.reset();
+    ws.reset();
+    {
+        db::test::FailingFs fs;
+        db::SetFileSystem(&fs);
+        ws = std::make_unique<Workstation>(prog.path(), shared.path());
+        ws->sync.PullChartUpdates(true);  // in step with the shared tables, as after a start
+        bool failed = false;
+        int writes = 0;
+        fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+            std::string name = db::FileNameOf(path);
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (failed)
+                return op == db::test::FailingFs::Op::Read && (name == "charts.twr" || name == "tasks.twr");
+            failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == 2;
+            return failed;
+        };
+        std::string told;
+        try {
+            ws->sync.SaveItemEdit(600, [](db::Table*) { return true; }, [&] {
+                db::WriteBatch batch;
+                for (db::Table* t : {&ws->ChartsTable5, &ws->TasksTable3}) {
+                    ASSERT_TRUE(t->locate("CHARTSID", db::Value(600.0)));
+                    t->edit();
+                    t->fieldByName("DESC").setAsString("Grouting");
+                    t->fieldByName("UPDATE").setAsFloat(t->fieldByName("UPDATE").asFloat() + 1);
+                    t->post();
+                }
+                batch.commit();
+            });
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        ASSERT_TRUE(failed);
+        ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos)
+            << told << ws->ui.MessagesText();
+        ws.reset();
+        db::SetFileSystem(nullptr);
+    }
+    ws = std::make_unique<Workstation>(prog.path(), shared.path());
+    ws->sync.SendUnsentChanges();
+    ws->sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
+    ws->sync.RemoveObsoleteTasks();
+    EXPECT_EQ(DescOf(ws->ChartsTable5, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->TasksTable3, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->IChartsTable, 600), "Grouting");
+    EXPECT_EQ(DescOf(ws->ITasksTable2, 600), "Grouting");
+}
+
 TEST_F(AddTask, ASingleAddFlushesEachTableAndJournalOnce)
 {
     // The first makes the customer, the job and the lock's record.
