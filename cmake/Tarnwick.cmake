@@ -51,6 +51,31 @@ function(tarnwick_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
+# tarnwick_test_costs(<program> <test> <seconds> [<test> <seconds> ...])
+# The tests of <program> that take long, with about how many seconds each
+# takes alone. A clean clone's ctest has no record of what each test took and
+# would start them in the order they are listed, the long ones late, left
+# running alone at the end of a parallel run; their COST starts them first.
+# Called after tarnwick_add_test(<program>) in the same folder: the costs are
+# set once the discovered tests are listed. A name that no longer names a test
+# is passed over by ctest, so keep these beside the test's program.
+function(tarnwick_test_costs program)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "${program}: tarnwick_test_costs takes pairs of a test and its seconds")
+  endif()
+  set(lines "")
+  while(pairs)
+    list(POP_FRONT pairs test seconds)
+    string(APPEND lines "set_tests_properties([==[${test}]==] PROPERTIES COST ${seconds})\n")
+  endwhile()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake")
+  file(WRITE "${file}" "${lines}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # tarnwick_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 function(tarnwick_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
