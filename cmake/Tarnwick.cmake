@@ -58,7 +58,10 @@ endfunction()
 # running alone at the end of a parallel run; their COST starts them first.
 # Called after tarnwick_add_test(<program>) in the same folder: the costs are
 # set once the discovered tests are listed. A name that no longer names a test
-# is passed over by ctest, so keep these beside the test's program.
+# is passed over by ctest (tests/scripts/testcosts.sh finds it). Each is also
+# given ten times its seconds to end (never less than every test's 300): on a
+# loaded machine the sweeps of processes took six to seven times as long, and
+# one of 100 s was cut off at 300 as if hung.
 function(tarnwick_test_costs program)
   set(pairs ${ARGN})
   list(LENGTH pairs count)
@@ -69,7 +72,11 @@ function(tarnwick_test_costs program)
   set(lines "")
   while(pairs)
     list(POP_FRONT pairs test seconds)
-    string(APPEND lines "set_tests_properties([==[${test}]==] PROPERTIES COST ${seconds})\n")
+    math(EXPR timeout "${seconds} * 10")
+    if(timeout LESS 300)
+      set(timeout 300)
+    endif()
+    string(APPEND lines "set_tests_properties([==[${test}]==] PROPERTIES COST ${seconds} TIMEOUT ${timeout})\n")
   endwhile()
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake")
   file(WRITE "${file}" "${lines}")
