@@ -8,6 +8,8 @@
 #include "query/querypage.h"
 #include "chart/colourvalue.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fcdbgridmodel.h"
 #include "controls/shell/fcrenamerule.h"
 #include "controls/status/fcstatusbar.h"
 #include "data/datetimetext.h"
@@ -16,6 +18,7 @@
 #include "ui_mainscreen.h"
 #include "widgets/windowshowing.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -152,8 +155,44 @@ QWidget* TMainScreen::RACContainer() const
     return ui->RACContainer;
 }
 
+namespace {
+
+// Whether a field or a grid cell of the window still holds the text whose
+// refusal `said` is: its mark says the same words.
+bool RefusedTextHeld(const QWidget& window, const QString& said)
+{
+    if (!said.startsWith(QStringLiteral("Not saved: ")))
+        return false;
+    const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    for (const QWidget* control : widgets)
+        if (controls::MarkedUnsaved(control) && control->toolTip() == said)
+            return true;
+    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        const auto* model = qobject_cast<const controls::TFcDBGridModel*>(view->model());
+        if (!model)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex cell = model->index(row, column);
+                if (cell.data(controls::kCellUnsavedRole).toBool()
+                    && cell.data(Qt::ToolTipRole).toString() == said)
+                    return true;
+            }
+    }
+    return false;
+}
+
+}  // namespace
+
 void TMainScreen::SetStatusText(int panel, const QString& text)
 {
+    // A refusal stays said while its text is still held for the user to
+    // mend: the poll's refresh (or any other write) that put the current
+    // task's customer over it took the reason away from a user who had not
+    // read it yet. A new refusal is said over it.
+    if (panel == 0 && !text.startsWith(QStringLiteral("Not saved: "))
+        && RefusedTextHeld(*this, ui->StatusBar->PanelText(0)))
+        return;
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.
     ui->StatusBar->SetPanelText(panel, text);

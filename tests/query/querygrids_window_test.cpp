@@ -1122,6 +1122,12 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
                 std::string(g.what) + " \"" + c.typed
                 + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
             EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+            // Another workstation's change comes in with the poll while the
+            // refused name is still in the cell: the refusal stays said (the
+            // refresh put the current task's customer over it).
+            testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+            ASSERT_FALSE(HasFatalFailure());
+            window.Features().Pages->UpdatePollTimer();
             EXPECT_EQ(window.StatusText(0), QStringLiteral("Not saved: ") + why
                                                 + QStringLiteral(". Esc shows the saved text."));
             EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
