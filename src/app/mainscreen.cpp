@@ -158,15 +158,20 @@ QWidget* TMainScreen::RACContainer() const
 namespace {
 
 // Whether a field or a grid cell of the window still holds the text whose
-// refusal `said` is: its mark says the same words.
+// refusal `said` is: its mark says the same words (a date picker's handler
+// says the reason alone, the mark "Not saved: " and the reason).
 bool RefusedTextHeld(const QWidget& window, const QString& said)
 {
+    if (said.isEmpty())
+        return false;
+    const QString marked = controls::NotSavedText(said);
+    for (const controls::TFcUnsavedMark* mark : window.findChildren<controls::TFcUnsavedMark*>()) {
+        const QWidget* control = mark->parentWidget();
+        if (control && (control->toolTip() == said || control->toolTip() == marked))
+            return true;
+    }
     if (!said.startsWith(QStringLiteral("Not saved: ")))
         return false;
-    const QList<QWidget*> widgets = window.findChildren<QWidget*>();
-    for (const QWidget* control : widgets)
-        if (controls::MarkedUnsaved(control) && control->toolTip() == said)
-            return true;
     for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
         const auto* model = qobject_cast<const controls::TFcDBGridModel*>(view->model());
         if (!model)
@@ -174,8 +179,7 @@ bool RefusedTextHeld(const QWidget& window, const QString& said)
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);
-                if (cell.data(controls::kCellUnsavedRole).toBool()
-                    && cell.data(Qt::ToolTipRole).toString() == said)
+                if (cell.data(controls::kCellUnsavedRole).toBool() && cell.data(Qt::ToolTipRole).toString() == said)
                     return true;
             }
     }
@@ -190,8 +194,8 @@ void TMainScreen::SetStatusText(int panel, const QString& text)
     // mend: the poll's refresh (or any other write) that put the current
     // task's customer over it took the reason away from a user who had not
     // read it yet. A new refusal is said over it.
-    if (panel == 0 && !text.startsWith(QStringLiteral("Not saved: "))
-        && RefusedTextHeld(*this, ui->StatusBar->PanelText(0)))
+    if (panel == 0 && text != ui->StatusBar->PanelText(0) && !text.startsWith(QStringLiteral("Not saved: "))
+        && !RefusedTextHeld(*this, text) && RefusedTextHeld(*this, ui->StatusBar->PanelText(0)))
         return;
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.

@@ -646,6 +646,14 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         EXPECT_TRUE(recorder.Boxes.empty()) << name << ": said in the status bar, not in a box";
         EXPECT_EQ(window.StatusText(0).toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+        // Another workstation's change comes in with the poll while the
+        // date is still held: the refusal stays said.
+        testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        window.Features().Pages->UpdatePollTimer();
+        EXPECT_EQ(window.StatusText(0).toStdString(),
+                  "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.")
+            << name << ", after the poll";
         QCoreApplication::processEvents();
         EXPECT_EQ(picker->findChild<QLineEdit*>()->text(), "1/1/2100") << name;
         EXPECT_TRUE(controls::MarkedUnsaved(picker)) << name;
