@@ -179,7 +179,8 @@ bool RefusedTextHeld(const QWidget& window, const QString& said)
         for (int row = 0; row < model->rowCount(); ++row)
             for (int column = 0; column < model->columnCount(); ++column) {
                 const QModelIndex cell = model->index(row, column);
-                if (cell.data(controls::kCellUnsavedRole).toBool() && cell.data(Qt::ToolTipRole).toString() == said)
+                if (cell.data(controls::kCellUnsavedRole).toBool()
+                    && cell.data(Qt::ToolTipRole).toString() == said)
                     return true;
             }
     }
@@ -194,8 +195,9 @@ void TMainScreen::SetStatusText(int panel, const QString& text)
     // mend: the poll's refresh (or any other write) that put the current
     // task's customer over it took the reason away from a user who had not
     // read it yet. A new refusal is said over it.
-    if (panel == 0 && text != ui->StatusBar->PanelText(0) && !text.startsWith(QStringLiteral("Not saved: "))
-        && !RefusedTextHeld(*this, text) && RefusedTextHeld(*this, ui->StatusBar->PanelText(0)))
+    const QString shown = ui->StatusBar->PanelText(0);
+    if (panel == 0 && text != shown && !text.startsWith(QStringLiteral("Not saved: "))
+        && RefusedTextHeld(*this, shown) && !RefusedTextHeld(*this, text))
         return;
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.

@@ -652,7 +652,8 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         ASSERT_FALSE(HasFatalFailure());
         window.Features().Pages->UpdatePollTimer();
         EXPECT_EQ(window.StatusText(0).toStdString(),
-                  "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.")
+                  "1/1/2100 is not a date a task can take: "
+                  "enter a date from 1/1/1900 to 12/31/2099.")
             << name << ", after the poll";
         QCoreApplication::processEvents();
         EXPECT_EQ(picker->findChild<QLineEdit*>()->text(), "1/1/2100") << name;
