@@ -51,6 +51,38 @@ function(tarnwick_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
+# tarnwick_test_costs(<program> <test> <seconds> [<test> <seconds> ...])
+# The tests of <program> that take long, with about how many seconds each
+# takes alone. A clean clone's ctest has no record of what each test took and
+# would start them in the order they are listed, the long ones late, left
+# running alone at the end of a parallel run; their COST starts them first.
+# Called after tarnwick_add_test(<program>) in the same folder: the costs are
+# set once the discovered tests are listed. A name that no longer names a test
+# is passed over by ctest (tests/scripts/testcosts.sh finds it). Each is also
+# given ten times its seconds to end (never less than every test's 300): on a
+# loaded machine the sweeps of processes took six to seven times as long, and
+# one of 100 s was cut off at 300 as if hung.
+function(tarnwick_test_costs program)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "${program}: tarnwick_test_costs takes pairs of a test and its seconds")
+  endif()
+  set(lines "")
+  while(pairs)
+    list(POP_FRONT pairs test seconds)
+    math(EXPR timeout "${seconds} * 10")
+    if(timeout LESS 300)
+      set(timeout 300)
+    endif()
+    string(APPEND lines "set_tests_properties([==[${test}]==] PROPERTIES COST ${seconds} TIMEOUT ${timeout})\n")
+  endwhile()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake")
+  file(WRITE "${file}" "${lines}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # tarnwick_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
 function(tarnwick_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

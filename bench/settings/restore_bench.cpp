@@ -90,11 +90,13 @@ struct Databases {
         }
         t.close();
         archive = root + "/backup.zip";
-        std::vector<archive::ArchiveSource> sources;
-        for (const std::string& name : archive::ListFolder(backup))
+        // Named whole: libarchive's own struct archive makes "archive::"
+        // ambiguous beside `using namespace tw`, and clang says so.
+        std::vector<tw::archive::ArchiveSource> sources;
+        for (const std::string& name : tw::archive::ListFolder(backup))
             sources.push_back({name, backup + "/" + name});
-        archive::FileOutput out(archive);
-        archive::WriteZip(out, sources);
+        tw::archive::FileOutput out(archive);
+        tw::archive::WriteZip(out, sources);
         out.Finish();
 
         fs::copy(backup, live);

@@ -21,9 +21,15 @@ schedule holds, at the same times, and every task the chart linked before
 the removal is still linked to its bar (PTR, its key) and its row
 (RESOURCE, not 0); a start that does not draw the chart leaves no link at 0.
 
+Each run of 2 and 3 starts from a copy of the state of 1 in a folder of its
+own, the kills four at a time (TARNWICK_SLOT_KILL_RUNS): one after another
+they took ten minutes on a loaded machine.
+
   program_slot_kill.py <tarnwick> <sampleschedule> <tw_outside_hook.so> <tw_db_tool>
 """
+import concurrent.futures
 import datetime
+import itertools
 import os
 import re
 import shutil
@@ -39,10 +45,24 @@ def linked(rows):
     return {k: (r["PTR"], r["RESOURCE"]) for k, r in by_key(rows).items() if r["PTR"]}
 
 
-def restore(pristine, work):
+RUNS_AT_ONCE = int(os.environ.get("TARNWICK_SLOT_KILL_RUNS", "4"))
+
+
+def copy_state(base, work):
+    """The settings and schedule of base copied to work, a path as long: the
+    settings and the program's parameters table name the schedule by its
+    whole path, rewritten in place."""
+    assert len(base) == len(work)
     for part in ("config", "data"):
-        shutil.rmtree(os.path.join(work, part), ignore_errors=True)
-        shutil.copytree(os.path.join(pristine, part), os.path.join(work, part), symlinks=True)
+        shutil.copytree(os.path.join(base, part), os.path.join(work, part), symlinks=True)
+    for folder, _, names in os.walk(work):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            if base.encode() in data:
+                with open(path, "wb") as f:
+                    f.write(data.replace(base.encode(), work.encode()))
 
 
 def kill_points(calls):
@@ -73,12 +93,12 @@ def check(tool, work, before, what):
 
 
 def main(program, sample, hook, tool):
-    work = tempfile.mkdtemp(prefix="twslotkill")
-    pristine = work + "-pristine"
+    root = tempfile.mkdtemp(prefix="twslotkill")
+    base = os.path.join(root, "base")
     try:
-        os.makedirs(os.path.join(work, "config", "tarnwick"))
-        os.makedirs(os.path.join(work, "data"))
-        run = Run(program, hook, work)
+        os.makedirs(os.path.join(base, "config", "tarnwick"))
+        os.makedirs(os.path.join(base, "data"))
+        run = Run(program, hook, base)
         subprocess.run([sample], env=dict(run.env, LD_PRELOAD=""), check=True, stdout=subprocess.DEVNULL)
         today = datetime.date.today()
         day = today - datetime.timedelta(days=today.weekday()) + datetime.timedelta(days=2)
@@ -86,45 +106,54 @@ def main(program, sample, hook, tool):
         # 1. The day inserted on a drawn chart, closed on Add / Edit / Query.
         run.start(f"page:Visualize|insert:{day}|page:Add / Edit / Query|quit")
         run.finish()
-        before = linked(read(tool, [folder_with(work, "charts.dbf")])["charts.dbf"])
+        before = linked(read(tool, [folder_with(base, "charts.dbf")])["charts.dbf"])
         if len(before) < 3:
             fail(f"the chart linked {len(before)} tasks: nothing to check")
-        os.makedirs(pristine)
-        for part in ("config", "data"):
-            shutil.copytree(os.path.join(work, part), os.path.join(pristine, part), symlinks=True)
+
+        numbers = itertools.count(1)
+
+        def from_base():
+            """A run on a copy of the state of 1, in a folder of its own."""
+            work = os.path.join(root, f"{next(numbers):04d}")
+            copy_state(base, work)
+            return Run(program, hook, work)
+
+        def killed(what, step, calls, n):
+            """3. Killed before call n, then one start."""
+            run = from_base()
+            run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"] = str(n)
+            run.start(f"page:Visualize|{step}|quit")
+            run.process.wait(timeout=closekill.DEADLINE)
+            run.out.close()
+            del run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"]
+            run.start("quit")
+            run.finish()
+            check(tool, run.work, before, f"{what} killed before call {n} of {len(calls)}, to {calls[n - 1]}")
+            shutil.rmtree(run.work, ignore_errors=True)
 
         # Remove time of that day, and Insert time of the next one.
         kills = []
-        for what, step in (("Remove time", f"remove:{day}"),
-                           ("Insert time", f"insert:{day + datetime.timedelta(days=1)}")):
-            # 2. Once whole: its calls.
-            restore(pristine, work)
-            run.start(f"page:Visualize|{step}|quit")
-            said = run.finish()
-            line = next((l for l in said if l.startswith(f"outside: {step}: shows")), "")
-            found = re.search(r"; (\d+) writes:(.*)$", line)
-            calls = found.group(2).split() if found else []
-            if not calls or len(calls) != int(found.group(1)):
-                fail(f"{what} named no writes:", said)
-            check(tool, work, before, f"{what} whole")
-
-            # 3. Killed before each chosen call, then one start.
-            points = kill_points(calls)
-            for n in points:
-                restore(pristine, work)
-                run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"] = str(n)
+        with concurrent.futures.ThreadPoolExecutor(RUNS_AT_ONCE) as pool:
+            for what, step in (("Remove time", f"remove:{day}"),
+                               ("Insert time", f"insert:{day + datetime.timedelta(days=1)}")):
+                # 2. Once whole: its calls.
+                run = from_base()
                 run.start(f"page:Visualize|{step}|quit")
-                run.process.wait(timeout=closekill.DEADLINE)
-                run.out.close()
-                del run.env["TARNWICK_OUTSIDE_KILL_AT_WRITE"]
-                run.start("quit")
-                run.finish()
-                check(tool, work, before, f"{what} killed before call {n} of {len(calls)}, to {calls[n - 1]}")
-            kills.append(f"{what} of {len(calls)} calls killed before {len(points)} of them")
+                said = run.finish()
+                line = next((l for l in said if l.startswith(f"outside: {step}: shows")), "")
+                found = re.search(r"; (\d+) writes:(.*)$", line)
+                calls = found.group(2).split() if found else []
+                if not calls or len(calls) != int(found.group(1)):
+                    fail(f"{what} named no writes:", said)
+                check(tool, run.work, before, f"{what} whole")
+
+                points = kill_points(calls)
+                for future in [pool.submit(killed, what, step, calls, n) for n in points]:
+                    future.result()
+                kills.append(f"{what} of {len(calls)} calls killed before {len(points)} of them")
         print(f"program_slot_kill: {', '.join(kills)}; {len(before)} linked tasks kept whole by one start")
     finally:
-        shutil.rmtree(work, ignore_errors=True)
-        shutil.rmtree(pristine, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

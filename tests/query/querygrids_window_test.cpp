@@ -677,6 +677,15 @@ TEST_F(QueryPageTest, ARangeDateNoTaskCanTakeIsRefused)
         EXPECT_TRUE(recorder.Boxes.empty()) << name << ": said in the status bar, not in a box";
         EXPECT_EQ(window.StatusText(0).toStdString(),
                   "1/1/2100 is not a date a task can take: enter a date from 1/1/1900 to 12/31/2099.");
+        // Another workstation's change comes in with the poll while the
+        // date is still held: the refusal stays said.
+        testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        window.Features().Pages->UpdatePollTimer();
+        EXPECT_EQ(window.StatusText(0).toStdString(),
+                  "1/1/2100 is not a date a task can take: "
+                  "enter a date from 1/1/1900 to 12/31/2099.")
+            << name << ", after the poll";
         QCoreApplication::processEvents();
         EXPECT_EQ(picker->findChild<QLineEdit*>()->text(), "1/1/2100") << name;
         EXPECT_TRUE(controls::MarkedUnsaved(picker)) << name;
@@ -1153,6 +1162,12 @@ TEST_F(QueryPageTest, ANameTypedIntoAGridCellIsWrittenWithItsCopiesOrRefusedAndM
                 std::string(g.what) + " \"" + c.typed
                 + "\" cannot be kept: Tarnwick's tables have no place for \"Ł\"");
             EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+            // Another workstation's change comes in with the poll while the
+            // refused name is still in the cell: the refusal stays said (the
+            // refresh put the current task's customer over it).
+            testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+            ASSERT_FALSE(HasFatalFailure());
+            window.Features().Pages->UpdatePollTimer();
             EXPECT_EQ(window.StatusText(0), QStringLiteral("Not saved: ") + why
                                                 + QStringLiteral(". Esc shows the saved text."));
             EXPECT_EQ(testing::DbfRecords(g.table, {QStringLiteral("DESC")}), before);
