@@ -9,6 +9,7 @@ them.
 """
 
 import os
+import re
 import signal
 import shutil
 import subprocess
@@ -37,6 +38,35 @@ def start_display(who):
                 raise SystemExit(f"{who}: Xvfb named no display")
             number += chunk
     return xvfb, ":" + number.decode().strip()
+
+
+# The letters beyond ASCII that the checks type, by xdotool's key names.
+# A key name the keyboard lacks, xdotool lends a spare key for the one press
+# and takes back straight after; a program that reads the keymap again in
+# between sees a key with no letter and drops it (an "ę" never arrived, one
+# run in three). A Polish keyboard holds them all (on AltGr), so they are
+# typed as ordinary keys and the keymap never changes during a run.
+LETTERS = {"ą": "aogonek", "ć": "cacute", "ę": "eogonek", "ł": "lstroke", "ń": "nacute", "ó": "oacute",
+           "ś": "sacute", "ź": "zacute", "ż": "zabovedot", "Ł": "Lstroke", "Ę": "Eogonek"}
+
+
+def hold_letters(display, who):
+    """Gives the display a keyboard holding LETTERS, before any program or
+    reader connects to it (each reads the keymap once, at its start)."""
+    subprocess.run(["setxkbmap", "-display", display, "-layout", "pl"], check=True, timeout=20)
+    keymap = subprocess.run(["xkbcomp", "-xkb", display, "-"], check=True, timeout=20, capture_output=True,
+                            text=True).stdout
+    missing = [name for name in LETTERS.values() if not re.search(rf"\b{name}\b", keymap)]
+    if missing:
+        raise SystemExit(f"{who}: the display's keyboard has no key for {', '.join(missing)}")
+
+
+def key_name(ch):
+    """xdotool's key for a letter the keyboard holds; a letter beyond ASCII
+    that it does not hold is refused (xdotool would lend it a key)."""
+    if ch.isascii() or ch in LETTERS:
+        return LETTERS.get(ch, ch)
+    raise AssertionError(f"no key of the display types {ch!r}: add it to atspibus.LETTERS")
 
 
 def start_session_bus(env):

@@ -9,6 +9,9 @@ utterance to a file (nothing is played). Keys are typed on the display with
 xdotool one at a time, as a user types them: pages are turned by Ctrl+Tab,
 buttons reached by Tab and pressed by Space, the chart's hint shown by the
 mouse resting on a bar; the bus is read only to learn what the window shows.
+The display's keyboard is a Polish one, so that the letters beyond ASCII a
+step types are keys of it (atspibus.LETTERS) and the keymap never changes
+while Orca and the program listen.
 When the user's own Orca runs for the session, the check is skipped with a
 word: Orca would only start beside it by replacing it.
 
@@ -139,6 +142,7 @@ if other_screen_reader():
 
 making = subprocess.Popen([SAMPLE], env=atspibus.sample_env(FOLDER), stdout=subprocess.DEVNULL)
 xvfb, display = atspibus.start_display("orca_speech")
+atspibus.hold_letters(display, "orca_speech")
 wm = start_window_manager()
 desktop, bus = atspibus.connect(display)
 Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State
@@ -493,20 +497,14 @@ def typed(orca, text):
     the last key."""
     said = []
     for ch in text:
-        if ch in KEYSYMS or ch.isascii():
-            said = say_after(orca, KEYSYMS.get(ch, ch))
-        else:
-            # A letter no key of the display has: xdotool lends it one.
-            orca.speech.mark()
-            subprocess.run(["xdotool", "type", ch], env=desktop, check=True, timeout=10)
-            said = orca.quiet()
-            trace(ch, said)
+        said = say_after(orca, KEYSYMS.get(ch) or atspibus.key_name(ch))
     return said
 
 
-# Keys of xdotool for characters that are no key's name.
+# Keys of xdotool for characters that are no key's name (the letters beyond
+# ASCII are atspibus.LETTERS).
 KEYSYMS = {" ": "space", "&": "ampersand", "'": "apostrophe", ":": "colon", "/": "slash", ".": "period",
-           ",": "comma", "-": "minus", "ł": "lstroke", "ę": "eogonek"}
+           ",": "comma", "-": "minus"}
 
 
 SECTIONS = []

@@ -9,8 +9,8 @@ BUILD=${TARNWICK_BUILD_DIR:-$HERE/../../build}
 CHECK=orca_speech
 source "$HERE/lib/realprogram.sh"
 need_program
-need_tools "orca, speech-dispatcher, xdotool, xvfb, openbox, x11-utils, dbus-daemon and at-spi2-core" \
-  orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_generic xdotool Xvfb openbox xprop dbus-daemon \
+need_tools "orca, speech-dispatcher, xdotool, xvfb, openbox, x11-utils, x11-xkb-utils, dbus-daemon and at-spi2-core" \
+  orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_generic xdotool Xvfb openbox xprop setxkbmap xkbcomp dbus-daemon \
   /usr/libexec/at-spi-bus-launcher /usr/libexec/at-spi2-registryd
 need_atspi
 # The whole check has a deadline of its own: a reader that hangs fails it.

@@ -63,6 +63,8 @@ def click(node):
 
 def typed(text):
     """A key at a time, as fast as a typist: xdotool's own pace."""
+    for ch in text:
+        atspibus.key_name(ch)
     xdo("type", "--delay", "20", text)
 
 
@@ -212,9 +214,7 @@ def main():
             raise SystemExit("typed_refusals: sampleschedule failed")
         shutil.copytree(FOLDER, FOLDER + ".made", symlinks=True)
         xvfb, display = atspibus.start_display("typed_refusals")
-        # A Polish keyboard: "Ł" and "ę" are keys of it, which xdotool presses
-        # as a typist does (a letter it had to map a key for first was lost).
-        subprocess.run(["setxkbmap", "-display", display, "-layout", "pl"], check=True, timeout=20)
+        atspibus.hold_letters(display, "typed_refusals")
         wm = start_window_manager(display)
         desktop, bus = atspibus.connect(display)
         Atspi, GLib, State = atspibus.Atspi, atspibus.GLib, atspibus.State

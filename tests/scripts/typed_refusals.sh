@@ -10,6 +10,6 @@ CHECK=typed_refusals
 source "$HERE/lib/realprogram.sh"
 need_program
 need_tools "xdotool, xvfb, openbox, x11-utils, x11-xkb-utils and dbus-daemon" \
-  xdotool Xvfb openbox xprop setxkbmap dbus-daemon
+  xdotool Xvfb openbox xprop setxkbmap xkbcomp dbus-daemon
 exec timeout -k 10 "${TARNWICK_REFUSALS_DEADLINE:-120}" /usr/bin/python3 "$HERE/typed_refusals.py" \
   "$BUILD/src/app/tarnwick" "$BUILD/examples/sampleschedule/sampleschedule" "$BUILD/bench/app/tw_outside_hook.so"
