@@ -185,8 +185,13 @@ void PlaceWindow(QWidget& window, QPoint place)
         return;
     }
     if (frame.isNull()) {
-        frame = lastFrameSeen;
         new PlaceOnceFramed(window, place);
+        // Not made yet: Qt asks the window manager to put the frame there.
+        if (!window.testAttribute(Qt::WA_WState_Created)) {
+            window.move(place);
+            return;
+        }
+        frame = lastFrameSeen;
     }
     // The client area's place: what Qt gives the window system for a window
     // whose frame it does not know.
