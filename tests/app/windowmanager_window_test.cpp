@@ -19,6 +19,8 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "reports/email/sendemailform.h"
 #include "reports/printpreview.h"
+#include "customers/customerpage.h"
+#include "customers/customfieldsform.h"
 #include "platform/registry/registry.h"
 #include "session/windowlayout.h"
 #include "query/querypage.h"
@@ -256,14 +258,14 @@ TEST_F(WindowManagerTest, TheEmailWindowStandsAboveThePrintDialog)
     dialog->close();
 }
 
-// The print dialog and the e-mail window open where the user left them,
-// their frames' corners where the layout keeps them (or, the first time,
-// where the fit on a small screen moved them from there): opened and closed
-// three times, the third time after the program's restart (the layout
+// The print dialog, the e-mail window and the custom fields window open
+// where the user left them, their frames' corners where the layout keeps
+// them (or, the first time, where the fit on a small screen moved them from
+// there): opened and closed three times, the third time after the program's restart (the layout
 // written to the registry and read back, the windows made anew). A place
 // read from the frame and given back to the client area, or the other way
 // round, crept up by a title bar at each opening.
-TEST_F(WindowManagerTest, ThePrintAndEmailWindowsOpenWhereTheyWereLeft)
+TEST_F(WindowManagerTest, RememberingWindowsOpenWhereTheyWereLeft)
 {
     examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
     ShowMain(TMainScreen::SchedulePage);
@@ -313,6 +315,8 @@ TEST_F(WindowManagerTest, ThePrintAndEmailWindowsOpenWhereTheyWereLeft)
             window.Layout() = *read;
             window.Features().Printing->Dialog()->windowHandle()->destroy();
             window.Features().Email->Window()->windowHandle()->destroy();
+            if (QWindow* fields = window.Features().Customers->Page()->CustomFieldsWindow()->windowHandle())
+                fields->destroy();
         }
         const WindowLayout& kept = window.Layout();
         const QPoint printPlace(kept.PrintLeft, kept.PrintTop);
@@ -333,6 +337,20 @@ TEST_F(WindowManagerTest, ThePrintAndEmailWindowsOpenWhereTheyWereLeft)
             << "the print dialog's place kept" << nth;
         EXPECT_EQ(QPoint(window.Layout().EmailLeft, window.Layout().EmailTop), first["the e-mail window"])
             << "the e-mail window's place kept" << nth;
+
+        const QPoint fieldsPlace(kept.CustomFieldsLeft, kept.CustomFieldsTop);
+        testing::ClickTab(window, TMainScreen::CustomerTabPage);
+        TCustomerPage* customers = window.Features().Customers->Page();
+        auto* fieldsButton = customers->findChild<controls::TFcBitBtn*>(QStringLiteral("CustomerCustomFields"));
+        ASSERT_NE(fieldsButton, nullptr);
+        testing::ClickInItsWindow(fieldsButton, fieldsButton->rect().center());
+        customers::TCustomFields* fields = customers->CustomFieldsWindow();
+        expectPlace(fields, fieldsPlace, "the custom fields window", nth);
+        closeByFrame(fields, "the custom fields window" + nth);
+        EXPECT_EQ(QPoint(window.Layout().CustomFieldsLeft, window.Layout().CustomFieldsTop),
+                  first["the custom fields window"])
+            << "the custom fields window's place kept" << nth;
+        testing::ClickTab(window, TMainScreen::SchedulePage);
     }
     QFile::remove(registryFile);
 }
