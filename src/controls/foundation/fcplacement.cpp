@@ -142,7 +142,8 @@ private:
         KnownFrame(*window_);
         // Not from within the window's own event.
         QTimer::singleShot(0, this, [this] {
-            if (!window_ || !window_->isVisible())
+            if (!window_ || !window_->isVisible()
+                || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
                 return Stop();
             // Whole on the screen, as a window fitted there before is.
             const QPoint at = OnWorkArea(place_, window_->frameGeometry().size());
