@@ -1,5 +1,6 @@
 #include "app/windowplace.h"
 
+#include "controls/foundation/fcplacement.h"
 #include "platform/registry/registry.h"
 #include "session/appservices.h"
 #include "session/startupstate.h"
@@ -25,18 +26,19 @@ bool WindowPlace::Restore()
     if (!saved)
         return false;
     layout_ = *saved;
-    window_.move(layout_.Left, layout_.Top);
     window_.resize(layout_.Width, layout_.Height);
+    controls::PlaceWindow(window_, QPoint(layout_.Left, layout_.Top));
     flags_.TasksGridAutoWidth = layout_.TasksGridAutoWidth;
     return true;
 }
 
 void WindowPlace::Save()
 {
-    layout_.Top = window_.y();
+    const QPoint kept = controls::KeptPlace(window_);
+    layout_.Top = kept.y();
     layout_.Height = window_.height();
     layout_.Width = window_.width();
-    layout_.Left = window_.x();
+    layout_.Left = kept.x();
     try {
         registry::TRegistry reg;
         SaveWindowLayout(reg, layout_);

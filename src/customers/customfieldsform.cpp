@@ -1,5 +1,6 @@
 #include "customers/customfieldsform.h"
 
+#include "controls/foundation/fcplacement.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -147,8 +148,9 @@ void TCustomFields::ShowForm()
     // Closed by the logic (a search that found records, Delete all): the
     // place is kept for the next opening.
     if (!f.Visible && isVisible()) {
-        left_ = x();
-        top_ = y();
+        const QPoint kept = controls::KeptPlace(*this);
+        left_ = kept.x();
+        top_ = kept.y();
         hide();
     }
 }
@@ -190,7 +192,7 @@ void TCustomFields::Open(bool search, int kind, bool readOnly, int helpLevel)
     if (wasOpen) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
     } else {
-        move(left_, top_);
+        controls::PlaceWindow(*this, QPoint(left_, top_));
     }
     show();
     raise();

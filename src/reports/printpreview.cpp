@@ -9,6 +9,7 @@
 #include <QPrinterInfo>
 
 #include "controls/base/fcformkeys.h"
+#include "controls/foundation/fcplacement.h"
 #include "controls/edits/fconeline.h"
 #include "data/services/busyscopes.h"
 #include "reports/pageformat.h"
@@ -190,7 +191,7 @@ void TPrintPreview::Open(int helpLevel, double spanDays, double gridInterval, do
         return;
     }
     if (host_) {
-        move(host_->Position());
+        controls::PlaceWindow(*this, host_->Position());
         ui->Title->setText(host_->Caption());
         openedTitle_ = ui->Title->text();
     }
@@ -325,7 +326,7 @@ void TPrintPreview::FormClose()
         return;
     open_ = false;
     if (host_)
-        host_->StorePosition(pos());
+        host_->StorePosition(controls::KeptPlace(*this));
 }
 
 void TPrintPreview::reject()

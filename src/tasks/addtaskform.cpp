@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "controls/foundation/fcplacement.h"
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
@@ -241,7 +242,7 @@ void TAddTask::ShowTaskEditor(db::Table& table, bool isMainView, bool edit, int 
     ShowForm();
     NoteOpening();
     if (top_ && left_ && (*top_ != 0 || *left_ != 0))
-        move(*left_, *top_);
+        controls::PlaceWindow(*this, QPoint(*left_, *top_));
     if (modal) {
         exec();
     } else {
@@ -468,8 +469,9 @@ void TAddTask::closeEvent(QCloseEvent* event)
     }
     const bool wasOpen = editor_->IsOpen();
     if (wasOpen && top_ && left_) {
-        *top_ = y();
-        *left_ = x();
+        const QPoint kept = controls::KeptPlace(*this);
+        *top_ = kept.y();
+        *left_ = kept.x();
     }
     // The editor goes before the chart behind it is built again: the keys
     // are on their way back to the chart, and a reader hears them there, not

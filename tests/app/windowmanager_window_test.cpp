@@ -19,6 +19,10 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "reports/email/sendemailform.h"
 #include "reports/printpreview.h"
+#include "customers/customerpage.h"
+#include "customers/customfieldsform.h"
+#include "platform/registry/registry.h"
+#include "session/windowlayout.h"
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
 #include "settings/setupdialog.h"
@@ -37,6 +41,7 @@
 #include <QDeadlineTimer>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
@@ -251,6 +256,103 @@ TEST_F(WindowManagerTest, TheEmailWindowStandsAboveThePrintDialog)
     QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
     EXPECT_NE(second->Checked(), checked);
     dialog->close();
+}
+
+// The print dialog, the e-mail window and the custom fields window open
+// where the user left them, their frames' corners where the layout keeps
+// them (or, the first time, where the fit on a small screen moved them from
+// there): opened and closed three times, the third time after the program's restart (the layout
+// written to the registry and read back, the windows made anew). A place
+// read from the frame and given back to the client area, or the other way
+// round, crept up by a title bar at each opening.
+TEST_F(WindowManagerTest, RememberingWindowsOpenWhereTheyWereLeft)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    ShowMain(TMainScreen::SchedulePage);
+    window.Features().Visualize->BuildChart(true);
+    const QString registryFile = QDir::temp().filePath(QStringLiteral("placesregistry.ini"));
+    QFile::remove(registryFile);
+    // Where each window opened first: the kept place, or where the fit on a
+    // small screen moved it from there; it opens there each time after.
+    std::map<std::string, QPoint> first;
+    const auto expectPlace = [&](QWidget* w, QPoint kept, const std::string& name, const std::string& nth) {
+        const QRect area = w->screen()->availableGeometry();
+        ASSERT_TRUE(x.WaitFor([&] { return w->isVisible() && w->frameGeometry() != w->geometry(); }))
+            << "waited for " << name << nth << " to be framed";
+        // Its size and place settle with the fit on the screen.
+        QTest::qWait(4 * widgets::kFrameSettleMs);
+        ExpectOnScreen(w, name + nth);
+        QPoint expected = kept;
+        if (first.count(name))
+            expected = first[name];
+        else if (!area.contains(QRect(kept, w->frameGeometry().size())))
+            expected = x.FrameTopLeft(w);
+        const bool there = x.WaitFor([&] { return x.FrameTopLeft(w) == expected; });
+        QTest::qWait(4 * widgets::kFrameSettleMs);
+        const QPoint at = x.FrameTopLeft(w);
+        EXPECT_TRUE(there && at == expected)
+            << name << nth << ": waited for its frame at " << expected.x() << "," << expected.y()
+            << "; it stands at " << at.x() << "," << at.y();
+        first.emplace(name, at);
+    };
+    const auto closeByFrame = [&](QWidget* w, const std::string& what) {
+        x.RequestClose(w);
+        ASSERT_TRUE(x.WaitFor([&] { return !w->isVisible(); })) << "waited for " << what << " to close";
+    };
+    for (int opening = 1; opening <= 3; ++opening) {
+        const std::string nth = " (opening " + std::to_string(opening) + ")";
+        if (opening == 3) {
+            // The shutdown writes the layout, the next start reads it.
+            {
+                registry::TRegistry reg(registryFile.toStdString());
+                reg.SetRootKey(registry::RootKey::LocalMachine);
+                ASSERT_TRUE(reg.OpenKey(kVersionKey, true));
+                ASSERT_TRUE(SaveWindowLayout(reg, window.Layout()));
+            }
+            registry::TRegistry reg(registryFile.toStdString());
+            const std::optional<WindowLayout> read = LoadWindowLayout(reg);
+            ASSERT_TRUE(read);
+            window.Layout() = *read;
+            window.Features().Printing->Dialog()->windowHandle()->destroy();
+            window.Features().Email->Window()->windowHandle()->destroy();
+            if (QWindow* fields = window.Features().Customers->Page()->CustomFieldsWindow()->windowHandle())
+                fields->destroy();
+        }
+        const WindowLayout& kept = window.Layout();
+        const QPoint printPlace(kept.PrintLeft, kept.PrintTop);
+        const QPoint mailPlace(kept.EmailLeft, kept.EmailTop);
+        controls::TFcBitBtn* print = window.Features().Visualize->Page()->PrintPreviewButton();
+        testing::ClickInItsWindow(print, print->rect().center());
+        reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+        ASSERT_NE(dialog, nullptr);
+        expectPlace(dialog, printPlace, "the print dialog", nth);
+
+        auto* send = dialog->findChild<controls::TFcBitBtn*>(QStringLiteral("CallSendEMail"));
+        testing::ClickInItsWindow(send, send->rect().center());
+        email::TSendEmail* mail = window.Features().Email->Window();
+        expectPlace(mail, mailPlace, "the e-mail window", nth);
+        closeByFrame(mail, "the e-mail window" + nth);
+        closeByFrame(dialog, "the print dialog" + nth);
+        EXPECT_EQ(QPoint(window.Layout().PrintLeft, window.Layout().PrintTop), first["the print dialog"])
+            << "the print dialog's place kept" << nth;
+        EXPECT_EQ(QPoint(window.Layout().EmailLeft, window.Layout().EmailTop), first["the e-mail window"])
+            << "the e-mail window's place kept" << nth;
+
+        const QPoint fieldsPlace(kept.CustomFieldsLeft, kept.CustomFieldsTop);
+        testing::ClickTab(window, TMainScreen::CustomerTabPage);
+        TCustomerPage* customers = window.Features().Customers->Page();
+        auto* fieldsButton = customers->findChild<controls::TFcBitBtn*>(QStringLiteral("CustomerCustomFields"));
+        ASSERT_NE(fieldsButton, nullptr);
+        testing::ClickInItsWindow(fieldsButton, fieldsButton->rect().center());
+        customers::TCustomFields* fields = customers->CustomFieldsWindow();
+        expectPlace(fields, fieldsPlace, "the custom fields window", nth);
+        closeByFrame(fields, "the custom fields window" + nth);
+        EXPECT_EQ(QPoint(window.Layout().CustomFieldsLeft, window.Layout().CustomFieldsTop),
+                  first["the custom fields window"])
+            << "the custom fields window's place kept" << nth;
+        testing::ClickTab(window, TMainScreen::SchedulePage);
+    }
+    QFile::remove(registryFile);
 }
 
 // A maximised main window stays maximised, as the window manager shows it

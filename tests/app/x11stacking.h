@@ -88,6 +88,34 @@ public:
         return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
     }
 
+    // Where the top-left corner of w's frame stands on the screen, as the
+    // window manager put it: the window's topmost ancestor below the root
+    // (the frame; w itself without one). (-1, -1) when w is not on the screen.
+    QPoint FrameTopLeft(const QWidget* w)
+    {
+        if (!connection_ || xcb_connection_has_error(connection_) || !w->internalWinId())
+            return {-1, -1};
+        xcb_window_t window = Id(w);
+        for (;;) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+            if (!tree)
+                return {-1, -1};
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == root_ || parent == XCB_NONE)
+                break;
+            window = parent;
+        }
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (!g)
+            return {-1, -1};
+        const QPoint at(g->x, g->y);
+        std::free(g);
+        return at;
+    }
+
     // Both are stacked and upper stands higher than lower.
     bool Above(const QWidget* upper, const QWidget* lower)
     {

@@ -2,9 +2,14 @@
 
 #include "controls/foundation/fctextmetrics.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -70,6 +75,133 @@ QPoint OnWorkArea(QPoint at, QSize size)
     const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
     const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     return {x, y};
+}
+
+namespace {
+
+constexpr const char* kFrameProperty = "twKeptFrame";
+constexpr const char* kPlacingName = "twPlaceOnceFramed";
+// How long a window just placed is waited on for the window manager's frame.
+constexpr int kFrameWaitMs = 3000;
+
+// The last frame a window manager put around one of the program's windows:
+// the first guess for a window not yet framed in this run.
+QMargins lastFrameSeen;
+
+// The frame the window manager put around window: read while it shows, and
+// remembered for the time it is hidden. Null while never seen.
+QMargins KnownFrame(QWidget& window)
+{
+    if (window.isVisible()) {
+        const QWindow* handle = window.windowHandle();
+        const QMargins now = handle ? handle->frameMargins() : QMargins();
+        if (!now.isNull()) {
+            window.setProperty(kFrameProperty, QVariant::fromValue(now));
+            lastFrameSeen = now;
+            return now;
+        }
+    }
+    return window.property(kFrameProperty).value<QMargins>();
+}
+
+// Sets a window placed on a guessed frame right once it is framed: its
+// frame's corner moved to the place meant.
+class PlaceOnceFramed : public QObject {
+public:
+    PlaceOnceFramed(QWidget& window, QPoint place) : QObject(&window), window_(&window), place_(place)
+    {
+        setObjectName(QLatin1String(kPlacingName));
+        window.installEventFilter(this);
+        QTimer::singleShot(kFrameWaitMs, this, [this] { Stop(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowActivate:
+        case QEvent::Paint: Look(); break;
+        case QEvent::Hide: Stop(); break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void Look()
+    {
+        if (!window_ || !window_->isVisible() || done_)
+            return;
+        const QWindow* handle = window_->windowHandle();
+        if (!handle || handle->frameMargins().isNull())
+            return;
+        done_ = true;
+        KnownFrame(*window_);
+        // Not from within the window's own event.
+        QTimer::singleShot(0, this, [this] {
+            if (!window_ || !window_->isVisible()
+                || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                return Stop();
+            // Whole on the screen, as a window fitted there before is.
+            const QPoint at = OnWorkArea(place_, window_->frameGeometry().size());
+            if (window_->frameGeometry().topLeft() != at)
+                window_->move(at);
+            Stop();
+        });
+    }
+
+    void Stop()
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QPoint place_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+QPoint KeptPlace(QWidget& window)
+{
+    const QMargins frame = KnownFrame(window);
+    const QWindow* handle = window.windowHandle();
+    if (window.isVisible() && handle && !handle->frameMargins().isNull())
+        return window.frameGeometry().topLeft();
+    return window.geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void PlaceWindow(QWidget& window, QPoint place)
+{
+    for (QObject* earlier : window.findChildren<QObject*>(QLatin1String(kPlacingName), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    QMargins frame = KnownFrame(window);
+    if (window.isVisible() && window.windowHandle() && !window.windowHandle()->frameMargins().isNull()) {
+        window.move(place);
+        return;
+    }
+    if (frame.isNull()) {
+        new PlaceOnceFramed(window, place);
+        // Not made yet: Qt asks the window manager to put the frame there.
+        if (!window.testAttribute(Qt::WA_WState_Created)) {
+            window.move(place);
+            return;
+        }
+        frame = lastFrameSeen;
+    }
+    // The client area's place: what Qt gives the window system for a window
+    // whose frame it does not know.
+    // Sized thus, a window not yet shown would keep its size rather than
+    // take its layout's.
+    const bool sized = window.testAttribute(Qt::WA_Resized);
+    window.setGeometry(QRect(place + QPoint(frame.left(), frame.top()), window.size()));
+    if (!sized)
+        window.setAttribute(Qt::WA_Resized, false);
 }
 
 TRect GetMonitorWorkArea(const QScreen* monitor)

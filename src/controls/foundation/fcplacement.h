@@ -38,6 +38,20 @@ TRect GetMonitorBoundsRect(const QScreen* monitor);
 // part of it, its buttons perhaps, off the screen.
 QPoint OnWorkArea(QPoint at, QSize size);
 
+// The place a window is kept at between its openings and between runs
+// (the registry's Left/Top values): the top-left corner of its frame on the
+// screen, as x() and y() of a framed, shown window read it. Every window that
+// remembers its place reads it with KeptPlace and puts itself back with
+// PlaceWindow. A hidden window's frame is not known to Qt (an X window
+// manager takes it away on hiding), so x() and move() of a hidden window
+// mean its client area: a place read from the frame and given back to the
+// client area crept up by a title bar at each opening.
+QPoint KeptPlace(QWidget& window);
+// Puts window's frame at place for its next showing (now, when it shows);
+// a frame not yet known is guessed from the last one seen and the window
+// set right once the window manager has framed it.
+void PlaceWindow(QWidget& window, QPoint place);
+
 // Where control goes to be centred over window (a child widget: its bounds
 // on the screen) and stay on that monitor's work area.
 void CenterToWindow(const QWidget* control, const QWidget* window, int& left, int& top);

@@ -102,7 +102,7 @@ void TSendEmail::Open(int helpLevel, SendEmailLogic::Mode mode, double spanDays,
                       double gridCount, double chartStart, double chartEnd, const QString& messageText)
 {
     if (!logic_->IsOpen())
-        move(left_, top_);
+        controls::PlaceWindow(*this, QPoint(left_, top_));
     logic_->Open(helpLevel, mode, ReportPeriod{spanDays, gridInterval, gridCount, chartStart, chartEnd},
                  messageText);
 }
@@ -254,8 +254,9 @@ void TSendEmail::RestoreWindow()
 
 void TSendEmail::HideWindow()
 {
-    left_ = x();
-    top_ = y();
+    const QPoint kept = controls::KeptPlace(*this);
+    left_ = kept.x();
+    top_ = kept.y();
     if (keepPosition_)
         keepPosition_(left_, top_);
     if (!hidingFromLogic_) {

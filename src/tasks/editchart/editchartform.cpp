@@ -87,8 +87,7 @@ void TEditChart::Open(int helpLevel)
         raise();
         return;
     }
-    // The kept place is the frame's (x(), y() on closing); placing the client
-    // area there would open the window one title bar higher each time.
+    // The kept place is the frame's (controls::KeptPlace on closing).
     // Wide enough for the customers' and tasks' names as far as the window
     // it opens over allows (a cut "Irwin, M..." reads as a fault); wider, it
     // would stand out on both sides of that window and hide the screen.
@@ -102,7 +101,7 @@ void TEditChart::Open(int helpLevel)
     // screen's corner.
     if (at == kPlaceNeverKept && QApplication::activeWindow())
         at = QApplication::activeWindow()->frameGeometry().center() - QPoint(width() / 2, height() / 2);
-    move(OnScreen(at, size()));
+    controls::PlaceWindow(*this, OnScreen(at, size()));
     ShowState();
     show();
     raise();
@@ -179,7 +178,8 @@ void TEditChart::resizeEvent(QResizeEvent* event)
 void TEditChart::Close()
 {
     EditChartGeometry kept;
-    Run([&] { logic_.FormClose({x(), y(), width(), height()}, kept); });
+    const QPoint at = controls::KeptPlace(*this);
+    Run([&] { logic_.FormClose({at.x(), at.y(), width(), height()}, kept); });
     if (kept.Width > 0) {
         *place_.Left = kept.Left;
         *place_.Top = kept.Top;
