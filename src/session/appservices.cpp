@@ -107,12 +107,29 @@ bool Holds(const std::vector<std::pair<QString, QString>>& boxes, const QString&
     });
 }
 
+// A failure met again is the same failure though a number in its text
+// moved on: a retry writes its batch to a file of a new number, a count
+// grows.
+QString WithoutNumbers(const QString& text)
+{
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            key += c;
+        else if (key.isEmpty() || key.back() != QLatin1Char('#'))
+            key += QLatin1Char('#');
+    }
+    return key;
+}
+
 // False when the box goes to the status bar instead.
-bool BackgroundBoxMayOpen(const QString& text, const QString& caption, bool boxOpen)
+bool BackgroundBoxMayOpen(const QString& shownText, const QString& caption, bool boxOpen)
 {
     BackgroundBoxes& background = Background();
     if (background.depth == 0)
         return true;
+    const QString text = WithoutNumbers(shownText);
     if (!Holds(background.asked, text, caption))
         background.asked.emplace_back(text, caption);
     // A box up already (its modal wait runs this work) or one this run
@@ -124,7 +141,7 @@ bool BackgroundBoxMayOpen(const QString& text, const QString& caption, bool boxO
         background.shown = true;
     if (told || boxOpen || background.shown) {
         if (background.stillFailing)
-            background.stillFailing(text);
+            background.stillFailing(shownText);
         return false;
     }
     background.shown = true;
