@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -82,6 +84,71 @@ ActionBoxes& Action()
     return action;
 }
 
+// What the program's own work has told (BackgroundWork): the poll meets a
+// lost share at every tick, and told once, the user has nothing to answer at
+// the next one; the run under way, what it asked for, and whether it opened
+// a box already.
+struct BackgroundBoxes {
+    int depth = 0;
+    std::function<void(const QString&)> stillFailing;
+    bool shown = false;
+    std::vector<std::pair<QString, QString>> asked, told;
+};
+BackgroundBoxes& Background()
+{
+    static BackgroundBoxes background;
+    return background;
+}
+
+bool Holds(const std::vector<std::pair<QString, QString>>& boxes, const QString& text, const QString& caption)
+{
+    return std::any_of(boxes.begin(), boxes.end(), [&](const std::pair<QString, QString>& b) {
+        return b.first == text && b.second == caption;
+    });
+}
+
+// A failure met again is the same failure though a number in its text
+// moved on: a retry writes its batch to a file of a new number, a count
+// grows.
+QString WithoutNumbers(const QString& text)
+{
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            key += c;
+        else if (key.isEmpty() || key.back() != QLatin1Char('#'))
+            key += QLatin1Char('#');
+    }
+    return key;
+}
+
+// False when the box goes to the status bar instead.
+bool BackgroundBoxMayOpen(const QString& shownText, const QString& caption, bool boxOpen)
+{
+    BackgroundBoxes& background = Background();
+    if (background.depth == 0)
+        return true;
+    const QString text = WithoutNumbers(shownText);
+    if (!Holds(background.asked, text, caption))
+        background.asked.emplace_back(text, caption);
+    // A box up already (its modal wait runs this work) or one this run
+    // opened: a second would stack on it. A told failure has nothing new,
+    // and what follows from it in the same run (the tick's own failure
+    // after the push's) neither.
+    const bool told = Holds(background.told, text, caption);
+    if (told)
+        background.shown = true;
+    if (told || boxOpen || background.shown) {
+        if (background.stillFailing)
+            background.stillFailing(shownText);
+        return false;
+    }
+    background.shown = true;
+    background.told.emplace_back(text, caption);
+    return true;
+}
+
 void ShowOneBox(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon,
                 MessageModality modality)
 {
@@ -105,6 +172,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
     if (data::NetworkLock::BoxRefused(caption.toStdString(), text.toStdString()))
         return;
     OpenBoxes& boxes = Boxes();
+    if (!BackgroundBoxMayOpen(text, caption, boxes.open))
+        return;
     const auto same = [&](const QString& t, const QString& c) { return t == text && c == caption; };
     ActionBoxes& action = Action();
     if (action.depth > 0) {
@@ -152,6 +221,36 @@ OneUserAction::~OneUserAction()
     ActionBoxes& action = Action();
     if (--action.depth == 0)
         action.shown.clear();
+}
+
+BackgroundWork::BackgroundWork(std::function<void(const QString& text)> stillFailing)
+    : exceptions_(std::uncaught_exceptions())
+{
+    BackgroundBoxes& background = Background();
+    previous_ = std::exchange(background.stillFailing, std::move(stillFailing));
+    if (background.depth++ == 0) {
+        background.asked.clear();
+        background.shown = false;
+    }
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    BackgroundBoxes& background = Background();
+    background.stillFailing = std::move(previous_);
+    if (--background.depth > 0)
+        return;
+    // A run that did its work and did not meet a told failure saw it mended.
+    // One cut short by a failure it did not tell leaves the rest unjudged.
+    if (judged_ && std::uncaught_exceptions() == exceptions_) {
+        std::vector<std::pair<QString, QString>> still;
+        for (const auto& box : background.told)
+            if (Holds(background.asked, box.first, box.second))
+                still.push_back(box);
+        background.told = std::move(still);
+    }
+    background.asked.clear();
+    background.shown = false;
 }
 
 bool AskChoice(QWidget* parent, const QString& text, const QString& caption, const QString& first,

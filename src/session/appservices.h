@@ -67,6 +67,30 @@ public:
     OneUserAction& operator=(const OneUserAction&) = delete;
 };
 
+// The program's own work that no user action started (the update poll's
+// tick), held while it runs. Its boxes never stack: one that would join a
+// box already up, or follow another box of the same run, goes to the status
+// bar (said through stillFailing) instead. A failure a run told already, in
+// the same text and caption, is not told again by the next run that meets
+// it unchanged, nor is what follows from it in that run: stillFailing says
+// it is still so. A run that completes
+// without meeting it forgets it, so that its return is told again.
+// NothingDone: the run left at once without reaching the files (nothing
+// changed); what was told stays told.
+class BackgroundWork {
+public:
+    explicit BackgroundWork(std::function<void(const QString& text)> stillFailing);
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+    void NothingDone() { judged_ = false; }
+
+private:
+    std::function<void(const QString&)> previous_;
+    bool judged_ = true;
+    int exceptions_;
+};
+
 // What draws the boxes. Until the windows hand theirs in, a box opens over the
 // parent it was asked for and its text goes to the standard error stream.
 struct MessageBoxWindows {

@@ -5,6 +5,7 @@
 #include "app/features/allfeatures.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
 #include "querypagefixture.h"
@@ -223,6 +224,32 @@ TEST_F(QueryPageTest, OneVisitToVisualizeTellsALostShareOnce)
     }
     SetMessageBoxHandler(previous);
     std::filesystem::rename(aside, folder);
+}
+
+// The share stays gone over several ticks of the poll's own timer, no user
+// action between them: one box, then the status bar says the update is
+// still failing, where a screen reader hears it.
+TEST_F(QueryPageTest, ALostShareOverSeveralTicksIsToldInOneBox)
+{
+    window.Session().State.StartupDone = true;
+    const std::string folder = window.Session().State.ScheduleFolder;
+    ASSERT_FALSE(folder.empty());
+    const std::string aside = folder + "-aside";
+    std::vector<std::string> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
+    std::filesystem::rename(folder, aside);
+    for (int tick = 0; tick < 4; ++tick)
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout"));
+    SetMessageBoxHandler(previous);
+    std::filesystem::rename(aside, folder);
+    std::string told;
+    for (const std::string& s : shown)
+        told += s + "\n";
+    EXPECT_EQ(shown.size(), 1u) << told;
+    EXPECT_TRUE(window.StatusBar()->PanelText(0).contains(QStringLiteral("tried again at the next update")))
+        << window.StatusBar()->PanelText(0).toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "session/appservices.h"
 #include "session/mainpage.h"
 #include "data/services/busyscopes.h"
 #include "session/units/queryunit.h"
@@ -28,12 +29,20 @@ void UpdatePoll::UpdatePollTimer()
     if (StandsAside())
         return;
     asleep_ = false;
+    // A share gone fails every tick the same way: told once in a box, then
+    // in the status bar while it lasts, where a screen reader hears it too.
+    BackgroundWork background([this](const QString& text) {
+        ui_.SetStatusText(
+            0, (text.simplified() + QStringLiteral(" (tried again at the next update)")).toStdString());
+        ui_.RepaintStatus();
+    });
     // Most ticks find nothing. Told apart before the lock is taken and the
     // cursor and the Refresh button change, a workstation at rest writes,
     // flushes and repaints nothing. Armed before the stamps are read, the
     // watch misses no change made after them: such a change wakes the poll.
     const bool watched = view_.ArmWake();
     if (!schedule_.AnythingChanged()) {
+        background.NothingDone();
         if (watched) {
             asleep_ = true;
             view_.SetPollTimerEnabled(false);

@@ -16,7 +16,8 @@
 //   connect(timer, &QTimer::timeout, [&] { poll.UpdatePollTimer(); });
 //
 // A failure inside a tick is reported and polling goes on: the timer, the
-// cursor and the Refresh button are restored.
+// cursor and the Refresh button are restored. The ticks after it that fail
+// the same way say so in the status bar, not in another box (BackgroundWork).
 
 #include <cstdint>
 

@@ -23,7 +23,9 @@
 #include "app/tabs/updatepoll.h"
 #include "data/layouts/layouts.h"
 #include "pagefixture.h"
+#include "platform/db/failing_fs.h"
 #include "pollpages.h"
+#include "session/appservices.h"
 #include "workstation.h"
 
 namespace tw::visualize::testing {
@@ -269,6 +271,59 @@ TEST_F(PollStationsTest, PendingNudgeIsNotPulledOver)
     poll.UpdatePollTimer();
     EXPECT_NEAR(Read(1, "SD"), Day(8, 8, 15), 1e-6) << "the tick stood aside";
     EXPECT_NEAR(BarOf(1)->StartAt(), Day(8, 8, 15), 1e-6);
+}
+
+// The shared charts table goes out of reach while a change made here is
+// still unsent: every tick tries the push and the pull again and fails, the
+// push's text naming a batch file of a new number each time. The boxes of both workstations'
+// user interfaces reach the message-box service as the window's do; the
+// user is told once, and the status bar says the update is still failing.
+TEST_F(PollStationsTest, AShareGoneOverSeveralTicksIsToldInOneBox)
+{
+    std::vector<std::string> boxes;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+    });
+    const auto toService = [](const data::RecordingUserInterface::Message& m) {
+        ShowMessageBox(nullptr, QString::fromStdString(m.text), QString::fromStdString(m.caption),
+                       MessageIcon::Stop, MessageModality::Window);
+    };
+    ui.OnMessage = toService;
+    here_->ui.OnMessage = toService;
+    {
+        // A run that meets no failure forgets what an earlier test's runs told.
+        const BackgroundWork clean(nullptr);
+    }
+
+    db::test::FailingFs fs;
+    const std::string share = shared_.path();
+    // The shared charts table and its journal no longer read; the lock's table still does.
+    fs.failOp = [&](db::test::FailingFs::Op, const std::string& path) {
+        return path.starts_with(share) && path.find("ICharts") != std::string::npos;
+    };
+    db::SetFileSystem(&fs);
+    struct Unset {
+        MessageBoxHandler previous;
+        ~Unset()
+        {
+            db::SetFileSystem(nullptr);
+            SetMessageBoxHandler(previous);
+        }
+    } unset{previous};
+
+    db::Table& t = here_->ChartsTable5;
+    t.refresh();
+    ASSERT_TRUE(t.locate("CHARTSID", db::Value(1.0)));
+    t.edit();
+    t.fieldByName("SD").setAsFloat(t.fieldByName("SD").asFloat() + 1);
+    t.post();
+    EXPECT_FALSE(here_->sync.PushOrKeepUnsent());
+    boxes.clear();  // the user's own push told its failure
+
+    for (int tick = 0; tick < 4; ++tick)
+        poll.UpdatePollTimer();
+    EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(ui.Status[0].find("tried again at the next update"), std::string::npos) << ui.Status[0];
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/tabs/tabhandlers.h"
 #include "app/tabs/updatepoll.h"
 #include "pollpages.h"
+#include "session/appservices.h"
 #include "support/recordinguserinterface.h"
 
 namespace tw::visualize {
@@ -107,6 +108,12 @@ protected:
     void SortWorkTables() override { log.push_back("sort working copy"); }
     void RefreshChartsTable() override { log.push_back("refresh ChartsTable"); }
     bool GestureUnderWay() const override { return gesture; }
+
+    // A poll over this fixture that tells another user interface.
+    UpdatePoll PollTelling(data::UserInterface& other)
+    {
+        return UpdatePoll{state, query, other, *this, PollPages{*this, *this}, *this};
+    }
 
     bool Called(const std::string& call) const
     {
@@ -399,6 +406,102 @@ TEST_F(UpdatePollTest, AnErrorIsReportedAndPollingGoesOn)
     poll.UpdatePollTimer();
     EXPECT_TRUE(Called("build"));
     EXPECT_EQ(ui.Messages.size(), 1u);
+}
+
+// The poll's boxes reach the message-box service as the window's do; the
+// share stays gone over several ticks, each driven as the timer would.
+class BoxServiceUi : public data::RecordingUserInterface {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption, data::MessageIcon icon) override
+    {
+        ShowMessageBox(nullptr, QString::fromStdString(text), QString::fromStdString(caption),
+                       icon == data::MessageIcon::Stop ? MessageIcon::Stop : MessageIcon::Warning,
+                       MessageModality::Window);
+    }
+};
+
+class PollOverGoneShareTest : public UpdatePollTest {
+protected:
+    PollOverGoneShareTest()
+        : previous_(SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+              boxes.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+              if (onBox)
+                  onBox();
+          }))
+    {
+        pullFails = true;
+        // A run that meets no failure forgets what an earlier test's runs told.
+        const BackgroundWork clean(nullptr);
+    }
+    ~PollOverGoneShareTest() override { SetMessageBoxHandler(previous_); }
+
+    // The push of a note left unsent fails under the lock and tells it once
+    // the lock is free, before the pull fails the tick.
+    bool PullChartUpdates(bool force) override
+    {
+        if (pullFails)
+            boxUi.ShowMessage(kUnsent, "Dbi error", data::MessageIcon::Stop);
+        return UpdatePollTest::PullChartUpdates(force);
+    }
+    static constexpr const char* kUnsent =
+        "Cannot open the shared schedule. Your change is kept on this workstation until it is sent";
+
+    std::vector<std::string> boxes;
+    std::function<void()> onBox;
+    BoxServiceUi boxUi;
+    UpdatePoll gonePoll = PollTelling(boxUi);
+
+private:
+    MessageBoxHandler previous_;
+};
+
+// A share gone fails every tick, and the push of a note left unsent fails
+// in the same tick with a box of its own: one box, then the status bar while
+// it lasts; told again only once it was mended and went again.
+TEST_F(PollOverGoneShareTest, TheSameFailureIsToldOnceAndThenInTheStatusBar)
+{
+    const std::string failure = std::string("Dbi error: ") + kUnsent;
+    for (int tick = 0; tick < 4; ++tick) {
+        // Nothing changed on one tick: it leaves before the files.
+        changed = tick != 2;
+        gonePoll.UpdatePollTimer();
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{failure});
+    EXPECT_NE(boxUi.Status[0].find("Cannot read ICharts.DBF"), std::string::npos) << boxUi.Status[0];
+    EXPECT_TRUE(timerRunning);
+    EXPECT_TRUE(boxUi.Messages.empty());
+
+    pullFails = false;
+    gonePoll.UpdatePollTimer();
+    pullFails = true;
+    gonePoll.UpdatePollTimer();
+    gonePoll.UpdatePollTimer();
+    EXPECT_EQ(boxes, (std::vector<std::string>{failure, failure}));
+}
+
+// Two failures in one tick, and a tick while a box is up (its modal wait runs
+// the timer of another window): never a second box on the first.
+TEST_F(PollOverGoneShareTest, NoBoxStacksOnAnotherFromTheBackground)
+{
+    std::vector<std::string> during;
+    int open = 0, mostOpen = 0;
+    onBox = [&] {
+        mostOpen = std::max(mostOpen, ++open);
+        if (boxes.size() == 1) {
+            gonePoll.UpdatePollTimer();
+            during = boxes;
+        }
+        --open;
+    };
+    ShowMessageBox(nullptr, "Backup in progress", "Information", MessageIcon::Information,
+                   MessageModality::Window);
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(during, std::vector<std::string>{"Information: Backup in progress"});
+    EXPECT_NE(boxUi.Status[0].find("Cannot read ICharts.DBF"), std::string::npos) << boxUi.Status[0];
+    // Once the box is gone, the failure met while it was up is told.
+    onBox = nullptr;
+    gonePoll.UpdatePollTimer();
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 }  // namespace
