@@ -1144,6 +1144,98 @@ TEST_F(CustomerPageTest, TypingOnAfterARefusedNameFillsTheNextFieldsAndTheMended
     }
 }
 
+// A new customer typed while the poll ticks: its name refused ("Łę" has no
+// place in the table), the tick that finds another desk's change to
+// customers.dbf leaves the half-typed record alone (no box, nothing
+// written, the name still in its field) and takes the change in once the
+// user left the new customer by Escape or mended its name.
+TEST_F(CustomerPageTest, ThePollLeavesAHalfTypedCustomerAloneAndCatchesUpAfterwards)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* navigator = page->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    const auto press = [navigator](controls::TNavigateBtn which) {
+        QWidget* b = navigator->Button(which);
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    };
+    const std::string table = window.Session().Data().CustomersTable.path();
+    const QStringList fields{"LAST", "FIRST", "CITY"};
+    const std::int32_t task = AddTaskWithAPermitField();
+    struct Case {
+        const char* ending;
+        QString keys;        // typed into Last name after the tick
+        QString otherCity;   // Brook's city as the other desk writes it
+        std::string added;   // the record the ending adds, LAST|FIRST|CITY ("": none)
+    };
+    const Case cases[] = {
+        {"Escape", QStringLiteral("\x1b\x1b"), QStringLiteral("Quarry Hill"), ""},
+        {"name mended", QStringLiteral("Lee\t"), QStringLiteral("Flint Cross"), "Lee|Ann|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        recorder.Boxes.clear();
+        const std::string before = CustomerRecords(table, fields);
+        press(controls::nbInsert);
+        QLineEdit* last = page->Edit("DBEdit1");
+        ASSERT_EQ(QApplication::focusWidget(), last);
+        tw::testing::TypeLetters(last, QStringLiteral("Łę"));
+        QTest::keyClick(last, Qt::Key_Tab);
+        tw::testing::TypeLetters(QApplication::focusWidget(), QStringLiteral("Ann"));
+        {
+            db::Table other;
+            other.setFolder(db::FolderOf(table));
+            other.setTableName("customers");
+            other.open();
+            ASSERT_TRUE(other.locate("CID", db::Value(static_cast<double>(brook))));
+            other.edit();
+            other.fieldByName("CITY").setAsString(c.otherCity.toStdString());
+            other.post();
+        }
+        // ... and moves a task: the tick has a pull to take in as well.
+        testing::MoveSharedTask(window.Session().State.ScheduleFolder, task, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string others = CustomerRecords(table, fields);
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        EXPECT_EQ(last->text(), QStringLiteral("Łę"));
+        EXPECT_EQ(page->Edit("DBEdit31")->text(), QStringLiteral("Ann"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(last), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(CustomerRecords(table, fields), others) << "nothing of the new customer written";
+
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTest::keyClick(last, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : c.keys) {
+            QWidget* to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr);
+            if (ch == u'\t')
+                QTest::keyClick(to, Qt::Key_Tab);
+            else if (ch == u'\x1b')
+                QTest::keyClick(to, Qt::Key_Escape);
+            else
+                tw::testing::TypeLetters(to, QString(ch));
+        }
+        page->FlushEdits();
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        const std::string stored = CustomerRecords(table, fields);
+        EXPECT_EQ(stored.find("Ł"), std::string::npos) << stored;
+        if (!c.added.empty()) {
+            EXPECT_NE(stored.find(c.added), std::string::npos) << stored;
+        }
+        // Brook, as the user finds him: from the first customer on.
+        press(controls::nbFirst);
+        for (int moves = 0; moves < 4 && CurrentLast() != "Brook"; ++moves)
+            press(controls::nbNext);
+        ASSERT_EQ(CurrentLast(), "Brook");
+        EXPECT_EQ(page->Edit("DBEdit8")->text(), c.otherCity) << "the other desk's change, taken in";
+    }
+}
+
 // + then Escape: the user left the new customer, and "Customer, New" is
 // stored nowhere; the page shows a customer that is there. Escape after
 // typing into a field shows the saved text first, as in any field.

@@ -1261,6 +1261,92 @@ TEST_F(QueryPageTest, ARefusedNameUnderOneCustomerLeavesTheNextCustomersNewJobIt
         ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
 
+// + under Jobs or Resources and a name the tables cannot hold ("Ł") typed
+// and Return: the row stays open with the refused name while the poll
+// ticks over another desk's new customer and moved task. The tick leaves
+// the row alone (no box, nothing written, the name in its editor); once the
+// user leaves the row by Escape or mends the name, the next tick takes the
+// other desk's changes in.
+TEST_F(QueryPageTest, ThePollLeavesARefusedNewRowAloneAndCatchesUpAfterwards)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    data::TEstimateData& data = window.Session().Data();
+    struct Case {
+        const char* grid;
+        const char* navigator;
+        QString ending;      // typed over the refused name (none: Escape)
+        std::string table;
+        std::string kept;    // the DESC the ending stores ("": none)
+        const char* newcomer;  // the customer the other desk adds meanwhile
+    };
+    const Case cases[] = {
+        {"JobsGrid", "JobsNavigator", {}, data.JobsTable.path(), "", "Cole"},
+        {"CrewsGrid", "CrewsNavigator", QStringLiteral("Lukasz\r"), data.CrewsTable.path(), "Lukasz", "Dunn"},
+    };
+    std::int32_t cid = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        recorder.Boxes.clear();
+        auto* grid = Find<QTableView>(c.grid);
+        const QStringList desc{QStringLiteral("DESC")};
+        const std::string before = testing::DbfRecords(c.table, desc);
+        QWidget* plus = Find<controls::TFcDBNavigator>(c.navigator)->Button(controls::nbInsert);
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        tw::testing::TypeToFocus(QStringLiteral("Łukasz\r"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "the new row stays open for a name";
+        const std::string meanwhile = testing::DbfRecords(c.table, desc);
+
+        {
+            db::Table other;
+            other.setFolder(db::FolderOf(data.CustomersTable.path()));
+            other.setTableName("customers");
+            other.open();
+            other.append();
+            other.fieldByName("CID").setAsInteger(++cid);
+            other.fieldByName("LAST").setAsString(c.newcomer);
+            other.fieldByName("FIRST").setAsString("Kim");
+            other.fieldByName("NAME").setAsString(std::string(c.newcomer) + ", Kim");
+            other.post();
+        }
+        testing::MoveSharedTask(window.Session().State.ScheduleFolder, fitUnits, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        ASSERT_EQ(QApplication::focusWidget(), editor) << "the refused row's editor, still open";
+        EXPECT_EQ(editor->text(), QStringLiteral("Łukasz"));
+        EXPECT_EQ(tw::testing::UnsavedMarks(editor), tw::testing::kAllUnsavedMarks);
+        EXPECT_EQ(testing::DbfRecords(c.table, desc), meanwhile) << "nothing written by the tick";
+
+        if (c.ending.isEmpty()) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeToFocus(c.ending);
+        }
+        window.Features().Pages->UpdatePollTimer();
+        QApplication::processEvents();
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
+        const std::string stored = testing::DbfRecords(c.table, desc);
+        EXPECT_EQ(stored.find("Ł"), std::string::npos) << stored;
+        if (!c.kept.empty()) {
+            EXPECT_NE(stored.find(c.kept + "\n"), std::string::npos) << stored;
+        }
+        const std::vector<std::string> customers = Column(Find<QTableView>("CustomerGrid"));
+        EXPECT_TRUE(std::any_of(customers.begin(), customers.end(),
+                                [&](const std::string& name) { return name.find(c.newcomer) == 0; }))
+            << "the other desk's customer, taken in";
+        if (c.kept.empty()) {
+            EXPECT_EQ(stored, before) << "the row left by Escape is not kept";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+}
+
 // + under Jobs or Resources, then Escape, at once or after typing: the user
 // left the new row, and no name nobody typed ("Ames job 2", "New resource")
 // is stored.
