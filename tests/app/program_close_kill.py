@@ -108,6 +108,26 @@ def folder_with(work, table):
     fail(f"no folder holds {table} under {work}")
 
 
+def copy_run(base, work, parts=None):
+    """The program's settings and schedule of base copied to work, a path as
+    long (only the sub-folders `parts`, when given): the settings and the
+    program's parameters table name the schedule by its whole path,
+    rewritten in place."""
+    assert len(base) == len(work)
+    if parts is None:
+        shutil.copytree(base, work, symlinks=True)
+    for part in parts or ():
+        shutil.copytree(os.path.join(base, part), os.path.join(work, part), symlinks=True)
+    for folder, _, names in os.walk(work):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                data = f.read()
+            if base.encode() in data:
+                with open(path, "wb") as f:
+                    f.write(data.replace(base.encode(), work.encode()))
+
+
 def read(tool, folders):
     """{table: rows}, each table read by our engine and by dbfread, which must agree."""
     tables, torn = killcheck.read_all(tool, folders)

@@ -49,20 +49,8 @@ RUNS_AT_ONCE = int(os.environ.get("TARNWICK_SLOT_KILL_RUNS", "4"))
 
 
 def copy_state(base, work):
-    """The settings and schedule of base copied to work, a path as long: the
-    settings and the program's parameters table name the schedule by its
-    whole path, rewritten in place."""
-    assert len(base) == len(work)
-    for part in ("config", "data"):
-        shutil.copytree(os.path.join(base, part), os.path.join(work, part), symlinks=True)
-    for folder, _, names in os.walk(work):
-        for name in names:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                data = f.read()
-            if base.encode() in data:
-                with open(path, "wb") as f:
-                    f.write(data.replace(base.encode(), work.encode()))
+    """The settings and schedule of base copied to work (see copy_run)."""
+    closekill.copy_run(base, work, ("config", "data"))
 
 
 def kill_points(calls):

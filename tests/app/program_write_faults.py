@@ -134,19 +134,8 @@ def told(lines):
 
 
 def copy_schedule(base, work):
-    """The program's settings and schedule of base copied to work, a path
-    as long: the settings and the program's parameters table name the
-    schedule by its whole path, rewritten in place."""
-    assert len(base) == len(work)
-    shutil.copytree(base, work, symlinks=True)
-    for folder, _, names in os.walk(work):
-        for name in names:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                data = f.read()
-            if base.encode() in data:
-                with open(path, "wb") as f:
-                    f.write(data.replace(base.encode(), work.encode()))
+    """The program's settings and schedule of base copied to work (see copy_run)."""
+    closekill.copy_run(base, work)
 
 
 def plan(calls):

@@ -27,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -88,6 +90,48 @@ protected:
         QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
     }
 
+    // A new row and what is typed into it, the table it lands in and the
+    // fields read back with dbfread; `added` is the line the table gains
+    // ("" for none, "*" for what it held when the run ended).
+    struct Case {
+        int page;
+        const char* navigator;
+        QString typed;
+        const char* table;
+        QStringList fields;
+        std::string added;
+        bool addTask = false;  // a task added to the new row before the run ends
+    };
+
+    // "+" clicked, the keys typed, a task added where asked, the run ended by
+    // `end`; then the table as read back after the next start.
+    void RunEachEndingWith(const std::vector<Case>& cases, const std::function<void()>& end)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.navigator) + " " + c.typed.toStdString());
+            const std::string table = window->Session().State.ScheduleFolder + "/" + c.table;
+            const std::string before = testing::DbfRecords(table, c.fields);
+            ASSERT_FALSE(before.empty()) << table;
+            testing::ClickTab(*window, c.page);
+            QWidget* page = c.page == TMainScreen::SelectPage
+                ? static_cast<QWidget*>(window->Features().Query->Page())
+                : static_cast<QWidget*>(window->findChild<TCustomerPage*>());
+            ASSERT_NO_FATAL_FAILURE(ClickPlus(page, c.navigator));
+            ASSERT_NE(testing::DbfRecords(table, c.fields), before) << "the new row is stored at once";
+            ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.typed));
+            const std::string stored = testing::DbfRecords(table, c.fields);
+            if (c.addTask) {
+                ASSERT_NO_FATAL_FAILURE(ClickPlus(page, "TasksNavigator"));
+                ASSERT_TRUE(editor->isVisible());
+                testing::PressButton(
+                    editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
+                ASSERT_FALSE(editor->isVisible()) << "the proposed task added";
+            }
+
+            ASSERT_NO_FATAL_FAILURE(end());
+            EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
+        }
+    }
 };
 
 // "+" under each grid and on Customer details, nothing typed, a name begun
@@ -96,61 +140,31 @@ protected:
 // A new job a task was added to stays: the task names it.
 TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
 {
-    struct Case {
-        int page;
-        const char* navigator;
-        QString typed;
-        const char* table;     // the file in the schedule folder
-        QStringList fields;    // read back with dbfread
-        std::string added;     // the line the table gains ("" for none)
-        bool addTask = false;  // a task added to the new row before the kill
-    };
-    const Case cases[] = {
-        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage,
-         "JobsNavigator",
-         QStringLiteral("She"),
-         "jobs.dbf",
-         {QStringLiteral("DESC")},
-         ""},
-        {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage,
-         "CrewsNavigator",
-         QStringLiteral("Roofers\r"),
-         "crews.dbf",
-         {QStringLiteral("DESC")},
-         "Roofers\n"},
-        {TMainScreen::CustomerTabPage,
-         "CustomerNavigator2",
-         {},
-         "customers.dbf",
-         {QStringLiteral("LAST"), QStringLiteral("FIRST")},
-         ""},
-        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.navigator) + " " + c.typed.toStdString());
-        const std::string table = window->Session().State.ScheduleFolder + "/" + c.table;
-        const std::string before = testing::DbfRecords(table, c.fields);
-        ASSERT_FALSE(before.empty()) << table;
-        testing::ClickTab(*window, c.page);
-        QWidget* page = c.page == TMainScreen::SelectPage
-            ? static_cast<QWidget*>(window->Features().Query->Page())
-            : static_cast<QWidget*>(window->findChild<TCustomerPage*>());
-        ASSERT_NO_FATAL_FAILURE(ClickPlus(page, c.navigator));
-        EXPECT_NE(testing::DbfRecords(table, c.fields), before) << "the new row is stored at once";
-        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.typed));
-        const std::string stored = testing::DbfRecords(table, c.fields);
-        if (c.addTask) {
-            ASSERT_NO_FATAL_FAILURE(ClickPlus(page, "TasksNavigator"));
-            ASSERT_TRUE(editor->isVisible());
-            testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
-            ASSERT_FALSE(editor->isVisible()) << "the proposed task added";
-        }
-
-        ASSERT_NO_FATAL_FAILURE(KillAndStartAgain());
-        EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
-    }
+    RunEachEndingWith(
+        {
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage,
+             "JobsNavigator",
+             QStringLiteral("She"),
+             "jobs.dbf",
+             {QStringLiteral("DESC")},
+             ""},
+            {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage,
+             "CrewsNavigator",
+             QStringLiteral("Roofers\r"),
+             "crews.dbf",
+             {QStringLiteral("DESC")},
+             "Roofers\n"},
+            {TMainScreen::CustomerTabPage,
+             "CustomerNavigator2",
+             {},
+             "customers.dbf",
+             {QStringLiteral("LAST"), QStringLiteral("FIRST")},
+             ""},
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
+        },
+        [this] { KillAndStartAgain(); });
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
@@ -162,55 +176,25 @@ TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
 // proposed name ("New resource"), only a kill's leftover being taken away.
 TEST_F(NewRowKillTest, ANewRowLeftAsProposedIsGoneAfterANormalClose)
 {
-    struct Case {
-        int page;
-        const char* navigator;
-        QString typed;
-        const char* table;
-        QStringList fields;
-        std::string added;     // the line the table gains; "*" what it held at the close
-        bool addTask = false;
-    };
-    const Case cases[] = {
-        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
-        {TMainScreen::SelectPage,
-         "CrewsNavigator",
-         QStringLiteral("Roofers\r"),
-         "crews.dbf",
-         {QStringLiteral("DESC")},
-         "Roofers\n"},
-        {TMainScreen::CustomerTabPage,
-         "CustomerNavigator2",
-         {},
-         "customers.dbf",
-         {QStringLiteral("LAST"), QStringLiteral("FIRST")},
-         ""},
-        {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.navigator) + " " + c.typed.toStdString());
-        const std::string table = window->Session().State.ScheduleFolder + "/" + c.table;
-        const std::string before = testing::DbfRecords(table, c.fields);
-        ASSERT_FALSE(before.empty()) << table;
-        testing::ClickTab(*window, c.page);
-        QWidget* page = c.page == TMainScreen::SelectPage
-            ? static_cast<QWidget*>(window->Features().Query->Page())
-            : static_cast<QWidget*>(window->findChild<TCustomerPage*>());
-        ASSERT_NO_FATAL_FAILURE(ClickPlus(page, c.navigator));
-        ASSERT_NE(testing::DbfRecords(table, c.fields), before) << "the new row is stored at once";
-        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.typed));
-        const std::string stored = testing::DbfRecords(table, c.fields);
-        if (c.addTask) {
-            ASSERT_NO_FATAL_FAILURE(ClickPlus(page, "TasksNavigator"));
-            ASSERT_TRUE(editor->isVisible());
-            testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
-            ASSERT_FALSE(editor->isVisible()) << "the proposed task added";
-        }
-
-        ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
-        EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
-    }
+    RunEachEndingWith(
+        {
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage,
+             "CrewsNavigator",
+             QStringLiteral("Roofers\r"),
+             "crews.dbf",
+             {QStringLiteral("DESC")},
+             "Roofers\n"},
+            {TMainScreen::CustomerTabPage,
+             "CustomerNavigator2",
+             {},
+             "customers.dbf",
+             {QStringLiteral("LAST"), QStringLiteral("FIRST")},
+             ""},
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
+        },
+        [this] { CloseAndStartAgain(); });
     for (const MessageBoxRequest& box : recorder.Boxes)
         ADD_FAILURE() << "a box: " << box.Text.toStdString();
 }
