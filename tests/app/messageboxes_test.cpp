@@ -23,6 +23,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -105,6 +107,38 @@ TEST_F(QueryPageTest, ABoxOfTheMainWindowGoesOverAStayOnTopWindow)
 
 namespace tw::app {
 namespace {
+
+// While it lives, the schedule's folder is moved aside (the share gone) and
+// every box is recorded ("caption: text") instead of shown.
+struct ShareGone {
+    explicit ShareGone(TMainScreen& window)
+        : folder(window.Session().State.ScheduleFolder),
+          aside(folder + "-aside")
+    {
+        window.Session().State.StartupDone = true;
+        EXPECT_FALSE(folder.empty());
+        previous = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
+        });
+        std::filesystem::rename(folder, aside);
+    }
+    ~ShareGone()
+    {
+        SetMessageBoxHandler(previous);
+        std::filesystem::rename(aside, folder);
+    }
+    std::string Told() const
+    {
+        std::string told;
+        for (const std::string& s : shown)
+            told += s + "\n";
+        return told;
+    }
+
+    const std::string folder, aside;
+    MessageBoxHandler previous;
+    std::vector<std::string> shown;
+};
 
 // The shared folder goes from under a running session: each way it can go,
 // the poll meets it, meets it again while its box waits for OK, and so does a
@@ -196,34 +230,14 @@ TEST_F(QueryPageTest, ALostShareShowsOneBoxAtATimeAndNoneOnceItIsBack)
 // each meets the loss; the second visit, a later action, says it again.
 TEST_F(QueryPageTest, OneVisitToVisualizeTellsALostShareOnce)
 {
-    window.Session().State.StartupDone = true;
-    const std::string folder = window.Session().State.ScheduleFolder;
-    ASSERT_FALSE(folder.empty());
-    const std::string aside = folder + "-aside";
-    std::vector<std::string> shown;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
-    });
-    std::filesystem::rename(folder, aside);
-    const auto visit = [&] {
-        shown.clear();
+    ShareGone gone(window);
+    for (const char* visit : {"first visit", "second visit"}) {
+        SCOPED_TRACE(visit);
+        gone.shown.clear();
         testing::ClickTab(window, TMainScreen::SchedulePage);
-        std::string told;
-        for (const std::string& s : shown)
-            told += s + "\n";
-        EXPECT_EQ(shown.size(), 1u) << told;
+        EXPECT_EQ(gone.shown.size(), 1u) << gone.Told();
         testing::ClickTab(window, TMainScreen::SelectPage);
-    };
-    {
-        SCOPED_TRACE("first visit");
-        visit();
     }
-    {
-        SCOPED_TRACE("second visit");
-        visit();
-    }
-    SetMessageBoxHandler(previous);
-    std::filesystem::rename(aside, folder);
 }
 
 // The share stays gone over several ticks of the poll's own timer, no user
@@ -231,23 +245,12 @@ TEST_F(QueryPageTest, OneVisitToVisualizeTellsALostShareOnce)
 // still failing, where a screen reader hears it.
 TEST_F(QueryPageTest, ALostShareOverSeveralTicksIsToldInOneBox)
 {
-    window.Session().State.StartupDone = true;
-    const std::string folder = window.Session().State.ScheduleFolder;
-    ASSERT_FALSE(folder.empty());
-    const std::string aside = folder + "-aside";
-    std::vector<std::string> shown;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        shown.push_back(r.Caption.toStdString() + ": " + r.Text.toStdString());
-    });
-    std::filesystem::rename(folder, aside);
-    for (int tick = 0; tick < 4; ++tick)
-        ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout"));
-    SetMessageBoxHandler(previous);
-    std::filesystem::rename(aside, folder);
-    std::string told;
-    for (const std::string& s : shown)
-        told += s + "\n";
-    EXPECT_EQ(shown.size(), 1u) << told;
+    {
+        ShareGone gone(window);
+        for (int tick = 0; tick < 4; ++tick)
+            ASSERT_TRUE(QMetaObject::invokeMethod(window.PollClock(), "timeout"));
+        EXPECT_EQ(gone.shown.size(), 1u) << gone.Told();
+    }
     EXPECT_TRUE(window.StatusBar()->PanelText(0).contains(QStringLiteral("tried again at the next update")))
         << window.StatusBar()->PanelText(0).toStdString();
 }
