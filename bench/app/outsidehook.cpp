@@ -206,6 +206,7 @@
 // the keyboard).
 
 #include "outsidewrites.h"
+#include "xconnection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -573,19 +574,6 @@ bool ClickTab(QWidget& window, const QString& caption)
     Mouse(*tabs, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     Mouse(*tabs, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     return true;
-}
-
-// The descriptor of the program's connection to the X server; -1 without one
-// (offscreen). The X library is the platform plugin's, found where it is
-// loaded.
-int XConnectionFd()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return -1;
-    using GetFd = int (*)(xcb_connection_t*);
-    const auto get = reinterpret_cast<GetFd>(::dlsym(RTLD_DEFAULT, "xcb_get_file_descriptor"));
-    return get ? get(x11->connection()) : -1;
 }
 
 // The events the program's objects were sent while it rested, by kind and
@@ -1247,7 +1235,7 @@ private:
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, counting,
                 [this] { ++wakeUps_; });
         std::fprintf(stderr, "outside: %s: resting, pid %ld, X fd %d\n", qPrintable(step), static_cast<long>(getpid()),
-                     XConnectionFd());
+                     outside::XConnectionFd());
         // Where the keyboard is while the program rests.
         QWidget* focus = QApplication::focusWidget();
         std::fprintf(stderr, "outside: %s: the keyboard in %s %s of %s\n", qPrintable(step),

@@ -15,6 +15,8 @@
 //
 //   floor: rest:<seconds>: resting, pid <pid>, X fd <fd>
 
+#include "xconnection.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -32,25 +34,11 @@
 
 #include <cstdio>
 
-struct xcb_connection_t;
-
 namespace {
 
 long Ms(const timeval& t)
 {
     return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
-}
-
-// The descriptor of the X connection, -1 offscreen (without linking xcb,
-// as the hook finds it).
-int XConnectionFd()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return -1;
-    using GetFd = int (*)(xcb_connection_t*);
-    const auto get = reinterpret_cast<GetFd>(::dlsym(RTLD_DEFAULT, "xcb_get_file_descriptor"));
-    return get ? get(x11->connection()) : -1;
 }
 
 // Reports once, after the window's first paint has gone to the display;
@@ -75,7 +63,7 @@ protected:
                     return;
                 }
                 std::printf("floor: rest:%d: resting, pid %ld, X fd %d\n", restSeconds_,
-                            static_cast<long>(::getpid()), XConnectionFd());
+                            static_cast<long>(::getpid()), outside::XConnectionFd());
                 std::fflush(stdout);
                 QTimer::singleShot(restSeconds_ * 1000, Qt::PreciseTimer, qApp, &QApplication::quit);
             });
