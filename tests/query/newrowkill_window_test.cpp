@@ -103,6 +103,29 @@ protected:
         bool addTask = false;  // a task added to the new row before the run ends
     };
 
+    // A new job, a new resource left as proposed and one named, a new
+    // customer, and a new job a task was added to.
+    static std::vector<Case> EachKindOfRow()
+    {
+        return {
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
+            {TMainScreen::SelectPage,
+             "CrewsNavigator",
+             QStringLiteral("Roofers\r"),
+             "crews.dbf",
+             {QStringLiteral("DESC")},
+             "Roofers\n"},
+            {TMainScreen::CustomerTabPage,
+             "CustomerNavigator2",
+             {},
+             "customers.dbf",
+             {QStringLiteral("LAST"), QStringLiteral("FIRST")},
+             ""},
+            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
+        };
+    }
+
     // "+" clicked, the keys typed, a task added where asked, the run ended by
     // `end`; then the table as read back after the next start.
     void RunEachEndingWith(const std::vector<Case>& cases, const std::function<void()>& end)
@@ -131,6 +154,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(end());
             EXPECT_EQ(testing::DbfRecords(table, c.fields), c.added == "*" ? stored : before + c.added);
         }
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box: " << box.Text.toStdString();
     }
 };
 
@@ -140,33 +165,15 @@ protected:
 // A new job a task was added to stays: the task names it.
 TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
 {
-    RunEachEndingWith(
-        {
-            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
-            {TMainScreen::SelectPage,
-             "JobsNavigator",
-             QStringLiteral("She"),
-             "jobs.dbf",
-             {QStringLiteral("DESC")},
-             ""},
-            {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
-            {TMainScreen::SelectPage,
-             "CrewsNavigator",
-             QStringLiteral("Roofers\r"),
-             "crews.dbf",
-             {QStringLiteral("DESC")},
-             "Roofers\n"},
-            {TMainScreen::CustomerTabPage,
-             "CustomerNavigator2",
-             {},
-             "customers.dbf",
-             {QStringLiteral("LAST"), QStringLiteral("FIRST")},
-             ""},
-            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
-        },
-        [this] { KillAndStartAgain(); });
-    for (const MessageBoxRequest& box : recorder.Boxes)
-        ADD_FAILURE() << "a box: " << box.Text.toStdString();
+    std::vector<Case> cases = EachKindOfRow();
+    cases.insert(cases.begin() + 1,
+                 {TMainScreen::SelectPage,
+                  "JobsNavigator",
+                  QStringLiteral("She"),
+                  "jobs.dbf",
+                  {QStringLiteral("DESC")},
+                  ""});
+    RunEachEndingWith(cases, [this] { KillAndStartAgain(); });
 }
 
 // "+" under each grid and on Customer details, then the program closed as a
@@ -176,27 +183,7 @@ TEST_F(NewRowKillTest, ANewRowOpenAtAKillIsGoneAfterTheNextStartUnlessNamed)
 // proposed name ("New resource"), only a kill's leftover being taken away.
 TEST_F(NewRowKillTest, ANewRowLeftAsProposedIsGoneAfterANormalClose)
 {
-    RunEachEndingWith(
-        {
-            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, ""},
-            {TMainScreen::SelectPage, "CrewsNavigator", {}, "crews.dbf", {QStringLiteral("DESC")}, ""},
-            {TMainScreen::SelectPage,
-             "CrewsNavigator",
-             QStringLiteral("Roofers\r"),
-             "crews.dbf",
-             {QStringLiteral("DESC")},
-             "Roofers\n"},
-            {TMainScreen::CustomerTabPage,
-             "CustomerNavigator2",
-             {},
-             "customers.dbf",
-             {QStringLiteral("LAST"), QStringLiteral("FIRST")},
-             ""},
-            {TMainScreen::SelectPage, "JobsNavigator", {}, "jobs.dbf", {QStringLiteral("DESC")}, "*", true},
-        },
-        [this] { CloseAndStartAgain(); });
-    for (const MessageBoxRequest& box : recorder.Boxes)
-        ADD_FAILURE() << "a box: " << box.Text.toStdString();
+    RunEachEndingWith(EachKindOfRow(), [this] { CloseAndStartAgain(); });
 }
 
 }  // namespace
