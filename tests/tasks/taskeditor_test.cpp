@@ -617,6 +617,21 @@ struct DiskInFront {
     ~DiskInFront() { db::SetFileSystem(nullptr); }
     DiskInFront(const DiskInFront&) = delete;
     DiskInFront& operator=(const DiskInFront&) = delete;
+
+    // Done clicked while the disk fails as set, which is then let be: true
+    // when a write's failure escaped the click instead of being told.
+    bool DoneThrewOverTheDisk(TaskEditor& editor)
+    {
+        bool threw = false;
+        try {
+            editor.AddTaskManualClick();
+        } catch (const db::DbError&) {
+            threw = true;
+        }
+        disk.failOp = nullptr;
+        return threw;
+    }
+
     db::test::FailingFs disk;
 };
 
@@ -650,14 +665,7 @@ TEST_P(TaskEditorOnAFailingDiskTest, AnAddWhoseResourceRateCannotBeWrittenStaysA
             return false;
         return failed = true;
     };
-    bool threw = false;
-    try {
-        editor.AddTaskManualClick();
-    } catch (const db::DbError&) {
-        threw = true;
-    }
-    disk.failOp = nullptr;
-    EXPECT_FALSE(threw);
+    EXPECT_FALSE(DoneThrewOverTheDisk(editor)) << "a write's failure escaped Done";
     EXPECT_TRUE(editor.Result());
     EXPECT_TRUE(editor.CloseRequested);
     ASSERT_EQ(ui.Messages.size(), 1u);
@@ -692,14 +700,7 @@ TEST_F(TaskEditorOnADiskThatCannotUndoTest, AnAddTheNextOpenCompletesClosesTheEd
             return op == db::test::FailingFs::Op::Read && (name == "Charts.twr" || name == "Tasks.twr");
         return failed = op == db::test::FailingFs::Op::Write && name == "Charts.DBF" && ++writes == 2;
     };
-    bool threw = false;
-    try {
-        editor.AddTaskManualClick();
-    } catch (const db::DbError&) {
-        threw = true;
-    }
-    disk.failOp = nullptr;
-    EXPECT_FALSE(threw);
+    EXPECT_FALSE(DoneThrewOverTheDisk(editor)) << "a write's failure escaped Done";
     EXPECT_TRUE(editor.CloseRequested);
     ASSERT_EQ(ui.Messages.size(), 1u) << ui.MessagesText();
     EXPECT_NE(ui.Messages[0].text.find("it will be completed when the table is next opened"), std::string::npos)
