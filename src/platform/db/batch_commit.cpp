@@ -659,9 +659,14 @@ void SharedTable::abandonWrites()
     inJournalOnly_.clear();
     writing_ = false;
     file->unlock(kLockHeader, 1);
-    // What was gathered is gone: everything cached is re-read from disk.
+    // What was gathered is gone: everything cached is re-read from disk. A
+    // failed undo leaves the header of the write's start on disk, which is
+    // what hdr now holds, over records it reached in part; a journal left to
+    // complete the write stands whatever the header shows: so the next read
+    // looks at the journal first, as another process's reader does.
     hdr = base_;
     ++hdr.changeCounter;
+    lookAgain_ = true;
     invalidate();
     try {
         readHeader(false);

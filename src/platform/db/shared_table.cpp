@@ -671,7 +671,7 @@ bool SharedTable::readHeader(bool locked)
         // cannot show all of the old count and counter unless it read before
         // the write. A change is confirmed under the header lock.
         HeaderState quick = ParseHeaderState(p);
-        if (quick.recordCount == hdr.recordCount && quick.changeCounter == hdr.changeCounter)
+        if (!lookAgain_ && quick.recordCount == hdr.recordCount && quick.changeCounter == hdr.changeCounter)
             return false;
         HeaderLock hl(*file, LockKind::Shared);
         refreshOverlay();
@@ -847,7 +847,7 @@ void SharedTable::readChecked(std::uint64_t off, const ReadPart* parts, std::siz
     std::uint8_t p[kHeaderPrefix];
     if (file->readAt(0, p, kHeaderPrefix) == kHeaderPrefix) {
         const HeaderState now = ParseHeaderState(p);
-        if (now.recordCount == hdr.recordCount && now.changeCounter == hdr.changeCounter)
+        if (!lookAgain_ && now.recordCount == hdr.recordCount && now.changeCounter == hdr.changeCounter)
             return;
     }
     HeaderLock hl(*file, LockKind::Shared);
@@ -867,9 +867,17 @@ bool SharedTable::openJournal()
 
 void SharedTable::refreshOverlay()
 {
-    // Only a dead writer leaves a journal non-empty where a header lock can
-    // be had. The stamp (its size and checksum) spares reading it again
-    // while it stays the same.
+    readOverlay();
+    // While a journal is read through, the header on disk is not the one
+    // the reads show, and may be the one hdr held before: every read looks.
+    lookAgain_ = lookAgain_ && overlay_ != nullptr;
+}
+
+void SharedTable::readOverlay()
+{
+    // Only a writer that died, or one that could not undo its failed write,
+    // leaves a journal non-empty where a header lock can be had. The stamp
+    // (its size and checksum) spares reading it again while it stays the same.
     if (!journal_ && (!Fs().exists(journalPath_) || !openJournal())) {
         overlay_.reset();
         return;
@@ -895,7 +903,12 @@ void SharedTable::refreshOverlay()
             overlay_ = std::move(pending);
             overlayStamp_ = stamp;
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A journal that cannot be read says nothing of whether the table
+        // holds half of its write: the read fails rather than show records
+        // that may be torn, and is tried again when next wanted.
+        if (e.code() == ErrorCode::IoError)
+            throw;
         // Not to be trusted: read the table as it is; whoever may write
         // next reports it and clears it.
     }

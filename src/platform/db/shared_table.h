@@ -406,8 +406,10 @@ private:
     std::size_t readBytes(std::uint64_t off, const ReadPart* parts, std::size_t count);
     std::uint64_t fileSize();
     // With the header lock held (shared is enough): notes the journal a dead
-    // writer left, so that reads show its bytes.
+    // writer left, so that reads show its bytes. Throws when the journal is
+    // armed but cannot be read: the table may hold half of its write.
     void refreshOverlay();
+    void readOverlay();
     bool openJournal();
 
     // The steps of a commit (CommitTables runs them over every table of a batch).
@@ -436,6 +438,11 @@ private:
     std::unique_ptr<File> journal_;
     std::unique_ptr<PendingJournal> overlay_;
     std::uint64_t overlayStamp_ = 0;
+    // A write of this process was abandoned: the header it left on disk may
+    // be the one hdr holds while the records hold part of the write, or its
+    // journal may stand to be completed. Until a look under the header lock
+    // (refreshOverlay) gets through, what hdr holds vouches for no read.
+    bool lookAgain_ = false;
     bool writing_ = false;
     HeaderState base_;  // the header on disk when the write began
     std::array<std::uint8_t, 32> basePrefix_{};

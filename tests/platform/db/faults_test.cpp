@@ -498,6 +498,109 @@ TEST_F(Faults, ARewriteFailedPartWayGetsItsOldBytesBackFromItsJournal)
     }
 }
 
+// A write that fails and cannot be undone (its journal unreadable after the
+// fault) is left for the next open to complete. Until then its own process
+// reads on, over a header that is the one the write began with and records
+// that hold part of the write: it reads them through the journal, as any
+// other process does, or not at all while the journal cannot be read; never
+// the table half written, which a later write of its own would make lasting.
+TEST_F(Faults, AWriteLeftForTheNextOpenIsReadByItsOwnProcessWholeOrNotAtAll)
+{
+    const int records = 40;  // every second one rewritten: a write of the table per record
+    const auto nameOf = [](int id, bool rewritten) { return (rewritten ? "new " : "old ") + std::to_string(id); };
+    const auto make = [&](const std::string& folder) {
+        CreateTable(folder, "wide", {{"ID", FieldType::Float, 0, 0}, {"TEXT", FieldType::Char, 24, 0}});
+        Table t;
+        OpenTable(t, folder, "wide");
+        WriteBatch batch;
+        for (int id = 1; id <= records; ++id) {
+            t.append();
+            t.fieldByName("ID").setAsInteger(id);
+            t.fieldByName("TEXT").setAsString(nameOf(id, false));
+            t.post();
+        }
+        batch.commit();
+    };
+    const auto rewrite = [&](Table& t) {
+        WriteBatch batch;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            if (id % 2 != 0)
+                continue;
+            t.edit();
+            t.fieldByName("TEXT").setAsString(nameOf(id, true));
+            t.post();
+        }
+        batch.commit();
+    };
+    // "new", "old", or which records read otherwise than both.
+    const auto seen = [&](Table& t) {
+        t.refresh();
+        int fresh = 0, stale = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.fieldByName("ID").asInteger();
+            const std::string text = t.fieldByName("TEXT").asString();
+            fresh += text == nameOf(id, id % 2 == 0);
+            stale += text == nameOf(id, false);
+        }
+        return fresh == records ? std::string("new")
+            : stale == records  ? std::string("old")
+                                : std::to_string(fresh) + " records new, " + std::to_string(stale) + " old";
+    };
+    int total = 0;
+    {
+        TempDir dir;
+        make(dir.path());
+        Table t;
+        OpenTable(t, dir.path(), "wide");
+        fs.failOp = [&](Op op, const std::string& path) {
+            total += op == Op::Write && KindOf(path) == "dbf";
+            return false;
+        };
+        rewrite(t);
+        fs.failOp = nullptr;
+    }
+    ASSERT_GT(total, records / 2);
+    // From the first record's write (the header raised before it) to the header that ends the write.
+    for (int failAt = 2; failAt <= total; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt) + " of " + std::to_string(total) + " failed");
+        TempDir dir;
+        make(dir.path());
+        Table t;
+        OpenTable(t, dir.path(), "wide");
+        int writes = 0;
+        bool failed = false;
+        fs.failOp = [&](Op op, const std::string& path) {
+            if (failed)
+                return op == Op::Read && KindOf(path) == "twr";
+            failed = op == Op::Write && KindOf(path) == "dbf" && ++writes == failAt;
+            return failed;
+        };
+        std::string error;
+        try {
+            rewrite(t);
+        } catch (const DbError& e) {
+            error = e.what();
+        }
+        ASSERT_NE(error.find("it will be completed when the table is next opened"), std::string::npos) << error;
+        std::string whileUnreadable;
+        try {
+            whileUnreadable = seen(t);
+        } catch (const DbError& e) {
+            whileUnreadable = "not read";
+        }
+        EXPECT_TRUE(whileUnreadable == "new" || whileUnreadable == "not read") << whileUnreadable;
+        fs.failOp = nullptr;
+        EXPECT_EQ(seen(t), "new");
+        t.close();
+        Table next;
+        OpenTable(next, dir.path(), "wide");
+        EXPECT_EQ(seen(next), "new");
+        if (HasFailure())
+            return;
+    }
+}
+
 namespace {
 
 // A batch over two or three tables of 300 records: in each, every 25th
