@@ -125,6 +125,22 @@ void SlotOperations::TakeIn()
         TookIn = true;
 }
 
+bool SlotOperations::CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write)
+{
+    try {
+        return sync_.CheckThenWrite(check, write);
+    } catch (const db::DbError& e) {
+        // The records stand as the write leaves them once it is completed,
+        // which this process reads through its journal already. A chart
+        // kept from before would lay its bars back over them at the next
+        // write-back (the close's too), and so undo part of what the user
+        // was told will be completed.
+        if (db::CompletedAtNextOpen(e))
+            view_.RecordsMovedUnderChart();
+        throw;
+    }
+}
+
 std::map<std::int32_t, std::pair<float, schedule::RecordBase>> SlotOperations::Snapshot()
 {
     std::map<std::int32_t, std::pair<float, schedule::RecordBase>> records;
@@ -144,7 +160,7 @@ bool SlotOperations::InsertTime(InsertSlot& pass, const SlotBlock& block, std::i
     state_.InsertTimePending = false;
     bool changed = false;
     std::map<std::int32_t, std::pair<float, schedule::RecordBase>> was;
-    sync_.CheckThenWrite(
+    CheckThenWrite(
         [&] {
             TakeIn();
             was = Snapshot();
@@ -221,7 +237,7 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
             break;
         }
     bool forget = false;
-    sync_.CheckThenWrite(
+    CheckThenWrite(
         [&] {
             TakeIn();
             if (inserted) {
@@ -437,7 +453,7 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
         UndoWrite(undo);
         sync_.PushOrKeepUnsent();
     };
-    const bool undone = sync_.CheckThenWrite(check, write);
+    const bool undone = CheckThenWrite(check, write);
     // Taken back, or never to be taken back now: the insert before it is next.
     if (undone || changedSince)
         Forget(undo.id);

@@ -24,6 +24,7 @@
 // does for the task editor; the undo window holds nothing back.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -54,6 +55,11 @@ public:
     virtual void OpenRemoveDialog() = 0;
     // The working copy changed under the chart's view.
     virtual void RefreshChartsView() = 0;
+    // A write that failed and that the engine completes when the table is
+    // next opened moved the records as one that went through: the chart's
+    // bars are dropped without being written back, and it is built from the
+    // records again (as far as they can be read now).
+    virtual void RecordsMovedUnderChart() = 0;
     // Why "Remove time" could not take an inserted block back; said once the
     // network lock is free.
     virtual void TellUndoRefused(const std::string& text) = 0;
@@ -140,6 +146,9 @@ private:
     void CloseUndo();
     // Pulls and removes what the other workstations did, under the lock.
     void TakeIn();
+    // ScheduleSync::CheckThenWrite, and the chart told when its write failed
+    // but will be completed at the next open (RecordsMovedUnderChart).
+    bool CheckThenWrite(const std::function<bool()>& check, const std::function<void()>& write);
 
     schedule::ScheduleSync& sync_;
     schedule::ScheduleTables& tables_;

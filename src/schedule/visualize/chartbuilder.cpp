@@ -544,7 +544,20 @@ bool ChartBuilder::AddSavedTaskInPlace()
 void ChartBuilder::SaveAndClearAllocations(bool recompute)
 {
     lastBuild_.Valid = false;
-    WriteBackAllocations(recompute);
+    try {
+        WriteBackAllocations(recompute);
+    } catch (...) {
+        // Bars to be dropped go even when the tables cannot be read now:
+        // kept, the next write-back would lay them over records that moved
+        // under them.
+        if (!recompute) {
+            try {
+                ClearAllocations();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     ClearAllocations();
 }
 

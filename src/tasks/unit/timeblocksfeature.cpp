@@ -78,6 +78,11 @@ void TimeBlocksFeature::RefreshChartsView()
         charts.refresh();
 }
 
+void TimeBlocksFeature::RecordsMovedUnderChart()
+{
+    chart_.RebuildFromRecords();
+}
+
 void TimeBlocksFeature::TellUndoRefused(const std::string& text)
 {
     context_.UI.ShowMessage(text, "Remove time", data::MessageIcon::Warning);

@@ -55,6 +55,7 @@ public:
     void OpenInsertDialog() override;
     void OpenRemoveDialog() override;
     void RefreshChartsView() override;
+    void RecordsMovedUnderChart() override;
     void TellUndoRefused(const std::string& text) override;
 
     // The session's calendars, each resource on its own.

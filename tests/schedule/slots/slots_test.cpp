@@ -1001,6 +1001,7 @@ protected:
     void OpenInsertDialog() override { RunDialog(); }
     void OpenRemoveDialog() override { RunDialog(); }
     void RefreshChartsView() override {}
+    void RecordsMovedUnderChart() override {}
     void TellUndoRefused(const std::string& text) override { told = text; }
     void RunDialog()
     {
@@ -1880,5 +1881,176 @@ TEST(SlotFaults, AWorkingWriteThatCannotBeUndoneIsSentByTheNextStart)
             else
                 EXPECT_EQ(working, whole);
         }
+    }
+}
+
+namespace {
+
+// A run with the chart drawn on it: each task's bar where its record stood
+// when it was drawn. The close writes the bars back as the chart's
+// write-back does: a bar that no longer stands where its record says (as a
+// bar the user dragged) gives the record its times wherever its crew is
+// free, and they are pushed. Told that the records moved under it, the
+// chart drops its bars and draws them anew, as far as the records can be
+// read.
+class ChartedRun : public FailingRun {
+public:
+    // Task 2 of crew 1 with two dependents after it, of crews 2 and 3.
+    void AddDependents()
+    {
+        Add({3, 2, At(8, 15), At(8, 16), 1});
+        Add({4, 3, At(8, 16), At(8, 17), 1});
+        adder->AddCrewIndexRow(3, 2, 0);
+        adder->AddCrewIndexRow(4, 3, 0);
+        ws->sync.PushChartUpdates();
+    }
+    void DrawBars()
+    {
+        bars.clear();
+        db::Table& c = ws->ChartsTable;
+        c.refresh();
+        for (c.first(); !c.eof(); c.next())
+            bars[c.fieldByName("CHARTSID").asInteger()] = {c.fieldByName("CREWID").asInteger(),
+                                                           c.fieldByName("SD").asFloat(),
+                                                           c.fieldByName("ED").asFloat()};
+    }
+    void RecordsMovedUnderChart() override
+    {
+        try {
+            DrawBars();
+        } catch (const db::DbError&) {
+            bars.clear();
+        }
+    }
+    void CloseChart()
+    {
+        db::Table& c = ws->ChartsTable;
+        c.refresh();
+        const auto free = [&](const Bar& bar, std::int32_t key) {
+            for (c.first(); !c.eof(); c.next())
+                if (c.fieldByName("CHARTSID").asInteger() != key && c.fieldByName("CREWID").asInteger() == bar.crew
+                    && c.fieldByName("SD").asFloat() < bar.end - 1e-9 && bar.start < c.fieldByName("ED").asFloat() - 1e-9)
+                    return false;
+            return true;
+        };
+        bool wrote = false;
+        for (const auto& [key, bar] : bars) {
+            if (!c.locate("CHARTSID", db::Value(static_cast<double>(key))))
+                continue;
+            if (Near(c.fieldByName("SD").asFloat(), bar.start) && Near(c.fieldByName("ED").asFloat(), bar.end))
+                continue;
+            if (!free(bar, key))
+                continue;
+            ASSERT_TRUE(c.locate("CHARTSID", db::Value(static_cast<double>(key))));
+            c.edit();
+            c.fieldByName("SD").setAsFloat(bar.start);
+            c.fieldByName("ED").setAsFloat(bar.end);
+            c.fieldByName("UPDATE").setAsFloat(c.fieldByName("UPDATE").asFloat() + 1);
+            c.post();
+            wrote = true;
+        }
+        if (wrote)
+            ws->sync.PushChartUpdates();
+    }
+
+private:
+    struct Bar {
+        std::int32_t crew;
+        TDateTime start, end;
+    };
+    std::map<std::int32_t, Bar> bars;
+};
+
+}  // namespace
+
+// Insert time, Remove time and Remove time taking an insert back, on a chart
+// drawn before, each with every write of the working copy failing in turn
+// and the journals unreadable after it: the chart is built from the records
+// again, not written back over them, so that the next start finds the
+// change whole where the user was told it "will be completed" (and the
+// dependents of the task moved with it), or none of it where "Nothing of
+// the change was written".
+TEST(SlotFaults, AChartDrawnBeforeAWriteThatCannotBeUndoneLaysNothingBackOverIt)
+{
+    for (const std::string action : {"Insert time", "Remove time", "Remove time of an insert"}) {
+        const bool undo = action == "Remove time of an insert";
+        // failAt 0: the action whole, which counts the working copy's writes.
+        std::vector<std::string> before, whole;
+        int total = 0, completed = 0;
+        for (int failAt = 0; failAt == 0 || failAt <= total; ++failAt) {
+            SCOPED_TRACE(action + ", write " + std::to_string(failAt) + " of " + std::to_string(total)
+                         + " of Charts.DBF failing");
+            ChartedRun run;
+            run.AddDependents();
+            if (undo) {
+                run.InsertTwoHours();
+                ASSERT_TRUE(run.inserted) << run.refusal;
+                run.dialog = nullptr;
+            }
+            run.DrawBars();
+            if (failAt == 0)
+                before = ItemTimes(run.ws->ChartsTable);
+            bool failed = false;
+            int writes = 0;
+            run.fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
+                std::string name = db::FileNameOf(path);
+                for (char& ch : name)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                if (failed)
+                    return op == db::test::FailingFs::Op::Read && name == "charts.twr";
+                failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == failAt;
+                return failed;
+            };
+            std::string told;
+            try {
+                if (undo)
+                    run.ops.RemoveSpaceClick();
+                else
+                    run.Run(action);
+            } catch (const db::DbError& e) {
+                told = e.what();
+            }
+            run.fs.failOp = nullptr;
+            for (const auto& message : run.ws->ui.Messages)
+                told += message.text;
+            if (told.empty())
+                run.DrawBars();  // the chart built after the action, as its unit builds it
+            run.CloseChart();
+            if (failAt == 0) {
+                ASSERT_EQ(told, "");
+                total = writes;
+                ASSERT_GT(total, 2);
+            }
+            std::istringstream lines(run.Folders());
+            std::string shared, prog;
+            std::getline(lines, shared);
+            std::getline(lines, prog);
+            TempFolder sharedNow, progNow;
+            for (const auto& [from, to] : {std::pair{shared, sharedNow.path()}, std::pair{prog, progNow.path()}})
+                std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
+                                                    | std::filesystem::copy_options::overwrite_existing);
+            Workstation start(progNow.path(), sharedNow.path());
+            start.sync.SendUnsentChanges();
+            start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
+            start.sync.RemoveObsoleteTasks();
+            const std::vector<std::string> working = ItemTimes(start.ChartsTable), held = ItemTimes(start.IChartsTable);
+            EXPECT_EQ(working, held);
+            if (failAt == 0) {
+                whole = working;
+                ASSERT_NE(whole, before);
+                continue;
+            }
+            ASSERT_TRUE(failed);
+            if (told.find("it will be completed when the table is next opened") != std::string::npos) {
+                ++completed;
+                EXPECT_EQ(working, whole) << told;
+            } else {
+                EXPECT_NE(told.find("Nothing of the change was written"), std::string::npos) << told;
+                EXPECT_EQ(working, before) << told;
+            }
+            if (HasFailure())
+                return;
+        }
+        EXPECT_GT(completed, 0) << action;
     }
 }

@@ -49,6 +49,7 @@ public:
     void OpenInsertDialog() override {}
     void OpenRemoveDialog() override {}
     void RefreshChartsView() override {}
+    void RecordsMovedUnderChart() override {}
     void TellUndoRefused(const std::string&) override {}
 };
 
