@@ -40,10 +40,16 @@
 //
 // A journal is only ever non-empty while its writer holds the table's header
 // lock exclusively, so a journal found non-empty by anyone who holds that
-// lock (shared or exclusive) was left by a writer that died:
+// lock (shared or exclusive) was left by a writer that died, or by one whose
+// failed write could not be undone (B1, T1):
 //  - the next holder of the exclusive lock writes its bytes again (redo is
 //    idempotent) or drops it when it was cut off itself;
-//  - a reader that may not write reads the table through it, in memory.
+//  - a reader that may not write reads the table through it, in memory;
+//    so does the writer's own process from its next read on, whatever the
+//    header it last saw (it is the one the write began with);
+//  - a reader that finds it armed but cannot read it reads nothing of the
+//    table (the read fails, and is tried again when next wanted): the
+//    table may hold part of the write.
 //
 // A batch over several tables writes one record journal per table, each
 // naming the batch journal, and then the batch journal, which lists every
@@ -76,8 +82,9 @@
 //      be applied. The engine completes the batch and nothing else: a caller
 //      whose change goes on past the batch (a working copy written ahead of
 //      its push) keeps the rest of it itself once told the batch completes
-//      (the schedule's note of unsent changes), or the next open completes
-//      half of what the user was told.
+//      (the schedule's note of unsent changes), and writes nothing back over
+//      it that it read before it (the chart's bars are drawn again), or the
+//      next open completes half of what the user was told.
 //  B2. A journal whose batch journal is gone, beside a table whose header
 //      moved, is done (the table holds all it writes, the header it holds as
 //      new) or undone (the table holds its old bytes, its old count, the

@@ -40,6 +40,10 @@
 //     table, by name, in the folder where it lies.
 //  8. Inside this process, the cache, index orders and key maps hold what the
 //     file holds at `hdr` plus this process's gathered writes (`pending_`).
+//     A write this process abandoned vouches for nothing it saw: until a
+//     look under the header lock gets through (its journal read through, or
+//     found cleared), every read looks again (`lookAgain_`), for the table
+//     may hold part of the write under the very header `hdr` holds.
 //  9. No file of a table is opened through a symbolic link or as anything but
 //     a plain file (fileio.h); a file the engine makes is created new or, the
 //     record journal, created when missing and never emptied. A link in

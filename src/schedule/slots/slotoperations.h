@@ -19,9 +19,12 @@
 // crew's whole time (the shared schedule too) and written and pushed in one
 // take of the network lock, after the shared schedule's news are pulled: a
 // booking another workstation made meanwhile is never overwritten, and the
-// other workstations see the block within one poll. While the insert dialog
-// is open (MainScreenState::InsertTimePending) the poll stands aside, as it
-// does for the task editor; the undo window holds nothing back.
+// other workstations see the block within one poll. A write of theirs that
+// fails and is completed when the table is next opened leaves the records
+// as one that went through would: the chart is drawn from them again
+// (RecordsMovedUnderChart), never written back over them. While the insert
+// dialog is open (MainScreenState::InsertTimePending) the poll stands aside,
+// as it does for the task editor; the undo window holds nothing back.
 
 #include <cstdint>
 #include <functional>
