@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/failing_fs.h"
 #include "schedule/workingtime.h"
 #include "support/synccountingfs.h"
 
@@ -915,6 +916,48 @@ INSTANTIATE_TEST_SUITE_P(
                 name += *p;
         return name;
     });
+
+// The file system the scratch schedule's tables are opened through, set
+// before they are.
+struct FailingFsFirst {
+    FailingFsFirst() { db::SetFileSystem(&fs); }
+    ~FailingFsFirst() { db::SetFileSystem(nullptr); }
+    db::test::FailingFs fs;
+};
+
+class ChartOverAFailingDisk : public FailingFsFirst, public PageFixture {};
+
+// A write of the working copy that failed and that the next open completes
+// moves the records under the chart; its bars are dropped then, without
+// being written back. They go even when the working copy cannot be read at
+// that moment: kept, the close's write-back would lay them back over the
+// records, as moves the user had made.
+TEST_F(ChartOverAFailingDisk, BarsDroppedWhileTheRecordsCannotBeReadAreNotWrittenBackLater)
+{
+    AddTask({.Id = 1, .Desc = "Paint", .Start = Day(8, 9), .End = Day(8, 13), .Hours = 4, .Crew = 1});
+    builder.BuildChart(false);
+    ASSERT_EQ(chart.ChartBars.size(), 1u);
+    // Where the completed write leaves the record: a day later.
+    ASSERT_TRUE(c5.locate("CHARTSID", db::Value(1.0)));
+    c5.edit();
+    c5.fieldByName("SD").setAsFloat(Day(9, 9));
+    c5.fieldByName("ED").setAsFloat(Day(9, 13));
+    c5.fieldByName("SDD").setAsDateTime(Day(9, 9));
+    c5.fieldByName("EDD").setAsDateTime(Day(9, 13));
+    c5.post();
+    fs.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
+        std::string name = db::FileNameOf(path);
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return op == db::test::FailingFs::Op::Read && name.rfind("charts.", 0) == 0;
+    };
+    EXPECT_THROW(builder.SaveAndClearAllocations(false), db::DbError);
+    fs.failOp = nullptr;
+    EXPECT_TRUE(chart.ChartBars.empty());
+    builder.SaveAllocationsKeepingChart();  // the close's write-back
+    EXPECT_NEAR(Read(1, "SD"), Day(9, 9), 1e-6);
+    EXPECT_NEAR(Read(1, "ED"), Day(9, 13), 1e-6);
+}
 
 }  // namespace
 }  // namespace tw::visualize::testing
