@@ -129,8 +129,10 @@ void FitOnScreen(QWidget& window, const QMargins& frame)
 // place is not yet the window manager's, and a fit then pinned a window the
 // window manager had centred to the screen's corner. A timer looking every
 // few milliseconds woke the program some hundred times for each window
-// shown, all in vain without a window manager. One last look after the
-// wait catches a frame that came with no event of its own.
+// shown, all in vain without a window manager. One more look after the
+// wait catches a frame that came with no event of its own; a window still
+// not framed then is watched on (a busy machine frames it later, with the
+// window's events), so that no deadline leaves it unfitted.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget& window, int waitMs, FrameOf frameOf)
@@ -140,9 +142,9 @@ public:
         if (QWindow* handle = window.windowHandle())
             handle->installEventFilter(this);
         settle_.setSingleShot(true);
-        settle_.callOnTimeout(this, [this] { Look(false); });
+        settle_.callOnTimeout(this, [this] { Look(); });
         last_.setSingleShot(true);
-        last_.callOnTimeout(this, [this] { Look(true); });
+        last_.callOnTimeout(this, [this] { Look(); });
         last_.start(waitMs);
     }
 
@@ -168,7 +170,7 @@ protected:
     }
 
 private:
-    void Look(bool last)
+    void Look()
     {
         if (done_ || !window_)
             return;
@@ -180,8 +182,6 @@ private:
         if (!frame.isNull()) {
             done_ = true;  // the fit's own moves come back here
             FitOnScreen(*window_, frame);
-            Stop();
-        } else if (last) {
             Stop();
         }
     }

@@ -47,7 +47,8 @@ void InstallWindowShowing();
 // owner. Owner may be null.
 QWidget* OwnerOnTop(QWidget* owner, const QWidget* shown = nullptr);
 
-// How long after its showing a window is waited on for its frame.
+// When a window is looked at once more after its showing, for a frame that
+// came with no event of its own.
 inline constexpr int kFrameWaitMs = 3000;
 // How long the window's events are let settle before it is looked at.
 inline constexpr int kFrameSettleMs = 50;
@@ -58,8 +59,8 @@ QMargins WindowFrame(const QWidget& window);
 
 // Fits the shown window, its frame (frameOf) included, on its screen once the
 // window manager has framed it: looked at on the window's events that come
-// with a frame, and once more waitMs after now; then it is left alone.
-// Nothing runs in between.
+// with a frame, and once more waitMs after now; once fitted it is left
+// alone, and it is left alone when hidden. Nothing runs in between.
 void FitOnceFramed(QWidget& window, int waitMs, FrameOf frameOf);
 
 }  // namespace tw::widgets

@@ -55,6 +55,7 @@
 
 #include "widgets/windowshowing.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -282,12 +283,20 @@ TEST_F(WindowManagerTest, RememberingWindowsOpenWhereTheyWereLeft)
         // Its size and place settle with the fit on the screen.
         QTest::qWait(4 * widgets::kFrameSettleMs);
         ExpectOnScreen(w, name + nth);
+        // The first time, the kept place brought whole onto the usable area
+        // (the frame's size read as the place is, for the fit may shrink it).
         QPoint expected = kept;
-        if (first.count(name))
-            expected = first[name];
-        else if (!area.contains(QRect(kept, w->frameGeometry().size())))
-            expected = x.FrameTopLeft(w);
-        const bool there = x.WaitFor([&] { return x.FrameTopLeft(w) == expected; });
+        const auto place = [&] {
+            if (first.count(name))
+                return first[name];
+            const QSize whole = w->frameGeometry().size();
+            return QPoint(std::clamp(kept.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
+                          std::clamp(kept.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+        };
+        const bool there = x.WaitFor([&] {
+            expected = place();
+            return x.FrameTopLeft(w) == expected;
+        });
         QTest::qWait(4 * widgets::kFrameSettleMs);
         const QPoint at = x.FrameTopLeft(w);
         EXPECT_TRUE(there && at == expected)

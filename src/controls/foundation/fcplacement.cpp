@@ -81,8 +81,11 @@ namespace {
 
 constexpr const char* kFrameProperty = "twKeptFrame";
 constexpr const char* kPlacingName = "twPlaceOnceFramed";
-// How long a window just placed is waited on for the window manager's frame.
-constexpr int kFrameWaitMs = 3000;
+// How long a window's events are let settle before its place is judged.
+constexpr int kSettleMs = 50;
+// Requests for the place a window manager may answer late before the
+// window is left where it stands.
+constexpr int kMostRequests = 3;
 
 // The last frame a window manager put around one of the program's windows:
 // the first guess for a window not yet framed in this run.
@@ -104,15 +107,27 @@ QMargins KnownFrame(QWidget& window)
     return window.property(kFrameProperty).value<QMargins>();
 }
 
-// Sets a window placed on a guessed frame right once it is framed: its
-// frame's corner moved to the place meant.
+// Brings a window placed before its showing to the place meant for its
+// frame once the window manager has framed it, and stays until the window
+// stands there as the window system reports it. Nothing of the framing is
+// timed: the frame, the window manager's placing and the reports of both
+// come when a busy machine gets to them, in between the window's place as
+// Qt holds it may be a moment old (the client area's place before the frame
+// came, the frame's before the client was moved into it), and a place
+// judged then and set once was a title bar off. So the place is judged only
+// once the window's events have settled, from the frame Qt reads from the
+// window system at that moment; each request is the whole place, so one
+// made on an old report is still right; and a report that answers neither
+// the request nor the place left before it is someone else's choice (the
+// user's, or a window manager that will not have it) and is left alone.
 class PlaceOnceFramed : public QObject {
 public:
     PlaceOnceFramed(QWidget& window, QPoint place) : QObject(&window), window_(&window), place_(place)
     {
         setObjectName(QLatin1String(kPlacingName));
         window.installEventFilter(this);
-        QTimer::singleShot(kFrameWaitMs, this, [this] { Stop(); });
+        settle_.setSingleShot(true);
+        settle_.callOnTimeout(this, [this] { Judge(); });
     }
 
 protected:
@@ -121,9 +136,20 @@ protected:
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
+            // Only the window system's report says where the window is; a
+            // request of the program's own moves Qt's copy at once.
+            if (event->spontaneous())
+                answered_ = true;
+            settle_.start(kSettleMs);
+            break;
         case QEvent::Show:
         case QEvent::WindowActivate:
-        case QEvent::Paint: Look(); break;
+        case QEvent::WindowStateChange: settle_.start(kSettleMs); break;
+        // A window that keeps painting is judged all the same.
+        case QEvent::Paint:
+            if (!settle_.isActive())
+                settle_.start(kSettleMs);
+            break;
         case QEvent::Hide: Stop(); break;
         default: break;
         }
@@ -131,30 +157,37 @@ protected:
     }
 
 private:
-    void Look()
+    void Judge()
     {
-        if (!window_ || !window_->isVisible() || done_)
+        if (!window_ || !window_->isVisible()
+            || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return Stop();
+        QWindow* handle = window_->windowHandle();
+        // Read afresh from the window system: not yet framed, or not answered.
+        const QMargins frame = handle ? handle->frameMargins() : QMargins();
+        if (frame.isNull() || !answered_)
             return;
-        const QWindow* handle = window_->windowHandle();
-        if (!handle || handle->frameMargins().isNull())
-            return;
-        done_ = true;
         KnownFrame(*window_);
-        // Not from within the window's own event.
-        QTimer::singleShot(0, this, [this] {
-            if (!window_ || !window_->isVisible()
-                || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-                return Stop();
-            // Whole on the screen, as a window fitted there before is.
-            const QPoint at = OnWorkArea(place_, window_->frameGeometry().size());
-            if (window_->frameGeometry().topLeft() != at)
-                window_->move(at);
-            Stop();
-        });
+        const QPoint corner(frame.left(), frame.top());
+        const QPoint stands = window_->geometry().topLeft() - corner;
+        const QSize whole = window_->size().grownBy(frame);
+        // Whole on the screen, as a window fitted there before is.
+        const QPoint at = OnWorkArea(place_, whole);
+        if (stands == at)
+            return Stop();
+        if (requests_ > 0 && (stands != left_ || requests_ >= kMostRequests))
+            return Stop();
+        left_ = stands;
+        ++requests_;
+        answered_ = false;
+        // The client area's place with the frame just read: Qt's own idea
+        // of the frame (x(), move()) may still be the one before it.
+        window_->setGeometry(QRect(at + corner, window_->size()));
     }
 
     void Stop()
     {
+        settle_.stop();
         if (window_)
             window_->removeEventFilter(this);
         deleteLater();
@@ -162,7 +195,10 @@ private:
 
     QPointer<QWidget> window_;
     QPoint place_;
-    bool done_ = false;
+    QTimer settle_;
+    QPoint left_;
+    int requests_ = 0;
+    bool answered_ = true;
 };
 
 }  // namespace
@@ -185,8 +221,10 @@ void PlaceWindow(QWidget& window, QPoint place)
         window.move(place);
         return;
     }
+    // However it is put there now, the window manager has the last word on
+    // the frame's place when it frames the window.
+    new PlaceOnceFramed(window, place);
     if (frame.isNull()) {
-        new PlaceOnceFramed(window, place);
         // Not made yet: Qt asks the window manager to put the frame there.
         if (!window.testAttribute(Qt::WA_WState_Created)) {
             window.move(place);
