@@ -137,6 +137,8 @@ private:
     int ImportQBFieldDefs(QbSession& session, int kind);
     std::string WholeCustomerName(const QBJobRow& row);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
+    // The working schedule holds a task of the row's job already.
+    bool DatedJobImportedBefore(const QBJobRow& row);
     // The resource a job goes to, made (and said) when none is listed; only
     // once the job is to be written: a refused job leaves the list as it was.
     std::int32_t ResourceForJob();
@@ -174,6 +176,9 @@ private:
     std::vector<GatheredJob>* gathered_ = nullptr;
     // What "Import all" placed elsewhere than asked, for its closing report.
     QStringList movedReports_;
+    // Why rows of "Import all" were refused or the run stopped, said again in
+    // its closing line: the row's own status line is gone by then.
+    QStringList refusedReports_;
     // The customers or employees a session left out, each with the fields
     // that could not keep some of its characters; shown once the session is closed.
     QStringList refused_;
