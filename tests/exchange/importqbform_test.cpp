@@ -268,21 +268,21 @@ TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
     window->show();
     QApplication::processEvents();
     Press(U().ImportCustomers);
-    ASSERT_EQ(host->recorder.boxes.size(), 1u) << host->recorder.boxes.join('\n').toStdString();
-    EXPECT_EQ(
-        host->recorder.boxes.front(),
-        QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
-                          "some of their characters:\n"
+    // Said in the window's status bar with the click's count, as the
+    // window's other refusals are, not in a box.
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    const QString refused =
+        QString::fromUtf8("These customers were not imported, as Tarnwick's tables cannot keep "
+                          "some of their characters: "
                           "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
-                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
-    EXPECT_EQ(Status(), "Imported 3 customers");
+                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\"");
+    EXPECT_EQ(Status(), "Imported 3 customers; " + refused);
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
 
     // A second run refuses it again and leaves the others as they were.
-    host->recorder.boxes.clear();
     Press(U().ImportCustomers);
-    EXPECT_EQ(host->recorder.boxes.size(), 1u);
-    EXPECT_EQ(Status(), "Imported 0 customers");
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status(), "Imported 0 customers; " + refused);
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
 }
 
@@ -322,14 +322,12 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     EXPECT_EQ(host->mainStatus, QStringList(2, QString()));
     EXPECT_TRUE(host->editorCalls.empty());
 
-    host->recorder.boxes.clear();
     Press(U().ImportEmployees);
-    EXPECT_EQ(
-        host->recorder.boxes,
-        QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
-                                      "cannot keep some of their characters:\n"
-                                      "Łukasz Nowak: DESC cannot keep \"Ł\"")});
-    EXPECT_EQ(Status(), "1 employees from QuickBooks added to Tarnwick resource list");
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status(), QString::fromUtf8("1 employees from QuickBooks added to Tarnwick resource list; "
+                                          "These employees were not imported, as Tarnwick's tables "
+                                          "cannot keep some of their characters: "
+                                          "Łukasz Nowak: DESC cannot keep \"Ł\""));
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(43).toStdString()), "DESC"), std::nullopt);
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");
 }

@@ -355,6 +355,7 @@ void ImportQBLogic::ImportQBJobClick()
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
     refusedReports_.clear();
+    refusedNote_.clear();
     resourceMade_.clear();
     if (const std::optional<int> selected = view_.SelectedIndex();
         selected && !HourlyRateReadFor({*selected}))
@@ -385,12 +386,15 @@ void ImportQBLogic::ImportQBJobClick()
         hosts_.Tasks.ShowMainStatus(0, importedReport_);
         hosts_.Tasks.ShowMainStatus(1, QStringLiteral("1 task added"));
     }
+    if (!refusedNote_.isEmpty())
+        view_.ShowStatus(WithRefusedNote(importedReport_));
 }
 
 void ImportQBLogic::ImportAllQBJobsClick()
 {
     movedReports_.clear();
     refusedReports_.clear();
+    refusedNote_.clear();
     resourceMade_.clear();
     const std::vector<int> indexes = view_.ShownIndexes();
     if (!HourlyRateReadFor(indexes))
@@ -502,6 +506,9 @@ void ImportQBLogic::ImportAllQBJobsClick()
         report += QStringLiteral("; ") + moved[i];
     if (moved.size() > kMovesNamed)
         report += QStringLiteral("; %1 more tasks moved to their crew's free time").arg(moved.size() - kMovesNamed);
+    // The customers the runs' refreshes refused, each said once.
+    if (const QString note = std::exchange(refusedNote_, {}); !note.isEmpty())
+        refusedReports_ << note;
     const QStringList refused = std::exchange(refusedReports_, {});
     for (int i = 0; i < refused.size() && i < kMovesNamed; ++i)
         report += QStringLiteral("; ") + refused[i];

@@ -150,8 +150,11 @@ private:
     void NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
                      const std::string& after);
     void PushRenamed();
-    // One box naming what the last session refused (kind: "customers", "employees").
+    // What the last session refused (kind: "customers", "employees"), as
+    // one line kept in refusedNote_ for the status line that closes the click.
     void ShowRefused(const QString& kind);
+    // The status line of a click, with the refusal its session left.
+    QString WithRefusedNote(const QString& text);
 
     data::TEstimateData& d_;
     data::RecordKeys& keys_;
@@ -182,6 +185,7 @@ private:
     // The customers or employees a session left out, each with the fields
     // that could not keep some of its characters; shown once the session is closed.
     QStringList refused_;
+    QString refusedNote_;
     // The last customer session ended on a failure that a box has told of.
     bool customersFailed_ = false;
     // QuickBooks' customers as a job import read them before its writes: the
