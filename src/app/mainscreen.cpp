@@ -10,6 +10,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
+#include "controls/data/fcrefusalhold.h"
 #include "controls/shell/fcrenamerule.h"
 #include "controls/status/fcstatusbar.h"
 #include "data/datetimetext.h"
@@ -108,6 +109,9 @@ void TMainScreen::CreateStatusBar()
     const int widths[3] = {kFirstStatusPanelWidth, SecondStatusPanelWidth(ui->StatusBar->font()), 0};
     for (int i = 0; i < 3; ++i)
         ui->StatusBar->AddPane(widths[i])->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    // The poll's refresh that put the current task's customer over a
+    // refusal took the reason away from a user who had not read it yet.
+    controls::HoldRefusals(*ui->StatusBar);
 }
 
 void TMainScreen::CreateTimers()
@@ -155,50 +159,8 @@ QWidget* TMainScreen::RACContainer() const
     return ui->RACContainer;
 }
 
-namespace {
-
-// Whether a field or a grid cell of the window still holds the text whose
-// refusal `said` is: its mark says the same words (a date picker's handler
-// says the reason alone, the mark "Not saved: " and the reason).
-bool RefusedTextHeld(const QWidget& window, const QString& said)
-{
-    if (said.isEmpty())
-        return false;
-    const QString marked = controls::NotSavedText(said);
-    for (const controls::TFcUnsavedMark* mark : window.findChildren<controls::TFcUnsavedMark*>()) {
-        const QWidget* control = mark->parentWidget();
-        if (control && (control->toolTip() == said || control->toolTip() == marked))
-            return true;
-    }
-    if (!said.startsWith(QStringLiteral("Not saved: ")))
-        return false;
-    for (const QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
-        const auto* model = qobject_cast<const controls::TFcDBGridModel*>(view->model());
-        if (!model)
-            continue;
-        for (int row = 0; row < model->rowCount(); ++row)
-            for (int column = 0; column < model->columnCount(); ++column) {
-                const QModelIndex cell = model->index(row, column);
-                if (cell.data(controls::kCellUnsavedRole).toBool()
-                    && cell.data(Qt::ToolTipRole).toString() == said)
-                    return true;
-            }
-    }
-    return false;
-}
-
-}  // namespace
-
 void TMainScreen::SetStatusText(int panel, const QString& text)
 {
-    // A refusal stays said while its text is still held for the user to
-    // mend: the poll's refresh (or any other write) that put the current
-    // task's customer over it took the reason away from a user who had not
-    // read it yet. A new refusal is said over it.
-    const QString shown = ui->StatusBar->PanelText(0);
-    if (panel == 0 && text != shown && !text.startsWith(QStringLiteral("Not saved: "))
-        && RefusedTextHeld(*this, shown) && !RefusedTextHeld(*this, text))
-        return;
     // Work runs on the GUI thread without returning to the event loop, so the
     // bar draws the text at once to be seen while that work goes on.
     ui->StatusBar->SetPanelText(panel, text);

@@ -7,6 +7,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "controls/status/fcstatusbar.h"
+#include "controls/data/fcrefusalhold.h"
 #include "customers/customfieldrules.h"
 #include "ui_Customfieldsform.h"
 
@@ -29,6 +30,8 @@ TCustomFields::TCustomFields(CustomFields& logic, int& left, int& top, QWidget* 
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     ui->StatusBar->AddPane(0);
+    // A later search or refresh wrote over a refusal while the refused text was still shown.
+    controls::HoldRefusals(*ui->StatusBar);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
     setFixedSize(478, 470);
@@ -143,8 +146,9 @@ void TCustomFields::ShowForm()
         const QSignalBlocker quiet(kinds[std::clamp(f.SearchSelection, 0, 2)]);
         kinds[std::clamp(f.SearchSelection, 0, 2)]->SetChecked(true);
     }
-    ui->StatusBar->SetPanelText(0, QString::fromStdString(f.Status));
+    // The marks first: a refusal the logic let go no longer holds the bar.
     ShowRefused();
+    ui->StatusBar->SetPanelText(0, QString::fromStdString(f.Status));
     // Closed by the logic (a search that found records, Delete all): the
     // place is kept for the next opening.
     if (!f.Visible && isVisible()) {

@@ -569,15 +569,13 @@ RestoreOutcome SmartRestore::RestoreClick()
     if (!host_.Question("Restore " + fs::absolute(archivePath).string(), "Restore"))
         return RestoreOutcome::Declined;
     if (!host_.Question("Are all other Tarnwick copies closed down ?", "Restore advisory")) {
-        ui_.SetStatusText(0, "Shutdown other Tarnwicks");
-        ui_.SetStatusText(1, "on the network before restoring.");
-        ui_.RepaintStatus();
+        // The last panel reads on from these two: what an earlier action
+        // left there would end the advice.
+        Status("Shutdown other Tarnwicks", "on the network before restoring.", "");
         return RestoreOutcome::Declined;
     }
 
-    ui_.SetStatusText(0, "");
-    ui_.SetStatusText(1, "");
-    ui_.RepaintStatus();
+    Status("", "", "");
     data::BusyScope busy(host_.TablesBusy(), ui_);
     Work work(*this, host_.SharedTablesUsable());
 

@@ -7,6 +7,7 @@
 #include "controls/base/fcformkeys.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
+#include "controls/data/fcrefusalhold.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/editor/lengthrules.h"
 #include "tasks/editor/taskeditor.h"
@@ -65,6 +66,8 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     ui->StatusBar->AddPane(0);
+    // A refresh of the fields wrote over a refusal while the refused text was still shown.
+    controls::HoldRefusals(*ui->StatusBar);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     // An editor left open does not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);

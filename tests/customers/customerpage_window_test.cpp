@@ -1655,6 +1655,39 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
     w->DoneEditClick();
 }
 
+// A refused value stays said while it is still shown marked: "Add
+// definition" clicked next wrote the window's emptied status line over the
+// reason, the value still refused and marked.
+TEST_F(CustomerPageTest, ARefusedCustomValueStaysSaidWhileItIsStillShown)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    ASSERT_TRUE(w->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+    controls::TFcEdit* value = w->ValueEdit(0);
+    QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
+        << "waited for the clicked value to have the keys";
+    QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Łódź")));
+    auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
+    QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
+    const QString refusal = QStringLiteral(
+        "The DOG value \"Łódź\" cannot be kept: Tarnwick's tables have no place for \"Łź\"");
+    ASSERT_EQ(w->StatusText(), refusal);
+    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    EXPECT_EQ(value->text(), QStringLiteral("Łódź"));
+    EXPECT_EQ(tw::testing::UnsavedMarks(value), tw::testing::kAllUnsavedMarks);
+    EXPECT_EQ(w->StatusText(), refusal);
+    w->DoneEditClick();
+}
+
 // A customer renamed on this page by keys, Tab straight on: the main
 // window's title and the custom fields window's caption name it as stored at
 // once, as customers.dbf does, not only once another customer is chosen (or

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 
 #include "support/commandoutput.h"
@@ -267,21 +268,21 @@ TEST_F(ImportQBForeignLettersTest, ACustomerTheTableCannotHoldIsRefusedAndNamed)
     window->show();
     QApplication::processEvents();
     Press(U().ImportCustomers);
-    ASSERT_EQ(host->recorder.boxes.size(), 1u) << host->recorder.boxes.join('\n').toStdString();
-    EXPECT_EQ(
-        host->recorder.boxes.front(),
-        QString::fromUtf8("Tarnwick: These customers were not imported, as Tarnwick's tables cannot keep "
-                          "some of their characters:\n"
+    // Said in the window's status bar with the click's count, as the
+    // window's other refusals are, not in a box.
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    const QString refused =
+        QString::fromUtf8("These customers were not imported, as Tarnwick's tables cannot keep "
+                          "some of their characters: "
                           "O'Brien & \"Sons\" <Ltd> Łódź: LAST cannot keep \"Łź\", NAME cannot keep \"Łź\", "
-                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\""));
-    EXPECT_EQ(Status(), "Imported 3 customers");
+                          "FULLNAME cannot keep \"Łź\", CITY cannot keep \"Αθήνα\"");
+    EXPECT_EQ(Status(), "Imported 3 customers; " + refused);
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
 
     // A second run refuses it again and leaves the others as they were.
-    host->recorder.boxes.clear();
     Press(U().ImportCustomers);
-    EXPECT_EQ(host->recorder.boxes.size(), 1u);
-    EXPECT_EQ(Status(), "Imported 0 customers");
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status(), "Imported 0 customers; " + refused);
     EXPECT_EQ(ReadBack(), QStringList({"Ashdown Farms|Northby", "Müller, Zoë|Köln – Süd €", "brook lane|"}));
 }
 
@@ -306,12 +307,13 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     ASSERT_EQ(List().Selected()->ColumnText(3), "Roof");
     Press(U().ImportQBJob);
     const QString job = QString::fromUtf8("O'Brien & \"Sons\" <Ltd> Łódź:Roof");
-    EXPECT_EQ(host->recorder.boxes,
-              QStringList{"Tarnwick: " + job
-                          + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
-                                              "keep some of its characters: customer cannot "
-                                              "keep \"Łź\", full name cannot keep \"Łź\"")});
-    EXPECT_EQ(Status(), job + " was not imported");
+    // Said in the window's status bar, as its other refusals are: a box for
+    // each such row held "Import all" up until it was answered.
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status(), job
+                            + QString::fromUtf8(" was not imported, as Tarnwick's tables cannot "
+                                                "keep some of its characters: customer cannot "
+                                                "keep \"Łź\", full name cannot keep \"Łź\""));
     EXPECT_EQ(Count(D().CustomersTable2), 0);
     EXPECT_EQ(Count(D().JobsTable2), 0);
     EXPECT_EQ(Count(D().ChartsTable2), 0);
@@ -320,16 +322,74 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     EXPECT_EQ(host->mainStatus, QStringList(2, QString()));
     EXPECT_TRUE(host->editorCalls.empty());
 
-    host->recorder.boxes.clear();
     Press(U().ImportEmployees);
-    EXPECT_EQ(
-        host->recorder.boxes,
-        QStringList{QString::fromUtf8("Tarnwick: These employees were not imported, as Tarnwick's tables "
-                                      "cannot keep some of their characters:\n"
-                                      "Łukasz Nowak: DESC cannot keep \"Ł\"")});
-    EXPECT_EQ(Status(), "1 employees from QuickBooks added to Tarnwick resource list");
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status(), QString::fromUtf8("1 employees from QuickBooks added to Tarnwick resource list; "
+                                          "These employees were not imported, as Tarnwick's tables "
+                                          "cannot keep some of their characters: "
+                                          "Łukasz Nowak: DESC cannot keep \"Ł\""));
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(43).toStdString()), "DESC"), std::nullopt);
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");
+}
+
+// A job the import refuses writes nothing at all: not even the first
+// resource a schedule without one gets for an imported job. Each refusal is
+// said in the window's status bar, with no box.
+TEST_F(ImportQBFormTest, ARefusedJobWritesNoResourceAndIsSaidWithoutABox)
+{
+    struct Case {
+        const char* name;
+        const char* job;
+        std::function<void()> before;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a dated job whose task the schedule holds", "Barn roof",
+         [this] {
+             // Imported before on this schedule; its resource has gone since.
+             schedule::NewScheduleItem item;
+             item.Key = host->NewScheduleKey();
+             item.CustomerName = "Ashdown Farms";
+             item.JobName = "Barn roof";
+             item.Description = "Barn roof";
+             item.Start = EncodeDate(2026, 3, 2) + 8.0 / 24;
+             item.End = item.Start + 2.0 / 24;
+             item.Hours = 2;
+             item.CustomerListId = Id(1).toStdString();
+             item.ItemListId = Id(2).toStdString();
+             item.FindOrCreate = true;
+             ASSERT_TRUE(host->AddTaskToSchedule(item));
+             ASSERT_EQ(Count(D().CrewsTable2), 0);
+         },
+         "Ashdown Farms:Barn roof has already been imported"},
+        {"an undated job while the task editor is open", "Gutters", [this] { host->editorOpen = true; },
+         "Close the task editor before importing jobs"},
+    };
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const std::int64_t tasks = Count(D().ChartsTable2);
+        QTableView* rows = List().ReportView();
+        int row = -1;
+        for (int r = 0; r < rows->model()->rowCount(); ++r)
+            if (rows->model()->index(r, 3).data().toString() == QString::fromUtf8(c.job))
+                row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(row, 3)).center());
+        ASSERT_EQ(List().Selected()->ColumnText(3), QString::fromUtf8(c.job));
+        QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
+        EXPECT_EQ(Status(), c.said);
+        EXPECT_EQ(host->recorder.boxes, QStringList());
+        EXPECT_EQ(Count(D().CrewsTable2), 0);
+        EXPECT_EQ(Count(D().ChartsTable2), tasks);
+        EXPECT_EQ(host->mainStatus, QStringList(2, QString()));
+        EXPECT_TRUE(host->editorCalls.empty());
+    }
 }
 
 TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)

@@ -430,7 +430,9 @@ TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)
     std::int32_t key = 0;
     QString customer;
     EXPECT_FALSE(logic->ImportQBJob(IndexOf("brook lane:Porch"), key, customer));
-    EXPECT_EQ(host->recorder.boxes, QStringList{"Tarnwick: Close the task editor before importing jobs"});
+    // Said in the window's status bar, as its other refusals are.
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(view.status.last(), "Close the task editor before importing jobs");
     EXPECT_TRUE(host->editorCalls.empty());
     EXPECT_EQ(Count(D().CustomersTable2), 0);
     EXPECT_EQ(Count(D().JobsTable2), 0);
@@ -441,7 +443,10 @@ TEST_F(ImportQBJobsTest, AnOpenEditRefusesUndatedRowsBeforeWritingAnything)
     view.shownOrder = {IndexOf("Ashdown Farms:Barn roof"), IndexOf("brook lane:Porch"),
                        IndexOf("brook lane:Same day")};
     logic->ImportAllQBJobsClick();
-    EXPECT_EQ(view.status.last(), "1 Jobs imported" + test::FirstResourceMadeSaid());
+    // The closing line says why the run stopped: the row's own line is gone by then.
+    EXPECT_EQ(view.status.last(), "1 Jobs imported" + test::FirstResourceMadeSaid()
+                                      + "; Close the task editor before importing jobs");
+    EXPECT_EQ(host->recorder.boxes, QStringList());
     EXPECT_TRUE(LocateTask(Id(2)));
     EXPECT_FALSE(LocateTask(Id(42)));
 }

@@ -517,7 +517,7 @@ TEST_F(ImportQBRecordsTest, AValueLongerThanQuickBooksHoldsIsADamagedFile)
 // A text QuickBooks holds that is longer than the field it goes to (a phone
 // number with its extension, a long e-mail address, an employee's notes) is
 // never stored cut: the record is not imported, a new one not added and one
-// found left as it was, and the box names the field, its width and the text.
+// found left as it was, and the status line names the field, its width and the text.
 TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
 {
     const QString phone = QStringLiteral("555-0199 ext. 123456");  // 20 fit
@@ -567,8 +567,10 @@ TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
         else
             logic->ImportCustomersClick();
 
-        ASSERT_EQ(host->recorder.boxes.size(), 1u);
-        const QString box = host->recorder.boxes.front();
+        // Said in the window's status bar with the click's own line, not in a box.
+        EXPECT_TRUE(host->recorder.boxes.isEmpty()) << host->recorder.boxes.join('|').toStdString();
+        ASSERT_FALSE(view.status.isEmpty());
+        const QString box = view.status.last();
         EXPECT_TRUE(box.contains(QStringLiteral("%1 holds %2 characters, not the %3 of \"%4\"")
                                      .arg(QString::fromLatin1(c.field))
                                      .arg(c.field == std::string("NOTES")        ? 80

@@ -44,21 +44,28 @@ TEST_F(RestoreTest, NoToEitherQuestionOrNoSelectionChangesNothing)
         std::string selected;
         std::size_t questions;
         std::string status0, status1;
+        // What an earlier action left in the last panel: kept where the
+        // restore wrote nothing, and gone where it wrote the panels before
+        // it, which it would otherwise read on into.
+        std::string status2;
     };
+    const std::string earlier = "earlier action's text";
     const std::vector<Case> cases = {
-        {{false}, path, 1, "", ""},
-        {{true, false}, path, 2, "Shutdown other Tarnwicks", "on the network before restoring."},
-        {{true, true}, "", 0, "", ""},
+        {{false}, path, 1, "", "", earlier},
+        {{true, false}, path, 2, "Shutdown other Tarnwicks", "on the network before restoring.", ""},
+        {{true, true}, "", 0, "", "", earlier},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.questions);
         host_.questions.clear();
         host_.selected = c.selected;
         ui_ = CursorRecordingUi();
+        ui_.Status[2] = earlier;
         EXPECT_EQ(Restore(c.answers), RestoreOutcome::Declined);
         EXPECT_EQ(host_.questions.size(), c.questions);
         EXPECT_EQ(ui_.Status[0], c.status0);
         EXPECT_EQ(ui_.Status[1], c.status1);
+        EXPECT_EQ(ui_.Status[2], c.status2);
         EXPECT_TRUE(host_.calls.empty());
         EXPECT_EQ(FolderBytes(db_), before);
         ExpectNoLeftovers();

@@ -1048,6 +1048,48 @@ TEST_F(TaskEditorWindowTest, AStartTypedByTabFromTheLengthIsTakenWhole)
     EXPECT_NE(QApplication::focusWidget(), time);
 }
 
+// A refused date stays said while the date field still shows it marked: the
+// refresh of the fields after the next field's change (the length typed)
+// wrote the editor's own status line over the reason before it was read.
+TEST_F(TaskEditorWindowTest, ARefusedDateStaysSaidWhileTheNextFieldIsTyped)
+{
+    DoubleClick(fitUnits, Day(7, 11));
+    ASSERT_TRUE(editor->isVisible());
+    auto* date = Find<QDateEdit>("TaskStartDate");
+    auto* length = Find<QLineEdit>("TaskLength");
+    auto* bar = Find<controls::TFcStatusBar>("StatusBar");
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the task editor to be active";
+    QLineEdit* dateLine = date->findChild<QLineEdit*>();
+    QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("2/31/2027"))
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QString refusal = bar->PanelText(0);
+    ASSERT_FALSE(refusal.isEmpty());
+    ASSERT_TRUE(controls::MarkedUnsaved(date));
+    QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), length);
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(length->text(), "3");
+    EXPECT_TRUE(controls::MarkedUnsaved(date));
+    EXPECT_EQ(bar->PanelText(0), refusal);
+    // Mended, the date holds the bar no longer.
+    QTest::mouseClick(dateLine, Qt::LeftButton, {}, dateLine->rect().center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(controls::MarkedUnsaved(date));
+    QTest::mouseClick(length, Qt::LeftButton, {}, length->rect().center());
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(bar->PanelText(0), refusal);
+}
+
 // Ctrl+A selects a time field's whole text, so that what is typed next
 // replaces it and Enter takes it.
 TEST_F(TaskEditorWindowTest, CtrlASelectsTheTimeToTypeOver)

@@ -222,6 +222,10 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     TFcCustomStatusPane* pane = Pane(index);
     if (!pane)
         return;
+    if (index == 0 && RefusalStillShown && text != pane->Caption()
+        && !text.startsWith(QStringLiteral("Not saved: ")) && RefusalStillShown(pane->Caption())
+        && !RefusalStillShown(text))
+        return;
     const bool changed = pane->Caption() != text;
     pane->SetCaption(text);  // repaints at once
     // A window that is still to show is read whole as it opens: its texts

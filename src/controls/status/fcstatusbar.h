@@ -69,6 +69,13 @@ public:
     // is ignored. A text changed in answer to the user (AnsweringUser) is
     // the bar's notice too.
     void SetPanelText(int index, const QString& text);
+    // Whether panel 0's text is a refusal whose refused text the window
+    // still shows for the user to mend (HoldRefusals in controls/data sets
+    // it). While so, panel 0 keeps it against every later text but another
+    // refusal ("Not saved: ..." or one that holds the same way): a refresh
+    // wrote over the reason before the user had read it. Unset, every text
+    // is shown.
+    std::function<bool(const QString& text)> RefusalStillShown;
     // Widens the bar's window, within the screen's usable width, until its
     // last pane shows its text whole; the other panes keep their widths. A
     // server's refusal or a refusal naming two tasks was cut at a dialog's

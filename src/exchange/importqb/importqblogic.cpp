@@ -354,6 +354,8 @@ void ImportQBLogic::ImportQBJobClick()
 {
     std::int32_t shownTask = hosts_.Tasks.CurrentTaskKey();
     importedReport_.clear();
+    refusedReports_.clear();
+    refusedNote_.clear();
     resourceMade_.clear();
     if (const std::optional<int> selected = view_.SelectedIndex();
         selected && !HourlyRateReadFor({*selected}))
@@ -384,11 +386,15 @@ void ImportQBLogic::ImportQBJobClick()
         hosts_.Tasks.ShowMainStatus(0, importedReport_);
         hosts_.Tasks.ShowMainStatus(1, QStringLiteral("1 task added"));
     }
+    if (!refusedNote_.isEmpty())
+        view_.ShowStatus(WithRefusedNote(importedReport_));
 }
 
 void ImportQBLogic::ImportAllQBJobsClick()
 {
     movedReports_.clear();
+    refusedReports_.clear();
+    refusedNote_.clear();
     resourceMade_.clear();
     const std::vector<int> indexes = view_.ShownIndexes();
     if (!HourlyRateReadFor(indexes))
@@ -500,6 +506,14 @@ void ImportQBLogic::ImportAllQBJobsClick()
         report += QStringLiteral("; ") + moved[i];
     if (moved.size() > kMovesNamed)
         report += QStringLiteral("; %1 more tasks moved to their crew's free time").arg(moved.size() - kMovesNamed);
+    // The customers the runs' refreshes refused, each said once.
+    if (const QString note = std::exchange(refusedNote_, {}); !note.isEmpty())
+        refusedReports_ << note;
+    const QStringList refused = std::exchange(refusedReports_, {});
+    for (int i = 0; i < refused.size() && i < kMovesNamed; ++i)
+        report += QStringLiteral("; ") + refused[i];
+    if (refused.size() > kMovesNamed)
+        report += QStringLiteral("; %1 more jobs not imported").arg(refused.size() - kMovesNamed);
     view_.ShowStatus(report);
     hosts_.Records.ScheduleChanged(kJobImportChanges);
 }
@@ -521,14 +535,13 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
         if (const QString missing = CharactersTheTablesCannotKeep({text}); !missing.isEmpty())
             lost << QStringLiteral("%1 cannot keep \"%2\"").arg(what, missing);
     if (!lost.isEmpty()) {
-        const QString name = row.Customer + u':' + row.Job;
-        view_.ShowStatus(name + QStringLiteral(" was not imported"));
-        hosts_.Exchange.Messages().ShowStopMessage(
-            name
-                + QStringLiteral(
-                    " was not imported, as Tarnwick's tables cannot keep some of its characters: ")
-                + lost.join(QStringLiteral(", ")),
-            kTarnwick);
+        // Said where every other refusal of the window is: a box for each
+        // such row stopped "Import all" until it was answered.
+        const QString refusal = row.Customer + u':' + row.Job
+            + QStringLiteral(" was not imported, as Tarnwick's tables cannot keep some of its characters: ")
+            + lost.join(QStringLiteral(", "));
+        view_.ShowStatus(refusal);
+        refusedReports_ << refusal;
         return false;
     }
     customerListId = row.ParentListID;
@@ -562,8 +575,24 @@ std::int32_t ImportQBLogic::ResourceForJob()
     return crew;
 }
 
+bool ImportQBLogic::DatedJobImportedBefore(const QBJobRow& row)
+{
+    // The add refuses the job by its ListID as well, but only after the
+    // resource it would go to was made: a refused import left a resource.
+    if (row.ParentListID.isEmpty() || row.ListID.isEmpty())
+        return false;
+    db::Table& charts = d_.ChartsTable2;
+    charts.refresh();
+    return charts.locate(data::ScheduleItemFieldNames(&data::ScheduleItemRecord::LISTID),
+                         db::Value(S(row.ListID)));
+}
+
 bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey)
 {
+    if (DatedJobImportedBefore(row)) {
+        view_.ShowStatus(row.Customer + u':' + row.Job + QStringLiteral(" has already been imported"));
+        return false;
+    }
     const std::int32_t crew = ResourceForJob();
     TDateTime start = DayOf(*row.Start);
     TDateTime end = DayOf(*row.ProjectedEnd);
@@ -695,8 +724,9 @@ bool ImportQBLogic::ImportUndatedJob(const QBJobRow& row)
     }
     if (hosts_.Tasks.TaskEditorOpen()) {
         // Its caption and fields would be replaced under the user's edit.
-        hosts_.Exchange.Messages().ShowStopMessage(
-            QStringLiteral("Close the task editor before importing jobs"), kTarnwick);
+        const QString refusal = QStringLiteral("Close the task editor before importing jobs");
+        view_.ShowStatus(refusal);
+        refusedReports_ << refusal;
         stopAll_ = true;
         return false;
     }

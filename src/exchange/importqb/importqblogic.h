@@ -137,6 +137,8 @@ private:
     int ImportQBFieldDefs(QbSession& session, int kind);
     std::string WholeCustomerName(const QBJobRow& row);
     bool ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey);
+    // The working schedule holds a task of the row's job already.
+    bool DatedJobImportedBefore(const QBJobRow& row);
     // The resource a job goes to, made (and said) when none is listed; only
     // once the job is to be written: a refused job leaves the list as it was.
     std::int32_t ResourceForJob();
@@ -148,8 +150,11 @@ private:
     void NameFollows(schedule::NamedRecord kind, std::int32_t key, const std::string& before,
                      const std::string& after);
     void PushRenamed();
-    // One box naming what the last session refused (kind: "customers", "employees").
+    // What the last session refused (kind: "customers", "employees"), as
+    // one line kept in refusedNote_ for the status line that closes the click.
     void ShowRefused(const QString& kind);
+    // The status line of a click, with the refusal its session left.
+    QString WithRefusedNote(const QString& text);
 
     data::TEstimateData& d_;
     data::RecordKeys& keys_;
@@ -174,9 +179,13 @@ private:
     std::vector<GatheredJob>* gathered_ = nullptr;
     // What "Import all" placed elsewhere than asked, for its closing report.
     QStringList movedReports_;
+    // Why rows of "Import all" were refused or the run stopped, said again in
+    // its closing line: the row's own status line is gone by then.
+    QStringList refusedReports_;
     // The customers or employees a session left out, each with the fields
     // that could not keep some of its characters; shown once the session is closed.
     QStringList refused_;
+    QString refusedNote_;
     // The last customer session ended on a failure that a box has told of.
     bool customersFailed_ = false;
     // QuickBooks' customers as a job import read them before its writes: the

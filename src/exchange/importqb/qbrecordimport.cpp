@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
@@ -226,10 +227,20 @@ void ImportQBLogic::CompleteCustomer(db::Table& table, const QString& listId)
 
 void ImportQBLogic::ImportCustomersClick()
 {
+    refusedNote_.clear();
     const int appended = OpenQBSessionForCustomers(QString());
     // Under a box that says the session or QuickBooks failed, a count would
     // read as an import that found nothing to do.
-    view_.ShowStatus(customersFailed_ ? QString() : QStringLiteral("Imported %1 customers").arg(appended));
+    view_.ShowStatus(
+        WithRefusedNote(customersFailed_ ? QString() : QStringLiteral("Imported %1 customers").arg(appended)));
+}
+
+QString ImportQBLogic::WithRefusedNote(const QString& text)
+{
+    const QString note = std::exchange(refusedNote_, {});
+    if (note.isEmpty())
+        return text;
+    return text.isEmpty() ? note : text + QStringLiteral("; ") + note;
 }
 
 void ImportQBLogic::ShowRefused(const QString& kind)
@@ -240,13 +251,16 @@ void ImportQBLogic::ShowRefused(const QString& kind)
     const bool tooLong = std::any_of(refused_.begin(), refused_.end(), [](const QString& line) {
         return line.contains(QStringLiteral(" characters, not the "));
     });
-    const QString text = QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep %2:\n")
+    // Said in the window's status bar with the click's own line, as its
+    // other refusals are: a box came up in the middle of "Import all".
+    const QString text = QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep %2: ")
                              .arg(kind,
                                   tooLong ? QStringLiteral("all of their texts whole")
                                           : QStringLiteral("some of their characters"))
-        + refused_.join(u'\n');
+        + refused_.join(QStringLiteral("; "));
     refused_.clear();
-    hosts_.Exchange.Messages().ShowStopMessage(text, QStringLiteral("Tarnwick"));
+    refusedNote_ = refusedNote_.isEmpty() ? text : refusedNote_ + QStringLiteral("; ") + text;
+    view_.ShowStatus(text);
 }
 
 int ImportQBLogic::OpenQBSessionForCustomers(const QString& onlyListId)
@@ -389,6 +403,7 @@ void ImportQBLogic::ImportEmployeesClick()
     const bool ran = frame.Run(QbOperation::EmployeeImport,
                                [&](QbSession& session) { ImportEmployees(session, added, updated); });
     FollowEdition();
+    refusedNote_.clear();
     ShowRefused(QStringLiteral("employees"));
     // The box has said why. "No employees found" would claim QuickBooks was asked.
     if (!ran)
@@ -403,7 +418,7 @@ void ImportQBLogic::ImportEmployeesClick()
                    .arg(updated);
     if (added == 0 && updated == 0)
         text = QStringLiteral("No employees found in QuickBooks");
-    view_.ShowStatus(text);
+    view_.ShowStatus(WithRefusedNote(text));
 }
 
 void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated)
@@ -512,8 +527,10 @@ void ImportQBLogic::ImportCustomerFieldsClick()
         count = OpenQBSessionForFieldDefs(kCustomerFieldKind);
         hosts_.Records.LoadCustomFieldNames(kCustomerFieldKind);
     }
+    refusedNote_.clear();
     OpenQBSessionForCustomers(QString());
-    view_.ShowStatus(QStringLiteral("Imported %1 customer custom field definitions").arg(count));
+    view_.ShowStatus(
+        WithRefusedNote(QStringLiteral("Imported %1 customer custom field definitions").arg(count)));
 }
 
 void ImportQBLogic::ImportEmployeeFieldsClick()

@@ -97,7 +97,11 @@ void SendEmailLogic::Open(int helpLevel, Mode mode, const ReportPeriod& period, 
 
     const CustomerContacts customer = contacts_ ? contacts_() : CustomerContacts{};
     controls_.ShowContacts(customer);
-    controls_.SetRecipientChecks(!customer.UseAlt, customer.UseAlt);
+    // A report of every customer's tasks ("All active tasks") sent to the
+    // customer who happened to be current would give them the others'
+    // schedule: the user picks its recipients.
+    const bool proposed = mode_ == CustomerMessage || !report_ || report_->OfCurrentCustomerOnly;
+    controls_.SetRecipientChecks(proposed && !customer.UseAlt, proposed && customer.UseAlt);
 
     controls_.SetMemo(messageText);
     messageList_.clear();

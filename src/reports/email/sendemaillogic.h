@@ -50,6 +50,9 @@ struct ScheduleReportSource {
     int ChartType = 0;  // 0 Gantt image, 1 bar chart, 2 text, 3 resource summary
     QString Title;      // the print dialog's title, the default subject
     std::function<PdfOutcome(const ReportPeriod&)> Make;
+    // The report holds the current customer's tasks alone: only then are
+    // that customer's contacts proposed as its recipients.
+    bool OfCurrentCustomerOnly = true;
 };
 
 inline const QString kAttachmentName = QStringLiteral("schedule.pdf");

@@ -1,6 +1,7 @@
 #include "schedule/visualize/charthandlers.h"
 #include "data/records/scheduleitemrecord.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -45,9 +46,19 @@ std::string ChartHandlers::RACAllocationAutoHint(const TResourceAllocation* bar,
 
     const int mode = ctx_.State.HintMode;
     if (mode < 3) {
-        // While the bar is dragged or stretched, the times it would be dropped at.
-        const TDateTime start = data::RoundUpToQuarterHour(shownStart);
-        const TDateTime end = data::RoundUpToQuarterHour(shownEnd);
+        // While the bar is dragged or stretched, the times the task would
+        // have if it were dropped there. A drag keeps the task's hours and the
+        // drop lays them on the resource's working time from where the outline
+        // starts: the outline's own times, an evening's say, were not the
+        // times the task got.
+        TDateTime laidStart = shownStart;
+        TDateTime laidEnd = shownEnd;
+        const TDateTime barLength = bar->EndAt() - bar->StartAt();
+        const bool moved = shownStart != bar->StartAt() && std::abs((shownEnd - shownStart) - barLength) < 1e-9;
+        if (moved && !isJob && hours > 0)
+            laidEnd = ComputeTaskEnd(ctx_, crewId, laidStart, hours);
+        const TDateTime start = data::RoundUpToQuarterHour(laidStart);
+        const TDateTime end = data::RoundUpToQuarterHour(laidEnd);
         const std::string overlap = ResourcesAreFree(ctx_, crewId, start, end, chartsId)
             ? std::string()
             : std::string("Overlaps another task using same resource.");

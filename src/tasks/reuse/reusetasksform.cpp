@@ -6,6 +6,7 @@
 #include "controls/status/fcstatusbar.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
+#include "controls/data/fcrefusalhold.h"
 #include "platform/datetime/localetexts.h"
 #include "tasks/editor/lengthrules.h"
 #include "tasks/editor/taskeditor.h"
@@ -38,6 +39,7 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     // not in a box the next typed key would answer (the keys typed on went
     // into the box and the refused date was lost).
     ui->StatusBar->AddPane(0);
+    controls::HoldRefusals(*ui->StatusBar);
     for (QDateTimeEdit* picker : std::initializer_list<QDateTimeEdit*>{ui->TaskStartDate, ui->TaskStartTime})
         widgets::TypedPicker::Watch(picker, nullptr)->HoldTaskDates([this](const std::string& why) {
             ui->StatusBar->SetPanelText(0, QString::fromStdString(why));

@@ -3,6 +3,7 @@
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
+#include "controls/data/fcrefusalhold.h"
 #include "data/services/busyscopes.h"
 #include "ui_insertslotform.h"
 #include "ui_removeslotform.h"
@@ -131,6 +132,8 @@ static void BindControls(SlotFormControls& c, Form& ui)
     c.StatusBar = ui.StatusBar;
     if (c.StatusBar->PanelCount() == 0)
         c.StatusBar->AddPane(0);
+    // The resource choice's line wrote over a refused start still shown.
+    controls::HoldRefusals(*c.StatusBar);
 }
 
 // What both dialogs do when they are made: the form with its keys and style,

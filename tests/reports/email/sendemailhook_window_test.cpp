@@ -6,6 +6,7 @@
 #include "app/mainscreen.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "query/querypage.h"
 #include "platform/datetime/localetexts.h"
 #include "reports/email/sendemailform.h"
 #include "reports/printpreview.h"
@@ -106,6 +107,46 @@ TEST_F(SendEmailHookTest, ThePrintDialogsButtonSendsTheChosenReportAsItsPdf)
     // Closing the print dialog closes the e-mail window with it.
     print->close();
     EXPECT_FALSE(mail->isVisible());
+}
+
+// A report of every customer's active tasks, sent from the print dialog,
+// proposes no recipient: the current customer's contact would have been
+// sent the others' schedule. A report of that customer's own tasks proposes
+// them, as before.
+TEST_F(SendEmailHookTest, AReportOfOtherCustomersTasksProposesNoRecipient)
+{
+    examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
+    const auto recipientsProposed = [this](const char* restriction) {
+        ShowOn(TMainScreen::SelectPage);
+        auto* box = window.Features().Query->Page()->findChild<controls::TFcCheckBox*>(QLatin1String(restriction));
+        EXPECT_NE(box, nullptr) << restriction;
+        if (!box)
+            return std::pair{false, false};
+        const bool was = box->Checked();
+        testing::ClickInItsWindow(box, QPoint(6, box->height() / 2));
+        EXPECT_NE(box->Checked(), was) << restriction << " clicked";
+        ShowOn(TMainScreen::SchedulePage);
+        window.Features().Visualize->BuildChart(true);
+        controls::TFcBitBtn* print = window.Features().Visualize->Page()->PrintPreviewButton();
+        testing::ClickInItsWindow(print, print->rect().center());
+        reports::TPrintPreview* dialog = window.Features().Printing->Dialog();
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        if (!dialog)
+            return std::pair{false, false};
+        auto* send = dialog->findChild<controls::TFcBitBtn*>(QStringLiteral("CallSendEMail"));
+        testing::ClickInItsWindow(send, send->rect().center());
+        email::TSendEmail* mail = window.Features().Email->Window();
+        EXPECT_TRUE(mail->isVisible());
+        const auto* first = mail->findChild<controls::TFcCheckBox*>(QStringLiteral("FirstRecipient"));
+        const auto* second = mail->findChild<controls::TFcCheckBox*>(QStringLiteral("SecondRecipient"));
+        const bool proposed = first->Checked() || second->Checked();
+        const bool listed = mail->findChild<QListWidget*>(QStringLiteral("ToList"))->count() > 0;
+        testing::ClickInItsWindow(box, QPoint(6, box->height() / 2));  // as it was
+        dialog->close();
+        return std::pair{proposed, listed};
+    };
+    EXPECT_EQ(recipientsProposed("RestrictToActive"), std::pair(false, false)) << "All active tasks";
+    EXPECT_EQ(recipientsProposed("RestrictToCustomer"), std::pair(true, true)) << "the customer's own tasks";
 }
 
 // The window as a user opens it: a click on the customer tab's button.

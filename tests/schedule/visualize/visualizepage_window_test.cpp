@@ -433,17 +433,15 @@ TEST_F(VisualizePageTest, AMoveOntoAnotherTaskOfTheResourceIsRefused)
     EXPECT_NEAR(Shared(clearSite, "SD"), Day(8, 14, 30), 1e-6);
 }
 
-// The bar's hint while it is dragged gives the times where the outline
-// stands, as the user would drop it, not the times the bar had when it was
-// pressed; at the drop it goes, and the next hover tells the task's times.
+// The bar's hint while it is dragged gives the times the task would get
+// where the outline stands, not the times the bar had when it was pressed; at
+// the drop it goes, and the next hover tells the task's times.
 TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesWhereItIsDropped)
 {
     window.Session().State.HintMode = 2;
     const TDateTime start = BarOf(clearSite)->StartAt();
     // The start's time, as the hint has it before " to ".
     const std::string was = " " + schedule::TimeTextWithoutSeconds(start) + " to ";
-    const std::string later = " " + schedule::TimeTextWithoutSeconds(start + 4.0 / 24) + " to ";
-    ASSERT_NE(was, later);
     Mouse(QEvent::MouseMove, At(clearSite, Day(8, 11)), Qt::NoButton);
     EXPECT_NE(hint::HintText().toStdString().find(was), std::string::npos) << hint::HintText().toStdString();
 
@@ -452,7 +450,6 @@ TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesWhereItIsDropped)
     Mouse(QEvent::MouseMove, At(clearSite, Day(8, 15)), Qt::LeftButton);
     const std::string dragged = hint::HintText().toStdString();
     EXPECT_NE(dragged.find("Clear site:  "), std::string::npos) << dragged;
-    EXPECT_NE(dragged.find(later), std::string::npos) << dragged;
     EXPECT_EQ(dragged.find(was), std::string::npos) << dragged;
     clockMs += 800;
     Mouse(QEvent::MouseButtonRelease, At(clearSite, Day(8, 15)), Qt::NoButton);
@@ -461,6 +458,36 @@ TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesWhereItIsDropped)
     // is not where the outline stood.
     ASSERT_GT(Working(clearSite, "SD"), start + 3.0 / 24);
     EXPECT_EQ(hint::HintText().toStdString(), "");
+    const std::string later = " " + schedule::TimeTextWithoutSeconds(Working(clearSite, "SD")) + " to ";
+    EXPECT_NE(dragged.find(later), std::string::npos) << dragged;
+}
+
+// The dragged bar's hint gives the times the task gets at the drop: its
+// hours laid on the crew's working time from where the outline starts. The
+// outline's own times ran on into the evening, a wall-clock end the task
+// never had.
+TEST_F(VisualizePageTest, ADraggedBarsHintGivesTheTimesTheTaskGetsAtTheDrop)
+{
+    window.Session().State.HintMode = 2;
+    const TDateTime length = BarOf(clearSite)->EndAt() - BarOf(clearSite)->StartAt();
+    Mouse(QEvent::MouseButtonPress, At(clearSite, Day(8, 11)), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(clearSite, Day(8, 14)), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, At(clearSite, Day(8, 19)), Qt::LeftButton);
+    const std::string hinted = hint::HintText().toStdString();
+    const std::string dragged = hinted.substr(0, hinted.find('\n'));  // the times' line
+    clockMs += 800;
+    Mouse(QEvent::MouseButtonRelease, At(clearSite, Day(8, 19)), Qt::NoButton);
+    const TDateTime start = Working(clearSite, "SD");
+    const TDateTime end = Working(clearSite, "ED");
+    // The outline's end, on the wall clock, is not the task's.
+    ASSERT_NE(schedule::TimeTextWithoutSeconds(start + length), schedule::TimeTextWithoutSeconds(end))
+        << data::DateTimeText(start) << " to " << data::DateTimeText(end);
+    EXPECT_NE(dragged.find(" " + schedule::TimeTextWithoutSeconds(start) + " to "), std::string::npos)
+        << dragged << " starts as " << data::DateTimeText(start);
+    const std::string endTime = " " + schedule::TimeTextWithoutSeconds(end);
+    EXPECT_TRUE(dragged.size() > endTime.size()
+                && dragged.compare(dragged.size() - endTime.size(), endTime.size(), endTime) == 0)
+        << dragged << " ends as " << data::DateTimeText(end);
 }
 
 // Ann sands the floor from Monday 17:00 for two hours, over the night to

@@ -256,6 +256,27 @@ TEST_F(SlotDialogs, ADateNoTaskCanTakeIsSaidInTheStatusBarNotInABox)
     });
 }
 
+// A refused start stays said while the date still shows it marked: choosing
+// "All resources" next wrote the dialog's own line over the reason before it
+// was read.
+TEST_F(SlotDialogs, ARefusedStartStaysSaidWhileTheResourceChoiceChanges)
+{
+    TInsertSlot dialog(Context());
+    WhileOpen(dialog, [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        tw::testing::RetypePicker(dialog.Controls.SlotStartDate, "1/1/2100");
+        ASSERT_FALSE(HasFatalFailure());
+        const QString refusal = dialog.Controls.StatusBar->PanelText(0);
+        ASSERT_TRUE(refusal.startsWith("1/1/2100 is not a date a task can take")) << refusal.toStdString();
+        for (controls::TFcRadioButton* choice : {dialog.Controls.AllResources, dialog.Controls.SelectedResourceOnly}) {
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            EXPECT_TRUE(controls::MarkedUnsaved(dialog.Controls.SlotStartDate));
+            EXPECT_EQ(dialog.Controls.StatusBar->PanelText(0), refusal) << choice->objectName().toStdString();
+        }
+    });
+}
+
 TEST_F(SlotDialogs, RemoveDialogRefusesABusyPeriodAndStaysOpen)
 {
     AddTask(1, At(8, 11), At(8, 12), 1);

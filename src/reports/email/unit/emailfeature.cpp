@@ -5,6 +5,7 @@
 #include "session/appservices.h"
 #include "session/units/customerunit.h"
 #include "controls/buttons/fcbitbtn.h"
+#include "data/records/scheduleitemrecord.h"
 #include "platform/mail/curlsmtpengine.h"
 #include "reports/email/customercontacts.h"
 #include "reports/email/sendemailform.h"
@@ -53,15 +54,44 @@ void EmailFeature::SendEmailToClientClick()
     context_.UI.SetStatusText(0, std::string());
 }
 
+namespace {
+
+// Whether every task the reports read (the working copy as the query
+// presents it) is the current customer's.
+bool TasksOfCurrentCustomerOnly(data::TEstimateData& d)
+{
+    db::Table& customers = d.CustomersTable;
+    db::Table& tasks = d.ChartsTable3;
+    if (!customers.active() || customers.eof() || !tasks.active())
+        return false;
+    const std::int32_t customer = customers.fieldByName("CID").asInteger();
+    const db::Table::Position at = tasks.position();
+    bool only = true;
+    for (tasks.first(); only && !tasks.eof(); tasks.next())
+        only = data::ScheduleItemField(tasks, &data::ScheduleItemRecord::CID).asInteger() == customer;
+    tasks.setPosition(at);
+    return only;
+}
+
+}  // namespace
+
 void EmailFeature::OpenScheduleEmail(reports::TPrintPreview* dialog, int helpLevel,
                                      const reports::ChartPeriod& period, const QString& message)
 {
+    bool ofCustomer = false;
+    try {
+        ofCustomer = TasksOfCurrentCustomerOnly(context_.Session.Data());
+    } catch (const std::exception&) {
+        ofCustomer = false;  // no recipient proposed: the user adds them
+    }
     sendEmail_->SetScheduleReport(
-        {dialog->ChartTypeIndex(), dialog->Options().Title, [dialog](const email::ReportPeriod&) {
+        {dialog->ChartTypeIndex(), dialog->Options().Title,
+         [dialog](const email::ReportPeriod&) {
              // The dialog made its report for the period it was opened with.
              const reports::PdfResult pdf = dialog->ChosenReportPdf();
              return email::PdfOutcome{pdf.Pdf, pdf.Message};
-         }});
+         },
+         ofCustomer});
     // The e-mail window goes when the print dialog closes.
     QObject::connect(dialog, &QDialog::finished, sendEmail_, &QWidget::close, Qt::UniqueConnection);
     sendEmail_->SetPosition(context_.Layout.EmailLeft, context_.Layout.EmailTop);

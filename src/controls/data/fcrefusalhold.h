@@ -1,0 +1,23 @@
+#pragma once
+// A window's status bar keeps saying why a text was refused while the field
+// or grid cell that holds the text still shows it marked "Not saved": what
+// the window writes there meanwhile (a refresh of its fields, the poll) took
+// the reason away before the user had read it.
+
+class QString;
+class QWidget;
+
+namespace tw::controls {
+
+class TFcStatusBar;
+
+// Whether a field or a grid cell of window still holds the text whose refusal
+// `said` is: its mark says the same words (a date picker's handler says the
+// reason alone, the mark "Not saved: " and the reason).
+bool RefusedTextHeld(const QWidget& window, const QString& said);
+
+// Makes the bar hold a refusal so (TFcStatusBar::RefusalStillShown) for the
+// window it is in.
+void HoldRefusals(TFcStatusBar& bar);
+
+}  // namespace tw::controls
