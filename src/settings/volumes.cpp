@@ -1,7 +1,6 @@
 #include "settings/volumes.h"
 
 #include "controls/shell/fcdrivetable.h"
-#include "platform/datetime/localenumbers.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -110,10 +109,7 @@ DriveSpace SpaceOf(const Volume& volume)
 
 std::string FreeSpaceText(std::uint64_t bytesAvailable)
 {
-    // Grouped as the desk writes numbers: "59517" was read for a figure
-    // ten times too small or large.
-    const std::uint64_t megabytes = bytesAvailable / 1024 / 1024;
-    return locale::FormatFloat(",0", static_cast<double>(megabytes)) + " free MBs";
+    return std::to_string(bytesAvailable / 1024 / 1024) + " free MBs";
 }
 
 DriveChoice ChooseDrive(const VolumeList& volumes, const std::string& chosenRoot,

@@ -80,8 +80,7 @@ struct DriveSpace {
 };
 DriveSpace SpaceOf(const Volume& volume);
 
-// Whole free megabytes (kilobytes first, each rounded down), grouped in
-// thousands as the locale writes them, and " free MBs".
+// Whole free megabytes (kilobytes first, each rounded down) and " free MBs".
 std::string FreeSpaceText(std::uint64_t bytesAvailable);
 
 // The drive box's choice: the chosen volume when its root can be read;

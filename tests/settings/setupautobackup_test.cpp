@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/datetime/localetexts.h"
-
 namespace tw::settings::testing {
 namespace {
 
@@ -15,7 +13,6 @@ protected:
     void SetUp() override
     {
         SetupTest::SetUp();
-        locale::PinLocale("en_US");  // the free megabytes are written as the desk writes numbers
         start_ = Folder("start");
         media_ = Folder("media");
         std::filesystem::create_directories(dir_ / "media" / "backups" / "weekly");
@@ -40,7 +37,7 @@ TEST_F(AutoBackupTest, ShowingLoadsTheFolderAndChangesNoSetting)
     EXPECT_EQ(view_.Drive, media_);
     EXPECT_EQ(view_.TreeBase, media_ + "/backups");
     EXPECT_EQ(view_.BackupStatus, "Backup files go to:  " + media_ + "/backups");
-    EXPECT_EQ(view_.SizeLabel, "10,240 free MBs");
+    EXPECT_EQ(view_.SizeLabel, "10240 free MBs");
     EXPECT_EQ(view_.Free, 10ull << 30);
     EXPECT_EQ(view_.Used, 54ull << 30);
     EXPECT_EQ(settings_.BackupFolder, media_ + "/backups");
@@ -115,7 +112,7 @@ TEST_F(AutoBackupTest, ChoosingAVolume)
     EXPECT_EQ(settings_.BackupFolder, start_);
     EXPECT_EQ(view_.ListHint, start_);
     EXPECT_EQ(view_.BackupStatus, "Backup files go to:  " + start_);
-    EXPECT_EQ(view_.SizeLabel, "40,960 free MBs");
+    EXPECT_EQ(view_.SizeLabel, "40960 free MBs");
 
     // An empty reader: back to the start volume, nothing looked at.
     view_.Drive = Folder("cdrom");

@@ -122,7 +122,7 @@ TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpa
     // The start drive is the volume of the data folder; the backup folder
     // (a temporary folder outside it) lies on the root.
     EXPECT_EQ(window.Features().Utilities->Page()->Logic().StartDrive(), dataVolume);
-    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "20,480 free MBs");
+    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "20480 free MBs");
     Find<controls::TFcLabel>("SizeLabel")->SetCaption({});
     ASSERT_TRUE(OnDisk().isEmpty());
 
@@ -132,7 +132,7 @@ TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpa
     ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
     EXPECT_TRUE(written[0].endsWith(".zip"));
     EXPECT_EQ(Listed(), written);
-    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "20,480 free MBs");
+    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "20480 free MBs");
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(window.StatusText(0), "Backup completed");
     EXPECT_FALSE(window.Session().State.TablesBusy);
@@ -353,7 +353,7 @@ TEST_F(UtilitiesPageTest, ChangesThroughTheMenusReadTheFilesAndTheSpaceAgain)
     QTest::mouseRelease(files->CurrentView()->viewport(), Qt::RightButton, {}, onFile);
     EXPECT_TRUE(OnDisk().isEmpty());
     EXPECT_TRUE(Listed().isEmpty());
-    EXPECT_EQ(space->Caption(), "20,480 free MBs");
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
 
     // A folder made in the backup folder through the tree's menu, then deleted there.
     QTreeWidgetItem* shown = folders->currentItem();
@@ -366,7 +366,7 @@ TEST_F(UtilitiesPageTest, ChangesThroughTheMenusReadTheFilesAndTheSpaceAgain)
     QTest::mousePress(folders->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(folders->viewport(), Qt::RightButton, {}, at);
     EXPECT_TRUE(QFileInfo(backups.path() + "/New Folder").isDir());
-    EXPECT_EQ(space->Caption(), "20,480 free MBs");
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
     ASSERT_TRUE(QTest::qWaitFor([&] { return folders->IsEditing(); }, 5000));
     QTest::keyClick(folders->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
     QTreeWidgetItem* made = folders->currentItem();
@@ -380,7 +380,7 @@ TEST_F(UtilitiesPageTest, ChangesThroughTheMenusReadTheFilesAndTheSpaceAgain)
     QTest::mouseRelease(folders->viewport(), Qt::RightButton, {}, at);
     EXPECT_FALSE(QFileInfo::exists(backups.path() + "/New Folder"));
     EXPECT_EQ(trash.trashed.size(), 2);
-    EXPECT_EQ(space->Caption(), "20,480 free MBs");
+    EXPECT_EQ(space->Caption(), "20480 free MBs");
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 

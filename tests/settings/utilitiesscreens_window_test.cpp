@@ -121,7 +121,7 @@ TEST_F(UtilitiesScreensTest, BackupEmptyAndRestoreOnTheTestsOwnVolumes)
     EXPECT_EQ(drives->itemText(1), "Backup disk");
     EXPECT_EQ(drives->currentIndex(), 0);
     EXPECT_EQ(drives->MountPoint(), stick);
-    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "9,472 free MBs");
+    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "9472 free MBs");
     EXPECT_EQ(Shown(Find<controls::shell::TFcShellTree>("DirectoryListBox")), (QStringList{"Backups", "Letters", "Photos"}));
 
     Click("BackupAll");
@@ -225,7 +225,7 @@ TEST_F(UtilitiesScreensTest, PickingAVolumeAndGoingUp)
     auto* status = Find<controls::TFcStatusBar>("BackupStatusBar");
     drives->SetDrive(QLatin1Char('D'));
     EXPECT_EQ(QString::fromStdString(window.Session().State.BackupFolder), disk);
-    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "3,072,000 free MBs");
+    EXPECT_EQ(Find<controls::TFcLabel>("SizeLabel")->Caption(), "3072000 free MBs");
     EXPECT_EQ(Shown(Find<controls::shell::TFcShellTree>("DirectoryListBox")), QStringList{"Tarnwick"});
     EXPECT_EQ(status->PanelText(0), disk);
     // A line high on the page, not squeezed away by the lists above it.

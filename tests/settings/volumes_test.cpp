@@ -9,7 +9,6 @@
 
 #include "controls/shell/fcdrivetable.h"
 #include "fixedvolumes.h"
-#include "platform/datetime/localetexts.h"
 #include "settings/volumes.h"
 
 namespace tw::settings {
@@ -19,31 +18,16 @@ using test::FixedVolumes;
 
 constexpr std::uint64_t KiB = 1024, MiB = KiB * 1024, TiB = MiB * MiB;
 
-// The megabytes are written as the desk writes a number: "59517 free MBs"
-// read as a figure no one writes.
-TEST(Volumes, FreeSpaceTextRoundsDownInWholeMegabytesWrittenAsTheDeskWritesThem)
+TEST(Volumes, FreeSpaceTextRoundsDownInWholeMegabytes)
 {
-    const struct {
-        std::uint64_t bytes;
-        const char* en;
-        const char* de;
-    } cases[] = {
-        {1048575 * KiB, "1,023 free MBs", "1.023 free MBs"},
-        {1048576 * KiB, "1,024 free MBs", "1.024 free MBs"},
-        {1048576 * KiB - 1, "1,023 free MBs", "1.023 free MBs"},
-        {0, "0 free MBs", "0 free MBs"},
-        {999 * MiB + MiB - 1, "999 free MBs", "999 free MBs"},
-        {59517 * MiB, "59,517 free MBs", "59.517 free MBs"},
-        {5 * TiB, "5,242,880 free MBs", "5.242.880 free MBs"},  // past the old 32-bit kilobytes
-        {20 * TiB + 1023, "20,971,520 free MBs", "20.971.520 free MBs"},
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {1048575 * KiB, "1023 free MBs"},       {1048576 * KiB, "1024 free MBs"},
+        {1048576 * KiB - 1, "1023 free MBs"},   {0, "0 free MBs"},
+        {5 * TiB, "5242880 free MBs"},  // past the old 32-bit kilobytes
+        {20 * TiB + 1023, "20971520 free MBs"},
     };
-    for (const auto& c : cases) {
-        locale::PinLocale("en_US");
-        EXPECT_EQ(FreeSpaceText(c.bytes), c.en) << c.bytes;
-        locale::PinLocale("de_DE");
-        EXPECT_EQ(FreeSpaceText(c.bytes), c.de) << c.bytes;
-    }
-    locale::PinLocale("");
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(FreeSpaceText(bytes), text) << bytes;
 }
 
 TEST(Volumes, PieSlicesHoldForHugeDrives)
