@@ -221,6 +221,8 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
     });
     features.Editor->Editor();
     features.Editor->OpenEditChart();
+    features.TimeBlocks->InsertSlot();
+    features.TimeBlocks->RemoveSlot();
     window.Session().State.EstimatorAlias.clear();
     features.Exchange->ImportFromQMClick();
     features.Exchange->ImportFromQBClick();
