@@ -220,6 +220,7 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
         add(Faults(&setup));
     });
     features.Editor->Editor();
+    features.Editor->ReuseDialog();
     features.Editor->OpenEditChart();
     features.TimeBlocks->InsertSlot();
     features.TimeBlocks->RemoveSlot();

@@ -71,14 +71,15 @@ TEST_F(WindowsMadeTest, ADialogIsMadeWhenTheUserFirstOpensIt)
     tasks::TAddTask* editor = window.Features().Editor->Editor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 10000)) << "waited for the task editor";
 
-    const char* const neverOpened[] = {"tw::tasks::TInsertSlot", "tw::tasks::TRemoveSlot"};
+    const char* const neverOpened[] = {"tw::tasks::TInsertSlot", "tw::tasks::TRemoveSlot", "tw::tasks::TReuseTasks"};
     for (const char* name : neverOpened)
         EXPECT_EQ(Made(name), 0) << name << " made before the user opened it";
 
     testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("Cancel")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 10000)) << "waited for the editor to close";
 
-    // Each as the user opens it: made then, and shown.
+    // Each as the user opens it: made then, and shown ("Reuse a task" from
+    // the editor's button: the task editor's own tests).
     ClickTab(TMainScreen::SchedulePage);
     window.Features().Visualize->BuildChart(true);
     EXPECT_EQ(PressAndReadModal(window.Features().Visualize->Page()->InsertSpace(), "Insert time"),
