@@ -149,7 +149,7 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
         if (!reuseTasks_ || controls_->Showing)
             return;
         ReadForm();
-        Guarded([&] { reuseTasks_->Execute(editor_->Arguments().HelpLevel, *editor_, this); });
+        Guarded([&] { reuseTasks_()->Execute(editor_->Arguments().HelpLevel, *editor_, this); });
         ShowForm();
     });
 }

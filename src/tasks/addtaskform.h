@@ -52,9 +52,9 @@ public:
         left_ = left;
     }
     TaskEditor& Editor() { return *editor_; }
-    // The task list that "Find a previous task" opens; the button stays
-    // disabled without one.
-    void SetReuseTasks(TReuseTasks* dialog) { reuseTasks_ = dialog; }
+    // What makes (once) the task list that "Find a previous task" opens; the
+    // button stays disabled without it.
+    void SetReuseTasks(std::function<TReuseTasks*()> dialog) { reuseTasks_ = std::move(dialog); }
     // Opens a help page of the program folder and says where it lies when no
     // browser shows it; unset, the desktop is asked to open the page.
     std::function<void(const std::string& page)> HelpOpener;
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<TRepeatTask> repeatTask_;
     std::unique_ptr<TCustomRepeat> customRepeat_;
     TaskEditorContext& context_;
-    TReuseTasks* reuseTasks_ = nullptr;
+    std::function<TReuseTasks*()> reuseTasks_;
     int* top_ = nullptr;
     int* left_ = nullptr;
     int shownOpening_ = 0;

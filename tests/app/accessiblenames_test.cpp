@@ -220,7 +220,10 @@ TEST_F(AccessibleNamesTest, EveryFocusableControlOfEveryWindowHasASpokenName)
         add(Faults(&setup));
     });
     features.Editor->Editor();
+    features.Editor->ReuseDialog();
     features.Editor->OpenEditChart();
+    features.TimeBlocks->InsertSlot();
+    features.TimeBlocks->RemoveSlot();
     window.Session().State.EstimatorAlias.clear();
     features.Exchange->ImportFromQMClick();
     features.Exchange->ImportFromQBClick();

@@ -278,7 +278,9 @@ TEST_F(FieldWidthsTest, EveryTypedTextFieldTakesTheWidthItIsStoredWith)
     testing::ClickTab(window, TMainScreen::CustomerTabPage);
     walk(features.Customers->Page());
     walk(window.findChild<company::TMyCompanyPage*>());
+    // The windows made when first opened, made here to be walked.
     features.Editor->Editor();
+    features.Editor->ReuseDialog();
     TPassword password(&window);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         const std::string cls = top->metaObject()->className();

@@ -217,7 +217,7 @@ void TSlotDialog::PrepareToShow(bool push)
         Controls.SetStart(Today(), dayStart);
         FirstShow = false;
     }
-    // The dialog is made with the main window; it shows times as the program
+    // The dialog stays made once first opened; it shows times as the program
     // writes them now, not as it did then.
     widgets::TypedPicker::FollowLocale(Controls.SlotStartDate);
     widgets::TypedPicker::FollowLocale(Controls.SlotStartTime);

@@ -50,18 +50,15 @@ TaskEditorFeature::TaskEditorFeature(const FeatureContext& context, QuerySelecti
 
 TaskEditorFeature::~TaskEditorFeature() = default;
 
-// The editor and its reuse dialog are made together, at the first opening.
+// The editor is made at its first opening; the reuse dialog at its own, most
+// runs never open it (it held a couple of hundred kilobytes from the editor's
+// first opening on).
 tasks::TAddTask* TaskEditorFeature::Editor()
 {
     if (editor_)
         return editor_.get();
     editor_ = std::make_unique<tasks::TAddTask>(*editorContext_);
     editor_->KeepPlaceIn(&context_.Layout.AddTaskTop, &context_.Layout.AddTaskLeft);
-    reuseTasks_ = std::make_unique<tasks::TReuseTasks>(*reuseTasksContext_);
-    reuseTasks_->OpenHelp = [this](const std::string& page) {
-        ShowHelpPage(&context_.Window, QString::fromStdString(context_.Session.State.ProgramFolder),
-                     QString::fromStdString(page));
-    };
     editor_->HelpOpener = [this](const std::string& page) {
         ShowHelpPage(editor_.get(), QString::fromStdString(context_.Session.State.ProgramFolder),
                      QString::fromStdString(page));
@@ -71,10 +68,22 @@ tasks::TAddTask* TaskEditorFeature::Editor()
         if (std::exchange(returnToChart_, false))
             chart_.ReturnToEditedBar();
     };
-    editor_->SetReuseTasks(reuseTasks_.get());
+    editor_->SetReuseTasks([this] { return ReuseDialog(); });
     if (watchEditor_)
         watchEditor_(*editor_);
     return editor_.get();
+}
+
+tasks::TReuseTasks* TaskEditorFeature::ReuseDialog()
+{
+    if (reuseTasks_)
+        return reuseTasks_.get();
+    reuseTasks_ = std::make_unique<tasks::TReuseTasks>(*reuseTasksContext_);
+    reuseTasks_->OpenHelp = [this](const std::string& page) {
+        ShowHelpPage(&context_.Window, QString::fromStdString(context_.Session.State.ProgramFolder),
+                     QString::fromStdString(page));
+    };
+    return reuseTasks_.get();
 }
 
 void TaskEditorFeature::WatchEditorWindow(std::function<void(QWidget&)> watch)

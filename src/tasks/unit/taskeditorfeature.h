@@ -36,6 +36,8 @@ public:
     // The editor window, made when first asked for: most runs open it seldom
     // or never, and it is one of the largest windows.
     tasks::TAddTask* Editor();
+    // "Reuse a task", made when the editor's button first opens it.
+    tasks::TReuseTasks* ReuseDialog();
     tasks::TaskEditorContext& Context() { return *editorContext_; }
     // TaskEditing
     void OpenTaskEditor(const query::TaskEditorRequest& request) override;

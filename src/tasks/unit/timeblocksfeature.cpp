@@ -31,8 +31,6 @@ TimeBlocksFeature::TimeBlocksFeature(const FeatureContext& context, ChartPage& c
 
     operations_ =
         std::make_unique<timeblocks::SlotOperations>(context_.Session.Sync(), context_.Session.State, *this);
-    insertSlot_ = std::make_unique<tasks::TInsertSlot>(DialogContext(), &context_.Window);
-    removeSlot_ = std::make_unique<tasks::TRemoveSlot>(DialogContext(), &context_.Window);
 
     buttons_.OnInsertTime([this] { InsertSpaceClick(); });
     buttons_.OnRemoveTime([this] { RemoveSpaceClick(); });
@@ -61,14 +59,28 @@ void TimeBlocksFeature::SetRemoveSpaceEnabled(bool enabled)
     buttons_.SetRemoveTimeEnabled(enabled);
 }
 
+tasks::TInsertSlot* TimeBlocksFeature::InsertSlot()
+{
+    if (!insertSlot_)
+        insertSlot_ = std::make_unique<tasks::TInsertSlot>(DialogContext(), &context_.Window);
+    return insertSlot_.get();
+}
+
+tasks::TRemoveSlot* TimeBlocksFeature::RemoveSlot()
+{
+    if (!removeSlot_)
+        removeSlot_ = std::make_unique<tasks::TRemoveSlot>(DialogContext(), &context_.Window);
+    return removeSlot_.get();
+}
+
 void TimeBlocksFeature::OpenInsertDialog()
 {
-    insertSlot_->Open();
+    InsertSlot()->Open();
 }
 
 void TimeBlocksFeature::OpenRemoveDialog()
 {
-    removeSlot_->Open();
+    RemoveSlot()->Open();
 }
 
 void TimeBlocksFeature::RefreshChartsView()

@@ -44,8 +44,10 @@ public:
     std::optional<tasks::PendingBlock> TakeNewTaskBlock() override;
 
     timeblocks::SlotOperations& Operations() { return *operations_; }
-    tasks::TInsertSlot* InsertSlot() const { return insertSlot_.get(); }
-    tasks::TRemoveSlot* RemoveSlot() const { return removeSlot_.get(); }
+    // The dialogs, each made when first opened: most runs insert and remove
+    // no time, and the two held a few hundred kilobytes from the start on.
+    tasks::TInsertSlot* InsertSlot();
+    tasks::TRemoveSlot* RemoveSlot();
     QTimer* RemoveSpaceTimer() const { return removeSpaceTimer_; }
 
     void RestartRemoveSpaceTimer() override;
