@@ -5,6 +5,7 @@
 
 #include "data/durationtext.h"
 #include "data/layouts/namefit.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
 
@@ -76,6 +77,11 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
     const std::optional<Currency> rate = Currency::FromText(data::DecimalText(rateText));
     if (!rate || *rate < Currency()) {
         v.Refusal = "Enter task hourly rate";
+        v.Refused = Validation::Field::Rate;
+        return v;
+    }
+    if (std::string refusal = data::NumberRefusal(rateText, rate->ToDouble(), "The hourly rate"); !refusal.empty()) {
+        v.Refusal = std::move(refusal);
         v.Refused = Validation::Field::Rate;
         return v;
     }

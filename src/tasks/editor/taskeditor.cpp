@@ -7,6 +7,7 @@
 
 #include "data/datetimetext.h"
 #include "data/durationtext.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
@@ -562,6 +563,14 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     const Validation v = tasks::ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
     if (!v.Input) {
         Refuse(v.Refusal, v.Refused);
+        return;
+    }
+    // The total the rate comes to over the task's hours is stored beside it:
+    // a rate that fits alone could still fail that write.
+    if (!data::FloatFieldHolds(v.Input->HourlyRate.ToDouble() * static_cast<double>(hours_))) {
+        Refuse("The hourly rate cannot be kept: over the task's hours it comes to a total cost with more than "
+                   + std::to_string(data::kFloatFieldWholePlaces) + " digits before the decimal point",
+               Validation::Field::Rate);
         return;
     }
     // Notes with a letter the tables have no place for failed their write in

@@ -1,0 +1,242 @@
+// A typist who does not pause: a number the tables cannot hold typed into a
+// window's field, Return or Tab straight after and the next keys at once, in
+// en_US and in de_DE. The number is refused in words where the window says
+// things (its status bar), never in a box the next key would answer; the
+// keys typed on land in the refused field, and what is finally stored is
+// what the field showed. An hourly rate, a work calendar's hours per day and
+// an Insert time length of millions took the window's checks and failed the
+// write in a box naming the table's file, or threw through the event loop.
+#include "app/features/allfeatures.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
+#include "schedule/workcalendartab/unit/workcalendarfeature.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
+#include "support/modalanswers.h"
+#include "support/typedletters.h"
+#include "tasks/addtaskform.h"
+#include "tasks/unit/timeblocksfeature.h"
+#include "pressbutton.h"
+#include "querypagefixture.h"
+#include "reporttext.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+
+#include <string>
+
+namespace tw::app {
+namespace {
+
+class TypistTest : public QueryPageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* LocaleName() const override { return GetParam(); }
+    bool German() const { return std::string(GetParam()) == "de_DE"; }
+
+    void ActivateMainWindow()
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "waited for the main window to be active";
+    }
+    tasks::TAddTask* OpenEditorOnKitchen(const char* resource)
+    {
+        ActivateMainWindow();
+        ClickRow(Find<QTableView>("CrewsGrid"), resource);
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        ClickRow(Find<QTableView>("JobsGrid"), "Kitchen");
+        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        EXPECT_TRUE(editor->isVisible()) << "+ opened the task editor";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
+        return editor;
+    }
+    // A click into the field and its text selected, as a user starts to type over it.
+    static void ClickInto(QLineEdit* field)
+    {
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString() << " took the click";
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    }
+    // Each key to whatever holds the focus as it comes: "\t" is Tab, "\r" Return.
+    static void Keys(const std::string& keys)
+    {
+        for (const char key : keys) {
+            QWidget* to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr) << "a key with nowhere to go";
+            if (key == '\t')
+                QTest::keyClick(to, Qt::Key_Tab);
+            else if (key == '\r')
+                QTest::keyClick(to, Qt::Key_Return);
+            else
+                tw::testing::TypeLetters(to, QString(QLatin1Char(key)));
+        }
+    }
+    // A number as the desk writes it: the point of the case becomes a comma in de_DE.
+    std::string Desk(std::string number) const
+    {
+        if (German())
+            for (char& c : number)
+                if (c == '.')
+                    c = ',';
+        return number;
+    }
+    void ExpectNoBox()
+    {
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box the next key would answer: " << box.Text.toStdString();
+        recorder.Boxes.clear();
+    }
+    std::string Shared(const char* file) { return window.Session().State.ScheduleFolder + "/" + file; }
+};
+
+// The hourly rate typed, Return at once (Done), then the keys of a mended
+// rate and Return again: the rate and the total it comes to are stored in
+// fields of eleven places before the point.
+TEST_P(TypistTest, TheTaskEditorRefusesARateItsTablesCannotHoldAndTakesTheMendedOne)
+{
+    const std::string tooManyDigits = "The hourly rate cannot be kept: '123456789012' has more than 11 digits "
+                                      "before the decimal point";
+    const std::string totalTooLarge = "The hourly rate cannot be kept: over the task's hours it comes to a total "
+                                      "cost with more than 11 digits before the decimal point";
+    const struct {
+        const char* name;
+        const char* resource;  // each its own: the second at the first's time would clash
+        std::string length;  // in hours: one, not to run into Ann's next task
+        std::string typed;
+        std::string refusal;
+        std::string stored;  // the mended rate 47.50 and its total
+    } cases[] = {
+        {"twelve digits", "Ann", "1", "123456789012", tooManyDigits, "|47.50|47.50\n"},
+        {"eleven digits, the total twelve over two hours", "Bob", "2", "99999999999", totalTooLarge,
+         "|47.50|95.00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
+        ASSERT_FALSE(HasFatalFailure());
+        auto guard = qScopeGuard([&] {
+            if (editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"});
+        auto* length = editor->findChild<QLineEdit*>("TaskLength");
+        auto* rate = editor->findChild<QLineEdit*>("HourlyRate");
+        ClickInto(length);
+        Keys(c.length + "\t");
+        ClickInto(rate);
+        Keys(c.typed + "\r");
+        ExpectNoBox();
+        ASSERT_TRUE(editor->isVisible()) << "Done took a rate its tables cannot hold";
+        EXPECT_EQ(editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(), c.refusal);
+        EXPECT_EQ(rate->text().toStdString(), c.typed) << "the refused rate stays whole to be mended";
+        EXPECT_TRUE(controls::MarkedUnsaved(rate));
+        EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"}), before)
+            << "nothing written";
+        // Typed on at once: the keys go to the refused rate, over its text.
+        Keys(Desk("47.5") + "\r");
+        ExpectNoBox();
+        EXPECT_FALSE(editor->isVisible()) << "the mended rate was refused: "
+                                          << editor->findChild<controls::TFcStatusBar*>("StatusBar")
+                                                 ->PanelText(0)
+                                                 .toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"}).find(c.stored)
+                    != std::string::npos;
+            },
+            5000))
+            << "waited for the mended rate and its total in the shared schedule:\n"
+            << testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"});
+    }
+}
+
+// Hours per day typed over the calculated ones, Tab at once and Save: hours
+// the calendar's table cannot hold are refused in the status bar and stay
+// typed in their field, which has the keys; mended, they are saved.
+TEST_P(TypistTest, TheWorkCalendarRefusesHoursItsTableCannotHoldAndTakesTheMendedOnes)
+{
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::CalendarPage);
+    TWorkCalendarPage* page = window.Features().Calendar->Page();
+    auto* override = page->findChild<controls::TFcCheckBox*>("Override");
+    QTest::mouseClick(override, Qt::LeftButton, {}, override->rect().center());
+    auto* hours = page->findChild<QLineEdit*>("WorkingHours");
+    ASSERT_FALSE(hours->isReadOnly());
+    const std::string calendar = window.Session().State.ScheduleFolder + "/calendar.DBF";
+    const std::string before = testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"});
+    ClickInto(hours);
+    Keys("123456789012345\t");
+    testing::PressButton(page->findChild<controls::TFcBitBtn*>("CalendarOk"));
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "The working hours per day cannot be kept: '123456789012345' has more than 11 digits before the "
+              "decimal point");
+    EXPECT_EQ(hours->text().toStdString(), "123456789012345");
+    EXPECT_TRUE(hours->hasFocus()) << "the refused hours have the keys";
+    EXPECT_EQ(testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"}), before) << "nothing written";
+    Keys(Desk("7.5") + "\t");
+    testing::PressButton(page->findChild<controls::TFcBitBtn*>("CalendarOk"));
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Work calendar saved");
+    EXPECT_NE(testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"}).find("0.00|1.00|7.50\n"),
+              std::string::npos)
+        << testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"});
+}
+
+// Insert time with a length in months that ends past every date a task can
+// take, OK at once: refused in the dialog's status bar, the dialog open, no
+// task moved; a length typed on at once goes to the refused field and is
+// the one inserted.
+TEST_P(TypistTest, InsertTimeRefusesABlockEndingPastTheLastTaskDate)
+{
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::SchedulePage);
+    const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
+    std::string refused, lengthAfter, tasksAfter;
+    bool stayed = false;
+    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
+        if (modal != dialog)
+            return;
+        auto* months = dialog->findChild<controls::TFcRadioButton*>("PeriodMonths");
+        QTest::mouseClick(months, Qt::LeftButton, {}, months->rect().center());
+        auto* length = dialog->findChild<QLineEdit*>("SlotLength");
+        ClickInto(length);
+        Keys("99999999\r");
+        stayed = dialog->isVisible();
+        refused = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        lengthAfter = length->text().toStdString();
+        tasksAfter = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+        if (stayed)
+            Keys("1\r");
+    });
+    testing::PressButton(window.Features().Visualize->Page()->InsertSpace());
+    EXPECT_EQ(answer.Answers(), 1);
+    ExpectNoBox();
+    EXPECT_TRUE(stayed) << "the dialog closed on the refused length";
+    EXPECT_EQ(refused, std::string("'99999999' is too long: the block of time must end by ")
+                           + (German() ? "31.12.2099" : "12/31/2099") + ", the last date a task can take");
+    EXPECT_EQ(lengthAfter, "99999999");
+    EXPECT_EQ(tasksAfter, before) << "a task moved";
+    EXPECT_FALSE(dialog->isVisible()) << "the month typed on at once was refused: "
+                                      << dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+    // A month from the dialog's start, after every task of the schedule.
+    EXPECT_EQ(window.StatusText(0).toStdString().rfind("Nothing was pushed back: no task of Ann runs at or after", 0),
+              0u)
+        << window.StatusText(0).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 2);
+                         });
+
+}  // namespace
+}  // namespace tw::app
