@@ -233,6 +233,41 @@ TEST_P(TypistTest, InsertTimeRefusesABlockEndingPastTheLastTaskDate)
         << window.StatusText(0).toStdString();
 }
 
+// A rate typed into the resources grid's cell, Return at once, then the
+// keys of a mended rate and Return: the refused rate is said in the status
+// bar and stays in the cell's editor, which has the keys.
+TEST_P(TypistTest, TheResourcesGridRefusesARateItsFieldCannotHoldAndTakesTheMendedOne)
+{
+    ActivateMainWindow();
+    QTableView* crews = Find<QTableView>("CrewsGrid");
+    ClickRow(crews, "Ann");
+    const QModelIndex cell = crews->model()->index(crews->currentIndex().row(), 1);
+    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(cell).center());
+    QTest::keyClick(crews, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(crews->indexWidget(cell));
+    ASSERT_NE(editor, nullptr) << "F2 opened the rate's editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    const QStringList nameAndRate{QStringLiteral("DESC"), QStringLiteral("RATE")};
+    const std::string before = testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate);
+    Keys("123456789012\r");
+    QCoreApplication::processEvents();  // the editor hands its text over once the key is done
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Not saved: The resource's hourly rate cannot be kept: '123456789012' has more than 11 digits before "
+              "the decimal point. Esc shows the saved text.");
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate), before)
+        << "nothing written";
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the refused rate's editor has the keys";
+    EXPECT_EQ(editor->text().toStdString(), "123456789012");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    Keys(Desk("47.5") + "\r");
+    QCoreApplication::processEvents();
+    ExpectNoBox();
+    const std::string stored = testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate);
+    EXPECT_NE(stored.find("Ann|47.50\n"), std::string::npos) << stored;
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, 2);
