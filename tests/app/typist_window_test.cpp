@@ -23,6 +23,7 @@
 #include "reporttext.h"
 
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -266,6 +267,48 @@ TEST_P(TypistTest, TheResourcesGridRefusesARateItsFieldCannotHoldAndTakesTheMend
     ExpectNoBox();
     const std::string stored = testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate);
     EXPECT_NE(stored.find("Ann|47.50\n"), std::string::npos) << stored;
+}
+
+// A length in hours past the most a task lasts, typed without a pause: it
+// became "1" as the fifth key came, the sixth made it "10", and Done stored
+// ten hours without a word. It stays as typed, is said at once and refused at
+// Done; the keys typed on go to it and the mended length is the one stored.
+TEST_P(TypistTest, ALengthPastTheMostATaskLastsStaysTypedAndIsRefusedInWords)
+{
+    tasks::TAddTask* editor = OpenEditorOnKitchen("Bob");
+    ASSERT_FALSE(HasFatalFailure());
+    auto guard = qScopeGuard([&] {
+        if (editor->isVisible())
+            static_cast<QDialog*>(editor)->reject();
+    });
+    const std::string refusal = "A task lasts at most 19200 working hours: enter a shorter length";
+    auto* bar = editor->findChild<controls::TFcStatusBar*>("StatusBar");
+    auto* hoursButton = editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
+    QTest::mouseClick(hoursButton, Qt::LeftButton, {}, hoursButton->rect().center());
+    auto* length = editor->findChild<QLineEdit*>("TaskLength");
+    const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"});
+    ClickInto(length);
+    Keys("200000\t");
+    EXPECT_EQ(length->text().toStdString(), "200000") << "the length typed is the length shown";
+    EXPECT_EQ(bar->PanelText(0).toStdString(), refusal) << "said as it was typed";
+    ClickInto(length);
+    Keys("200000\r");
+    ExpectNoBox();
+    ASSERT_TRUE(editor->isVisible()) << "Done took a length past the most a task lasts";
+    EXPECT_EQ(bar->PanelText(0).toStdString(), refusal);
+    EXPECT_TRUE(controls::MarkedUnsaved(length));
+    EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"}), before) << "nothing written";
+    Keys(Desk("1.5") + "\r");
+    ExpectNoBox();
+    EXPECT_FALSE(editor->isVisible()) << bar->PanelText(0).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"}).find("Kitchen task 4|1.50\n")
+                != std::string::npos;
+        },
+        5000))
+        << "waited for the mended length in the shared schedule:\n"
+        << testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),

@@ -20,6 +20,10 @@ enum LengthUnit { UnitHours = 0, UnitDays = 1, UnitWeeks = 2, UnitMonths = 3 };
 
 // More working hours than this are not typed on purpose.
 inline constexpr float kHourLimit = 19200.0f;
+// What the editor says of a typed length past the limit, as it is typed and
+// again at Done.
+inline constexpr const char* kHourLimitRefusal =
+    "A task lasts at most 19200 working hours: enter a shorter length";
 
 // The working hours of a length in a unit on the calendar, rounded up to the
 // quarter hour. A text that is not a number, or a negative one, counts as 0.

@@ -496,13 +496,15 @@ void TaskEditor::TaskLengthChange()
 {
     if (!open_ || guard_ || !Form.AutoEndDate)
         return;
-    if (RecalcEndDate(true, true, true))
+    // A length past the limit stays as typed, the end where it was, and is
+    // said at once. It became "1" in Hours without a word, and the keys typed
+    // on after the reset made another length: "200000" was stored as 10.
+    if (RecalcEndDate(true, true, true)) {
+        if (Form.StatusBar == kHourLimitRefusal)
+            Form.StatusBar.clear();
         return;
-    guard_ = true;
-    Form.TaskLength = "1";
-    Form.PeriodPanel = UnitHours;
-    guard_ = false;
-    RecalcEndDate(true, true, false);
+    }
+    Form.StatusBar = kHourLimitRefusal;
 }
 
 void TaskEditor::StartChange(bool dateChanged)
@@ -563,6 +565,10 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
     const Validation v = tasks::ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
     if (!v.Input) {
         Refuse(v.Refusal, v.Refused);
+        return;
+    }
+    if (Form.AutoEndDate && hours_ > kHourLimit) {
+        Refuse(kHourLimitRefusal, Validation::Field::Length);
         return;
     }
     // The total the rate comes to over the task's hours is stored beside it:
