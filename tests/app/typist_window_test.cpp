@@ -191,47 +191,68 @@ TEST_P(TypistTest, TheWorkCalendarRefusesHoursItsTableCannotHoldAndTakesTheMende
         << testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"});
 }
 
-// Insert time with a length in months that ends past every date a task can
-// take, OK at once: refused in the dialog's status bar, the dialog open, no
-// task moved; a length typed on at once goes to the refused field and is
-// the one inserted.
-TEST_P(TypistTest, InsertTimeRefusesABlockEndingPastTheLastTaskDate)
+// Insert time and Remove time with a length that ends past every date a
+// task can take, Return at once: refused in the dialog's status bar, the
+// dialog open, no task moved (a length of millions of months counted for
+// seconds and threw through the event loop); a length typed on at once goes
+// to the refused field and is the one taken.
+TEST_P(TypistTest, TheTimeBlockDialogsRefuseABlockEndingPastTheLastTaskDate)
 {
     ActivateMainWindow();
     testing::ClickTab(window, TMainScreen::SchedulePage);
-    const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
-    tasks::TInsertSlot* dialog = window.Features().TimeBlocks->InsertSlot();
-    std::string refused, lengthAfter, tasksAfter;
-    bool stayed = false;
-    tw::testing::ModalAnswers answer("the insert time dialog", [&](QWidget* modal) {
-        if (modal != dialog)
-            return;
-        auto* months = dialog->findChild<controls::TFcRadioButton*>("PeriodMonths");
-        QTest::mouseClick(months, Qt::LeftButton, {}, months->rect().center());
-        auto* length = dialog->findChild<QLineEdit*>("SlotLength");
-        ClickInto(length);
-        Keys("99999999\r");
-        stayed = dialog->isVisible();
-        refused = dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
-        lengthAfter = length->text().toStdString();
-        tasksAfter = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
-        if (stayed)
-            Keys("1\r");
-    });
-    testing::PressButton(window.Features().Visualize->Page()->InsertSpace());
-    EXPECT_EQ(answer.Answers(), 1);
-    ExpectNoBox();
-    EXPECT_TRUE(stayed) << "the dialog closed on the refused length";
-    EXPECT_EQ(refused, std::string("'99999999' is too long: the block of time must end by ")
-                           + (German() ? "31.12.2099" : "12/31/2099") + ", the last date a task can take");
-    EXPECT_EQ(lengthAfter, "99999999");
-    EXPECT_EQ(tasksAfter, before) << "a task moved";
-    EXPECT_FALSE(dialog->isVisible()) << "the month typed on at once was refused: "
-                                      << dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
-    // A month from the dialog's start, after every task of the schedule.
-    EXPECT_EQ(window.StatusText(0).toStdString().rfind("Nothing was pushed back: no task of Ann runs at or after", 0),
-              0u)
-        << window.StatusText(0).toStdString();
+    auto* visualize = window.Features().Visualize->Page();
+    const struct {
+        const char* name;
+        controls::TFcBitBtn* button;
+        QDialog* dialog;
+        const char* unit;
+        const char* typed;
+    } cases[] = {
+        {"Insert time, months", visualize->InsertSpace(), window.Features().TimeBlocks->InsertSlot(),
+         "PeriodMonths", "99999999"},
+        {"Insert time, hours", visualize->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "PeriodHours",
+         "2000000"},
+        {"Remove time, weeks", visualize->RemoveSpace(), window.Features().TimeBlocks->RemoveSlot(), "PeriodWeeks",
+         "5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+        std::string refused, lengthAfter, tasksAfter;
+        bool stayed = false;
+        tw::testing::ModalAnswers answer(c.name, [&](QWidget* modal) {
+            if (modal != c.dialog)
+                return;
+            auto* unit = c.dialog->findChild<controls::TFcRadioButton*>(QLatin1String(c.unit));
+            QTest::mouseClick(unit, Qt::LeftButton, {}, unit->rect().center());
+            auto* length = c.dialog->findChild<QLineEdit*>("SlotLength");
+            ClickInto(length);
+            Keys(std::string(c.typed) + "\r");
+            stayed = c.dialog->isVisible();
+            refused = c.dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+            lengthAfter = length->text().toStdString();
+            tasksAfter = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+            if (stayed)
+                Keys("1\r");
+        });
+        testing::PressButton(c.button);
+        EXPECT_EQ(answer.Answers(), 1);
+        ExpectNoBox();
+        EXPECT_TRUE(stayed) << "the dialog closed on the refused length";
+        EXPECT_EQ(refused, "'" + std::string(c.typed) + "' is too long: the block of time must end by "
+                               + (German() ? "31.12.2099" : "12/31/2099") + ", the last date a task can take");
+        EXPECT_EQ(lengthAfter, c.typed);
+        EXPECT_EQ(tasksAfter, before) << "a task moved";
+        EXPECT_FALSE(c.dialog->isVisible()) << "the length typed on at once was refused: "
+                                            << c.dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        if (c.dialog == window.Features().TimeBlocks->InsertSlot()) {
+            // A block from the dialog's start, after every task of the schedule.
+            EXPECT_EQ(
+                window.StatusText(0).toStdString().rfind("Nothing was pushed back: no task of Ann runs at or after", 0),
+                0u)
+                << window.StatusText(0).toStdString();
+        }
+    }
 }
 
 // A rate typed into the resources grid's cell, Return at once, then the
