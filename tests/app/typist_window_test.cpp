@@ -332,6 +332,60 @@ TEST_P(TypistTest, ALengthPastTheMostATaskLastsStaysTypedAndIsRefusedInWords)
         << testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"});
 }
 
+// A weekly series' count typed over the proposed one, Return at once: a
+// letter in it was read as 0 and two occurrences were made without a word;
+// a count past what the table holds failed the write in a box naming its
+// file. Both are refused in the status bar before the series' question, and
+// the count typed on at once is the number of occurrences made.
+TEST_P(TypistTest, ARepeatCountThatIsNoCountIsRefusedInWordsAndTheOneTypedOnIsMade)
+{
+    const struct {
+        const char* name;
+        const char* resource;
+        const char* typed;
+    } cases[] = {
+        {"a letter in the count", "Ann", "5x"},
+        {"more weeks than a weekly series has", "Bob", "99999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
+        ASSERT_FALSE(HasFatalFailure());
+        auto guard = qScopeGuard([&] {
+            if (editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
+        auto* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));
+        QTest::mouseClick(weekly, Qt::LeftButton, {}, QPoint(6, weekly->height() / 2));
+        auto* count = editor->findChild<QLineEdit*>("RepeatRep");
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"});
+        int questions = 0;
+        tw::testing::ModalAnswers answers("the series' question", [&](QWidget* modal) {
+            ++questions;
+            static_cast<QDialog*>(modal)->reject();
+        });
+        ClickInto(count);
+        Keys(std::string(c.typed) + "\r");
+        ExpectNoBox();
+        EXPECT_EQ(questions, 0) << "asked about the series before the refusal";
+        ASSERT_TRUE(editor->isVisible()) << "Done made a series of a count nobody typed";
+        EXPECT_EQ(editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(),
+                  "'" + std::string(c.typed)
+                      + "' is not a number of occurrences this repeat can make: enter a whole number up to 52");
+        EXPECT_EQ(count->text().toStdString(), c.typed);
+        EXPECT_TRUE(controls::MarkedUnsaved(count));
+        EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"}), before) << "nothing written";
+        Keys("3\r");
+        answers.Stop();
+        ExpectNoBox();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(questions, 1) << "the series' question, once the count was taken";
+        const std::string made = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"});
+        EXPECT_NE(made.find(" 3\n"), std::string::npos) << "three occurrences:\n" << made;
+        EXPECT_EQ(made.find(" 4\n"), std::string::npos) << "three occurrences:\n" << made;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, 2);

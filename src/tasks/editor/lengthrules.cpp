@@ -105,6 +105,17 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
     return v;
 }
 
+std::string RepeatCountRefusal(std::string_view typed, int maximum)
+{
+    const std::string trimmed = data::TrimBlanks(typed);
+    const bool whole = !trimmed.empty() && trimmed.size() <= 9
+        && trimmed.find_first_not_of("0123456789") == std::string::npos;
+    if (whole && std::stoi(trimmed) <= maximum)
+        return {};
+    return "'" + trimmed + "' is not a number of occurrences this repeat can make: enter a whole number up to "
+        + std::to_string(maximum);
+}
+
 Currency TotalCost(Currency rate, float hours)
 {
     const __int128 product =

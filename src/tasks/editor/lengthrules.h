@@ -60,13 +60,18 @@ std::string SeriesDescriptionRefusal(std::string_view description, int count);
 // DescriptionWidth(): refused, never cut).
 struct Validation {
     // The field whose text is refused, for the window to mark.
-    enum class Field { None, Length, Rate, Description, Notes };
+    enum class Field { None, Length, Rate, Description, Notes, RepeatCount };
     std::optional<TaskInput> Input;
     std::string Refusal;
     Field Refused = Field::None;
 };
 Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateText,
                              std::string_view descriptionText);
+
+// Why a typed repeat count cannot be taken: not a whole number, or more
+// occurrences than the period has (maximum). Empty when it is taken; a count
+// below 2 is taken, and raised to 2 as the series is made.
+std::string RepeatCountRefusal(std::string_view typed, int maximum);
 
 // rate x hours: the hours taken to four decimals, the fixed-point product
 // cut (not rounded) to four decimals.

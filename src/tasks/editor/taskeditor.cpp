@@ -586,6 +586,12 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
                Validation::Field::Notes);
         return;
     }
+    if (Form.RepeatPeriod != schedule::kRepeatNone && !Form.RepeatCountText.empty()) {
+        if (std::string refusal = RepeatCountRefusal(Form.RepeatCountText, Form.RepeatCountMax); !refusal.empty()) {
+            Refuse(refusal, Validation::Field::RepeatCount);
+            return;
+        }
+    }
     // The Shorter arrow and the typed text can leave a count of 1 or less; a period makes a series.
     if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCount < 2)
         Form.RepeatCount = 2;
