@@ -21,6 +21,7 @@
 #include "pressbutton.h"
 #include "querypagefixture.h"
 #include "reporttext.h"
+#include "samplewindow.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
