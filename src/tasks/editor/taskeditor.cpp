@@ -586,7 +586,8 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
                Validation::Field::Notes);
         return;
     }
-    if (Form.RepeatPeriod != schedule::kRepeatNone && !Form.RepeatCountText.empty()) {
+    // Only a count the user can type is checked: an edited series keeps the count it was made with.
+    if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCountEnabled && !Form.RepeatCountText.empty()) {
         if (std::string refusal = RepeatCountRefusal(Form.RepeatCountText, Form.RepeatCountMax); !refusal.empty()) {
             Refuse(refusal, Validation::Field::RepeatCount);
             return;
