@@ -26,6 +26,11 @@ bool IsTaskDate(TDateTime date)
     return date >= kFirstTaskDate && date < kAfterLastTaskDate;
 }
 
+TDateTime LastTaskDate()
+{
+    return kAfterLastTaskDate - 1;
+}
+
 std::string TaskDateRefusal(TDateTime typed)
 {
     return locale::DateToStr(typed) + " is not a date a task can take: enter a date from "

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/layouts/namefit.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
@@ -59,7 +60,7 @@ bool QueryPageLogic::PostTypedRow(Navigator grid, std::uint32_t recNo, const std
             const std::optional<double> rate = data::ParseNumber(text);
             if (!rate || *rate < 0)
                 refusal = "Enter resource hourly rate";
-            else
+            else if (refusal = data::NumberRefusal(text, *rate, "The resource's hourly rate"); refusal.empty())
                 values.push_back({field, {}, *rate});
         }
         // Said in the status bar, never in a box: the user types on, and

@@ -93,7 +93,7 @@ TAddTask::TAddTask(TaskEditorContext& context, QWidget* parent)
     on(ui->TaskLength, &QLineEdit::textEdited, &TaskEditor::TaskLengthChange);
     // A text Done refused is marked until it is typed into again.
     for (QLineEdit* field : {static_cast<QLineEdit*>(ui->TaskLength), static_cast<QLineEdit*>(ui->HourlyRate),
-                             static_cast<QLineEdit*>(ui->TaskDesc)})
+                             static_cast<QLineEdit*>(ui->TaskDesc), static_cast<QLineEdit*>(ui->RepeatRep)})
         connect(field, &QLineEdit::textEdited, field, [field] { controls::ClearUnsaved(field); });
     connect(ui->Notes, &QPlainTextEdit::textChanged, ui->Notes, [notes = ui->Notes] { controls::ClearUnsaved(notes); });
     const auto onChoice = [this](const RadioChoice& choice, void (TaskEditor::*handler)()) {
@@ -307,6 +307,7 @@ void TAddTask::ShowRefusedField()
     QLineEdit* refused = field == Field::Length ? ui->TaskLength
                          : field == Field::Rate ? ui->HourlyRate
                          : field == Field::Description ? ui->TaskDesc
+                         : field == Field::RepeatCount ? ui->RepeatRep
                                                        : nullptr;
     if (!refused || !isVisible())
         return;
@@ -334,6 +335,7 @@ TaskForm TAddTask::Typed() const
     f.TaskStatus = ui->TaskStatus->ItemIndex();
     f.RepeatPeriod = controls_->RepeatPeriod.CheckedId();
     f.RepeatCount = ui->RepeatRep->text().toInt();
+    f.RepeatCountText = ui->RepeatRep->text().toStdString();
     f.TaskDesc = ui->TaskDesc->text().toStdString();
     f.Notes.clear();
     const QString notes = ui->Notes->toPlainText();
@@ -411,7 +413,10 @@ void TAddTask::ShowForm()
     NameNoneItem(ui->TaskStatus, QStringLiteral("No status"));
     SetChoiceQuietly(ui->TaskStatus, f.TaskStatus);
     c.RepeatPeriod.SetCheckedId(f.RepeatPeriod);
-    ui->RepeatRep->setText(QString::number(f.RepeatCount));
+    // A typed count the editor refused stays as typed; one it changed is shown.
+    const QString typedCount = QString::fromStdString(f.RepeatCountText);
+    ui->RepeatRep->setText(!typedCount.isEmpty() && typedCount.toInt() == f.RepeatCount ? typedCount
+                                                                                        : QString::number(f.RepeatCount));
     ui->Customer->setText(QString::fromStdString(f.Customer));
     ui->Resource->setText(QString::fromStdString(f.Resource));
     ui->TaskDesc->setText(QString::fromStdString(f.TaskDesc));

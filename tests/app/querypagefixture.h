@@ -30,9 +30,11 @@ using fixtures::Day;
 
 class QueryPageTest : public ::testing::Test {
 public:
+    // The locale the dates and numbers are typed in from the start on.
+    virtual const char* LocaleName() const { return "en_US"; }
     void SetUp() override
     {
-        locale::PinLocale("en_US");
+        locale::PinLocale(LocaleName());
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
         page = window.Features().Query->Page();

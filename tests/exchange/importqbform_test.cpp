@@ -514,9 +514,17 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
     struct Case {
         const char* locale;
         const char* typed;
-        double cost;  // 0: refused
+        double cost;               // 0: refused
+        const char* said = nullptr;  // a refusal other than "not an amount"
     };
-    const Case cases[] = {{"en_US", "25 5", 0}, {"de_DE", "25.5.0", 0}, {"de_DE", "25.5", 25.5}};
+    const char* tooLarge = "No job was imported: the hourly rate cannot be kept: '123456789012' has more than 11 "
+                           "digits before the decimal point";
+    const Case cases[] = {{"en_US", "25 5", 0},
+                          {"de_DE", "25.5.0", 0},
+                          // Past what the schedule's cost fields hold: the first job's write failed.
+                          {"en_US", "123456789012", 0, tooLarge},
+                          {"de_DE", "123456789012", 0, tooLarge},
+                          {"de_DE", "25.5", 25.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
         locale::PinLocale(c.locale);
@@ -526,9 +534,10 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
         if (c.cost == 0) {
             EXPECT_EQ(
                 Status(),
-                QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money "
-                               "(for example %2)")
-                    .arg(QString::fromLatin1(c.typed), c.locale == std::string("de_DE") ? "45,5" : "45.5"));
+                c.said ? QString::fromLatin1(c.said)
+                       : QStringLiteral("No job was imported: the hourly rate \"%1\" is not an amount of money "
+                                        "(for example %2)")
+                             .arg(QString::fromLatin1(c.typed), c.locale == std::string("de_DE") ? "45,5" : "45.5"));
             EXPECT_EQ(U().HourlyRate->text(), QString::fromLatin1(c.typed));
             EXPECT_EQ(tw::testing::UnsavedMarks(U().HourlyRate), tw::testing::kAllUnsavedMarks);
             EXPECT_EQ(Count(charts), 0);

@@ -483,6 +483,12 @@ TEST_F(QueryPageLogicTest, TypedRowsAreCheckedBeforeTheyAreWritten)
          42.5},
         {{{"RATE", "ten"}}, false, "Enter resource hourly rate", "Hall Painters", 42.5},
         {{{"RATE", "-1"}}, false, "Enter resource hourly rate", "Hall Painters", 42.5},
+        // Past the eleven places its field holds: refused before the write, which failed in a box.
+        {{{"RATE", "123456789012"}},
+         false,
+         "The resource's hourly rate cannot be kept: '123456789012' has more than 11 digits before the decimal point",
+         "Hall Painters",
+         42.5},
         {{{"DESC", "Crew B"}, {"RATE", "12,x"}},
          false,
          "Enter resource hourly rate",

@@ -104,10 +104,19 @@ TEST_F(TaskEditorTest, TheEndFollowsTheLengthAndTheLengthFollowsAPickedEnd)
              editor.TaskStartDateChange();
          },
          Day(14, 8), Day(14, 10), "2"},
-        {"more than 19200 hours becomes 1 hour",
+        // Said, and left as typed for Done to refuse: it became 1 hour without a word.
+        {"more than 19200 hours stays typed and is said",
          [&] {
              f.TaskLength = "20000";
              editor.TaskLengthChange();
+             EXPECT_EQ(f.StatusBar, kHourLimitRefusal);
+         },
+         Day(14, 8), Day(14, 10), "20000"},
+        {"a length within the limit again takes the word back",
+         [&] {
+             f.TaskLength = "1";
+             editor.TaskLengthChange();
+             EXPECT_EQ(f.StatusBar, "");
          },
          Day(14, 8), Day(14, 9), "1"},
         {"a picked end gives the hours",

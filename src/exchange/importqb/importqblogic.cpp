@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "data/layouts/namefit.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/recordservices.h"
@@ -339,7 +340,16 @@ bool ImportQBLogic::HourlyRateReadFor(const std::vector<int>& indexes)
     });
     const QString typed = view_.HourlyRateText().trimmed();
     const std::optional<Currency> rate = RateFromText(typed);
-    if (!anyDated || (rate && rate->Raw() >= 0))
+    // A rate past the places its field holds failed the first job's write
+    // half-way through the import.
+    if (anyDated && rate && rate->Raw() >= 0) {
+        const std::string refusal = data::NumberRefusal(S(typed), rate->ToDouble(), "the hourly rate");
+        if (refusal.empty())
+            return true;
+        view_.RefuseHourlyRate(QStringLiteral("No job was imported: ") + Q(refusal));
+        return false;
+    }
+    if (!anyDated)
         return true;
     // Taken as the average rate without a word, the jobs were costed at a
     // rate nobody typed.

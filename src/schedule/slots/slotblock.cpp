@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "data/datetimetext.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localetexts.h"
@@ -62,7 +63,9 @@ SlotBlock ComputeSlotBlock(TDateTime start, float length, int unit)
         int year = date.year;
         int month = date.month;
         float hours = 0;
-        for (int i = 0; static_cast<float>(i) < length; ++i) {
+        // Counted no further than the last date a task can take: a length
+        // of millions of months ran for seconds and then encoded no date.
+        for (int i = 0; static_cast<float>(i) < length && data::IsTaskDate(EncodeDate(year, month, 1)); ++i) {
             hours += 24.0f * static_cast<float>(DaysInMonth(year, month));
             if (++month > 12) {
                 month = 1;
@@ -78,8 +81,18 @@ SlotBlock ComputeSlotBlock(TDateTime start, float length, int unit)
     default: break;
     }
     block.Start = data::RoundUpToQuarterHour(start);
-    block.End = data::RoundUpToQuarterHour(end);
+    // An end past every date a task can take is no instant of the grid: left
+    // as it is for SlotBlockRefusal to refuse.
+    block.End = data::IsTaskDate(end) ? data::RoundUpToQuarterHour(end) : end;
     return block;
+}
+
+std::string SlotBlockRefusal(const SlotBlock& block, std::string_view typed)
+{
+    if (data::IsTaskDate(block.End))
+        return {};
+    return "'" + data::TrimBlanks(typed) + "' is too long: the block of time must end by "
+        + locale::DateToStr(data::LastTaskDate()) + ", the last date a task can take";
 }
 
 std::string SlotTimeText(TDateTime instant)

@@ -33,6 +33,10 @@ void AdvancePastMonthEnd(int& year, int& month, int& day);
 // S, E and H of a block of `length` units from `start`. Months count every
 // started month (2.5 months are three), each with its own length.
 SlotBlock ComputeSlotBlock(TDateTime start, float length, int unit);
+// Why the dialogs cannot take a block of the typed length: its end lies past
+// the last date a task can take (the tasks it pushes back could go nowhere).
+// Empty when it ends in time.
+std::string SlotBlockRefusal(const SlotBlock& block, std::string_view typed);
 
 // An instant as both dialogs and the status bar name a block's ends: the
 // locale's short date and short time, without seconds.

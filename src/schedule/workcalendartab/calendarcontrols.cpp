@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "data/layouts/numberfit.h"
 #include "data/quartergrid.h"
 #include "data/textroutines.h"
 #include "platform/datetime/localenumbers.h"
@@ -171,6 +172,14 @@ std::optional<CalendarRefusal> RefuseCalendarControls(const CalendarControls& c)
     // day whose down times eat it whole would spread them over nothing, and
     // every task would end where it starts. Typed hours of none are mended
     // where they were typed; a day its down times eat, at its end.
+    // Typed hours past what the calendar's table holds (they, or their ratio
+    // to the computed hours) failed the write in a box that named the file.
+    // A ratio past it comes from hours that do not fit either on any day
+    // shorter than an hour: said in the same words.
+    if (c.Override && perDay.Factor
+        && (!data::FloatFieldHolds(perDay.Hours) || !data::FloatFieldHolds(*perDay.Factor)))
+        return CalendarRefusal{data::NumberRefusal(c.WorkingHours, HUGE_VAL, "The working hours per day"),
+                               CalendarField::WorkingHours};
     if (c.Override && perDay.Hours <= 0)
         return CalendarRefusal{"Work calendar has no working hours", CalendarField::WorkingHours};
     if (perDay.Hours <= 0 || (c.Override && ComputedHoursPerDay(c) <= 0))

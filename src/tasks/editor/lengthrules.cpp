@@ -5,6 +5,7 @@
 
 #include "data/durationtext.h"
 #include "data/layouts/namefit.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/textroutines.h"
 
@@ -79,6 +80,11 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
         v.Refused = Validation::Field::Rate;
         return v;
     }
+    if (std::string refusal = data::NumberRefusal(rateText, rate->ToDouble(), "The hourly rate"); !refusal.empty()) {
+        v.Refusal = std::move(refusal);
+        v.Refused = Validation::Field::Rate;
+        return v;
+    }
     std::string description = data::TrimBlanks(descriptionText);
     if (description.empty()) {
         v.Refusal = "Enter task description";
@@ -97,6 +103,17 @@ Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateT
     }
     v.Input = TaskInput{*rate, std::move(description)};
     return v;
+}
+
+std::string RepeatCountRefusal(std::string_view typed, int maximum)
+{
+    const std::string trimmed = data::TrimBlanks(typed);
+    const bool whole = !trimmed.empty() && trimmed.size() <= 9
+        && trimmed.find_first_not_of("0123456789") == std::string::npos;
+    if (whole && std::stoi(trimmed) <= maximum)
+        return {};
+    return "'" + trimmed + "' is not a number of occurrences this repeat can make: enter a whole number up to "
+        + std::to_string(maximum);
 }
 
 Currency TotalCost(Currency rate, float hours)

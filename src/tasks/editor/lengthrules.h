@@ -20,6 +20,10 @@ enum LengthUnit { UnitHours = 0, UnitDays = 1, UnitWeeks = 2, UnitMonths = 3 };
 
 // More working hours than this are not typed on purpose.
 inline constexpr float kHourLimit = 19200.0f;
+// What the editor says of a typed length past the limit, as it is typed and
+// again at Done.
+inline constexpr const char* kHourLimitRefusal =
+    "A task lasts at most 19200 working hours: enter a shorter length";
 
 // The working hours of a length in a unit on the calendar, rounded up to the
 // quarter hour. A text that is not a number, or a negative one, counts as 0.
@@ -56,13 +60,18 @@ std::string SeriesDescriptionRefusal(std::string_view description, int count);
 // DescriptionWidth(): refused, never cut).
 struct Validation {
     // The field whose text is refused, for the window to mark.
-    enum class Field { None, Length, Rate, Description, Notes };
+    enum class Field { None, Length, Rate, Description, Notes, RepeatCount };
     std::optional<TaskInput> Input;
     std::string Refusal;
     Field Refused = Field::None;
 };
 Validation ValidateTaskInput(std::string_view lengthText, std::string_view rateText,
                              std::string_view descriptionText);
+
+// Why a typed repeat count cannot be taken: not a whole number, or more
+// occurrences than the period has (maximum). Empty when it is taken; a count
+// below 2 is taken, and raised to 2 as the series is made.
+std::string RepeatCountRefusal(std::string_view typed, int maximum);
 
 // rate x hours: the hours taken to four decimals, the fixed-point product
 // cut (not rounded) to four decimals.

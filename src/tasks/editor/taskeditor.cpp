@@ -7,6 +7,7 @@
 
 #include "data/datetimetext.h"
 #include "data/durationtext.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/quartergrid.h"
 #include "data/records/scheduleitemrecord.h"
@@ -495,13 +496,15 @@ void TaskEditor::TaskLengthChange()
 {
     if (!open_ || guard_ || !Form.AutoEndDate)
         return;
-    if (RecalcEndDate(true, true, true))
+    // A length past the limit stays as typed, the end where it was, and is
+    // said at once. It became "1" in Hours without a word, and the keys typed
+    // on after the reset made another length: "200000" was stored as 10.
+    if (RecalcEndDate(true, true, true)) {
+        if (Form.StatusBar == kHourLimitRefusal)
+            Form.StatusBar.clear();
         return;
-    guard_ = true;
-    Form.TaskLength = "1";
-    Form.PeriodPanel = UnitHours;
-    guard_ = false;
-    RecalcEndDate(true, true, false);
+    }
+    Form.StatusBar = kHourLimitRefusal;
 }
 
 void TaskEditor::StartChange(bool dateChanged)
@@ -564,12 +567,31 @@ void TaskEditor::SaveTask(bool goToNext, bool goToPrevious)
         Refuse(v.Refusal, v.Refused);
         return;
     }
+    if (Form.AutoEndDate && hours_ > kHourLimit) {
+        Refuse(kHourLimitRefusal, Validation::Field::Length);
+        return;
+    }
+    // The total the rate comes to over the task's hours is stored beside it:
+    // a rate that fits alone could still fail that write.
+    if (!data::FloatFieldHolds(v.Input->HourlyRate.ToDouble() * static_cast<double>(hours_))) {
+        Refuse("The hourly rate cannot be kept: over the task's hours it comes to a total cost with more than "
+                   + std::to_string(data::kFloatFieldWholePlaces) + " digits before the decimal point",
+               Validation::Field::Rate);
+        return;
+    }
     // Notes with a letter the tables have no place for failed their write in
     // a box naming the table's file, which the keys typed on answered.
     if (const std::string missing = db::CharactersWithoutAnsiCode(JoinLines(Form.Notes)); !missing.empty()) {
         Refuse("The task's notes cannot be kept: Tarnwick's tables have no place for \"" + missing + "\"",
                Validation::Field::Notes);
         return;
+    }
+    // Only a count the user can type is checked: an edited series keeps the count it was made with.
+    if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCountEnabled && !Form.RepeatCountText.empty()) {
+        if (std::string refusal = RepeatCountRefusal(Form.RepeatCountText, Form.RepeatCountMax); !refusal.empty()) {
+            Refuse(refusal, Validation::Field::RepeatCount);
+            return;
+        }
     }
     // The Shorter arrow and the typed text can leave a count of 1 or less; a period makes a series.
     if (Form.RepeatPeriod != schedule::kRepeatNone && Form.RepeatCount < 2)

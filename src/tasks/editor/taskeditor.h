@@ -120,6 +120,9 @@ struct TaskForm {
     int TaskStatus = data::JobStatusTexts::kNone;
     int RepeatPeriod = 0;
     int RepeatCount = 1;
+    // The count as typed into RepeatRep, for Done to check: a letter in it
+    // read as 0 made two occurrences without a word. Empty: RepeatCount alone.
+    std::string RepeatCountText;
     int RepeatCountMax = 365;  // UpDown1's maximum
     std::string Customer;
     std::string Resource;

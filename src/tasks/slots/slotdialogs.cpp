@@ -96,14 +96,20 @@ std::optional<timeblocks::SlotBlock> SlotFormControls::Block()
 {
     const std::string typed = SlotLength->text().toStdString();
     const std::optional<float> length = timeblocks::SlotLengthFromText(typed);
-    if (!length) {
-        // A length taken as 1 without a word moved every task by the wrong time.
-        ShowStatus(timeblocks::SlotLengthRefusal(typed));
-        SlotLength->setFocus(Qt::OtherFocusReason);
-        SlotLength->selectAll();
-        return std::nullopt;
+    // A length taken as 1 without a word moved every task by the wrong time;
+    // one that ends past every task date failed in a box the next key answered.
+    std::string refusal = length ? std::string() : timeblocks::SlotLengthRefusal(typed);
+    std::optional<timeblocks::SlotBlock> block;
+    if (length) {
+        block = timeblocks::ComputeSlotBlock(Start(), *length, Unit());
+        refusal = timeblocks::SlotBlockRefusal(*block, typed);
     }
-    return timeblocks::ComputeSlotBlock(Start(), *length, Unit());
+    if (refusal.empty())
+        return block;
+    ShowStatus(refusal);
+    SlotLength->setFocus(Qt::OtherFocusReason);
+    SlotLength->selectAll();
+    return std::nullopt;
 }
 
 void SlotFormControls::ShowStatus(const std::string& text)

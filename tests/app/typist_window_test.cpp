@@ -1,0 +1,396 @@
+// A typist who does not pause: a number the tables cannot hold typed into a
+// window's field, Return or Tab straight after and the next keys at once, in
+// en_US and in de_DE. The number is refused in words where the window says
+// things (its status bar), never in a box the next key would answer; the
+// keys typed on land in the refused field, and what is finally stored is
+// what the field showed. An hourly rate, a work calendar's hours per day and
+// an Insert time length of millions took the window's checks and failed the
+// write in a box naming the table's file, or threw through the event loop.
+#include "app/features/allfeatures.h"
+#include "controls/buttons/fcbitbtn.h"
+#include "controls/choices/fcglyphbutton.h"
+#include "controls/data/fcdbedit.h"
+#include "controls/data/fcdbnav.h"
+#include "controls/status/fcstatusbar.h"
+#include "schedule/workcalendartab/unit/workcalendarfeature.h"
+#include "schedule/workcalendartab/workcalendarpage.h"
+#include "support/modalanswers.h"
+#include "support/typedletters.h"
+#include "tasks/addtaskform.h"
+#include "tasks/unit/timeblocksfeature.h"
+#include "pressbutton.h"
+#include "querypagefixture.h"
+#include "reporttext.h"
+#include "samplewindow.h"
+
+#include <QAbstractSpinBox>
+#include <QDateTimeEdit>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+
+#include <string>
+
+namespace tw::app {
+namespace {
+
+class TypistTest : public QueryPageTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* LocaleName() const override { return GetParam(); }
+    bool German() const { return std::string(GetParam()) == "de_DE"; }
+
+    void ActivateMainWindow()
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "waited for the main window to be active";
+    }
+    tasks::TAddTask* OpenEditorOnKitchen(const char* resource)
+    {
+        ActivateMainWindow();
+        ClickRow(Find<QTableView>("CrewsGrid"), resource);
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        ClickRow(Find<QTableView>("JobsGrid"), "Kitchen");
+        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        EXPECT_TRUE(editor->isVisible()) << "+ opened the task editor";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
+        return editor;
+    }
+    // A click into the field and its text selected, as a user starts to type over it.
+    static void ClickInto(QLineEdit* field)
+    {
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        ASSERT_TRUE(field->hasFocus()) << field->objectName().toStdString() << " took the click";
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    }
+    // Each key to whatever holds the focus as it comes: "\t" is Tab, "\r" Return.
+    static void Keys(const std::string& keys)
+    {
+        for (const char key : keys) {
+            QWidget* to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr) << "a key with nowhere to go";
+            if (key == '\t')
+                QTest::keyClick(to, Qt::Key_Tab);
+            else if (key == '\r')
+                QTest::keyClick(to, Qt::Key_Return);
+            else
+                tw::testing::TypeLetters(to, QString(QLatin1Char(key)));
+        }
+    }
+    // A number as the desk writes it: the point of the case becomes a comma in de_DE.
+    std::string Desk(std::string number) const
+    {
+        if (German())
+            for (char& c : number)
+                if (c == '.')
+                    c = ',';
+        return number;
+    }
+    void ExpectNoBox()
+    {
+        for (const MessageBoxRequest& box : recorder.Boxes)
+            ADD_FAILURE() << "a box the next key would answer: " << box.Text.toStdString();
+        recorder.Boxes.clear();
+    }
+    std::string Shared(const char* file) { return window.Session().State.ScheduleFolder + "/" + file; }
+};
+
+// The hourly rate typed, Return at once (Done), then the keys of a mended
+// rate and Return again: the rate and the total it comes to are stored in
+// fields of eleven places before the point.
+TEST_P(TypistTest, TheTaskEditorRefusesARateItsTablesCannotHoldAndTakesTheMendedOne)
+{
+    const std::string tooManyDigits = "The hourly rate cannot be kept: '123456789012' has more than 11 digits "
+                                      "before the decimal point";
+    const std::string totalTooLarge = "The hourly rate cannot be kept: over the task's hours it comes to a total "
+                                      "cost with more than 11 digits before the decimal point";
+    const struct {
+        const char* name;
+        const char* resource;  // each its own: the second at the first's time would clash
+        std::string length;  // in hours: one, not to run into Ann's next task
+        std::string typed;
+        std::string refusal;
+        std::string stored;  // the mended rate 47.50 and its total
+    } cases[] = {
+        {"twelve digits", "Ann", "1", "123456789012", tooManyDigits, "|47.50|47.50\n"},
+        {"eleven digits, the total twelve over two hours", "Bob", "2", "99999999999", totalTooLarge,
+         "|47.50|95.00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
+        ASSERT_FALSE(HasFatalFailure());
+        auto guard = qScopeGuard([&] {
+            if (editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"});
+        auto* length = editor->findChild<QLineEdit*>("TaskLength");
+        auto* rate = editor->findChild<QLineEdit*>("HourlyRate");
+        ClickInto(length);
+        Keys(c.length + "\t");
+        ClickInto(rate);
+        Keys(c.typed + "\r");
+        ExpectNoBox();
+        ASSERT_TRUE(editor->isVisible()) << "Done took a rate its tables cannot hold";
+        EXPECT_EQ(editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(), c.refusal);
+        EXPECT_EQ(rate->text().toStdString(), c.typed) << "the refused rate stays whole to be mended";
+        EXPECT_TRUE(controls::MarkedUnsaved(rate));
+        EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"}), before)
+            << "nothing written";
+        // Typed on at once: the keys go to the refused rate, over its text.
+        Keys(Desk("47.5") + "\r");
+        ExpectNoBox();
+        EXPECT_FALSE(editor->isVisible()) << "the mended rate was refused: "
+                                          << editor->findChild<controls::TFcStatusBar*>("StatusBar")
+                                                 ->PanelText(0)
+                                                 .toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"}).find(c.stored)
+                    != std::string::npos;
+            },
+            5000))
+            << "waited for the mended rate and its total in the shared schedule:\n"
+            << testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"});
+    }
+}
+
+// Hours per day typed over the calculated ones, Tab at once and Save: hours
+// the calendar's table cannot hold are refused in the status bar and stay
+// typed in their field, which has the keys; mended, they are saved.
+TEST_P(TypistTest, TheWorkCalendarRefusesHoursItsTableCannotHoldAndTakesTheMendedOnes)
+{
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::CalendarPage);
+    TWorkCalendarPage* page = window.Features().Calendar->Page();
+    auto* override = page->findChild<controls::TFcCheckBox*>("Override");
+    QTest::mouseClick(override, Qt::LeftButton, {}, override->rect().center());
+    auto* hours = page->findChild<QLineEdit*>("WorkingHours");
+    ASSERT_FALSE(hours->isReadOnly());
+    const std::string calendar = window.Session().State.ScheduleFolder + "/calendar.DBF";
+    const std::string before = testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"});
+    ClickInto(hours);
+    Keys("123456789012345\t");
+    testing::PressButton(page->findChild<controls::TFcBitBtn*>("CalendarOk"));
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "The working hours per day cannot be kept: '123456789012345' has more than 11 digits before the "
+              "decimal point");
+    EXPECT_EQ(hours->text().toStdString(), "123456789012345");
+    EXPECT_TRUE(hours->hasFocus()) << "the refused hours have the keys";
+    EXPECT_EQ(testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"}), before) << "nothing written";
+    Keys(Desk("7.5") + "\t");
+    testing::PressButton(page->findChild<controls::TFcBitBtn*>("CalendarOk"));
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Work calendar saved");
+    EXPECT_NE(testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"}).find("0.00|1.00|7.50\n"),
+              std::string::npos)
+        << testing::DbfRecords(calendar, {"CREWID", "OVERRIDE", "THOURSDY"});
+}
+
+// Insert time and Remove time with a length that ends past every date a
+// task can take, Return at once: refused in the dialog's status bar, the
+// dialog open, no task moved (a length of millions of months counted for
+// seconds and threw through the event loop); a length typed on at once goes
+// to the refused field and is the one taken.
+TEST_P(TypistTest, TheTimeBlockDialogsRefuseABlockEndingPastTheLastTaskDate)
+{
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::SchedulePage);
+    auto* visualize = window.Features().Visualize->Page();
+    const struct {
+        const char* name;
+        controls::TFcBitBtn* button;
+        QDialog* dialog;
+        const char* unit;
+        const char* typed;
+    } cases[] = {
+        {"Insert time, months", visualize->InsertSpace(), window.Features().TimeBlocks->InsertSlot(),
+         "PeriodMonths", "99999999"},
+        {"Insert time, hours", visualize->InsertSpace(), window.Features().TimeBlocks->InsertSlot(), "PeriodHours",
+         "2000000"},
+        {"Remove time, weeks", visualize->RemoveSpace(), window.Features().TimeBlocks->RemoveSlot(), "PeriodWeeks",
+         "5000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+        std::string refused, lengthAfter, tasksAfter;
+        bool stayed = false;
+        tw::testing::ModalAnswers answer(c.name, [&](QWidget* modal) {
+            if (modal != c.dialog)
+                return;
+            auto* unit = c.dialog->findChild<controls::TFcRadioButton*>(QLatin1String(c.unit));
+            QTest::mouseClick(unit, Qt::LeftButton, {}, unit->rect().center());
+            auto* length = c.dialog->findChild<QLineEdit*>("SlotLength");
+            ClickInto(length);
+            Keys(std::string(c.typed) + "\r");
+            stayed = c.dialog->isVisible();
+            refused = c.dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+            lengthAfter = length->text().toStdString();
+            tasksAfter = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "SD", "ED"});
+            if (stayed)
+                Keys("1\r");
+        });
+        testing::PressButton(c.button);
+        EXPECT_EQ(answer.Answers(), 1);
+        ExpectNoBox();
+        EXPECT_TRUE(stayed) << "the dialog closed on the refused length";
+        EXPECT_EQ(refused, "'" + std::string(c.typed) + "' is too long: the block of time must end by "
+                               + (German() ? "31.12.2099" : "12/31/2099") + ", the last date a task can take");
+        EXPECT_EQ(lengthAfter, c.typed);
+        EXPECT_EQ(tasksAfter, before) << "a task moved";
+        EXPECT_FALSE(c.dialog->isVisible()) << "the length typed on at once was refused: "
+                                            << c.dialog->findChild<controls::TFcStatusBar*>()->PanelText(0).toStdString();
+        if (c.dialog == window.Features().TimeBlocks->InsertSlot()) {
+            // A block from the dialog's start, after every task of the schedule.
+            EXPECT_EQ(
+                window.StatusText(0).toStdString().rfind("Nothing was pushed back: no task of Ann runs at or after", 0),
+                0u)
+                << window.StatusText(0).toStdString();
+        }
+    }
+}
+
+// A rate typed into the resources grid's cell, Return at once, then the
+// keys of a mended rate and Return: the refused rate is said in the status
+// bar and stays in the cell's editor, which has the keys.
+TEST_P(TypistTest, TheResourcesGridRefusesARateItsFieldCannotHoldAndTakesTheMendedOne)
+{
+    ActivateMainWindow();
+    QTableView* crews = Find<QTableView>("CrewsGrid");
+    ClickRow(crews, "Ann");
+    const QModelIndex cell = crews->model()->index(crews->currentIndex().row(), 1);
+    QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(cell).center());
+    QTest::keyClick(crews, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(crews->indexWidget(cell));
+    ASSERT_NE(editor, nullptr) << "F2 opened the rate's editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    const QStringList nameAndRate{QStringLiteral("DESC"), QStringLiteral("RATE")};
+    const std::string before = testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate);
+    Keys("123456789012\r");
+    QCoreApplication::processEvents();  // the editor hands its text over once the key is done
+    ExpectNoBox();
+    EXPECT_EQ(window.StatusText(0).toStdString(),
+              "Not saved: The resource's hourly rate cannot be kept: '123456789012' has more than 11 digits before "
+              "the decimal point. Esc shows the saved text.");
+    EXPECT_EQ(testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate), before)
+        << "nothing written";
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the refused rate's editor has the keys";
+    EXPECT_EQ(editor->text().toStdString(), "123456789012");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    Keys(Desk("47.5") + "\r");
+    QCoreApplication::processEvents();
+    ExpectNoBox();
+    const std::string stored = testing::DbfRecords(window.Session().Data().CrewsTable.path(), nameAndRate);
+    EXPECT_NE(stored.find("Ann|47.50\n"), std::string::npos) << stored;
+}
+
+// A length in hours past the most a task lasts, typed without a pause: it
+// became "1" as the fifth key came, the sixth made it "10", and Done stored
+// ten hours without a word. It stays as typed, is said at once and refused at
+// Done; the keys typed on go to it and the mended length is the one stored.
+TEST_P(TypistTest, ALengthPastTheMostATaskLastsStaysTypedAndIsRefusedInWords)
+{
+    tasks::TAddTask* editor = OpenEditorOnKitchen("Bob");
+    ASSERT_FALSE(HasFatalFailure());
+    auto guard = qScopeGuard([&] {
+        if (editor->isVisible())
+            static_cast<QDialog*>(editor)->reject();
+    });
+    const std::string refusal = "A task lasts at most 19200 working hours: enter a shorter length";
+    auto* bar = editor->findChild<controls::TFcStatusBar*>("StatusBar");
+    auto* hoursButton = editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
+    QTest::mouseClick(hoursButton, Qt::LeftButton, {}, hoursButton->rect().center());
+    auto* length = editor->findChild<QLineEdit*>("TaskLength");
+    const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"});
+    ClickInto(length);
+    Keys("200000\t");
+    EXPECT_EQ(length->text().toStdString(), "200000") << "the length typed is the length shown";
+    EXPECT_EQ(bar->PanelText(0).toStdString(), refusal) << "said as it was typed";
+    ClickInto(length);
+    Keys("200000\r");
+    ExpectNoBox();
+    ASSERT_TRUE(editor->isVisible()) << "Done took a length past the most a task lasts";
+    EXPECT_EQ(bar->PanelText(0).toStdString(), refusal);
+    EXPECT_TRUE(controls::MarkedUnsaved(length));
+    EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"}), before) << "nothing written";
+    Keys(Desk("1.5") + "\r");
+    ExpectNoBox();
+    EXPECT_FALSE(editor->isVisible()) << bar->PanelText(0).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"}).find("Kitchen task 4|1.50\n")
+                != std::string::npos;
+        },
+        5000))
+        << "waited for the mended length in the shared schedule:\n"
+        << testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "HOURS"});
+}
+
+// A weekly series' count typed over the proposed one, Return at once: a
+// letter in it was read as 0 and two occurrences were made without a word;
+// a count past what the table holds failed the write in a box naming its
+// file. Both are refused in the status bar before the series' question, and
+// the count typed on at once is the number of occurrences made.
+TEST_P(TypistTest, ARepeatCountThatIsNoCountIsRefusedInWordsAndTheOneTypedOnIsMade)
+{
+    const struct {
+        const char* name;
+        const char* resource;
+        const char* typed;
+    } cases[] = {
+        {"a letter in the count", "Ann", "5x"},
+        {"more weeks than a weekly series has", "Bob", "99999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
+        ASSERT_FALSE(HasFatalFailure());
+        auto guard = qScopeGuard([&] {
+            if (editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
+        auto* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));
+        QTest::mouseClick(weekly, Qt::LeftButton, {}, QPoint(6, weekly->height() / 2));
+        auto* count = editor->findChild<QLineEdit*>("RepeatRep");
+        const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"});
+        int questions = 0;
+        tw::testing::ModalAnswers answers("the series' question", [&](QWidget* modal) {
+            ++questions;
+            static_cast<QDialog*>(modal)->reject();
+        });
+        ClickInto(count);
+        Keys(std::string(c.typed) + "\r");
+        ExpectNoBox();
+        EXPECT_EQ(questions, 0) << "asked about the series before the refusal";
+        ASSERT_TRUE(editor->isVisible()) << "Done made a series of a count nobody typed";
+        EXPECT_EQ(editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(),
+                  "'" + std::string(c.typed)
+                      + "' is not a number of occurrences this repeat can make: enter a whole number up to 52");
+        EXPECT_EQ(count->text().toStdString(), c.typed);
+        EXPECT_TRUE(controls::MarkedUnsaved(count));
+        EXPECT_EQ(testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"}), before) << "nothing written";
+        Keys("3\r");
+        answers.Stop();
+        ExpectNoBox();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(questions, 1) << "the series' question, once the count was taken";
+        const std::string made = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"});
+        EXPECT_NE(made.find(" 3\n"), std::string::npos) << "three occurrences:\n" << made;
+        EXPECT_EQ(made.find(" 4\n"), std::string::npos) << "three occurrences:\n" << made;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 2);
+                         });
+
+}  // namespace
+}  // namespace tw::app
