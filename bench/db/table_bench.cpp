@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -521,5 +522,38 @@ void BM_SortKeptInOrderByTexts20000(benchmark::State& s)
     s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * std::filesystem::file_size(d.dbf)));
 }
 BENCHMARK(BM_SortKeptInOrderByTexts20000)->Unit(benchmark::kMillisecond);
+
+// A chart build that gives every record its bar and row in the chart's
+// order: 20,000 records changed in one batch, not in the order of their
+// numbers, so that the write copies each run of records together before it
+// is journaled and written. Each round walks the other way.
+void BM_RewriteEveryRecordOutOfOrder20000(benchmark::State& s)
+{
+    static Fixture d(20000);
+    Table t;
+    t.setFolder(d.folder);
+    t.setTableName("Charts.DBF");
+    t.open();
+    Field order = t.fieldByName("ORDER");
+    std::vector<std::uint32_t> recnos;
+    for (t.first(); !t.eof(); t.next())
+        recnos.push_back(t.recNo());
+    std::mt19937 rng(11);
+    std::shuffle(recnos.begin(), recnos.end(), rng);
+    double round = 0;
+    for (auto _ : s) {
+        WriteBatch batch;
+        for (std::uint32_t r : recnos) {
+            t.goTo(r);
+            t.edit();
+            order.setAsFloat(round);
+            t.post();
+        }
+        batch.commit();
+        round += 1;
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * std::filesystem::file_size(d.dbf)));
+}
+BENCHMARK(BM_RewriteEveryRecordOutOfOrder20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

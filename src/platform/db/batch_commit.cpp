@@ -302,7 +302,7 @@ void SharedTable::copyRuns(bool appends)
             const bool last = writes_.size() == runs.size();
             writes_.back().bytes.reserve(runs[writes_.size() - 1] + (last && appends ? 1 : 0));
         }
-        writes_.back().bytes.insert(writes_.back().bytes.end(), bytes, bytes + layout.recordLength);
+        AppendBytes(writes_.back().bytes, bytes, layout.recordLength);
         prev = recno;
     });
 }

@@ -383,7 +383,7 @@ public:
             ranges.push_back({offset, n, write});
             ++pending_;
         }
-        staged_.insert(staged_.end(), old, old + n);
+        AppendBytes(staged_, old, n);
     }
 
     void Flush()

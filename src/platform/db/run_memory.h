@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -64,6 +65,17 @@ struct RunAllocator {
 
 // Records in bulk: a run read, a write's bytes, their undo.
 using RecordBytes = std::vector<std::uint8_t, RunAllocator<std::uint8_t>>;
+
+// Appends n bytes at p to to. The container's own insert constructs a byte
+// at a time through the allocator (only std::allocator's is a memmove), which
+// made the copy of a whole table's write in one batch a third of its work.
+inline void AppendBytes(RecordBytes& to, const std::uint8_t* p, std::size_t n)
+{
+    const std::size_t at = to.size();
+    to.resize(at + n);  // not zeroed: filled just below
+    if (n > 0)
+        std::memcpy(to.data() + at, p, n);
+}
 
 }  // namespace tw::db::detail
 

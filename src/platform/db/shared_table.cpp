@@ -367,12 +367,7 @@ void PendingRecords::put(std::uint32_t recno, const std::uint8_t* rec)
                 blocks_.back().clear();
             }
         }
-        // Sized, then copied whole: an insert would copy byte by byte
-        // through the allocator.
-        RecordBytes& block = blocks_.back();
-        const std::size_t at = block.size();
-        block.resize(at + length_);
-        std::memcpy(block.data() + at, rec, length_);
+        AppendBytes(blocks_.back(), rec, length_);
         return;
     }
     std::memcpy(blocks_[slot / perBlock_].data() + static_cast<std::size_t>(slot % perBlock_) * length_, rec,
@@ -636,7 +631,9 @@ void SharedTable::load(const TableFiles& files)
     const std::size_t recordBytes = static_cast<std::size_t>(hdr.recordCount) * layout.recordLength;
     if (hdr.recordCount > 0 && hdr.recordCount <= cache_.runRecords() && recordBytes <= records.size()) {
         KeptRuns first;
-        first.emplace(0, RecordBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(recordBytes)));
+        RecordBytes run;
+        AppendBytes(run, records.data(), recordBytes);
+        first.emplace(0, std::move(run));
         cache_.adoptRuns(std::move(first));
     }
 

@@ -187,8 +187,21 @@ void Table::notifyListeners(TableEvent event, int field)
 {
     if (event == TableEvent::Scrolled || event == TableEvent::StateChanged)
         told_ = shared_ ? Told{true, position(), changeMark()} : Told{};
-    // A listener may add or remove listeners while it is told.
-    const std::vector<TableListener*> listeners = listeners_;
+    // A listener may add or remove listeners while it is told: those there
+    // now are told, each while it is still there. The few a cursor has are
+    // held on the stack: a walk or a pull tells them at every record, and a
+    // block taken from the heap each time cost more than telling them.
+    constexpr std::size_t kFew = 8;
+    std::array<TableListener*, kFew> few{};
+    std::vector<TableListener*> many;
+    std::span<TableListener* const> listeners;
+    if (listeners_.size() <= kFew) {
+        std::copy(listeners_.begin(), listeners_.end(), few.begin());
+        listeners = std::span<TableListener* const>(few.data(), listeners_.size());
+    } else {
+        many = listeners_;
+        listeners = many;
+    }
     for (TableListener* l : listeners)
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end())
             l->TableChanged(*this, event, field);

@@ -216,15 +216,41 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
     const int workingUpdate = working.fieldIndex("UPDATE");
     struct Known {
         float counter;
-        bool shared;  // the key was met in the shared table
+        bool shared;          // the key was met in the shared table
+        std::uint32_t recno;  // the working record that holds it, first in the walk's order (0: appended)
     };
     std::unordered_map<std::int32_t, Known> counters;
     // Counted on the walk: asking the table for its count first would read
     // every record of it once more (a table of 20,000 items is 25 MB).
     std::size_t workingRecords = 0;
     for (working.first(); !working.eof(); working.next(), ++workingRecords)
-        counters.emplace(working.field(workingKey).asInteger(),
-                         Known{static_cast<float>(working.field(workingUpdate).asFloat()), false});
+        counters.emplace(
+            working.field(workingKey).asInteger(),
+            Known{static_cast<float>(working.field(workingUpdate).asFloat()), false, working.recNo()});
+    // The working record of a key, as a look-up by key finds it: the walk
+    // above met it first, and it is gone to by its number rather than found
+    // by key again for every item of a forced pull (every start's). The
+    // look-up by key is built all the same where the pull used it before:
+    // the first add's push finds its items by key, and would otherwise build
+    // it while the user waits.
+    bool prepared = false;
+    const auto reach = [&](std::int32_t k, std::uint32_t recno) {
+        if (!prepared) {
+            working.prepareLocate("CHARTSID");
+            prepared = true;
+        }
+        if (recno != 0) {
+            try {
+                working.goTo(recno);
+                if (working.field(workingKey).asInteger() == k)
+                    return true;
+            } catch (const db::DbError& e) {
+                if (e.code() != db::ErrorCode::NoCurrentRecord)
+                    throw;
+            }
+        }
+        return LocateKey(working, k);
+    };
 
     // The walk below notes every shared key it does not know yet; the
     // working copy's count stands for the shared table's (a first pull's
@@ -260,7 +286,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
                 continue;
             copied = true;
             known->second.counter = theirs;
-            if (!LocateKey(working, k))
+            if (!reach(k, known->second.recno))
                 throw std::logic_error("Working record " + std::to_string(k) + " vanished during the pull");
             if (copier.Same(shared, working, rows != ScheduleSync::RowNumbers::Zeroed)) {
                 checkBack(k);
@@ -268,7 +294,7 @@ bool PullByCounter(db::Table& shared, db::Table& working, const RecordCopier& co
             }
             working.edit();
         } else {
-            counters.emplace(k, Known{theirs, true});
+            counters.emplace(k, Known{theirs, true, 0});
             working.append();
         }
         copier.Copy(shared, working, rows == ScheduleSync::RowNumbers::Kept && existing);
