@@ -559,7 +559,8 @@ void TResourceAllocationChart::DrawDateLabels(QPainter& p, PaintContext& c)
 // words them ("Mo. 21.12.2026"), on every day of a week: today's plain date
 // was narrower than most, and the labels a step met the one before them,
 // which lost a day's date every week.
-int TResourceAllocationChart::WidestLabel(const QFontMetrics& fm, const TResourceAllocationChartAppearance& ap)
+int TResourceAllocationChart::WidestLabel(const QFontMetrics& fm,
+                                           const TResourceAllocationChartAppearance& ap)
 {
     const TDateTime now = tw::Now();
     int widest = 0;

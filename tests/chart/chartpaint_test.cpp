@@ -220,7 +220,8 @@ TEST_F(ChartPaint, EveryLabelTheAutomaticIntervalStepsToIsWritten)
         for (const TDateTime t : asked) {
             if (t < Day(0) || t > Day(span))
                 continue;  // a text measured for the interval, not a label
-            const int x = plotLeft + static_cast<int>(std::nearbyint((t - Day(0)) * (plotRight - plotLeft) / span));
+            const int x =
+                plotLeft + static_cast<int>(std::nearbyint((t - Day(0)) * (plotRight - plotLeft) / span));
             const int half = fm.horizontalAdvance(label(t)) / 2;
             if (x - half <= 0 || x + half >= plotRight - 1)
                 continue;

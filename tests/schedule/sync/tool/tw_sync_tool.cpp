@@ -445,6 +445,7 @@ int main(int argc, char** argv)
         return LockBook(argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), std::atoi(argv[7]),
                         std::atof(argv[8]), std::atof(argv[9]));
     std::fprintf(stderr,
-                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|holiday|office|lockbook ...\n");
+                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|holiday|office|"
+                 "lockbook ...\n");
     return 1;
 }
