@@ -1144,6 +1144,27 @@ TEST_F(DatabaseBareStartTest, TheTreeOpensOnTheFileSystemWithTheHomeInItsPlace)
     NameAndSwitch();
 }
 
+// The estimating database's dialog opens its tree the same way.
+TEST_F(DatabaseBareStartTest, TheEstimatingDialogsTreeOpensOnTheFileSystemToo)
+{
+    tw_.hide();
+    qm_.Fill(0);
+    qm_.show();
+    qm_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&qm_, 2000));
+    auto* pages = Child<controls::TFcPageControl>(qm_, "PageControl");
+    const controls::TRect r = pages->TabRect(1);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    ASSERT_EQ(pages->ActivePageIndex(), 1);
+    auto* tree = Child<controls::shell::TFcShellTree>(qm_, "DirectoryListBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() != nullptr; }, 5000))
+        << "the tree never showed the home folder";
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->GetDataFromNode(controls::TFcTreeNode(tree->topLevelItem(0)))->GetPathName(), QDir::rootPath())
+        << "the tree shows only \"" << tree->topLevelItem(0)->text(0).toStdString() << "\"";
+    EXPECT_EQ(tree->SelectedPathName(), user);
+}
+
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)
 {
     const struct {
