@@ -623,7 +623,8 @@ struct HomeOfTheTest {
     // withVolume: the test's folders are a volume of their own; else "/" is
     // the one volume. homeName: the home folder's own name.
     explicit HomeOfTheTest(bool withVolume = true, const char* homeName = "User")
-        : withVolume_(withVolume), homeName_(QString::fromLatin1(homeName))
+        : withVolume_(withVolume),
+          homeName_(QString::fromLatin1(homeName))
     {
         QDir().mkpath(user);
     }
@@ -704,7 +705,8 @@ TEST_F(DatabaseFolderRenameTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
     // The tree opens at the volume the drive box shows, the home folder
     // chosen and open in its place below.
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(Tree()->GetDataFromNode(controls::TFcTreeNode(Tree()->topLevelItem(0)))->GetPathName(), root.path());
+    EXPECT_EQ(Tree()->GetDataFromNode(controls::TFcTreeNode(Tree()->topLevelItem(0)))->GetPathName(),
+              root.path());
     EXPECT_TRUE(Tree()->currentItem()->isExpanded());
     auto* name = Child<QLineEdit>(tw_, "NewAliasName");
     testing::ClickChosenTypeAndMoveOn(Tree(), name);
@@ -1087,7 +1089,10 @@ TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByKey
 // The environment of such a start, unset before the fixture makes the dialog.
 struct BareEnvironment {
     struct Unset {
-        explicit Unset(const char* name) : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name))
+        explicit Unset(const char* name)
+            : name_(name),
+              had_(qEnvironmentVariableIsSet(name)),
+              saved_(qgetenv(name))
         {
             qunsetenv(name);
         }
@@ -1100,8 +1105,8 @@ struct BareEnvironment {
         const bool had_;
         const QByteArray saved_;
     };
-    Unset unsetUser_{"USER"}, unsetLogname_{"LOGNAME"}, unsetRuntime_{"XDG_RUNTIME_DIR"}, unsetShell_{"SHELL"},
-        unsetBus_{"DBUS_SESSION_BUS_ADDRESS"};
+    Unset unsetUser_{"USER"}, unsetLogname_{"LOGNAME"}, unsetRuntime_{"XDG_RUNTIME_DIR"},
+        unsetShell_{"SHELL"}, unsetBus_{"DBUS_SESSION_BUS_ADDRESS"};
 };
 
 class DatabaseBareStartTest : private BareEnvironment, public DatabasePlainFolderTest {
@@ -1114,8 +1119,9 @@ TEST_F(DatabaseBareStartTest, TheTreeOpensOnTheFileSystemWithTheHomeInItsPlace)
     ASSERT_TRUE(QDir(user).isEmpty());
     auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
     ASSERT_EQ(volumes->MountPoint(), QDir::rootPath());
-    EXPECT_EQ(Top(), QDir::rootPath()) << "the tree shows only \"" << Tree()->topLevelItem(0)->text(0).toStdString()
-                                       << "\" under the drive box's \"/\"";
+    EXPECT_EQ(Top(), QDir::rootPath())
+        << "the tree shows only \"" << Tree()->topLevelItem(0)->text(0).toStdString()
+        << "\" under the drive box's \"/\"";
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(PathOf(Tree()->currentItem()), QFileInfo(user).canonicalFilePath());
     EXPECT_TRUE(CurrentInSight());
@@ -1160,7 +1166,8 @@ TEST_F(DatabaseBareStartTest, TheEstimatingDialogsTreeOpensOnTheFileSystemToo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() != nullptr; }, 5000))
         << "the tree never showed the home folder";
     ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->GetDataFromNode(controls::TFcTreeNode(tree->topLevelItem(0)))->GetPathName(), QDir::rootPath())
+    EXPECT_EQ(tree->GetDataFromNode(controls::TFcTreeNode(tree->topLevelItem(0)))->GetPathName(),
+              QDir::rootPath())
         << "the tree shows only \"" << tree->topLevelItem(0)->text(0).toStdString() << "\"";
     EXPECT_EQ(tree->SelectedPathName(), user);
 }

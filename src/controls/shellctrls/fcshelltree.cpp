@@ -459,7 +459,8 @@ void TFcCustomShellTree::DoSetSelectedIdList(const IdList* abs)
     }
     // A tree that chose its own top shows the folder chosen for it open, its
     // subfolders in sight below the path that leads to it.
-    const bool expandLast = !baseChosen_ || (shellList_ && (shellList_->Options() & sloHideFoldersWhenLinkedToTree));
+    const bool expandLast =
+        !baseChosen_ || (shellList_ && (shellList_->Options() & sloHideFoldersWhenLinkedToTree));
     TFcTreeNode current = root;
     ExpandNode(current);
     current.Item()->setExpanded(true);

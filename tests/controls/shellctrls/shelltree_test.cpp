@@ -128,7 +128,8 @@ TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheVolumeWithTheFolderOpenInIt)
         EXPECT_EQ(tree.SelectedPathName(), c.folder);
         ASSERT_TRUE(tree.currentItem());
         EXPECT_EQ(tree.GetDataFromNode(TFcTreeNode(tree.currentItem()))->GetPathName(), c.folder);
-        const QStringList subfolders = QDir(c.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList subfolders =
+            QDir(c.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         QStringList shown;
         for (int i = 0; tree.currentItem()->isExpanded() && i < tree.currentItem()->childCount(); ++i)
             shown << tree.currentItem()->child(i)->text(0);
