@@ -97,10 +97,9 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     connect(ui->CreateNewAlias, &controls::TFcControl::clicked, this, &DatabaseSelection::CreateNewAliasClick);
     connect(ui->AliasCombo, &QComboBox::activated, this, &DatabaseSelection::AliasComboChange);
     ui->DriveComboBox->OnChange = [this](QWidget*) { DriveComboBoxChange(); };
-    // The tree opens at the home folder while the box shows the volume
-    // holding it as chosen, and the dialog has no Up button: choosing that
-    // volume again from the list is the way up to a share outside the home
-    // folder, though the drive did not change.
+    // The tree opens at the volume the box shows, the home folder chosen in
+    // it, and the dialog has no Up button: choosing that volume again from
+    // the list takes the tree back to its top, though the drive did not change.
     ui->DriveComboBox->OnClick = [this](QWidget*) { DriveComboBoxChange(); };
     connect(ui->Help, &controls::TFcControl::clicked, this, &DatabaseSelection::HelpClick);
 }

@@ -242,6 +242,7 @@ private:
     void DrawBands(QPainter& p, const PaintContext& c);
     void DrawDateLines(QPainter& p, const PaintContext& c);
     void DrawDateLabels(QPainter& p, PaintContext& c);
+    int WidestLabel(const QFontMetrics& fm, const TResourceAllocationChartAppearance& ap);
     void DrawDateLabel(QPainter& p, PaintContext& c, TDateTime t);
     void DrawDateLine(QPainter& p, const PaintContext& c, int x);
     void DrawShape(QPainter& p, TResourceDisplayStyle Style, int x1, int x2, int y, int RH);

@@ -533,10 +533,8 @@ void TResourceAllocationChart::DrawDateLabels(QPainter& p, PaintContext& c)
     double interval = c.ap.DateLabelInterval();
     if (interval == 0) {
         const QFontMetrics fm(QFont(c.ap.DateTimeFont(), p.device()), p.device());
-        const TDateTime now = tw::Now();
-        const int width = std::max(fm.horizontalAdvance(MyDateToStr(now, c.ap.DateFormat())),
-                                   fm.horizontalAdvance(MyTimeToStr(now, c.ap.TimeFormat())));
-        interval = AutomaticLabelInterval(width, c.plot.Width(), EndAt() - StartAt());
+        interval = AutomaticLabelInterval(WidestLabel(fm, c.ap) + fm.horizontalAdvance(QLatin1Char(' ')),
+                                          c.plot.Width(), EndAt() - StartAt());
     }
     if (std::nearbyint(interval * kSecondsPerDay) < 1) {
         DrawDateLabel(p, c, StartAt());
@@ -555,6 +553,26 @@ void TResourceAllocationChart::DrawDateLabels(QPainter& p, PaintContext& c)
         }
         DrawDateLabel(p, c, t);
     }
+}
+
+// The interval is made for the texts the labels show, as the owner's event
+// words them ("Mo. 21.12.2026"), on every day of a week: today's plain date
+// was narrower than most, and the labels a step met the one before them,
+// which lost a day's date every week.
+int TResourceAllocationChart::WidestLabel(const QFontMetrics& fm,
+                                           const TResourceAllocationChartAppearance& ap)
+{
+    const TDateTime now = tw::Now();
+    int widest = 0;
+    for (int day = 0; day < 7; ++day) {
+        const TDateTime t = now + day;
+        QString dateText = MyDateToStr(t, ap.DateFormat());
+        QString timeText = MyTimeToStr(t, ap.TimeFormat());
+        if (OnGetDateTimeLabelText)
+            OnGetDateTimeLabelText(this, t, dateText, timeText);
+        widest = std::max({widest, fm.horizontalAdvance(dateText), fm.horizontalAdvance(timeText)});
+    }
+    return widest;
 }
 
 void TResourceAllocationChart::DrawDateLabel(QPainter& p, PaintContext& c, TDateTime t)

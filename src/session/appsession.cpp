@@ -22,6 +22,7 @@ AppSession::AppSession(const std::string& aliasFile)
     scheduleTables_ = std::make_unique<schedule::ScheduleTables>(schedule::ScheduleTablesOf(d));
     sync_ = std::make_unique<schedule::ScheduleSync>(*scheduleTables_, State, interface_, *lock_);
     calendars_ = std::make_unique<schedule::CalendarTables>(d.CalendarTable, Holidays, State);
+    calendars_->FollowHolidays(d.HolidaysTable2);
     sync_->SetTaskEnd([this](std::int32_t resource, TDateTime& start, float hours) {
         return calendars_->ComputeTaskEnd(resource, start, start, hours);
     });

@@ -536,7 +536,7 @@ TEST_F(DatabaseSelectionTest, AFolderRenamedInTheTreeIsWhereANewNamePoints)
     tw_.Fill(0);
     Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
     tw_.show();
-    // The tree opens at the folder above the database's (outside the home
+    // The tree shows the folder above the database's open (outside the home
     // folder, on the root volume); the user clicks the database's folder.
     folders->SetSelectedPathName(QFileInfo(branch).path());
     folders->Synchronize(true);
@@ -620,12 +620,19 @@ struct ScopedMounts {
 // never touches the home folder, the schedule's folder, a database name's
 // folder or a folder above them.
 struct HomeOfTheTest {
-    // withVolume: the test's folders are a volume of their own; else "/" is the one volume.
-    explicit HomeOfTheTest(bool withVolume = true) : withVolume_(withVolume) { QDir().mkpath(user); }
+    // withVolume: the test's folders are a volume of their own; else "/" is
+    // the one volume. homeName: the home folder's own name.
+    explicit HomeOfTheTest(bool withVolume = true, const char* homeName = "User")
+        : withVolume_(withVolume),
+          homeName_(QString::fromLatin1(homeName))
+    {
+        QDir().mkpath(user);
+    }
     const bool withVolume_;
+    const QString homeName_;
     QTemporaryDir root;
     const QString databases = root.path() + "/databases";
-    const QString user = databases + "/User";
+    const QString user = databases + "/" + homeName_;
     tw::testing::ScopedHome scopedHome{user};  // before the dialog is made: it opens on the home folder
     // The folder trees take it for the user's home as a program just started
     // does, whichever test ran in this process before.
@@ -660,9 +667,9 @@ protected:
     }
     void TearDown() override { QApplication::setDoubleClickInterval(doubleClick_); }
     controls::shell::TFcShellTree* Tree() { return Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox"); }
-    // The tree opens at the home folder; the test's volume, shown in the
-    // drive box with the arrow key and chosen with Return, shows it from its
-    // top, the folders beside the home folder opened.
+    // The tree opens on the test's volume at the home folder; that volume,
+    // shown in the drive box with the arrow key and chosen with Return, is
+    // the tree's top, the folders beside the home folder opened.
     void ShowTheVolume()
     {
         auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
@@ -695,9 +702,12 @@ TEST_F(DatabaseFolderRenameTest, AClickOnTheChosenFolderAndAKeyRenameNothing)
 {
     const std::string before = Folders();
     ASSERT_EQ(Tree()->SelectedPathName(), user);
-    // The tree opens at the home folder, not at the file system's root.
+    // The tree opens at the volume the drive box shows, the home folder
+    // chosen and open in its place below.
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(Tree()->GetDataFromNode(controls::TFcTreeNode(Tree()->topLevelItem(0)))->GetPathName(), user);
+    EXPECT_EQ(Tree()->GetDataFromNode(controls::TFcTreeNode(Tree()->topLevelItem(0)))->GetPathName(),
+              root.path());
+    EXPECT_TRUE(Tree()->currentItem()->isExpanded());
     auto* name = Child<QLineEdit>(tw_, "NewAliasName");
     testing::ClickChosenTypeAndMoveOn(Tree(), name);
     EXPECT_FALSE(Tree()->IsEditing());
@@ -791,10 +801,10 @@ TEST_F(DatabaseFolderRenameTest, TheFileListRenamesNothingByAClickAndAsksOnF2)
     EXPECT_TRUE(recorder_.Boxes.empty());
 }
 
-// A machine of one volume: the tree opens at the home folder, and the one
-// drive the box offers is the one it shows as chosen. Choosing it from the
-// box's list is the only way up to a share mounted outside the home folder
-// (the dialog has no Up button): it shows the tree from the volume's root.
+// A machine of one volume: the tree opens on it at the home folder, and the
+// one drive the box offers is the one it shows as chosen. Choosing it from
+// the box's list (the dialog has no Up button) takes the tree to the
+// volume's root.
 class DatabaseOneVolumeTest : protected HomeOfTheTest, public DatabaseSelectionTest {
 protected:
     DatabaseOneVolumeTest() : HomeOfTheTest(false) {}
@@ -894,7 +904,7 @@ TEST_F(DatabaseNestedVolumeTest, AVolumeChosenAfterTheRootIsTheTreesTopAndItsFol
 // at once, so the walk by keys leaves the first rows behind.
 class DatabasePlainFolderTest : protected HomeOfTheTest, public DatabaseSelectionTest {
 protected:
-    DatabasePlainFolderTest() : HomeOfTheTest(false) {}
+    explicit DatabasePlainFolderTest(const char* homeName = "User") : HomeOfTheTest(false, homeName) {}
     void SetUp() override
     {
         DatabaseSelectionTest::SetUp();
@@ -1021,7 +1031,8 @@ TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByCli
         const QPoint at = Tree()->visualItemRect(next).center();
         ASSERT_TRUE(Tree()->viewport()->rect().contains(at)) << walk[i].toStdString();
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
-        if (i + 1 < walk.size()) {
+        // The folders on the way to the home folder are open already.
+        if (i + 1 < walk.size() && !next->isExpanded()) {
             // The arrow left of the folder's name opens it.
             const QRect name = Tree()->visualItemRect(next);
             QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
@@ -1067,6 +1078,98 @@ TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByKey
         << "the tree chose " << Tree()->SelectedPathName().toStdString() << " with the keys at "
         << current().toStdString();
     NameAndSwitch();
+}
+
+// A desk started as "env -i HOME=/…/home … tarnwick" from its home folder:
+// the home is an empty folder named "home" outside /home, and the process
+// has no user name, login name or runtime folder. The tree opens on the
+// file system as the drive box shows it, "/" at its top and the home folder
+// chosen in its place, and the schedule in a plain folder beside it is
+// reached by clicks in the tree alone.
+// The environment of such a start, unset before the fixture makes the dialog.
+struct BareEnvironment {
+    struct Unset {
+        explicit Unset(const char* name)
+            : name_(name),
+              had_(qEnvironmentVariableIsSet(name)),
+              saved_(qgetenv(name))
+        {
+            qunsetenv(name);
+        }
+        ~Unset()
+        {
+            if (had_)
+                qputenv(name_, saved_);
+        }
+        const char* name_;
+        const bool had_;
+        const QByteArray saved_;
+    };
+    Unset unsetUser_{"USER"}, unsetLogname_{"LOGNAME"}, unsetRuntime_{"XDG_RUNTIME_DIR"},
+        unsetShell_{"SHELL"}, unsetBus_{"DBUS_SESSION_BUS_ADDRESS"};
+};
+
+class DatabaseBareStartTest : private BareEnvironment, public DatabasePlainFolderTest {
+protected:
+    DatabaseBareStartTest() : DatabasePlainFolderTest("home") {}
+};
+
+TEST_F(DatabaseBareStartTest, TheTreeOpensOnTheFileSystemWithTheHomeInItsPlace)
+{
+    ASSERT_TRUE(QDir(user).isEmpty());
+    auto* volumes = Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox");
+    ASSERT_EQ(volumes->MountPoint(), QDir::rootPath());
+    EXPECT_EQ(Top(), QDir::rootPath())
+        << "the tree shows only \"" << Tree()->topLevelItem(0)->text(0).toStdString()
+        << "\" under the drive box's \"/\"";
+    ASSERT_EQ(Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(PathOf(Tree()->currentItem()), QFileInfo(user).canonicalFilePath());
+    EXPECT_TRUE(CurrentInSight());
+
+    // From "/" down to the schedule: each folder clicked, a closed one
+    // opened by the arrow left of its name, the last one chosen.
+    QTreeWidgetItem* node = Tree()->topLevelItem(0);
+    const QStringList walk = Walk();
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        QTreeWidgetItem* next = ChildNamed(node, walk[i]);
+        ASSERT_NE(next, nullptr) << "the tree does not show " << walk[i].toStdString() << " in "
+                                 << node->text(0).toStdString();
+        Tree()->scrollToItem(next);
+        const QRect name = Tree()->visualItemRect(next);
+        ASSERT_TRUE(Tree()->viewport()->rect().contains(name.center())) << walk[i].toStdString();
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, name.center());
+        if (i + 1 < walk.size() && !next->isExpanded()) {
+            QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                              QPoint(name.left() - Tree()->indentation() / 2, name.center().y()));
+            ASSERT_TRUE(next->isExpanded()) << "a click on its arrow did not open " << walk[i].toStdString();
+        }
+        node = next;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->SelectedPathName() == plain; }, 5000))
+        << "the tree chose " << Tree()->SelectedPathName().toStdString();
+    NameAndSwitch();
+}
+
+// The estimating database's dialog opens its tree the same way.
+TEST_F(DatabaseBareStartTest, TheEstimatingDialogsTreeOpensOnTheFileSystemToo)
+{
+    tw_.hide();
+    qm_.Fill(0);
+    qm_.show();
+    qm_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&qm_, 2000));
+    auto* pages = Child<controls::TFcPageControl>(qm_, "PageControl");
+    const controls::TRect r = pages->TabRect(1);
+    QTest::mouseClick(pages, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    ASSERT_EQ(pages->ActivePageIndex(), 1);
+    auto* tree = Child<controls::shell::TFcShellTree>(qm_, "DirectoryListBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() != nullptr; }, 5000))
+        << "the tree never showed the home folder";
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->GetDataFromNode(controls::TFcTreeNode(tree->topLevelItem(0)))->GetPathName(),
+              QDir::rootPath())
+        << "the tree shows only \"" << tree->topLevelItem(0)->text(0).toStdString() << "\"";
+    EXPECT_EQ(tree->SelectedPathName(), user);
 }
 
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)

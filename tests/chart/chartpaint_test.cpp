@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/widesttext.h"
+#include "platform/datetime/localetexts.h"
 #include "chartfixture.h"
 
 using namespace tw::chart;
@@ -189,6 +190,47 @@ TEST_F(ChartPaint, ADateKeepsABlankFromTheDateBeforeIt)
     const QImage daily = Paint().copy(labels);
     EXPECT_TRUE(daily == everyOther) << "dates " << day - 2 * (fm.horizontalAdvance(wide) / 2)
                                      << " px apart written side by side";
+}
+
+// The automatic interval is made for the labels as the owner's event words
+// them (weekday and date, as the Visualize page does): today's plain date
+// stood in for them, and on a German desk the label a step reached met the
+// one before it and was left out ("Mo. 21.12.2026" between Sunday and
+// Tuesday: a week of seven days with six dates). At every zoom each label
+// stepped to is written; only those the plot's edges cut are not.
+TEST_F(ChartPaint, EveryLabelTheAutomaticIntervalStepsToIsWritten)
+{
+    tw::locale::PinLocale("de_DE");
+    const auto label = [](TDateTime t) {
+        return QString::fromStdString(tw::locale::FormatDateTime("ddd", t) + " " + tw::locale::DateToStr(t));
+    };
+    std::vector<TDateTime> asked;
+    chart.OnGetDateTimeLabelText = [&](TChart*, TDateTime t, QString& date, QString&) {
+        date = label(t);
+        asked.push_back(t);
+    };
+    chart.AddResource("Alpha", clRed, rsBlock);
+    const QFontMetrics fm(TestFont());
+    for (const double span : {4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 12.0, 14.0, 17.0, 21.0}) {
+        SCOPED_TRACE(::testing::Message() << span << " days shown");
+        chart.SetDateTime(Day(0), Day(span));
+        asked.clear();
+        const QImage image = Paint();
+        int stepped = 0;
+        for (const TDateTime t : asked) {
+            if (t < Day(0) || t > Day(span))
+                continue;  // a text measured for the interval, not a label
+            const int x =
+                plotLeft + static_cast<int>(std::nearbyint((t - Day(0)) * (plotRight - plotLeft) / span));
+            const int half = fm.horizontalAdvance(label(t)) / 2;
+            if (x - half <= 0 || x + half >= plotRight - 1)
+                continue;
+            ++stepped;
+            EXPECT_GT(DarkPixels(image, QRect(x - 3, 0, 7, plotTop - 2)), 0)
+                << label(t).toStdString() << " left out";
+        }
+        EXPECT_GE(stepped, 2);
+    }
 }
 
 TEST_F(ChartPaint, DrawingStepsComeInOrderAlsoWithoutShadows)

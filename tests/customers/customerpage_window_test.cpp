@@ -859,10 +859,11 @@ TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
         EXPECT_EQ(UnsavedMarks(first), tw::testing::kAllUnsavedMarks);
         EXPECT_EQ(CurrentLast(), "Ames");
         EXPECT_EQ(dbfread(), "Dana\n");
-        // Escape: the stored name, unmarked.
+        // Escape: the stored name, unmarked, and the bar no longer says it is not saved.
         QTest::keyClick(first, Qt::Key_Escape);
         EXPECT_EQ(first->text(), "Dana");
         EXPECT_EQ(UnsavedMarks(first), "");
+        EXPECT_FALSE(window.StatusText(0).startsWith("Not saved")) << window.StatusText(0).toStdString();
     }
     // Refused, then mended by keys: written and unmarked.
     QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
@@ -876,6 +877,7 @@ TEST_F(CustomerPageTest, ARefusedNameStaysMarkedNotSavedUntilMendedOrShownAgain)
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), first);
     EXPECT_EQ(UnsavedMarks(first), "");
+    EXPECT_FALSE(window.StatusText(0).startsWith("Not saved")) << window.StatusText(0).toStdString();
     QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
     EXPECT_EQ(dbfread(), "Lukasz\n");
 }

@@ -277,9 +277,17 @@ void ClearUnsaved(QWidget* control)
     TFcUnsavedMark* mark = MarkOf(control);
     if (!mark)
         return;
+    const QString said = control->toolTip();
     control->setToolTip(mark->KeptToolTip);
     control->setAccessibleDescription(mark->KeptDescription);
     delete mark;
+    // The window's word of this refusal goes with the mark: left standing
+    // after Escape or a move had shown the saved text, it told the user the
+    // field was still not saved.
+    QWidget* window = control->window();
+    TFcStatusBar* bar = window ? window->findChild<TFcStatusBar*>() : nullptr;
+    if (bar && !said.isEmpty() && bar->PanelText(0) == said)
+        bar->SetPanelText(0, QString());
 }
 
 bool MarkedUnsaved(const QWidget* control)

@@ -36,11 +36,11 @@ QString FolderTreeTop(const QString& volumeRoot, const QString& folder, const QS
     return shown;
 }
 
-QString FolderTreeTop(const QString& folder)
+QString VolumeTreeTop(const QString& folder)
 {
     const auto table = CurrentDriveTable();
     const DriveInfo* drive = table ? table->DriveOfPath(folder) : nullptr;
-    return FolderTreeTop(drive ? drive->mountPoint : QStringLiteral("/"), folder, QDir::homePath());
+    return drive ? drive->mountPoint : QDir::rootPath();
 }
 
 }  // namespace tw::controls::shell

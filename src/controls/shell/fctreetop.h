@@ -11,8 +11,11 @@ namespace tw::controls::shell {
 
 QString FolderTreeTop(const QString& volumeRoot, const QString& folder, const QString& home);
 
-// The same with the volume the drive table holds folder on and the user's
-// home folder.
-QString FolderTreeTop(const QString& folder);
+// Where a tree whose window chose no top opens to show a folder: the volume
+// holding it as the drive table has it, "/" included, so that the tree shows
+// the file system as a file manager does and agrees with the drive box; the
+// folder is opened in its place below. A top at the home folder read as "/"
+// holding one folder, and nothing led above it.
+QString VolumeTreeTop(const QString& folder);
 
 }  // namespace tw::controls::shell

@@ -147,7 +147,7 @@ bool TFcCustomShellTree::FitBase()
         if (path.isEmpty())
             baseFolder_.Clear();
         else
-            baseFolder_.SetPathName(FolderTreeTop(path));
+            baseFolder_.SetPathName(VolumeTreeTop(path));
         // The selection goes to the tree filled anew.
         selectedFolder_.SetIdList(selected.get());
     }
@@ -457,7 +457,10 @@ void TFcCustomShellTree::DoSetSelectedIdList(const IdList* abs)
         immediate_ = false;
         return;
     }
-    const bool expandLast = shellList_ && (shellList_->Options() & sloHideFoldersWhenLinkedToTree);
+    // A tree that chose its own top shows the folder chosen for it open, its
+    // subfolders in sight below the path that leads to it.
+    const bool expandLast =
+        !baseChosen_ || (shellList_ && (shellList_->Options() & sloHideFoldersWhenLinkedToTree));
     TFcTreeNode current = root;
     ExpandNode(current);
     current.Item()->setExpanded(true);

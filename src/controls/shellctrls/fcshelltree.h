@@ -208,8 +208,8 @@ private:
     bool Busy() const { return IsEditing() || menuActive_ || dragActive_; }
     bool RenameNode(TFcTreeNode node, const QString& text);
     bool HandleKey(QKeyEvent* e);
-    // Where the window chose no base folder, the tree opens where the chosen
-    // folder's tree opens (fctreetop.h); true when it was opened anew there.
+    // Where the window chose no base folder, the tree opens at the volume
+    // holding the chosen folder (fctreetop.h); true when it was opened anew there.
     bool FitBase();
 
     TFcShellLocator baseFolder_;

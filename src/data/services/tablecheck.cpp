@@ -39,7 +39,7 @@ std::string UpperCase(std::string s)
 
 std::string FolderOf(const db::Table& table)
 {
-    return table.folder().empty() ? db::ResolveDatabase(table.databaseName()) : table.folder();
+    return table.folderInUse();
 }
 
 bool HasFieldLike(const std::vector<db::FieldDef>& fields, const db::FieldDef& wanted)

@@ -258,6 +258,11 @@ std::string Table::path() const
     return shared_ ? shared_->path : std::string();
 }
 
+std::string Table::folderInUse() const
+{
+    return folder_.empty() ? ResolveDatabase(databaseName_) : folder_;
+}
+
 std::string Table::filePath() const
 {
     if (shared_)
@@ -265,7 +270,7 @@ std::string Table::filePath() const
     if (tableName_.empty())
         return {};
     try {
-        const std::string folder = folder_.empty() ? ResolveDatabase(databaseName_) : folder_;
+        const std::string folder = folderInUse();
         // A plain file of exactly the table's name is what the listing would
         // find, since an exact name wins over one that differs in case: the
         // poll asks for the files of closed tables every few seconds, and a
@@ -386,7 +391,7 @@ void Table::open()
         return;
     if (tableName_.empty())
         throw DbError(ErrorCode::InvalidArgument, "No table name given");
-    std::string folder = folder_.empty() ? ResolveDatabase(databaseName_) : folder_;
+    std::string folder = folderInUse();
     if (!Fs().isDirectory(folder))
         throw DbError(ErrorCode::NotFound,
                       "Folder " + folder + " of database \"" + databaseName_ + "\" not found", folder);

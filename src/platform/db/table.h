@@ -148,7 +148,11 @@ public:
     const std::string& databaseName() const { return databaseName_; }
     // A folder given directly wins over the database name.
     void setFolder(std::string folder) { folder_ = std::move(folder); }
+    // The folder given, empty for a table named by its database.
     const std::string& folder() const { return folder_; }
+    // The folder the table's files are in: the folder given, or else the one
+    // its database name stands for (throws as ResolveDatabase does).
+    std::string folderInUse() const;
     void setTableName(std::string name) { tableName_ = std::move(name); }
     const std::string& tableName() const { return tableName_; }
     void setExclusive(bool v) { exclusive_ = v; }

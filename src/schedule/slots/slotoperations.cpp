@@ -412,7 +412,14 @@ void SlotOperations::Forget(std::uint64_t id)
 
 std::string SlotOperations::KeptPath() const
 {
-    return InsertedNotePath(tables_.ChartsTable5.folder());
+    // Beside the working copy, which is named by its database: its folder()
+    // is empty, and the note went to whatever folder the program was
+    // started from. A working copy whose folder cannot be told keeps no note.
+    try {
+        return InsertedNotePath(tables_.ChartsTable5.folderInUse());
+    } catch (const db::DbError&) {
+        return {};
+    }
 }
 
 std::vector<SlotOperations::Undo>& SlotOperations::Kept()

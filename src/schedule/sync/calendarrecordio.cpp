@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "schedule/holidaylist.h"
+
 namespace tw::schedule {
 
 namespace {
@@ -71,6 +73,18 @@ CalendarRecord ReadCalendarRecord(db::Table& table)
 void SaveWorkCalendar(db::Table& table, const CalendarRecord& record)
 {
     ForEachField(record, Writer{table});
+}
+
+std::vector<std::int64_t> ReadHolidayDays(db::Table& holidays)
+{
+    std::vector<std::int64_t> days;
+    for (holidays.first(); !holidays.eof(); holidays.next()) {
+        const TDateTime date = holidays.fieldByName("DATE").asDate();
+        // A blank date marks no day.
+        if (date != 0)
+            days.push_back(DayNumber(date));
+    }
+    return days;
 }
 
 }  // namespace tw::schedule

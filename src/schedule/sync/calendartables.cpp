@@ -10,15 +10,32 @@
 
 namespace tw::schedule {
 
-CalendarTables::CalendarTables(db::Table& calendarTable, const HolidayList& holidays,
+CalendarTables::CalendarTables(db::Table& calendarTable, HolidayList& holidays,
                                const data::MainScreenState& state)
     : calendar_(calendarTable),
       holidays_(holidays),
       state_(state)
 {}
 
+void CalendarTables::TakeInHolidays()
+{
+    if (!holidaysTable_ || !holidaysTable_->active() || (passes_ > 0 && holidaysLookedInPass_))
+        return;
+    holidaysLookedInPass_ = passes_ > 0;
+    holidaysTable_->refresh();
+    const db::Table::ChangeMark mark = holidaysTable_->changeMark();
+    // The first look finds the list as the Work calendar tab filled it from
+    // the table; only a change since is read.
+    const bool changed = holidaysReadAt_
+        && (holidaysReadAt_->epoch != mark.epoch || holidaysReadAt_->written != mark.written);
+    if (changed)
+        holidays_.Assign(ReadHolidayDays(*holidaysTable_));
+    holidaysReadAt_ = mark;
+}
+
 std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resourceId)
 {
+    TakeInHolidays();
     const std::int32_t id = Mode() == 0 ? 0 : resourceId;
     if (planned_.Record && planned_.Record->first == id)
         return planned_.Record->second;
@@ -45,8 +62,10 @@ std::optional<CalendarRecord> CalendarTables::LocateCalendar(std::int32_t resour
 
 void CalendarTables::BeginPass()
 {
-    if (passes_++ == 0)
+    if (passes_++ == 0) {
         lookedInPass_ = false;
+        holidaysLookedInPass_ = false;
+    }
 }
 
 void CalendarTables::EndPass()

@@ -2,7 +2,9 @@
 // The working-time engine fed from the tables: a resource's record of
 // calendar.DBF becomes the loaded calendar, and every task of the working
 // copy can be laid onto its resource's calendar again. The holiday list is
-// the main window's, which the work calendar tab fills from holidays.dbf.
+// the main window's, which the work calendar tab fills from holidays.dbf;
+// followed (FollowHolidays), the engine takes holidays.dbf in again whenever
+// it changed, here or on another workstation, as it takes in calendar.DBF.
 //
 // Which record is a resource's depends on WorkCalendarMode: 0 means the one
 // calendar with CREWID 0 for everybody.
@@ -30,7 +32,13 @@ class ScheduleSync;
 
 class CalendarTables {
 public:
-    CalendarTables(db::Table& calendarTable, const HolidayList& holidays, const data::MainScreenState& state);
+    CalendarTables(db::Table& calendarTable, HolidayList& holidays, const data::MainScreenState& state);
+
+    // The holidays.dbf the holiday list comes from, read again before the
+    // engine's next use whenever it changed: a task laid on a list older
+    // than the table (a holiday another workstation set since) was written
+    // over that holiday for every workstation to see.
+    void FollowHolidays(db::Table& holidaysTable) { holidaysTable_ = &holidaysTable; }
 
     // With locate, moves CalendarTable to the resource's record (or the
     // common one in mode 0) and loads it, or the defaults when there is
@@ -100,9 +108,14 @@ private:
                                                              std::vector<std::uint32_t>& stored);
     // The resource's record, CalendarTable positioned on it; none when absent.
     std::optional<CalendarRecord> LocateCalendar(std::int32_t resourceId);
+    // The holiday list as holidays.dbf holds it now (once a pass).
+    void TakeInHolidays();
 
     db::Table& calendar_;
-    const HolidayList& holidays_;
+    HolidayList& holidays_;
+    db::Table* holidaysTable_ = nullptr;
+    std::optional<db::Table::ChangeMark> holidaysReadAt_;
+    bool holidaysLookedInPass_ = false;
     const data::MainScreenState& state_;
     WorkCalendar loaded_;
     // The records read since the calendar table last changed (here or

@@ -318,14 +318,7 @@ void WorkCalendarTab::LoadHolidays()
     db::Table& holidays = t_.HolidaysTable;
     if (!holidays.active())
         return;
-    std::vector<std::int64_t> days;
-    for (holidays.first(); !holidays.eof(); holidays.next()) {
-        const TDateTime date = holidays.fieldByName("DATE").asDate();
-        // A blank date marks no day.
-        if (date != 0)
-            days.push_back(DayNumber(date));
-    }
-    holidays_.Assign(std::move(days));
+    holidays_.Assign(ReadHolidayDays(holidays));
 }
 
 std::vector<std::uint8_t> WorkCalendarTab::HolidayDaysOfMonth(int year, int month) const

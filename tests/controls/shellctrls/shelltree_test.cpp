@@ -88,11 +88,12 @@ TEST_F(ShellTreeTest, ShowingFillsTheBaseOneLevelAndExpandingReadsAFolderOnce)
     EXPECT_EQ(alpha.Count(), 2);
 }
 
-// A tree whose window sets no base folder opens where the folder it is
-// given opens: at the home folder when the folder lies in it, at the volume
-// when that is not the file system's root, else at the folder itself.
-// Browsing within it keeps it; a folder outside it opens it there anew.
-TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheHomeTheVolumeOrTheFolderItself)
+// A tree whose window sets no base folder opens at the volume holding the
+// folder it is given, "/" included, as a file manager shows the file system:
+// the folder chosen in its place and open, its subfolders in sight; a home
+// folder is no top of its own. Browsing within the volume keeps the tree; a
+// folder on another volume opens it there anew.
+TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheVolumeWithTheFolderOpenInIt)
 {
     const QString home = Dir(QStringLiteral("users/me"));
     Dir(QStringLiteral("users/me/docs/old"));
@@ -109,15 +110,16 @@ TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheHomeTheVolumeOrTheFolderItself)
             tree.topLevelItemCount() ? tree.GetDataFromNode(TFcTreeNode(tree.topLevelItem(0))) : nullptr;
         return data ? data->GetPathName() : QString();
     };
+    const QString rootVolume = QDir::rootPath();
     const struct {
         QString folder, top;
     } cases[] = {
-        {home + "/docs", home},
-        {home + "/docs/old", home},
+        {home + "/docs", rootVolume},
+        {home + "/docs/old", rootVolume},
         {root_ + "/vol/inner", root_ + "/vol"},
-        {base_ + "/alpha", base_ + "/alpha"},
-        {base_ + "/alpha/one", base_ + "/alpha"},
-        {home, home},
+        {base_ + "/alpha", rootVolume},
+        {base_ + "/alpha/one", rootVolume},
+        {home, rootVolume},
     };
     for (const auto& c : cases) {
         tree.SetSelectedPathName(c.folder);
@@ -126,6 +128,12 @@ TEST_F(ShellTreeTest, ATreeWithoutABaseOpensAtTheHomeTheVolumeOrTheFolderItself)
         EXPECT_EQ(tree.SelectedPathName(), c.folder);
         ASSERT_TRUE(tree.currentItem());
         EXPECT_EQ(tree.GetDataFromNode(TFcTreeNode(tree.currentItem()))->GetPathName(), c.folder);
+        const QStringList subfolders =
+            QDir(c.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList shown;
+        for (int i = 0; tree.currentItem()->isExpanded() && i < tree.currentItem()->childCount(); ++i)
+            shown << tree.currentItem()->child(i)->text(0);
+        EXPECT_EQ(shown, subfolders) << c.folder.toStdString();
     }
     // A base the window sets is the window's: the tree keeps it.
     tree.BaseFolder()->SetPathName(root_);

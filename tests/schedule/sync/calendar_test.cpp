@@ -248,6 +248,45 @@ TEST_F(CalendarFromTables, WorkingHoursComeFromTheResourcesCalendar)
     EXPECT_EQ(calendars->WorkingHoursBetween(2, Day(kMonday, 13), Day(kTuesday, 17)), 0.0f);
 }
 
+// A holiday set on another workstation (a process of its own) after this one
+// filled its list: a task laid here went over that day, for every
+// workstation to see, until this one's Work calendar tab was shown again.
+// The engine takes holidays.dbf in again whenever it changed, for a single
+// end as for a pass over every task, and a holiday removed there works here
+// again.
+TEST_F(CalendarFromTables, AHolidaySetOrRemovedOnAnotherWorkstationIsTheNextEnginesToo)
+{
+    ws->state.WorkCalendarMode = 1;
+    AppendCalendar(ws->CalendarTable, 1, EightToFive());
+    db::Table holidaysTable;
+    Workstation::Open(holidaysTable, shared.path(), "holidays.dbf");
+    calendars->FollowHolidays(holidaysTable);
+    AddTask(10, 1, Day(kMonday, 13), 12);
+    const auto otherDesk = [&](const char* what) {
+        const int tuesday = static_cast<int>(EncodeDate(2026, 12, kTuesday));
+        ASSERT_EQ(tw::testing::WaitExitCode(tw::testing::SpawnTool(
+                      TW_SYNC_TOOL, {"holiday", shared.path(), what, std::to_string(tuesday)})),
+                  0);
+    };
+    const auto end = [&] {
+        TDateTime start = 0;
+        return calendars->ComputeTaskEnd(1, start, Day(kMonday, 13), 12);
+    };
+    ExpectInstant(end(), Day(kTuesday, 16));
+
+    otherDesk("add");
+    ExpectInstant(end(), Day(kWednesday, 16));
+    calendars->RecomputeAllTaskEnds(ws->ChartsTable5, ws->ChartsTable);
+    ExpectInstant(EndOf(10), Day(kWednesday, 16));
+    EXPECT_EQ(holidays.Days(), std::vector<std::int64_t>{DayNumber(EncodeDate(2026, 12, kTuesday))})
+        << "the list the Work calendar tab shows";
+
+    otherDesk("remove");
+    calendars->RecomputeAllTaskEnds(ws->ChartsTable5, ws->ChartsTable);
+    ExpectInstant(EndOf(10), Day(kTuesday, 16));
+    ExpectInstant(end(), Day(kTuesday, 16));
+}
+
 }  // namespace
 
 namespace {

@@ -34,6 +34,8 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -751,6 +753,29 @@ TEST_P(TimeBlocksTypedTest, AssignmentRowsOfSplitPiecesReachTheSharedFolderWithT
     InsertTimerRunsOut();
     EXPECT_EQ(Shared().size(), Working().size());
     EXPECT_EQ(OrphansByDbfRead(), RowsOnly(rowsBefore + piecesRows));
+}
+
+// The note of the blocks this desk inserted, by which Remove time takes one
+// back exactly after a restart, is kept beside the working copy. The working
+// copy is named by its database, and the note went to whatever folder the
+// program was started from: a user's home, or one the program cannot write.
+TEST_P(TimeBlocksTypedTest, TheNoteOfAnInsertIsKeptBesideTheWorkingCopy)
+{
+    locale::PinLocale(GetParam().Locale);
+    QTemporaryDir startedIn;
+    struct StartedIn {
+        explicit StartedIn(const QString& folder) : was(QDir::currentPath()) { QDir::setCurrent(folder); }
+        ~StartedIn() { QDir::setCurrent(was); }
+        QString was;
+    } started(startedIn.path());
+    ASSERT_EQ(QDir::currentPath(), QDir(startedIn.path()).canonicalPath());
+
+    InsertTyped(GetParam());
+    InsertTimerRunsOut();
+    const QString programFolder = QString::fromStdString(window.Session().State.ProgramFolder);
+    EXPECT_TRUE(QFile::exists(programFolder + "/Inserted.txt")) << programFolder.toStdString();
+    EXPECT_EQ(QDir(startedIn.path()).entryList(QDir::Files).join(", ").toStdString(), "")
+        << "in the folder it was started from";
 }
 
 // On a narrow main window the reason an insert for one crew pushed nothing

@@ -8,6 +8,8 @@
 //   tw_sync_tool writebackloop <program folder> <schedule folder> <first version>
 //   tw_sync_tool addkill <program folder> <schedule folder> <step> whole|tear
 //   tw_sync_tool dayend <schedule folder> <resource> <hour>
+//   tw_sync_tool holiday <schedule folder> add|remove <day number>
+//       another desk's Work calendar page sets or removes a company holiday
 //   tw_sync_tool office <program folder> <schedule folder> task <resource> <customer> <job> <desc> <start>
 //   tw_sync_tool office <program folder> <schedule folder> job <customer> <desc>
 //   tw_sync_tool office <program folder> <schedule folder> move <desc> <start>
@@ -183,6 +185,23 @@ int DayEnd(const std::string& shared, int resource, int hour)
     calendar.edit();
     calendar.fieldByName("END1").setAsFloat(EncodeTime(static_cast<std::uint16_t>(hour), 0, 0, 0));
     calendar.post();
+    return 0;
+}
+
+int Holiday(const std::string& shared, const std::string& what, int day)
+{
+    db::Table holidays;
+    Workstation::Open(holidays, shared, "holidays.dbf");
+    if (what == "add") {
+        holidays.append();
+        holidays.fieldByName("HOLIID").setAsInteger(day);
+        holidays.fieldByName("DATE").setAsDate(day);
+        holidays.post();
+        return 0;
+    }
+    if (what != "remove" || !holidays.locate("DATE", db::DateValue{day}))
+        return 2;
+    holidays.deleteRecord();
     return 0;
 }
 
@@ -418,12 +437,15 @@ int main(int argc, char** argv)
     }
     if (command == "dayend" && argc == 5)
         return DayEnd(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (command == "holiday" && argc == 5)
+        return Holiday(argv[2], argv[3], std::atoi(argv[4]));
     if (command == "office" && argc >= 5)
         return Office(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
     if (command == "lockbook" && argc == 10)
         return LockBook(argv[2], argv[3], argv[4], argv[5], std::atoi(argv[6]), std::atoi(argv[7]),
                         std::atof(argv[8]), std::atof(argv[9]));
     std::fprintf(stderr,
-                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|office|lockbook ...\n");
+                 "usage: tw_sync_tool sync|customers|pushloop|writebackloop|addkill|dayend|holiday|office|"
+                 "lockbook ...\n");
     return 1;
 }
