@@ -85,6 +85,20 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     // The files of the folder chosen in the tree, tables only.
     ui->FileListBox->SetViewStyle(controls::vsList);
     ui->FileListBox->SetFileFilter(QStringLiteral("*.dbf"));
+    // A folder that cannot be read or reached is said where the dialog says
+    // everything else, not in a box the next key would answer; the next
+    // folder shown takes it away.
+    const auto sayOnStatus = [this](const QString& text) {
+        shownFolderError_ = text;
+        SetStatusText(text);
+    };
+    ui->FileListBox->ShowError = sayOnStatus;
+    ui->DirectoryListBox->ShowError = sayOnStatus;
+    ui->FileListBox->OnFillStart = [this](QWidget*) {
+        if (!shownFolderError_.isEmpty() && StatusText() == shownFolderError_)
+            SetStatusText({});
+        shownFolderError_.clear();
+    };
     ui->DirectoryListBox->SetShellList(ui->FileListBox);
     ui->DirectoryListBox->SetSelectedPathName(QDir::homePath());
 
@@ -176,9 +190,9 @@ void DatabaseSelection::DriveComboBoxChange()
 {
     // A volume that went away leaves the tree where it was.
     const QString root = ui->DriveComboBox->MountPoint();
+    SetStatusText({});
     if (QFileInfo(root).isDir())
         ui->DirectoryListBox->SetSelectedPathName(root);
-    SetStatusText({});
 }
 
 void DatabaseSelection::ChangeDefaultsClick()

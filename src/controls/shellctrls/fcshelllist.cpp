@@ -5,6 +5,7 @@
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
+#include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellutils.h"
 
 #include <QApplication>
@@ -272,7 +273,8 @@ void TFcCustomShellList::FillList(const ShellFolderPtr& folder, const IdList* ab
     if (options_ & sloShowHidden)
         flags |= SHCONTF_INCLUDEHIDDEN;
     std::vector<IdListPtr> items;
-    if (folder->EnumObjects(flags, items).ok()) {
+    const ShellError read = folder->EnumObjects(flags, items);
+    if (read.ok()) {
         for (IdListPtr& rel : items) {
             std::uint32_t attributes = 0;
             if (ShouldInclude(rel.get(), attributes))
@@ -281,6 +283,17 @@ void TFcCustomShellList::FillList(const ShellFolderPtr& folder, const IdList* ab
     }
     if (OnFillComplete)
         OnFillComplete(this);
+    // A folder that cannot be read would show as an empty one: a folder
+    // passed through (a share's parent the user may not list) left the user
+    // with nothing to go on.
+    const QString path = folder->Path();
+    if (read.ok() || path.isEmpty()) {
+        toldUnreadable_.clear();
+    } else if (path != toldUnreadable_) {
+        toldUnreadable_ = path;
+        if (ShowError)
+            ShowError(ShellString(SFolderCannotBeRead).arg(path, read.text));
+    }
 }
 
 void TFcCustomShellList::FillItems()
