@@ -58,15 +58,19 @@ protected:
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
         examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
-        ASSERT_TRUE(backups.isValid());
-        window.Session().State.BackupFolder = backups.path().toStdString();
+        ASSERT_TRUE(backups.isValid() && ownDrive.isValid());
+        // The backup folder lies on the first drive.
+        const QString folder =
+            firstDrive == "/" ? backups.path() : QString::fromStdString(firstDrive) + QStringLiteral("/Backups");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        window.Session().State.BackupFolder = folder.toStdString();
         // A mount table of the test's own: the drive box and the start
         // drive must not depend on what this machine mounts.
         dataVolume = QFileInfo(QString::fromStdString(window.Session().State.ScheduleFolder))
                          .absolutePath()
                          .toStdString();
         constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
-        volumes.list = {{"/", "root", 64 * kGiB, 20 * kGiB}, {dataVolume, "Data", 8 * kGiB, 3 * kGiB}};
+        volumes.list = {{firstDrive, "root", 64 * kGiB, 20 * kGiB}, {dataVolume, "Data", 8 * kGiB, 3 * kGiB}};
         window.Features().Utilities->Page()->UseVolumes(volumes);
         window.TabControl()->setCurrentIndex(UtilitiesPage);
         window.show();
@@ -113,8 +117,18 @@ protected:
     testing::Recorder recorder;
     settings::test::FixedVolumes volumes;
     std::string dataVolume;
+    std::string firstDrive = "/";
+    // A first drive of the test's own, for a test that chooses that drive:
+    // the close backs up into the folder chosen last, so it outlives the window.
+    QTemporaryDir ownDrive;
     TMainScreen window;
     QTemporaryDir backups;
+};
+
+// The same with the first drive in a folder of the test's own, not "/".
+class UtilitiesPageOnOwnDrivesTest : public UtilitiesPageTest {
+protected:
+    UtilitiesPageOnOwnDrivesTest() { firstDrive = QDir::cleanPath(ownDrive.path()).toStdString(); }
 };
 
 TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpace)
@@ -218,7 +232,7 @@ TEST_F(UtilitiesPageTest, TheTreeOpensOnTheBackupFolderAndTheDrivesGoByTheirName
 // as they were (a drive taken at each key left the folder at "/", the tree
 // showing the whole system). The drive shown is chosen with Return, or by
 // leaving the box.
-TEST_F(UtilitiesPageTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen)
+TEST_F(UtilitiesPageOnOwnDrivesTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen)
 {
     auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
     auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
@@ -250,7 +264,7 @@ TEST_F(UtilitiesPageTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen
     EXPECT_EQ(window.Session().State.BackupFolder, dataVolume);
     QTest::keyClick(drives, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), drives);
-    EXPECT_EQ(window.Session().State.BackupFolder, "/") << "leaving the box chose the drive shown";
+    EXPECT_EQ(window.Session().State.BackupFolder, firstDrive) << "leaving the box chose the drive shown";
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
