@@ -86,19 +86,10 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     ui->FileListBox->SetViewStyle(controls::vsList);
     ui->FileListBox->SetFileFilter(QStringLiteral("*.dbf"));
     // A folder that cannot be read or reached is said where the dialog says
-    // everything else, not in a box the next key would answer; the next
-    // folder shown takes it away.
-    const auto sayOnStatus = [this](const QString& text) {
-        shownFolderError_ = text;
-        SetStatusText(text);
-    };
-    ui->FileListBox->ShowError = sayOnStatus;
-    ui->DirectoryListBox->ShowError = sayOnStatus;
-    ui->FileListBox->OnFillStart = [this](QWidget*) {
-        if (!shownFolderError_.isEmpty() && StatusText() == shownFolderError_)
-            SetStatusText({});
-        shownFolderError_.clear();
-    };
+    // everything else.
+    controls::shell::SayFolderErrorsOnStatus(
+        *ui->FileListBox, ui->DirectoryListBox, [this](const QString& text) { SetStatusText(text); },
+        [this] { return StatusText(); });
     ui->DirectoryListBox->SetShellList(ui->FileListBox);
     ui->DirectoryListBox->SetSelectedPathName(QDir::homePath());
 

@@ -119,9 +119,6 @@ private:
     db::Database& database_;
     QString helpPage_;
     QString savingName_;
-    // What the status bar says of a folder that cannot be read, until the
-    // list shows another.
-    QString shownFolderError_;
     // The hourglass from the start of a save to its end, two events apart.
     std::optional<data::BusyScope> saveHourglass_;
 };

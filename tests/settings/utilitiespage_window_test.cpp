@@ -9,6 +9,7 @@
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
@@ -17,6 +18,8 @@
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "settings/fixedvolumes.h"
+#include "support/modalanswers.h"
+#include "support/noreadoverride.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
@@ -60,8 +63,8 @@ protected:
         examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
         ASSERT_TRUE(backups.isValid() && ownDrive.isValid());
         // The backup folder lies on the first drive.
-        const QString folder =
-            firstDrive == "/" ? backups.path() : QString::fromStdString(firstDrive) + QStringLiteral("/Backups");
+        const QString ownBackups = QString::fromStdString(firstDrive) + QStringLiteral("/Backups");
+        const QString folder = firstDrive == "/" ? backups.path() : ownBackups;
         ASSERT_TRUE(QDir().mkpath(folder));
         window.Session().State.BackupFolder = folder.toStdString();
         // A mount table of the test's own: the drive box and the start
@@ -118,11 +121,13 @@ protected:
     settings::test::FixedVolumes volumes;
     std::string dataVolume;
     std::string firstDrive = "/";
-    // A first drive of the test's own, for a test that chooses that drive:
-    // the close backs up into the folder chosen last, so it outlives the window.
+    // The close backs up into the folder chosen last, so the folders outlive
+    // the window: a backup folder removed under the open page left the page
+    // at the top of its drive, "/", and the close wrote its backup there.
+    // A first drive of the test's own, for a test that chooses that drive.
     QTemporaryDir ownDrive;
-    TMainScreen window;
     QTemporaryDir backups;
+    TMainScreen window;
 };
 
 // The same with the first drive in a folder of the test's own, not "/".
@@ -265,6 +270,53 @@ TEST_F(UtilitiesPageOnOwnDrivesTest, ArrowingThroughTheDrivesChangesNothingUntil
     QTest::keyClick(drives, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), drives);
     EXPECT_EQ(window.Session().State.BackupFolder, firstDrive) << "leaving the box chose the drive shown";
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// A folder in the tree that the user may pass through but not list shows as
+// empty: the window's status bar says why (the page's own line under the
+// folders goes on showing the backup folder), with no box the next key would
+// answer, and the next folder shown takes the words away.
+TEST_F(UtilitiesPageTest, AFolderThatCannotBeReadIsSaidOnTheStatusBarUntilTheNextFolder)
+{
+    const QString top = QDir::cleanPath(backups.path());
+    const QString locked = top + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    struct Readable {
+        ~Readable() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        QString path;
+    } readable{locked};
+    const tw::testing::ScopedNoReadOverride asAnyUser;
+    QStringList boxes;
+    tw::testing::ModalAnswers noBox("no box at all", [&boxes](QWidget* modal) {
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        boxes << (box ? box->text() : modal->windowTitle());
+        modal->close();
+    });
+    auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* status = Find<controls::TFcStatusBar>("BackupStatusBar");
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+    // The folder made after the tree was filled comes in with the disk's news.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->childCount() > 0; }, 5000))
+        << "the tree never showed " << locked.toStdString();
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == locked; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_EQ(files->Items().Count(), 0);
+    EXPECT_EQ(window.StatusText(0), "The folder '" + locked + "' cannot be read: Permission denied");
+    EXPECT_EQ(status->PanelText(0), locked);
+    EXPECT_EQ(window.Session().State.BackupFolder, locked.toStdString());
+
+    QTest::keyClick(tree, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == top; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_EQ(window.StatusText(0), "");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 

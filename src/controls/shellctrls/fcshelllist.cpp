@@ -1184,4 +1184,23 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
     return TFcCustomListView::eventFilter(watched, event);
 }
 
+void SayFolderErrorsOnStatus(TFcCustomShellList& list, TFcCustomShellTree* tree,
+                             std::function<void(const QString&)> say, std::function<QString()> shown)
+{
+    // What was said last, shared by the three handlers below.
+    auto told = std::make_shared<QString>();
+    const auto sayIt = [told, say](const QString& text) {
+        *told = text;
+        say(text);
+    };
+    list.ShowError = sayIt;
+    if (tree)
+        tree->ShowError = sayIt;
+    list.OnFillStart = [told, say = std::move(say), shown = std::move(shown)](QWidget*) {
+        if (!told->isEmpty() && shown() == *told)
+            say({});
+        told->clear();
+    };
+}
+
 }  // namespace tw::controls::shell

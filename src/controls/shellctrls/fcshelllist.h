@@ -250,4 +250,12 @@ public:
     explicit TFcShellList(QWidget* parent = nullptr) : TFcCustomShellList(parent) {}
 };
 
+// Lets the list and its tree (may be null) say a folder they cannot read or
+// reach, or a refused rename, through say (the window's status bar) rather
+// than in a box the next key would answer. The next folder the list shows
+// takes the words away while shown() still reads them. Takes the list's
+// OnFillStart.
+void SayFolderErrorsOnStatus(TFcCustomShellList& list, TFcCustomShellTree* tree,
+                             std::function<void(const QString&)> say, std::function<QString()> shown);
+
 }  // namespace tw::controls::shell
