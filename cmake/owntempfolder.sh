@@ -9,9 +9,18 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/tw-test.XXXXXX") || exit 1
 chmod 1777 "$dir" || exit 1
 TMPDIR=$dir
 export TMPDIR
+# What a test leaves in the root folder lands where no user could write (a
+# backup whose folder fell to "/" wrote one there at every run): told, and
+# the run fails.
+root_before=$(ls -A /)
 "$@"
 status=$?
 rm -rf "$dir"
+left=$(ls -A / | grep -vxF -e "$root_before")
+if [ -n "$left" ]; then
+  echo "$(basename "$1") left in /: $(echo $left)" >&2
+  [ "$status" -eq 0 ] && status=1
+fi
 # A test killed by a signal is told as such (ctest names a crash).
 if [ "$status" -gt 128 ]; then
   kill -s "$(kill -l "$status")" $$

@@ -85,6 +85,11 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     // The files of the folder chosen in the tree, tables only.
     ui->FileListBox->SetViewStyle(controls::vsList);
     ui->FileListBox->SetFileFilter(QStringLiteral("*.dbf"));
+    // A folder that cannot be read or reached is said where the dialog says
+    // everything else.
+    controls::shell::SayFolderErrorsOnStatus(
+        *ui->FileListBox, ui->DirectoryListBox, [this](const QString& text) { SetStatusText(text); },
+        [this] { return StatusText(); });
     ui->DirectoryListBox->SetShellList(ui->FileListBox);
     ui->DirectoryListBox->SetSelectedPathName(QDir::homePath());
 
@@ -175,9 +180,9 @@ void DatabaseSelection::DriveComboBoxChange()
 {
     // A volume that went away leaves the tree where it was.
     const QString root = ui->DriveComboBox->MountPoint();
+    SetStatusText({});
     if (QFileInfo(root).isDir())
         ui->DirectoryListBox->SetSelectedPathName(root);
-    SetStatusText({});
 }
 
 void DatabaseSelection::ChangeDefaultsClick()

@@ -13,6 +13,8 @@ StartupRegistry ReadStartupRegistry(registry::TRegistry& reg)
     reg.SetRootKey(registry::RootKey::LocalMachine);
     if (!reg.OpenKey(kProductKey, false))
         return result;
+    if (reg.OpenKey(kInstallKey, false))
+        result.InstallBackups = reg.ReadString("Backups");
     if (reg.OpenKey(kInstallKey, false) && reg.ReadString("Completed") == "No") {
         result.FirstRun = true;
         result.Paths.Database = reg.ReadString("Database_path");

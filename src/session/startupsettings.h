@@ -32,6 +32,7 @@ struct StartupRegistry {
     bool FirstRun = false;        // "Completed" read exactly "No"
     bool VersionKeyOpen = false;  // the first-run work needs the version key
     InstallPaths Paths;           // read on a first run only
+    std::string InstallBackups;   // "Backups", read at every start
     std::string ScheduleAlias = kDefaultScheduleAlias;
     std::string EstimatorAlias = kDefaultEstimatorAlias;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/datetime/localetexts.h"
 
+#include <filesystem>
+
 namespace tw::settings {
 
 std::string BackupArchiveName(const std::string& databaseName, TDateTime instant)
@@ -19,6 +21,15 @@ std::string BackupFileName(const std::string& databaseName, const std::string& b
     // archive lands inside the folder and not beside it.
     const bool separated = !backupFolder.empty() && backupFolder.back() == '/';
     return backupFolder + (separated ? "" : "/") + BackupArchiveName(databaseName, instant);
+}
+
+std::string FallbackBackupFolder(const std::string& installFolder, const std::string& startDrive)
+{
+    if (installFolder.empty())
+        return startDrive;
+    std::error_code error;
+    std::filesystem::create_directories(installFolder, error);
+    return std::filesystem::is_directory(installFolder, error) ? installFolder : startDrive;
 }
 
 }  // namespace tw::settings

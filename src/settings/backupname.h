@@ -21,4 +21,11 @@ std::string BackupArchiveName(const std::string& databaseName, TDateTime instant
 std::string BackupFileName(const std::string& databaseName, const std::string& backupFolder,
                            TDateTime instant);
 
+// Where backups go when the saved folder is not there (none was chosen, the
+// medium is out, the folder was removed): the installation's backup folder,
+// made again when it was removed, so that the backup at the close does not
+// fall to a drive's top ("/" for most users, where none of them may write);
+// the start drive only when that folder cannot be had.
+std::string FallbackBackupFolder(const std::string& installFolder, const std::string& startDrive);
+
 }  // namespace tw::settings

@@ -4,6 +4,7 @@
 
 #include "data/services/busyscopes.h"
 #include "platform/db/table.h"
+#include "settings/backupname.h"
 #include "settings/volumes.h"
 
 #include <QFileInfo>
@@ -32,7 +33,8 @@ void SetupDialogLogic::LoadAutoBackup()
     if (automatic) {
         const data::BusyScope busy(settings_.Busy);
         if (!QFileInfo(settings_.BackupFolder).isDir())
-            settings_.BackupFolder = settings_.StartDrive;
+            settings_.BackupFolder = QString::fromStdString(FallbackBackupFolder(
+                settings_.InstallBackupFolder.toStdString(), settings_.StartDrive.toStdString()));
         pages_.AutoBackup.SetMediaPanelEnabled(true);
         ShowBackupFolder();
     } else {

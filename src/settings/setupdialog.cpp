@@ -237,6 +237,13 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
                                        | shell::sloShowHidden | shell::sloDynamicRefresh
                                        | shell::sloHideFoldersWhenLinkedToTree);
     this->ui->DirectoryListBox2->SetShellList(this->ui->FileListBox2);
+    // A folder that cannot be read or reached is said on the dialog's status
+    // bar, not on the page's line under the folders, which the folder change
+    // that follows writes the path over at once.
+    shell::SayFolderErrorsOnStatus(
+        *this->ui->FileListBox2, this->ui->DirectoryListBox2,
+        [this](const QString& text) { this->ui->StatusBar->SetPanelText(0, text); },
+        [this] { return this->ui->StatusBar->PanelText(0); });
 
     const SetupPageViews pages{*this, *this, *this, *this, *this, *this, *this};
     logic_ = std::make_unique<SetupDialogLogic>(pages, host, ui, settings, tables, volumes);

@@ -41,10 +41,11 @@ struct SetupSettings {
     QStringList JobStatusTexts;
 
     // Auto backup page.
-    bool NoAutoBackup = false;  // params.dbf SF3
-    QString BackupFolder;       // params.dbf BUDIR
-    QString StartDrive;         // the root of the volume the program started on: the fall-back
-    bool Busy = false;          // keeps the drive, tree and list handlers idle while code moves them
+    bool NoAutoBackup = false;    // params.dbf SF3
+    QString BackupFolder;         // params.dbf BUDIR
+    QString InstallBackupFolder;  // the installation's backup folder: the fall-back
+    QString StartDrive;           // the root of the volume the program started on: the last fall-back
+    bool Busy = false;            // keeps the drive, tree and list handlers idle while code moves them
 };
 
 }  // namespace tw::settings

@@ -68,6 +68,16 @@ TUtilitiesPage::TUtilitiesPage(const settings::VolumeList& volumes, data::MainSc
     files_->SetViewStyle(controls::vsList);
     files_->SetOptions(files_->Options() | shell::sloHideFoldersWhenLinkedToTree);
     folders_->SetShellList(files_);
+    // A folder that cannot be read or reached is said on the window's status
+    // bar: the page's own line under the folders holds the backup folder's
+    // path, which the folder change that follows would write over it at once.
+    shell::SayFolderErrorsOnStatus(
+        *files_, folders_,
+        [this](const QString& text) {
+            ui_.SetStatusText(0, text.toStdString());
+            ui_.RepaintStatus();
+        },
+        [this] { return QString::fromStdString(ui_.StatusText(0)); });
 
     backupStatus_ = new controls::TFcStatusBar(media);
     backupStatus_->setObjectName(QStringLiteral("BackupStatusBar"));

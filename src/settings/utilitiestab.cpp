@@ -5,6 +5,7 @@
 
 #include "controls/shell/fctreetop.h"
 #include "data/services/busyscopes.h"
+#include "settings/backupname.h"
 #include "settings/removebackupfile.h"
 
 namespace tw::settings {
@@ -46,7 +47,7 @@ void UtilitiesTab::Start(const std::string& startDrive)
     std::error_code error;
     std::string folder = state_.BackupFolder;
     if (folder.empty() || !fs::is_directory(folder, error))
-        folder = startDrive;
+        folder = FallbackBackupFolder(state_.InstallBackupFolder, startDrive);
     const std::optional<Volume> volume = volumes_.VolumeOf(folder);
     root_ = volume ? volume->rootPath : startDrive;
     view_.SetChosenDrive(root_);

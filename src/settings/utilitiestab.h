@@ -54,8 +54,8 @@ public:
     UtilitiesTab(UtilitiesView& view, const VolumeList& volumes, data::MainScreenState& state,
                  data::UserInterface& ui, std::string home = {});
 
-    // Fills the drive box and shows the backup folder (the start drive when
-    // the setting names none or a folder that is gone).
+    // Fills the drive box and shows the backup folder (FallbackBackupFolder
+    // when the setting names none or a folder that is gone).
     void Start(const std::string& startDrive);
     const std::string& StartDrive() const { return startDrive_; }
     // The volumes the drive box offers.

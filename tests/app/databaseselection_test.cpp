@@ -4,6 +4,7 @@
 #include "pressbutton.h"
 #include "support/fakeopener.h"
 #include "support/modalanswers.h"
+#include "support/noreadoverride.h"
 #include "support/scopedhome.h"
 #include "support/shellrenames.h"
 #include "controls/tabs/fcpagecontrol.h"
@@ -1170,6 +1171,54 @@ TEST_F(DatabaseBareStartTest, TheEstimatingDialogsTreeOpensOnTheFileSystemToo)
               QDir::rootPath())
         << "the tree shows only \"" << tree->topLevelItem(0)->text(0).toStdString() << "\"";
     EXPECT_EQ(tree->SelectedPathName(), user);
+
+// A folder on the way that the user may pass through but not list (a
+// share's parent, a "/" of mode 0711) shows as empty: the status bar says
+// why, and the next folder shown takes the words away. No box: the next key
+// would answer it.
+TEST_F(DatabasePlainFolderTest, AFolderThatCannotBeReadIsSaidOnTheStatusBarUntilTheNextFolder)
+{
+    const QString srv = QFileInfo(plain).path();
+    ASSERT_TRUE(QFile::setPermissions(srv, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    struct Readable {
+        ~Readable() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        QString path;
+    } readable{srv};
+    const tw::testing::ScopedNoReadOverride asAnyUser;
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(Top(), QDir::rootPath());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Tree());
+    const auto current = [this] { return PathOf(Tree()->currentItem()); };
+    QStringList walk = Walk();
+    walk.removeLast();  // down to srv, which shows no folders
+    QString wanted;
+    for (const QString& folder : walk) {
+        if (!wanted.isEmpty())
+            QTest::keyClick(Tree(), Qt::Key_Right);
+        wanted += u'/' + folder;
+        QTest::keyClick(Tree(), Qt::Key_Down);
+        for (int presses = 0; current() != wanted && presses < 5000; ++presses)
+            QTest::keyClick(Tree(), Qt::Key_Down);
+        ASSERT_EQ(current(), wanted);
+    }
+    auto* files = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == srv; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_EQ(files->Items().Count(), 0);
+    EXPECT_EQ(tw_.StatusText(), "The folder '" + srv + "' cannot be read: Permission denied");
+    EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
+
+    // Left to the folder holding it: listed, and the words are gone.
+    QTest::keyClick(Tree(), Qt::Key_Left);
+    const QString above = QFileInfo(srv).path();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == above; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_GT(files->Items().Count(), 0);
+    EXPECT_EQ(tw_.StatusText(), "");
 }
 
 TEST(VolumeRoots, TheRootFolderIsAlwaysAVolume)

@@ -34,7 +34,9 @@ forms):
   - Insert time: opened, its title, status and length heard once; Tab from
     one section of Start to the next; F1; a day typed and Tab;
   - the task editor from a bar: Up on the start date, a digit typed over it,
-    a typed date, a date that is none refused in words; Escape, the bar once;
+    a typed date, Up on the start time and on the date's year (the value
+    alone), Ctrl+A (the whole date selected), a date that is none refused in
+    words; Escape, the bar once;
   - Work calendar: a refused time said in words, without a box;
   - Add / Edit / Query: the Customers grid and Down, Down again at the last
     customer (the customer heard again), Ctrl+N in the Jobs grid
@@ -409,11 +411,12 @@ WORDS = {
     "en_US": {"table": "table", "text": "text", "read only": "read only", "selected": "selected",
               "panel": "panel", "deleted": "Selection deleted\\.", "frame": "frame", "page tab": "page tab",
               "button": "push button", "tool tip": "tool tip", "dialog": "dialog", "alert": "alert",
-              "tree": "tree", "spin button": "spin button", "list": "List with"},
+              "tree": "tree", "spin button": "spin button", "list": "List with", "all": "entire document selected"},
     "de_DE": {"table": "Tabelle", "text": "Text", "read only": "nur lesbar", "selected": "ausgewählt",
               "panel": "Panel", "deleted": "Auswahl gelöscht\\.", "frame": "Rahmen", "page tab": "Seitenreiter",
               "button": "Druckknopf", "tool tip": "Minihilfe", "dialog": "Dialog", "alert": "Alarm",
-              "tree": "Baum", "spin button": "Einstellknopf", "list": "Liste mit"},
+              "tree": "Baum", "spin button": "Einstellknopf", "list": "Liste mit",
+              "all": "das gesamte Dokument ist ausgewählt"},
 }
 
 
@@ -738,6 +741,16 @@ def insert_time(program, orca, locale, w):
     trace("Insert time closed", said)
 
 
+def select_all(orca, locale, w, what, field):
+    """Ctrl+A in a date or time field: the whole text said selected, as
+    Orca says it (its own words when it took the key as Select all, else the
+    text and that it is selected), never a part of it."""
+    said = say_after(orca, "ctrl+a")
+    whole = [w["all"]] if said and re.fullmatch(w["all"], said[0], re.IGNORECASE) else [
+        re.escape(text_of(field)), w["selected"]]
+    judge(locale, what, said, whole)
+
+
 def to_chart(program, orca, locale):
     chart = find(program.main(), named(Atspi.Role.TREE, "Resource allocation chart"))
     if chart is None or not (states(chart).contains(State.FOCUSED)
@@ -764,14 +777,13 @@ def task_editor(program, orca, locale, w):
         raise AssertionError("the task editor has no start date")
     tab_until(orca, locale, "the task's start date", lambda said: states(start).contains(State.FOCUSED))
     shown = text_of(start)
-    # Up on the first section: the date it became, nothing of a selection
-    # that was.
-    step(orca, locale, "Task editor: Up on the start date", ["Up"], lambda: [
-        rf"({re.escape(re.split(r'[^0-9]', text_of(start))[0])})?", rf"({w['selected']})?", re.escape(text_of(start))])
+    # Up on the first section: the date it became, and nothing of the
+    # section's selection, before it or after.
+    step(orca, locale, "Task editor: Up on the start date", ["Up"], lambda: [re.escape(text_of(start))])
     say_after(orca, "Down")
     # The whole date typed over the whole text (Ctrl+A), Tab: the date it
     # became.
-    say_after(orca, "ctrl+a")
+    select_all(orca, locale, w, "Task editor: Ctrl+A on the date", start)
     # The first digit typed over the selected date: as in any text field,
     # the selection it took away.
     step(orca, locale, "Task editor: a digit typed over the date", ["1" if locale == "en_US" else "2"],
@@ -779,8 +791,17 @@ def task_editor(program, orca, locale, w):
     typed(orca, "/20/2027" if locale == "en_US" else "0.01.2027")
     step(orca, locale, "Task editor: a start date typed, Tab", ["Tab"],
          [r"1/20/2027" if locale == "en_US" else r"20\.01\.2027", rf"(.+ {w['spin button']}.*)?"])
+    # Up on the start time's hour, and on the date's last section (the year,
+    # which Shift+Tab back selects): the time or the date it became alone.
+    time = find(dialog, lambda n: n.get_role() == Atspi.Role.SPIN_BUTTON and "time" in n.get_name().lower())
+    if time is None:
+        raise AssertionError("the task editor has no start time")
+    step(orca, locale, "Task editor: Up on the start time", ["Up"], lambda: [re.escape(text_of(time))])
+    say_after(orca, "Down")
     say_after(orca, "shift+Tab")
-    say_after(orca, "ctrl+a")
+    step(orca, locale, "Task editor: Up on the start date's year", ["Up"], lambda: [re.escape(text_of(start))])
+    say_after(orca, "Down")
+    select_all(orca, locale, w, "Task editor: Ctrl+A on the date after its year", start)
     typed(orca, "2/31/2027" if locale == "en_US" else "31.02.2027")
     # Refused without a box the next key would answer: the keys go on to
     # the start time, and the refusal is said in words after it, once (the

@@ -78,6 +78,8 @@ TEST_F(StartupSettingsTest, OnlyCompletedNoMarksAFirstRun)
         EXPECT_EQ(read.FirstRun, c.firstRun) << "Completed '" << c.completed << "'";
         EXPECT_EQ(read.Paths.Database, c.firstRun ? "/srv/db" : "") << "Completed '" << c.completed << "'";
         EXPECT_EQ(read.Paths.Backups, c.firstRun ? "/srv/bk" : "") << "Completed '" << c.completed << "'";
+        // Where backups go when the saved folder is gone, after the first run too.
+        EXPECT_EQ(read.InstallBackups, "/srv/bk") << "Completed '" << c.completed << "'";
     }
 }
 

@@ -64,6 +64,18 @@ TEST_F(AutoBackupTest, AMissingFolderFallsBackToTheStartVolumeOnlyWhileSwitchedO
     EXPECT_EQ(settings_.BackupFolder, Folder("gone"));
 }
 
+// The installation's backup folder comes before the start volume, made
+// again when it was removed.
+TEST_F(AutoBackupTest, AMissingFolderFallsBackToTheInstallationsFolderFirst)
+{
+    settings_.InstallBackupFolder = Folder("installed") + "/Backups";
+    settings_.BackupFolder = Folder("gone");
+    logic_->ShowSetup();
+    EXPECT_EQ(settings_.BackupFolder, settings_.InstallBackupFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "installed" / "Backups"));
+    EXPECT_EQ(view_.BackupStatus, "Backup files go to:  " + settings_.InstallBackupFolder);
+}
+
 TEST_F(AutoBackupTest, UntickingStoresAndClosesTickingStoresAndStays)
 {
     logic_->ShowSetup();

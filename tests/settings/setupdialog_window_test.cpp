@@ -15,7 +15,11 @@
 #include "controls/tabs/fcpagecontrol.h"
 #include "platform/datetime/localetexts.h"
 #include "sampleschedule.h"
+#include "controls/shellctrls/fcshelllist.h"
+#include "controls/shellctrls/fcshelltree.h"
+#include "controls/status/fcstatusbar.h"
 #include "support/countedbeeps.h"
+#include "support/noreadoverride.h"
 #include "support/typedletters.h"
 #include "settings/fixedvolumes.h"
 #include "settings/setupdialog.h"
@@ -31,6 +35,8 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTreeWidgetItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,6 +143,58 @@ TEST_F(SetupWindowTest, TheSetupButtonOpensTheLastPageAndTheProgramTakesTheChang
 // of every one-line field: five pasted lines go in as one, and a paste or a
 // key the name (25 characters) has no room for is refused with a beep, never
 // cut without a word. The name saved is the one the field shows.
+// On the automatic backup page, a folder the user may pass through but not
+// list is said on the dialog's status bar, as the Utilities page and the
+// database dialog say it, and not on the page's line under the folders,
+// which shows where the backups go; no box, and the next folder shown takes
+// the words away.
+TEST_F(SetupWindowTest, AFolderThatCannotBeReadIsSaidOnTheDialogsStatusBar)
+{
+    const QString top = QDir::cleanPath(QString::fromStdString(window.Session().State.BackupFolder));
+    const QString locked = top + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    struct Readable {
+        ~Readable() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        QString path;
+    } readable{locked};
+    window.Session().Flags.NoAutoBackup = false;
+    QStringList boxes;
+    OpenFromUtilities([&] {
+        // A box over the dialog is told and closed: the next key would answer it.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->close();
+            }
+        });
+        closer.start(20);
+        const tw::testing::ScopedNoReadOverride asAnyUser;
+        Find<controls::TFcPageControl>("GeneralSetupTabs")->SetActivePage(Dialog().AutoBackupTab());
+        auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox2");
+        auto* files = Find<controls::shell::TFcShellList>("FileListBox2");
+        auto* status = Find<controls::TFcStatusBar>("StatusBar");
+        auto* backupStatus = Find<controls::TFcStatusBar>("BackupStatusBar");
+        QTreeWidgetItem* first = tree->topLevelItem(0);
+        ASSERT_NE(first, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+        QTest::keyClick(tree, Qt::Key_Right);
+        QTest::keyClick(tree, Qt::Key_Down);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == locked; }, 5000))
+            << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+        EXPECT_EQ(status->PanelText(0), "The folder '" + locked + "' cannot be read: Permission denied");
+        EXPECT_EQ(backupStatus->PanelText(0), "Backup files go to:  " + locked);
+
+        QTest::keyClick(tree, Qt::Key_Up);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == top; }, 5000))
+            << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+        EXPECT_EQ(status->PanelText(0), "");
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
 TEST_F(SetupWindowTest, AStatusNameTakesPastedLinesAsOneAndRefusesWhatHasNoRoomAloud)
 {
     tw::testing::CountedBeeps beeps;

@@ -9,6 +9,7 @@
 #include "settings/utilitiespage.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
+#include "controls/status/fcstatusbar.h"
 #include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
@@ -17,6 +18,8 @@
 #include "sampleschedule.h"
 #include "samplewindow.h"
 #include "settings/fixedvolumes.h"
+#include "support/modalanswers.h"
+#include "support/noreadoverride.h"
 #include "testapplication.h"
 #include "utilitieswidgets.h"
 
@@ -58,15 +61,19 @@ protected:
         window.StartTimer();
         ASSERT_TRUE(window.Session().State.TablesOpen);
         examples::FillSampleSchedule(window, EncodeDate(2026, 12, 7));
-        ASSERT_TRUE(backups.isValid());
-        window.Session().State.BackupFolder = backups.path().toStdString();
+        ASSERT_TRUE(backups.isValid() && ownDrive.isValid());
+        // The backup folder lies on the first drive.
+        const QString ownBackups = QString::fromStdString(firstDrive) + QStringLiteral("/Backups");
+        const QString folder = firstDrive == "/" ? backups.path() : ownBackups;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        window.Session().State.BackupFolder = folder.toStdString();
         // A mount table of the test's own: the drive box and the start
         // drive must not depend on what this machine mounts.
         dataVolume = QFileInfo(QString::fromStdString(window.Session().State.ScheduleFolder))
                          .absolutePath()
                          .toStdString();
         constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
-        volumes.list = {{"/", "root", 64 * kGiB, 20 * kGiB}, {dataVolume, "Data", 8 * kGiB, 3 * kGiB}};
+        volumes.list = {{firstDrive, "root", 64 * kGiB, 20 * kGiB}, {dataVolume, "Data", 8 * kGiB, 3 * kGiB}};
         window.Features().Utilities->Page()->UseVolumes(volumes);
         window.TabControl()->setCurrentIndex(UtilitiesPage);
         window.show();
@@ -113,8 +120,20 @@ protected:
     testing::Recorder recorder;
     settings::test::FixedVolumes volumes;
     std::string dataVolume;
-    TMainScreen window;
+    std::string firstDrive = "/";
+    // The close backs up into the folder chosen last, so the folders outlive
+    // the window: a backup folder removed under the open page left the page
+    // at the top of its drive, "/", and the close wrote its backup there.
+    // A first drive of the test's own, for a test that chooses that drive.
+    QTemporaryDir ownDrive;
     QTemporaryDir backups;
+    TMainScreen window;
+};
+
+// The same with the first drive in a folder of the test's own, not "/".
+class UtilitiesPageOnOwnDrivesTest : public UtilitiesPageTest {
+protected:
+    UtilitiesPageOnOwnDrivesTest() { firstDrive = QDir::cleanPath(ownDrive.path()).toStdString(); }
 };
 
 TEST_F(UtilitiesPageTest, BackupAllDataAddsItsArchiveToTheListAndShowsTheFreeSpace)
@@ -218,7 +237,7 @@ TEST_F(UtilitiesPageTest, TheTreeOpensOnTheBackupFolderAndTheDrivesGoByTheirName
 // as they were (a drive taken at each key left the folder at "/", the tree
 // showing the whole system). The drive shown is chosen with Return, or by
 // leaving the box.
-TEST_F(UtilitiesPageTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen)
+TEST_F(UtilitiesPageOnOwnDrivesTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen)
 {
     auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
     auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
@@ -250,7 +269,54 @@ TEST_F(UtilitiesPageTest, ArrowingThroughTheDrivesChangesNothingUntilOneIsChosen
     EXPECT_EQ(window.Session().State.BackupFolder, dataVolume);
     QTest::keyClick(drives, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), drives);
-    EXPECT_EQ(window.Session().State.BackupFolder, "/") << "leaving the box chose the drive shown";
+    EXPECT_EQ(window.Session().State.BackupFolder, firstDrive) << "leaving the box chose the drive shown";
+    EXPECT_TRUE(recorder.Boxes.empty());
+}
+
+// A folder in the tree that the user may pass through but not list shows as
+// empty: the window's status bar says why (the page's own line under the
+// folders goes on showing the backup folder), with no box the next key would
+// answer, and the next folder shown takes the words away.
+TEST_F(UtilitiesPageTest, AFolderThatCannotBeReadIsSaidOnTheStatusBarUntilTheNextFolder)
+{
+    const QString top = QDir::cleanPath(backups.path());
+    const QString locked = top + QStringLiteral("/locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    struct Readable {
+        ~Readable() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        QString path;
+    } readable{locked};
+    const tw::testing::ScopedNoReadOverride asAnyUser;
+    QStringList boxes;
+    tw::testing::ModalAnswers noBox("no box at all", [&boxes](QWidget* modal) {
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        boxes << (box ? box->text() : modal->windowTitle());
+        modal->close();
+    });
+    auto* tree = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* status = Find<controls::TFcStatusBar>("BackupStatusBar");
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+    // The folder made after the tree was filled comes in with the disk's news.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->childCount() > 0; }, 5000))
+        << "the tree never showed " << locked.toStdString();
+    QTest::keyClick(tree, Qt::Key_Right);
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == locked; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_EQ(files->Items().Count(), 0);
+    EXPECT_EQ(window.StatusText(0), "The folder '" + locked + "' cannot be read: Permission denied");
+    EXPECT_EQ(status->PanelText(0), locked);
+    EXPECT_EQ(window.Session().State.BackupFolder, locked.toStdString());
+
+    QTest::keyClick(tree, Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == top; }, 5000))
+        << "the list stayed at " << files->Folder()->GetPathName().toStdString();
+    EXPECT_EQ(window.StatusText(0), "");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 
 #include "fixedvolumes.h"
 #include "support/recordinguserinterface.h"
@@ -81,6 +82,37 @@ TEST_F(UtilitiesTabTest, AVolumeWithoutAReadableRootFallsBackToTheStartDrive)
     EXPECT_EQ(fs::path(state.BackupFolder), fs::path(startRoot));
     EXPECT_EQ(view.spaceText, "10 free MBs");
     EXPECT_FALSE(state.TablesBusy);
+}
+
+// A saved folder that is not there (none chosen, a folder removed) gives way
+// to the installation's backup folder, made again when it was removed; to
+// the start drive only when that folder cannot be had. The backup at the
+// close goes there, not to a drive's top where a user may not write.
+TEST_F(UtilitiesTabTest, AFolderNotThereGivesWayToTheInstallationsBackupFolder)
+{
+    const std::string installed = startRoot + "/Tarnwick/Backups";
+    const std::string file = startRoot + "/file";
+    std::ofstream(file) << "in the way";
+    struct Case {
+        const char* what;
+        std::string saved, installed, expected;
+    };
+    const Case cases[] = {
+        {"none saved", "", installed, installed},
+        {"a folder removed", stickRoot + "/gone", installed, installed},
+        {"no installation folder known", "", "", startRoot},
+        {"a file where the installation folder goes", stickRoot + "/gone", file + "/Backups", startRoot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(startRoot + "/Tarnwick");
+        state.BackupFolder = c.saved;
+        state.InstallBackupFolder = c.installed;
+        tab.Start(startRoot);
+        EXPECT_EQ(state.BackupFolder, c.expected);
+        EXPECT_EQ(view.status, c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
 }
 
 TEST_F(UtilitiesTabTest, AnotherVolumeShowsItsOwnFreeSpace)

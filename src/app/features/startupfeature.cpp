@@ -167,6 +167,7 @@ bool StartupFeature::ReadStartupNames()
         state.FirstRun = names.FirstRun;
         state.ScheduleAlias = names.ScheduleAlias;
         state.EstimatorAlias = names.EstimatorAlias;
+        state.InstallBackupFolder = names.InstallBackups;
         if (state.FirstRun && names.VersionKeyOpen) {
             context_.Session.Settings.FirstRunPaths = names.Paths;
             if (sequence_.CreateFirstRunAliases())

@@ -123,6 +123,11 @@ private:
     TFcShownText shown_;
 };
 
+// Installs, once, what watches the keys a reader's hearing depends on: a
+// key in a view that left the keys on the cell they were on, a step of a
+// spin box.
+void WatchItemViewKeys();
+
 // A spin box of Qt's (a date, a time or a number) read as a reader wants
 // it: the text as typed, caret and all, is its field's (through the
 // library's text), it says that it can be typed into, and it carries a value.
@@ -134,7 +139,9 @@ public:
           shown_({}, [box = QPointer<Box>(Field())] {
               return box ? box->template findChild<QLineEdit*>() : nullptr;
           })
-    {}
+    {
+        WatchItemViewKeys();
+    }
     Box* Field() const { return static_cast<Box*>(widget()); }
 
     void* interface_cast(QAccessible::InterfaceType t) override
@@ -280,10 +287,6 @@ public:
 private:
     TFcShownText shown_;
 };
-
-// Installs, once, what tells a reader of a key in a view that left the keys
-// on the cell they were on.
-void WatchItemViewKeys();
 
 // A grid, a list or a tree of Qt's as a reader should hear it. Qt's own
 // interfaces say a view's current cell is focused whether the view has the
@@ -962,22 +965,33 @@ bool TextChangeOfFieldNotHeard(QAccessibleEvent* event)
     return !HandsFocusTo(widget, focus) || event->type() != QAccessible::TextSelectionChanged;
 }
 
+// The keys pressed so far in the program's windows, as a count: what one
+// key set off is told by the same count.
+int& KeysPressed()
+{
+    static int keys = 0;
+    return keys;
+}
+
 // A spin box tells its caret moving, and its line the selection of the
 // section the caret moved to (Tab from a date's month to its day): the
 // section was heard twice. The box's caret is told once the key is taken,
-// and only when its line told no selection meanwhile.
-bool& SpinLineToldSelection()
+// and only when its line told no selection for the same key, before the
+// caret or after it: a digit typed over a selected date (its line told the
+// selection gone) was heard as "Text unselected." besides.
+int& SpinLineToldSelectionAt()
 {
-    static bool told = false;
-    return told;
+    static int key = -1;
+    return key;
 }
 
 bool HoldSpinBoxCaret(QAccessibleEvent* event)
 {
+    WatchItemViewKeys();  // the keys counted from here on
     if (event->type() == QAccessible::TextSelectionChanged) {
         QWidget* widget = WidgetOf(event);
         if (widget && qobject_cast<QAbstractSpinBox*>(widget->focusProxy()))
-            SpinLineToldSelection() = true;
+            SpinLineToldSelectionAt() = KeysPressed();
         return false;
     }
     auto* box = qobject_cast<QAbstractSpinBox*>(WidgetOf(event));
@@ -986,17 +1000,40 @@ bool HoldSpinBoxCaret(QAccessibleEvent* event)
     static bool held = false;
     if (!held) {
         held = true;
-        SpinLineToldSelection() = false;
-        QTimer::singleShot(0, box, [box] {
+        QTimer::singleShot(0, box, [box, key = KeysPressed()] {
             held = false;
             const QLineEdit* line = box->findChild<QLineEdit*>();
-            if (SpinLineToldSelection() || !line || box != QApplication::focusWidget())
+            if (SpinLineToldSelectionAt() == key || !line || box != QApplication::focusWidget())
                 return;
-            QAccessibleTextCursorEvent moved(box, line->cursorPosition());
+            // Told of the line, where its selection is told: a reader keeps
+            // what it knows of a selection for each object, and set the box's
+            // (left as it was when the keys came) against the line's now.
+            QAccessibleTextCursorEvent moved(const_cast<QLineEdit*>(line), line->cursorPosition());
             PassOn(&moved);
         });
     }
     return true;
+}
+
+// The spin box that Up, Down, Page Up or Page Down is stepping, until the
+// key is taken.
+QPointer<QWidget>& SpinBoxStepping()
+{
+    static QPointer<QWidget> box;
+    return box;
+}
+
+// A step changes a spin box's value and selects the section it stepped: a
+// reader said the selection first, what had been selected unselected and
+// the section selected ("2027 unselected 11 selected", "07 ausgewählt"), and
+// only then the value. The step changed the value, which the box tells; the
+// selection of its line is left untold.
+bool SelectionOfAStep(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::TextSelectionChanged || !SpinBoxStepping())
+        return false;
+    QWidget* widget = WidgetOf(event);
+    return widget && (widget == SpinBoxStepping() || HandsFocusTo(widget, SpinBoxStepping()));
 }
 
 std::vector<QPointer<QWidget>>& FieldsShownAnew()
@@ -1084,7 +1121,7 @@ void UpdateAccessibility(QAccessibleEvent* event)
     }
     RenumberTableChild(event);
     if (ClaimsFocusItHasNot(event) || TextChangeOfFieldShownAnew(event) || TextChangeOfFieldNotHeard(event)
-        || HoldSpinBoxCaret(event) || WindowActiveStateRepeated(event))
+        || SelectionOfAStep(event) || HoldSpinBoxCaret(event) || WindowActiveStateRepeated(event))
         return;
     FocusThePartWithTheKeys(event);
     if (event->type() == QAccessible::Focus)
@@ -1117,7 +1154,8 @@ void PassOn(QAccessibleEvent* event)
 // the item already chosen, changes nothing a reader is told of, and the
 // user heard nothing: at the end of a list the key seemed lost. The cell is
 // told again once the key is taken: as the focus coming to it after a key
-// that moves about, as chosen after Space.
+// that moves about, as chosen after Space. A spin box stepped by a key is
+// marked as stepping until the key is taken (SelectionOfAStep).
 class TItemViewKeyWatch : public QObject {
 public:
     TItemViewKeyWatch() : QObject(QCoreApplication::instance())
@@ -1126,9 +1164,13 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget())
+        if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+            ++KeysPressed();
             if (auto* view = qobject_cast<QAbstractItemView*>(watched))
                 Watch(view, static_cast<QKeyEvent*>(event));
+            else if (auto* box = qobject_cast<QAbstractSpinBox*>(watched))
+                WatchStep(box, static_cast<QKeyEvent*>(event));
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -1151,6 +1193,25 @@ private:
     static bool Chosen(const QAbstractItemView* view, const QModelIndex& index)
     {
         return index.isValid() && view->selectionModel() && view->selectionModel()->isSelected(index);
+    }
+    void WatchStep(QAbstractSpinBox* box, const QKeyEvent* key)
+    {
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: break;
+        default: return;
+        }
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return;
+        SpinBoxStepping() = box;
+        QMetaObject::invokeMethod(
+            this, [box = QPointer<QAbstractSpinBox>(box)] {
+                if (SpinBoxStepping() == box)
+                    SpinBoxStepping() = nullptr;
+            },
+            Qt::QueuedConnection);
     }
     void Watch(QAbstractItemView* view, const QKeyEvent* key)
     {

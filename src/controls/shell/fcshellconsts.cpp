@@ -78,6 +78,7 @@ constexpr std::array<const char*, kShellStringCount> kTexts = {
     QT_TRANSLATE_NOOP("Shell", "%1 (%2 bytes)"),
     QT_TRANSLATE_NOOP("Shell", "You must type a filename."),
     QT_TRANSLATE_NOOP("Shell", "The folder '%1' does not exist.\n\nCheck the folder name and try again."),
+    QT_TRANSLATE_NOOP("Shell", "The folder '%1' cannot be read: %2"),
     QT_TRANSLATE_NOOP("Shell", "New Folder"),
     QT_TRANSLATE_NOOP("Shell", "New Shortcut"),
     QT_TRANSLATE_NOOP("Shell", "New "),

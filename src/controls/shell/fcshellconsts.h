@@ -67,6 +67,7 @@ enum ShellStringId {
     SFilesizeX_YBytes,
     SYouMustTypeFilename,
     SFolderDoesNotExist,
+    SFolderCannotBeRead,
     SNewFolder,
     SNewShortcut,
     SNewDocFilePrefix,

@@ -5,6 +5,7 @@
 #include "controls/foundation/fcwaitcursor.h"
 #include "controls/shell/fcdevicechange.h"
 #include "controls/shell/fcdrivetable.h"
+#include "controls/shell/fcshellconsts.h"
 #include "controls/shell/fcshellutils.h"
 
 #include <QApplication>
@@ -272,7 +273,8 @@ void TFcCustomShellList::FillList(const ShellFolderPtr& folder, const IdList* ab
     if (options_ & sloShowHidden)
         flags |= SHCONTF_INCLUDEHIDDEN;
     std::vector<IdListPtr> items;
-    if (folder->EnumObjects(flags, items).ok()) {
+    const ShellError read = folder->EnumObjects(flags, items);
+    if (read.ok()) {
         for (IdListPtr& rel : items) {
             std::uint32_t attributes = 0;
             if (ShouldInclude(rel.get(), attributes))
@@ -281,6 +283,17 @@ void TFcCustomShellList::FillList(const ShellFolderPtr& folder, const IdList* ab
     }
     if (OnFillComplete)
         OnFillComplete(this);
+    // A folder that cannot be read would show as an empty one: a folder
+    // passed through (a share's parent the user may not list) left the user
+    // with nothing to go on.
+    const QString path = folder->Path();
+    if (read.ok() || path.isEmpty()) {
+        toldUnreadable_.clear();
+    } else if (path != toldUnreadable_) {
+        toldUnreadable_ = path;
+        if (ShowError)
+            ShowError(ShellString(SFolderCannotBeRead).arg(path, read.text));
+    }
 }
 
 void TFcCustomShellList::FillItems()
@@ -1169,6 +1182,25 @@ bool TFcCustomShellList::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TFcCustomListView::eventFilter(watched, event);
+}
+
+void SayFolderErrorsOnStatus(TFcCustomShellList& list, TFcCustomShellTree* tree,
+                             std::function<void(const QString&)> say, std::function<QString()> shown)
+{
+    // What was said last, shared by the three handlers below.
+    auto told = std::make_shared<QString>();
+    const auto sayIt = [told, say](const QString& text) {
+        *told = text;
+        say(text);
+    };
+    list.ShowError = sayIt;
+    if (tree)
+        tree->ShowError = sayIt;
+    list.OnFillStart = [told, say = std::move(say), shown = std::move(shown)](QWidget*) {
+        if (!told->isEmpty() && shown() == *told)
+            say({});
+        told->clear();
+    };
 }
 
 }  // namespace tw::controls::shell

@@ -152,7 +152,8 @@ public:
     std::function<void(QWidget*)> OnClick;
     // Where a file goes to be opened; the desktop's handler by default.
     std::function<bool(const QString& path)> OpenDocument;
-    // Where a refused rename is told; a message box by default.
+    // Where a refused rename, or a folder that cannot be reached or read,
+    // is told; a message box by default.
     std::function<void(const QString& text)> ShowError;
     TFcShPopupHintEvent OnPopupHint;
     // What the commands ask of the user and the desktop.
@@ -220,6 +221,9 @@ private:
     // A drive came or went while the list of drives was out of sight.
     bool devicesChangedHidden_ = false;
     bool filled_ = false;
+    // The folder last told as one that cannot be read: its refills (a
+    // refresh, a drive coming) say it once.
+    QString toldUnreadable_;
     std::vector<int> savedWidths_;
     std::unordered_map<const TFcListItem*, std::unique_ptr<TFcShellListData>> data_;
     std::unique_ptr<TChangeHandlerThread> changeThread_;
@@ -245,5 +249,13 @@ class TFcShellList : public TFcCustomShellList {
 public:
     explicit TFcShellList(QWidget* parent = nullptr) : TFcCustomShellList(parent) {}
 };
+
+// Lets the list and its tree (may be null) say a folder they cannot read or
+// reach, or a refused rename, through say (the window's status bar) rather
+// than in a box the next key would answer. The next folder the list shows
+// takes the words away while shown() still reads them. Takes the list's
+// OnFillStart.
+void SayFolderErrorsOnStatus(TFcCustomShellList& list, TFcCustomShellTree* tree,
+                             std::function<void(const QString&)> say, std::function<QString()> shown);
 
 }  // namespace tw::controls::shell

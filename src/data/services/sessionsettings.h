@@ -22,6 +22,9 @@ struct SessionSettings {
     std::string EstimatorFolder;
     std::string BackupFolder;
     std::string RestoreFolder;
+    // The installation's backup folder (the registry's "Backups"): where
+    // backups go when BackupFolder names no folder there is.
+    std::string InstallBackupFolder;
 };
 
 }  // namespace tw::data

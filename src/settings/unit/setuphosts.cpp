@@ -36,6 +36,7 @@ void SessionSetupHost::Load()
     s.JobStatusTexts = run.JobStatusTexts;
     s.NoAutoBackup = session_.Flags.NoAutoBackup;
     s.BackupFolder = QString::fromStdString(state.BackupFolder);
+    s.InstallBackupFolder = QString::fromStdString(state.InstallBackupFolder);
     s.StartDrive = QString::fromStdString(screens_.StartDrive());
 }
 
