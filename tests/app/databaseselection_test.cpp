@@ -1171,6 +1171,7 @@ TEST_F(DatabaseBareStartTest, TheEstimatingDialogsTreeOpensOnTheFileSystemToo)
               QDir::rootPath())
         << "the tree shows only \"" << tree->topLevelItem(0)->text(0).toStdString() << "\"";
     EXPECT_EQ(tree->SelectedPathName(), user);
+}
 
 // A folder on the way that the user may pass through but not list (a
 // share's parent, a "/" of mode 0711) shows as empty: the status bar says
