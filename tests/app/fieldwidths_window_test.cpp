@@ -56,20 +56,6 @@ QString NoRoom(int width)
 
 class FieldWidthsTest : public QueryPageTest {
 protected:
-    tasks::TAddTask* OpenEditorOnKitchen(const char* resource = "Ann")
-    {
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        ClickRow(Find<QTableView>("CrewsGrid"), resource);
-        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
-        ClickRow(Find<QTableView>("JobsGrid"), "Kitchen");
-        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
-        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
-        tasks::TAddTask* editor = window.Features().Editor->Editor();
-        EXPECT_TRUE(editor->isVisible()) << "+ opened the task editor";
-        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
-        return editor;
-    }
     // The texts of one field of a table file as python3-dbfread reads them.
     static std::string Stored(const std::string& path, const char* field)
     {
@@ -102,10 +88,7 @@ TEST_F(FieldWidthsTest, ADescriptionTypedInTheTaskEditorIsStoredWholeInEveryTabl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
-        auto guard = qScopeGuard([&] {
-            if (editor->isVisible())
-                static_cast<QDialog*>(editor)->reject();
-        });
+        const auto guard = ClosedWhenLeft(editor);
         auto* desc = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
         QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());
         QTest::keyClick(desc, Qt::Key_A, Qt::ControlModifier);
@@ -141,10 +124,7 @@ TEST_F(FieldWidthsTest, ADescriptionTypedInTheTaskEditorIsStoredWholeInEveryTabl
 TEST_F(FieldWidthsTest, ASeriesWhoseNumberedDescriptionHasNoRoomIsRefusedBeforeAnyWrite)
 {
     tasks::TAddTask* editor = OpenEditorOnKitchen();
-    auto guard = qScopeGuard([&] {
-        if (editor->isVisible())
-            static_cast<QDialog*>(editor)->reject();
-    });
+    const auto guard = ClosedWhenLeft(editor);
     auto* desc = editor->findChild<QLineEdit*>(QStringLiteral("TaskDesc"));
     const QString typed = QString(79, QLatin1Char('w'));
     QTest::mouseClick(desc, Qt::LeftButton, {}, desc->rect().center());

@@ -3,8 +3,10 @@
 // two resources, three tasks of one job, the page shown.
 #include "app/features/allfeatures.h"
 #include "app/mainscreen.h"
+#include "controls/data/fcdbnav.h"
 #include "query/querypage.h"
 #include "schedule/visualize/visualizepage.h"
+#include "tasks/addtaskform.h"
 #include "platform/datetime/localetexts.h"
 #include "chartrows.h"
 #include "sampleschedule.h"
@@ -12,6 +14,7 @@
 #include "support/december.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -76,6 +79,30 @@ public:
         const QModelIndex index = grid->model()->index(int(it - texts.begin()), 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
         ASSERT_EQ(grid->currentIndex().row(), index.row()) << text;
+    }
+    // The task editor opened by the tasks' + on Ames's kitchen job, with
+    // resource picked, as the user opens it.
+    tasks::TAddTask* OpenEditorOnKitchen(const char* resource = "Ann")
+    {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "waited for the main window to be active";
+        ClickRow(Find<QTableView>("CrewsGrid"), resource);
+        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+        ClickRow(Find<QTableView>("JobsGrid"), "Kitchen");
+        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
+        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
+        tasks::TAddTask* editor = window.Features().Editor->Editor();
+        EXPECT_TRUE(editor->isVisible()) << "+ opened the task editor";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
+        return editor;
+    }
+    // Closes the editor unsaved, if it is still open, when the test leaves it.
+    static auto ClosedWhenLeft(tasks::TAddTask* editor)
+    {
+        return qScopeGuard([editor] {
+            if (editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
     }
     void SelectRow(QTableView* grid, const std::string& text)
     {

@@ -46,19 +46,6 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "waited for the main window to be active";
     }
-    tasks::TAddTask* OpenEditorOnKitchen(const char* resource)
-    {
-        ActivateMainWindow();
-        ClickRow(Find<QTableView>("CrewsGrid"), resource);
-        ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
-        ClickRow(Find<QTableView>("JobsGrid"), "Kitchen");
-        QWidget* insert = Find<controls::TFcDBNavigator>("TasksNavigator")->Button(controls::nbInsert);
-        QTest::mouseClick(insert, Qt::LeftButton, {}, insert->rect().center());
-        tasks::TAddTask* editor = window.Features().Editor->Editor();
-        EXPECT_TRUE(editor->isVisible()) << "+ opened the task editor";
-        EXPECT_TRUE(QTest::qWaitForWindowActive(editor)) << "waited for the editor to be active";
-        return editor;
-    }
     // A click into the field and its text selected, as a user starts to type over it.
     static void ClickInto(QLineEdit* field)
     {
@@ -123,10 +110,7 @@ TEST_P(TypistTest, TheTaskEditorRefusesARateItsTablesCannotHoldAndTakesTheMended
         SCOPED_TRACE(c.name);
         tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
         ASSERT_FALSE(HasFatalFailure());
-        auto guard = qScopeGuard([&] {
-            if (editor->isVisible())
-                static_cast<QDialog*>(editor)->reject();
-        });
+        const auto guard = ClosedWhenLeft(editor);
         const std::string before = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"});
         auto* length = editor->findChild<QLineEdit*>("TaskLength");
         auto* rate = editor->findChild<QLineEdit*>("HourlyRate");
@@ -299,10 +283,7 @@ TEST_P(TypistTest, ALengthPastTheMostATaskLastsStaysTypedAndIsRefusedInWords)
 {
     tasks::TAddTask* editor = OpenEditorOnKitchen("Bob");
     ASSERT_FALSE(HasFatalFailure());
-    auto guard = qScopeGuard([&] {
-        if (editor->isVisible())
-            static_cast<QDialog*>(editor)->reject();
-    });
+    const auto guard = ClosedWhenLeft(editor);
     const std::string refusal = "A task lasts at most 19200 working hours: enter a shorter length";
     auto* bar = editor->findChild<controls::TFcStatusBar*>("StatusBar");
     auto* hoursButton = editor->findChild<controls::TFcRadioButton*>("PeriodPanel0");
@@ -352,10 +333,7 @@ TEST_P(TypistTest, ARepeatCountThatIsNoCountIsRefusedInWordsAndTheOneTypedOnIsMa
         SCOPED_TRACE(c.name);
         tasks::TAddTask* editor = OpenEditorOnKitchen(c.resource);
         ASSERT_FALSE(HasFatalFailure());
-        auto guard = qScopeGuard([&] {
-            if (editor->isVisible())
-                static_cast<QDialog*>(editor)->reject();
-        });
+        const auto guard = ClosedWhenLeft(editor);
         auto* weekly = editor->findChild<QWidget*>(QStringLiteral("RepeatPeriod2"));
         QTest::mouseClick(weekly, Qt::LeftButton, {}, QPoint(6, weekly->height() / 2));
         auto* count = editor->findChild<QLineEdit*>("RepeatRep");

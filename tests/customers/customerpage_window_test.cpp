@@ -126,6 +126,26 @@ protected:
         b->Click();
     }
 
+    // The custom fields window opened by its button on the main window, and
+    // typed over the first value it shows, as the user does.
+    void TypeOverTheFirstCustomValue(const QString& typed)
+    {
+        // The button is clicked on the main window, active as the click leaves it.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+        auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        ASSERT_TRUE(w->isVisible());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+        controls::TFcEdit* value = w->ValueEdit(0);
+        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
+            << "waited for the clicked value to have the keys";
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed));
+    }
     std::int32_t AddCustomer(const char* last, const char* first, const char* contact, const char* addr,
                              const char* city)
     {
@@ -1587,21 +1607,9 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string before = CustomerRecords(path, {QStringLiteral("LAST"), QStringLiteral("CFV1")});
-        // The button is clicked on the main window, active as the click leaves it.
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
-        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(c.Typed));
         customers::TCustomFields* w = page->CustomFieldsWindow();
-        ASSERT_TRUE(w->isVisible());
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
         controls::TFcEdit* value = w->ValueEdit(0);
-        QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
-            << "waited for the clicked value to have the keys";
-        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
-        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(c.Typed));
         ASSERT_EQ(value->text(), c.Typed);
         auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
         QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
@@ -1663,20 +1671,9 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
 TEST_F(CustomerPageTest, ARefusedCustomValueStaysSaidWhileItIsStillShown)
 {
     page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
-    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    ASSERT_NO_FATAL_FAILURE(TypeOverTheFirstCustomValue(QStringLiteral("Łódź")));
     customers::TCustomFields* w = page->CustomFieldsWindow();
-    ASSERT_TRUE(w->isVisible());
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
     controls::TFcEdit* value = w->ValueEdit(0);
-    QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
-        << "waited for the clicked value to have the keys";
-    QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Łódź")));
     auto* done = w->findChild<controls::TFcBitBtn*>("DoneEdit");
     QTest::mouseClick(done, Qt::LeftButton, {}, done->rect().center());
     const QString refusal = QStringLiteral(

@@ -1799,6 +1799,67 @@ public:
         adder->AddCrewIndexRow(3, 3, 0);
         ws->sync.PushChartUpdates();
     }
+
+    // Write at (counted from 1; 0 only counts them) of the working copy's
+    // Charts.DBF fails, and every read of its journal after it, so that the
+    // write cannot be undone.
+    void FailChartsWriteAt(int at)
+    {
+        failed = false;
+        writes = 0;
+        fs.failOp = [this, at](db::test::FailingFs::Op op, const std::string& path) {
+            std::string name = db::FileNameOf(path);
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (failed)
+                return op == db::test::FailingFs::Op::Read && name == "charts.twr";
+            failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == at;
+            return failed;
+        };
+    }
+
+    // The action, or Remove time taking the insert back, run with the
+    // faults set; what the user was told, the disk whole again after it.
+    std::string RunAndTell(const std::string& action, bool undo)
+    {
+        std::string told;
+        try {
+            if (undo)
+                ops.RemoveSpaceClick();
+            else
+                Run(action);
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        for (const auto& message : ws->ui.Messages)
+            told += message.text;
+        return told;
+    }
+
+    // The working copy's and the shared schedule's times after the next
+    // start: another process, opening the files as this run left them, not
+    // the tables this process holds.
+    std::pair<std::vector<std::string>, std::vector<std::string>> TimesAfterTheNextStart() const
+    {
+        std::istringstream lines(Folders());
+        std::string sharedFolder, progFolder;
+        std::getline(lines, sharedFolder);
+        std::getline(lines, progFolder);
+        TempFolder sharedNow, progNow;
+        for (const auto& [from, to] :
+             {std::pair{sharedFolder, sharedNow.path()}, std::pair{progFolder, progNow.path()}})
+            std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
+                                                | std::filesystem::copy_options::overwrite_existing);
+        Workstation start(progNow.path(), sharedNow.path());
+        start.sync.SendUnsentChanges();
+        start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
+        start.sync.RemoveObsoleteTasks();
+        return {ItemTimes(start.ChartsTable), ItemTimes(start.IChartsTable)};
+    }
+
+    bool failed = false;
+    int writes = 0;
 };
 
 }  // namespace
@@ -1829,52 +1890,16 @@ TEST(SlotFaults, AWorkingWriteThatCannotBeUndoneIsSentByTheNextStart)
             // The working copy's second write fails: its first (the header,
             // its counter raised) is on disk, and only the journal could give
             // it back.
-            bool failed = false;
-            int writes = 0;
-            if (failing)
-                run.fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
-                    std::string name = db::FileNameOf(path);
-                    for (char& ch : name)
-                        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                    if (failed)
-                        return op == db::test::FailingFs::Op::Read && name == "charts.twr";
-                    failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == 2;
-                    return failed;
-                };
-            std::string told;
-            try {
-                if (undo)
-                    run.ops.RemoveSpaceClick();
-                else
-                    run.Run(action);
-            } catch (const db::DbError& e) {
-                told = e.what();
-            }
-            run.fs.failOp = nullptr;
-            for (const auto& message : run.ws->ui.Messages)
-                told += message.text;
+            run.FailChartsWriteAt(failing ? 2 : 0);
+            const std::string told = run.RunAndTell(action, undo);
             if (failing) {
-                ASSERT_TRUE(failed);
+                ASSERT_TRUE(run.failed);
                 ASSERT_NE(told.find("it will be completed when the table is next opened"), std::string::npos)
                     << told;
             } else {
                 ASSERT_EQ(told, "");
             }
-            // The next start is another process: it opens the files as this
-            // run left them, not the tables this process holds.
-            std::istringstream lines(run.Folders());
-            std::string shared, prog;
-            std::getline(lines, shared);
-            std::getline(lines, prog);
-            TempFolder sharedNow, progNow;
-            for (const auto& [from, to] : {std::pair{shared, sharedNow.path()}, std::pair{prog, progNow.path()}})
-                std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
-                                                    | std::filesystem::copy_options::overwrite_existing);
-            Workstation start(progNow.path(), sharedNow.path());
-            start.sync.SendUnsentChanges();
-            start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
-            start.sync.RemoveObsoleteTasks();
-            const std::vector<std::string> working = ItemTimes(start.ChartsTable), held = ItemTimes(start.IChartsTable);
+            const auto [working, held] = run.TimesAfterTheNextStart();
             EXPECT_EQ(working, held);
             if (!failing)
                 whole = working;
@@ -1990,57 +2015,24 @@ TEST(SlotFaults, AChartDrawnBeforeAWriteThatCannotBeUndoneLaysNothingBackOverIt)
             run.DrawBars();
             if (failAt == 0)
                 before = ItemTimes(run.ws->ChartsTable);
-            bool failed = false;
-            int writes = 0;
-            run.fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
-                std::string name = db::FileNameOf(path);
-                for (char& ch : name)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                if (failed)
-                    return op == db::test::FailingFs::Op::Read && name == "charts.twr";
-                failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == failAt;
-                return failed;
-            };
-            std::string told;
-            try {
-                if (undo)
-                    run.ops.RemoveSpaceClick();
-                else
-                    run.Run(action);
-            } catch (const db::DbError& e) {
-                told = e.what();
-            }
-            run.fs.failOp = nullptr;
-            for (const auto& message : run.ws->ui.Messages)
-                told += message.text;
+            run.FailChartsWriteAt(failAt);
+            const std::string told = run.RunAndTell(action, undo);
             if (told.empty())
                 run.DrawBars();  // the chart built after the action, as its unit builds it
             run.CloseChart();
             if (failAt == 0) {
                 ASSERT_EQ(told, "");
-                total = writes;
+                total = run.writes;
                 ASSERT_GT(total, 2);
             }
-            std::istringstream lines(run.Folders());
-            std::string shared, prog;
-            std::getline(lines, shared);
-            std::getline(lines, prog);
-            TempFolder sharedNow, progNow;
-            for (const auto& [from, to] : {std::pair{shared, sharedNow.path()}, std::pair{prog, progNow.path()}})
-                std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
-                                                    | std::filesystem::copy_options::overwrite_existing);
-            Workstation start(progNow.path(), sharedNow.path());
-            start.sync.SendUnsentChanges();
-            start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
-            start.sync.RemoveObsoleteTasks();
-            const std::vector<std::string> working = ItemTimes(start.ChartsTable), held = ItemTimes(start.IChartsTable);
+            const auto [working, held] = run.TimesAfterTheNextStart();
             EXPECT_EQ(working, held);
             if (failAt == 0) {
                 whole = working;
                 ASSERT_NE(whole, before);
                 continue;
             }
-            ASSERT_TRUE(failed);
+            ASSERT_TRUE(run.failed);
             if (told.find("it will be completed when the table is next opened") != std::string::npos) {
                 ++completed;
                 EXPECT_EQ(working, whole) << told;
