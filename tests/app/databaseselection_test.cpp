@@ -952,6 +952,39 @@ protected:
     }
     // The folders from "/" down to the schedule's, as the tree names them.
     QStringList Walk() const { return QFileInfo(plain).canonicalFilePath().split(u'/', Qt::SkipEmptyParts); }
+    // From the Create tab's strip to the tree by keys, the tree's top "/":
+    // Tab goes on to the drive box, which shows "/", Return picks it, and
+    // Tab goes on to the tree.
+    void ToTheTreeAtTheRootByKeys()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(Top(), QDir::rootPath()) << "Return on the drive shown left the tree at home";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), Tree());
+    }
+    // Down the tree by keys to the folders of walk: Down moves to the next
+    // folder shown, Right opens the current one; the current folder stays
+    // in sight.
+    void WalkByKeys(const QStringList& walk)
+    {
+        const auto current = [this] { return PathOf(Tree()->currentItem()); };
+        QString wanted;
+        for (const QString& folder : walk) {
+            if (!wanted.isEmpty())
+                QTest::keyClick(Tree(), Qt::Key_Right);
+            wanted += u'/' + folder;
+            QTest::keyClick(Tree(), Qt::Key_Down);
+            for (int presses = 0; current() != wanted && presses < 5000; ++presses) {
+                ASSERT_TRUE(CurrentInSight())
+                    << "the current folder " << current().toStdString() << " is out of sight";
+                QTest::keyClick(Tree(), Qt::Key_Down);
+            }
+            ASSERT_EQ(current(), wanted);
+            ASSERT_TRUE(CurrentInSight()) << "the current folder " << wanted.toStdString() << " is out of sight";
+        }
+    }
     static QTreeWidgetItem* ChildNamed(QTreeWidgetItem* parent, const QString& name)
     {
         for (int i = 0; parent && i < parent->childCount(); ++i)
@@ -1048,36 +1081,13 @@ TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByCli
 
 TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByKeysAndSwitchedTo)
 {
-    // The tab strip has the keys after the click on the Create tab; Tab
-    // goes on to the drive box, which shows "/", and Return picks it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(Top(), QDir::rootPath()) << "Return on the drive shown left the tree at home";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Tree());
-    // Down moves to the next folder shown, Right opens the current one; the
-    // current folder stays in sight.
-    const auto current = [this] { return PathOf(Tree()->currentItem()); };
-    const QStringList walk = Walk();
-    QString wanted;
-    for (const QString& folder : walk) {
-        if (!wanted.isEmpty())
-            QTest::keyClick(Tree(), Qt::Key_Right);
-        wanted += u'/' + folder;
-        QTest::keyClick(Tree(), Qt::Key_Down);
-        for (int presses = 0; current() != wanted && presses < 5000; ++presses) {
-            ASSERT_TRUE(CurrentInSight())
-                << "the current folder " << current().toStdString() << " is out of sight";
-            QTest::keyClick(Tree(), Qt::Key_Down);
-        }
-        ASSERT_EQ(current(), wanted);
-        ASSERT_TRUE(CurrentInSight()) << "the current folder " << wanted.toStdString() << " is out of sight";
-    }
+    // The tab strip has the keys after the click on the Create tab.
+    ASSERT_NO_FATAL_FAILURE(ToTheTreeAtTheRootByKeys());
+    ASSERT_NO_FATAL_FAILURE(WalkByKeys(Walk()));
     // The keys reach the list half a second after the last move.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->SelectedPathName() == plain; }, 5000))
         << "the tree chose " << Tree()->SelectedPathName().toStdString() << " with the keys at "
-        << current().toStdString();
+        << PathOf(Tree()->currentItem()).toStdString();
     NameAndSwitch();
 }
 
@@ -1187,25 +1197,10 @@ TEST_F(DatabasePlainFolderTest, AFolderThatCannotBeReadIsSaidOnTheStatusBarUntil
     } readable{srv};
     const tw::testing::ScopedNoReadOverride asAnyUser;
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Child<controls::shell::TFcDriveComboBox>(tw_, "DriveComboBox"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(Top(), QDir::rootPath());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), Tree());
-    const auto current = [this] { return PathOf(Tree()->currentItem()); };
+    ASSERT_NO_FATAL_FAILURE(ToTheTreeAtTheRootByKeys());
     QStringList walk = Walk();
     walk.removeLast();  // down to srv, which shows no folders
-    QString wanted;
-    for (const QString& folder : walk) {
-        if (!wanted.isEmpty())
-            QTest::keyClick(Tree(), Qt::Key_Right);
-        wanted += u'/' + folder;
-        QTest::keyClick(Tree(), Qt::Key_Down);
-        for (int presses = 0; current() != wanted && presses < 5000; ++presses)
-            QTest::keyClick(Tree(), Qt::Key_Down);
-        ASSERT_EQ(current(), wanted);
-    }
+    ASSERT_NO_FATAL_FAILURE(WalkByKeys(walk));
     auto* files = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
     ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == srv; }, 5000))
         << "the list stayed at " << files->Folder()->GetPathName().toStdString();
