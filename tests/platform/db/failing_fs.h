@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,15 @@ public:
     // When set, each operation it accepts fails (DbError IoError, as an I/O
     // error of the disk) before anything of it is done.
     std::function<bool(Op op, const std::string& path)> failOp;
+    // The file name of a path failOp is given, in lower case: the tables'
+    // files are named in either case ("Charts.DBF", "crews.dbf").
+    static std::string LowerName(const std::string& path)
+    {
+        std::string name = FileNameOf(path);
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return name;
+    }
     void maybeFail(Op op, const std::string& path)
     {
         if (failOp && failOp(op, path))

@@ -1808,9 +1808,7 @@ public:
         failed = false;
         writes = 0;
         fs.failOp = [this, at](db::test::FailingFs::Op op, const std::string& path) {
-            std::string name = db::FileNameOf(path);
-            for (char& ch : name)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const std::string name = db::test::FailingFs::LowerName(path);
             if (failed)
                 return op == db::test::FailingFs::Op::Read && name == "charts.twr";
             failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == at;

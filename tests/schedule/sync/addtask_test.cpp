@@ -345,14 +345,9 @@ TEST_F(AddTask, AFailedPushOfASingleAddLeavesTheWorkingCopyAsTheSharedTables)
         ws = std::make_unique<Workstation>(prog.path(), shared.path());
         adder = std::make_unique<ScheduleAdder>(ws->tables, ws->state, ws->ui, ws->sync, hooks);
         bool failed = false;
-        const auto lower = [](std::string p) {
-            for (char& ch : p)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            return p;
-        };
         bool pushed = false;
         fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
-            const std::string name = lower(db::FileNameOf(path));
+            const std::string name = db::test::FailingFs::LowerName(path);
             if (failed)
                 return c.journalsUnreadable && op == db::test::FailingFs::Op::Read
                        && (name == "icrews.twr" || name == "icharts.twr" || name == "itasks.twr");
@@ -440,9 +435,7 @@ TEST_F(AddTask, AnAddWhoseWorkingWriteCannotBeUndoneIsSharedByTheNextStart)
             bool failed = false;
             int writes = 0;
             fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
-                std::string name = db::FileNameOf(path);
-                for (char& ch : name)
-                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                const std::string name = db::test::FailingFs::LowerName(path);
                 if (failed)
                     return op == db::test::FailingFs::Op::Read && (name == "charts.twr" || name == "tasks.twr");
                 failed = op == db::test::FailingFs::Op::Write && name == c.fails && ++writes == 2;
@@ -516,9 +509,7 @@ TEST_F(AddTask, AnEditWhoseWorkingWriteCannotBeUndoneIsSentByTheNextStart)
         bool failed = false;
         int writes = 0;
         fs.failOp = [&](db::test::FailingFs::Op op, const std::string& path) {
-            std::string name = db::FileNameOf(path);
-            for (char& ch : name)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const std::string name = db::test::FailingFs::LowerName(path);
             if (failed)
                 return op == db::test::FailingFs::Op::Read && (name == "charts.twr" || name == "tasks.twr");
             failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == 2;

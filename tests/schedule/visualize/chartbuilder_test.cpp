@@ -946,9 +946,7 @@ TEST_F(ChartOverAFailingDisk, BarsDroppedWhileTheRecordsCannotBeReadAreNotWritte
     c5.fieldByName("EDD").setAsDateTime(Day(9, 13));
     c5.post();
     fs.failOp = [](db::test::FailingFs::Op op, const std::string& path) {
-        std::string name = db::FileNameOf(path);
-        for (char& ch : name)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string name = db::test::FailingFs::LowerName(path);
         return op == db::test::FailingFs::Op::Read && name.rfind("charts.", 0) == 0;
     };
     EXPECT_THROW(builder.SaveAndClearAllocations(false), db::DbError);
