@@ -7,7 +7,7 @@ namespace tw::controls {
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
+const QDate kTableDayZero(1899, 12, 30);
 
 TFieldType TypeOf(db::FieldType type)
 {
@@ -92,7 +92,7 @@ QVariant TTableDataSet::GetFieldValue(int index) const
     if (const auto* b = std::get_if<bool>(&v))
         return *b;
     if (const auto* day = std::get_if<db::DateValue>(&v))
-        return kDayZero.addDays(day->days);
+        return kTableDayZero.addDays(day->days);
     if (const auto* bytes = std::get_if<db::Bytes>(&v))
         return QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
     return {};
@@ -116,7 +116,7 @@ void TTableDataSet::SetFieldValue(int index, const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::Double: f.setAsFloat(value.toDouble()); break;
     case QMetaType::Bool: f.setAsBoolean(value.toBool()); break;
-    case QMetaType::QDate: f.setAsDateTime(static_cast<double>(kDayZero.daysTo(value.toDate()))); break;
+    case QMetaType::QDate: f.setAsDateTime(static_cast<double>(kTableDayZero.daysTo(value.toDate()))); break;
     case QMetaType::QByteArray: {
         const QByteArray a = value.toByteArray();
         f.setAsBytes(db::Bytes(a.begin(), a.end()));

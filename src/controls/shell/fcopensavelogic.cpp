@@ -16,7 +16,7 @@ QString FolderOf(const QString& absolute)
     return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
 }
 
-QString WithSlash(const QString& folder)
+QString FolderWithSlash(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -288,10 +288,10 @@ bool OpenSaveLogic::ResolveSingle(QString& absolute, const QString& base)
     }
     absolute = ApplyDefaultExt(absolute, view_.SelectedMask(), DefaultExt, IsRegistered, Options);
     const QString folder = FolderOf(absolute);
-    if (WithSlash(folder) != WithSlash(base) && QFileInfo(folder).isDir())
+    if (FolderWithSlash(folder) != FolderWithSlash(base) && QFileInfo(folder).isDir())
         view_.MoveToFolder(folder);
     // Only the list of the name's own folder can say which file was meant.
-    if (WithSlash(view_.ListFolder()) != WithSlash(folder))
+    if (FolderWithSlash(view_.ListFolder()) != FolderWithSlash(folder))
         return true;
     const QString name = NamePart(absolute);
     const QStringList captions = view_.ItemCaptions();

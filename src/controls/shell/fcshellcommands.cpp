@@ -321,7 +321,7 @@ bool FindKeyAction(const std::vector<ShellKeyBinding>& table, int shortcut, Shel
 
 namespace {
 
-QString SystemText(int err)
+QString ErrnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
 }
@@ -354,14 +354,14 @@ bool CopyOne(const QString& source, const QString& target, QString* error)
         QByteArray raw(4096, '\0');
         const ssize_t n = ::readlink(QFile::encodeName(source).constData(), raw.data(), raw.size());
         if (n < 0 || ::symlink(QByteArray(raw.constData(), n).constData(), QFile::encodeName(target).constData()) != 0) {
-            *error = SystemText(errno);
+            *error = ErrnoText(errno);
             return false;
         }
         return true;
     }
     if (info.isDir()) {
         if (!QDir().mkdir(target)) {
-            *error = SystemText(errno ? errno : EACCES);
+            *error = ErrnoText(errno ? errno : EACCES);
             return false;
         }
         const QDir dir(source);
@@ -384,13 +384,13 @@ bool RemoveOne(const QString& path, QString* error)
 {
     if (IsDirNoFollow(path)) {
         if (!QDir(path).removeRecursively()) {
-            *error = SystemText(EACCES);
+            *error = ErrnoText(EACCES);
             return false;
         }
         return true;
     }
     if (::unlink(QFile::encodeName(path).constData()) != 0) {
-        *error = SystemText(errno);
+        *error = ErrnoText(errno);
         return false;
     }
     return true;
@@ -430,7 +430,7 @@ bool RenameShellItem(const QString& folderPath, const QString& oldName, const QS
     if (::rename(QFile::encodeName(dir.filePath(oldName)).constData(),
                  QFile::encodeName(dir.filePath(newName)).constData()) != 0) {
         if (error)
-            *error = SystemText(errno);
+            *error = ErrnoText(errno);
         return false;
     }
     return true;
@@ -451,7 +451,7 @@ bool HomeTrash::MoveToTrash(const QString& path, QString* error)
     const QString files = dir_ + QStringLiteral("/files");
     const QString info = dir_ + QStringLiteral("/info");
     if (!QDir().mkpath(files) || !QDir().mkpath(info)) {
-        *error = SystemText(EACCES);
+        *error = ErrnoText(EACCES);
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -464,7 +464,7 @@ bool HomeTrash::MoveToTrash(const QString& path, QString* error)
         if (!Exists(files + QLatin1Char('/') + name) && infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (n > 10000) {
-            *error = SystemText(EEXIST);
+            *error = ErrnoText(EEXIST);
             return false;
         }
         const QFileInfo bi(base);
@@ -481,7 +481,7 @@ bool HomeTrash::MoveToTrash(const QString& path, QString* error)
         const int err = errno;
         infoFile.remove();
         *error = err == EXDEV ? QStringLiteral("This file system has no trash; nothing was deleted.")
-                              : SystemText(err);
+                              : ErrnoText(err);
         return false;
     }
     return true;
@@ -569,14 +569,14 @@ ShellOpResult TransferItems(const QStringList& sources, const QString& targetDir
         case TransferMode::Link:
             ok = ::symlink(QFile::encodeName(source).constData(), QFile::encodeName(dest).constData()) == 0;
             if (!ok)
-                error = SystemText(errno);
+                error = ErrnoText(errno);
             break;
         case TransferMode::Copy: ok = CopyOne(source, dest, &error); break;
         case TransferMode::Move:
             if (same(source, target)) {
                 ok = ::rename(QFile::encodeName(source).constData(), QFile::encodeName(dest).constData()) == 0;
                 if (!ok)
-                    error = SystemText(errno);
+                    error = ErrnoText(errno);
             } else {
                 ok = CopyOne(source, dest, &error);
                 if (ok)
@@ -760,16 +760,16 @@ ShellOpResult SendToEntryTarget(const QString& entryPath, const QStringList& fil
     if (info.suffix() == QStringLiteral("desktop")) {
         const QStringList words = ExecWords(DesktopExec(entryPath));
         if (words.isEmpty()) {
-            result.errors << Failure(entryPath, SystemText(ENOEXEC));
+            result.errors << Failure(entryPath, ErrnoText(ENOEXEC));
             return result;
         }
         if (run && run(words.first(), words.mid(1) + files))
             result.done << files;
         else
-            result.errors << Failure(entryPath, SystemText(ENOEXEC));
+            result.errors << Failure(entryPath, ErrnoText(ENOEXEC));
         return result;
     }
-    result.errors << Failure(entryPath, SystemText(ENOEXEC));
+    result.errors << Failure(entryPath, ErrnoText(ENOEXEC));
     return result;
 }
 

@@ -34,13 +34,13 @@ namespace tw::controls::shell {
 
 namespace {
 
-constexpr int kClientWidth = 552;
-constexpr int kClientHeight = 386;
+constexpr int kDialogClientWidth = 552;
+constexpr int kDialogClientHeight = 386;
 constexpr int kJumpsWidth = 88;
 constexpr int kJumpHeight = 62;
 constexpr int kToolSize = 23;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
+constexpr int kDialogButtonWidth = 75;
+constexpr int kDialogButtonHeight = 23;
 constexpr int kGrip = 13;
 
 const TCSIDL kJumpFolders[5] = {csidlRecent, csidlDesktop, csidlPersonal, csidlDrives, csidlNetwork};
@@ -86,8 +86,8 @@ TFcShellOpenSaveForm::TFcShellOpenSaveForm(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     CreateControls();
-    resize(kClientWidth, kClientHeight);
-    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kDialogClientWidth, kDialogClientHeight);
+    setMinimumSize(kDialogClientWidth, kDialogClientHeight);
     SetOptions(logic_.Options);
     DoTranslation();
     setWindowTitle(QStringLiteral("Open"));
@@ -237,7 +237,7 @@ void TFcShellOpenSaveForm::CreateControls()
     helpBtn_->hide();
     for (QWidget* control : {static_cast<QWidget*>(openBtn_), static_cast<QWidget*>(cancelBtn_),
                              static_cast<QWidget*>(helpBtn_)})
-        control->resize(kButtonWidth, kButtonHeight);
+        control->resize(kDialogButtonWidth, kDialogButtonHeight);
     connect(openBtn_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);
     connect(helpBtn_, &QPushButton::clicked, this, [this] {
@@ -399,16 +399,16 @@ void TFcShellOpenSaveForm::LayOut()
     // The edits: rows of 28 pixels under the list, labels left, buttons right.
     const int labelWidth = std::max(fileNameTxt_->sizeHint().width(), filesOfTypeTxt_->sizeHint().width());
     const int editLeft = 4 + labelWidth + 8;
-    const int buttonLeft = workWidth - kButtonWidth - 16;
+    const int buttonLeft = workWidth - kDialogButtonWidth - 16;
     fileNameTxt_->setGeometry(4, 8, labelWidth, 21);
     filesOfTypeTxt_->setGeometry(4, 36, labelWidth, 21);
     fileNameEdt_->setGeometry(editLeft, 8, buttonLeft - 8 - editLeft, 21);
     fileNameCbx_->setGeometry(fileNameEdt_->geometry());
     fileTypesCbx_->setGeometry(editLeft, 36, buttonLeft - 8 - editLeft, 21);
     readOnlyChk_->setGeometry(editLeft, 62, std::max(readOnlyChk_->sizeHint().width(), 150), 21);
-    openBtn_->setGeometry(buttonLeft, 7, kButtonWidth, kButtonHeight);
-    cancelBtn_->setGeometry(buttonLeft, 35, kButtonWidth, kButtonHeight);
-    helpBtn_->setGeometry(buttonLeft, 63, kButtonWidth, kButtonHeight);
+    openBtn_->setGeometry(buttonLeft, 7, kDialogButtonWidth, kDialogButtonHeight);
+    cancelBtn_->setGeometry(buttonLeft, 35, kDialogButtonWidth, kDialogButtonHeight);
+    helpBtn_->setGeometry(buttonLeft, 63, kDialogButtonWidth, kDialogButtonHeight);
     int bottom = 0;
     for (QWidget* control : pnlEdits_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!control->isHidden())
