@@ -295,6 +295,14 @@ void ImportFromQM(BidImportServices& s)
         if (r.jobName != bidName)
             r.cuts.push_back("The job keeps the first " + std::to_string(data::kQuickBooksNameLength)
                              + " characters of the bid's name \"" + bidName + "\"");
+        // A sum past what the summaries' or the tasks' fields hold failed the
+        // rebuild in a box after the customer and the job were written.
+        if (const std::string refusal = BidSumsRefusal(q, s.busy, r.bidId); !refusal.empty()) {
+            const QString text = Text(bidName + " was not imported: " + refusal);
+            s.status.ShowBidStatus(text);
+            s.host.ShowMainStatus(text);
+            return;
+        }
         hourglass.emplace(s.busy.Interface());
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
