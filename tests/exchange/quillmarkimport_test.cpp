@@ -39,7 +39,13 @@ public:
     std::int32_t shownCustomer = 0, shownJob = 0;
 
     std::string QMAliasInUse() const override { return alias; }
-    std::int32_t GetCurrentResource() override { return 7; }
+    // Asking makes a resource where none is listed.
+    int resourceAsks = 0;
+    std::int32_t GetCurrentResource() override
+    {
+        ++resourceAsks;
+        return 7;
+    }
     bool ResourceWasMade() const override { return resourceMade; }
     bool resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
@@ -382,6 +388,7 @@ TEST_F(QuillmarkImportTest, ACompanyTextTheCustomerCannotHoldWholeRefusesTheBid)
     EXPECT_EQ(Count(customers2), customers);
     EXPECT_EQ(Count(jobs2), jobs);
     EXPECT_TRUE(host.items.empty());
+    EXPECT_EQ(host.resourceAsks, 0);
 }
 
 // A bid whose sums a Float field cannot hold (eleven places before the point):
@@ -451,6 +458,7 @@ TEST_F(QuillmarkImportTest, ASumTheTablesCannotHoldRefusesTheBidBeforeAnyWrite)
         EXPECT_FALSE(told.hourglass);
         EXPECT_FALSE(told.busy);
         EXPECT_TRUE(seen.items.empty());
+        EXPECT_EQ(seen.resourceAsks, 0) << "no resource made for a bid not imported";
         other.customers2.refresh();
         other.jobs2.refresh();
         EXPECT_EQ(other.customers2.recordCount(), customers);
@@ -470,6 +478,7 @@ TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)
         EXPECT_EQ(Count(jobs2), 1) << bid;
         EXPECT_TRUE(host.items.empty());
         EXPECT_FALSE(recorder.hourglass);
+        EXPECT_EQ(host.resourceAsks, 0) << bid;
     }
 }
 

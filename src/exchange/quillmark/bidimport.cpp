@@ -268,10 +268,6 @@ void ImportFromQM(BidImportServices& s)
     // a table error's box is read before it goes.
     std::optional<data::BusyScope> hourglass;
     try {
-        const std::int32_t crewId = [&] {
-            const data::BusyScope busy(s.busy.BusyFlag());
-            return s.host.GetCurrentResource();
-        }();
         s.host.RefreshCustomers();
         if (s.host.QMAliasInUse().empty() || !q.IsOpen()) {
             s.messages.ShowStopMessage(QStringLiteral("The Quillmark database must be selected before import"),
@@ -279,9 +275,6 @@ void ImportFromQM(BidImportServices& s)
             return;
         }
         RunState r;
-        r.crewId = crewId;
-        if (s.host.ResourceWasMade())
-            r.cuts.push_back(data::kFirstResourceMade);
         if (q.BidTable.recNo() != 0) {
             r.companyId = q.BidTable.fieldByName("CID").asInteger();
             r.bidId = q.BidTable.fieldByName("BIDID").asInteger();
@@ -316,6 +309,14 @@ void ImportFromQM(BidImportServices& s)
             }
             return;
         }
+        // Asked only for a bid about to be written: where no resource is
+        // listed, asking makes one, and a refused bid is to write nothing.
+        r.crewId = [&] {
+            const data::BusyScope busy(s.busy.BusyFlag());
+            return s.host.GetCurrentResource();
+        }();
+        if (s.host.ResourceWasMade())
+            r.cuts.push_back(data::kFirstResourceMade);
         MatchOrCreateJob(s, r);
         s.host.EnableJobsNavigator();
         SummariseBidSections(q, s.busy, s.keys, r.bidId);
