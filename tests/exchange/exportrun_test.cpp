@@ -593,6 +593,62 @@ TEST_F(ExportRunTest, TheCostLandsInTheMatchedItemInItsPriceForm)
     }
 }
 
+// A cost past the largest amount Tarnwick holds (a rate at the most its field
+// holds, over many hours) was sent cut to that amount, and the status said the
+// item was updated. Nothing is sent to the item; the status says why.
+TEST_F(ExportRunTest, ACostPastTheLargestAmountIsNotSentToTheItem)
+{
+    struct Case {
+        const char* name;
+        bool summary;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"one task", false,
+         "Tile trim exported; QB item Tile work was not updated: its cost is more than the largest amount, "
+         "922337203685477.5807"},
+        {"the summary of one resource", true,
+         "Summary: QB item Summary of labour was not updated: its cost is more than the largest amount, "
+         "922337203685477.5807"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w(CostCompany());
+        std::vector<FixtureRow> rows = Rows();
+        rows.push_back(
+            {"Charts.DBF",
+             {{"CHARTSID", "300"}, {"CID", "1"}, {"JID", "10"}, {"DESC", "Tile trim"}, {"HOURS", "100000"}}});
+        rows.push_back({"crews.dbf", {{"CREWID", "4"}, {"DESC", "Gil Hart"}, {"RATE", "99999999999"}}});
+        rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});
+        rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});
+        Setup(w, rows);
+        SetTimes(w, 300, At(2026, 1, 5, 8), At(2028, 1, 5, 8));
+        w.host.selectionInForce = c.summary;
+        w.host.restrictToCrew = c.summary;
+        w.host.currentCrew = 4;
+        const auto prices = [&w] {
+            const qb::CompanyData company = w.Company();
+            std::vector<Currency> all;
+            for (const char* name : {"Tile work", "Summary of labour"}) {
+                const qb::ItemRet* item = w.CompanyItem(company, name);
+                all.push_back(item->SalesAndPurchase
+                                  ? item->SalesAndPurchase->PurchaseCost.value_or(Currency{})
+                                  : item->SalesOrPurchase->Price.value_or(Currency{}));
+            }
+            return all;
+        };
+        const std::vector<Currency> before = prices();
+        w.Start(1, 300);
+        w.logic->Open(0, false);
+        w.view.costChecked = true;
+        w.Send();
+        EXPECT_TRUE(w.recorder.boxes.isEmpty()) << w.recorder.boxes.join("\n").toStdString();
+        ASSERT_FALSE(w.view.statuses.isEmpty());
+        EXPECT_EQ(w.view.statuses.last().toStdString(), c.status);
+        EXPECT_EQ(prices(), before) << "nothing sent to the items";
+    }
+}
+
 // A stored count below 1 would match every name; it is read as 4.
 TEST_F(ExportRunTest, AStoredMatchCountBelowOneIsReadAsFour)
 {

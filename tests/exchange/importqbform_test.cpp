@@ -392,6 +392,64 @@ TEST_F(ImportQBFormTest, ARefusedJobWritesNoResourceAndIsSaidWithoutABox)
     }
 }
 
+// A rate the schedule's rate field holds whose cost over the job's working
+// hours it cannot: the job's write failed in a box naming the table's file,
+// and "Import all" ended there. The job is refused in the status bar and
+// nothing of it is written; "Import all" goes on past it.
+TEST_F(ImportQBFormTest, AJobWhoseCostTheScheduleCannotHoldIsRefusedInWords)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        const char* cost;
+    };
+    const Case cases[] = {{"en_US", "99999999999", "11899999999881.00"},
+                          {"de_DE", "99999999999,5", "11899999999940,50"}};
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        locale::PinLocale(c.locale);
+        QTableView* rows = List().ReportView();
+        int barn = -1;
+        for (int row = 0; row < rows->model()->rowCount(); ++row)
+            if (rows->model()->index(row, 3).data().toString() == "Barn roof")
+                barn = row;
+        ASSERT_GE(barn, 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(barn, 3)).center());
+        ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+        QLineEdit* rate = U().HourlyRate;
+        QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
+        QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+        for (const char* key = c.typed; *key; ++key)
+            QTest::keyClick(rate, *key);
+        QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
+
+        EXPECT_EQ(Status().toStdString(),
+                  std::string("Ashdown Farms:Barn roof was not imported: its cost cannot be "
+                              "kept: '")
+                      + c.cost + "' has more than 11 digits before the decimal point");
+        EXPECT_EQ(host->recorder.boxes, QStringList());
+        EXPECT_EQ(Count(D().ChartsTable2), 0);
+        EXPECT_EQ(Count(D().CustomersTable2), 0);
+        EXPECT_EQ(Count(D().JobsTable2), 0);
+    }
+    locale::PinLocale("en_US");
+    // "Import all" names it among its refusals and goes on to the jobs after it.
+    window->SetProgressDelay(60 * 60 * 1000);
+    host->editorSaves = false;
+    QTest::mouseClick(U().ImportAllQBJobs, Qt::LeftButton, {}, U().ImportAllQBJobs->rect().center());
+    EXPECT_EQ(host->recorder.boxes, QStringList());
+    EXPECT_EQ(Status().toStdString(),
+              "0 Jobs imported; Ashdown Farms:Barn roof was not imported: its cost cannot be "
+              "kept: '11899999999940.50' has more than 11 digits before the decimal point");
+    EXPECT_EQ(host->editorCalls.size(), 5u) << "the undated jobs are still offered";
+    EXPECT_EQ(Count(D().ChartsTable2), 0);
+}
+
 TEST_F(ImportQBFormTest, ListsSortsAndImportsTheRowTheUserChose)
 {
     window->Open(0);

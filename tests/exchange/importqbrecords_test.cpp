@@ -592,6 +592,59 @@ TEST_F(ImportQBRecordsTest, ATextLongerThanItsFieldRefusesTheRecordAndSaysWhich)
     }
 }
 
+// An employee whose rate QuickBooks holds past the eleven places before the
+// point of the resource's RATE: the write failed in a box naming crews.dbf,
+// and the run's other employees were lost with it. That employee is refused
+// in words, in the status bar, and the others are imported.
+TEST_F(ImportQBRecordsTest, ARateTheResourceCannotHoldRefusesThatEmployeeOnly)
+{
+    struct Case {
+        const char* locale;
+        bool known;  // Dana Reed is a resource already, at 40 an hour
+        const char* shown;
+    };
+    const Case cases[] = {{"en_US", false, "123456789012.00"}, {"de_DE", true, "123456789012,00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.known ? " known" : " new"));
+        db::Table& crews = D().CrewsTable2;
+        for (const QString& listId : {Id(20), Id(22)})
+            while (crews.locate("LISTID", db::Value(listId.toStdString())))
+                crews.deleteRecord();
+        if (c.known)
+            AddLocalResource(601, "Dana", Id(20), 40, "old notes");
+        qb::CompanyData d = RecordsCompany();
+        for (qb::EmployeeRet& e : d.employees)
+            if (e.EmployeePayrollInfo)
+                for (qb::Earnings& line : e.EmployeePayrollInfo->Earnings)
+                    if (line.Rate)
+                        line.Rate = Currency::FromRaw(1234567890120000);
+        QString error;
+        ASSERT_TRUE(qb::CompanyFile::Save(Company().Path(), d, &error)) << error.toStdString();
+        host->recorder.boxes.clear();
+        locale::PinLocale(c.locale);
+
+        logic->ImportEmployeesClick();
+        locale::PinLocale("en_US");
+
+        EXPECT_TRUE(host->recorder.boxes.isEmpty()) << host->recorder.boxes.join('|').toStdString();
+        ASSERT_FALSE(view.status.isEmpty());
+        const std::string said = view.status.last().toStdString();
+        EXPECT_NE(said.find(std::string(
+                                "These employees were not imported, as Tarnwick's tables cannot keep all of "
+                                "their amounts: Dana Reed: the hourly rate cannot be kept: '")
+                            + c.shown + "' has more than 11 digits before the decimal point"),
+                  std::string::npos)
+            << said;
+        if (c.known) {
+            EXPECT_EQ(Resource(Id(20), "DESC"), "Dana");
+            EXPECT_DOUBLE_EQ(std::stod(*Resource(Id(20), "RATE")), 40.0);
+        } else {
+            EXPECT_FALSE(Resource(Id(20), "DESC"));
+        }
+        EXPECT_EQ(Resource(Id(22), "DESC"), "Finn Marsh");  // the others are imported
+    }
+}
+
 TEST_F(ImportQBRecordsTest, CustomFieldDefinitionsAndTheirValues)
 {
     logic->ImportCustomerFieldsClick();

@@ -192,6 +192,39 @@ TEST_F(ImportQMFormTest, ImportOfTheSelectedBidReportsInBothPanels)
         window->grab().save(QString::fromLocal8Bit(folder) + "/import-quillmark-job.png");
 }
 
+// A bid whose labor the summaries cannot hold is refused in the window's
+// status bar, not in a box that the next key typed would answer: the keys
+// after the click move in the company list as before.
+TEST_F(ImportQMFormTest, ABidWhoseSumsTheTablesCannotHoldIsSaidInTheStatusBar)
+{
+    test::AppendRows(folders.qm,
+                     {{"estimate.dbf",
+                       {{"PID", "11"},
+                        {"ISPART", "F"},
+                        {"QTY", "1000"},
+                        {"HOURS", "1000"},
+                        {"RATE", "100000"},
+                        {"LABORID", "1"},
+                        {"SECTION", "Roof"}}}});
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    QTest::mouseClick(ui().ImportFromQM, Qt::LeftButton, {}, ui().ImportFromQM->rect().center());
+    EXPECT_EQ(window->StatusPanel(0).Caption().toStdString(),
+              "Roof renewal was not imported: the labor at the rate 100000.00 cannot be kept: "
+              "'100000000000.00' has more than 11 digits before the decimal point");
+    EXPECT_EQ(recorder.boxes, QStringList());
+    EXPECT_EQ(host.added, 0);
+    EXPECT_EQ(host.mainStatus, window->StatusPanel(0).Caption());
+    QTableView* companies = ui().CustomerGrid;
+    ASSERT_GE(companies->model()->rowCount(), 2);
+    QTest::mouseClick(companies->viewport(), Qt::LeftButton, {},
+                      companies->visualRect(companies->model()->index(0, 0)).center());
+    QTest::keyClick(companies, Qt::Key_Down);
+    EXPECT_EQ(companies->currentIndex().row(), 1);
+    EXPECT_EQ(recorder.boxes, QStringList());
+}
+
 // The estimating product's folder belongs to that product: an import through
 // the window leaves no file of ours beside its tables, while the summaries
 // and the tasks are made as before. Run on a copy of the sample database,

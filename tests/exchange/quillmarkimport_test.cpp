@@ -39,7 +39,13 @@ public:
     std::int32_t shownCustomer = 0, shownJob = 0;
 
     std::string QMAliasInUse() const override { return alias; }
-    std::int32_t GetCurrentResource() override { return 7; }
+    // Asking makes a resource where none is listed.
+    int resourceAsks = 0;
+    std::int32_t GetCurrentResource() override
+    {
+        ++resourceAsks;
+        return 7;
+    }
     bool ResourceWasMade() const override { return resourceMade; }
     bool resourceMade = false;
     TDateTime WorkDayStart() const override { return EncodeTime(8, 0, 0, 0); }
@@ -382,6 +388,84 @@ TEST_F(QuillmarkImportTest, ACompanyTextTheCustomerCannotHoldWholeRefusesTheBid)
     EXPECT_EQ(Count(customers2), customers);
     EXPECT_EQ(Count(jobs2), jobs);
     EXPECT_TRUE(host.items.empty());
+    EXPECT_EQ(host.resourceAsks, 0);
+}
+
+// A bid whose sums a Float field cannot hold (eleven places before the point):
+// the rebuild of its summaries failed half-way in a box after its customer
+// and job were written. It is refused before anything is written, in words.
+TEST_F(QuillmarkImportTest, ASumTheTablesCannotHoldRefusesTheBidBeforeAnyWrite)
+{
+    locale::PinLocale("en_US");
+    const auto labour = [](const char* qty, const char* hours, const char* rate, const char* section) {
+        return test::FixtureRow{"estimate.dbf",
+                                {{"PID", "13"},
+                                 {"ISPART", "F"},
+                                 {"QTY", qty},
+                                 {"HOURS", hours},
+                                 {"RATE", rate},
+                                 {"LABORID", "1"},
+                                 {"SECTION", section}}};
+    };
+    const auto part = [](const char* qty, const char* price, const char* section) {
+        return test::FixtureRow{"estimate.dbf",
+                                {{"PID", "13"},
+                                 {"ISPART", "T"},
+                                 {"TYPE", "1"},
+                                 {"QTY", qty},
+                                 {"PRICE", price},
+                                 {"SECTION", section}}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<test::FixtureRow> lines;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"one line's labor",
+         {labour("1000", "1000", "100000", "Deck")},
+         "the labor at the rate 100000.00 cannot be kept: '100000000000.00' has more than 11 digits "
+         "before the decimal point"},
+        {"two lines' materials together",
+         {part("1", "68719476736", "Deck"), part("1", "68719476736", "Deck")},
+         "the materials of section Deck cannot be kept: '137438953472.00' has more than 11 digits before "
+         "the decimal point"},
+        {"the hours of a section",
+         {labour("1000000", "1000000", "0", "Deck")},
+         "the labor hours of section Deck cannot be kept: '1000000000000.00' has more than 11 digits before "
+         "the decimal point"},
+        {"the hourly rate of a section's task",
+         {labour("1", "1", "68719476736", "Deck"), labour("-1", "0.999", "0", "Deck")},
+         "the hourly rate of section Deck cannot be kept: '68719476736000.00' has more than 11 digits "
+         "before the decimal point"},
+    };
+    const std::set<std::string> summaries = SummaryRows(qm);
+    const std::int64_t customers = Count(customers2), jobs = Count(jobs2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::QuillmarkFolders other;
+        test::AppendRows(other.qm, c.lines);
+        RecordingHost seen;
+        ExchangeRecorder told;
+        ASSERT_TRUE(other.tables.BidTable.locate("BIDID", 504.0));  // Porch, of a company no customer is
+        BidImportServices services{other.tables, other.Cursors(), seen, seen, told, told, keys};
+        const std::set<std::string> before = SummaryRows(other.qm);
+        ImportFromQM(services);
+        const std::string said = std::string("Porch was not imported: ") + c.said;
+        EXPECT_EQ(seen.panel0.join(u'|').toStdString(), "|" + said);
+        EXPECT_EQ(seen.mainStatus.join(u'|').toStdString(), said);
+        EXPECT_TRUE(told.boxes.isEmpty()) << told.boxes.join(u'|').toStdString();
+        EXPECT_FALSE(told.hourglass);
+        EXPECT_FALSE(told.busy);
+        EXPECT_TRUE(seen.items.empty());
+        EXPECT_EQ(seen.resourceAsks, 0) << "no resource made for a bid not imported";
+        other.customers2.refresh();
+        other.jobs2.refresh();
+        EXPECT_EQ(other.customers2.recordCount(), customers);
+        EXPECT_EQ(other.jobs2.recordCount(), jobs);
+        EXPECT_EQ(SummaryRows(other.qm), before);
+    }
+    EXPECT_EQ(SummaryRows(qm), summaries);
 }
 
 TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)
@@ -394,6 +478,7 @@ TEST_F(QuillmarkImportTest, InvalidCustomerOrBidWritesNothing)
         EXPECT_EQ(Count(jobs2), 1) << bid;
         EXPECT_TRUE(host.items.empty());
         EXPECT_FALSE(recorder.hourglass);
+        EXPECT_EQ(host.resourceAsks, 0) << bid;
     }
 }
 

@@ -556,7 +556,12 @@ bool ImportQBLogic::ImportQBJob(int index, std::int32_t& newTaskKey, QString& cu
     }
     customerListId = row.ParentListID;
     const std::string customer = WholeCustomerName(row);
-    const bool imported = row.Start && row.ProjectedEnd ? ImportDatedJob(row, newTaskKey) : ImportUndatedJob(row);
+    const bool dated = row.Start && row.ProjectedEnd;
+    const bool imported = dated ? ImportDatedJob(row, newTaskKey) : ImportUndatedJob(row);
+    // A dated job not added has nothing of its customer to refresh: the
+    // refresh would write a customer for a job that was refused.
+    if (dated && !imported)
+        customerListId.clear();
     if (imported && data::SplitNameFits(customer).cut)
         view_.ShowStatus(Q(data::NamePartsCutText(customer)));
     return imported;
@@ -614,8 +619,20 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
         end = schedule::CombineDateTime(end, hosts_.Schedule.WorkDayEnd());
         hours = hosts_.Schedule.WorkingHoursBetween(crew, start, end);
     }
-    if (const std::optional<Currency> typed = RateFromText(view_.HourlyRateText());
-        typed && typed->Raw() >= 0)
+    const std::optional<Currency> typed = RateFromText(view_.HourlyRateText());
+    const bool rateTyped = typed && typed->Raw() >= 0;
+    // A rate the task's rate field holds can still give a cost over the job's
+    // hours that its cost field cannot: the write failed in a box naming the
+    // table's file, and "Import all" ended there.
+    const Currency asked = rateTyped ? *typed : hosts_.Settings.AverageRate();
+    if (const Currency over = JobCost(hours, asked); !data::FloatFieldHolds(over.ToDouble())) {
+        const QString refusal = row.Customer + u':' + row.Job + QStringLiteral(" was not imported: ")
+            + Q(data::NumberRefusal(ShownAmount(over, 2), over.ToDouble(), "its cost"));
+        view_.ShowStatus(refusal);
+        refusedReports_ << refusal;
+        return false;
+    }
+    if (rateTyped)
         hosts_.Settings.SetAverageRate(*typed);
     const Currency rate = hosts_.Settings.AverageRate();
     const Currency cost = JobCost(hours, rate);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/layouts/namefit.h"
+#include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
@@ -109,6 +110,18 @@ void SetImportedCustomerFlags(db::Table& table)
     table.fieldByName("S2").setAsBoolean(false);
     table.fieldByName("S3").setAsBoolean(true);
     table.fieldByName("USEALT").setAsBoolean(false);
+}
+
+// Refuses a rate the resource's RATE cannot hold into lost, in the words of
+// someone reading the status bar; true when it fits. Past it, the write failed
+// in a box that lost the run's other employees with it.
+bool RateFits(Currency rate, QStringList& lost)
+{
+    const std::string refusal = data::NumberRefusal(ShownAmount(rate, 2), rate.ToDouble(), "the hourly rate");
+    if (refusal.empty())
+        return true;
+    lost << Q(refusal);
+    return false;
 }
 
 // Leaves a cursor that a stopped or failed run left editing back in browse
@@ -247,16 +260,23 @@ void ImportQBLogic::ShowRefused(const QString& kind)
 {
     if (refused_.isEmpty())
         return;
-    // Letters the tables cannot hold, or a text longer than its field.
-    const bool tooLong = std::any_of(refused_.begin(), refused_.end(), [](const QString& line) {
-        return line.contains(QStringLiteral(" characters, not the "));
-    });
+    // Letters the tables cannot hold, a text longer than its field, or an
+    // amount past the places of its field.
+    const auto any = [this](const char* words) {
+        return std::any_of(refused_.begin(), refused_.end(),
+                           [words](const QString& line) { return line.contains(QLatin1String(words)); });
+    };
+    const bool tooLong = any(" characters, not the ");
+    const bool tooLarge = any(" digits before the decimal point");
+    const bool letters = any(" cannot keep \"");
+    const QString what = tooLarge && (tooLong || letters) ? QStringLiteral("all of their values")
+        : tooLarge                                        ? QStringLiteral("all of their amounts")
+        : tooLong                                         ? QStringLiteral("all of their texts whole")
+                                                          : QStringLiteral("some of their characters");
     // Said in the window's status bar with the click's own line, as its
     // other refusals are: a box came up in the middle of "Import all".
-    const QString text = QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep %2: ")
-                             .arg(kind,
-                                  tooLong ? QStringLiteral("all of their texts whole")
-                                          : QStringLiteral("some of their characters"))
+    const QString text =
+        QStringLiteral("These %1 were not imported, as Tarnwick's tables cannot keep %2: ").arg(kind, what)
         + refused_.join(QStringLiteral("; "));
     refused_.clear();
     refusedNote_ = refusedNote_.isEmpty() ? text : refusedNote_ + QStringLiteral("; ") + text;
@@ -463,7 +483,7 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
                 SetFieldText(table.fieldByName("DESC"), name, &lost);
                 if (notesRead)
                     SetFieldText(table.fieldByName("NOTES"), notes, &lost);
-                if (rate.Raw() > 0)
+                if (rate.Raw() > 0 && RateFits(rate, lost))
                     table.fieldByName("RATE").setAsFloat(rate.ToDouble());
                 MapCustomField(kResourceFieldKind, names, values, &lost);
                 if (!lost.isEmpty()) {
@@ -484,7 +504,8 @@ void ImportQBLogic::ImportEmployees(QbSession& session, int& added, int& updated
             QStringList lost;
             SetFieldText(table.fieldByName("LISTID"), listId, &lost);
             SetFieldText(table.fieldByName("DESC"), name, &lost);
-            table.fieldByName("RATE").setAsFloat(rate.ToDouble());
+            if (RateFits(rate, lost))
+                table.fieldByName("RATE").setAsFloat(rate.ToDouble());
             SetFieldText(table.fieldByName("NOTES"), notes, &lost);
             MapCustomField(kResourceFieldKind, names, values, &lost);
             if (!lost.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "exchange/qbexport/exportjob.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -339,8 +340,17 @@ void ExportJobToQB::Run(QbSession& session)
                                            kTarnwick);
         return;
     }
-    const Currency cost = Summary() ? SummaryCost() : TaskCost();
-    if (!UpdateQBItem(session, s.QBItemKind, s.QBItemListID, s.QBItemEditSequence, cost, s.QBItemPriceForm,
+    const std::optional<Currency> cost = Summary() ? SummaryCost() : TaskCost();
+    if (!cost) {
+        // What was added above stays; the item keeps its price.
+        view_.ShowStatus(s.TaskText + (Summary() ? QStringLiteral(": ") : QStringLiteral(" exported; "))
+                         + QStringLiteral("QB item ") + s.QBItemName
+                         + QStringLiteral(" was not updated: its cost is more than the largest amount, ")
+                         + QString::fromStdString(
+                             ShownAmount(Currency::FromRaw(std::numeric_limits<std::int64_t>::max()), 4)));
+        return;
+    }
+    if (!UpdateQBItem(session, s.QBItemKind, s.QBItemListID, s.QBItemEditSequence, *cost, s.QBItemPriceForm,
                       s.TaskText)) {
         const data::NormalCursor normal(services_.busy.Interface());
         services_.messages.ShowStopMessage(QStringLiteral("Unable to update QuickBooks item"), kTarnwick);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/currency.h"
@@ -164,8 +165,10 @@ public:
                       Currency cost, int priceForm, const QString& description);
     bool MatchesLeadingChars(const QString& a, const QString& b) const;
     // The labour cost of the loaded task, and of the main window's selection.
-    Currency TaskCost();
-    Currency SummaryCost();
+    // The cost sent to the matched item; nullopt when it is past the largest
+    // amount.
+    std::optional<Currency> TaskCost();
+    std::optional<Currency> SummaryCost();
 
 private:
     void OpenCursors();

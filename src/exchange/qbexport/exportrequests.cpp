@@ -1,5 +1,6 @@
 // The export's request routines: one request set each, over the run's open
 // session, and what each keeps of the answer.
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -339,7 +340,32 @@ bool ExportJobToQB::UpdateQBItem(QbSession& session, int kind, const QString& li
     return sent && sent->outcome == QbSession::Outcome::Found;
 }
 
-Currency ExportJobToQB::TaskCost()
+namespace {
+
+// A cost added up exactly, each rate-by-hours product truncated to four
+// decimals before it is added. Held in a fixed-point amount, a cost past the
+// largest one was sent cut to it, or wrapped round to a negative price.
+class ExactCost {
+public:
+    void Add(__int128 rateRaw, Currency hours)
+    {
+        total_ += rateRaw * hours.Raw() / Currency::Scale;  // truncates toward zero
+    }
+    std::optional<Currency> Amount() const
+    {
+        constexpr __int128 kMost = std::numeric_limits<std::int64_t>::max();
+        if (total_ > kMost || total_ < -kMost)
+            return std::nullopt;
+        return Currency::FromRaw(static_cast<std::int64_t>(total_));
+    }
+
+private:
+    __int128 total_ = 0;
+};
+
+}  // namespace
+
+std::optional<Currency> ExportJobToQB::TaskCost()
 {
     // The rates of the task's resources, each assignment as often as it stands.
     std::vector<std::int32_t> crewIds;
@@ -348,19 +374,21 @@ Currency ExportJobToQB::TaskCost()
     for (icrews.first(); !icrews.eof(); icrews.next())
         if (icrews.fieldByName("CHARTSID").asInteger() == state_.TaskChartsID)
             crewIds.push_back(icrews.fieldByName("CREWID").asInteger());
-    Currency rates;
+    __int128 rates = 0;
     db::Table& crews = cursors_->crews;
     crews.refresh();
     for (std::int32_t id : crewIds)
         if (LocateKey(crews, "CREWID", id))
-            rates += Rate(crews);
+            rates += Rate(crews).Raw();
     float hours = 0;
     if (LocateKey(cursors_->charts, ItemField(&Item::CHARTSID), state_.TaskChartsID))
         hours = static_cast<float>(cursors_->charts.fieldByName(ItemField(&Item::HOURS)).asFloat());
-    return rates.TruncatedProduct(FixedHours(hours));
+    ExactCost cost;
+    cost.Add(rates, FixedHours(hours));
+    return cost.Amount();
 }
 
-Currency ExportJobToQB::SummaryCost()
+std::optional<Currency> ExportJobToQB::SummaryCost()
 {
     // The selection's items, read once.
     struct Span {
@@ -411,16 +439,16 @@ Currency ExportJobToQB::SummaryCost()
     }
     crews.setFiltered(false);
 
-    Currency cost;
+    ExactCost cost;
     for (const Assignment& a : assignments) {
         auto rate = rates.find(a.crewId);
         auto span = selected.find(a.chartsId);
         if (rate == rates.end() || span == selected.end())
             continue;
         const float hours = host.WorkingHoursBetween(a.crewId, span->second.start, span->second.end);
-        cost += rate->second.TruncatedProduct(FixedHours(hours));
+        cost.Add(rate->second.Raw(), FixedHours(hours));
     }
-    return cost;
+    return cost.Amount();
 }
 
 }  // namespace tw::exchange::qbexport

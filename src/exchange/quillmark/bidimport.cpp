@@ -268,10 +268,6 @@ void ImportFromQM(BidImportServices& s)
     // a table error's box is read before it goes.
     std::optional<data::BusyScope> hourglass;
     try {
-        const std::int32_t crewId = [&] {
-            const data::BusyScope busy(s.busy.BusyFlag());
-            return s.host.GetCurrentResource();
-        }();
         s.host.RefreshCustomers();
         if (s.host.QMAliasInUse().empty() || !q.IsOpen()) {
             s.messages.ShowStopMessage(QStringLiteral("The Quillmark database must be selected before import"),
@@ -279,9 +275,6 @@ void ImportFromQM(BidImportServices& s)
             return;
         }
         RunState r;
-        r.crewId = crewId;
-        if (s.host.ResourceWasMade())
-            r.cuts.push_back(data::kFirstResourceMade);
         if (q.BidTable.recNo() != 0) {
             r.companyId = q.BidTable.fieldByName("CID").asInteger();
             r.bidId = q.BidTable.fieldByName("BIDID").asInteger();
@@ -295,6 +288,14 @@ void ImportFromQM(BidImportServices& s)
         if (r.jobName != bidName)
             r.cuts.push_back("The job keeps the first " + std::to_string(data::kQuickBooksNameLength)
                              + " characters of the bid's name \"" + bidName + "\"");
+        // A sum past what the summaries' or the tasks' fields hold failed the
+        // rebuild in a box after the customer and the job were written.
+        if (const std::string refusal = BidSumsRefusal(q, s.busy, r.bidId); !refusal.empty()) {
+            const QString text = Text(bidName + " was not imported: " + refusal);
+            s.status.ShowBidStatus(text);
+            s.host.ShowMainStatus(text);
+            return;
+        }
         hourglass.emplace(s.busy.Interface());
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
@@ -308,6 +309,14 @@ void ImportFromQM(BidImportServices& s)
             }
             return;
         }
+        // Asked only for a bid about to be written: where no resource is
+        // listed, asking makes one, and a refused bid is to write nothing.
+        r.crewId = [&] {
+            const data::BusyScope busy(s.busy.BusyFlag());
+            return s.host.GetCurrentResource();
+        }();
+        if (s.host.ResourceWasMade())
+            r.cuts.push_back(data::kFirstResourceMade);
         MatchOrCreateJob(s, r);
         s.host.EnableJobsNavigator();
         SummariseBidSections(q, s.busy, s.keys, r.bidId);

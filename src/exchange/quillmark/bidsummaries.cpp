@@ -1,11 +1,17 @@
 #include "exchange/quillmark/bidsummaries.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "data/filtertexts.h"
+#include "data/layouts/numberfit.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
+#include "exchange/quillmark/bidimport.h"
 #include "platform/db/table.h"
 
 namespace tw::exchange::quillmark {
@@ -90,15 +96,36 @@ void AddToSectionRow(QuillmarkTables& t, std::int32_t bidId, const std::string& 
     m.refresh();
 }
 
-void SummariseProject(QuillmarkTables& t, data::RecordKeys& keys, std::int32_t bidId, std::int32_t pid)
+// Narrows EstimateTable3 to the lines of one project in section order, as
+// the rebuild reads them.
+void ReadProjectLines(db::Table& e, std::int32_t pid)
 {
-    db::Table& e = t.EstimateTable3;
     e.setFiltered(false);
     e.setFilter("PID = " + std::to_string(pid));
     e.setFiltered(true);
     e.setIndexName("SECTION");
     e.refresh();
     e.first();
+}
+
+// a + b, held at the ends of the fixed-point range rather than wrapped.
+Currency Plus(Currency a, Currency b)
+{
+    const __int128 sum = static_cast<__int128>(a.Raw()) + b.Raw();
+    constexpr __int128 kMax = std::numeric_limits<std::int64_t>::max();
+    return Currency::FromRaw(static_cast<std::int64_t>(std::clamp(sum, -kMax, kMax)));
+}
+
+// Why a sum cannot be kept in a Float field; empty when it can.
+std::string SumRefusal(Currency sum, const std::string& what)
+{
+    return data::NumberRefusal(ShownAmount(sum, 2), sum.ToDouble(), what);
+}
+
+void SummariseProject(QuillmarkTables& t, data::RecordKeys& keys, std::int32_t bidId, std::int32_t pid)
+{
+    db::Table& e = t.EstimateTable3;
+    ReadProjectLines(e, pid);
     for (int n = 0; !e.eof(); ++n, e.next()) {
         const bool part = e.fieldByName("ISPART").asBoolean();
         Currency materials;
@@ -184,6 +211,77 @@ int FindBidProject(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bid
     }
     t.ProjectsTable3.refresh();
     return static_cast<int>(t.ProjectsTable3.recordCount());
+}
+
+std::string BidSumsRefusal(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bidId)
+{
+    if (bidId <= 0)
+        return {};
+    FindBidProject(t, busy, bidId);
+    std::vector<std::int32_t> projects;
+    for (t.ProjectsTable3.first(); !t.ProjectsTable3.eof(); t.ProjectsTable3.next())
+        projects.push_back(t.ProjectsTable3.fieldByName("PID").asInteger());
+    // Each sum as the rebuild writes it after every line: a row's value is
+    // written line by line, so a sum past the field half-way fails the write
+    // even where later lines would bring it back.
+    struct SectionSums {
+        Currency materials, labour, hours;
+    };
+    std::map<float, Currency> rateRows;
+    std::map<std::string, SectionSums> sections;
+    std::vector<std::string> order;
+    db::Table& e = t.EstimateTable3;
+    for (std::int32_t pid : projects) {
+        ReadProjectLines(e, pid);
+        for (; !e.eof(); e.next()) {
+            const std::string section = data::TrimBlanks(e.fieldByName("SECTION").asString());
+            auto [at, made] = sections.try_emplace(section);
+            if (made)
+                order.push_back(section);
+            SectionSums& sums = at->second;
+            std::string refusal;
+            if (e.fieldByName("ISPART").asBoolean()) {
+                PartLine line;
+                line.Type = e.fieldByName("TYPE").asInteger();
+                line.Qty = SingleOf(e, "QTY");
+                line.Feet = SingleOf(e, "FEET");
+                line.Inches = SingleOf(e, "INCHES");
+                line.Meters = SingleOf(e, "METERS");
+                line.WeightPer = SingleOf(e, "WEIGHTPER");
+                line.Price = SingleOf(e, "PRICE");
+                sums.materials = Plus(sums.materials, MaterialsAmount(line));
+                refusal = SumRefusal(sums.materials, "the materials of section " + section);
+            } else {
+                const float rate = SingleOf(e, "RATE");
+                const LabourAmount labour = LabourOfLine(SingleOf(e, "QTY"), SingleOf(e, "HOURS"), rate);
+                Currency& rateRow = rateRows[rate];
+                rateRow = Plus(rateRow, labour.Amount);
+                sums.labour = Plus(sums.labour, labour.Amount);
+                sums.hours = Plus(sums.hours, labour.Hours);
+                refusal =
+                    SumRefusal(rateRow, "the labor at the rate " + ShownAmount(FixedFromSingle(rate), 2));
+                if (refusal.empty())
+                    refusal = SumRefusal(sums.labour, "the labor of section " + section);
+                if (refusal.empty())
+                    refusal = SumRefusal(sums.hours, "the labor hours of section " + section);
+            }
+            if (!refusal.empty())
+                return refusal;
+        }
+    }
+    // The section's task: its hours and its total are the sums above, its
+    // rate the one divided out of them.
+    for (const std::string& section : order) {
+        const SectionSums& sums = sections[section];
+        const float hours = static_cast<float>(sums.hours.ToDouble());
+        if (!(hours > 0))
+            continue;
+        const std::string refusal =
+            SumRefusal(SectionHourlyRate(sums.labour, hours), "the hourly rate of section " + section);
+        if (!refusal.empty())
+            return refusal;
+    }
+    return {};
 }
 
 void SummariseBidSections(QuillmarkTables& t, ExchangeBusyHooks& busy, data::RecordKeys& keys,

@@ -9,6 +9,7 @@
 // write batch: a failure or a crash leaves the bid's old summaries whole.
 
 #include <cstdint>
+#include <string>
 
 #include "data/currency.h"
 #include "data/recordkeys.h"
@@ -42,6 +43,13 @@ LabourAmount LabourOfLine(float qty, float hours, float rate);
 // Narrows ProjectsTable3 to the projects linked to the bid in iproj.dbf and
 // returns how many there are; 0 and nothing changed when a table is closed.
 int FindBidProject(QuillmarkTables& tables, ExchangeBusyHooks& busy, std::int32_t bidId);
+
+// Why the bid's summaries or its section tasks cannot be written: a running
+// sum of a labour rate's row or of a section's materials, labour or hours, or
+// a section task's hourly rate, past what a Float field holds, named as the
+// user reads it. Empty when every one fits. Reads the same lines the rebuild
+// does and writes nothing, so that a bid is refused before any of its writes.
+std::string BidSumsRefusal(QuillmarkTables& tables, ExchangeBusyHooks& busy, std::int32_t bidId);
 
 // Rebuilds the bid's rows of hourssum.DBF and matssum.DBF and writes the
 // SECTION of the wo2 records of its lines, all in one write batch. Throws the
