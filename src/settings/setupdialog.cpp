@@ -172,6 +172,9 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     // A refused password entry is marked until it is typed into again.
     for (QLineEdit* entry : {this->ui->OldPassword, this->ui->NewPassword1, this->ui->NewPassword2})
         connect(entry, &QLineEdit::textEdited, entry, [entry] { controls::ClearUnsaved(entry); });
+    // So is a refused status name.
+    for (QLineEdit* name : StatusEditControls())
+        connect(name, &QLineEdit::textEdited, name, [name] { controls::ClearUnsaved(name); });
     email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());
@@ -770,17 +773,34 @@ void TQMSetup::ShowDriveSpace(std::uint64_t usedBytes, std::uint64_t freeBytes, 
     ui->SizeLabel->SetCaption(label);
 }
 
+std::array<QLineEdit*, 6> TQMSetup::StatusEditControls() const
+{
+    return {ui->PendingD, ui->AwardedD, ui->InProgressD, ui->NoneD, ui->ClosedD, ui->NotAwardedD};
+}
 StatusEditTexts TQMSetup::StatusEdits() const
 {
-    return {ui->PendingD->text(), ui->AwardedD->text(), ui->InProgressD->text(),
-            ui->NoneD->text(),    ui->ClosedD->text(),  ui->NotAwardedD->text()};
+    StatusEditTexts texts;
+    const std::array<QLineEdit*, 6> edits = StatusEditControls();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = edits[i]->text();
+    return texts;
 }
 void TQMSetup::SetStatusEdits(const StatusEditTexts& texts)
 {
-    QLineEdit* const edits[] = {ui->PendingD, ui->AwardedD, ui->InProgressD,
-                                ui->NoneD,    ui->ClosedD,  ui->NotAwardedD};
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    const std::array<QLineEdit*, 6> edits = StatusEditControls();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        controls::ClearUnsaved(edits[i]);
         edits[i]->setText(texts[i]);
+    }
+}
+void TQMSetup::RefuseStatusEdit(int index, const QString& why)
+{
+    QLineEdit* refused = StatusEditControls().at(static_cast<std::size_t>(index));
+    const controls::RefusalBeingSaid said;
+    ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
+    controls::MarkUnsaved(refused, why);
+    refused->setFocus(Qt::OtherFocusReason);
+    refused->selectAll();
 }
 
 }  // namespace tw::settings

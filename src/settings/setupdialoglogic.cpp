@@ -1,5 +1,6 @@
 #include "settings/setupdialoglogic.h"
 
+#include "data/layouts/namefit.h"
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "settings/settingsrecord.h"
@@ -19,7 +20,7 @@ constexpr int kChoiceReadWrite = 0;
 constexpr int kChoiceReadOnly = 1;
 constexpr int kChoiceWithPassword = 2;
 constexpr std::size_t kPasswordFieldWidth = 100;
-constexpr qsizetype kStatusFieldWidth = 25;
+constexpr int kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
 constexpr int kDefaultSmtpPort = 25;
 
@@ -322,12 +323,22 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
 {
     if (!shown_)
         return;
+    // Every text is checked before anything changes: a name the field cannot
+    // keep (a letter params.dbf has no code for) failed the write in a box the
+    // next key answered, and the program went on with the new names, said
+    // "saved" and closed while params.dbf kept the old ones.
+    StatusEditTexts typed = pages_.JobStatus.StatusEdits();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        typed[i] = typed[i].trimmed();
+        const std::string why = data::NameRefusal(typed[i].toStdString(), kStatusFieldWidth,
+                                                  "The status name", "a status name");
+        if (!why.empty()) {
+            pages_.JobStatus.RefuseStatusEdit(static_cast<int>(i), QString::fromStdString(why));
+            return;
+        }
+    }
     const int selected = host_.TaskStatusIndex();
     host_.UntickRestrictToSelectedStatus();
-    // The edits keep at most the field's width; what is used is what is stored.
-    StatusEditTexts typed = pages_.JobStatus.StatusEdits();
-    for (QString& text : typed)
-        text = text.trimmed().left(kStatusFieldWidth);
     // Named references rather than a structured binding: the writer below
     // captures them, which clang takes of a binding only from version 16.
     const QString& pending = typed[0];
@@ -336,15 +347,18 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     const QString& none = typed[3];
     const QString& closed = typed[4];
     const QString& notAwarded = typed[5];
+    // A write that failed (said by WriteRecord) leaves the program's names as
+    // params.dbf keeps them, and the dialog open.
+    if (!WriteRecord(tables_.Params, [&](db::Table& params) {
+            SetFieldText(params, "PENDING", pending);
+            SetFieldText(params, "AWARDED", awarded);
+            SetFieldText(params, "INPROGRESS", inProgress);
+            SetFieldText(params, "NONE", none);
+            SetFieldText(params, "CLOSED", closed);
+            SetFieldText(params, "NAWARDED", notAwarded);
+        }, true))
+        return;
     settings_.JobStatusTexts = {awarded, closed, inProgress, none, notAwarded, pending};
-    WriteRecord(tables_.Params, [&](db::Table& params) {
-        SetFieldText(params, "PENDING", pending);
-        SetFieldText(params, "AWARDED", awarded);
-        SetFieldText(params, "INPROGRESS", inProgress);
-        SetFieldText(params, "NONE", none);
-        SetFieldText(params, "CLOSED", closed);
-        SetFieldText(params, "NAWARDED", notAwarded);
-    }, true);
     host_.SetTaskStatusItems(settings_.JobStatusTexts);
     host_.ApplyJobStatusTexts(settings_.JobStatusTexts);
     pages_.Dialog.SetStatusText(QStringLiteral("Job status definitions saved"));

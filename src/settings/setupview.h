@@ -167,6 +167,10 @@ public:
 
     virtual StatusEditTexts StatusEdits() const = 0;
     virtual void SetStatusEdits(const StatusEditTexts& texts) = 0;
+    // The text of the edit at index (in the order of StatusEdits) cannot be
+    // kept: why is said in the status bar, and the edit keeps what was typed,
+    // marked "Not saved", the keys back in it and its text selected.
+    virtual void RefuseStatusEdit(int index, const QString& why) = 0;
 };
 
 // The dialog and each of its pages; each page's handlers use only their own.

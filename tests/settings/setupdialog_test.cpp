@@ -20,6 +20,7 @@
 #include "setupfixture.h"
 #include "support/framedfields.h"
 #include "support/typedfilename.h"
+#include "support/typedletters.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -533,6 +534,46 @@ TEST_F(SetupDialogTest, ARefusedPasswordEntryTakesTheKeysTypedStraightOn)
         });
         EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), data::SwapPasswordLetters("newer"));
     }
+}
+
+// A status name typed with a letter params.dbf has no code for, Save pressed
+// at once: the write failed in a box the next key answered, and the program
+// took the names all the same, said "saved" and closed. Now the name is
+// refused on the status bar, stays marked, takes the keys typed straight on,
+// and nothing changes until a name that can be kept is saved.
+TEST_F(SetupDialogTest, AStatusNameThatCannotBeKeptIsRefusedAndTakesTheKeysTypedOn)
+{
+    const QStringList before = settings_.JobStatusTexts;
+    const std::string stored = StoredText("params.dbf", "CLOSED");
+    WhileShown([&] {
+        dialog_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        ClickTab(dialog_->JobStatusTab());
+        auto* closed = Find<QLineEdit>("ClosedD");
+        ClickOn(closed);
+        ASSERT_EQ(QApplication::focusWidget(), closed);
+        QTest::keyClick(closed, Qt::Key_A, Qt::ControlModifier);
+        tw::testing::TypeLetters(closed, QStringLiteral("Erledigt \u2713"));
+        ClickOn(Find<controls::TFcBitBtn>("SaveJobStatusDefs"));
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+        EXPECT_TRUE(dialog_->isVisible()) << "the dialog stays open to mend the name";
+        const QString said = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+        EXPECT_TRUE(said.contains(QStringLiteral("\"Erledigt \u2713\" cannot be kept"))) << said.toStdString();
+        EXPECT_EQ(closed->text(), QStringLiteral("Erledigt \u2713"));
+        EXPECT_TRUE(controls::MarkedUnsaved(closed));
+        ASSERT_EQ(QApplication::focusWidget(), closed) << "the keys go back to the refused name";
+        EXPECT_EQ(settings_.JobStatusTexts, before);
+        EXPECT_TRUE(host_.AppliedTexts.isEmpty());
+        EXPECT_EQ(StoredText("params.dbf", "CLOSED"), stored);
+
+        tw::testing::TypeLetters(QApplication::focusWidget(), QStringLiteral("Erledigt"));
+        EXPECT_EQ(closed->text(), QStringLiteral("Erledigt"));
+        EXPECT_FALSE(controls::MarkedUnsaved(closed)) << "typed over, the name is a new one";
+        ClickOn(Find<controls::TFcBitBtn>("SaveJobStatusDefs"));
+    });
+    EXPECT_EQ(StoredText("params.dbf", "CLOSED"), "Erledigt");
+    EXPECT_EQ(settings_.JobStatusTexts.value(1), QStringLiteral("Erledigt"));
+    EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
 }
 
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)

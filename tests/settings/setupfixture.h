@@ -152,10 +152,16 @@ public:
 
     StatusEditTexts StatusEdits() const override { return Statuses; }
     void SetStatusEdits(const StatusEditTexts& texts) override { Statuses = texts; }
+    void RefuseStatusEdit(int index, const QString& why) override
+    {
+        Status = why;
+        RefusedStatuses.emplace_back(index, why);
+    }
 
     QString Status = QStringLiteral("(untouched)");
     std::vector<std::pair<PasswordEntry, QString>> RefusedEntries;
     std::vector<QString> RefusedPorts;
+    std::vector<std::pair<int, QString>> RefusedStatuses;
     int Closes = 0;
     bool DatabaseChangesEnabled = true;
     int Edition = -1, HelpLevel = -1, HintLevel = -1, WorkCalendar = -1, ResourceDisplay = -1;
