@@ -677,11 +677,23 @@ EmailFieldTexts TQMSetup::EmailFields() const
 }
 void TQMSetup::RefusePort(const QString& why)
 {
+    RefuseEmailEdit(ui->DBEdit1, why);
+}
+void TQMSetup::RefuseEmailText(EmailText field, const QString& why)
+{
+    RefuseEmailEdit(field == EmailText::Host     ? ui->DBEdit39
+                    : field == EmailText::UserId ? ui->DBEdit38
+                    : field == EmailText::Password ? ui->DBEdit43
+                                                   : ui->DBEdit37,
+                    why);
+}
+void TQMSetup::RefuseEmailEdit(QLineEdit* edit, const QString& why)
+{
     const controls::RefusalBeingSaid said;
     ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
-    controls::MarkUnsaved(ui->DBEdit1, why);
-    ui->DBEdit1->setFocus(Qt::OtherFocusReason);
-    ui->DBEdit1->selectAll();
+    controls::MarkUnsaved(edit, why);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {

@@ -137,6 +137,9 @@ private:
     void SetAuthenticationFieldsEnabled(bool enabled) override;
     EmailFieldTexts EmailFields() const override;
     void RefusePort(const QString& why) override;
+    void RefuseEmailText(EmailText field, const QString& why) override;
+    // Says why in the status bar and leaves the edit marked, the keys in it.
+    void RefuseEmailEdit(QLineEdit* edit, const QString& why);
     std::optional<QString> ChooseMailProgram() override;
     bool EnableAutoBackupChecked() const override;
     void SetEnableAutoBackupChecked(bool checked) override;

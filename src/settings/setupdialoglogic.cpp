@@ -22,6 +22,8 @@ constexpr int kChoiceWithPassword = 2;
 constexpr std::size_t kPasswordFieldWidth = 100;
 constexpr int kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
+// EMAILH, EMAILUID, EMAILPW and EMAILFR.
+constexpr int kMailTextFieldWidth = 60;
 constexpr int kDefaultSmtpPort = 25;
 
 QString FieldText(db::Table& table, const char* field)
@@ -243,24 +245,55 @@ bool SetupDialogLogic::HoldsStoredPort(const QString& shown)
     return isNumber && !email.isEmpty() && port == email.fieldByName("EMAILPRT").asInteger();
 }
 
-bool SetupDialogLogic::PostTypedEmailFields()
+bool SetupDialogLogic::RefuseTypedEmailFields()
 {
-    // The edits write themselves into the record when it is posted; only the
-    // port is checked first, as its field takes nothing but a port. Left
-    // empty, it is the standard port.
-    const QString typedPort = pages_.Email.EmailFields().Port;
+    // The edits write themselves into the record when it is posted; what
+    // they hold is checked first. The port's field takes nothing but a port;
+    // left empty, it is the standard port.
+    const EmailFieldTexts typed = pages_.Email.EmailFields();
+    const QString& typedPort = typed.Port;
     if (!typedPort.trimmed().isEmpty() && !ParseSmtpPort(typedPort) && !HoldsStoredPort(typedPort)) {
         // Said in the status bar, the port marked: a box took the keys typed
         // on as its answer.
         pages_.Email.RefusePort(QString::fromStdString(SmtpPortMessage(typedPort)));
-        return false;
+        return true;
     }
-    return WriteRecord(tables_.EParams, [](db::Table&) {}, true);
+    // So are the texts, for letters eparams.dbf has no code for: the write
+    // failed in a box the next key answered and the record was read again
+    // over what the user typed.
+    using Text = EmailPageView::EmailText;
+    const std::pair<Text, const QString*> texts[] = {
+        {Text::Host, &typed.Host}, {Text::UserId, &typed.UserId},
+        {Text::Password, &typed.Password}, {Text::From, &typed.From}};
+    for (const auto& [field, text] : texts) {
+        const char* const what = field == Text::Host     ? "The SMTP server name"
+                                 : field == Text::UserId ? "The mail user ID"
+                                 : field == Text::Password ? "The mail password"
+                                                           : "The from mail address";
+        const std::string why =
+            data::NameRefusal(text->toStdString(), kMailTextFieldWidth, what, "the mail setting");
+        if (!why.empty()) {
+            pages_.Email.RefuseEmailText(field, QString::fromStdString(why));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetupDialogLogic::PostTypedEmailFields()
+{
+    return !RefuseTypedEmailFields() && WriteRecord(tables_.EParams, [](db::Table&) {}, true);
 }
 
 void SetupDialogLogic::SelectOutlookClick()
 {
     const bool outlook = pages_.Email.SelectOutlookChecked();
+    // The switch is written with the record: one that cannot be posted
+    // leaves the switch as it was.
+    if (RefuseTypedEmailFields()) {
+        pages_.Email.SetSelectOutlookChecked(!outlook);
+        return;
+    }
     pages_.Email.SetOutlookControlsEnabled(outlook);
     pages_.Email.SetDirectSettingsEnabled(!outlook);
     PostTypedEmailFields();
@@ -273,6 +306,10 @@ void SetupDialogLogic::SelectOutlookClick()
 void SetupDialogLogic::UseAuthClick()
 {
     const bool useAuth = pages_.Email.UseAuthChecked();
+    if (RefuseTypedEmailFields()) {
+        pages_.Email.SetUseAuthChecked(!useAuth);
+        return;
+    }
     pages_.Email.SetAuthenticationFieldsEnabled(useAuth && !pages_.Email.SelectOutlookChecked());
     WriteRecord(tables_.EParams, [useAuth](db::Table& email) {
         email.fieldByName("EMAILUA").setAsBoolean(useAuth);

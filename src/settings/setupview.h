@@ -134,6 +134,10 @@ public:
     // stays as typed, marked "Not saved", the keys back in it and its text
     // selected.
     virtual void RefusePort(const QString& why) = 0;
+    // A text typed into the server, user id, password or sender edit that
+    // eparams.dbf cannot keep: said and marked as a refused port is.
+    enum class EmailText { Host, UserId, Password, From };
+    virtual void RefuseEmailText(EmailText field, const QString& why) = 0;
     // The open dialog for the mail program ("exe|*.exe"); none when cancelled.
     virtual std::optional<QString> ChooseMailProgram() = 0;
 };

@@ -576,6 +576,73 @@ TEST_F(SetupDialogTest, AStatusNameThatCannotBeKeptIsRefusedAndTakesTheKeysTyped
     EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
 }
 
+// A mail setting typed with a letter eparams.dbf has no code for, Save
+// pressed at once: refused on the status bar, never in a box the next key
+// answers; the edit keeps the text marked with the keys back in it, the
+// record and the program's settings keep what they had, and the text typed
+// over it is saved.
+TEST_F(SetupDialogTest, AMailSettingThatCannotBeKeptIsRefusedAndTakesTheKeysTypedOn)
+{
+    Write(email_, [](db::Table& t) {
+        t.fieldByName("EMAILUA").setAsBoolean(true);
+        t.fieldByName("EMAILUO").setAsBoolean(false);
+    });
+    const struct {
+        const char* Edit;
+        const char* Field;
+        QString Refused;
+        QString Mended;
+    } cases[] = {
+        {"DBEdit39", "EMAILH", QStringLiteral("smtp.\u4f8b\u3048.jp"), QStringLiteral("smtp.example.jp")},
+        {"DBEdit38", "EMAILUID", QStringLiteral("\u041f\u0451\u0442\u0440"), QStringLiteral("Pjotr")},
+        {"DBEdit43", "EMAILPW", QStringLiteral("key\u2713"), QStringLiteral("key")},
+        {"DBEdit37", "EMAILFR", QStringLiteral("b\u00fcro@\u0444\u0438\u0440\u043c\u0430.de"),
+         QStringLiteral("b\u00fcro@firma.de")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        const std::string stored = StoredText("eparams.dbf", c.Field);
+        ui_.Messages.clear();
+        WhileShown([&] {
+            dialog_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+            ClickTab(dialog_->EMailSetupTab());
+            auto* edit = Find<QLineEdit>(c.Edit);
+            ClickOn(edit);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(edit, c.Refused);
+            ClickOn(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_TRUE(dialog_->isVisible()) << "the dialog stays open to mend the setting";
+            const QString said = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+            EXPECT_TRUE(said.contains(QStringLiteral("cannot be kept"))) << said.toStdString();
+            EXPECT_EQ(edit->text(), c.Refused);
+            EXPECT_TRUE(controls::MarkedUnsaved(edit));
+            ASSERT_EQ(QApplication::focusWidget(), edit) << "the keys go back to the refused setting";
+            EXPECT_EQ(StoredText("eparams.dbf", c.Field), stored);
+            // A switch clicked meanwhile posts the record too: the same refusal.
+            auto* outlook = Find<controls::TFcCheckBox>("SelectOutlook");
+            ClickOn(outlook);
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_EQ(edit->text(), c.Refused);
+            EXPECT_TRUE(controls::MarkedUnsaved(edit));
+            EXPECT_EQ(StoredText("eparams.dbf", c.Field), stored);
+            ClickOn(outlook);
+            ClickOn(edit);
+
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(QApplication::focusWidget(), c.Mended);
+            EXPECT_EQ(edit->text(), c.Mended);
+            ClickOn(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+        });
+        EXPECT_EQ(QString::fromStdString(StoredText("eparams.dbf", c.Field)), c.Mended);
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+    }
+    EXPECT_EQ(settings_.Email.Host, "smtp.example.jp");
+    EXPECT_EQ(settings_.Email.From, QStringLiteral("b\u00fcro@firma.de"));
+}
+
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)
 {
     WhileShown([&] {

@@ -93,6 +93,11 @@ public:
         Status = why;
         RefusedPorts.push_back(why);
     }
+    void RefuseEmailText(EmailText field, const QString& why) override
+    {
+        Status = why;
+        RefusedEmailTexts.emplace_back(field, why);
+    }
 
     bool SelectOutlookChecked() const override { return Outlook; }
     void SetSelectOutlookChecked(bool checked) override { Outlook = checked; }
@@ -161,6 +166,7 @@ public:
     QString Status = QStringLiteral("(untouched)");
     std::vector<std::pair<PasswordEntry, QString>> RefusedEntries;
     std::vector<QString> RefusedPorts;
+    std::vector<std::pair<EmailText, QString>> RefusedEmailTexts;
     std::vector<std::pair<int, QString>> RefusedStatuses;
     int Closes = 0;
     bool DatabaseChangesEnabled = true;
