@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/datetimetext.h"
+#include "platform/datetime/localetexts.h"
 #include "data/quartergrid.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
@@ -1243,6 +1245,15 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         end = ComputeTaskEnd(ctx_, crewId, start, hours);
     } else {
         hours = WorkingHoursBetween(ctx_, crewId, start, end);
+    }
+    // A task ends by the last date a task can take: stored past it, the
+    // task held dates its own editor refuses. Every gesture that lands here
+    // puts the bar back on the refusal, as on the ones below.
+    if (!data::IsTaskDate(data::RoundUpToQuarterHour(end))) {
+        ctx_.UI.SetStatusText(2, "The task would end after " + locale::DateToStr(data::LastTaskDate())
+                                     + ", the last date a task can take");
+        ctx_.UI.RepaintStatus();
+        return 0;
     }
     // Checked on the times the record gets (hours kept over a night or a
     // weekend carry it past the bar drawn, onto the next task of the crew)
