@@ -1,6 +1,8 @@
 #include "data/quartergrid.h"
 #include "pagefixture.h"
 
+#include <tuple>
+
 namespace tw::visualize::testing {
 namespace {
 
@@ -218,6 +220,40 @@ TEST_F(NudgeTest, ANudgeOrADragPastTheLastTaskDateIsRefusedInWordsAndWritesNothi
         c5.fieldByName("HOURS").setAsFloat(0.75);
         c5.post();
     }
+}
+
+// Sand, linked an hour after Paint, would be carried past 12/31/2099 by a
+// nudge of Paint that itself ends in time: refused the same way.
+TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskPastTheLastTaskDateIsRefused)
+{
+    const TDateTime lastEvening = EncodeDate(2099, 12, 31) + EncodeTime(20, 0, 0, 0);
+    const TDateTime hour = EncodeTime(1, 0, 0, 0);
+    builder.SaveAndClearAllocations(false);
+    for (const auto& [id, start, end] : {std::tuple{1, lastEvening, lastEvening + hour},
+                                         std::tuple{2, lastEvening + 2 * hour, lastEvening + 3 * hour + 0.5 * hour}}) {
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
+        c5.edit();
+        WriteTaskPeriod(c5, start, end);
+        c5.fieldByName("HOURS").setAsFloat((end - start) * 24);
+        c5.post();
+    }
+    LinkSandAfterPaint(2);
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+    ui.Status[2].clear();
+    // Sand ends 23:30, then 23:45; the next step would end it at midnight.
+    const TDateTime quarter = data::kQuarterHour;
+    adjuster.MoveTaskRightClick();
+    EXPECT_EQ(ui.Status[2].find("last date"), std::string::npos) << ui.Status[2];
+    adjuster.MicroAdjustTimer();
+    EXPECT_NEAR(Read(2, "ED"), lastEvening + 3 * hour + 3 * quarter, 1e-6);
+    adjuster.MoveTaskRightClick();
+    EXPECT_NEAR(Read(1, "SD"), lastEvening + quarter, 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), lastEvening + 3 * hour + 3 * quarter, 1e-6);
+    EXPECT_NEAR(BarOf(1)->StartAt(), lastEvening + quarter, 1e-6);
+    EXPECT_EQ(ui.Status[2], "A task linked after it would end after 12/31/2099, the last date a task can take");
 }
 
 TEST_F(NudgeTest, NothingIsNudgedInDependencySetupOrOnAReadOnlyCopyOrWithoutASelection)
