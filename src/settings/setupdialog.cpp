@@ -172,6 +172,9 @@ TQMSetup::TQMSetup(SetupHost& host, data::UserInterface& ui, SetupSettings& sett
     // A refused password entry is marked until it is typed into again.
     for (QLineEdit* entry : {this->ui->OldPassword, this->ui->NewPassword1, this->ui->NewPassword2})
         connect(entry, &QLineEdit::textEdited, entry, [entry] { controls::ClearUnsaved(entry); });
+    // So is a refused status name.
+    for (QLineEdit* name : StatusEditControls())
+        connect(name, &QLineEdit::textEdited, name, [name] { controls::ClearUnsaved(name); });
     email_ = std::make_unique<EmailRecord>(tables.EParams);
     emailSource_ = std::make_unique<controls::TDataSource>();
     emailSource_->SetDataSet(email_.get());
@@ -674,11 +677,23 @@ EmailFieldTexts TQMSetup::EmailFields() const
 }
 void TQMSetup::RefusePort(const QString& why)
 {
+    RefuseEmailEdit(ui->DBEdit1, why);
+}
+void TQMSetup::RefuseEmailText(EmailText field, const QString& why)
+{
+    RefuseEmailEdit(field == EmailText::Host     ? ui->DBEdit39
+                    : field == EmailText::UserId ? ui->DBEdit38
+                    : field == EmailText::Password ? ui->DBEdit43
+                                                   : ui->DBEdit37,
+                    why);
+}
+void TQMSetup::RefuseEmailEdit(QLineEdit* edit, const QString& why)
+{
     const controls::RefusalBeingSaid said;
     ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
-    controls::MarkUnsaved(ui->DBEdit1, why);
-    ui->DBEdit1->setFocus(Qt::OtherFocusReason);
-    ui->DBEdit1->selectAll();
+    controls::MarkUnsaved(edit, why);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }
 std::optional<QString> TQMSetup::ChooseMailProgram()
 {
@@ -770,17 +785,34 @@ void TQMSetup::ShowDriveSpace(std::uint64_t usedBytes, std::uint64_t freeBytes, 
     ui->SizeLabel->SetCaption(label);
 }
 
+std::array<QLineEdit*, 6> TQMSetup::StatusEditControls() const
+{
+    return {ui->PendingD, ui->AwardedD, ui->InProgressD, ui->NoneD, ui->ClosedD, ui->NotAwardedD};
+}
 StatusEditTexts TQMSetup::StatusEdits() const
 {
-    return {ui->PendingD->text(), ui->AwardedD->text(), ui->InProgressD->text(),
-            ui->NoneD->text(),    ui->ClosedD->text(),  ui->NotAwardedD->text()};
+    StatusEditTexts texts;
+    const std::array<QLineEdit*, 6> edits = StatusEditControls();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = edits[i]->text();
+    return texts;
 }
 void TQMSetup::SetStatusEdits(const StatusEditTexts& texts)
 {
-    QLineEdit* const edits[] = {ui->PendingD, ui->AwardedD, ui->InProgressD,
-                                ui->NoneD,    ui->ClosedD,  ui->NotAwardedD};
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    const std::array<QLineEdit*, 6> edits = StatusEditControls();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        controls::ClearUnsaved(edits[i]);
         edits[i]->setText(texts[i]);
+    }
+}
+void TQMSetup::RefuseStatusEdit(int index, const QString& why)
+{
+    QLineEdit* refused = StatusEditControls().at(static_cast<std::size_t>(index));
+    const controls::RefusalBeingSaid said;
+    ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
+    controls::MarkUnsaved(refused, why);
+    refused->setFocus(Qt::OtherFocusReason);
+    refused->selectAll();
 }
 
 }  // namespace tw::settings

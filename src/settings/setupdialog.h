@@ -12,10 +12,13 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 #include "settings/setupdialoglogic.h"
+
+class QLineEdit;
 
 namespace Ui {
 class TQMSetup;
@@ -134,6 +137,9 @@ private:
     void SetAuthenticationFieldsEnabled(bool enabled) override;
     EmailFieldTexts EmailFields() const override;
     void RefusePort(const QString& why) override;
+    void RefuseEmailText(EmailText field, const QString& why) override;
+    // Says why in the status bar and leaves the edit marked, the keys in it.
+    void RefuseEmailEdit(QLineEdit* edit, const QString& why);
     std::optional<QString> ChooseMailProgram() override;
     bool EnableAutoBackupChecked() const override;
     void SetEnableAutoBackupChecked(bool checked) override;
@@ -149,6 +155,9 @@ private:
     void ShowDriveSpace(std::uint64_t usedBytes, std::uint64_t freeBytes, const QString& label) override;
     StatusEditTexts StatusEdits() const override;
     void SetStatusEdits(const StatusEditTexts& texts) override;
+    void RefuseStatusEdit(int index, const QString& why) override;
+    // The six status edits in the order of StatusEdits.
+    std::array<QLineEdit*, 6> StatusEditControls() const;
 
     void ConnectHandlers();
     // Runs a handler of the logic for the user's own change, never while the

@@ -1,5 +1,6 @@
 #include "settings/setupdialoglogic.h"
 
+#include "data/layouts/namefit.h"
 #include "data/services/userinterface.h"
 #include "platform/db/table.h"
 #include "settings/settingsrecord.h"
@@ -19,8 +20,10 @@ constexpr int kChoiceReadWrite = 0;
 constexpr int kChoiceReadOnly = 1;
 constexpr int kChoiceWithPassword = 2;
 constexpr std::size_t kPasswordFieldWidth = 100;
-constexpr qsizetype kStatusFieldWidth = 25;
+constexpr int kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
+// EMAILH, EMAILUID, EMAILPW and EMAILFR.
+constexpr int kMailTextFieldWidth = 60;
 constexpr int kDefaultSmtpPort = 25;
 
 QString FieldText(db::Table& table, const char* field)
@@ -242,24 +245,55 @@ bool SetupDialogLogic::HoldsStoredPort(const QString& shown)
     return isNumber && !email.isEmpty() && port == email.fieldByName("EMAILPRT").asInteger();
 }
 
-bool SetupDialogLogic::PostTypedEmailFields()
+bool SetupDialogLogic::RefuseTypedEmailFields()
 {
-    // The edits write themselves into the record when it is posted; only the
-    // port is checked first, as its field takes nothing but a port. Left
-    // empty, it is the standard port.
-    const QString typedPort = pages_.Email.EmailFields().Port;
+    // The edits write themselves into the record when it is posted; what
+    // they hold is checked first. The port's field takes nothing but a port;
+    // left empty, it is the standard port.
+    const EmailFieldTexts typed = pages_.Email.EmailFields();
+    const QString& typedPort = typed.Port;
     if (!typedPort.trimmed().isEmpty() && !ParseSmtpPort(typedPort) && !HoldsStoredPort(typedPort)) {
         // Said in the status bar, the port marked: a box took the keys typed
         // on as its answer.
         pages_.Email.RefusePort(QString::fromStdString(SmtpPortMessage(typedPort)));
-        return false;
+        return true;
     }
-    return WriteRecord(tables_.EParams, [](db::Table&) {}, true);
+    // So are the texts, for letters eparams.dbf has no code for: the write
+    // failed in a box the next key answered and the record was read again
+    // over what the user typed.
+    using Text = EmailPageView::EmailText;
+    const std::pair<Text, const QString*> texts[] = {
+        {Text::Host, &typed.Host}, {Text::UserId, &typed.UserId},
+        {Text::Password, &typed.Password}, {Text::From, &typed.From}};
+    for (const auto& [field, text] : texts) {
+        const char* const what = field == Text::Host     ? "The SMTP server name"
+                                 : field == Text::UserId ? "The mail user ID"
+                                 : field == Text::Password ? "The mail password"
+                                                           : "The from mail address";
+        const std::string why =
+            data::NameRefusal(text->toStdString(), kMailTextFieldWidth, what, "the mail setting");
+        if (!why.empty()) {
+            pages_.Email.RefuseEmailText(field, QString::fromStdString(why));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetupDialogLogic::PostTypedEmailFields()
+{
+    return !RefuseTypedEmailFields() && WriteRecord(tables_.EParams, [](db::Table&) {}, true);
 }
 
 void SetupDialogLogic::SelectOutlookClick()
 {
     const bool outlook = pages_.Email.SelectOutlookChecked();
+    // The switch is written with the record: one that cannot be posted
+    // leaves the switch as it was.
+    if (RefuseTypedEmailFields()) {
+        pages_.Email.SetSelectOutlookChecked(!outlook);
+        return;
+    }
     pages_.Email.SetOutlookControlsEnabled(outlook);
     pages_.Email.SetDirectSettingsEnabled(!outlook);
     PostTypedEmailFields();
@@ -272,6 +306,10 @@ void SetupDialogLogic::SelectOutlookClick()
 void SetupDialogLogic::UseAuthClick()
 {
     const bool useAuth = pages_.Email.UseAuthChecked();
+    if (RefuseTypedEmailFields()) {
+        pages_.Email.SetUseAuthChecked(!useAuth);
+        return;
+    }
     pages_.Email.SetAuthenticationFieldsEnabled(useAuth && !pages_.Email.SelectOutlookChecked());
     WriteRecord(tables_.EParams, [useAuth](db::Table& email) {
         email.fieldByName("EMAILUA").setAsBoolean(useAuth);
@@ -322,12 +360,22 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
 {
     if (!shown_)
         return;
+    // Every text is checked before anything changes: a name the field cannot
+    // keep (a letter params.dbf has no code for) failed the write in a box the
+    // next key answered, and the program went on with the new names, said
+    // "saved" and closed while params.dbf kept the old ones.
+    StatusEditTexts typed = pages_.JobStatus.StatusEdits();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        typed[i] = typed[i].trimmed();
+        const std::string why = data::NameRefusal(typed[i].toStdString(), kStatusFieldWidth,
+                                                  "The status name", "a status name");
+        if (!why.empty()) {
+            pages_.JobStatus.RefuseStatusEdit(static_cast<int>(i), QString::fromStdString(why));
+            return;
+        }
+    }
     const int selected = host_.TaskStatusIndex();
     host_.UntickRestrictToSelectedStatus();
-    // The edits keep at most the field's width; what is used is what is stored.
-    StatusEditTexts typed = pages_.JobStatus.StatusEdits();
-    for (QString& text : typed)
-        text = text.trimmed().left(kStatusFieldWidth);
     // Named references rather than a structured binding: the writer below
     // captures them, which clang takes of a binding only from version 16.
     const QString& pending = typed[0];
@@ -336,15 +384,18 @@ void SetupDialogLogic::SaveJobStatusDefsClick()
     const QString& none = typed[3];
     const QString& closed = typed[4];
     const QString& notAwarded = typed[5];
+    // A write that failed (said by WriteRecord) leaves the program's names as
+    // params.dbf keeps them, and the dialog open.
+    if (!WriteRecord(tables_.Params, [&](db::Table& params) {
+            SetFieldText(params, "PENDING", pending);
+            SetFieldText(params, "AWARDED", awarded);
+            SetFieldText(params, "INPROGRESS", inProgress);
+            SetFieldText(params, "NONE", none);
+            SetFieldText(params, "CLOSED", closed);
+            SetFieldText(params, "NAWARDED", notAwarded);
+        }, true))
+        return;
     settings_.JobStatusTexts = {awarded, closed, inProgress, none, notAwarded, pending};
-    WriteRecord(tables_.Params, [&](db::Table& params) {
-        SetFieldText(params, "PENDING", pending);
-        SetFieldText(params, "AWARDED", awarded);
-        SetFieldText(params, "INPROGRESS", inProgress);
-        SetFieldText(params, "NONE", none);
-        SetFieldText(params, "CLOSED", closed);
-        SetFieldText(params, "NAWARDED", notAwarded);
-    }, true);
     host_.SetTaskStatusItems(settings_.JobStatusTexts);
     host_.ApplyJobStatusTexts(settings_.JobStatusTexts);
     pages_.Dialog.SetStatusText(QStringLiteral("Job status definitions saved"));

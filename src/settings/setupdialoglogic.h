@@ -118,8 +118,11 @@ private:
     void RefusePassword(SecurityPageView::PasswordEntry entry, const QString& text);
     // Posts the e-mail record, so that the SMTP edits bound to it store what
     // was typed; false (after telling the user) when the port is not a number
-    // the field can hold.
+    // the field can hold or a text has a letter its field cannot keep.
     bool PostTypedEmailFields();
+    // True (after telling the user) when what the edits hold cannot be
+    // posted: every write of the record posts them.
+    bool RefuseTypedEmailFields();
     bool HoldsStoredPort(const QString& shown);
     void CloseDialog();
     void LoadAutoBackup();

@@ -134,6 +134,10 @@ public:
     // stays as typed, marked "Not saved", the keys back in it and its text
     // selected.
     virtual void RefusePort(const QString& why) = 0;
+    // A text typed into the server, user id, password or sender edit that
+    // eparams.dbf cannot keep: said and marked as a refused port is.
+    enum class EmailText { Host, UserId, Password, From };
+    virtual void RefuseEmailText(EmailText field, const QString& why) = 0;
     // The open dialog for the mail program ("exe|*.exe"); none when cancelled.
     virtual std::optional<QString> ChooseMailProgram() = 0;
 };
@@ -167,6 +171,10 @@ public:
 
     virtual StatusEditTexts StatusEdits() const = 0;
     virtual void SetStatusEdits(const StatusEditTexts& texts) = 0;
+    // The text of the edit at index (in the order of StatusEdits) cannot be
+    // kept: why is said in the status bar, and the edit keeps what was typed,
+    // marked "Not saved", the keys back in it and its text selected.
+    virtual void RefuseStatusEdit(int index, const QString& why) = 0;
 };
 
 // The dialog and each of its pages; each page's handlers use only their own.

@@ -20,6 +20,7 @@
 #include "setupfixture.h"
 #include "support/framedfields.h"
 #include "support/typedfilename.h"
+#include "support/typedletters.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -533,6 +534,113 @@ TEST_F(SetupDialogTest, ARefusedPasswordEntryTakesTheKeysTypedStraightOn)
         });
         EXPECT_EQ(StoredText("params.dbf", "PASSWORD"), data::SwapPasswordLetters("newer"));
     }
+}
+
+// A status name typed with a letter params.dbf has no code for, Save pressed
+// at once: the write failed in a box the next key answered, and the program
+// took the names all the same, said "saved" and closed. Now the name is
+// refused on the status bar, stays marked, takes the keys typed straight on,
+// and nothing changes until a name that can be kept is saved.
+TEST_F(SetupDialogTest, AStatusNameThatCannotBeKeptIsRefusedAndTakesTheKeysTypedOn)
+{
+    const QStringList before = settings_.JobStatusTexts;
+    const std::string stored = StoredText("params.dbf", "CLOSED");
+    WhileShown([&] {
+        dialog_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        ClickTab(dialog_->JobStatusTab());
+        auto* closed = Find<QLineEdit>("ClosedD");
+        ClickOn(closed);
+        ASSERT_EQ(QApplication::focusWidget(), closed);
+        QTest::keyClick(closed, Qt::Key_A, Qt::ControlModifier);
+        tw::testing::TypeLetters(closed, QStringLiteral("Erledigt \u2713"));
+        ClickOn(Find<controls::TFcBitBtn>("SaveJobStatusDefs"));
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+        EXPECT_TRUE(dialog_->isVisible()) << "the dialog stays open to mend the name";
+        const QString said = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+        EXPECT_TRUE(said.contains(QStringLiteral("\"Erledigt \u2713\" cannot be kept"))) << said.toStdString();
+        EXPECT_EQ(closed->text(), QStringLiteral("Erledigt \u2713"));
+        EXPECT_TRUE(controls::MarkedUnsaved(closed));
+        ASSERT_EQ(QApplication::focusWidget(), closed) << "the keys go back to the refused name";
+        EXPECT_EQ(settings_.JobStatusTexts, before);
+        EXPECT_TRUE(host_.AppliedTexts.isEmpty());
+        EXPECT_EQ(StoredText("params.dbf", "CLOSED"), stored);
+
+        tw::testing::TypeLetters(QApplication::focusWidget(), QStringLiteral("Erledigt"));
+        EXPECT_EQ(closed->text(), QStringLiteral("Erledigt"));
+        EXPECT_FALSE(controls::MarkedUnsaved(closed)) << "typed over, the name is a new one";
+        ClickOn(Find<controls::TFcBitBtn>("SaveJobStatusDefs"));
+    });
+    EXPECT_EQ(StoredText("params.dbf", "CLOSED"), "Erledigt");
+    EXPECT_EQ(settings_.JobStatusTexts.value(1), QStringLiteral("Erledigt"));
+    EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+}
+
+// A mail setting typed with a letter eparams.dbf has no code for, Save
+// pressed at once: refused on the status bar, never in a box the next key
+// answers; the edit keeps the text marked with the keys back in it, the
+// record and the program's settings keep what they had, and the text typed
+// over it is saved.
+TEST_F(SetupDialogTest, AMailSettingThatCannotBeKeptIsRefusedAndTakesTheKeysTypedOn)
+{
+    Write(email_, [](db::Table& t) {
+        t.fieldByName("EMAILUA").setAsBoolean(true);
+        t.fieldByName("EMAILUO").setAsBoolean(false);
+    });
+    const struct {
+        const char* Edit;
+        const char* Field;
+        QString Refused;
+        QString Mended;
+    } cases[] = {
+        {"DBEdit39", "EMAILH", QStringLiteral("smtp.\u4f8b\u3048.jp"), QStringLiteral("smtp.example.jp")},
+        {"DBEdit38", "EMAILUID", QStringLiteral("\u041f\u0451\u0442\u0440"), QStringLiteral("Pjotr")},
+        {"DBEdit43", "EMAILPW", QStringLiteral("key\u2713"), QStringLiteral("key")},
+        {"DBEdit37", "EMAILFR", QStringLiteral("b\u00fcro@\u0444\u0438\u0440\u043c\u0430.de"),
+         QStringLiteral("b\u00fcro@firma.de")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        const std::string stored = StoredText("eparams.dbf", c.Field);
+        ui_.Messages.clear();
+        WhileShown([&] {
+            dialog_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+            ClickTab(dialog_->EMailSetupTab());
+            auto* edit = Find<QLineEdit>(c.Edit);
+            ClickOn(edit);
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(edit, c.Refused);
+            ClickOn(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_TRUE(dialog_->isVisible()) << "the dialog stays open to mend the setting";
+            const QString said = Find<controls::TFcStatusBar>("StatusBar")->PanelText(0);
+            EXPECT_TRUE(said.contains(QStringLiteral("cannot be kept"))) << said.toStdString();
+            EXPECT_EQ(edit->text(), c.Refused);
+            EXPECT_TRUE(controls::MarkedUnsaved(edit));
+            ASSERT_EQ(QApplication::focusWidget(), edit) << "the keys go back to the refused setting";
+            EXPECT_EQ(StoredText("eparams.dbf", c.Field), stored);
+            // A switch clicked meanwhile posts the record too: the same refusal.
+            auto* outlook = Find<controls::TFcCheckBox>("SelectOutlook");
+            ClickOn(outlook);
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_EQ(edit->text(), c.Refused);
+            EXPECT_TRUE(controls::MarkedUnsaved(edit));
+            EXPECT_EQ(StoredText("eparams.dbf", c.Field), stored);
+            ClickOn(outlook);
+            ClickOn(edit);
+
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(QApplication::focusWidget(), c.Mended);
+            EXPECT_EQ(edit->text(), c.Mended);
+            ClickOn(Find<controls::TFcBitBtn>("SaveEMailSettings"));
+        });
+        EXPECT_EQ(QString::fromStdString(StoredText("eparams.dbf", c.Field)), c.Mended);
+        EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+    }
+    EXPECT_EQ(settings_.Email.Host, "smtp.example.jp");
+    EXPECT_EQ(settings_.Email.From, QStringLiteral("b\u00fcro@firma.de"));
 }
 
 TEST_F(SetupDialogTest, TheOutlookSwitchAndTheHelpButtonsActAtOnce)

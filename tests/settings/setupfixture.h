@@ -93,6 +93,11 @@ public:
         Status = why;
         RefusedPorts.push_back(why);
     }
+    void RefuseEmailText(EmailText field, const QString& why) override
+    {
+        Status = why;
+        RefusedEmailTexts.emplace_back(field, why);
+    }
 
     bool SelectOutlookChecked() const override { return Outlook; }
     void SetSelectOutlookChecked(bool checked) override { Outlook = checked; }
@@ -152,10 +157,17 @@ public:
 
     StatusEditTexts StatusEdits() const override { return Statuses; }
     void SetStatusEdits(const StatusEditTexts& texts) override { Statuses = texts; }
+    void RefuseStatusEdit(int index, const QString& why) override
+    {
+        Status = why;
+        RefusedStatuses.emplace_back(index, why);
+    }
 
     QString Status = QStringLiteral("(untouched)");
     std::vector<std::pair<PasswordEntry, QString>> RefusedEntries;
     std::vector<QString> RefusedPorts;
+    std::vector<std::pair<EmailText, QString>> RefusedEmailTexts;
+    std::vector<std::pair<int, QString>> RefusedStatuses;
     int Closes = 0;
     bool DatabaseChangesEnabled = true;
     int Edition = -1, HelpLevel = -1, HintLevel = -1, WorkCalendar = -1, ResourceDisplay = -1;

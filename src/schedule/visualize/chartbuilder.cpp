@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/datetimetext.h"
+#include "platform/datetime/localetexts.h"
 #include "data/quartergrid.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
@@ -1216,12 +1218,23 @@ bool ChartBuilder::FollowersAreFree(const TResourceAllocation* bar, TDateTime st
         const float hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
         TDateTime nextStart = (fromStart ? start : end) + CarriedOffsetOf(next);
         const TDateTime nextEnd = ComputeTaskEnd(ctx_, crewId, nextStart, hours);
+        if (!data::IsTaskDate(data::RoundUpToQuarterHour(nextEnd))) {
+            followerPastLastDate_ = true;
+            return false;
+        }
         if (!ResourcesAreFree(ctx_, crewId, nextStart, nextEnd, IntField(t, &Item::CHARTSID)))
             return false;
         start = nextStart;
         end = nextEnd;
     }
     return true;
+}
+
+// Stored so, the task held dates its own editor refuses.
+std::string ChartBuilder::PastLastTaskDateText(const char* which)
+{
+    return std::string(which) + " would end after " + locale::DateToStr(data::LastTaskDate())
+        + ", the last date a task can take";
 }
 
 float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
@@ -1244,6 +1257,15 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     } else {
         hours = WorkingHoursBetween(ctx_, crewId, start, end);
     }
+    // A task ends by the last date a task can take, and so do the tasks
+    // linked after it. Every gesture that lands here puts the bar back on
+    // the refusal, as on the ones below.
+    followerPastLastDate_ = false;
+    if (!data::IsTaskDate(data::RoundUpToQuarterHour(end))) {
+        ctx_.UI.SetStatusText(2, PastLastTaskDateText("The task"));
+        ctx_.UI.RepaintStatus();
+        return 0;
+    }
     // Checked on the times the record gets (hours kept over a night or a
     // weekend carry it past the bar drawn, onto the next task of the crew)
     // and on the bar as the user drew it: a drop drawn over another task of
@@ -1254,7 +1276,8 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
-        ctx_.UI.SetStatusText(2, kResourceConflict);
+        ctx_.UI.SetStatusText(2, followerPastLastDate_ ? PastLastTaskDateText("A task linked after it")
+                                                       : std::string(kResourceConflict));
         ctx_.UI.RepaintStatus();
         return 0;
     }

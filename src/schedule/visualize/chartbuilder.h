@@ -87,7 +87,11 @@ public:
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
+    // False too when one of them would end after the last date a task can
+    // take (followerPastLastDate_ is set then).
     bool FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end);
+    // Why a move is refused that would end `which` task after that date.
+    static std::string PastLastTaskDateText(const char* which);
 
     static TColor RowColour(int dgn, int sortChoice);
     // The four sort keys (1-based field numbers of Charts.DBF) of a chart
@@ -161,6 +165,7 @@ private:
     // A group's later task that the build's alignment left where its record
     // has it, because laid after the one before it would meet another task.
     bool alignmentRefused_ = false;
+    bool followerPastLastDate_ = false;
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;

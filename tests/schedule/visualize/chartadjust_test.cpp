@@ -1,6 +1,8 @@
 #include "data/quartergrid.h"
 #include "pagefixture.h"
 
+#include <tuple>
+
 namespace tw::visualize::testing {
 namespace {
 
@@ -162,6 +164,96 @@ TEST_F(NudgeTest, StretchingIntoTimeWithoutWorkingHoursPutsTheBarBackAndKeepsThe
     EXPECT_NEAR(Read(1, "ED"), Day(8, 11), 1e-6);
     EXPECT_FALSE(state.NudgePending);
     EXPECT_EQ(ui.Status[2], "No working hours in that time");
+}
+
+// A task on the last evening a task can take: a nudge or a drag that would
+// carry its end past 12/31/2099 (to midnight or beyond) is refused in words
+// and writes nothing; the task editor refused the dates such a task was
+// stored with.
+TEST_F(NudgeTest, ANudgeOrADragPastTheLastTaskDateIsRefusedInWordsAndWritesNothing)
+{
+    const TDateTime lastEvening = EncodeDate(2099, 12, 31) + EncodeTime(22, 45, 0, 0);
+    const TDateTime quarter = data::kQuarterHour;
+    AddTask({.Id = 3, .Desc = "Close", .Start = lastEvening, .End = lastEvening + 3 * quarter, .Hours = 0.75f,
+             .Crew = 2});
+    const struct {
+        const char* name;
+        void (ChartAdjuster::*handler)();  // nudged until refused; none: dragged an hour on
+    } cases[] = {
+        {"right", &ChartAdjuster::MoveTaskRightClick},
+        {"lengthen", &ChartAdjuster::IncreScheduleClick},
+        {"drag", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.BuildChart(false);
+        ASSERT_NE(BarOf(3), nullptr);
+        chart.SelectedBar = BarOf(3);
+        ui.Status[2].clear();
+        if (c.handler) {
+            (adjuster.*c.handler)();  // to 23:45, the last quarter hour a task can end on
+            EXPECT_EQ(ui.Status[2].find("last date"), std::string::npos) << ui.Status[2];
+            adjuster.MicroAdjustTimer();
+            const double updateBefore = Read(3, "UPDATE");
+            const TDateTime start = Read(3, "SD"), end = Read(3, "ED");
+            (adjuster.*c.handler)();
+            EXPECT_NEAR(BarOf(3)->EndAt(), end, 1e-6);
+            EXPECT_NEAR(Read(3, "SD"), start, 1e-6);
+            EXPECT_NEAR(Read(3, "ED"), end, 1e-6);
+            EXPECT_DOUBLE_EQ(Read(3, "UPDATE"), updateBefore);
+            EXPECT_FALSE(state.NudgePending);
+        } else {
+            const TDateTime start = Read(3, "SD"), end = Read(3, "ED");
+            Drag(3, start + 4 * quarter, end + 4 * quarter);
+            EXPECT_NEAR(Read(3, "SD"), start, 1e-6);
+            EXPECT_NEAR(Read(3, "ED"), end, 1e-6);
+        }
+        EXPECT_LT(Read(3, "ED"), EncodeDate(2100, 1, 1) + 1e-6);
+        EXPECT_NE(ui.Status[2].find("12/31/2099, the last date a task can take"), std::string::npos)
+            << ui.Status[2];
+        // Put back for the next gesture.
+        builder.SaveAndClearAllocations(false);
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(3.0));
+        c5.edit();
+        WriteTaskPeriod(c5, lastEvening, lastEvening + 3 * quarter);
+        c5.fieldByName("HOURS").setAsFloat(0.75);
+        c5.post();
+    }
+}
+
+// Sand, linked an hour after Paint, would be carried past 12/31/2099 by a
+// nudge of Paint that itself ends in time: refused the same way.
+TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskPastTheLastTaskDateIsRefused)
+{
+    const TDateTime lastEvening = EncodeDate(2099, 12, 31) + EncodeTime(20, 0, 0, 0);
+    const TDateTime hour = EncodeTime(1, 0, 0, 0);
+    builder.SaveAndClearAllocations(false);
+    for (const auto& [id, start, end] : {std::tuple{1, lastEvening, lastEvening + hour},
+                                         std::tuple{2, lastEvening + 2 * hour, lastEvening + 3 * hour + 0.5 * hour}}) {
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
+        c5.edit();
+        WriteTaskPeriod(c5, start, end);
+        c5.fieldByName("HOURS").setAsFloat((end - start) * 24);
+        c5.post();
+    }
+    LinkSandAfterPaint(2);
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+    ui.Status[2].clear();
+    // Sand ends 23:30, then 23:45; the next step would end it at midnight.
+    const TDateTime quarter = data::kQuarterHour;
+    adjuster.MoveTaskRightClick();
+    EXPECT_EQ(ui.Status[2].find("last date"), std::string::npos) << ui.Status[2];
+    adjuster.MicroAdjustTimer();
+    EXPECT_NEAR(Read(2, "ED"), lastEvening + 3 * hour + 3 * quarter, 1e-6);
+    adjuster.MoveTaskRightClick();
+    EXPECT_NEAR(Read(1, "SD"), lastEvening + quarter, 1e-6);
+    EXPECT_NEAR(Read(2, "ED"), lastEvening + 3 * hour + 3 * quarter, 1e-6);
+    EXPECT_NEAR(BarOf(1)->StartAt(), lastEvening + quarter, 1e-6);
+    EXPECT_EQ(ui.Status[2], "A task linked after it would end after 12/31/2099, the last date a task can take");
 }
 
 TEST_F(NudgeTest, NothingIsNudgedInDependencySetupOrOnAReadOnlyCopyOrWithoutASelection)
