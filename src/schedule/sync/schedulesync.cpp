@@ -1521,21 +1521,39 @@ bool ScheduleSync::DeleteItems(const std::set<std::int32_t>& keys)
     };
     for (std::int32_t key : keys)
         DropHeldAssignmentRows(key);
+    bool tried = false;
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
+        tried = true;
         CursorForWork shared(t_.IChartsTable);
         // Gone from both, the items keep a level pair level (see WriteThenPush).
         const Level before =
             StillLevel(pushedCharts_, t_.ChartsTable5, t_.IChartsTable) ? pushedCharts_ : Level{};
-        t_.IChartsTable.refresh();
-        DeleteKeyed(t_.IChartsTable, keys);
-        t_.IChartsTable.refresh();
-        RemoveAssignmentRows(std::unordered_set<std::int32_t>(keys.begin(), keys.end()));
-        deleteWorking();
-        for (std::int32_t key : keys)
-            charts_.Forget(key);
+        {
+            // The items leave the shared schedule with their resources' rows
+            // or not at all: a failed write told as undone must not leave
+            // them gone with their rows behind.
+            db::WriteBatch batch;
+            t_.IChartsTable.refresh();
+            DeleteKeyed(t_.IChartsTable, keys);
+            t_.IChartsTable.refresh();
+            RemoveAssignmentRows(std::unordered_set<std::int32_t>(keys.begin(), keys.end()));
+            batch.commit();
+        }
+        try {
+            deleteWorking();
+            for (std::int32_t key : keys)
+                charts_.Forget(key);
+        } catch (const db::DbError&) {
+            // Gone from the schedule, as the user asked. Still known as
+            // shared, they read as deleted elsewhere: the next removal of
+            // obsolete items (the poll's, the start's) takes them from a
+            // working copy that cannot be written now.
+        }
         KeepLevelsAfterPush(before, Level{});
     });
-    if (!reached)
+    // Unreached, the working copy goes its own way; a write that failed
+    // (the user told what became of it) leaves the items where it left them.
+    if (!reached && !tried)
         deleteWorking();
     return reached;
 }
@@ -1552,7 +1570,9 @@ bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
         working.refresh();
         t_.TasksTable.refresh();
     };
+    bool tried = false;
     const bool reached = !state_.ReadOnlyCopy && RunShared([&] {
+        tried = true;
         CursorForWork shared(t_.ITasksTable2);
         const Level before =
             StillLevel(pushedTasks_, t_.TasksTable3, t_.ITasksTable2) ? pushedTasks_ : Level{};
@@ -1564,7 +1584,7 @@ bool ScheduleSync::DeleteTaskListEntries(const std::set<std::int32_t>& keys)
             tasks_.Forget(key);
         KeepLevelsAfterPush(Level{}, before);
     });
-    if (!reached)
+    if (!reached && !tried)
         deleteWorking();
     return reached;
 }

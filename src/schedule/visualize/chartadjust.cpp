@@ -78,8 +78,27 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
         refuse();
         return;
     }
+    // The bar knows its record's key: a step the next open completes may
+    // leave the record unreadable until then.
+    const auto awaitTimer = [&] {
+        if (const auto link = ctx_.Chart.BarLinks.find(bar); link != ctx_.Chart.BarLinks.end())
+            nudgedTask_ = link->second.ChartsId;
+        ctx_.State.NudgePending = true;
+        ctx_.View.StartMicroAdjust();
+    };
     const bool move = nudge == Nudge::Left || nudge == Nudge::Right;
-    const float hours = builder_.RecalcTaskTimes(move, bar);
+    float hours = 0;
+    try {
+        hours = builder_.RecalcTaskTimes(move, bar);
+    } catch (const db::DbError& e) {
+        // A step the next open completes is sent as a written one is; one
+        // not written leaves the steps before it to the timer.
+        if (db::CompletedAtNextOpen(e))
+            awaitTimer();
+        else if (ctx_.State.NudgePending)
+            ctx_.View.StartMicroAdjust();
+        throw;
+    }
     if (hours <= 0) {
         refuse();
         return;
@@ -87,10 +106,7 @@ void ChartAdjuster::NudgeSelectedBar(Nudge nudge)
     builder_.AlignLinkedBars(bar);
     KeepInView(bar, nudge);
     status_.WriteTaskTimes(bar, hours);
-    if (LocateBarRecord(ctx_, ctx_.Tables.ChartsTable2, bar))
-        nudgedTask_ = IntField(ctx_.Tables.ChartsTable2, &data::ScheduleItemRecord::CHARTSID);
-    ctx_.State.NudgePending = true;
-    ctx_.View.StartMicroAdjust();
+    awaitTimer();
 }
 
 // A held button moves the bar on and on; the chart follows it as it follows

@@ -1299,13 +1299,34 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         ctx_.UI.RepaintStatus();
         return 0;
     }
-    t.edit();
-    if (CarriesOffset(bar))
-        ScheduleItemField(t, &Item::OFFSET).setAsFloat(CarriedOffsetOf(bar));
-    WriteTaskPeriod(t, start, end);
-    ScheduleItemField(t, &Item::HOURS).setAsFloat(hours);
-    ScheduleItemField(t, &Item::UPDATE).setAsFloat(ctx_.State.UpdateCounter);
-    t.post();
+    try {
+        t.edit();
+        if (CarriesOffset(bar))
+            ScheduleItemField(t, &Item::OFFSET).setAsFloat(CarriedOffsetOf(bar));
+        WriteTaskPeriod(t, start, end);
+        ScheduleItemField(t, &Item::HOURS).setAsFloat(hours);
+        ScheduleItemField(t, &Item::UPDATE).setAsFloat(ctx_.State.UpdateCounter);
+        t.post();
+    } catch (const db::DbError& e) {
+        // A write the next open completes leaves the bar where the record
+        // will stand, for the caller to send on, and the cursor reads the
+        // record as completed from now on (held as it was read, its next
+        // write would be refused). Any other leaves the record as it was,
+        // and so the bar: kept where it was dropped, the next write-back
+        // would lay it over the record after all.
+        if (t.state() != db::Table::State::Browse)
+            t.cancel();
+        if (db::CompletedAtNextOpen(e)) {
+            try {
+                t.refresh();
+            } catch (const db::DbError&) {
+                // Unreadable for now: the message said what became of the write.
+            }
+        } else {
+            dates_.SetAllocationTimes(bar, true, ctx_.Chart.DragSavedStart, ctx_.Chart.DragSavedEnd);
+        }
+        throw;
+    }
     return hours;
 }
 

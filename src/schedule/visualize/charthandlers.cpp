@@ -281,16 +281,29 @@ void ChartHandlers::RACAllocationDragEnd(TResourceAllocation* bar)
     // workstation's booking of the resource comes before or after, never
     // between.
     ctx_.Schedule.BookUnderLock([&] {
-        const float hours = builder_.RecalcTaskTimes(true, bar);
-        if (hours <= 0) {
-            PutBarBack(bar);
-            return;
+        const auto send = [&] {
+            db::Table& t = ctx_.Tables.ChartsTable2;
+            if (LocateBarRecord(ctx_, t, bar))
+                ctx_.Schedule.PushChartRecord(IntField(t, &ScheduleItemRecord::CHARTSID));
+        };
+        try {
+            const float hours = builder_.RecalcTaskTimes(true, bar);
+            if (hours <= 0) {
+                PutBarBack(bar);
+                return;
+            }
+            builder_.AlignLinkedBars(bar);
+            status_.WriteTaskTimes(bar, hours);
+        } catch (const db::DbError& e) {
+            // The user is told the move will be completed: the other
+            // workstations get it as well, or the next poll would take it
+            // back. Its record may not be readable now; the bar knows its key.
+            const auto link = ctx_.Chart.BarLinks.find(bar);
+            if (db::CompletedAtNextOpen(e) && link != ctx_.Chart.BarLinks.end())
+                ctx_.Schedule.PushChartRecord(link->second.ChartsId);
+            throw;
         }
-        builder_.AlignLinkedBars(bar);
-        status_.WriteTaskTimes(bar, hours);
-        db::Table& t = ctx_.Tables.ChartsTable2;
-        if (LocateBarRecord(ctx_, t, bar))
-            ctx_.Schedule.PushChartRecord(IntField(t, &ScheduleItemRecord::CHARTSID));
+        send();
     });
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "data/services/busyscopes.h"
+#include "data/services/networklock.h"
 #include "data/updatecount.h"
 #include "platform/db/failing_fs.h"
 #include "data/textroutines.h"
@@ -1540,5 +1541,122 @@ TEST(SharedMemoryNotes, AKeptBaseComesBackAsItWasRead)
         memory.UndoTo(0);
         ASSERT_EQ(memory.bases.count(1), 1u);
         EXPECT_EQ(memory.bases.at(1).Unpack(), base);
+    }
+}
+
+namespace {
+
+// A workstation whose tables are opened through a file system that can
+// fail any write, set before they are.
+struct DeskOverAFailingDisk {
+    DeskOverAFailingDisk()
+    {
+        db::SetFileSystem(&fs);
+        CreateScheduleFolder(shared.path());
+        CreateProgramFolder(prog.path());
+        desk = std::make_unique<Workstation>(prog.path(), shared.path());
+    }
+    ~DeskOverAFailingDisk()
+    {
+        desk.reset();
+        db::SetFileSystem(nullptr);
+    }
+
+    // Write `at` of any table file but the lock's (counted from 1; 0 fails
+    // none and counts them) fails, and with journalLost every read of that table's
+    // journal after it.
+    void FailWriteAt(int at, bool journalLost)
+    {
+        failed = false;
+        writes = 0;
+        fs.failOp = [this, at, journalLost](db::test::FailingFs::Op op, const std::string& path) {
+            const std::string name = db::test::FailingFs::LowerName(path);
+            if (failed)
+                return journalLost && op == db::test::FailingFs::Op::Read && name == journal;
+            // The lock's own failures are another test's: its waits are long.
+            failed = op == db::test::FailingFs::Op::Write && name.ends_with(".dbf") && name != "access.dbf"
+                && ++writes == at;
+            if (failed)
+                journal = name.substr(0, name.size() - 3) + "twr";
+            return failed;
+        };
+    }
+
+    // Where task 101 stands after the run ends and the next starts (a
+    // journal of the working copy may name a batch journal in the shared
+    // folder: the files stay where they are): "working shared rows" of it
+    // found, each 0 or 1.
+    std::string TaskAfterTheNextStart()
+    {
+        desk.reset();
+        Workstation start(prog.path(), shared.path());
+        start.sync.SendUnsentChanges();
+        start.sync.PullChartUpdates(true, ScheduleSync::RowNumbers::Kept);
+        start.sync.RemoveObsoleteTasks();
+        const auto found = [](db::Table& t) {
+            t.refresh();
+            return t.locate("CHARTSID", db::Value(101.0)) ? "1" : "0";
+        };
+        return std::string(found(start.ChartsTable5)) + " " + found(start.IChartsTable) + " "
+            + found(start.ICrewsTable3);
+    }
+
+    db::test::FailingFs fs;
+    TempFolder shared, prog;
+    std::unique_ptr<Workstation> desk;
+    bool failed = false;
+    int writes = 0;
+    std::string journal;
+};
+
+}  // namespace
+
+// A task deleted while each write of its tables fails in turn, its journal
+// readable or not after it: after the next start the task is in every table
+// with its resource's row, or in none, as the user was told; never gone
+// from the schedule with its row left behind, nor told "Nothing of the
+// change was written" while it went.
+TEST(DeleteOverAFailingDisk, ATaskIsDeletedWholeOrNotAtAllAsTheUserWasTold)
+{
+    for (const bool journalLost : {false, true}) {
+        int total = 0, kept = 0;
+        for (int at = 0; at == 0 || at <= total; ++at) {
+            SCOPED_TRACE(std::string(journalLost ? "journal lost, " : "") + "write " + std::to_string(at) + " of "
+                         + std::to_string(total) + " failing");
+            DeskOverAFailingDisk run;
+            Workstation& a = *run.desk;
+            PutItem(a.ChartsTable5, {101, "Paint hall", 2.1f});
+            PutItem(a.ChartsTable5, {102, "Tile kitchen", 2.1f});
+            ASSERT_TRUE(a.sync.PushChartUpdates());
+            data::AppendAssignmentRow(a.ICrewsTable3, 1, 101, 7, 0, false);
+            data::AppendAssignmentRow(a.ICrewsTable3, 2, 102, 7, 0, false);
+
+            run.FailWriteAt(at, journalLost);
+            const bool reached = a.sync.DeleteItems({101});
+            run.fs.failOp = nullptr;
+            std::string told;
+            for (const auto& message : a.ui.Messages)
+                told += message.text;
+            if (at == 0) {
+                ASSERT_TRUE(reached);
+                ASSERT_EQ(told, "");
+                total = run.writes;
+                ASSERT_GT(total, 1);
+            }
+            const std::string after = run.TaskAfterTheNextStart();
+            const bool done = told.empty() || told.find(db::kCompletedAtNextOpen) != std::string::npos
+                || told.find(data::kLockNotLetGo) != std::string::npos;
+            if (done) {
+                EXPECT_EQ(after, "0 0 0") << told;
+            } else {
+                EXPECT_NE(told.find(db::kNothingWritten), std::string::npos) << told;
+                EXPECT_EQ(after, "1 1 1") << told;
+                ++kept;
+            }
+            if (HasFailure())
+                return;
+        }
+        if (!journalLost)
+            EXPECT_GT(kept, 0);
     }
 }
