@@ -100,6 +100,10 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
 
     connect(ui->ChangeDefaults, &controls::TFcControl::clicked, this, &DatabaseSelection::ChangeDefaultsClick);
     connect(ui->CreateNewAlias, &controls::TFcControl::clicked, this, &DatabaseSelection::CreateNewAliasClick);
+    // A name typed and Return create it. Only the name's field: Return on the
+    // drive box or in the tree picks a folder, and must not create a name
+    // for a folder on the way.
+    connect(ui->NewAliasName, &QLineEdit::returnPressed, this, &DatabaseSelection::CreateNewAliasClick);
     connect(ui->AliasCombo, &QComboBox::activated, this, &DatabaseSelection::AliasComboChange);
     ui->DriveComboBox->OnChange = [this](QWidget*) { DriveComboBoxChange(); };
     // The tree opens at the volume the box shows, the home folder chosen in

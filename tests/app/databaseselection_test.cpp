@@ -994,8 +994,10 @@ protected:
     }
     // The schedule's folder chosen in the tree shows its tables in the list;
     // a name typed for it, Create, the Select page, the name picked from its
-    // list and Switch take the program to it.
-    void NameAndSwitch()
+    // list and Switch take the program to it. With byReturn the name and the
+    // pick are each ended by Return, as a typist ends them, and no button is
+    // pressed.
+    void NameAndSwitch(bool byReturn = false)
     {
         auto* files = Child<controls::shell::TFcShellList>(tw_, "FileListBox");
         ASSERT_TRUE(QTest::qWaitFor([&] { return files->Folder()->GetPathName() == plain; }, 5000))
@@ -1005,7 +1007,10 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), name);
         for (const char c : std::string("Crew"))
             QTest::keyClick(QApplication::focusWidget(), c);
-        testing::PressButton(Child<controls::TFcBitBtn>(tw_, "CreateNewAlias"));
+        if (byReturn)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else
+            testing::PressButton(Child<controls::TFcBitBtn>(tw_, "CreateNewAlias"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return tw_.StatusText() == "Database name Crew created"; }, 10000))
             << "the name was never saved: " << tw_.StatusText().toStdString();
         ClickTab(0);
@@ -1022,7 +1027,12 @@ protected:
         QTest::mouseMove(list->viewport(), item.center());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         ASSERT_EQ(names->currentText(), "Crew");
-        testing::PressButton(Child<controls::TFcBitBtn>(tw_, "ChangeDefaults"));
+        if (byReturn) {
+            ASSERT_EQ(QApplication::focusWidget(), names);
+            QTest::keyClick(names, Qt::Key_Return);
+        } else {
+            testing::PressButton(Child<controls::TFcBitBtn>(tw_, "ChangeDefaults"));
+        }
         EXPECT_EQ(tw_.StatusText(), "Tarnwick db switched to " + plain);
         EXPECT_EQ(QString::fromStdString(window_.Session().State.ScheduleFolder), plain);
         EXPECT_EQ(window_.TWDatabaseInUse()->text(), "Crew: " + plain);
@@ -1089,6 +1099,36 @@ TEST_F(DatabasePlainFolderTest, APlainFolderOutsideHomeIsReachedFromTheRootByKey
         << "the tree chose " << Tree()->SelectedPathName().toStdString() << " with the keys at "
         << PathOf(Tree()->currentItem()).toStdString();
     NameAndSwitch();
+}
+
+// A new user names the folder and presses Return, then picks the name and
+// presses Return again: each page's button answers the key, as a click would.
+TEST_F(DatabasePlainFolderTest, ANameTypedAndReturnCreateItAndAPickAndReturnSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(ToTheTreeAtTheRootByKeys());
+    ASSERT_NO_FATAL_FAILURE(WalkByKeys(Walk()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tree()->SelectedPathName() == plain; }, 5000))
+        << "the tree chose " << Tree()->SelectedPathName().toStdString();
+    NameAndSwitch(true);
+}
+
+// Return on the drive box or in the tree picks a folder on the way: it must
+// not create the name typed already for a folder not yet reached.
+TEST_F(DatabasePlainFolderTest, ReturnOnTheDriveBoxOrInTheTreeCreatesNoName)
+{
+    auto* name = Child<QLineEdit>(tw_, "NewAliasName");
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    for (const char c : std::string("Crew"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    ClickTab(1);
+    ASSERT_NO_FATAL_FAILURE(ToTheTreeAtTheRootByKeys());
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    EXPECT_EQ(tw_.StatusText(), "");
+    EXPECT_FALSE(tw_.SavePending);
+    EXPECT_FALSE(session_.AliasExists("Crew"));
+    EXPECT_TRUE(recorder_.Boxes.empty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_TRUE(tw_.isVisible());
 }
 
 // A desk started as "env -i HOME=/…/home … tarnwick" from its home folder:

@@ -242,14 +242,22 @@ void TFcCustomGlyphButton::Paint(TFcCanvas& canvas)
         r.Right -= glyphs_.CellWidth() + 4;
     Draw3DText(canvas, r, DT_EXPANDTABS | DT_WORDBREAK);
     r = r.Inflated(1, 1);
-    if (hasFocus() && !Caption().isEmpty()) {
-        const int w = std::min(canvas.TextWidth(StripAccelerator(Caption()).trimmed()) + 3, r.Width());
-        if (layoutDirection() == Qt::RightToLeft)
-            r.Left = r.Right - w;
-        else
-            r.Right = r.Left + w;
-        DrawFocusBorder(canvas, r);
+    if (!hasFocus())
+        return;
+    if (Caption().isEmpty()) {
+        // No text to ring (a row's tick beside its fields): the mark is
+        // ringed, inside the control, so the keyboard's place still shows.
+        const TRect g = GlyphRect().Inflated(1, 1);
+        DrawFocusBorder(canvas, {std::max(g.Left, 0), std::max(g.Top, 0), std::min(g.Right, width()),
+                                 std::min(g.Bottom, height())});
+        return;
     }
+    const int w = std::min(canvas.TextWidth(StripAccelerator(Caption()).trimmed()) + 3, r.Width());
+    if (layoutDirection() == Qt::RightToLeft)
+        r.Left = r.Right - w;
+    else
+        r.Right = r.Left + w;
+    DrawFocusBorder(canvas, r);
 }
 
 QSize TFcCustomGlyphButton::sizeHint() const

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <utility>
+
 namespace tw::email {
 
 namespace {
@@ -207,15 +209,38 @@ QString TSendEmail::StatusValue() const
 
 void TSendEmail::SetBusy(bool busy)
 {
+    // Qt hands the keys of a field turned off to the next one on, and Help
+    // is the only one left on: the next Return or Space would open it. The
+    // wait over, the keys go back where they were, or to the window's first
+    // field when the window opened during the wait.
+    if (busy && !busy_)
+        focusBeforeBusy_ = focusWidget();
+    busy_ = busy;
     for (QWidget* w : {static_cast<QWidget*>(ui->SendEMailAttachment), static_cast<QWidget*>(ui->AddName),
                        static_cast<QWidget*>(ui->ClearRecips), static_cast<QWidget*>(ui->RecipientsPanel),
                        static_cast<QWidget*>(ui->ToList), static_cast<QWidget*>(ui->Subject),
                        static_cast<QWidget*>(ui->Memo)})
         w->setEnabled(!busy);
-    if (busy)
+    if (busy) {
         setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+        return;
+    }
+    unsetCursor();
+    QWidget* back = std::exchange(focusBeforeBusy_, nullptr);
+    if (focusWidget() != nullptr && focusWidget() != ui->Help)
+        return;
+    if (!back || back == ui->Help || !back->isEnabled() || !back->isVisibleTo(this)) {
+        back = nullptr;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (w->window() == this && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)
+                && !w->focusProxy()) {
+                back = w;
+                break;
+            }
+        }
+    }
+    if (back)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 // A window manager keeps a window over the one it belongs to, in that one's

@@ -97,6 +97,9 @@ private:
     void ShowAboveOpener();
 
     QPointer<QWidget> opener_;
+    // The field that had the keys when a wait turned the fields off.
+    QPointer<QWidget> focusBeforeBusy_;
+    bool busy_ = false;
     int left_ = 400, top_ = 300;
     bool hidingFromLogic_ = false;
 };

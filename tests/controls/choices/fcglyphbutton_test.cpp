@@ -199,6 +199,36 @@ TEST_F(Form, FocusBorderRingsTheCaptionOnly)
     EXPECT_GT(changed, w);
 }
 
+// A box without a caption (a row's tick beside its fields) has no text to
+// ring: the ring goes round the mark, or a keyboard user cannot see where the
+// focus is.
+TEST_F(Form, FocusBorderRingsTheMarkOfABoxWithoutACaption)
+{
+    auto* box = Add<TFcCheckBox>(QString());
+    auto* other = Add<QLineEdit>(QString());
+    Show();
+    other->setFocus();
+    const QImage plain = box->RenderImage();
+    box->setFocus();
+    const QImage focused = box->RenderImage();
+    // The mark is 13 by 13 at (0, kTop); the ring one pixel outside it, cut
+    // by the control's left edge.
+    int changed = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            if (PixelOf(plain, x, y) == PixelOf(focused, x, y))
+                continue;
+            ++changed;
+            const bool ring = y == kTop - 1 || y == kTop + 13 || x == 0 || x == 13;
+            EXPECT_TRUE(ring) << x << "," << y;
+            EXPECT_LE(x, 13);
+            EXPECT_GE(y, kTop - 1);
+            EXPECT_LE(y, kTop + 13);
+        }
+    }
+    EXPECT_GT(changed, 13) << "the focus shows nowhere on the box";
+}
+
 TEST_F(Form, KeyboardFocusChecksARadioButtonAndUnchecksItsSiblings)
 {
     auto* a = Add<TFcRadioButton>(QStringLiteral("A"));

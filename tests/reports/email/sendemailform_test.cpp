@@ -237,6 +237,37 @@ TEST_F(SendEmailWindowTest, TheMessageIsAFramedMemoThatKeepsEnterAndTab)
     EXPECT_EQ(memo->GetLine(), 2);
 }
 
+// While the window waits for the server its fields are off and Qt hands the
+// focus to Help, the one button left on: the wait over, the keys are back
+// where they were (the window's first field as it opens, Send E-Mail after a
+// click on it), never on Help, which the next Return or Space would open.
+TEST_F(SendEmailWindowTest, TheKeysComeBackFromHelpOnceTheServerHasAnswered)
+{
+    SmtpTestServer server({});
+    Make(server);
+    int helps = 0;
+    window->SetHelpHandler([&] { ++helps; });
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    auto* help = Child<controls::TFcBitBtn>("Help");
+    auto* first = Child<controls::TFcCheckBox>("FirstRecipient");
+    EXPECT_EQ(QApplication::focusWidget(), first)
+        << "the window opened with the keys on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+
+    auto* send = Child<controls::TFcBitBtn>("SendEMailAttachment");
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
+    ASSERT_TRUE(test::Settle(window->Logic()));
+    EXPECT_EQ(window->StatusValue(), QStringLiteral("Mail sent"));
+    EXPECT_EQ(QApplication::focusWidget(), send);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(helps, 0);
+    EXPECT_EQ(QApplication::focusWidget(), help) << "Tab from Send E-Mail goes on to Help";
+    window->close();
+}
+
 // F1 from the message, which keeps Tab and Enter for itself, opens the
 // window's help, as its Help button does.
 TEST_F(SendEmailWindowTest, F1FromTheMessageOpensTheHelp)
