@@ -1,5 +1,7 @@
 #include "app/mainpagecontrol.h"
 
+#include "controls/data/fcrefusalhold.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -58,6 +60,16 @@ void TMainPageControl::setCornerWidget(QWidget* widget, Qt::Corner corner)
 QMetaObject::Connection TMainPageControl::OnPageChanged(QObject* context, std::function<void(int)> changed)
 {
     return connect(this, &TMainPageControl::currentChanged, context, std::move(changed));
+}
+
+void TMainPageControl::Changing(int newIndex, bool& allowChange)
+{
+    if (controls::TFcTabSheet* page = ActivePage(); page && newIndex != TabIndex()
+        && controls::HoldsRefusedRecordText(*page)) {
+        allowChange = false;
+        return;
+    }
+    controls::TFcPageControl::Changing(newIndex, allowChange);
 }
 
 void TMainPageControl::resizeEvent(QResizeEvent* event)

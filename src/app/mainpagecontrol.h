@@ -31,6 +31,10 @@ public:
     QMetaObject::Connection OnPageChanged(QObject* context, std::function<void(int)> changed) override;
 
 protected:
+    // A page whose record holds a text its field refused is not left: the
+    // next page reads the record anew, and the text would be gone without a
+    // word. The user stays in the refused field, the reason said again.
+    void Changing(int newIndex, bool& allowChange) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

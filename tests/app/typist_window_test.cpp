@@ -12,6 +12,7 @@
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/status/fcstatusbar.h"
+#include "customers/customerpage.h"
 #include "schedule/workcalendartab/unit/workcalendarfeature.h"
 #include "schedule/workcalendartab/workcalendarpage.h"
 #include "support/modalanswers.h"
@@ -31,6 +32,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace tw::app {
@@ -362,6 +364,130 @@ TEST_P(TypistTest, ARepeatCountThatIsNoCountIsRefusedInWordsAndTheOneTypedOnIsMa
         const std::string made = testing::DbfRecords(Shared("ICharts.DBF"), {"DESC"});
         EXPECT_NE(made.find(" 3\n"), std::string::npos) << "three occurrences:\n" << made;
         EXPECT_EQ(made.find(" 4\n"), std::string::npos) << "three occurrences:\n" << made;
+    }
+}
+
+// "Łukasz" typed into First name on Customer details (the table's code page
+// has no "Ł") and at once whatever leaves the customer: a new customer, the
+// next one, another page. Nothing is left and nothing is added: the page stays
+// on its customer, the name in its field marked "Not saved", the reason said
+// in the status bar without a box, and the keys typed next mend it there. (A
+// page turn read the record anew and put the stored name back over the typed
+// one without a word.)
+TEST_P(TypistTest, ARefusedNameHoldsOffANewCustomerTheNextOneAndAnotherPage)
+{
+    examples::AddSampleTask(window, bob, {"Brook", "Garage", "Lay floor", Day(9, 10), 1});
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::CustomerTabPage);
+    TCustomerPage* details = window.Features().Customers->Page();
+    auto* navigator = details->findChild<controls::TFcDBNavigator*>("CustomerNavigator2");
+    ASSERT_NE(navigator, nullptr);
+    QLineEdit* first = details->Edit("DBEdit31");
+    const std::string table = window.Session().Data().CustomersTable.path();
+    const QStringList names{QStringLiteral("LAST"), QStringLiteral("FIRST")};
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto focusKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers] { QTest::keyClick(QApplication::focusWidget(), key, modifiers); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"Ctrl+N", focusKey(Qt::Key_N, Qt::ControlModifier)},
+        {"the navigator's +", [&] { click(navigator->Button(controls::nbInsert)); }},
+        {"the navigator's Next", [&] { click(navigator->Button(controls::nbNext)); }},
+        {"Page Down", focusKey(Qt::Key_PageDown, Qt::NoModifier)},
+        {"Ctrl+Tab", focusKey(Qt::Key_Tab, Qt::ControlModifier)},
+        {"Tab, then Ctrl+Tab from the next field",
+         [&] {
+             focusKey(Qt::Key_Tab, Qt::NoModifier)();
+             focusKey(Qt::Key_Tab, Qt::ControlModifier)();
+         }},
+        {"Ctrl+Shift+Tab", focusKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier)},
+        {"the Add / Edit / Query tab clicked", [&] { testing::ClickTab(window, TMainScreen::SelectPage); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        const std::string before = testing::DbfRecords(table, names);
+        const QString last = details->Edit("DBEdit1")->text();
+        const QString stored = first->text();
+        ClickInto(first);
+        tw::testing::TypeLetters(first, QStringLiteral("Łukasz"));
+        window.SetStatusText(0, QString());
+        c.leave();
+        ExpectNoBox();
+        EXPECT_EQ(window.TabControl()->currentIndex(), static_cast<int>(TMainScreen::CustomerTabPage))
+            << "the page turned";
+        EXPECT_EQ(details->Edit("DBEdit1")->text(), last) << "another customer shown";
+        EXPECT_EQ(QApplication::focusWidget(), first) << "the refused name has the keys";
+        EXPECT_EQ(first->text(), QStringLiteral("Łukasz"));
+        EXPECT_TRUE(controls::MarkedUnsaved(first));
+        EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: "))
+                    && window.StatusText(0).contains(QStringLiteral("\"First name\"")))
+            << window.StatusText(0).toStdString();
+        EXPECT_EQ(testing::DbfRecords(table, names), before) << "written, or a customer added";
+        // Typed on at once: the mended name is the customer's own.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        Keys("Lukasz\t");
+        details->FlushEdits();
+        ExpectNoBox();
+        EXPECT_FALSE(controls::MarkedUnsaved(first));
+        const std::string after = testing::DbfRecords(table, names);
+        EXPECT_NE(after.find(last.toStdString() + "|Lukasz\n"), std::string::npos) << after;
+        // The stored name back for the next case.
+        ClickInto(first);
+        if (stored.isEmpty())
+            QTest::keyClick(first, Qt::Key_Delete);
+        Keys(stored.toStdString() + "\t");
+        details->FlushEdits();
+        ASSERT_EQ(testing::DbfRecords(table, names), before);
+    }
+}
+
+// The company's name refused on My company ("Ł" again) and another page
+// asked for at once, from the name or from the field the Tab went on to: the
+// page stays, the name in its field marked "Not saved" with the keys, the
+// reason said without a box; the name typed on is the one stored.
+TEST_P(TypistTest, ARefusedCompanyNameHoldsOffAnotherPage)
+{
+    ActivateMainWindow();
+    testing::ClickTab(window, TMainScreen::MyCompanyPage);
+    auto* name = window.findChild<QLineEdit*>(QStringLiteral("CompanyName"));
+    ASSERT_NE(name, nullptr);
+    const std::string path = window.Session().Data().MyCompanyTable.path();
+    const QStringList fields{QStringLiteral("MYCOMPY")};
+    const struct {
+        const char* name;
+        const char* before;  // typed between the name and Ctrl+Tab
+        const char* mended;
+    } cases[] = {
+        {"Ctrl+Tab from the name", "", "Lodz Tiling"},
+        {"Ctrl+Tab from the next field", "\t", "Lodz Paving"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        const std::string before = testing::DbfRecords(path, fields);
+        ClickInto(name);
+        tw::testing::TypeLetters(name, QStringLiteral("Łódź Tiling"));
+        Keys(c.before);
+        window.SetStatusText(0, QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        ExpectNoBox();
+        EXPECT_EQ(window.TabControl()->currentIndex(), static_cast<int>(TMainScreen::MyCompanyPage))
+            << "the page turned";
+        EXPECT_EQ(QApplication::focusWidget(), name) << "the refused name has the keys";
+        EXPECT_EQ(name->text(), QStringLiteral("Łódź Tiling"));
+        EXPECT_TRUE(controls::MarkedUnsaved(name));
+        EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: ")))
+            << window.StatusText(0).toStdString();
+        EXPECT_EQ(testing::DbfRecords(path, fields), before) << "written";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        Keys(std::string(c.mended) + "\t");
+        ExpectNoBox();
+        EXPECT_FALSE(controls::MarkedUnsaved(name));
+        EXPECT_EQ(testing::DbfRecords(path, fields), std::string(c.mended) + "\n");
     }
 }
 

@@ -1,7 +1,10 @@
 #include "controls/data/fcrefusalhold.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QPointer>
+
+#include <exception>
 
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
@@ -33,6 +36,63 @@ bool RefusedTextHeld(const QWidget& window, const QString& said)
             }
     }
     return false;
+}
+
+namespace {
+
+// The data link of a data-aware edit, memo or rich edit, and its error handler.
+TFieldDataLink* RecordLinkOf(QWidget* control, TDataErrorEvent*& onError)
+{
+    if (auto* edit = dynamic_cast<TDBEditControl*>(control)) {
+        onError = &edit->OnError;
+        return &edit->DataLink();
+    }
+    if (auto* text = dynamic_cast<TDBTextControl*>(control)) {
+        onError = &text->OnError;
+        return &text->DataLink();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool HoldsRefusedRecordText(QWidget& page)
+{
+    if (RefusalBeingReported())
+        return false;
+    QWidget* held = nullptr;
+    // The field being typed in has not been left yet: its text is tried as a
+    // leave would try it, and refused it is marked and said as a leave says it.
+    QWidget* focus = QApplication::focusWidget();
+    TDataErrorEvent* onError = nullptr;
+    if (focus && page.isAncestorOf(focus) && !MarkedUnsaved(focus)) {
+        TFieldDataLink* link = RecordLinkOf(focus, onError);
+        if (link && link->Editing() && link->IsModified()) {
+            try {
+                link->UpdateRecord();
+            } catch (const std::exception& e) {
+                ReportDataError(focus, e, *onError);
+                held = focus;
+            }
+        }
+    }
+    if (!held) {
+        for (QWidget* control : page.findChildren<QWidget*>()) {
+            const TFieldDataLink* link = MarkedUnsaved(control) ? RecordLinkOf(control, onError) : nullptr;
+            if (link && link->IsModified()) {
+                held = control;
+                break;
+            }
+        }
+        if (!held)
+            return false;
+        // Said again: a word the user may have taken for an old one, or that
+        // a later text took away.
+        if (TFcStatusBar* bar = held->window()->findChild<TFcStatusBar*>())
+            bar->SetPanelText(0, held->toolTip());
+    }
+    held->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void HoldRefusals(TFcStatusBar& bar)
