@@ -92,6 +92,13 @@ void TFcDriveComboBox::SetTextCase(TTextCase value)
 void TFcDriveComboBox::BuildList()
 {
     const std::shared_ptr<const DriveTable> table = DriveSource ? DriveSource() : CurrentDriveTable();
+    // The choice is kept by its mount point: the letters follow the mount
+    // table's order, so a volume mounted or removed anywhere moves the letters
+    // after it. Kept by its letter, the choice went to another drive, or fell
+    // back to the first and was announced, and a page out of sight read that
+    // drive's folders and started watching them in a program at rest.
+    const int was = drive_.isNull() ? -1 : findData(QVariant(drive_.toUpper()), kLetterRole);
+    const QString chosenMountPoint = was >= 0 ? itemData(was, kMountPointRole).toString() : QString();
     const QSignalBlocker block(this);
     clear();
     if (!table)
@@ -107,7 +114,13 @@ void TFcDriveComboBox::BuildList()
     }
     if (drive_.isNull() && count() > 0)
         drive_ = itemData(0, kLetterRole).toChar();  // the first drive, as the box starts
-    const int kept = drive_.isNull() ? -1 : findData(QVariant(drive_.toUpper()), kLetterRole);
+    int kept = -1;
+    if (!chosenMountPoint.isEmpty())
+        kept = findData(chosenMountPoint, kMountPointRole);
+    else if (!drive_.isNull())
+        kept = findData(QVariant(drive_.toUpper()), kLetterRole);
+    if (kept >= 0)
+        drive_ = itemData(kept, kLetterRole).toChar();
     setCurrentIndex(kept >= 0 ? kept : (count() > 0 ? 0 : -1));
     if (kept < 0 && !drive_.isNull()) {
         // The chosen drive went away: the first one takes its place.

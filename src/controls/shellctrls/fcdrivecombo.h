@@ -10,6 +10,8 @@
 //   drives->OnChange = [=](QWidget*) { open(drives->MountPoint()); };
 //
 // Drive is the chosen letter; MountPoint the folder the letter stands for.
+// A rebuild keeps the choice on its volume: a volume mounted or removed ahead
+// of it moves its letter, and only the chosen volume's going changes it.
 // The arrows and typed letters on the closed box only show another drive: it
 // is chosen (OnChange) with Return, on leaving the box or from the list, so
 // that browsing the drives by keys changes nothing. OnClick follows the

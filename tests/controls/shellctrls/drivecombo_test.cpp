@@ -112,5 +112,39 @@ TEST_F(DriveComboTest, AMountAppearingAndVanishingRebuildsTheBox)
     EXPECT_EQ(changes, 2);
 }
 
+// The letters follow the mount table's order: a volume mounted or removed
+// ahead of the chosen drive moves its letter, and the choice stays on the
+// volume itself, unannounced (a page would read it again for nothing).
+TEST_F(DriveComboTest, AMountAheadOfTheChosenDriveKeepsTheChoiceOnItsVolume)
+{
+    const QString ahead = QStringLiteral("tmpfs /media/aa tmpfs rw 0 0\n");
+    const struct {
+        const char* name;
+        QString before;
+        QString after;
+        DeviceChangeMessage::Event event;
+        QChar letterAfter;
+    } cases[] = {
+        {"a volume mounted ahead", mounts_, mounts_ + ahead, DeviceChangeMessage::DeviceArrival, QLatin1Char('F')},
+        {"a volume ahead removed", mounts_ + ahead, mounts_, DeviceChangeMessage::DeviceRemoveComplete, QLatin1Char('E')},
+    };
+    for (const auto& c : cases) {
+        mounts_ = c.before;
+        box_->BuildList();
+        box_->SetTextCase(tcUpperCase);
+        box_->SetDrive(box_->DriveOfMountPoint(QStringLiteral("/mnt/share")));
+        int changes = 0;
+        box_->OnChange = [&](QWidget*) { ++changes; };
+        mounts_ = c.after;
+        DeviceChangeMessage message{c.event, QLatin1Char('D'), QStringLiteral("/media/aa")};
+        FcDeviceChangeHandler().BroadcastToList(message);
+        EXPECT_EQ(box_->MountPoint(), QStringLiteral("/mnt/share")) << c.name;
+        EXPECT_EQ(box_->Drive(), c.letterAfter) << c.name;
+        EXPECT_EQ(box_->currentText(), QStringLiteral("//server/share")) << c.name;
+        EXPECT_EQ(changes, 0) << c.name;
+        box_->OnChange = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace tw::controls::shell
