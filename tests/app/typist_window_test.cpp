@@ -491,6 +491,82 @@ TEST_P(TypistTest, ARefusedCompanyNameHoldsOffAnotherPage)
     }
 }
 
+// A rate the resources grid refuses typed into Ann's cell and at once a key
+// that leaves her row: Ctrl+N (a new resource) or Down (the next one). The
+// rate is written into no row, and stays typed in Ann's cell marked "Not
+// saved" with the reason on the status bar. Down is held off: the refused
+// rate's editor has the keys again. Ctrl+N adds the resource, and the name
+// typed on is the new resource's own (the page called the user back to Ann's
+// rate and the name went into her row).
+TEST_P(TypistTest, ARateTheResourcesGridRefusesIsWrittenIntoNoOtherRow)
+{
+    ActivateMainWindow();
+    QTableView* crews = Find<QTableView>("CrewsGrid");
+    const QStringList nameAndRate{QStringLiteral("DESC"), QStringLiteral("RATE")};
+    const std::string path = window.Session().Data().CrewsTable.path();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool held;             // the refused rate's editor has the keys again
+        const char* typedOn;   // into whatever has the keys then
+        std::string added;     // the row the keys typed on add ("": none)
+    } cases[] = {
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, false, "Cyd\r", "Cyd|0.00\n"},
+        {"Down", Qt::Key_Down, Qt::NoModifier, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        const std::string before = testing::DbfRecords(path, nameAndRate);
+        ClickRow(crews, "Ann");
+        const int annRow = crews->currentIndex().row();
+        const QModelIndex cell = crews->model()->index(annRow, 1);
+        QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(cell).center());
+        QTest::keyClick(crews, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(crews->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << "F2 opened the rate's editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        Keys("123456789012");
+        QTest::keyClick(editor, c.key, c.modifiers);
+        // What the event loop runs before the next key comes: the closed editor let go.
+        QTest::qWait(0);
+        ExpectNoBox();
+        EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved: The resource's hourly rate")))
+            << window.StatusText(0).toStdString();
+        EXPECT_EQ(testing::DbfRecords(path, nameAndRate).find("123456789012"), std::string::npos);
+        const QModelIndex annRate = crews->model()->index(annRow, 1);
+        EXPECT_TRUE(annRate.data(controls::kCellUnsavedRole).toBool()) << "the typed rate kept, marked";
+        EXPECT_EQ(annRate.data(Qt::EditRole).toString().toStdString(), "123456789012");
+        QWidget* rateEditor = crews->indexWidget(annRate);
+        EXPECT_EQ(rateEditor != nullptr && QApplication::focusWidget() == rateEditor, c.held)
+            << "the keys with " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                 : "nothing");
+        Keys(c.typedOn);
+        QTest::qWait(0);
+        ExpectNoBox();
+        const std::string after = testing::DbfRecords(path, nameAndRate);
+        EXPECT_EQ(after.find("123456789012"), std::string::npos) << after;
+        for (const char* kept : {"Ann|", "Bob|"}) {
+            const auto line = [&](const std::string& records) {
+                const auto at = records.find(kept);
+                return at == std::string::npos ? std::string() : records.substr(at, records.find('\n', at) - at);
+            };
+            EXPECT_EQ(line(after), line(before)) << kept;
+        }
+        if (!c.added.empty())
+            EXPECT_NE(after.find(c.added), std::string::npos) << after;
+        // Escape on the refused cell shows Ann's stored rate again for the next case.
+        if (!c.held) {
+            QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(annRate).center());
+            ASSERT_EQ(crews->currentIndex(), annRate);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(0);
+        EXPECT_FALSE(crews->model()->index(annRow, 1).data(controls::kCellUnsavedRole).toBool());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, TypistTest, ::testing::Values("en_US", "de_DE"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).substr(0, 2);
