@@ -370,7 +370,8 @@ void TQueryPage::PostTyped(bool leaving)
     // says why. A user still in the grid (Return) is in front of it, its
     // editor open over the refused text again. One who went elsewhere (a
     // customer, another grid, a button) is not called back: the keys they
-    // type next are for where they went, not for the refused cell. A new
+    // type next are for where they went, not for the refused cell, and the
+    // row stays refused as the page goes on until Return in it again. A new
     // row left so with its name refused is not kept under the name the
     // program proposed; one left as it was keeps it.
     const auto post = [this, leaving](QTableView* view, TFcDBGridModel* model, Navigator grid, auto& fields) {
@@ -383,6 +384,7 @@ void TQueryPage::PostTyped(bool leaving)
                 logic_->KeepNewRow(grid);
         };
         if (!model->HasTyped()) {
+            std::erase_if(leftRefused_, [view](const auto& left) { return left.first == view; });
             keepNewRowIfLeft();
             return;
         }
@@ -400,8 +402,17 @@ void TQueryPage::PostTyped(bool leaving)
             const std::uint32_t record = recNo;  // a lambda takes no structured binding (clang 14)
             Guard([&] { logic_->PostTypedRow(grid, record, typed, &refused); });
             const int row = model->RowOf(recNo);
-            if (refused.second.empty() || row < 0)
+            const std::pair<const QTableView*, std::uint32_t> rowKey{view, recNo};
+            if (refused.second.empty() || row < 0) {
+                leftRefused_.erase(rowKey);
                 continue;
+            }
+            // A row left with its cell refused is written again by whatever
+            // the page does next (the new row a Ctrl+N added made current):
+            // it stays refused where it is. Called back to it, the user found
+            // the keys meant for the new row in the refused one.
+            const bool calledBack = inGrid
+                && (!leftRefused_.contains(rowKey) || (returnedIn_ == view && view->currentIndex().row() == row));
             int refusedColumn = -1;
             for (const auto& [column, text] : cells) {
                 if (column >= 0 && column < static_cast<int>(std::size(fields))
@@ -414,12 +425,15 @@ void TQueryPage::PostTyped(bool leaving)
                 continue;
             const QModelIndex cell = model->index(row, refusedColumn);
             const QString why = QString::fromStdString(refused.second);
-            if (inGrid)
+            if (calledBack) {
+                leftRefused_.erase(rowKey);
                 controls::TFcGridTextDelegate::ShowRefused(view, cell, cells.at(refusedColumn), why);
-            else if (newRow == recNo)
+            } else if (newRow == recNo && !inGrid) {
                 Guard([&] { logic_->DropUnnamedNewRow(grid, "Not saved: " + refused.second + "."); });
-            else
+            } else {
+                leftRefused_.insert(rowKey);
                 model->KeepRefused(cell, cells.at(refusedColumn), why);
+            }
         }
         keepNewRowIfLeft();
     };

@@ -14,7 +14,10 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace Ui {
 class TQueryPage;
@@ -139,6 +142,9 @@ private:
     std::array<std::unique_ptr<controls::TTableDataSet>, 4> dataSets_;
     std::array<std::unique_ptr<controls::TDataSource>, 4> sources_;
     QTableView* returnedIn_ = nullptr;  // Return ended the typing of a cell of this grid
+    // Rows the user left with a refused cell: kept so, and not called back to
+    // until Return is pressed in them again.
+    std::set<std::pair<const QTableView*, std::uint32_t>> leftRefused_;
     bool navigatorActing_ = false;  // a navigator's action runs between its two handlers
 };
 

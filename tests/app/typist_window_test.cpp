@@ -10,6 +10,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbedit.h"
+#include "controls/data/fcdbgridmodel.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/status/fcstatusbar.h"
 #include "customers/customerpage.h"
@@ -33,7 +34,10 @@
 #include <QTest>
 
 #include <functional>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace tw::app {
 namespace {
@@ -488,6 +492,104 @@ TEST_P(TypistTest, ARefusedCompanyNameHoldsOffAnotherPage)
         ExpectNoBox();
         EXPECT_FALSE(controls::MarkedUnsaved(name));
         EXPECT_EQ(testing::DbfRecords(path, fields), std::string(c.mended) + "\n");
+    }
+}
+
+// A text the jobs or resources grid refuses (a job's name with "Ł", a rate
+// of twelve digits) typed into a cell and at once a key that leaves its row:
+// Ctrl+N (a new row) or Down (the next one). The text is written into no row,
+// and stays typed in its cell marked "Not saved" with the reason on the
+// status bar. Down is held off: the refused cell's editor has the keys again.
+// Ctrl+N adds the row, and the name typed on is the new row's own (the page
+// called the user back to the refused cell, the grid was not read again, and
+// the name went into the refused row).
+TEST_P(TypistTest, ATextAGridRefusesIsWrittenIntoNoOtherRow)
+{
+    // A table's lines, sorted.
+    const auto sorted = [](const std::string& lines) {
+        std::vector<std::string> all;
+        std::istringstream in(lines);
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    ActivateMainWindow();
+    ClickRow(Find<QTableView>("CustomerGrid"), "Ames");
+    const struct {
+        const char* name;
+        const char* grid;
+        const char* row;       // the refused row, by its name
+        int column;
+        QString typed;
+        const char* refusal;   // the status bar's words begin so
+        db::Table* table;
+        QStringList fields;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool held;             // the refused cell's editor has the keys again
+        const char* typedOn;   // into whatever has the keys then
+        std::string added;     // the record the keys typed on add ("": none)
+    } cases[] = {
+        {"a rate, Ctrl+N", "CrewsGrid", "Ann", 1, QStringLiteral("123456789012"),
+         "Not saved: The resource's hourly rate", &window.Session().Data().CrewsTable, {"DESC", "RATE"},
+         Qt::Key_N, Qt::ControlModifier, false, "Cyd\r", "Cyd|0.00\n"},
+        {"a rate, Down", "CrewsGrid", "Ann", 1, QStringLiteral("123456789012"),
+         "Not saved: The resource's hourly rate", &window.Session().Data().CrewsTable, {"DESC", "RATE"},
+         Qt::Key_Down, Qt::NoModifier, true, "", ""},
+        {"a job's name, Ctrl+N", "JobsGrid", "Kitchen", 0, QStringLiteral("Łukasz yard"),
+         "Not saved: The job's name", &window.Session().Data().JobsTable, {"DESC", "CUSTNAME"},
+         Qt::Key_N, Qt::ControlModifier, false, "Yard lights\r", "Yard lights|Ames\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Boxes.clear();
+        QTableView* grid = Find<QTableView>(c.grid);
+        const std::string path = c.table->path();
+        const std::string before = testing::DbfRecords(path, c.fields);
+        ClickRow(grid, c.row);
+        auto* rows = qobject_cast<controls::TFcDBGridModel*>(grid->model());
+        ASSERT_NE(rows, nullptr);
+        // The refused row by its record: a new row may come before it.
+        const std::uint32_t record = rows->RecNoOf(grid->currentIndex().row());
+        const auto refusedCell = [&] { return rows->index(rows->RowOf(record), c.column); };
+        const QModelIndex cell = refusedCell();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+        ASSERT_NE(editor, nullptr) << "F2 opened the cell's editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        tw::testing::TypeLetters(editor, c.typed);
+        QTest::keyClick(editor, c.key, c.modifiers);
+        // What the event loop runs before the next key comes: the closed editor let go.
+        QTest::qWait(0);
+        ExpectNoBox();
+        EXPECT_TRUE(window.StatusText(0).startsWith(QLatin1String(c.refusal))) << window.StatusText(0).toStdString();
+        const std::string meanwhile = testing::DbfRecords(path, c.fields);
+        EXPECT_EQ(meanwhile.find(c.typed.toStdString()), std::string::npos) << "written:\n" << meanwhile;
+        const std::vector<std::string> now = sorted(meanwhile), was = sorted(before);
+        EXPECT_TRUE(std::includes(now.begin(), now.end(), was.begin(), was.end()))
+            << "another row changed:\n" << meanwhile;
+        const QModelIndex refused = refusedCell();
+        EXPECT_TRUE(refused.data(controls::kCellUnsavedRole).toBool()) << "the typed text kept, marked";
+        EXPECT_EQ(refused.data(Qt::EditRole).toString(), c.typed);
+        QWidget* cellEditor = grid->indexWidget(refused);
+        EXPECT_EQ(cellEditor != nullptr && QApplication::focusWidget() == cellEditor, c.held)
+            << "the keys with " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                 : "nothing");
+        Keys(c.typedOn);
+        QTest::qWait(0);
+        ExpectNoBox();
+        const std::string after = testing::DbfRecords(path, c.fields);
+        const std::string expected = before + c.added;
+        EXPECT_EQ(sorted(after), sorted(expected)) << "only the row typed on added, no other row changed";
+        // Escape on the refused cell shows the stored text again for the next case.
+        if (!c.held) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(refused).center());
+            ASSERT_EQ(grid->currentIndex(), refused);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(0);
     }
 }
 

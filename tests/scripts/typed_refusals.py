@@ -7,8 +7,10 @@ python3-dbfread:
     "Site office". "Ł" has no place in the tables: the name is refused in the
     status bar, no box comes up (the blank of "Anna Maria" answered it, and
     "aria, Site office" was stored), the name stays in Last name and the
-    rest lands in First name and Contact. Nothing of it is stored until the
-    name is mended; mended, the customer is stored whole.
+    rest lands in First name and Contact. Ctrl+Tab and Ctrl+N straight after
+    neither turn the page nor add a customer: the refused name has the keys.
+    Nothing of it is stored until the name is mended; mended, the customer
+    is stored whole.
   - Add / Edit / Query: + under Jobs for one customer, "Łukasz yard",
     Return (refused, no box); a click on another customer, + under Jobs,
     "Yard lights", Return: the second customer's new job holds the name,
@@ -168,6 +170,21 @@ def customer_details():
     stored = records("customers.dbf", *fields)
     if any("Anna" in r[1] or "aria" in r[0] for r in stored):
         faults.append(f"Customer details: written while the name was refused: {stored}")
+    # Straight on, another page and a new customer asked for: neither comes
+    # while the name is refused (the page turn put the stored name back over
+    # it without a word); the name keeps the keys.
+    tab = find("the tab 'Customer details'", named(Atspi.Role.PAGE_TAB, "Customer details"))
+    xdo("key", "ctrl+Tab")
+    xdo("key", "ctrl+n")
+    wait_for("the refused name to have the keys again", lambda: states(last).contains(State.FOCUSED))
+    status_says("the refusal said again", "Not saved: ")
+    no_box("Customer details, Ctrl+Tab and Ctrl+N")
+    if not states(tab).contains(State.SELECTED):
+        faults.append("Customer details: Ctrl+Tab turned the page away from the refused name")
+    if atspibus.text_of(last) != "Łabędzki":
+        faults.append(f"Customer details: after Ctrl+Tab and Ctrl+N Last name shows {atspibus.text_of(last)!r}")
+    if records("customers.dbf", *fields) != stored:
+        faults.append(f"Customer details: Ctrl+Tab or Ctrl+N wrote {records('customers.dbf', *fields)}")
     # Mended: the customer stored whole, on its own record.
     click(last)
     xdo("key", "ctrl+a")
