@@ -322,8 +322,9 @@ void CustomFields::AddDefinitionClick()
 
 void CustomFields::SaveClick()
 {
-    // A name the tables cannot hold is refused before any is defined: the
-    // definitions are one write, and half of them made would be no answer.
+    // A name the tables cannot hold, or one given twice, is refused before
+    // any is defined: the definitions are one write, and half of them made
+    // would be no answer.
     Form.RefusedName = -1;
     for (int i = 0; i < kCustomFieldSlots; ++i) {
         if (const std::string refusal = CharactersRefused(data::TrimBlanks(Form.Names[i]), "The custom field name");
@@ -331,6 +332,19 @@ void CustomFields::SaveClick()
             Form.Status = refusal;
             Form.RefusedName = i;
             return;
+        }
+    }
+    // Nor is a name another slot gives (names are compared in capitals): the
+    // rules made nothing of it, and the typed name was gone without a word.
+    for (int i = 0; i < kCustomFieldSlots; ++i) {
+        const std::string name = CustomFieldNameText(Form.Names[i]);
+        for (int j = 0; j < i && !name.empty(); ++j) {
+            if (CustomFieldNameText(Form.Names[j]) == name) {
+                Form.Status = "The custom field name \"" + data::TrimBlanks(Form.Names[i])
+                    + "\" is given to another field already: each field needs a name of its own";
+                Form.RefusedName = i;
+                return;
+            }
         }
     }
     // Slots in order: a name cleared in an earlier slot frees its column for

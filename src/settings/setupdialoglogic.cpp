@@ -7,6 +7,8 @@
 #include "settings/setuppassword.h"
 #include "settings/smtpport.h"
 
+#include <limits>
+
 namespace tw::settings {
 
 namespace {
@@ -22,8 +24,6 @@ constexpr int kChoiceWithPassword = 2;
 constexpr std::size_t kPasswordFieldWidth = 100;
 constexpr int kStatusFieldWidth = 25;
 constexpr std::size_t kMailProgramFieldWidth = 160;
-// EMAILH, EMAILUID, EMAILPW and EMAILFR.
-constexpr int kMailTextFieldWidth = 60;
 constexpr int kDefaultSmtpPort = 25;
 
 QString FieldText(db::Table& table, const char* field)
@@ -260,7 +260,8 @@ bool SetupDialogLogic::RefuseTypedEmailFields()
     }
     // So are the texts, for letters eparams.dbf has no code for: the write
     // failed in a box the next key answered and the record was read again
-    // over what the user typed.
+    // over what the user typed. Their widths the bound edits keep by
+    // themselves; a record a wider layout left is shown and kept whole.
     using Text = EmailPageView::EmailText;
     const std::pair<Text, const QString*> texts[] = {
         {Text::Host, &typed.Host}, {Text::UserId, &typed.UserId},
@@ -271,7 +272,7 @@ bool SetupDialogLogic::RefuseTypedEmailFields()
                                  : field == Text::Password ? "The mail password"
                                                            : "The from mail address";
         const std::string why =
-            data::NameRefusal(text->toStdString(), kMailTextFieldWidth, what, "the mail setting");
+            data::NameRefusal(text->toStdString(), std::numeric_limits<int>::max(), what, "the mail setting");
         if (!why.empty()) {
             pages_.Email.RefuseEmailText(field, QString::fromStdString(why));
             return true;

@@ -1665,6 +1665,41 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
     w->DoneEditClick();
 }
 
+// A name another slot gives already, typed key by key after "Add
+// definition" and saved at once, is refused before any definition is made:
+// the rules made nothing of it and the typed name was gone without a word.
+TEST_F(CustomerPageTest, ACustomFieldNameGivenTwiceIsRefusedAndTheOneTypedOnIsDefined)
+{
+    page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
+    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    customers::TCustomFields* w = page->CustomFieldsWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    controls::TFcEdit* name = w->NameEdit(1);
+    ASSERT_TRUE(name->isVisible());
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
+        << "waited for the clicked name to have the keys";
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" dog ")));
+    auto* save = w->findChild<controls::TFcBitBtn*>("Save");
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    EXPECT_EQ(w->StatusText(), QStringLiteral("The custom field name \"dog\" is given to another field already: "
+                                              "each field needs a name of its own"));
+    EXPECT_EQ(name->text(), QStringLiteral(" dog "));
+    EXPECT_EQ(tw::testing::UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(page->CustomFieldsLogic().Rules.Definitions(customers::kCustomerFields).size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Cat")));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    EXPECT_EQ(page->CustomFieldsLogic().Rules.ActiveDefinitions(customers::kCustomerFields).size(), 2u);
+    EXPECT_EQ(w->SlotLabel(0)->text(), "CAT");
+    EXPECT_EQ(w->SlotLabel(1)->text(), "DOG");
+    w->DoneEditClick();
+}
+
 // A refused value stays said while it is still shown marked: "Add
 // definition" clicked next wrote the window's emptied status line over the
 // reason, the value still refused and marked.

@@ -5,6 +5,7 @@
 #include "support/countedbeeps.h"
 #include "tasks/addtaskform.h"
 #include "support/retypepicker.h"
+#include "support/typedletters.h"
 #include "data/datetimetext.h"
 #include "controls/choices/fcchoicegroup.h"
 #include "controls/choices/fcglyphbutton.h"
@@ -31,6 +32,7 @@
 #include "tasks/editchart/editchartform.h"
 #include "tasks/editor/taskeditor.h"
 #include "support/december.h"
+#include "tasks/editor/lengthrules.h"
 #include "platform/db/failing_fs.h"
 #include "platform/db/table.h"
 #include "support/framedfields.h"
@@ -1304,6 +1306,66 @@ TEST_F(TaskEditorWindowTest, AStartTypedInTheReuseDialogReachesTheEditor)
     EXPECT_EQ(Find<QLineEdit>("TaskDesc")->text(), "Trim hedge");
     EXPECT_EQ(Find<QWidget>("TaskStartDate")->property("date").toDate(), QDate(2027, 1, 5));
     EXPECT_EQ(Find<QWidget>("TaskStartTime")->property("time").toTime(), QTime(15, 15));
+}
+
+// What "Reuse a task" copies is checked as the editor's Done checks it,
+// before the editor takes it: a length past the most a task lasts, a rate
+// its field cannot hold, a description its tables cannot keep, each typed
+// key by key and "Reuse this task" pressed at once. The refusal is said in
+// the dialog's status bar, the field keeps the text marked with the keys
+// back in it, and the editor keeps what it showed; the text typed over it
+// is copied.
+TEST_F(TaskEditorWindowTest, WhatTheReuseDialogCannotCopyIsRefusedInItsStatusBar)
+{
+    AddTaskListEntry("Trim hedge", Day(9, 8), 3);
+    ShowNewTaskEditor(Day(11, 8));
+    const struct {
+        const char* Field;
+        QString Typed;
+        const char* Said;
+        QString Mended;
+    } cases[] = {
+        {"TaskLength", QStringLiteral("99999999"), tasks::kHourLimitRefusal, QStringLiteral("4")},
+        {"HourlyRate", QStringLiteral("123456789012"), "more than 11 digits", QStringLiteral("12")},
+        {"TaskDesc", QStringLiteral("Trim hedge \u2713"), "cannot be kept", QStringLiteral("Trim hedges")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Field);
+        recorder.Boxes.clear();
+        const QString editorLength = Find<QLineEdit>("TaskLength")->text();
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto* field = dialog->findChild<QLineEdit*>(QLatin1String(c.Field));
+            ASSERT_NE(field, nullptr);
+            QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(field, c.Typed);
+            auto* reuse = dialog->findChild<controls::TFcBitBtn*>("ReuseTask");
+            QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open to mend the field";
+            const QString said = dialog->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0);
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.Said))) << said.toStdString();
+            EXPECT_EQ(field->text(), c.Typed);
+            EXPECT_TRUE(controls::MarkedUnsaved(field));
+            EXPECT_EQ(QApplication::focusWidget(), field) << "the keys go back to the refused field";
+            EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), editorLength) << "the editor took nothing";
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            tw::testing::TypeLetters(QApplication::focusWidget(), c.Mended);
+            QTest::mouseClick(reuse, Qt::LeftButton, {}, reuse->rect().center());
+            EXPECT_FALSE(dialog->isVisible());
+            if (dialog->isVisible())
+                dialog->findChild<controls::TFcBitBtn*>("Cancel")->Click();
+        });
+        Find<controls::TFcBitBtn>("ReuseTaskButton")->Click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Find<QLineEdit>(c.Field)->text().trimmed(), c.Mended);
+        EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes[0].Text.toStdString();
+    }
 }
 
 // A start date "Reuse a task" refuses, typed key by key with the start time

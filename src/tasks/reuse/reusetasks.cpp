@@ -140,6 +140,17 @@ void ReuseTasks::DeleteClick()
     FillFromTask();
 }
 
+Validation ReuseTasks::CheckForm() const
+{
+    Validation checked = ValidateTaskInput(Form.TaskLength, Form.HourlyRate, Form.TaskDesc);
+    if (checked.Input && LengthToHours(ctx_.Calendars.Loaded(), Form.PeriodPanel, Form.TaskLength) > kHourLimit) {
+        checked.Input.reset();
+        checked.Refusal = kHourLimitRefusal;
+        checked.Refused = Validation::Field::Length;
+    }
+    return checked;
+}
+
 void ReuseTasks::ReuseTaskClick(TaskEditor& editor)
 {
     editor.MarkReused(repeatCode_);

@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "schedule/sync/calendartables.h"
 #include "schedule/sync/schedulesync.h"
+#include "tasks/editor/lengthrules.h"
 
 namespace tw::tasks {
 
@@ -68,6 +69,10 @@ public:
     // the dialog.
     void DeleteClick();
 
+    // Why the form cannot be copied into the editor, checked as the editor's
+    // Done checks it (the length on the calendar it is shown in): its Input
+    // is empty then, and Refused names the field.
+    Validation CheckForm() const;
     void ReuseTaskClick(TaskEditor& editor);
     void CancelClick() { CloseRequested = true; }
     void FormClose() { open_ = false; }

@@ -1,9 +1,11 @@
 #include "tasks/reuse/reusetasksform.h"
 
 #include "controls/base/fccontrol.h"
+#include "controls/base/fcaccessible.h"
 #include "controls/base/fcformkeys.h"
 #include "controls/edits/fconeline.h"
 #include "controls/status/fcstatusbar.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbnav.h"
 #include "controls/data/fctabledataset.h"
 #include "controls/data/fcrefusalhold.h"
@@ -116,12 +118,25 @@ TReuseTasks::TReuseTasks(ReuseTasksContext& context, QWidget* parent)
     nav->OnActionError = [this](const std::exception& e) {
         logic_.Context().UI.ShowMessage(e.what(), "Error", data::MessageIcon::Stop);
     };
-    on(ui->ReuseTask, &controls::TFcControl::clicked, [this] {
-        // A start the dialog refused, still shown, is not copied as the
-        // start before it.
-        if (editor_ && !widgets::TypedPicker::HeldRefusal(this))
-            logic_.ReuseTaskClick(*editor_);
+    // A start the dialog refused, still shown, is not copied as the start
+    // before it; a length, rate or description the editor's Done would
+    // refuse is refused here, where it was typed.
+    connect(ui->ReuseTask, &controls::TFcControl::clicked, this, [this] {
+        if (controls_->Showing || !editor_ || widgets::TypedPicker::HeldRefusal(this))
+            return;
+        ReadForm();
+        const Validation checked = logic_.CheckForm();
+        if (!checked.Input) {
+            RefuseField(checked);
+            return;
+        }
+        Run([this] { logic_.ReuseTaskClick(*editor_); });
     });
+    // A refused text is marked until it is typed into again or another task
+    // is shown.
+    for (QLineEdit* field : {static_cast<QLineEdit*>(ui->TaskLength), static_cast<QLineEdit*>(ui->HourlyRate),
+                             static_cast<QLineEdit*>(ui->TaskDesc)})
+        connect(field, &QLineEdit::textEdited, field, [field] { controls::ClearUnsaved(field); });
     on(ui->Cancel, &controls::TFcControl::clicked, [this] { logic_.CancelClick(); });
     connect(ui->Help, &controls::TFcControl::clicked, this, [this] {
         if (OpenHelp)
@@ -164,6 +179,19 @@ void TReuseTasks::Run(const std::function<void()>& handler)
         close();
 }
 
+void TReuseTasks::RefuseField(const Validation& checked)
+{
+    QLineEdit* field = checked.Refused == Validation::Field::Length ? static_cast<QLineEdit*>(ui->TaskLength)
+                       : checked.Refused == Validation::Field::Rate ? static_cast<QLineEdit*>(ui->HourlyRate)
+                                                                     : static_cast<QLineEdit*>(ui->TaskDesc);
+    const QString why = QString::fromStdString(checked.Refusal);
+    const controls::RefusalBeingSaid said;
+    controls::MarkUnsaved(field, why);
+    ui->StatusBar->SetPanelText(0, controls::NotSavedText(why));
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
 void TReuseTasks::ReadForm()
 {
     ReuseForm& f = logic_.Form;
@@ -185,6 +213,9 @@ void TReuseTasks::ShowForm()
     const ReuseForm& f = logic_.Form;
     Controls& c = *controls_;
     c.Showing = true;
+    // Another task shown, or the same one again: its texts are no refused ones.
+    for (QWidget* field : std::initializer_list<QWidget*>{ui->TaskLength, ui->HourlyRate, ui->TaskDesc})
+        controls::ClearUnsaved(field);
     SetChoiceQuietly(ui->TaskStatus, f.TaskStatus);
     c.PeriodPanel.SetCheckedId(f.PeriodPanel);
     c.RepeatPeriod.SetCheckedId(f.RepeatPeriod);

@@ -44,6 +44,8 @@ private:
     struct Controls;
     void Run(const std::function<void()>& handler);
     void ReadForm();
+    // Says why in the status bar and leaves the field marked, the keys in it.
+    void RefuseField(const Validation& checked);
     void ShowForm();
 
     std::unique_ptr<Ui::TReuseTasks> ui;
