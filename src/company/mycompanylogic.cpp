@@ -1,5 +1,6 @@
 #include "company/mycompanylogic.h"
 
+#include "data/layouts/namefit.h"
 #include "data/textroutines.h"
 
 namespace tw::company {
@@ -77,7 +78,8 @@ bool MyCompanyLogic::FieldEdited(CompanyField field)
     const std::string text = data::TrimBlanks(view_.FieldText(field));
     if (text == Stored(spec))
         return true;
-    if (static_cast<int>(text.size()) > spec.Width) {
+    // The table keeps a letter such as "ü" in one byte: the width counts letters.
+    if (data::CharacterCount(text) > spec.Width) {
         ui_.ShowMessage("The " + std::string(spec.Name) + " can have at most " + std::to_string(spec.Width)
                             + " characters",
                         kTarnwick, data::MessageIcon::Stop);

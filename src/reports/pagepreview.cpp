@@ -228,7 +228,11 @@ void TPagePreview::ShowPage(int index)
 void TPagePreview::Print()
 {
     // The print dialog offers the printers and a PDF file alike.
+    // The pages to print can be typed ("1,3" or "2-3") among the preview's.
     QPrintDialog dialog(printer_, this);
+    printer_->setPrintRange(QPrinter::AllPages);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, PageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     PrintTo(*printer_);
@@ -239,8 +243,11 @@ void TPagePreview::PrintTo(QPrinter& target)
 {
     target.setPageLayout(setup_.Layout());
     PaintingSink sink(target);
-    for (const ReportPage& page : pages_)
-        sink.PageDone(page);
+    // The printer leaves the pages chosen in its dialog to the program.
+    const QPageRanges chosen = target.printRange() == QPrinter::PageRange ? target.pageRanges() : QPageRanges();
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (chosen.isEmpty() || chosen.contains(static_cast<int>(i) + 1))
+            sink.PageDone(pages_[i]);
     sink.End();
 }
 

@@ -67,6 +67,11 @@ TEST_F(MyCompanyLogicTest, TypedFieldsAreWrittenTrimmedAndTooLongOnesRefused)
         {CompanyField::PostalCode, "4540245402-99", false, "45402"},
         {CompanyField::Name, std::string(101, 'N'), false, "Fernhollow Painting"},
         {CompanyField::Address2, "", true, ""},
+        // Full widths of letters the table keeps in one byte each.
+        {CompanyField::Address1, "Große Mühlenstraße 12, Hinterhaus 3", true,
+         "Große Mühlenstraße 12, Hinterhaus 3"},
+        {CompanyField::State, "Württemberg-Süd", true, "Württemberg-Süd"},
+        {CompanyField::State, "Württemberg-Süd1", false, "Württemberg-Süd"},
     };
     for (const auto& c : cases) {
         const std::size_t messages = inst.ui_.Messages.size();
@@ -77,7 +82,7 @@ TEST_F(MyCompanyLogicTest, TypedFieldsAreWrittenTrimmedAndTooLongOnesRefused)
         EXPECT_EQ(inst.ui_.Messages.size(), messages + (c.Written ? 0 : 1)) << c.Typed;
         EXPECT_EQ(view.fields[c.Field], c.Stored) << c.Typed;
     }
-    EXPECT_EQ(inst.ui_.Messages.back().text, "The company name can have at most 100 characters");
+    EXPECT_EQ(inst.ui_.Messages.back().text, "The state can have at most 15 characters");
 
     // Shown again, the page reads what another workstation left.
     db::Table& other = inst.data_->MyCompanyTable;

@@ -332,6 +332,63 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     EXPECT_EQ(Text(D().CrewsTable2, "LISTID", db::Value(Id(20).toStdString()), "DESC"), "Dana Reed");
 }
 
+// A job whose QuickBooks dates lie outside those a task can take: before
+// 1900 its working time was counted backwards from the day's end, past 2099
+// its bar stretched every chart. It is refused before anything of it is
+// written, not even a first resource, with the date named.
+TEST_F(ImportQBFormTest, AJobDatedOutsideTheTaskDatesIsRefusedAndNamed)
+{
+    struct Case {
+        const char* locale;
+        QDate start, end;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en_US", QDate(1850, 3, 2), QDate(1850, 3, 20),
+         "Ashdown Farms:Barn roof was not imported: its start, 3/2/1850, is not a date a task can take "
+         "(1/1/1900 "
+         "to 12/31/2099)"},
+        {"de_DE", QDate(2099, 12, 30), QDate(2100, 1, 4),
+         "Ashdown Farms:Barn roof was not imported: its projected end, 04.01.2100, is not a date a task can "
+         "take "
+         "(01.01.1900 to 31.12.2099)"},
+    };
+    window->Open(0);
+    window->show();
+    QApplication::processEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        locale::PinLocale(c.locale);
+        qb::CompanyData d = qb::test::SampleCompany();
+        for (qb::CustomerRet& customer : d.customers)
+            if (customer.ListID == Id(2)) {
+                customer.JobStartDate = c.start;
+                customer.JobProjectedEndDate = c.end;
+            }
+        QString error;
+        ASSERT_TRUE(qb::CompanyFile::Save(Company().Path(), d, &error)) << error.toStdString();
+        QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
+        QTableView* rows = List().ReportView();
+        int barn = -1;
+        for (int r = 0; r < rows->model()->rowCount(); ++r)
+            if (rows->model()->index(r, 3).data().toString() == "Barn roof")
+                barn = r;
+        ASSERT_GE(barn, 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(barn, 3)).center());
+        ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+        QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
+
+        EXPECT_EQ(Status().toStdString(), c.said);
+        EXPECT_EQ(host->recorder.boxes, QStringList());
+        EXPECT_EQ(Count(D().ChartsTable2), 0);
+        EXPECT_EQ(Count(D().CustomersTable2), 0);
+        EXPECT_EQ(Count(D().JobsTable2), 0);
+        EXPECT_EQ(Count(D().CrewsTable2), 0);
+    }
+    locale::PinLocale("en_US");
+}
+
 // A job the import refuses writes nothing at all: not even the first
 // resource a schedule without one gets for an imported job. Each refusal is
 // said in the window's status bar, with no box.

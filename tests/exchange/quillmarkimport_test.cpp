@@ -552,6 +552,35 @@ struct WorkstationImport {
     ExchangeRecorder recorder;
 };
 
+// A section whose labor hours the summaries hold but whose task would end past
+// the last date a task can take (a billion hours): the task's write failed in
+// a box after the bid's summaries, customer and job were written. The bid is
+// refused in its status line and nothing of it is written.
+TEST(QuillmarkImportScheduleTest, ASectionEndingPastTheLastTaskDateRefusesTheBid)
+{
+    schedule::test::OneWorkstation one;
+    WorkstationImport run(one);
+    test::AppendRows(run.qm,
+                     {{"estimate.dbf",
+                       {{"PID", "13"},
+                        {"ISPART", "F"},
+                        {"QTY", "1"},
+                        {"HOURS", "1000000000"},
+                        {"RATE", "0"},
+                        {"LABORID", "1"},
+                        {"SECTION", "Deck"}}}});
+    const std::set<std::string> summaries = SummaryRows(run.qm);
+    run.Import(504);
+    const std::string said =
+        "Porch was not imported: section Deck would end after 12/31/2099, the last date a task can take";
+    EXPECT_EQ(run.status.panel0.join(u'|').toStdString(), "|" + said);
+    EXPECT_EQ(run.host.mainStatus.toStdString(), said);
+    EXPECT_EQ(SummaryRows(run.qm), summaries);
+    db::Table& jobs = run.host.Cursors().JobsTable2;
+    jobs.refresh();
+    EXPECT_FALSE(jobs.locate("BIDID", 504.0)) << "no job made for the bid";
+}
+
 // What python3-dbfread reads of the shared schedule: "task: KEY START END
 // DESC" for each task, "twice: ..." for two tasks of one crew over each other.
 std::string SharedBookings(const std::string& folder)

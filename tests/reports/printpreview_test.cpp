@@ -27,6 +27,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include "controls/choices/fcglyphbutton.h"
 
 #include "pdftools.h"
@@ -620,6 +622,75 @@ TEST_F(PrintDialogs, AScreenReaderReadsThePreviewsPagesOneAfterTheOther)
     EXPECT_EQ(heard[0].name, "Page 1 of 3");
     EXPECT_EQ(heard[1].name, "Page 2 of 3");
     EXPECT_EQ(heard[2].name, "Page 3 of 3");
+}
+
+// The pages typed into the print dialog, a key at a time (2 to 3), are the
+// pages printed: the chart's first page is left out.
+TEST_F(PrintDialogs, ThePagesTypedInThePrintDialogAreThePagesPrinted)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    CountingChart chart(12, 4);
+    host.chart = &chart;
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("pages.pdf"));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!print || !print->isVisible() || asked)
+            return;
+        asked = true;
+        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+        // The dialog's options, shown by its own button, offer the pages.
+        for (auto* button : print->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().contains(QStringLiteral("Options")))
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        auto* range = print->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = print->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = print->findChild<QSpinBox*>(QStringLiteral("to"));
+        if (!file || !range || !from || !to || !range->isVisible() || !range->isEnabled()) {
+            ADD_FAILURE() << "the print dialog offers no file or no pages to print";
+            print->reject();
+            return;
+        }
+        // The file stands in for the printer that the test cannot watch.
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
+        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(file, target);
+        QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(6, range->height() / 2));
+        // Pages 2 to 3, typed over each box's number.
+        for (auto [box, page] : {std::pair{to, QStringLiteral("3")}, std::pair{from, QStringLiteral("2")}}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, page);
+        }
+        QTest::keyClick(from, Qt::Key_Return);
+    });
+    answer.start();
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.activateWindow();
+        ASSERT_EQ(preview.PageCount(), 3);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &preview, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target) || !preview.isVisible(), 5000);
+        preview.close();
+    };
+    auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
+    QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    answer.stop();
+    ASSERT_TRUE(asked) << "the print dialog was never shown";
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "nothing was printed";
+    const PdfFacts facts = ReadPdf(pdf.readAll());
+    EXPECT_EQ(facts.Pages, 2) << "pages 2 and 3 of 3";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "data/datetimetext.h"
 #include "data/layouts/namefit.h"
 #include "data/layouts/numberfit.h"
 #include "data/nametexts.h"
@@ -606,6 +607,22 @@ bool ImportQBLogic::ImportDatedJob(const QBJobRow& row, std::int32_t& newTaskKey
 {
     if (DatedJobImportedBefore(row)) {
         view_.ShowStatus(row.Customer + u':' + row.Job + QStringLiteral(" has already been imported"));
+        return false;
+    }
+    // Before 1900 a day's working time was counted backwards from its end,
+    // and past 2099 the task's bar stretched every chart that showed it.
+    const std::pair<const char*, QDate> dates[] = {{"start", *row.Start},
+                                                   {"projected end", *row.ProjectedEnd}};
+    for (const auto& [what, date] : dates) {
+        if (data::IsTaskDate(DayOf(date)))
+            continue;
+        const QString refusal = row.Customer + u':' + row.Job
+            + QStringLiteral(" was not imported: its %1, %2, is not a date a task can take (%3 to %4)")
+                  .arg(QLatin1String(what), Q(locale::DateToStr(DayOf(date))),
+                       Q(locale::DateToStr(EncodeDate(1900, 1, 1))),
+                       Q(locale::DateToStr(data::LastTaskDate())));
+        view_.ShowStatus(refusal);
+        refusedReports_ << refusal;
         return false;
     }
     const std::int32_t crew = ResourceForJob();

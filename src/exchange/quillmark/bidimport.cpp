@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/currency.h"
+#include "data/datetimetext.h"
 #include "data/layouts/namefit.h"
 #include "data/nametexts.h"
 #include "data/services/busyscopes.h"
@@ -12,6 +13,7 @@
 #include "data/services/recordservices.h"
 #include "data/textroutines.h"
 #include "exchange/quillmark/bidsummaries.h"
+#include "platform/datetime/localetexts.h"
 #include "schedule/timeofday.h"
 
 namespace tw::exchange::quillmark {
@@ -61,6 +63,7 @@ struct RunState {
     // Why the company could not become a customer whole; the bid is then
     // not imported.
     std::string customerRefusal;
+    bool customerFound = false;
     // What the run kept of a name too long for its field, the resource it
     // made for its tasks, and the sections it moved to their crew's free
     // time, said at its end.
@@ -68,9 +71,10 @@ struct RunState {
     std::vector<std::string> moved;
 };
 
-// Finds the customer of the bid's company by exact name or creates it from
-// the company record. False when the company is not in company.dbf.
-bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
+// Finds the customer of the bid's company by exact name, or finds the
+// company record it is to be made from, writing nothing. False when the
+// company is not in company.dbf or a customer cannot hold its texts whole.
+bool FindCustomer(BidImportServices& s, RunState& r)
 {
     QuillmarkTables& q = s.quillmark;
     if (!q.CompanyTable.locate("CID", static_cast<double>(r.companyId)))
@@ -79,6 +83,7 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
     db::Table& customers = s.schedule.CustomersTable2;
     if (customers.locate("NAME", r.customerName)) {
         r.companyId = customers.fieldByName("CID").asInteger();
+        r.customerFound = true;
         return true;
     }
     // A company's text longer than the customer's field (a table of another
@@ -97,6 +102,19 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
             return false;
         }
     }
+    return true;
+}
+
+// Makes the customer of the bid's company from the company record FindCustomer
+// found, unless it found the customer.
+void CreateCustomer(BidImportServices& s, RunState& r)
+{
+    if (r.customerFound)
+        return;
+    QuillmarkTables& q = s.quillmark;
+    db::Table& customers = s.schedule.CustomersTable2;
+    if (!q.CompanyTable.locate("CID", static_cast<double>(r.companyId)))
+        throw db::DbError(db::ErrorCode::NotFound, "The company of the bid is no longer in company.dbf");
     // The company's CID becomes the customer's key only while customers.dbf
     // does not hold it already: two customers on one key would share jobs.
     std::int32_t key = r.companyId;
@@ -120,7 +138,6 @@ bool MatchOrCreateCustomer(BidImportServices& s, RunState& r)
     r.companyId = key;
     s.host.RefreshCustomers();
     s.host.SetCustomersLabel(QStringLiteral("All customers"));
-    return true;
 }
 
 void MatchOrCreateJob(BidImportServices& s, RunState& r)
@@ -151,12 +168,19 @@ void MatchOrCreateJob(BidImportServices& s, RunState& r)
     s.host.RefreshCustomers();
 }
 
+// Where the bid's section tasks are asked to start: its date at the start of
+// the working day.
+TDateTime NominalStart(BidImportServices& s)
+{
+    return schedule::CombineDateTime(s.quillmark.BidTable.fieldByName("DATE").asDate(),
+                                     s.host.WorkDayStart());
+}
+
 void AddSectionTasks(BidImportServices& s, RunState& r)
 {
     QuillmarkTables& q = s.quillmark;
     const std::int32_t crewId = r.crewId;
-    const TDateTime nominal =
-        schedule::CombineDateTime(q.BidTable.fieldByName("DATE").asDate(), s.host.WorkDayStart());
+    const TDateTime nominal = NominalStart(s);
     db::Table& m = q.MatssumTable;
     std::vector<schedule::NewScheduleItem> items;
     for (m.first(); !m.eof(); m.next()) {
@@ -290,33 +314,48 @@ void ImportFromQM(BidImportServices& s)
                              + " characters of the bid's name \"" + bidName + "\"");
         // A sum past what the summaries' or the tasks' fields hold failed the
         // rebuild in a box after the customer and the job were written.
-        if (const std::string refusal = BidSumsRefusal(q, s.busy, r.bidId); !refusal.empty()) {
-            const QString text = Text(bidName + " was not imported: " + refusal);
+        const BidSums sums = ReadBidSums(q, s.busy, r.bidId);
+        const auto refuse = [&](const std::string& why) {
+            const QString text = Text(bidName + " was not imported: " + why);
             s.status.ShowBidStatus(text);
             s.host.ShowMainStatus(text);
+        };
+        if (!sums.refusal.empty()) {
+            refuse(sums.refusal);
             return;
         }
         hourglass.emplace(s.busy.Interface());
         // A company missing from company.dbf must not lend the bid to
         // whichever company record happens to be current.
-        if (!MatchOrCreateCustomer(s, r)) {
-            if (r.customerRefusal.empty()) {
+        if (!FindCustomer(s, r)) {
+            if (r.customerRefusal.empty())
                 s.status.ShowBidStatus(QStringLiteral("Invalid customer or bid"));
-            } else {
-                const QString text = Text(bidName + " was not imported: " + r.customerRefusal);
-                s.status.ShowBidStatus(text);
-                s.host.ShowMainStatus(text);
-            }
+            else
+                refuse(r.customerRefusal);
             return;
         }
-        // Asked only for a bid about to be written: where no resource is
-        // listed, asking makes one, and a refused bid is to write nothing.
+        // Asked only for a bid that can be written: where no resource is
+        // listed, asking makes one.
         r.crewId = [&] {
             const data::BusyScope busy(s.busy.BusyFlag());
             return s.host.GetCurrentResource();
         }();
         if (s.host.ResourceWasMade())
             r.cuts.push_back(data::kFirstResourceMade);
+        // A section task ending past the last date a task can take failed its
+        // write in a box after the summaries, the customer and the job.
+        const TDateTime nominal = NominalStart(s);
+        for (const auto& [section, hours] : sums.sectionHours) {
+            if (!(hours > 0))
+                continue;
+            TDateTime start = nominal;
+            if (!data::IsTaskDate(s.host.ComputeTaskEnd(r.crewId, start, nominal, hours))) {
+                refuse("section " + section + " would end after " + locale::DateToStr(data::LastTaskDate())
+                       + ", the last date a task can take");
+                return;
+            }
+        }
+        CreateCustomer(s, r);
         MatchOrCreateJob(s, r);
         s.host.EnableJobsNavigator();
         SummariseBidSections(q, s.busy, s.keys, r.bidId);

@@ -213,10 +213,11 @@ int FindBidProject(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bid
     return static_cast<int>(t.ProjectsTable3.recordCount());
 }
 
-std::string BidSumsRefusal(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bidId)
+BidSums ReadBidSums(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bidId)
 {
+    BidSums read;
     if (bidId <= 0)
-        return {};
+        return read;
     FindBidProject(t, busy, bidId);
     std::vector<std::int32_t> projects;
     for (t.ProjectsTable3.first(); !t.ProjectsTable3.eof(); t.ProjectsTable3.next())
@@ -265,8 +266,10 @@ std::string BidSumsRefusal(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int
                 if (refusal.empty())
                     refusal = SumRefusal(sums.hours, "the labor hours of section " + section);
             }
-            if (!refusal.empty())
-                return refusal;
+            if (!refusal.empty()) {
+                read.refusal = refusal;
+                return read;
+            }
         }
     }
     // The section's task: its hours and its total are the sums above, its
@@ -274,14 +277,17 @@ std::string BidSumsRefusal(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int
     for (const std::string& section : order) {
         const SectionSums& sums = sections[section];
         const float hours = static_cast<float>(sums.hours.ToDouble());
+        read.sectionHours.emplace_back(section, hours);
         if (!(hours > 0))
             continue;
         const std::string refusal =
             SumRefusal(SectionHourlyRate(sums.labour, hours), "the hourly rate of section " + section);
-        if (!refusal.empty())
-            return refusal;
+        if (!refusal.empty()) {
+            read.refusal = refusal;
+            return read;
+        }
     }
-    return {};
+    return read;
 }
 
 void SummariseBidSections(QuillmarkTables& t, ExchangeBusyHooks& busy, data::RecordKeys& keys,

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/currency.h"
 #include "data/recordkeys.h"
@@ -44,12 +46,18 @@ LabourAmount LabourOfLine(float qty, float hours, float rate);
 // returns how many there are; 0 and nothing changed when a table is closed.
 int FindBidProject(QuillmarkTables& tables, ExchangeBusyHooks& busy, std::int32_t bidId);
 
-// Why the bid's summaries or its section tasks cannot be written: a running
-// sum of a labour rate's row or of a section's materials, labour or hours, or
-// a section task's hourly rate, past what a Float field holds, named as the
-// user reads it. Empty when every one fits. Reads the same lines the rebuild
-// does and writes nothing, so that a bid is refused before any of its writes.
-std::string BidSumsRefusal(QuillmarkTables& tables, ExchangeBusyHooks& busy, std::int32_t bidId);
+// The bid's sums as the rebuild will write them, read from the same lines
+// and written nowhere, so that a bid is refused before any of its writes.
+struct BidSums {
+    // Why they cannot be written: a running sum of a labour rate's row or of
+    // a section's materials, labour or hours, or a section task's hourly
+    // rate, past what a Float field holds, named as the user reads it. Empty
+    // when every one fits.
+    std::string refusal;
+    // Each section's labour hours, in the order its tasks are made.
+    std::vector<std::pair<std::string, float>> sectionHours;
+};
+BidSums ReadBidSums(QuillmarkTables& tables, ExchangeBusyHooks& busy, std::int32_t bidId);
 
 // Rebuilds the bid's rows of hourssum.DBF and matssum.DBF and writes the
 // SECTION of the wo2 records of its lines, all in one write batch. Throws the
