@@ -161,6 +161,14 @@ CreateOutcome CreateDatabaseName(const DatabaseNameRules& rules, const QString& 
         return CreateOutcome::IllegalLocation;
     if (name.isEmpty())
         return CreateOutcome::NothingNamed;
+    // The folder the tree showed may have gone since (removed by hand or by
+    // another program): a name for it would open nothing, or, made again by
+    // the first open, an empty database where the user did not look.
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        throw db::DbError(db::ErrorCode::NotFound,
+                          "The folder " + folder.toStdString()
+                              + " is not there any more. Choose the database's folder again",
+                          folder.toStdString());
     if (!session.AliasExists(name.toStdString())) {
         session.AddStandardAlias(name.toStdString(), folder.toStdString());
         return CreateOutcome::Added;

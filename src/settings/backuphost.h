@@ -18,6 +18,9 @@ public:
     virtual ~BackupHost() = default;
 
     virtual std::string BackupFolder() const = 0;
+    // The installation's own backup folder (Setup.INI "Backups"), where a
+    // backup goes once the chosen folder is gone; empty when none is known.
+    virtual std::string InstallBackupFolder() const { return {}; }
     virtual std::string DatabaseFolder() const = 0;
     // The database name of the schedule database ("scheduler" connection).
     virtual std::string DatabaseName() const = 0;

@@ -2,6 +2,7 @@
 
 #include "data/services/busyscopes.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "settings/backupname.h"
@@ -16,6 +17,20 @@ const char* const kMediaText = "Check backup media selection";
 const char* const kLockText = "Another workstation kept the database locked, so no backup was made.";
 
 }  // namespace
+
+std::string BackupFolderInUse(const BackupHost& host)
+{
+    const std::string chosen = host.BackupFolder();
+    std::error_code error;
+    // Only a folder that is not there at all: a path the medium refuses
+    // (a file, a folder without rights) is told as the medium's failure.
+    if (chosen.empty() || std::filesystem::exists(chosen, error) || error)
+        return chosen;
+    // No start drive to fall to: without the installation's folder the
+    // chosen one is kept, and the backup says it cannot write there.
+    const std::string fallback = FallbackBackupFolder(host.InstallBackupFolder(), "");
+    return fallback.empty() ? chosen : fallback;
+}
 
 DatabaseBackup::DatabaseBackup(BackupHost& host, data::UserInterface& ui, BackupArchiveOptions options)
     : host_(host),
@@ -44,7 +59,7 @@ BackupOutcome DatabaseBackup::BackupAllClick()
 
 BackupOutcome DatabaseBackup::BackupDatabase(bool atExit)
 {
-    const std::string folder = host_.BackupFolder();
+    const std::string folder = BackupFolderInUse(host_);
     // What a killed backup left would take the room this one needs.
     std::vector<std::string> leftovers = RemoveLeftovers(folder);
     for (const std::string& name : RemoveLeftovers(StagingParentOf(options_)))

@@ -21,6 +21,11 @@ namespace tw::settings {
 
 enum class BackupOutcome { Completed, Failed, Skipped };
 
+// The folder a backup writes to: the chosen one, or, once it is gone (removed
+// while the program ran, its medium taken out), the installation's backup
+// folder made again; never a drive's top, where the archive does not belong.
+std::string BackupFolderInUse(const BackupHost& host);
+
 // The longest the backup at exit waits for another workstation's lock.
 inline constexpr int kExitLockWaitMilliseconds = 30000;
 

@@ -20,7 +20,7 @@ std::optional<BackupOutcome> ExitBackup::Run(bool noAutoBackup)
     // program closes because of it.
     if (const std::string refused = host_.RefusedFolder(); !refused.empty() && refused == host_.BackupFolder())
         return BackupOutcome::Skipped;
-    view_.ShowWindow(host_.BackupFolder());
+    view_.ShowWindow(BackupFolderInUse(host_));
     // The window goes on every way out, so that a failure box is not left
     // behind a window nobody closes.
     struct Closer {

@@ -54,6 +54,7 @@ private:
     // BackupHost, forwarded to the program's but for the lock wait, the
     // progress and the file list (the Utilities tab is not shown any more).
     std::string BackupFolder() const override { return host_.BackupFolder(); }
+    std::string InstallBackupFolder() const override { return host_.InstallBackupFolder(); }
     std::string DatabaseFolder() const override { return host_.DatabaseFolder(); }
     std::string DatabaseName() const override { return host_.DatabaseName(); }
     TDateTime Now() const override { return host_.Now(); }

@@ -87,6 +87,26 @@ void UtilitiesTab::FolderChange()
     const std::string folder = view_.ShownFolder();
     if (folder.empty())
         return;  // the backup folder keeps what it had
+    // The tree steps up to a parent when the folder it showed is removed:
+    // no folder the user chose, and perhaps the top of the drive. The
+    // backups go where they go at a start without the folder.
+    std::error_code error;
+    const fs::path was(state_.BackupFolder);
+    const fs::path below = was.lexically_relative(folder);
+    const bool above = !was.empty() && !below.empty() && below != "." && *below.begin() != "..";
+    if (above && !fs::exists(was, error) && !error) {
+        const std::string fallback = FallbackBackupFolder(state_.InstallBackupFolder, "");
+        if (!fallback.empty()) {
+            const std::optional<Volume> volume = volumes_.VolumeOf(fallback);
+            root_ = volume ? volume->rootPath : startDrive_;
+            view_.SetChosenDrive(root_);
+            ShowFolder(fallback);
+            state_.BackupFolder = fallback;
+            view_.SetBackupStatus(fallback);
+            ShowDriveSpace();
+            return;
+        }
+    }
     state_.BackupFolder = folder;
     view_.SetBackupStatus(folder);
 }

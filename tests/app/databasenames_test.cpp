@@ -249,6 +249,41 @@ TEST_F(DatabaseSwitchTest, CreateAddsOrRepointsAndRefusesReservedNamesAndTheProg
                  db::DbError);
 }
 
+// The folder chosen in the tree removed just before Create is pressed, in
+// the schedule's dialog and the estimating one: the name is refused with a
+// message that names the folder, no name is added or repointed, and the
+// folder is not made again.
+TEST_F(DatabaseSwitchTest, CreateRefusesAFolderRemovedSinceItWasChosen)
+{
+    const QString program = Folder("program");
+    std::filesystem::create_directories(dir_ / "program");
+    const struct {
+        const char* name;
+        DatabaseNameRules rules;
+        const char* alias;
+    } cases[] = {
+        {"schedule, a new name", ScheduleDatabaseRules(), "Branch"},
+        {"schedule, an existing name", ScheduleDatabaseRules(), "Lower"},
+        {"estimating, a new name", EstimatingDatabaseRules(), "Bids"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(dir_ / "gone");
+        std::filesystem::remove_all(dir_ / "gone");
+        const auto names = session_->GetAliasNames();
+        const std::string lowerFolder = db::AliasFolder(*session_, "Lower");
+        try {
+            CreateDatabaseName(c.rules, c.alias, Folder("gone"), program, *session_);
+            ADD_FAILURE() << "a name was made for a folder that is not there";
+        } catch (const db::DbError& e) {
+            EXPECT_NE(std::string(e.what()).find((dir_ / "gone").string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(session_->GetAliasNames(), names);
+        EXPECT_EQ(db::AliasFolder(*session_, "Lower"), lowerFolder);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "gone"));
+    }
+}
+
 TEST_F(DatabaseSwitchTest, ABackgroundSaveTellsWhatTheSaveDid)
 {
     BackgroundSave save;

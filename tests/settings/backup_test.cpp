@@ -273,6 +273,51 @@ TEST_F(BackupTest, NoBackupFolderIsAMediumFailure)
     EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
 }
 
+// The backup folder removed while the program runs: the backup, from the
+// button and at exit, goes to the installation's backup folder, made again;
+// where that cannot be had either, the backup fails as on a medium taken
+// out, and never falls to the top of the drive.
+TEST_F(BackupTest, AFolderRemovedWhileRunningFallsBackToTheInstallationsBackups)
+{
+    struct Case {
+        const char* name;
+        bool atExit;
+        bool installFolderCanBeMade;
+    };
+    const Case cases[] = {
+        {"at exit", true, true},
+        {"from the button", false, true},
+        {"at exit, no installation folder to be had", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path chosen = root_ / (std::string("chosen ") + c.name);
+        fs::create_directories(chosen);
+        host_.backupFolder = chosen.string();
+        const fs::path install = root_ / (std::string("install ") + c.name);
+        if (!c.installFolderCanBeMade)
+            WriteFile(install, "a file where the folder would go");
+        host_.installBackupFolder = (install / "Backups").string();
+        fs::remove_all(chosen);  // by the user, while the program runs
+        ui_.Messages.clear();
+
+        DatabaseBackup backup(host_, ui_);
+        const BackupOutcome outcome = c.atExit ? backup.BackupDatabase(true) : backup.BackupAllClick();
+        EXPECT_NE(fs::path(backup.LastArchivePath()).parent_path(), fs::path("/"));
+        if (c.installFolderCanBeMade) {
+            EXPECT_EQ(outcome, BackupOutcome::Completed) << ui_.MessagesText();
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+            EXPECT_EQ(fs::path(backup.LastArchivePath()).parent_path(), install / "Backups");
+            EXPECT_EQ(archive::ListArchive(backup.LastArchivePath()).size(), 6u);
+        } else {
+            EXPECT_EQ(outcome, BackupOutcome::Failed);
+            ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
+            EXPECT_EQ(ui_.Messages[0].text, "Check backup media selection");
+        }
+        EXPECT_FALSE(fs::exists(chosen)) << "made again where the user removed it";
+    }
+}
+
 // A snapshot that fails gives the network lock back once, before its error
 // is reported, and leaves no archive.
 TEST_F(BackupTest, AFailedSnapshotReleasesTheLockOnce)

@@ -149,5 +149,17 @@ TEST_F(ExitBackupTest, AFailingMediumIsToldOnceAndTheWindowCloses)
     EXPECT_FALSE(host_.busy);
 }
 
+// The backup folder removed while the program ran: the window names the
+// folder the archive goes to, the installation's backups made again.
+TEST_F(ExitBackupTest, AFolderRemovedWhileRunningIsNamedAsTheOneWrittenTo)
+{
+    const fs::path install = root_ / "install" / "Backups";
+    host_.installBackupFolder = install.string();
+    fs::remove_all(target_);
+    EXPECT_EQ(ExitBackup(host_, ui_, view_).Run(false), BackupOutcome::Completed) << ui_.MessagesText();
+    EXPECT_EQ(view_.events, (Calls{"open " + install.string(), "close"}));
+    EXPECT_EQ(FolderBytes(install).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tw::settings::test

@@ -14,6 +14,7 @@ namespace tw::settings::test {
 class RecordingHost : public BackupHost {
 public:
     std::string backupFolder;
+    std::string installBackupFolder;
     std::string databaseFolder;
     std::string databaseName = "DOZOrez";
     TDateTime now = 0;
@@ -34,6 +35,7 @@ public:
     std::function<void()> onLockTaken;
 
     std::string BackupFolder() const override { return backupFolder; }
+    std::string InstallBackupFolder() const override { return installBackupFolder; }
     std::string DatabaseFolder() const override { return databaseFolder; }
     std::string DatabaseName() const override { return databaseName; }
     TDateTime Now() const override { return now; }

@@ -115,6 +115,27 @@ TEST_F(UtilitiesTabTest, AFolderNotThereGivesWayToTheInstallationsBackupFolder)
     }
 }
 
+// The folder the page shows removed while the program runs: the tree steps
+// up to its parent (here the top of the medium), which is no folder the user
+// chose; the backups go to the installation's backup folder, made again.
+// A folder the user opens in the tree is still taken as it was.
+TEST_F(UtilitiesTabTest, AFolderRemovedWhileShownGivesWayToTheInstallationsBackupFolder)
+{
+    const std::string installed = startRoot + "/Tarnwick/Backups";
+    state.InstallBackupFolder = installed;
+    fs::remove_all(stickRoot + "/backups");
+    view.folder = stickRoot;  // where the tree stepped to
+    tab.FolderChange();
+    EXPECT_EQ(state.BackupFolder, installed);
+    EXPECT_EQ(view.folder, installed);
+    EXPECT_EQ(view.status, installed);
+    EXPECT_TRUE(fs::is_directory(installed));
+
+    view.folder = stickRoot;  // the user's own choice
+    tab.FolderChange();
+    EXPECT_EQ(state.BackupFolder, stickRoot);
+}
+
 TEST_F(UtilitiesTabTest, AnotherVolumeShowsItsOwnFreeSpace)
 {
     view.chosen = startRoot;

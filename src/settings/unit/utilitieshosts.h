@@ -52,6 +52,7 @@ public:
     }
 
     std::string BackupFolder() const override { return session_.State.BackupFolder; }
+    std::string InstallBackupFolder() const override { return session_.State.InstallBackupFolder; }
     std::string DatabaseFolder() const override { return session_.State.ScheduleFolder; }
     std::string DatabaseName() const override { return session_.State.ScheduleAlias; }
     TDateTime Now() const override;
