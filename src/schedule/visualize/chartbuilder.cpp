@@ -360,7 +360,19 @@ bool ChartBuilder::BuildAheadOfFirstSave()
     // no save or page change reads afresh this time.
     if (sorts_ != sorts)
         ctx_.Pages.ApplyCustomerQuery();
+    // The build wrote the bar and row of every record it showed after its
+    // sort check (nearly every record of a working copy never drawn): the
+    // first saved task's join would look at each of them again beside its
+    // neighbours while the user waits; looked at now, it looks at its own.
+    CheckSortOrderAhead();
     return true;
+}
+
+void ChartBuilder::CheckSortOrderAhead()
+{
+    const std::vector<int> sortFields = SortFields(ctx_.Controls.ChartSortBy);
+    if (!sortFields.empty() && ctx_.Tables.ChartsTable4.active())
+        sortOrder_.InOrder(std::filesystem::path(ctx_.Tables.ChartsTable4.path()), sortFields);
 }
 
 // A whole build walks the records in their sorted order and makes a row for

@@ -108,6 +108,9 @@ private:
     // the shared table together: a time written only here would be taken back
     // by the next start's pull, and written again at the next write-back.
     void PushWrittenTimes();
+    // Whether the working copy still stands in the chart's order, looked at
+    // now: the written records a saved task's join would otherwise look at.
+    void CheckSortOrderAhead();
     void PopulateChart(const WorkFields& fields, bool isJob, TDateTime start, TDateTime end);
     void LinkBarToRecord(const WorkFields& fields, TResourceAllocation* bar, TRACResource* row);
     // What the last build was made of, for BuildChartAfterTasksSaved.

@@ -490,6 +490,60 @@ TEST(FirstChartBuild, WritesEveryRecordInOneGoAndDrawsTheChartItWrote)
         EXPECT_EQ(many.Read(id, "PTR"), id);
 }
 
+// A working copy never drawn, of `tasks` tasks in one job, its chart built
+// ahead of the first save as a new task's editor asks for it, then one task
+// saved after the others: the reads of the working copy that the saved task's
+// join of the chart made.
+struct FirstSaveAfterTheBuildAhead : PageFixture {
+    explicit FirstSaveAfterTheBuildAhead(int tasks)
+    {
+        AddCustomer(1100, "Ames");
+        AddJob(100, "Job 100", 1100, "Ames");
+        // Last first, so that the build sorts the copy; in one write.
+        db::WriteBatch batch;
+        for (int i = tasks - 1; i >= 0; --i)
+            AddTask({.Id = i + 1,
+                     .Desc = "Task " + std::to_string(i + 1),
+                     .Start = Day(7, 8 + 2 * (i % 4)) + i / 4,
+                     .End = Day(7, 10 + 2 * (i % 4)) + i / 4,
+                     .Hours = 2,
+                     .Crew = 1 + i % 3,
+                     .Job = 100,
+                     .JobName = "Job 100"});
+        batch.commit();
+        // The file is opened again under the counting: a file keeps the file
+        // system it was opened through.
+        for (db::Table* t : {&c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &c9})
+            t->close();
+        tw::testing::CountSyncs counting;
+        for (db::Table* t : {&c1, &c2, &c3, &c4, &c5, &c6, &c7, &c8, &c9})
+            Open(*t, "Charts.DBF");
+        Built = builder.BuildAheadOfFirstSave();
+        AddTask({.Id = tasks + 1, .Desc = "Trim hedges", .Start = Day(14, 8) + tasks / 4,
+                 .End = Day(14, 12) + tasks / 4, .Hours = 4, .Crew = 1, .Job = 100, .JobName = "Job 100"});
+        const int before = counting.Counted().ReadsOf(folder_ + "/Charts.DBF");
+        InPlace = builder.BuildChartAfterTasksSaved();
+        Reads = counting.Counted().ReadsOf(folder_ + "/Charts.DBF") - before;
+    }
+    void TestBody() override {}
+
+    bool Built = false, InPlace = false;
+    int Reads = 0;  // of the working copy, by the saved task's join
+};
+
+// The build ahead writes the bar and row of every record it shows; the first
+// saved task joins the chart looking at its own record, not again at each
+// record the build wrote beside its neighbours while the user waits.
+TEST(FirstSaveAfterTheBuildAhead, JoinsTheChartReadingNoMoreOfALargerWorkingCopy)
+{
+    FirstSaveAfterTheBuildAhead few(4), many(400);
+    ASSERT_TRUE(few.Built);
+    ASSERT_TRUE(many.Built);
+    EXPECT_TRUE(few.InPlace);
+    EXPECT_TRUE(many.InPlace);
+    EXPECT_EQ(many.Reads, few.Reads);
+}
+
 class JobSummaryTest : public ChartBuildingTest {
 protected:
     void SetUp() override
