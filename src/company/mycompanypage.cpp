@@ -2,6 +2,7 @@
 
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fctabledataset.h"
+#include "platform/db/types.h"
 #include "ui_mycompanypage.h"
 
 #include <QLayout>
@@ -67,11 +68,22 @@ controls::TFcDBEdit* TMyCompanyPage::Edit(CompanyField field) const
 }
 
 // No failure leaves the page's handlers: it is shown as the program's error.
+// A text the record cannot keep is the user's to mend, and the user types on
+// after it: it is said in the status bar, as the field's own refusal is, never
+// in a box the next typed key would answer (a field left after a refused one
+// writes the record, and the refused text with it, again).
 template <typename Work>
 void TMyCompanyPage::Guarded(Work&& work)
 {
     try {
         work();
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrorCode::ValueDoesNotFit)
+            userInterface_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error",
+                                       data::MessageIcon::Stop);
+        else
+            userInterface_.SetStatusText(
+                0, controls::NotSavedText(controls::DataErrorText(e, this)).toStdString());
     } catch (const std::exception& e) {
         userInterface_.ShowMessage(controls::DataErrorText(e, this).toStdString(), "Error",
                                    data::MessageIcon::Stop);

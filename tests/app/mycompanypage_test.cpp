@@ -180,5 +180,51 @@ TEST_F(MyCompanyPageTest, ARefusedNameStaysMarkedNotSavedAndTheRecordKeepsItsOwn
     EXPECT_TRUE(recorder.Boxes.empty());
 }
 
+// A typist goes on at once after a refused name: the address typed in the
+// next field and left by Tab stays as typed, no box comes up for the name
+// (the next typed key would answer it), the name stays marked, not saved,
+// and the record is stored whole once the name is mended.
+TEST_F(MyCompanyPageTest, TheFieldTypedAfterARefusedNameNeedsNoBoxAndIsStoredWithTheMend)
+{
+    using tw::testing::UnsavedMarks;
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    Type("CompanyName", QStringLiteral("Fernhollow Painting"));
+    Type("Address1", QStringLiteral("12 Mill Road"));
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("CompanyName"));
+    auto* address = page->findChild<QLineEdit*>(QStringLiteral("Address1"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(address, nullptr);
+    const QString typed = QString::fromUtf8("Łąka Ogrody");
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    tw::testing::TypeLetters(name, typed);
+    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), address) << "the Tab went on to the address";
+    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("3 Field Lane"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    EXPECT_EQ(address->text(), "3 Field Lane");
+    EXPECT_EQ(name->text(), typed);
+    EXPECT_EQ(UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
+    EXPECT_TRUE(window.StatusText(0).startsWith(QStringLiteral("Not saved")));
+    EXPECT_TRUE(window.StatusText(0).contains(QString::fromUtf8("\"Łą\""))) << window.StatusText(0).toStdString();
+
+    // The name mended, the record is stored whole: the address typed after it too.
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Meadow Gardens"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
+    const std::string path = window.Session().Data().MyCompanyTable.path();
+    EXPECT_EQ(testing::DbfRecords(path, {QStringLiteral("MYCOMPY"), QStringLiteral("MYADDR1")}),
+              "Meadow Gardens|3 Field Lane\n");
+    EXPECT_EQ(UnsavedMarks(name), "");
+}
+
 }  // namespace
 }  // namespace tw::app

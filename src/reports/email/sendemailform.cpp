@@ -229,18 +229,10 @@ void TSendEmail::SetBusy(bool busy)
     QWidget* back = std::exchange(focusBeforeBusy_, nullptr);
     if (focusWidget() != nullptr && focusWidget() != ui->Help)
         return;
-    if (!back || back == ui->Help || !back->isEnabled() || !back->isVisibleTo(this)) {
-        back = nullptr;
-        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-            if (w->window() == this && w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)
-                && !w->focusProxy()) {
-                back = w;
-                break;
-            }
-        }
-    }
-    if (back)
+    if (back && back != ui->Help && back->isEnabled() && back->isVisibleTo(this))
         back->setFocus(Qt::OtherFocusReason);
+    else
+        focusNextChild();  // Help is the last in the tab order: the next one is the first field
 }
 
 // A window manager keeps a window over the one it belongs to, in that one's

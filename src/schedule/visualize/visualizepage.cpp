@@ -9,6 +9,7 @@
 #include "schedule/sync/calendartables.h"
 #include "ui_visualizepage.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QPaintEvent>
 #include <QPainter>
@@ -317,10 +318,22 @@ void TVisualizePage::ShowControls()
         if (c.ShowJobsOnly >= 0 && c.ShowJobsOnly < ui->ShowJobsOnly->Count())
             ui->ShowJobsOnly->SetItemIndex(c.ShowJobsOnly);
     }
+    // A button that turns itself off ("Set dependencies", "End setup of task
+    // dependencies") would hand the keys to the next button in the tab order,
+    // which the next Space or Return would press: they go where the next step
+    // is taken, the chart whose bars the keys pick, or "Set dependencies"
+    // once the setup has ended.
+    QWidget* keys = QApplication::focusWidget();
     ui->TaskControls->setEnabled(c.TaskControlsEnabled && !readOnly);
     ui->ResetDependencies->setEnabled(c.ResetDependenciesEnabled);
     ui->SetDependencies->setEnabled(c.SetDependenciesEnabled && !readOnly);
     ui->StopButton->setEnabled(c.StopButtonEnabled);
+    if (keys && !keys->isEnabled() && isAncestorOf(keys)) {
+        if (keys == ui->StopButton && ui->SetDependencies->isEnabled())
+            ui->SetDependencies->setFocus(Qt::OtherFocusReason);
+        else if (ui->RAC->isVisible())
+            ui->RAC->setFocus(Qt::OtherFocusReason);
+    }
     if (!c.ChartStartDateCaption.empty())
         ui->ChartStartDate->SetCaption(QString::fromStdString(c.ChartStartDateCaption));
     if (!c.ChartEndDateCaption.empty())

@@ -541,6 +541,37 @@ TEST_F(VisualizePageTest, AStretchIntoTimeWithoutWorkingHoursSaysWhyItIsRefused)
 // A key on the chart that finds no task to go to or to open says so, on the
 // status bar and to a reader, as a refused move does: Right at the end of a
 // row, Return and Space before any task is picked.
+// "Set dependencies" and "End setup of task dependencies" turn themselves
+// off: the keys must not go on to the next button in the tab order (Task
+// list, Print), which the next Space or Return would press, but to where
+// the next step is taken: the chart, whose bars the keys pick, and then
+// "Set dependencies" again.
+TEST_F(VisualizePageTest, TheKeysGoWhereTheDependencySetupGoesOn)
+{
+    const auto clickButton = [&](const char* name) {
+        auto* button = Find<controls::TFcBitBtn>(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    const auto focused = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                           : std::string("nothing");
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
+    clickButton("SetDependencies");
+    ASSERT_TRUE(window.Session().State.DependencySetupMode);
+    EXPECT_EQ(QApplication::focusWidget(), rac) << "the keys went to " << focused();
+    // The parent and its dependent picked by keys alone, where the keys are.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(window.StatusText(1).toStdString(), "Click red button to end dependency setup");
+    clickButton("StopButton");
+    EXPECT_FALSE(window.Session().State.DependencySetupMode);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("SetDependencies")) << "the keys went to " << focused();
+}
+
 TEST_F(VisualizePageTest, AKeyThatFindsNoTaskSaysSo)
 {
     window.show();
