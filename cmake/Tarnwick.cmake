@@ -30,6 +30,11 @@ function(tarnwick_add_test name)
   # compiler's time. Helpers kept inside a file's unnamed namespace therefore
   # need names the other files of its program do not use.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${TARNWICK_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  # A test program's own code only drives the libraries, which keep the
+  # build's optimisation; optimised for debugging (which keeps the warnings
+  # that need the optimiser's flow analysis) it compiles in about a fifth
+  # less time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   # Helpers shared by tests of several folders: #include "support/...".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
