@@ -26,6 +26,11 @@ bool IsTaskDate(TDateTime date)
     return date >= kFirstTaskDate && date < kAfterLastTaskDate;
 }
 
+TDateTime FirstTaskDate()
+{
+    return kFirstTaskDate;
+}
+
 TDateTime LastTaskDate()
 {
     return kAfterLastTaskDate - 1;

@@ -16,7 +16,8 @@ std::string DateTimeText(TDateTime value);
 // 9:00 AM came back as 6/16); a date centuries from the others stretches
 // every chart that shows both until each real bar is a hairline.
 bool IsTaskDate(TDateTime date);
-// The last of those dates (12/31/2099).
+// The first and the last of those dates (1/1/1900, 12/31/2099).
+TDateTime FirstTaskDate();
 TDateTime LastTaskDate();
 // Why a typed date was refused, naming the dates that are taken, in the
 // locale's short date form.

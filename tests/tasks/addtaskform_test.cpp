@@ -1352,7 +1352,7 @@ TEST_F(TaskEditorWindowTest, WhatTheReuseDialogCannotCopyIsRefusedInItsStatusBar
             EXPECT_TRUE(said.contains(QString::fromUtf8(c.Said))) << said.toStdString();
             EXPECT_EQ(field->text(), c.Typed);
             EXPECT_TRUE(controls::MarkedUnsaved(field));
-            EXPECT_EQ(QApplication::focusWidget(), field) << "the keys go back to the refused field";
+            ASSERT_EQ(QApplication::focusWidget(), field) << "the keys go back to the refused field";
             EXPECT_EQ(Find<QLineEdit>("TaskLength")->text(), editorLength) << "the editor took nothing";
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             tw::testing::TypeLetters(QApplication::focusWidget(), c.Mended);

@@ -1230,10 +1230,9 @@ bool ChartBuilder::FollowersAreFree(const TResourceAllocation* bar, TDateTime st
         const float hours = static_cast<float>(ScheduleItemField(t, &Item::HOURS).asFloat());
         TDateTime nextStart = (fromStart ? start : end) + CarriedOffsetOf(next);
         const TDateTime nextEnd = ComputeTaskEnd(ctx_, crewId, nextStart, hours);
-        if (!data::IsTaskDate(data::RoundUpToQuarterHour(nextEnd))) {
-            followerPastLastDate_ = true;
+        followerOutOfDates_ = OutOfTaskDatesText("A task linked after it", nextStart, nextEnd);
+        if (!followerOutOfDates_.empty())
             return false;
-        }
         if (!ResourcesAreFree(ctx_, crewId, nextStart, nextEnd, IntField(t, &Item::CHARTSID)))
             return false;
         start = nextStart;
@@ -1243,10 +1242,15 @@ bool ChartBuilder::FollowersAreFree(const TResourceAllocation* bar, TDateTime st
 }
 
 // Stored so, the task held dates its own editor refuses.
-std::string ChartBuilder::PastLastTaskDateText(const char* which)
+std::string ChartBuilder::OutOfTaskDatesText(const char* which, TDateTime start, TDateTime end)
 {
-    return std::string(which) + " would end after " + locale::DateToStr(data::LastTaskDate())
-        + ", the last date a task can take";
+    if (!data::IsTaskDate(start))
+        return std::string(which) + " would start before " + locale::DateToStr(data::FirstTaskDate())
+            + ", the first date a task can take";
+    if (!data::IsTaskDate(data::RoundUpToQuarterHour(end)))
+        return std::string(which) + " would end after " + locale::DateToStr(data::LastTaskDate())
+            + ", the last date a task can take";
+    return {};
 }
 
 float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
@@ -1269,12 +1273,12 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
     } else {
         hours = WorkingHoursBetween(ctx_, crewId, start, end);
     }
-    // A task ends by the last date a task can take, and so do the tasks
+    // A task lies within the dates a task can take, and so do the tasks
     // linked after it. Every gesture that lands here puts the bar back on
     // the refusal, as on the ones below.
-    followerPastLastDate_ = false;
-    if (!data::IsTaskDate(data::RoundUpToQuarterHour(end))) {
-        ctx_.UI.SetStatusText(2, PastLastTaskDateText("The task"));
+    followerOutOfDates_.clear();
+    if (const std::string outside = OutOfTaskDatesText("The task", start, end); !outside.empty()) {
+        ctx_.UI.SetStatusText(2, outside);
         ctx_.UI.RepaintStatus();
         return 0;
     }
@@ -1288,8 +1292,8 @@ float ChartBuilder::RecalcTaskTimes(bool keepHours, TResourceAllocation* bar)
         || !FollowersAreFree(bar, start, end)) {
         // Every gesture that lands here (a drag, a held nudge button, their
         // keys) is refused by the bar going back; the status bar says why.
-        ctx_.UI.SetStatusText(2, followerPastLastDate_ ? PastLastTaskDateText("A task linked after it")
-                                                       : std::string(kResourceConflict));
+        ctx_.UI.SetStatusText(2, followerOutOfDates_.empty() ? std::string(kResourceConflict)
+                                                             : followerOutOfDates_);
         ctx_.UI.RepaintStatus();
         return 0;
     }

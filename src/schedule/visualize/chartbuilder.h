@@ -87,11 +87,12 @@ public:
     // The task's working hours after its bar moved (keepHours) or changed
     // length; 0 when nothing was written.
     float RecalcTaskTimes(bool keepHours, TResourceAllocation* bar);
-    // False too when one of them would end after the last date a task can
-    // take (followerPastLastDate_ is set then).
+    // False too when one of them would start before the first date a task
+    // can take or end after the last (followerOutOfDates_ says why then).
     bool FollowersAreFree(const TResourceAllocation* bar, TDateTime start, TDateTime end);
-    // Why a move is refused that would end `which` task after that date.
-    static std::string PastLastTaskDateText(const char* which);
+    // Why a move is refused that would lay `which` task at start..end, out
+    // of the dates a task can take; empty when it stays within them.
+    static std::string OutOfTaskDatesText(const char* which, TDateTime start, TDateTime end);
 
     static TColor RowColour(int dgn, int sortChoice);
     // The four sort keys (1-based field numbers of Charts.DBF) of a chart
@@ -168,7 +169,7 @@ private:
     // A group's later task that the build's alignment left where its record
     // has it, because laid after the one before it would meet another task.
     bool alignmentRefused_ = false;
-    bool followerPastLastDate_ = false;
+    std::string followerOutOfDates_;
     // Tells a build whether the working copy needs sorting at all.
     SortOrderCheck sortOrder_;
     LastBuild lastBuild_;

@@ -256,6 +256,100 @@ TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskPastTheLastTaskDateIsRefused)
     EXPECT_EQ(ui.Status[2], "A task linked after it would end after 12/31/2099, the last date a task can take");
 }
 
+// A task in the first hour a task can take: a nudge left, a drag of the bar
+// or of its start edge that would carry its start before 1/1/1900 is
+// refused in words and writes nothing; the task editor refuses such a date.
+// Shortening keeps the start where it is.
+TEST_F(NudgeTest, ANudgeOrADragBeforeTheFirstTaskDateIsRefusedInWordsAndWritesNothing)
+{
+    const TDateTime firstMorning = EncodeDate(1900, 1, 1) + data::kQuarterHour;
+    const TDateTime quarter = data::kQuarterHour;
+    AddTask({.Id = 3, .Desc = "Open", .Start = firstMorning, .End = firstMorning + 3 * quarter, .Hours = 0.75f,
+             .Crew = 2});
+    const struct {
+        const char* name;
+        bool nudge;            // nudged left until refused, else dragged
+        TDateTime startShift;  // the drag's shift of the start and of the end
+        TDateTime endShift;
+    } cases[] = {
+        {"left", true, 0, 0},
+        {"drag", false, -2 * quarter, -2 * quarter},
+        {"start edge", false, -2 * quarter, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        builder.BuildChart(false);
+        ASSERT_NE(BarOf(3), nullptr);
+        chart.SelectedBar = BarOf(3);
+        ui.Status[2].clear();
+        if (c.nudge) {
+            adjuster.MoveTaskLeftClick();  // to midnight, the first quarter hour a task can start on
+            EXPECT_EQ(ui.Status[2].find("first date"), std::string::npos) << ui.Status[2];
+            adjuster.MicroAdjustTimer();
+            const double updateBefore = Read(3, "UPDATE");
+            const TDateTime start = Read(3, "SD"), end = Read(3, "ED");
+            EXPECT_NEAR(start, EncodeDate(1900, 1, 1), 1e-6);
+            adjuster.MoveTaskLeftClick();
+            EXPECT_NEAR(BarOf(3)->StartAt(), start, 1e-6);
+            EXPECT_NEAR(Read(3, "SD"), start, 1e-6);
+            EXPECT_NEAR(Read(3, "ED"), end, 1e-6);
+            EXPECT_DOUBLE_EQ(Read(3, "UPDATE"), updateBefore);
+            EXPECT_FALSE(state.NudgePending);
+        } else {
+            const TDateTime start = Read(3, "SD"), end = Read(3, "ED");
+            Drag(3, start + c.startShift, end + c.endShift);
+            EXPECT_NEAR(Read(3, "SD"), start, 1e-6);
+            EXPECT_NEAR(Read(3, "ED"), end, 1e-6);
+        }
+        EXPECT_GE(Read(3, "SD"), EncodeDate(1900, 1, 1) - 1e-6);
+        EXPECT_NE(ui.Status[2].find("start before 1/1/1900, the first date a task can take"), std::string::npos)
+            << ui.Status[2];
+        // Put back for the next gesture.
+        builder.SaveAndClearAllocations(false);
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(3.0));
+        c5.edit();
+        WriteTaskPeriod(c5, firstMorning, firstMorning + 3 * quarter);
+        c5.fieldByName("HOURS").setAsFloat(0.75);
+        c5.post();
+    }
+}
+
+// Sand, linked to start three hours before Paint ends (a negative offset),
+// would be carried before 1/1/1900 by a nudge of Paint that itself stays in
+// time: refused the same way.
+TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskBeforeTheFirstTaskDateIsRefused)
+{
+    const TDateTime firstDay = EncodeDate(1900, 1, 1);
+    const TDateTime hour = EncodeTime(1, 0, 0, 0);
+    builder.SaveAndClearAllocations(false);
+    for (const auto& [id, start, end] : {std::tuple{1, firstDay + 2 * hour, firstDay + 3 * hour},
+                                         std::tuple{2, firstDay, firstDay + hour}}) {
+        c5.refresh();
+        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
+        c5.edit();
+        WriteTaskPeriod(c5, start, end);
+        c5.fieldByName("HOURS").setAsFloat((end - start) * 24);
+        c5.post();
+    }
+    LinkSandAfterPaint(2);
+    c5.locate("CHARTSID", db::Value(2.0));
+    c5.edit();
+    c5.fieldByName("OFFSET").setAsFloat(-3.0 / 24);
+    c5.post();
+    controls.ChartSortBy = kSortByDependentGroup;
+    builder.BuildChart(true);
+    chart.SelectedBar = BarOf(1);
+    ui.Status[2].clear();
+    ASSERT_NEAR(Read(2, "SD"), firstDay, 1e-6);
+    adjuster.MoveTaskLeftClick();
+    EXPECT_NEAR(Read(1, "SD"), firstDay + 2 * hour, 1e-6);
+    EXPECT_NEAR(Read(2, "SD"), firstDay, 1e-6);
+    EXPECT_NEAR(BarOf(1)->StartAt(), firstDay + 2 * hour, 1e-6);
+    EXPECT_NEAR(BarOf(2)->StartAt(), firstDay, 1e-6);
+    EXPECT_EQ(ui.Status[2], "A task linked after it would start before 1/1/1900, the first date a task can take");
+}
+
 TEST_F(NudgeTest, NothingIsNudgedInDependencySetupOrOnAReadOnlyCopyOrWithoutASelection)
 {
     state.DependencySetupMode = true;
