@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -235,20 +236,35 @@ void TPagePreview::Print()
     dialog.setMinMax(1, std::max(1, PageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintTo(*printer_);
+    if (!PrintTo(*printer_)) {
+        const QString file = printer_->outputFileName();
+        const QString text = file.isEmpty() ? QStringLiteral("The printer ") + printer_->printerName()
+                                                  + QStringLiteral(" did not accept the schedule.")
+                                            : QStringLiteral("The schedule could not be written to ") + file
+                                                  + QStringLiteral(".");
+        if (ShowFailure)
+            ShowFailure(text);
+        else
+            QMessageBox::critical(this, QStringLiteral("Tarnwick"), text);
+        return;
+    }
     accept();
 }
 
-void TPagePreview::PrintTo(QPrinter& target)
+bool TPagePreview::PrintTo(QPrinter& target)
 {
     target.setPageLayout(setup_.Layout());
     PaintingSink sink(target);
     // The printer leaves the pages chosen in its dialog to the program.
     const QPageRanges chosen = target.printRange() == QPrinter::PageRange ? target.pageRanges() : QPageRanges();
+    int sent = 0;
     for (std::size_t i = 0; i < pages_.size(); ++i)
-        if (chosen.isEmpty() || chosen.contains(static_cast<int>(i) + 1))
+        if (chosen.isEmpty() || chosen.contains(static_cast<int>(i) + 1)) {
             sink.PageDone(pages_[i]);
-    sink.End();
+            ++sent;
+        }
+    // No page chosen is nothing to print, not a failure.
+    return sink.End() || sent == 0;
 }
 
 }  // namespace tw::reports

@@ -7,6 +7,7 @@
 // Its tool bar zooms, steps from page to page and closes it, for a page
 // that opened too small to read.
 
+#include <functional>
 #include <vector>
 
 #include <QDialog>
@@ -37,13 +38,17 @@ public:
     // The page at the top of the view, from 0.
     int CurrentPage() const;
 
-    // Asks where to print (a printer or a PDF file), paints every page
-    // there and closes the preview.
+    // Asks where to print (a printer or a PDF file), paints the chosen
+    // pages there and closes the preview. A printer or file that fails is
+    // said through ShowFailure and the preview stays open to try again.
     void Print();
+    // Tells the user a print failed; a "Tarnwick" box unless set.
+    std::function<void(const QString& text)> ShowFailure;
 
 private:
     class PageView;
-    void PrintTo(QPrinter& target);
+    // False when the printer or the file did not take the pages.
+    bool PrintTo(QPrinter& target);
     void Zoom(int dpi);
     void ShowPage(int index);
     // The view is what a reader's Tab lands on: it is named after the page

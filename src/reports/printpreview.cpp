@@ -273,6 +273,7 @@ void TPrintPreview::PreviewEstimateClick()
         preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(Qt::WindowMaximized);
     preview.SetPages(std::move(pages.Pages), report->Page);
+    preview.ShowFailure = [this](const QString& text) { Refuse(text); };
     ShowPreview(preview);
     SetStatus(QString());
 }

@@ -693,6 +693,83 @@ TEST_F(PrintDialogs, ThePagesTypedInThePrintDialogAreThePagesPrinted)
     EXPECT_EQ(facts.Pages, 2) << "pages 2 and 3 of 3";
 }
 
+
+// The PDF file chosen in the print dialog can no longer be written when the
+// pages go to it (its folder went meanwhile): the user is told, the preview
+// stays open, and a second Print once the folder is back writes the file.
+TEST_F(PrintDialogs, APrintThatFailsIsSaidAndThePreviewStaysOpen)
+{
+    AddResource(1, "Alder crew", 40);
+    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir root(folder.path());
+    ASSERT_TRUE(root.mkdir(QStringLiteral("out")));
+    const QString target = root.filePath(QStringLiteral("out/schedule.pdf"));
+    int asked = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!print || !print->isVisible() || print->property("answered").toBool())
+            return;
+        print->setProperty("answered", true);
+        ++asked;
+        auto* file = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!file || !file->isVisible()) {
+            ADD_FAILURE() << "the print dialog offers no file";
+            print->reject();
+            return;
+        }
+        // The first time the folder goes once the dialog has checked the file.
+        if (asked == 1)
+            QObject::connect(print, &QDialog::finished, [&root] { QDir(root.filePath("out")).removeRecursively(); });
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->rect().center());
+        QTest::keyClick(file, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(file, target);
+        QTest::keyClick(file, Qt::Key_Return);
+    });
+    answer.start();
+    bool stayedOpen = false;
+    dialog.ShowPreview = [&](TPagePreview& preview) {
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+        preview.activateWindow();
+        const auto press = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &preview, Qt::Key_P, Qt::ControlModifier);
+        };
+        press();
+        QTRY_VERIFY_WITH_TIMEOUT(!host.errors.isEmpty() || !preview.isVisible(), 5000);
+        stayedOpen = preview.isVisible();
+        if (!stayedOpen)
+            return;
+        // The second time the user clicks Print in the preview's tool bar.
+        ASSERT_TRUE(root.mkdir(QStringLiteral("out")));
+        QToolButton* print = nullptr;
+        for (auto* button : preview.findChildren<QToolButton*>())
+            if (button->defaultAction() == preview.PrintAction())
+                print = button;
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target) || asked > 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.isVisible(), 5000);
+        preview.close();
+    };
+    auto* previewButton = Child<controls::TFcBitBtn>(dialog, "PreviewEstimate");
+    QTest::mouseClick(previewButton, Qt::LeftButton, {}, previewButton->rect().center());
+    answer.stop();
+    ASSERT_GE(asked, 1) << "the print dialog was never shown";
+    ASSERT_EQ(host.errors.size(), 1) << "the failed print was not said";
+    EXPECT_TRUE(host.errors[0].contains(target)) << host.errors[0].toStdString();
+    EXPECT_TRUE(stayedOpen) << "the preview closed on a failed print";
+    EXPECT_EQ(asked, 2);
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the second print wrote nothing";
+    EXPECT_TRUE(ReadPdf(pdf.readAll()).Text.contains("Tiles"));
+}
+
 }  // namespace
 
 namespace {
