@@ -25,10 +25,12 @@ bool StaysOnTop(const QWidget* window)
 // thought they had reached, not seeing the box: a refusal's box answered
 // with a blank or Return left the rest of an address to go into the refused
 // field and, after a Tab among them, into the fields after it. Whatever keys
-// wait to be delivered once the box has closed are dropped.
+// wait to be delivered once the box has closed are dropped. A key held from
+// before the box opened neither answers it nor repeats on after it.
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
+    controls::DropRepeatsOfHeldKeys();
     box->exec();
     box.reset();
     controls::DropKeysTypedMeanwhile();
@@ -45,6 +47,7 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     second->setObjectName(QStringLiteral("SecondChoice"));
     box->setDefaultButton(first);
     box->setEscapeButton(second);
+    controls::DropRepeatsOfHeldKeys();
     box->exec();
     const bool chosen = box->clickedButton() == first;
     box.reset();

@@ -5,6 +5,7 @@
 #include "app/features/allfeatures.h"
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/data/fcdbnav.h"
+#include "controls/spin/fcspin.h"
 #include "controls/status/fcstatusbar.h"
 #include "tasks/addtaskform.h"
 #include "pressbutton.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -253,6 +255,96 @@ TEST_F(QueryPageTest, ALostShareOverSeveralTicksIsToldInOneBox)
     }
     EXPECT_TRUE(window.StatusBar()->PanelText(0).contains(QStringLiteral("tried again at the next update")))
         << window.StatusBar()->PanelText(0).toStdString();
+}
+
+// One repeat of a key the user holds down: the keyboard releases and presses
+// it again, both marked as its repeat, to whatever has the focus.
+void RepeatHeldKey(Qt::Key key, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &release);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &press);
+}
+
+// A key held from before a box opened (Space on a nudge button, Return or
+// Escape a typist leant on) repeats on into the box and, once it is closed,
+// into the window: it neither answers the box, whose words the user never
+// saw, nor lands after it (another nudge, another failed write, another box).
+// A key pressed while the box is up answers it.
+TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
+{
+    testing::TestApplication();
+    InstallMessageBoxes();
+    const MessageBoxHandler recording = SetMessageBoxHandler({});
+    const ChoiceHandler asking = SetChoiceHandler({});
+    struct Held {
+        Qt::Key Key;
+        QString Text;
+    };
+    for (const bool choice : {false, true}) {
+        for (const Held held : {Held{Qt::Key_Return, "\r"}, Held{Qt::Key_Escape, "\x1b"}, Held{Qt::Key_Space, " "}}) {
+            SCOPED_TRACE(std::string(choice ? "question" : "box") + " while holding " + held.Text.toStdString());
+            QWidget page;
+            auto* nudge = new controls::TFcRapidFireButton(&page);
+            nudge->setFocusPolicy(Qt::StrongFocus);
+            int nudges = 0;
+            nudge->OnClick = [&](controls::TFcControl*) { ++nudges; };
+            page.show();
+            page.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&page)) << "the page made active";
+            nudge->setFocus();
+            QTest::keyPress(nudge, Qt::Key_Space);
+            ASSERT_EQ(nudges, 1);
+
+            bool repeatsAnswered = true;
+            bool boxUp = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = nullptr;
+                boxUp = QTest::qWaitFor(
+                    [&] {
+                        box = QApplication::activeModalWidget();
+                        return box && box->isVisible() && QApplication::focusWidget()
+                            && QApplication::focusWidget()->window() == box;
+                    },
+                    5000);
+                if (boxUp) {
+                    for (int i = 0; i < 3; ++i)
+                        RepeatHeldKey(held.Key, held.Text);
+                    repeatsAnswered = !box->isVisible();
+                    if (box->isVisible())
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
+                // Never left open to block the rest of the tests.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* open = qobject_cast<QMessageBox*>(window); open && open->isVisible())
+                        open->done(0);
+            });
+            if (choice)
+                AskChoice(&page, "Nothing of the change was written.", "Error", "Yes", "No");
+            else
+                ShowMessageBox(&page, "Nothing of the change was written.", "Error", MessageIcon::Stop,
+                               MessageModality::Window);
+            ASSERT_TRUE(boxUp) << "waited for the box to come up with the focus";
+            EXPECT_FALSE(repeatsAnswered) << "the held key's repeats closed the box";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a key pressed in the box closed it";
+
+            QApplication::setActiveWindow(&page);
+            nudge->setFocus();
+            RepeatHeldKey(Qt::Key_Space, " ");
+            EXPECT_EQ(nudges, 1) << "the held key landed after the box";
+            const int afterBox = nudges;
+            QTest::keyRelease(nudge, Qt::Key_Space);
+            QTest::keyPress(nudge, Qt::Key_Space);
+            QTest::keyRelease(nudge, Qt::Key_Space);
+            EXPECT_EQ(nudges, afterBox + 1) << "a key pressed afresh after the box";
+        }
+    }
+    SetChoiceHandler(asking);
+    SetMessageBoxHandler(recording);
 }
 
 }  // namespace

@@ -106,7 +106,38 @@ public:
     }
 };
 
+// A key held down goes on repeating into whatever comes up under it: held
+// from before a box opened, its repeats answered the box (Return, Escape)
+// before its words were read and, once it was closed, went on into the
+// window (another nudge of the bar, another failed write, another box). Its
+// repeats are dropped until a key is pressed or let go afresh: the user is
+// then at the keys again.
+class DropHeldRepeats : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        if (static_cast<const QKeyEvent*>(event)->isAutoRepeat()) {
+            // Taken, so that no shortcut of the key fires either.
+            event->accept();
+            return true;
+        }
+        QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+};
+
 }  // namespace
+
+void DropRepeatsOfHeldKeys()
+{
+    // Never destroyed: it may still be watching when the statics go.
+    static auto* const drop = new DropHeldRepeats;
+    QCoreApplication::instance()->removeEventFilter(drop);
+    QCoreApplication::instance()->installEventFilter(drop);
+}
 
 void DropKeysTypedMeanwhile()
 {
@@ -116,6 +147,7 @@ void DropKeysTypedMeanwhile()
     QCoreApplication::removePostedEvents(nullptr, QEvent::KeyRelease);
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     QCoreApplication::instance()->removeEventFilter(&drop);
+    DropRepeatsOfHeldKeys();
 }
 
 namespace {

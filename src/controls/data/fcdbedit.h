@@ -47,8 +47,13 @@ QString DataErrorText(const std::exception& error, const QWidget* form = nullptr
 bool RefusalBeingReported();
 // Keys typed while a refusal was being said were meant for the fields the
 // user thought they had reached: every key waiting to be delivered is
-// dropped. Called once the refusal has been said.
+// dropped, and so are the repeats of a key still held (DropRepeatsOfHeldKeys).
+// Called once the refusal has been said.
 void DropKeysTypedMeanwhile();
+// A key held down from before a box opened or a refusal was said repeats on
+// into the box and the window after it: its repeats are dropped until a key
+// is pressed or let go afresh. Called as the box opens.
+void DropRepeatsOfHeldKeys();
 
 // A text its field refused stays in the control for the user to mend, and
 // the control says it is not saved until the text is written or the field's
