@@ -28,7 +28,10 @@ What must hold on every page and window:
   - Move right shows the status bar's notification with the bar's new
     time;
   - Space on a backup file is heard as the file selected, also when it
-    was selected already.
+    was selected already;
+  - in a window opened from a page (Insert time, the task editor, Custom
+    fields) every control the keys can reach has a name, and no two share
+    one: a reader that says "Close" twice leaves the user to guess.
 
   screenreader_bus.py <tarnwick> <sampleschedule> <outside hook>
 
@@ -268,11 +271,36 @@ def read_scene(where, program, expected=()):
                 read_runs(where, node)
     if len(focused) > 1:
         fail(where, f"{len(focused)} objects say they have the focus: {', '.join(focused)}")
+    main = program.main()
+    for frame in program.frames():
+        if frame != main:
+            read_names(where, frame)
     for name, form in expected:
         if name not in fields:
             fail(where, f"no field \"{name}\" is shown")
         elif form and fields[name] is not None and not re.fullmatch(form[program.locale], fields[name]):
             fail(where, f"\"{name}\" gives {fields[name]!r}, not in {program.locale}'s form")
+
+
+# Parts of a control that the reader names by their place in it.
+PARTS = CELLS | {Atspi.Role.PAGE_TAB, Atspi.Role.MENU_ITEM}
+
+
+def read_names(where, window):
+    """Every control of window the keys reach has a name of its own."""
+    seen = {}
+    for node, parent_shown, _ in walk(window):
+        s = states(node)
+        if (s is None or not parent_shown or not s.contains(State.SHOWING) or not s.contains(State.FOCUSABLE)
+                or node.get_role() in PARTS):
+            continue
+        name = node.get_name()
+        if not name:
+            fail(where, f"a {node.get_role_name()} has no name")
+        elif name in seen:
+            fail(where, f"{label(seen[name])} and {label(node)} are named alike")
+        else:
+            seen[name] = node
 
 
 def other_windows(program):
@@ -334,6 +362,14 @@ def reader_run(locale):
         said = [h for h in heard[mark:] if "table cell" in h]
         if day is None or said[-1] != label(day) or not re.search(LONG_DATE[locale], day.get_name()):
             fail(where, f"after Right the reader heard {said}, the day shown is {label(day) if day else None}")
+        where = f"{locale}, Custom fields"
+        turn_to(program, "Customer details")
+        press(find(program.main(), named(Atspi.Role.PUSH_BUTTON, "Custom fields")))
+        wait_for("the Custom fields window", lambda: other_windows(program))
+        read_scene(where, program)
+        key("Escape")
+        wait_for("the Custom fields window to close", lambda: not other_windows(program))
+
         turn_to(program, "Visualize")
 
         where = f"{locale}, Insert time"
