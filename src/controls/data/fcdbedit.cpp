@@ -199,13 +199,17 @@ QString DataErrorText(const std::exception& error, const QWidget* form)
 {
     std::string text = error.what();
     const auto* refused = dynamic_cast<const db::DbError*>(&error);
-    if (!refused || refused->code() != db::ErrorCode::ValueDoesNotFit)
+    if (!refused
+        || (refused->code() != db::ErrorCode::ValueDoesNotFit
+            && refused->code() != db::ErrorCode::NoCurrentRecord))
         return QString::fromUtf8(text);
     if (!refused->file().empty()) {
         const std::string of = " of " + refused->file();
         if (const std::size_t at = text.find(of); at != std::string::npos)
             text.erase(at, of.size());
     }
+    if (refused->code() != db::ErrorCode::ValueDoesNotFit)
+        return QString::fromUtf8(text);
     QString shown = QString::fromUtf8(text);
     if (!form)
         return shown;
@@ -236,6 +240,29 @@ void ReportDataError(QWidget* sender, const std::exception& error, const TDataEr
             bar->SetPanelText(0, NotSavedText(DataErrorText(error, window)));
     }
 }
+
+namespace {
+
+// The first changing key puts the record in edit mode. Deleted or locked on
+// another workstation since it was shown, the record is refused: the key is
+// taken, the window says why, and no key reaches the field (it would go into
+// a record nobody sees again, or be kept back for whichever record is shown
+// next). Editing: the key may go on to the field.
+enum class EditBegun { Editing, NotEditing, Refused };
+
+EditBegun BeginEdit(TFieldDataLink& link, QWidget* control, const TDataErrorEvent& onError)
+{
+    try {
+        return link.Edit() ? EditBegun::Editing : EditBegun::NotEditing;
+    } catch (const std::exception& e) {
+        EntryBeep();
+        const Refusing once;
+        ReportDataError(control, e, onError);
+        return EditBegun::Refused;
+    }
+}
+
+}  // namespace
 
 // ------------------------------------------------------------ the mark
 
@@ -334,7 +361,9 @@ TDBEditControl::TDBEditControl(TFcCustomEdit* edit) : edit_(edit)
     edit_->setReadOnly(true);
     // Read-only on screen until the first key puts the record in edit mode;
     // a reader is told the field takes typing wherever the field may change.
-    SetTypingOpener(edit_, [this] { return link_.CanModify(); }, [this] { return link_.Edit(); });
+    SetTypingOpener(
+        edit_, [this] { return link_.CanModify(); },
+        [this] { return BeginEdit(link_, edit_, OnError) == EditBegun::Editing; });
     link_.OnActiveChange = [this] { ActiveChanged(); };
     // Whatever shows the field's value again or writes the text takes the
     // mark of a refused text away; a refusal puts it on.
@@ -511,7 +540,14 @@ bool TDBEditControl::KeyPress(QKeyEvent* event)
         event->accept();
         return false;
     }
-    if (Changes(event) && !link_.Edit() && OnTypedWhileReadOnly) {
+    if (!Changes(event))
+        return true;
+    const EditBegun begun = BeginEdit(link_, edit_, OnError);
+    if (begun == EditBegun::Refused) {
+        event->accept();
+        return false;
+    }
+    if (begun == EditBegun::NotEditing && OnTypedWhileReadOnly) {
         EntryBeep();
         OnTypedWhileReadOnly();
         event->accept();
@@ -677,7 +713,12 @@ bool TDBTextBinding::KeyPress(QKeyEvent* event)
     }
     const bool changes = Changes(event);
     if (changes || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!Link.Edit() && changes && OnTypedWhileReadOnly) {
+        const EditBegun begun = BeginEdit(Link, control_, onError_);
+        if (begun == EditBegun::Refused) {
+            event->accept();
+            return false;
+        }
+        if (begun == EditBegun::NotEditing && changes && OnTypedWhileReadOnly) {
             EntryBeep();
             OnTypedWhileReadOnly();
             event->accept();

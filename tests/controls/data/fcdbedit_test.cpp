@@ -5,6 +5,7 @@
 #include "datafixture.h"
 
 #include "controls/data/fcdbedit.h"
+#include "controls/status/fcstatusbar.h"
 #include "platform/db/types.h"
 #include "support/countedbeeps.h"
 #include "support/typedletters.h"
@@ -15,7 +16,9 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace tw::controls::testing {
@@ -206,6 +209,70 @@ TEST_F(DBEdits, KeysTypedOnAfterARefusalGoWhereTheUserWent)
     EXPECT_EQ(tw::testing::UnsavedMarks(name), tw::testing::kAllUnsavedMarks);
     EXPECT_EQ(other->text().toStdString(), "12 High St");
     EXPECT_EQ(Stored(1, "NAME"), "Ann");
+}
+
+// A customer another workstation deleted while this one showed it: the first
+// key typed into its name began the edit without a word, and the name went
+// into the deleted record when the user moved on. Now every key is refused
+// and said on the window's status bar, in the one-line edit and in the memo,
+// and no record takes the typed text.
+TEST_F(DBEdits, KeysTypedIntoARecordDeletedElsewhereAreRefusedAndSaid)
+{
+    auto* bar = new TFcStatusBar(&host);
+    bar->AddPane(400);
+    auto* memo = new TFcDBMemo(&host);
+    memo->setGeometry(120, 10, 150, 60);
+    memo->SetDataSource(&source);
+    memo->SetDataField("NOTES");
+    memo->show();
+    name->OnError = {};  // said where the window says it
+    {
+        db::Table otherDesk;
+        otherDesk.setFolder(folder.path());
+        otherDesk.setTableName("people");
+        otherDesk.open();
+        otherDesk.goTo(1);
+        otherDesk.deleteRecord();
+    }
+    // The deleted record as the file holds it: nothing may write to it again.
+    const auto deletedRecord = [this] {
+        std::ifstream file(folder.path() + "/people.dbf", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto word = [&](std::size_t at) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at)))
+                | static_cast<std::size_t>(static_cast<unsigned char>(bytes.at(at + 1))) << 8;
+        };
+        return bytes.substr(word(8), word(10));
+    };
+    const std::string deleted = deletedRecord();
+    ASSERT_EQ(deleted.substr(0, 4), "*Ann");
+    const std::vector<QWidget*> fields{name, memo};
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->metaObject()->className());
+        bar->SetPanelText(0, QString());
+        FocusOn(field);
+        for (const char c : std::string("Zed"))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(bar->PanelText(0).toStdString(),
+                  "Not saved: Record 1 was deleted by another user. Esc shows the saved text.");
+        EXPECT_EQ(data->State(), dsBrowse);
+        Leave();
+        data->Post();
+    }
+    EXPECT_EQ(name->text(), "Ann");
+    EXPECT_EQ(memo->toPlainText(), "Notes of Ann\nsecond line");
+    EXPECT_EQ(deletedRecord(), deleted);
+    EXPECT_EQ(Stored(2, "NAME"), "Bob");
+    EXPECT_EQ(Stored(2, "NOTES"), "Notes of Bob\nsecond line");
+    // The next record takes keys as ever.
+    table.goTo(2);
+    FocusOn(name);
+    name->selectAll();
+    QTest::keyClicks(name, "Bo");
+    Leave();
+    data->Post();
+    EXPECT_EQ(Stored(2, "NAME"), "Bo");
 }
 
 // A text the field refuses stays in the edit for the user to mend, marked as

@@ -313,6 +313,45 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
 // removed once they are done, but never while another process has the table
 // open (it may be about to write through it); writes after a removal make
 // it again and read back whole.
+// A record another workstation deleted while this one showed it: the edit
+// begun on it is refused, says why, and writes nothing; the typed value would
+// have gone into a record nobody sees again.
+TEST(MultiProcess, AnEditOfARecordDeletedElsewhereIsRefused)
+{
+    TempDir dir;
+    CreateTable(dir.path(), "mp", MpFields());
+    Table t;
+    OpenTable(t, dir.path(), "mp");
+    for (int id = 1; id <= 3; ++id) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.post();
+    }
+    t.goTo(2);
+    ASSERT_EQ(Wait(Spawn({"delete", dir.path(), "mp", "2"})), 0);
+    try {
+        t.edit();
+        t.fieldByName("SEQ").setAsFloat(7);
+        t.post();
+        FAIL() << "the edit of the deleted record went on";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::NoCurrentRecord);
+        EXPECT_NE(std::string(e.what()).find("was deleted by another user"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t.state(), Table::State::Browse);
+    // The cursor goes on to the live records and edits them as ever.
+    t.refresh();
+    std::vector<long> ids;
+    for (t.first(); !t.eof(); t.next())
+        ids.push_back(t.fieldByName("ID").asInteger());
+    EXPECT_EQ(ids, (std::vector<long>{1, 3}));
+    t.first();
+    t.edit();
+    t.fieldByName("SEQ").setAsFloat(5);
+    t.post();
+    EXPECT_EQ(t.fieldByName("SEQ").asFloat(), 5);
+}
+
 TEST(MultiProcess, AFinishedJournalIsDroppedOnlyWhenNoOtherProcessHasTheTable)
 {
     TempDir dir;

@@ -172,6 +172,15 @@ int EditOne(const std::string& folder, const std::string& table, std::uint32_t r
     return 0;
 }
 
+// Deletes one record, as another workstation's user does.
+int DeleteOne(const std::string& folder, const std::string& table, std::uint32_t recno)
+{
+    Table t;
+    OpenOn(t, folder, table, recno);
+    t.deleteRecord();
+    return 0;
+}
+
 // Holds the record's lock, as an edit does, for heldMs, then writes EDITS
 // and lets go; without a length until killed by the test (a minute at most
 // should the test not get to it).
@@ -606,12 +615,15 @@ int main(int argc, char** argv)
         if (mode == "edit" && argc == 7)
             return EditOne(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5],
                            std::atof(argv[6]));
+        if (mode == "delete" && argc == 5)
+            return DeleteOne(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])));
         if (mode == "hold" && argc == 6)
             return Hold(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5]);
         if (mode == "hold" && argc == 7)
             return Hold(argv[2], argv[3], static_cast<std::uint32_t>(std::atol(argv[4])), argv[5],
                         std::atol(argv[6]));
-        std::cerr << "usage: tw_db_tool append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename|edit|hold "
+        std::cerr << "usage: tw_db_tool "
+                     "append|tas|crash|interop-write|dump|big-crash|churn|step-kill|rename|edit|delete|hold "
                      "...\n";
         return 2;
     } catch (const std::exception& e) {
