@@ -126,6 +126,33 @@ protected:
         b->Click();
     }
 
+    // The custom fields window opened by a click on its button, and made active.
+    void OpenTheCustomFieldsWindow()
+    {
+        auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        ASSERT_TRUE(w->isVisible());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
+    }
+
+    // The custom fields window opened, "Add definition" clicked and the new
+    // second name typed key by key, as the user does.
+    void TypeANewDefinitionName(const QString& typed)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
+        customers::TCustomFields* w = page->CustomFieldsWindow();
+        auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        controls::TFcEdit* name = w->NameEdit(1);
+        ASSERT_TRUE(name->isVisible());
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
+            << "waited for the clicked name to have the keys";
+        ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(typed));
+    }
+
     // The custom fields window opened by its button on the main window, and
     // typed over the first value it shows, as the user does.
     void TypeOverTheFirstCustomValue(const QString& typed)
@@ -133,12 +160,8 @@ protected:
         // The button is clicked on the main window, active as the click leaves it.
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-        auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
-        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        ASSERT_NO_FATAL_FAILURE(OpenTheCustomFieldsWindow());
         customers::TCustomFields* w = page->CustomFieldsWindow();
-        ASSERT_TRUE(w->isVisible());
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
         controls::TFcEdit* value = w->ValueEdit(0);
         QTest::mouseClick(value, Qt::LeftButton, {}, value->rect().center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == value; }, 5000))
@@ -1637,19 +1660,9 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
     // A name: refused before any definition is made.
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the main window made active";
-    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
-    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    ASSERT_NO_FATAL_FAILURE(TypeANewDefinitionName(QStringLiteral("Łódź")));
     customers::TCustomFields* w = page->CustomFieldsWindow();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
-    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     controls::TFcEdit* name = w->NameEdit(1);
-    ASSERT_TRUE(name->isVisible());
-    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
-        << "waited for the clicked name to have the keys";
-    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral("Łódź")));
     auto* save = w->findChild<controls::TFcBitBtn*>("Save");
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     EXPECT_EQ(w->StatusText(), QStringLiteral("The custom field name \"Łódź\" cannot be kept: Tarnwick's tables "
@@ -1671,19 +1684,9 @@ TEST_F(CustomerPageTest, ACustomValueOrNameTheTablesCannotHoldIsRefusedInWordsAn
 TEST_F(CustomerPageTest, ACustomFieldNameGivenTwiceIsRefusedAndTheOneTypedOnIsDefined)
 {
     page->CustomFieldsLogic().Rules.DefineCustomField(customers::kCustomerFields, "", "DOG");
-    auto* open = page->findChild<controls::TFcBitBtn*>("CustomerCustomFields");
-    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    ASSERT_NO_FATAL_FAILURE(TypeANewDefinitionName(QStringLiteral(" dog ")));
     customers::TCustomFields* w = page->CustomFieldsWindow();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << "the custom fields window made active";
-    auto* add = w->findChild<controls::TFcBitBtn*>("AddDefinition");
-    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
     controls::TFcEdit* name = w->NameEdit(1);
-    ASSERT_TRUE(name->isVisible());
-    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000))
-        << "waited for the clicked name to have the keys";
-    ASSERT_NO_FATAL_FAILURE(tw::testing::TypeToFocus(QStringLiteral(" dog ")));
     auto* save = w->findChild<controls::TFcBitBtn*>("Save");
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     EXPECT_EQ(w->StatusText(), QStringLiteral("The custom field name \"dog\" is given to another field already: "

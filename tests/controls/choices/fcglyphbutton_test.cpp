@@ -170,6 +170,19 @@ struct Form : testing::FormFixture {
         w->setMinimumSize(80, 17);
         return w;
     }
+
+    // The pixels where two pictures of one control differ, row by row.
+    static std::vector<QPoint> ChangedPixels(const QImage& before, const QImage& after)
+    {
+        std::vector<QPoint> changed;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                if (PixelOf(before, x, y) != PixelOf(after, x, y))
+                    changed.emplace_back(x, y);
+            }
+        }
+        return changed;
+    }
 };
 
 TEST_F(Form, FocusBorderRingsTheCaptionOnly)
@@ -184,19 +197,16 @@ TEST_F(Form, FocusBorderRingsTheCaptionOnly)
     const QImage focused = box->RenderImage();
     const int w = TextMeasure().TextWidth(box->font(), QStringLiteral("Ok")) + 3;
     // Every changed pixel lies on the ring (17, 0) .. (17 + w, height).
-    int changed = 0;
-    for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-            if (PixelOf(plain, x, y) == PixelOf(focused, x, y))
-                continue;
-            ++changed;
-            const bool ring = y == 0 || y == plain.height() - 1 || x == 17 || x == 17 + w - 1;
-            EXPECT_TRUE(ring) << x << "," << y;
-            EXPECT_GE(x, 17);
-            EXPECT_LT(x, 17 + w);
-        }
+    const std::vector<QPoint> changed = ChangedPixels(plain, focused);
+    for (const QPoint& p : changed) {
+        const int x = p.x();
+        const int y = p.y();
+        const bool ring = y == 0 || y == plain.height() - 1 || x == 17 || x == 17 + w - 1;
+        EXPECT_TRUE(ring) << x << "," << y;
+        EXPECT_GE(x, 17);
+        EXPECT_LT(x, 17 + w);
     }
-    EXPECT_GT(changed, w);
+    EXPECT_GT(static_cast<int>(changed.size()), w);
 }
 
 // A box without a caption (a row's tick beside its fields) has no text to
@@ -213,20 +223,17 @@ TEST_F(Form, FocusBorderRingsTheMarkOfABoxWithoutACaption)
     const QImage focused = box->RenderImage();
     // The mark is 13 by 13 at (0, kTop); the ring one pixel outside it, cut
     // by the control's left edge.
-    int changed = 0;
-    for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-            if (PixelOf(plain, x, y) == PixelOf(focused, x, y))
-                continue;
-            ++changed;
-            const bool ring = y == kTop - 1 || y == kTop + 13 || x == 0 || x == 13;
-            EXPECT_TRUE(ring) << x << "," << y;
-            EXPECT_LE(x, 13);
-            EXPECT_GE(y, kTop - 1);
-            EXPECT_LE(y, kTop + 13);
-        }
+    const std::vector<QPoint> changed = ChangedPixels(plain, focused);
+    for (const QPoint& p : changed) {
+        const int x = p.x();
+        const int y = p.y();
+        const bool ring = y == kTop - 1 || y == kTop + 13 || x == 0 || x == 13;
+        EXPECT_TRUE(ring) << x << "," << y;
+        EXPECT_LE(x, 13);
+        EXPECT_GE(y, kTop - 1);
+        EXPECT_LE(y, kTop + 13);
     }
-    EXPECT_GT(changed, 13) << "the focus shows nowhere on the box";
+    EXPECT_GT(static_cast<int>(changed.size()), 13) << "the focus shows nowhere on the box";
 }
 
 TEST_F(Form, KeyboardFocusChecksARadioButtonAndUnchecksItsSiblings)

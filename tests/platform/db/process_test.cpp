@@ -30,6 +30,18 @@ struct Holder {
     }
 };
 
+// A new table mp in the folder, opened in t, with records whose ID runs 1 .. count.
+void OpenMpNumberedToCount(Table& t, const std::string& folder, int count)
+{
+    CreateTable(folder, "mp", MpFields());
+    OpenTable(t, folder, "mp");
+    for (int id = 1; id <= count; ++id) {
+        t.append();
+        t.fieldByName("ID").setAsInteger(id);
+        t.post();
+    }
+}
+
 }  // namespace
 
 TEST(MultiProcess, ConcurrentAppendsAndEdits)
@@ -175,14 +187,8 @@ TEST(MultiProcess, ExclusiveOpensAcrossProcesses)
 TEST(MultiProcess, AnEditingPassHoldsEveryRecordAgainstOtherProcesses)
 {
     TempDir dir;
-    CreateTable(dir.path(), "mp", MpFields());
     Table t;
-    OpenTable(t, dir.path(), "mp");
-    for (int id = 1; id <= 10; ++id) {
-        t.append();
-        t.fieldByName("ID").setAsInteger(id);
-        t.post();
-    }
+    OpenMpNumberedToCount(t, dir.path(), 10);
     for (t.first(); !t.eof(); t.next()) {
     }
     const auto editElsewhere = [&](int recno, double seq) {
@@ -268,14 +274,8 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        CreateTable(dir.path(), "mp", MpFields());
         Table t;
-        OpenTable(t, dir.path(), "mp");
-        for (int id = 1; id <= 3; ++id) {
-            t.append();
-            t.fieldByName("ID").setAsInteger(id);
-            t.post();
-        }
+        OpenMpNumberedToCount(t, dir.path(), 3);
         const std::string ready = dir.path() + "/held";
         std::vector<std::string> args{"hold", dir.path(), "mp", "2", ready};
         if (c.heldMs > 0)
@@ -319,14 +319,8 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
 TEST(MultiProcess, AnEditOfARecordDeletedElsewhereIsRefused)
 {
     TempDir dir;
-    CreateTable(dir.path(), "mp", MpFields());
     Table t;
-    OpenTable(t, dir.path(), "mp");
-    for (int id = 1; id <= 3; ++id) {
-        t.append();
-        t.fieldByName("ID").setAsInteger(id);
-        t.post();
-    }
+    OpenMpNumberedToCount(t, dir.path(), 3);
     t.goTo(2);
     ASSERT_EQ(Wait(Spawn({"delete", dir.path(), "mp", "2"})), 0);
     try {
