@@ -74,6 +74,15 @@ protected:
                                   std::tuple{200, At(2026, 3, 9, 9), At(2026, 3, 9, 10, 30)}})
             SetTimes(w, id, sd, ed);
     }
+    // The rows with a third task, "Tile trim" (300) of the first customer's job, of the hours given.
+    static std::vector<FixtureRow> RowsWithTileTrim(const char* hours)
+    {
+        std::vector<FixtureRow> rows = Rows();
+        rows.push_back(
+            {"Charts.DBF",
+             {{"CHARTSID", "300"}, {"CID", "1"}, {"JID", "10"}, {"DESC", "Tile trim"}, {"HOURS", hours}}});
+        return rows;
+    }
     static void SetTimes(ExportWorld& w, std::int32_t id, TDateTime sd, TDateTime ed)
     {
         w.SetField("Charts.DBF", "CHARTSID", id, "SD", std::to_string(sd));
@@ -554,10 +563,7 @@ TEST_F(ExportRunTest, TheCostLandsInTheMatchedItemInItsPriceForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w(CostCompany());
-        std::vector<FixtureRow> rows = Rows();
-        rows.push_back(
-            {"Charts.DBF",
-             {{"CHARTSID", "300"}, {"CID", "1"}, {"JID", "10"}, {"DESC", "Tile trim"}, {"HOURS", "3"}}});
+        std::vector<FixtureRow> rows = RowsWithTileTrim("3");
         Setup(w, rows);
         w.host.selectionInForce = c.choice != Choice::Single;
         w.host.restrictToCrew = c.choice == Choice::OneResource;
@@ -614,10 +620,7 @@ TEST_F(ExportRunTest, ACostPastTheLargestAmountIsNotSentToTheItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExportWorld w(CostCompany());
-        std::vector<FixtureRow> rows = Rows();
-        rows.push_back(
-            {"Charts.DBF",
-             {{"CHARTSID", "300"}, {"CID", "1"}, {"JID", "10"}, {"DESC", "Tile trim"}, {"HOURS", "100000"}}});
+        std::vector<FixtureRow> rows = RowsWithTileTrim("100000");
         rows.push_back({"crews.dbf", {{"CREWID", "4"}, {"DESC", "Gil Hart"}, {"RATE", "99999999999"}}});
         rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});
         rows.push_back({"ICrews.DBF", {{"CREWID", "4"}, {"CHARTSID", "300"}}});

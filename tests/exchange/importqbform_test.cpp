@@ -73,6 +73,20 @@ protected:
             texts << List().Items().Item(i)->ColumnText(column);
         return texts;
     }
+    // Clicks the row of the job named where the list shows it, and sees it chosen.
+    void ClickJob(const char* job)
+    {
+        QTableView* rows = List().ReportView();
+        int at = -1;
+        for (int r = 0; r < rows->model()->rowCount(); ++r)
+            if (rows->model()->index(r, 3).data().toString() == QString::fromUtf8(job))
+                at = r;
+        ASSERT_GE(at, 0) << job;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(at, 3)).center());
+        ASSERT_NE(List().Selected(), nullptr);
+        ASSERT_EQ(List().Selected()->ColumnText(3), QString::fromUtf8(job));
+    }
     // Clicks a column's heading.
     void ClickHeading(int column)
     {
@@ -295,16 +309,7 @@ TEST_F(ImportQBForeignLettersTest, AJobOrAnEmployeeTheTablesCannotHoldIsRefusedA
     window->show();
     QApplication::processEvents();
     Press(U().ShowQBCustomers);
-    QTableView* rows = List().ReportView();
-    int roof = -1;
-    for (int row = 0; row < rows->model()->rowCount(); ++row)
-        if (rows->model()->index(row, 3).data().toString() == "Roof")
-            roof = row;
-    ASSERT_GE(roof, 0);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                      rows->visualRect(rows->model()->index(roof, 3)).center());
-    ASSERT_NE(List().Selected(), nullptr);
-    ASSERT_EQ(List().Selected()->ColumnText(3), "Roof");
+    ASSERT_NO_FATAL_FAILURE(ClickJob("Roof"));
     Press(U().ImportQBJob);
     const QString job = QString::fromUtf8("O'Brien & \"Sons\" <Ltd> Łódź:Roof");
     // Said in the window's status bar, as its other refusals are: a box for
@@ -368,15 +373,7 @@ TEST_F(ImportQBFormTest, AJobDatedOutsideTheTaskDatesIsRefusedAndNamed)
         QString error;
         ASSERT_TRUE(qb::CompanyFile::Save(Company().Path(), d, &error)) << error.toStdString();
         QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
-        QTableView* rows = List().ReportView();
-        int barn = -1;
-        for (int r = 0; r < rows->model()->rowCount(); ++r)
-            if (rows->model()->index(r, 3).data().toString() == "Barn roof")
-                barn = r;
-        ASSERT_GE(barn, 0);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                          rows->visualRect(rows->model()->index(barn, 3)).center());
-        ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+        ASSERT_NO_FATAL_FAILURE(ClickJob("Barn roof"));
         QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
 
         EXPECT_EQ(Status().toStdString(), c.said);
@@ -430,15 +427,7 @@ TEST_F(ImportQBFormTest, ARefusedJobWritesNoResourceAndIsSaidWithoutABox)
         SCOPED_TRACE(c.name);
         c.before();
         const std::int64_t tasks = Count(D().ChartsTable2);
-        QTableView* rows = List().ReportView();
-        int row = -1;
-        for (int r = 0; r < rows->model()->rowCount(); ++r)
-            if (rows->model()->index(r, 3).data().toString() == QString::fromUtf8(c.job))
-                row = r;
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                          rows->visualRect(rows->model()->index(row, 3)).center());
-        ASSERT_EQ(List().Selected()->ColumnText(3), QString::fromUtf8(c.job));
+        ASSERT_NO_FATAL_FAILURE(ClickJob(c.job));
         QTest::mouseClick(U().ImportQBJob, Qt::LeftButton, {}, U().ImportQBJob->rect().center());
         EXPECT_EQ(Status(), c.said);
         EXPECT_EQ(host->recorder.boxes, QStringList());
@@ -469,15 +458,7 @@ TEST_F(ImportQBFormTest, AJobWhoseCostTheScheduleCannotHoldIsRefusedInWords)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
         locale::PinLocale(c.locale);
-        QTableView* rows = List().ReportView();
-        int barn = -1;
-        for (int row = 0; row < rows->model()->rowCount(); ++row)
-            if (rows->model()->index(row, 3).data().toString() == "Barn roof")
-                barn = row;
-        ASSERT_GE(barn, 0);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                          rows->visualRect(rows->model()->index(barn, 3)).center());
-        ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+        ASSERT_NO_FATAL_FAILURE(ClickJob("Barn roof"));
         QLineEdit* rate = U().HourlyRate;
         QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
         QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
@@ -609,15 +590,7 @@ TEST_F(ImportQBFormTest, TheRateTypedIsTheJobsRateOrTheImportIsRefusedInWords)
     window->show();
     QApplication::processEvents();
     QTest::mouseClick(U().ShowQBCustomers, Qt::LeftButton, {}, U().ShowQBCustomers->rect().center());
-    QTableView* rows = List().ReportView();
-    int barn = -1;
-    for (int row = 0; row < rows->model()->rowCount(); ++row)
-        if (rows->model()->index(row, 3).data().toString() == "Barn roof")
-            barn = row;
-    ASSERT_GE(barn, 0);
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
-                      rows->visualRect(rows->model()->index(barn, 3)).center());
-    ASSERT_EQ(List().Selected()->ColumnText(3), "Barn roof");
+    ASSERT_NO_FATAL_FAILURE(ClickJob("Barn roof"));
     const auto typeRate = [&](const char* keys) {
         QLineEdit* rate = U().HourlyRate;
         QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());

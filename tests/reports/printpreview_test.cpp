@@ -126,6 +126,21 @@ protected:
         const data::TableLayout* layout = data::FindLayout(database, name);
         db::CreateTable(Folder().string(), layout->fileName, layout->fields, layout->indexes);
     }
+    // One resource, "Alder crew", with one task, "Tiles", on the second day.
+    void AddTiles()
+    {
+        AddResource(1, "Alder crew", 40);
+        AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    }
+    // The print dialog opened on the week of those tiles; its Gantt chart is the
+    // one given, else the host's.
+    void OpenOnTiles(ChartPages* chart = nullptr)
+    {
+        AddTiles();
+        if (chart)
+            host.chart = chart;
+        dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    }
     template <typename T>
     T* Child(QWidget& parent, const char* name)
     {
@@ -246,8 +261,7 @@ TEST_F(PrintDialogs, PageFormatIsKeptInTheSettingsTable)
 
 TEST_F(PrintDialogs, PreviewGetsThePaperOfTheOneRule)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
+    AddTiles();
     code = 2;  // Legal portrait
     dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
     QPageLayout::Orientation seen = QPageLayout::Portrait;
@@ -275,9 +289,7 @@ TEST_F(PrintDialogs, PreviewGetsThePaperOfTheOneRule)
 
 TEST_F(PrintDialogs, EachPreviewCarriesItsReportsTitle)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles();
     QString title;
     int hourglasses = 0;  // held while the preview shows
     dialog.ShowPreview = [&](TPagePreview& preview) {
@@ -317,9 +329,7 @@ TEST_F(PrintDialogs, PrintWithoutAPrinterSaysSo)
 // system, the file dialog) and ends in the PDF the schedule is printed to.
 TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
 
@@ -429,12 +439,9 @@ TEST_F(PrintDialogs, ThePreviewsPrintAnswersKeysAndAScreenReader)
 // (the same pages and words) without laying the report out again.
 TEST_F(PrintDialogs, TheGanttPreviewDrawsPagesAsTheyAreShownAndPrintsThemOnce)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
     constexpr int kPages = 10;
     CountingChart chart(4 * kPages, 4);
-    host.chart = &chart;
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles(&chart);
     auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
     QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
     ASSERT_EQ(dialog.ChartTypeIndex(), GanttChart);
@@ -510,11 +517,8 @@ TEST_F(PrintDialogs, TheGanttPreviewDrawsPagesAsTheyAreShownAndPrintsThemOnce)
 // close it.
 TEST_F(PrintDialogs, ThePreviewOpensReadableAndItsButtonsZoomTurnPagesAndClose)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
     CountingChart chart(12, 4);
-    host.chart = &chart;
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles(&chart);
     auto* gantt = Child<controls::TFcRadioButton>(dialog, "GanttChartItem");
     QTest::mouseClick(gantt, Qt::LeftButton, {}, gantt->rect().center());
     const auto button = [](TPagePreview& preview, const char* text) -> QToolButton* {
@@ -568,11 +572,8 @@ namespace {
 // the page changes.
 TEST_F(PrintDialogs, AScreenReaderReadsThePreviewsPagesOneAfterTheOther)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
     CountingChart chart(12, 4);
-    host.chart = &chart;
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles(&chart);
     struct Said {
         QString name, description;
     };
@@ -628,11 +629,8 @@ TEST_F(PrintDialogs, AScreenReaderReadsThePreviewsPagesOneAfterTheOther)
 // pages printed: the chart's first page is left out.
 TEST_F(PrintDialogs, ThePagesTypedInThePrintDialogAreThePagesPrinted)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
     CountingChart chart(12, 4);
-    host.chart = &chart;
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles(&chart);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString target = QDir(folder.path()).filePath(QStringLiteral("pages.pdf"));
@@ -699,9 +697,7 @@ TEST_F(PrintDialogs, ThePagesTypedInThePrintDialogAreThePagesPrinted)
 // stays open, and a second Print once the folder is back writes the file.
 TEST_F(PrintDialogs, APrintThatFailsIsSaidAndThePreviewStaysOpen)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QDir root(folder.path());
@@ -778,9 +774,7 @@ namespace {
 // chart's time axis are drawn with a glyph, and are left out of the text.
 TEST_F(PrintDialogs, AScreenReaderHearsTheBarChartsWordsWithoutItsTickMarks)
 {
-    AddResource(1, "Alder crew", 40);
-    AddTask({.Id = 1, .Description = "Tiles", .Crew = 1, .Start = At(1, 8), .End = At(1, 12), .Hours = 4});
-    dialog.Open(0, 7, 1, 7, At(0, 0), At(7, 0));
+    OpenOnTiles();
     QString heard;
     dialog.ShowPreview = [&](TPagePreview& preview) {
         preview.show();

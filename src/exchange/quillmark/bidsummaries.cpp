@@ -23,6 +23,20 @@ float SingleOf(db::Table& table, const char* field)
     return static_cast<float>(table.fieldByName(field).asFloat());
 }
 
+// The part line the estimate's current row holds.
+PartLine PartLineOf(db::Table& table)
+{
+    PartLine line;
+    line.Type = table.fieldByName("TYPE").asInteger();
+    line.Qty = SingleOf(table, "QTY");
+    line.Feet = SingleOf(table, "FEET");
+    line.Inches = SingleOf(table, "INCHES");
+    line.Meters = SingleOf(table, "METERS");
+    line.WeightPer = SingleOf(table, "WEIGHTPER");
+    line.Price = SingleOf(table, "PRICE");
+    return line;
+}
+
 Currency FixedField(db::Table& table, const char* field)
 {
     return Currency::FromDoubleHalfEven(table.fieldByName(field).asFloat());
@@ -131,15 +145,7 @@ void SummariseProject(QuillmarkTables& t, data::RecordKeys& keys, std::int32_t b
         Currency materials;
         LabourAmount labour;
         if (part) {
-            PartLine line;
-            line.Type = e.fieldByName("TYPE").asInteger();
-            line.Qty = SingleOf(e, "QTY");
-            line.Feet = SingleOf(e, "FEET");
-            line.Inches = SingleOf(e, "INCHES");
-            line.Meters = SingleOf(e, "METERS");
-            line.WeightPer = SingleOf(e, "WEIGHTPER");
-            line.Price = SingleOf(e, "PRICE");
-            materials = MaterialsAmount(line);
+            materials = MaterialsAmount(PartLineOf(e));
         } else {
             const float rate = SingleOf(e, "RATE");
             labour = LabourOfLine(SingleOf(e, "QTY"), SingleOf(e, "HOURS"), rate);
@@ -242,15 +248,7 @@ BidSums ReadBidSums(QuillmarkTables& t, ExchangeBusyHooks& busy, std::int32_t bi
             SectionSums& sums = at->second;
             std::string refusal;
             if (e.fieldByName("ISPART").asBoolean()) {
-                PartLine line;
-                line.Type = e.fieldByName("TYPE").asInteger();
-                line.Qty = SingleOf(e, "QTY");
-                line.Feet = SingleOf(e, "FEET");
-                line.Inches = SingleOf(e, "INCHES");
-                line.Meters = SingleOf(e, "METERS");
-                line.WeightPer = SingleOf(e, "WEIGHTPER");
-                line.Price = SingleOf(e, "PRICE");
-                sums.materials = Plus(sums.materials, MaterialsAmount(line));
+                sums.materials = Plus(sums.materials, MaterialsAmount(PartLineOf(e)));
                 refusal = SumRefusal(sums.materials, "the materials of section " + section);
             } else {
                 const float rate = SingleOf(e, "RATE");
