@@ -293,4 +293,31 @@ private:
     };
 };
 
+// Fails one counted write of a table file and, when the journal is lost,
+// every later read of that table's journal (a write that cannot be undone):
+// for the tests that fail each write of an operation in turn.
+struct NthWriteFault {
+    bool failed = false;
+    int writes = 0;       // the counted writes seen, the failed one included
+    std::string journal;  // the failed table's journal, in lower case
+
+    // Write `at` (counted from 1; 0 fails none and counts them) of the files
+    // `counted` accepts (given the lower-case name) fails on fs.
+    void Arm(FailingFs& fs, int at, bool journalLost, std::function<bool(const std::string& name)> counted)
+    {
+        failed = false;
+        writes = 0;
+        fs.failOp = [this, at, journalLost, counted = std::move(counted)](FailingFs::Op op,
+                                                                           const std::string& path) {
+            const std::string name = FailingFs::LowerName(path);
+            if (failed)
+                return journalLost && op == FailingFs::Op::Read && name == journal;
+            failed = op == FailingFs::Op::Write && counted(name) && ++writes == at;
+            if (failed)
+                journal = name.substr(0, name.size() - 3) + "twr";
+            return failed;
+        };
+    }
+};
+
 }  // namespace tw::db::test

@@ -1567,19 +1567,9 @@ struct DeskOverAFailingDisk {
     // journal after it.
     void FailWriteAt(int at, bool journalLost)
     {
-        failed = false;
-        writes = 0;
-        fs.failOp = [this, at, journalLost](db::test::FailingFs::Op op, const std::string& path) {
-            const std::string name = db::test::FailingFs::LowerName(path);
-            if (failed)
-                return journalLost && op == db::test::FailingFs::Op::Read && name == journal;
-            // The lock's own failures are another test's: its waits are long.
-            failed = op == db::test::FailingFs::Op::Write && name.ends_with(".dbf") && name != "access.dbf"
-                && ++writes == at;
-            if (failed)
-                journal = name.substr(0, name.size() - 3) + "twr";
-            return failed;
-        };
+        // The lock's own failures are another test's: its waits are long.
+        fault.Arm(fs, at, journalLost,
+                  [](const std::string& name) { return name.ends_with(".dbf") && name != "access.dbf"; });
     }
 
     // Where task 101 stands after the run ends and the next starts (a
@@ -1604,9 +1594,7 @@ struct DeskOverAFailingDisk {
     db::test::FailingFs fs;
     TempFolder shared, prog;
     std::unique_ptr<Workstation> desk;
-    bool failed = false;
-    int writes = 0;
-    std::string journal;
+    db::test::NthWriteFault fault;
 };
 
 }  // namespace
@@ -1640,7 +1628,7 @@ TEST(DeleteOverAFailingDisk, ATaskIsDeletedWholeOrNotAtAllAsTheUserWasTold)
             if (at == 0) {
                 ASSERT_TRUE(reached);
                 ASSERT_EQ(told, "");
-                total = run.writes;
+                total = run.fault.writes;
                 ASSERT_GT(total, 1);
             }
             const std::string after = run.TaskAfterTheNextStart();

@@ -23,11 +23,17 @@ protected:
     void PutTaskBack()
     {
         builder.SaveAndClearAllocations(false);
+        LayTask(1, Day(8, 9), Day(8, 11), 2);
+    }
+
+    // Writes task `id`'s period and hours straight into the table.
+    void LayTask(int id, TDateTime start, TDateTime end, double hours)
+    {
         c5.refresh();
-        c5.locate("CHARTSID", db::Value(1.0));
+        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
         c5.edit();
-        WriteTaskPeriod(c5, Day(8, 9), Day(8, 11));
-        c5.fieldByName("HOURS").setAsFloat(2);
+        WriteTaskPeriod(c5, start, end);
+        c5.fieldByName("HOURS").setAsFloat(hours);
         c5.post();
     }
 
@@ -213,12 +219,7 @@ TEST_F(NudgeTest, ANudgeOrADragPastTheLastTaskDateIsRefusedInWordsAndWritesNothi
             << ui.Status[2];
         // Put back for the next gesture.
         builder.SaveAndClearAllocations(false);
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(3.0));
-        c5.edit();
-        WriteTaskPeriod(c5, lastEvening, lastEvening + 3 * quarter);
-        c5.fieldByName("HOURS").setAsFloat(0.75);
-        c5.post();
+        LayTask(3, lastEvening, lastEvening + 3 * quarter, 0.75);
     }
 }
 
@@ -231,12 +232,7 @@ TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskPastTheLastTaskDateIsRefused)
     builder.SaveAndClearAllocations(false);
     for (const auto& [id, start, end] : {std::tuple{1, lastEvening, lastEvening + hour},
                                          std::tuple{2, lastEvening + 2 * hour, lastEvening + 3 * hour + 0.5 * hour}}) {
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
-        c5.edit();
-        WriteTaskPeriod(c5, start, end);
-        c5.fieldByName("HOURS").setAsFloat((end - start) * 24);
-        c5.post();
+        LayTask(id, start, end, (end - start) * 24);
     }
     LinkSandAfterPaint(2);
     controls.ChartSortBy = kSortByDependentGroup;
@@ -306,12 +302,7 @@ TEST_F(NudgeTest, ANudgeOrADragBeforeTheFirstTaskDateIsRefusedInWordsAndWritesNo
             << ui.Status[2];
         // Put back for the next gesture.
         builder.SaveAndClearAllocations(false);
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(3.0));
-        c5.edit();
-        WriteTaskPeriod(c5, firstMorning, firstMorning + 3 * quarter);
-        c5.fieldByName("HOURS").setAsFloat(0.75);
-        c5.post();
+        LayTask(3, firstMorning, firstMorning + 3 * quarter, 0.75);
     }
 }
 
@@ -325,12 +316,7 @@ TEST_F(NudgeTest, ANudgeThatCarriesALinkedTaskBeforeTheFirstTaskDateIsRefused)
     builder.SaveAndClearAllocations(false);
     for (const auto& [id, start, end] : {std::tuple{1, firstDay + 2 * hour, firstDay + 3 * hour},
                                          std::tuple{2, firstDay, firstDay + hour}}) {
-        c5.refresh();
-        c5.locate("CHARTSID", db::Value(static_cast<double>(id)));
-        c5.edit();
-        WriteTaskPeriod(c5, start, end);
-        c5.fieldByName("HOURS").setAsFloat((end - start) * 24);
-        c5.post();
+        LayTask(id, start, end, (end - start) * 24);
     }
     LinkSandAfterPaint(2);
     c5.locate("CHARTSID", db::Value(2.0));

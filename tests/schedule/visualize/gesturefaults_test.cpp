@@ -38,15 +38,7 @@ protected:
     // them) fails, and with journalLost every read of its journal after it.
     void FailWriteAt(int at, bool journalLost)
     {
-        failed = false;
-        writes = 0;
-        fs.failOp = [this, at, journalLost](db::test::FailingFs::Op op, const std::string& path) {
-            const std::string name = db::test::FailingFs::LowerName(path);
-            if (failed)
-                return journalLost && op == db::test::FailingFs::Op::Read && name == "charts.twr";
-            failed = op == db::test::FailingFs::Op::Write && name == "charts.dbf" && ++writes == at;
-            return failed;
-        };
+        fault.Arm(fs, at, journalLost, [](const std::string& name) { return name == "charts.dbf"; });
     }
 
     // The gesture (a drag to 10:00, a step to 9:15), what the user was told of it.
@@ -63,8 +55,7 @@ protected:
         return {};
     }
 
-    bool failed = false;
-    int writes = 0;
+    db::test::NthWriteFault fault;
 };
 
 // A drag and a held Move right whose write of the working copy fails at
@@ -93,7 +84,7 @@ TEST_P(GestureOverAFailingDisk, AFailedWriteLeavesTheTaskAsTheUserWasTold)
         fs.failOp = nullptr;
         if (at == 0) {
             ASSERT_EQ(told, "");
-            total = writes;
+            total = fault.writes;
             ASSERT_GT(total, 0);
         }
         const bool moved = told.empty() || told.find(db::kCompletedAtNextOpen) != std::string::npos;
