@@ -309,10 +309,6 @@ TEST(MultiProcess, ARecordLockedBrieflyElsewhereIsWaitedForAndOneHeldOnIsRefused
     }
 }
 
-// A table of another program's folder: the journal our writes left is
-// removed once they are done, but never while another process has the table
-// open (it may be about to write through it); writes after a removal make
-// it again and read back whole.
 // A record another workstation deleted while this one showed it: the edit
 // begun on it is refused, says why, and writes nothing; the typed value would
 // have gone into a record nobody sees again.
@@ -346,6 +342,10 @@ TEST(MultiProcess, AnEditOfARecordDeletedElsewhereIsRefused)
     EXPECT_EQ(t.fieldByName("SEQ").asFloat(), 5);
 }
 
+// A table of another program's folder: the journal our writes left is
+// removed once they are done, but never while another process has the table
+// open (it may be about to write through it); writes after a removal make
+// it again and read back whole.
 TEST(MultiProcess, AFinishedJournalIsDroppedOnlyWhenNoOtherProcessHasTheTable)
 {
     TempDir dir;
