@@ -30,7 +30,6 @@ bool StaysOnTop(const QWidget* window)
 void ShowRealMessageBox(const MessageBoxRequest& r)
 {
     std::unique_ptr<QMessageBox> box = MakeMessageBox(r);
-    controls::DropRepeatsOfHeldKeys();
     box->exec();
     box.reset();
     controls::DropKeysTypedMeanwhile();
@@ -47,7 +46,6 @@ bool ChooseInRealBox(const ChoiceRequest& r)
     second->setObjectName(QStringLiteral("SecondChoice"));
     box->setDefaultButton(first);
     box->setEscapeButton(second);
-    controls::DropRepeatsOfHeldKeys();
     box->exec();
     const bool chosen = box->clickedButton() == first;
     box.reset();
@@ -97,6 +95,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)
 
 void InstallMessageBoxes()
 {
+    controls::DropHeldRepeatsAsModalWindowsOpen();
     SetMessageBoxWindows(MessageBoxWindows{&MessageBoxOwner, &ShowRealMessageBox, &ChooseInRealBox});
 }
 

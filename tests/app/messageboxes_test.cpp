@@ -285,9 +285,10 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
         Qt::Key Key;
         QString Text;
     };
-    for (const bool choice : {false, true}) {
+    // The services' box and question, and a box a window shows of its own.
+    for (const char* kind : {"box", "question", "window's own box"}) {
         for (const Held held : {Held{Qt::Key_Return, "\r"}, Held{Qt::Key_Escape, "\x1b"}, Held{Qt::Key_Space, " "}}) {
-            SCOPED_TRACE(std::string(choice ? "question" : "box") + " while holding " + held.Text.toStdString());
+            SCOPED_TRACE(std::string(kind) + " while holding " + held.Text.toStdString());
             QWidget page;
             auto* nudge = new controls::TFcRapidFireButton(&page);
             nudge->setFocusPolicy(Qt::StrongFocus);
@@ -323,8 +324,10 @@ TEST(HeldKeys, AKeyHeldFromBeforeABoxNeitherAnswersItNorLandsAfterIt)
                     if (auto* open = qobject_cast<QMessageBox*>(window); open && open->isVisible())
                         open->done(0);
             });
-            if (choice)
+            if (kind == std::string("question"))
                 AskChoice(&page, "Nothing of the change was written.", "Error", "Yes", "No");
+            else if (kind == std::string("window's own box"))
+                QMessageBox::critical(&page, QStringLiteral("Error"), QStringLiteral("Nothing of the change was written."));
             else
                 ShowMessageBox(&page, "Nothing of the change was written.", "Error", MessageIcon::Stop,
                                MessageModality::Window);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -109,34 +110,65 @@ public:
 // A key held down goes on repeating into whatever comes up under it: held
 // from before a box opened, its repeats answered the box (Return, Escape)
 // before its words were read and, once it was closed, went on into the
-// window (another nudge of the bar, another failed write, another box). Its
-// repeats are dropped until a key is pressed or let go afresh: the user is
-// then at the keys again.
+// window (another nudge of the bar, another failed write, another box). Once
+// armed, its repeats are dropped until a key is pressed afresh: the user is
+// then at the keys again. Every window that takes the keyboard for
+// itself arms it as it opens and as it closes, whoever opened it: a box of
+// the program's services, a window's own box or question, a modal dialog.
 class DropHeldRepeats : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool Armed = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        if (type == QEvent::Show || type == QEvent::Hide) {
+            if (watched->isWidgetType()) {
+                const auto* window = static_cast<const QWidget*>(watched);
+                if (window->isWindow() && window->isModal())
+                    Armed = true;
+            }
+            return false;
+        }
+        if (!Armed || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
             return false;
         if (static_cast<const QKeyEvent*>(event)->isAutoRepeat()) {
             // Taken, so that no shortcut of the key fires either.
             event->accept();
             return true;
         }
-        QCoreApplication::instance()->removeEventFilter(this);
+        // Only a key pressed afresh: letting go of the key that closed a box
+        // says nothing of a key still held under it.
+        if (type == QEvent::KeyPress)
+            Armed = false;
         return false;
     }
 };
 
+// Installed once on the running application, never while it dispatches an
+// event (a filter added then would see that event again). Never destroyed:
+// it may still be watching when the statics go.
+DropHeldRepeats& HeldRepeats()
+{
+    static auto* const drop = new DropHeldRepeats;
+    static QPointer<QCoreApplication> watching;
+    if (QCoreApplication* app = QCoreApplication::instance(); app && watching != app) {
+        app->installEventFilter(drop);
+        watching = app;
+    }
+    return *drop;
+}
+
 }  // namespace
+
+void DropHeldRepeatsAsModalWindowsOpen()
+{
+    HeldRepeats();
+}
 
 void DropRepeatsOfHeldKeys()
 {
-    // Never destroyed: it may still be watching when the statics go.
-    static auto* const drop = new DropHeldRepeats;
-    QCoreApplication::instance()->removeEventFilter(drop);
-    QCoreApplication::instance()->installEventFilter(drop);
+    HeldRepeats().Armed = true;
 }
 
 void DropKeysTypedMeanwhile()

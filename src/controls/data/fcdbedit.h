@@ -52,8 +52,12 @@ bool RefusalBeingReported();
 void DropKeysTypedMeanwhile();
 // A key held down from before a box opened or a refusal was said repeats on
 // into the box and the window after it: its repeats are dropped until a key
-// is pressed or let go afresh. Called as the box opens.
+// is pressed afresh. Called where the keys change hands without a
+// modal window (a refusal said on the status bar).
 void DropRepeatsOfHeldKeys();
+// The same, every time a modal window (a box, a question, a dialog run
+// modally, whoever opens it) opens or closes; installed once at the start.
+void DropHeldRepeatsAsModalWindowsOpen();
 
 // A text its field refused stays in the control for the user to mend, and
 // the control says it is not saved until the text is written or the field's
