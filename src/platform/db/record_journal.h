@@ -249,6 +249,15 @@ void SealRecordJournal(std::vector<std::uint8_t>& journal);
 // (one of no bytes gets a cleared sector).
 void ClearRecordJournal(File& journal);
 
+// A cleared journal shorter than a block of the disk (a sector after a
+// large write's cut) made that long and flushed, its new bytes zero: the
+// next small write lies inside it, and its flush writes that write's bytes
+// alone, not the file's new length besides. Readers never look past a
+// journal's own length, so the zeros are no part of any journal. An armed
+// journal, or one of fewer than 8 bytes (judged by the table's header), is
+// left as it is; false then.
+bool ReadyRecordJournal(File& journal);
+
 // The batch a table's journal names; an empty path for none (also for an
 // empty or damaged journal).
 BatchRef JournalBatch(File& journal);

@@ -986,6 +986,24 @@ bool SharedTable::dropFinishedJournal()
     return dropped;
 }
 
+void SharedTable::readyJournal()
+{
+    // Made by the first write, which flushes its folder first: that stays
+    // the write's own.
+    if (!file->writable() || writing_ || InWriteBatch() || !Fs().exists(journalPath_) || !openJournal())
+        return;
+    // Another process may be writing its journal into the file. Never
+    // waited for: the next write grows the file as it always could.
+    if (!file->lock(kLockHeader, 1, LockKind::Exclusive, false))
+        return;
+    try {
+        ReadyRecordJournal(*journal_);
+    } catch (const DbError&) {
+        // Zeros past a cleared journal's end, written or not, change nothing.
+    }
+    file->unlock(kLockHeader, 1);
+}
+
 void SharedTable::recoverJournal()
 {
     overlay_.reset();

@@ -240,6 +240,11 @@ public:
     // process has the table open (one that has may be about to use it);
     // true when no journal is left beside the table.
     bool dropFinishedJournal();
+    // The record journal readied for the next small write
+    // (ReadyRecordJournal), under the header lock if it is free at once; a
+    // journal not made yet, or being written, is left, and so is one a
+    // failure to write it leaves as it was.
+    void readyJournal();
     std::uint32_t writeMemo(const Bytes& data);
     // The memo a Memo or Binary field of rec points at; throws MemoCorrupt
     // naming the table and the field for a pointer that is not a number.

@@ -469,6 +469,12 @@ bool Table::dropFinishedJournal()
     return shared_->dropFinishedJournal();
 }
 
+void Table::prepareJournal()
+{
+    requireActive();
+    shared_->readyJournal();
+}
+
 void Table::refresh()
 {
     requireActive();

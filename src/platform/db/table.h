@@ -183,6 +183,12 @@ public:
     // its writes left beside it, once they are done and no other process has
     // the table open; true when none is left.
     bool dropFinishedJournal();
+    // Readies the record journal for the next small write, where the wait
+    // does not matter: its file made a block of the disk long and flushed,
+    // so that the flush of the write's journal does not write the file's
+    // new length as well. Nothing when the table cannot be written, has no
+    // journal yet, or another process is writing it.
+    void prepareJournal();
 
     void first();
     void next();

@@ -9,8 +9,12 @@
 #include <map>
 #include <optional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "cutoff_util.h"
 #include "failing_fs.h"
+#include "platform/db/shared_table.h"
 #include "support/synccountingfs.h"
 
 using namespace tw::db;
@@ -316,6 +320,92 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
         EXPECT_EQ(ReadBytes(dir.file("big.dbf")), during);
         EXPECT_NO_THROW(OpenTable(t, dir.path(), "big")) << "reported a second time";
     }
+}
+
+// A cleared journal shorter than a block (cut to a sector after a large
+// write, or an earlier version's 8 bytes) grows with the next small write,
+// whose flush then writes the file's new length too: the first add of a
+// session waited for that on every table it wrote. Readied beforehand, the
+// journal takes the write at its length, and reads as cleared. One of no
+// bytes is given a cleared sector by the opener, and is readied as that
+// one; one already long and one not made yet stay as they are.
+TEST(RecordJournal, AReadiedJournalTakesTheNextSmallWriteAtItsLength)
+{
+    constexpr std::uintmax_t kBlock = 4096;
+    const std::uintmax_t kNone = ~std::uintmax_t{0};
+    struct Row {
+        const char* name;
+        std::uintmax_t before;  // kNone: no journal made yet
+        std::uintmax_t readied;
+    };
+    for (const Row& row : {Row{"cut to a sector", 512, kBlock}, Row{"an earlier version's 8 bytes", 8, kBlock},
+                           Row{"no bytes", 0, kBlock}, Row{"already longer", 5000, 5000}, Row{"none yet", kNone, kNone}}) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        const std::string journal = dir.file("people.twr");
+        CreateTable(dir.path(), "people", PeopleFields());
+        if (row.before != kNone) {
+            Table t;
+            OpenTable(t, dir.path(), "people");
+            AddPerson(t, 1, "Ada");
+            t.close();
+            ASSERT_TRUE(fs::exists(journal));
+            fs::resize_file(journal, row.before);
+        }
+        ASSERT_EQ(fs::exists(journal), row.before != kNone);
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        t.prepareJournal();
+        if (row.readied == kNone) {
+            EXPECT_FALSE(fs::exists(journal));
+            continue;
+        }
+        ASSERT_EQ(fs::file_size(journal), row.readied);
+        const auto readied = ReadBytes(journal);
+        const auto zero = [](std::uint8_t c) { return c == 0; };
+        EXPECT_TRUE(std::all_of(readied.begin(), readied.begin() + 8, zero));
+        EXPECT_TRUE(std::all_of(readied.begin() + static_cast<std::ptrdiff_t>(std::max<std::uintmax_t>(row.before, 512)),
+                                readied.end(), zero));
+        AddPerson(t, 2, "Grace");
+        if (row.readied >= kBlock)
+            EXPECT_EQ(fs::file_size(journal), row.readied);
+        t.close();
+        Table again;
+        OpenTable(again, dir.path(), "people");
+        EXPECT_EQ(Names(again), (std::vector<std::string>{"Ada", "Grace"}));
+    }
+}
+
+// Another workstation writing the table writes its journal into the same
+// file under the header lock: zeros laid past a sector then would land on
+// its journal. Readying neither does that nor waits for it.
+TEST(RecordJournal, AJournalAnotherWriterHoldsIsNotReadied)
+{
+    TempDir dir;
+    const std::string journal = dir.file("people.twr");
+    CreateTable(dir.path(), "people", PeopleFields());
+    {
+        Table t;
+        OpenTable(t, dir.path(), "people");
+        AddPerson(t, 1, "Ada");
+    }
+    fs::resize_file(journal, 512);
+    Table t;
+    OpenTable(t, dir.path(), "people");
+    // The other writer: a lock of its own on the table's header.
+    const int other = ::open(dir.file("people.dbf").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock header {};
+    header.l_type = F_WRLCK;
+    header.l_whence = SEEK_SET;
+    header.l_start = static_cast<off_t>(detail::kLockHeader);
+    header.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &header), 0);
+    t.prepareJournal();
+    EXPECT_EQ(fs::file_size(journal), 512u);
+    ::close(other);
+    t.prepareJournal();
+    EXPECT_EQ(fs::file_size(journal), 4096u);
 }
 
 TEST(RecordJournal, ATableWrittenByAnotherProgramSinceIsReportedNotRolledBack)
