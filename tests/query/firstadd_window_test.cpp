@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -311,7 +312,9 @@ TEST_F(FirstAddTest, EachOfFourAddsInARowStartsWhereTheTaskAddedBeforeEnds)
 // table are level before it (its push compares and writes its own records
 // only, not every shared record), it writes no working record but its own
 // (the chart behind the page was built while the user filled in the task's
-// editor, and the add joins it), and the tables read back hold every item in
+// editor, and the add joins it), it grows no table's journal (readied while
+// the user filled in the editor, even where a large write cut them to a
+// sector), and the tables read back hold every item in
 // both copies alike, the new one and the times a made schedule had put right
 // among them.
 TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
@@ -354,8 +357,17 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
         EditEvery(program, "Charts.DBF", later);
         EditEvery(schedule, "ICharts.DBF", later);
     };
+    // The journals of the tables an add writes as a large write of the last
+    // session leaves them: cut to a sector.
+    const auto journalsCut = [](const std::string& program, const std::string& schedule) {
+        for (const std::string& journal : {program + "/Charts.twr", program + "/Tasks.twr",
+                                           schedule + "/ICharts.twr", schedule + "/ITasks.twr"})
+            if (std::filesystem::exists(journal))
+                std::filesystem::resize_file(journal, 512);
+    };
     const Case cases[] = {
         {"used before, left on the chart", nothing, TMainScreen::SchedulePage},
+        {"used before, its journals cut to a sector", journalsCut, TMainScreen::SelectPage},
         {"used before, left on Add / Edit / Query", nothing, TMainScreen::SelectPage},
         {"after another workstation's edits", editedElsewhere, TMainScreen::SchedulePage},
         {"first start on a made schedule, on the chart", made, TMainScreen::SchedulePage},
@@ -422,12 +434,24 @@ TEST(FirstAddAfterAStart, DoesTheSmallWorkOfALaterAdd)
                 keys.insert(key);
             return keys;
         }();
+        // Nor does it grow a table's journal, whose flushes would then write
+        // the file's new length as well.
+        const auto journalLengths = [&] {
+            std::map<std::string, std::uintmax_t> lengths;
+            for (const std::string& journal : {program + "/Charts.twr", program + "/Tasks.twr",
+                                               schedule + "/ICharts.twr", schedule + "/ITasks.twr"})
+                lengths[journal] = std::filesystem::exists(journal) ? std::filesystem::file_size(journal) : 0;
+            return lengths;
+        };
+        const auto journalsBefore = journalLengths();
         const db::Table::ChangeMark mark = working.changeMark();
         testing::PressButton(editor->findChild<controls::TFcBitBtn*>(QStringLiteral("AddTaskManual")));
         ASSERT_FALSE(editor->isVisible()) << "the task was not added";
         EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front().Text.toStdString();
 
         EXPECT_EQ(chart->WholeChartBuilds(), builds) << "the first add built the whole chart";
+        for (const auto& [journal, length] : journalLengths())
+            EXPECT_EQ(length, journalsBefore.at(journal)) << "the first add grew " << journal;
         const auto written = working.writtenSince(mark);
         EXPECT_TRUE(written.has_value()) << "the first add rewrote the working copy";
         if (written)

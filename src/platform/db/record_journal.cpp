@@ -606,14 +606,16 @@ void ClearRecordJournal(File& journal)
         journal.truncate(kJournalPiece);
 }
 
-bool ReadyRecordJournal(File& journal)
+bool ReadyRecordJournal(File& journal, bool justMade)
 {
     constexpr std::uint64_t kBlock = 4096;
     const std::uint64_t size = journal.size();
     if (size >= kBlock)
         return true;
     std::uint8_t magic[8] = {};
-    if (size < 8 || journal.readAt(0, magic, 8) != 8
+    if (justMade && size == 0) {
+        // Cleared from its first byte.
+    } else if (size < 8 || journal.readAt(0, magic, 8) != 8
         || !std::all_of(magic, magic + 8, [](std::uint8_t c) { return c == 0; }))
         return false;
     const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(kBlock - size));

@@ -253,10 +253,11 @@ void ClearRecordJournal(File& journal);
 // large write's cut) made that long and flushed, its new bytes zero: the
 // next small write lies inside it, and its flush writes that write's bytes
 // alone, not the file's new length besides. Readers never look past a
-// journal's own length, so the zeros are no part of any journal. An armed
-// journal, or one of fewer than 8 bytes (judged by the table's header), is
-// left as it is; false then.
-bool ReadyRecordJournal(File& journal);
+// journal's own length, so the zeros are no part of any journal. One the
+// caller has just made (no bytes, justMade) is made that long the same way.
+// An armed journal, or one of fewer than 8 bytes found (judged by the
+// table's header), is left as it is; false then.
+bool ReadyRecordJournal(File& journal, bool justMade = false);
 
 // The batch a table's journal names; an empty path for none (also for an
 // empty or damaged journal).

@@ -988,18 +988,28 @@ bool SharedTable::dropFinishedJournal()
 
 void SharedTable::readyJournal()
 {
-    // Made by the first write, which flushes its folder first: that stays
-    // the write's own.
-    if (!file->writable() || writing_ || InWriteBatch() || !Fs().exists(journalPath_) || !openJournal())
+    if (!file->writable() || writing_ || InWriteBatch())
         return;
     // Another process may be writing its journal into the file. Never
     // waited for: the next write grows the file as it always could.
     if (!file->lock(kLockHeader, 1, LockKind::Exclusive, false))
         return;
     try {
-        ReadyRecordJournal(*journal_);
+        // Not made yet, it is made as the first write would make it (never
+        // through a link) and its name flushed with its folder, before it
+        // has a byte: a write finds a journal with bytes named on disk.
+        const bool made = !Fs().exists(journalPath_);
+        if (made) {
+            journal_ = ForTable(path, [&] { return Fs().open(journalPath_, OpenMode::OpenOrCreate); });
+            const std::string folder = FolderOf(journalPath_);
+            ForTable(path, [&] { Fs().syncFolder(folder); });
+        }
+        if (openJournal())
+            ReadyRecordJournal(*journal_, made);
     } catch (const DbError&) {
-        // Zeros past a cleared journal's end, written or not, change nothing.
+        // Zeros past a cleared journal's end, written or not, change
+        // nothing; a journal left with no bytes is one the next write
+        // finds as it finds one it made itself, and flushes its folder for.
     }
     file->unlock(kLockHeader, 1);
 }

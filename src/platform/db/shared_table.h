@@ -241,8 +241,8 @@ public:
     // true when no journal is left beside the table.
     bool dropFinishedJournal();
     // The record journal readied for the next small write
-    // (ReadyRecordJournal), under the header lock if it is free at once; a
-    // journal not made yet, or being written, is left, and so is one a
+    // (ReadyRecordJournal), made first when there is none, under the header
+    // lock if it is free at once; one being written is left, and so is one a
     // failure to write it leaves as it was.
     void readyJournal();
     std::uint32_t writeMemo(const Bytes& data);

@@ -186,8 +186,9 @@ public:
     // Readies the record journal for the next small write, where the wait
     // does not matter: its file made a block of the disk long and flushed,
     // so that the flush of the write's journal does not write the file's
-    // new length as well. Nothing when the table cannot be written, has no
-    // journal yet, or another process is writing it.
+    // new length as well; one not made yet is made so, its name flushed with
+    // its folder first. Nothing when the table cannot be written or another
+    // process is writing it.
     void prepareJournal();
 
     void first();

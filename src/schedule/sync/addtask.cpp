@@ -509,6 +509,13 @@ void ScheduleAdder::PrepareLookups()
     prepare(t_.CustomersTable3, "NAME");
     prepare(t_.JobsTable2, "JID");
     prepare(t_.JobsTable2, "DESC;CID");
+    // The first write of a session to a table grows its journal, and the
+    // flush then writes the file's new length too: the working copy's
+    // journals are readied here instead.
+    if (!state_.ReadOnlyCopy)
+        for (db::Table* table : {&t_.ChartsTable5, &t_.TasksTable2})
+            if (table->active())
+                table->prepareJournal();
     // The task editor checks the current resource's time first.
     PrepareOverlapCheck(t_, state_.CurrentResourceId);
     if (!state_.ReadOnlyCopy)

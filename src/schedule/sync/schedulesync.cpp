@@ -1070,6 +1070,9 @@ void ScheduleSync::PrepareLookups()
         t_.ITasksTable2.prepareLocate("CHARTSID");
         t_.ICrewsTable3.prepareLocate("CHARTSID;CREWID");
         t_.ICrewsTable3.prepareLocate("ICREWID");
+        // And the journals the push writes, as the working copy's are.
+        for (db::Table* table : {&t_.IChartsTable, &t_.ITasksTable2, &t_.ICrewsTable3})
+            table->prepareJournal();
     });
 }
 

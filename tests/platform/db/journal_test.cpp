@@ -328,7 +328,8 @@ TEST(RecordJournal, AJournalIsFlushedOnceArmedAndDroppedWhereverAPowerCutCutsIt)
 // session waited for that on every table it wrote. Readied beforehand, the
 // journal takes the write at its length, and reads as cleared. One of no
 // bytes is given a cleared sector by the opener, and is readied as that
-// one; one already long and one not made yet stay as they are.
+// one; one not made yet is made so (the first write would make it and
+// flush its folder); one already long stays as it is.
 TEST(RecordJournal, AReadiedJournalTakesTheNextSmallWriteAtItsLength)
 {
     constexpr std::uintmax_t kBlock = 4096;
@@ -339,7 +340,7 @@ TEST(RecordJournal, AReadiedJournalTakesTheNextSmallWriteAtItsLength)
         std::uintmax_t readied;
     };
     for (const Row& row : {Row{"cut to a sector", 512, kBlock}, Row{"an earlier version's 8 bytes", 8, kBlock},
-                           Row{"no bytes", 0, kBlock}, Row{"already longer", 5000, 5000}, Row{"none yet", kNone, kNone}}) {
+                           Row{"no bytes", 0, kBlock}, Row{"already longer", 5000, 5000}, Row{"none yet", kNone, kBlock}}) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         const std::string journal = dir.file("people.twr");
@@ -355,24 +356,30 @@ TEST(RecordJournal, AReadiedJournalTakesTheNextSmallWriteAtItsLength)
         ASSERT_EQ(fs::exists(journal), row.before != kNone);
         Table t;
         OpenTable(t, dir.path(), "people");
-        t.prepareJournal();
-        if (row.readied == kNone) {
-            EXPECT_FALSE(fs::exists(journal));
-            continue;
+        std::map<std::string, int> syncs;
+        {
+            tw::testing::CountSyncs counting;
+            t.prepareJournal();
+            syncs = counting.Counted().Syncs;
         }
+        // A journal made here is named on disk before anything needs it.
+        const auto folders = std::count_if(syncs.begin(), syncs.end(), [](const auto& s) { return s.first.ends_with("/"); });
+        EXPECT_EQ(folders, row.before == kNone ? 1 : 0);
         ASSERT_EQ(fs::file_size(journal), row.readied);
         const auto readied = ReadBytes(journal);
         const auto zero = [](std::uint8_t c) { return c == 0; };
         EXPECT_TRUE(std::all_of(readied.begin(), readied.begin() + 8, zero));
-        EXPECT_TRUE(std::all_of(readied.begin() + static_cast<std::ptrdiff_t>(std::max<std::uintmax_t>(row.before, 512)),
-                                readied.end(), zero));
+        const std::uintmax_t added = row.before == kNone ? 0 : std::max<std::uintmax_t>(row.before, 512);
+        EXPECT_TRUE(std::all_of(readied.begin() + static_cast<std::ptrdiff_t>(added), readied.end(), zero));
         AddPerson(t, 2, "Grace");
         if (row.readied >= kBlock)
             EXPECT_EQ(fs::file_size(journal), row.readied);
         t.close();
         Table again;
         OpenTable(again, dir.path(), "people");
-        EXPECT_EQ(Names(again), (std::vector<std::string>{"Ada", "Grace"}));
+        const std::vector<std::string> names =
+            row.before == kNone ? std::vector<std::string>{"Grace"} : std::vector<std::string>{"Ada", "Grace"};
+        EXPECT_EQ(Names(again), names);
     }
 }
 
