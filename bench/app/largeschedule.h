@@ -128,6 +128,8 @@ inline void MakeLargeSchedule(TMainScreen& window, int tasks, int resources = 20
 //   would leave;
 // - a job for every 60 tasks, a customer for every three jobs;
 // - every resource at an hourly rate of its own.
+// - each working record tied to its bar and row (PTR, RESOURCE) as the
+//   chart's write-back leaves them.
 // No resource has two tasks at once. The same seed makes the same schedule
 // (but for the adder's keys of the first task of each job, which follow the
 // clock).
@@ -373,6 +375,14 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
             task.Successor >= 0 ? plan[static_cast<size_t>(task.Successor)].Key : 0);
         table.fieldByName("OFFSET").setAsFloat(task.Offset);
         table.fieldByName("USED").setAsBoolean(false);
+        // The working copy's ties to the chart's bar and row, as the chart's
+        // last build left them when the schedule was closed: a copy would
+        // otherwise carry its job's first task's, and the first open would
+        // put every row right.
+        if (auto bar = table.findField("PTR")) {
+            bar->setAsInteger(task.Key);
+            table.fieldByName("RESOURCE").setAsInteger(task.Key);
+        }
     };
     std::vector<double> jobKeys(static_cast<size_t>(jobs), 0.0);
     for (db::Table* t : {&d.ChartsTable5, &d.IChartsTable, &d.TasksTable3, &d.ITasksTable}) {
