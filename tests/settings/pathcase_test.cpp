@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "settings/pathcase.h"
+#include "support/clibrarylocale.h"
 
 namespace tw::settings {
 namespace {
@@ -75,6 +76,22 @@ TEST(SpellPathAsOnDisk, EachComponentTakesTheCaseItHasOnDiskAndAMissingTailStays
     for (const auto& c : cases)
         EXPECT_EQ(SpellPathAsOnDisk(r + QLatin1String(c.given)), r + QLatin1String(c.expected)) << c.name;
     EXPECT_EQ(SpellPathAsOnDisk(QString()), QString());
+}
+
+// The restore, the backup and the leftovers compare file names through
+// Lower: the same on every desktop, the capital I of a Turkish locale too.
+TEST(Lower, IsTheSameUnderEveryLocale)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ICHARTS.DBF", "icharts.dbf"}, {"Backup.ZIP", "backup.zip"}, {"ITasks.MDX", "itasks.mdx"},
+        {"\xc4\xb0x", "\xc4\xb0x"},  // bytes beyond ASCII stay as they are
+    };
+    for (const char* name : testing::kStoringLocales) {
+        tw::testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [given, lowered] : cases)
+            EXPECT_EQ(Lower(given), lowered) << name << ": " << given;
+    }
 }
 
 }  // namespace
