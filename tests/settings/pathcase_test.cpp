@@ -78,6 +78,30 @@ TEST(SpellPathAsOnDisk, EachComponentTakesTheCaseItHasOnDiskAndAMissingTailStays
     EXPECT_EQ(SpellPathAsOnDisk(QString()), QString());
 }
 
+// Table files are found in the case the disk has them on every desktop:
+// under a Turkish locale the C library's strcasecmp does not pair i with I.
+TEST(FindPathIgnoringCase, FindsTheStoredCaseUnderEveryLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string r = dir.path().toStdString();
+    fs::create_directories(r + "/Schedule/Items");
+    std::ofstream(r + "/Schedule/Items/ICharts.DBF") << "x";
+    std::ofstream(r + "/Schedule/Items/itasks.dbf") << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {r + "/schedule/items/icharts.dbf", r + "/Schedule/Items/ICharts.DBF"},
+        {r + "/SCHEDULE/ITEMS/ITASKS.DBF", r + "/Schedule/Items/itasks.dbf"},
+        {r + "/schedule/ITEMS", r + "/Schedule/Items/"},
+        {r + "/schedule/items/ichart.dbf", ""},
+    };
+    for (const char* name : tw::testing::kStoringLocales) {
+        tw::testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [typed, stored] : cases)
+            EXPECT_EQ(FindPathIgnoringCase(typed), stored) << name << ": " << typed;
+    }
+}
+
 // The restore, the backup and the leftovers compare file names through
 // Lower: the same on every desktop, the capital I of a Turkish locale too.
 TEST(Lower, IsTheSameUnderEveryLocale)
