@@ -32,7 +32,8 @@
 #              (5) and deleted one (ganttprint_tool elsewhere), which the
 #              start pulls;
 #   first      as ganttprint_tool made it, never opened by a program: the
-#              first start on it, which writes every row, then the adds.
+#              first start on it, which writes every row (none on uN),
+#              then the adds.
 # The schedules, their archives and the hook: see outside-common.sh.
 #
 # For each run, the adds' waits, the peak resident set after the first and

@@ -120,8 +120,16 @@ inline void MakeLargeSchedule(TMainScreen& window, int tasks, int resources = 20
 //   DGN, PID, PARENT, CHILD, OFFSET); three tasks in ten stand alone;
 // - one task in five with a helper: a second resource assigned to it (its
 //   row in ICrews.DBF) and booked from the task's start to its end;
+// - the resources kept busy, as a business keeps its people: a chain's first
+//   task goes to the resource free first, a dependent or a helper to the one
+//   that comes free last before it is wanted (else first after), so that
+//   50,000 tasks on 20 resources span some twenty years of full days, not
+//   the idle centuries random resources waiting on each other's chains
+//   would leave;
 // - a job for every 60 tasks, a customer for every three jobs;
 // - every resource at an hourly rate of its own.
+// - each working record tied to its bar and row (PTR, RESOURCE) as the
+//   chart's write-back leaves them.
 // No resource has two tasks at once. The same seed makes the same schedule
 // (but for the adder's keys of the first task of each job, which follow the
 // clock).
@@ -228,6 +236,25 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
     std::vector<int> firstOfJob(static_cast<size_t>(jobs), -1);
     std::map<double, bool> groupStarts;
     schedule::CalendarTables& engine = session.Calendars();
+    // The resource but `except` that comes free last at or before `wanted`,
+    // else the one that comes free first after it.
+    const auto freeNear = [&free](TDateTime wanted, int except) {
+        int best = -1;
+        for (int c = 0; c < static_cast<int>(free.size()); ++c) {
+            if (c == except)
+                continue;
+            const TDateTime at = free[static_cast<size_t>(c)];
+            if (best < 0) {
+                best = c;
+                continue;
+            }
+            const TDateTime bestAt = free[static_cast<size_t>(best)];
+            const bool inTime = at <= wanted, bestInTime = bestAt <= wanted;
+            if (inTime != bestInTime ? inTime : inTime ? at > bestAt : at < bestAt)
+                best = c;
+        }
+        return best;
+    };
     for (int chain = 0; static_cast<int>(plan.size()) < tasks; ++chain) {
         const int job = chain < jobs ? chain : pick(jobs);
         int length = pick(10) < 3 ? 1 : 2 + pick(7);
@@ -236,9 +263,10 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
         for (int i = 0; i < length; ++i) {
             Planned task;
             task.Job = job;
-            task.Crew = pick(resources);
+            task.Crew = i == 0 ? freeNear(*std::min_element(free.begin(), free.end()), -1)
+                               : freeNear(plan.back().End, -1);
             if (resources > 1 && pick(5) == 0)
-                task.Helper = (task.Crew + 1 + pick(resources - 1)) % resources;
+                task.Helper = freeNear(free[static_cast<size_t>(task.Crew)], task.Crew);
             const int kind = pick(10);
             task.Hours = static_cast<float>(kind < 5 ? 4 + pick(5) : kind < 8 ? 9 + pick(15) : 24 + pick(17));
             TDateTime start = free[static_cast<size_t>(task.Crew)];
@@ -347,6 +375,14 @@ inline void MakeUsersSchedule(TMainScreen& window, int tasks, int resources = 20
             task.Successor >= 0 ? plan[static_cast<size_t>(task.Successor)].Key : 0);
         table.fieldByName("OFFSET").setAsFloat(task.Offset);
         table.fieldByName("USED").setAsBoolean(false);
+        // The working copy's ties to the chart's bar and row, as the chart's
+        // last build left them when the schedule was closed: a copy would
+        // otherwise carry its job's first task's, and the first open would
+        // put every row right.
+        if (auto bar = table.findField("PTR")) {
+            bar->setAsInteger(task.Key);
+            table.fieldByName("RESOURCE").setAsInteger(task.Key);
+        }
     };
     std::vector<double> jobKeys(static_cast<size_t>(jobs), 0.0);
     for (db::Table* t : {&d.ChartsTable5, &d.IChartsTable, &d.TasksTable3, &d.ITasksTable}) {

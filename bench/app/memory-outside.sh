@@ -8,7 +8,8 @@
 #          ticked on Add / Edit / Query, then the Visualize page (every task
 #          a row), painted, then closed;
 #   first  the same on the schedule as made, never opened before: the first
-#          open of it (which writes every row) to the drawn Visualize page;
+#          open of it (which sorts the working copy and writes every row,
+#          none on uN) to the drawn Visualize page;
 #   firstopen  the first open alone: started on the schedule as made, then
 #          closed;
 #   every  started on the schedule as the program left it, then every page

@@ -2,7 +2,8 @@
 # The real program's start (src/app/tarnwick) beside GNOME Planner's load of
 # the same schedule, both on the script's own Xvfb, measured from outside:
 #   first   Tarnwick started on the schedule as ganttprint_tool made it,
-#           never opened (the first open, which writes every row);
+#           never opened (the first open, which sorts the working copy
+#           and, on N generated tasks, writes every row; not on uN);
 #   reopen  Tarnwick started on the same schedule as its last run left it;
 #           both then take the steps that draw every task (outside_drawn in
 #           outside-common.sh: "Show all" ticked on Add / Edit / Query, then

@@ -12,8 +12,11 @@
 // bench/app/largeschedule.h makes them (one customer and job per resource:
 // 50,020 rows), and on 5,000 and 50,000 tasks as users keep them
 // (MakeUsersSchedule there: long tasks, chains, helpers, holidays, a
-// calendar a resource); its first start is the first open of that schedule,
-// whose build writes every row and whose closing writes every bar back.
+// calendar a resource); the first start on each is the first open of that
+// schedule: the generated one's build writes every row (each copy carries its
+// first task's bar) and its closing every bar back; the users' one's rows hold
+// what the write-back leaves already: its first open sorts the working copy
+// and writes no row.
 // "start_peak_MB" is the most memory a start's process held. The steps that
 // take the time are measured one by one after a start, as the breakdown (in
 // the benchmark's own process, on a started window).

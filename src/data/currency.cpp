@@ -2,6 +2,7 @@
 
 #include "platform/datetime/localetexts.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -77,11 +78,13 @@ std::optional<Currency> Currency::TruncatedQuotient(Currency divisor) const
 Currency Currency::FromDouble(double value)
 {
     // Through the shortest decimal text first so that 0.00005 (stored a hair
-    // below the half) still rounds up as the user typed it.
+    // below the half) still rounds up as the user typed it. std::to_chars
+    // writes a point whatever the desktop's locale: printf would write a
+    // German comma, which FromText refuses.
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    if (n > 0 && n < static_cast<int>(sizeof buffer)) {
-        if (auto parsed = FromText(std::string_view(buffer, static_cast<std::size_t>(n))))
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (written.ec == std::errc()) {
+        if (auto parsed = FromText(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer))))
             return *parsed;
     }
     return FromRaw(ClampToRaw(static_cast<long double>(value) * Scale));

@@ -1,4 +1,5 @@
 #include "session/startupsequence.h"
+#include "platform/text/asciicase.h"
 
 #include <algorithm>
 #include <array>
@@ -53,9 +54,7 @@ bool Writable(const std::filesystem::path& path)
 // writes, so one left read-only by another workstation's user stops nothing.
 bool IsWrittenInPlace(const std::filesystem::path& path)
 {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = text::AsciiLower(path.extension().string());
     return extension == ".dbf" || extension == ".dbt" || extension == ".twr";
 }
 

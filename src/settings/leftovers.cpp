@@ -1,4 +1,5 @@
 #include "settings/leftovers.h"
+#include "platform/text/asciicase.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -30,11 +31,8 @@ bool AllDigits(const std::string& text)
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail)
 {
-    if (text.size() < tail.size())
-        return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a))
-                                                  == std::tolower(static_cast<unsigned char>(b)); });
+    return text.size() >= tail.size()
+        && text::AsciiEqualNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 // <archive>.zip.<pid>.<n>.tmp: the process number, or -1 for any other name.

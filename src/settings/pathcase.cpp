@@ -1,7 +1,8 @@
 #include "settings/pathcase.h"
 
+#include "platform/text/asciicase.h"
+
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ std::string StoredName(const std::string& folder, const std::string& name)
         return {};
     std::vector<std::string> matches;
     while (const dirent* d = ::readdir(dir.get()))
-        if (::strcasecmp(d->d_name, name.c_str()) == 0)
+        if (text::AsciiEqualNoCase(d->d_name, name))
             matches.emplace_back(d->d_name);
     return matches.empty() ? std::string() : *std::min_element(matches.begin(), matches.end());
 }

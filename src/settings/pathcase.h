@@ -16,6 +16,8 @@
 //   user's own ".", ".." and slashes.
 //     SpellPathAsOnDisk("/srv/tarnwick/new/")           -> "/srv/Tarnwick/new/"
 
+#include "platform/text/asciicase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -28,8 +30,7 @@ namespace tw::settings {
 // case-insensitive volume does.
 inline std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+    return text::AsciiLower(std::move(text));
 }
 
 // Each component in the case stored on disk: the exact name when it exists,

@@ -3,9 +3,30 @@
 #include <string>
 
 #include "data/currency.h"
+#include "support/clibrarylocale.h"
 
 namespace tw {
 namespace {
+
+// A double becomes the same amount on every desktop: a German decimal comma
+// must not turn 0.00005 into a hair below the half.
+TEST(Currency, FromDoubleIsTheSameUnderEveryLocale)
+{
+    struct Row {
+        double value;
+        std::int64_t raw;
+    };
+    const Row rows[] = {
+        {0.00005, 1}, {-0.00005, -1}, {1234.5678, 12345678}, {2.00005, 20001}, {-12.34565, -123457}, {1e-20, 0},
+    };
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const Row& row : rows) {
+            EXPECT_EQ(Currency::FromDouble(row.value).Raw(), row.raw) << name << " " << row.value;
+        }
+    }
+}
 
 TEST(Currency, TextRoundTripAndRounding)
 {

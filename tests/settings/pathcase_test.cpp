@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "settings/pathcase.h"
+#include "support/clibrarylocale.h"
 
 namespace tw::settings {
 namespace {
@@ -75,6 +76,46 @@ TEST(SpellPathAsOnDisk, EachComponentTakesTheCaseItHasOnDiskAndAMissingTailStays
     for (const auto& c : cases)
         EXPECT_EQ(SpellPathAsOnDisk(r + QLatin1String(c.given)), r + QLatin1String(c.expected)) << c.name;
     EXPECT_EQ(SpellPathAsOnDisk(QString()), QString());
+}
+
+// Table files are found in the case the disk has them on every desktop:
+// under a Turkish locale the C library's strcasecmp does not pair i with I.
+TEST(FindPathIgnoringCase, FindsTheStoredCaseUnderEveryLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string r = dir.path().toStdString();
+    fs::create_directories(r + "/Schedule/Items");
+    std::ofstream(r + "/Schedule/Items/ICharts.DBF") << "x";
+    std::ofstream(r + "/Schedule/Items/itasks.dbf") << "x";
+    const std::pair<std::string, std::string> cases[] = {
+        {r + "/schedule/items/icharts.dbf", r + "/Schedule/Items/ICharts.DBF"},
+        {r + "/SCHEDULE/ITEMS/ITASKS.DBF", r + "/Schedule/Items/itasks.dbf"},
+        {r + "/schedule/ITEMS", r + "/Schedule/Items/"},
+        {r + "/schedule/items/ichart.dbf", ""},
+    };
+    for (const char* name : tw::testing::kStoringLocales) {
+        tw::testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [typed, stored] : cases)
+            EXPECT_EQ(FindPathIgnoringCase(typed), stored) << name << ": " << typed;
+    }
+}
+
+// The restore, the backup and the leftovers compare file names through
+// Lower: the same on every desktop, the capital I of a Turkish locale too.
+TEST(Lower, IsTheSameUnderEveryLocale)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"ICHARTS.DBF", "icharts.dbf"}, {"Backup.ZIP", "backup.zip"}, {"ITasks.MDX", "itasks.mdx"},
+        {"\xc4\xb0x", "\xc4\xb0x"},  // bytes beyond ASCII stay as they are
+    };
+    for (const char* name : testing::kStoringLocales) {
+        tw::testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [given, lowered] : cases)
+            EXPECT_EQ(Lower(given), lowered) << name << ": " << given;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "controls/shell/fcshellviewlogic.h"
 
+#include "platform/text/asciicase.h"
+
 #include <QFile>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -94,7 +95,8 @@ bool ShellFileFilter::Matches(const char* name, std::size_t length) const
 {
     for (const QByteArray& suffix : suffixes_) {
         const auto n = static_cast<std::size_t>(suffix.size());
-        if (length >= n && ::strncasecmp(name + length - n, suffix.constData(), n) == 0)
+        if (length >= n
+            && tw::text::AsciiEqualNoCase(std::string_view(name + length - n, n), std::string_view(suffix.constData(), n)))
             return true;
     }
     if (wildcards_.empty())

@@ -1,4 +1,5 @@
 #include "data/layouts/layouts.h"
+#include "platform/text/asciicase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -340,9 +341,7 @@ std::vector<TableLayout> QuillmarkLayouts()
 
 std::string TableKey(std::string_view name)
 {
-    std::string key;
-    for (char c : name)
-        key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string key = text::AsciiUpper(std::string(name));
     if (key.size() > 4 && key.ends_with(".DBF"))
         key.resize(key.size() - 4);
     return key;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/nametexts.h"
+#include "platform/text/asciicase.h"
 #include "data/records/scheduleitemrecord.h"
 #include "data/services/busyscopes.h"
 #include "data/services/recordservices.h"
@@ -32,9 +33,7 @@ namespace {
 
 std::string UpperCase(std::string s)
 {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return text::AsciiUpper(std::move(s));
 }
 
 std::string FolderOf(const db::Table& table)

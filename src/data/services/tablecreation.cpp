@@ -1,4 +1,5 @@
 #include "data/services/tablecreation.h"
+#include "platform/text/asciicase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,9 +66,7 @@ bool FolderHoldsNoTable(const std::string& folder)
 {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (ext == ".dbf")
+        if (text::AsciiLower(entry.path().extension().string()) == ".dbf")
             return false;
     }
     return !ec;

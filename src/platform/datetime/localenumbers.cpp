@@ -1,6 +1,7 @@
 #include "platform/datetime/localenumbers.h"
 
 #include "platform/datetime/localetexts.h"
+#include "platform/text/asciicase.h"
 
 #include <charconv>
 #include <cmath>
@@ -259,12 +260,17 @@ std::string FloatToStrF(double value, int digits)
 
 std::string FloatToStr(double value)
 {
+    // std::to_chars writes a point and no locale's comma: printf would follow
+    // the C library's LC_NUMERIC, which need not be the locale shown.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string out = buf;
-    for (char& c : out)
+    const auto written = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string out(buf, written.ptr);
+    for (char& c : out) {
         if (c == '.')
             c = Formats().decimalSeparator;
+        else
+            c = text::AsciiUpper(c);  // 1E+20, INF and NAN as printf's %G has them
+    }
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/aliases.h"
+#include "platform/text/asciicase.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -262,13 +263,7 @@ void CheckStorable(const std::string& what, std::string_view text)
 
 bool NamesEqual(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
+    return text::AsciiEqualNoCase(a, b);
 }
 
 std::string DefaultAliasConfigPath()

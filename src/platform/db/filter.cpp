@@ -1,4 +1,5 @@
 #include "platform/db/filter.h"
+#include "platform/text/asciicase.h"
 
 // A filter is parsed once into a flat vector of nodes with the field indices
 // resolved and every literal already converted to the field's kind, so that
@@ -75,15 +76,7 @@ bool IsDigit(char c)
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (std::toupper(x) != std::toupper(y))
-            return false;
-    }
-    return true;
+    return text::AsciiEqualNoCase(a, b);
 }
 
 // Char fields are blank-padded on disk, so trailing blanks never count.

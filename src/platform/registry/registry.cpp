@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "platform/text/asciicase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +23,7 @@ namespace {
 
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
+    return text::AsciiLower(std::move(s));
 }
 
 std::string TrimSlashes(const std::string& key)

@@ -1,4 +1,5 @@
 #include "schedule/sync/chartsconversion.h"
+#include "platform/text/asciicase.h"
 #include "data/records/scheduleitemrecord.h"
 
 #include <filesystem>
@@ -31,12 +32,7 @@ bool SameFolder(const std::string& a, const std::string& b)
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return text::AsciiEqualNoCase(a, b);
 }
 
 // The files of the folder named so, whatever their letter case.

@@ -1,4 +1,5 @@
 #include "controls/shell/fcshellviewlogic.h"
+#include "support/clibrarylocale.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,37 @@ TEST(ShellViewLogic, FilterPassesTheMatchesOfAnyPatternInAnyCaseAndEveryFolder)
             EXPECT_TRUE(filter.Passes(QString::fromLatin1(folder), true)) << folder;
         }
         EXPECT_FALSE(filter.MayPass(QStringLiteral("nothing.here")));
+    }
+}
+
+// A pattern's letter case does not matter on any desktop: "*.ZIP" shows
+// backup.zip under a Turkish locale too, where the C library does not pair
+// i with I.
+TEST(ShellFileFilterTest, SuffixesMatchWithoutCaseUnderEveryLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    for (const char* file : {"backup.zip", "OLD.ZIP", "mixed.Zip", "zip", "notes.txt"})
+        QFile(root + "/" + file).open(QIODevice::WriteOnly);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"*.ZIP", {"OLD.ZIP", "backup.zip", "mixed.Zip"}},
+        {"*.zip", {"OLD.ZIP", "backup.zip", "mixed.Zip"}},
+        {"*.TXT;*.zIp", {"OLD.ZIP", "backup.zip", "mixed.Zip", "notes.txt"}},
+    };
+    for (const char* name : tw::testing::kStoringLocales) {
+        tw::testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [pattern, expected] : cases) {
+            ShellFileFilter filter;
+            filter.SetFilter(QString::fromUtf8(pattern));
+            filter.Prepare(root);
+            QStringList passing;
+            for (const QString& file : QDir(root).entryList(QDir::Files, QDir::Name))
+                if (filter.MayPass(file) && filter.Passes(file, false))
+                    passing << file;
+            EXPECT_EQ(passing, expected) << name << ": " << pattern;
+        }
     }
 }
 

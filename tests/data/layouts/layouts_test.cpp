@@ -1,4 +1,5 @@
 #include "data/layouts/layouts.h"
+#include "support/clibrarylocale.h"
 
 #include <gtest/gtest.h>
 
@@ -397,4 +398,25 @@ TEST(ReferenceTablesTest, EveryTableOfTheProgramAndScheduleHasATwinExceptTheOlde
 }
 
 }  // namespace
+// A table is found by its name in any letter case on every desktop, the
+// names with an i (ICharts, ITasks, ICrews) under a Turkish locale too.
+TEST(FindLayoutTest, NamesInAnyCaseFindTheirTableUnderEveryLocale)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"icharts.dbf", "ICharts.DBF"}, {"ITASKS.DBF", "ITasks.dbf"}, {"iCrews", "ICrews.DBF"},
+        {"HOLIDAYS.dbf", "holidays.dbf"},
+    };
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& [typed, stored] : cases) {
+            const TableLayout* layout = FindLayout(Database::Scheduler, typed);
+            ASSERT_NE(layout, nullptr) << name << ": " << typed;
+            EXPECT_EQ(layout->fileName, stored) << name;
+            EXPECT_TRUE(SameTableName(typed, stored)) << name << ": " << typed;
+        }
+        EXPECT_FALSE(SameTableName("icharts.dbf", "charts.dbf")) << name;
+    }
+}
+
 }  // namespace tw::data

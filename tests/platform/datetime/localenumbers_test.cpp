@@ -1,6 +1,7 @@
 #include "platform/datetime/localenumbers.h"
 
 #include "platform/datetime/localetexts.h"
+#include "support/clibrarylocale.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,32 @@ TEST_F(LocaleNumbers, ReadingNumbersFollowsTheLocaleSeparator)
             EXPECT_THROW(StrToFloat(c.text), EConvertError) << c.locale << " '" << c.text << "'";
         else
             EXPECT_DOUBLE_EQ(StrToFloat(c.text), c.expected) << c.locale << " '" << c.text << "'";
+    }
+}
+
+// The texts follow the locale the program shows, never the C library's,
+// which QApplication sets from LC_NUMERIC and may differ from it.
+TEST_F(LocaleNumbers, ShortestTextsFollowTheShownLocaleAlone)
+{
+    const struct {
+        double value;
+        const char* us;
+        const char* german;
+    } cases[] = {
+        {1.5, "1.5", "1,5"}, {-0.000001, "-1E-06", "-1E-06"}, {1234567.25, "1234567.25", "1234567,25"},
+        {0.1, "0.1", "0,1"}, {1e20, "1E+20", "1E+20"}, {-2.5e-7, "-2.5E-07", "-2,5E-07"},
+    };
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& c : cases) {
+            PinLocale("en_US");
+            EXPECT_EQ(FloatToStr(c.value), c.us) << name;
+            EXPECT_EQ(StrToFloat(FloatToStr(c.value)), c.value) << name;
+            PinLocale("de_DE");
+            EXPECT_EQ(FloatToStr(c.value), c.german) << name;
+            EXPECT_EQ(StrToFloat(FloatToStr(c.value)), c.value) << name;
+        }
     }
 }
 

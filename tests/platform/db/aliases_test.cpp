@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/types.h"
+#include "support/clibrarylocale.h"
 
 namespace tw::db {
 namespace {
@@ -297,6 +298,24 @@ TEST(DefaultAliasConfigPathTest, FollowsXdgConfigHomeElseHome)
         ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AliasNames, MatchWithoutCaseUnderEveryLocale)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"tarnwick", "TARNWICK", true}, {"Tarnwick", "tarnwIck", true}, {"PATH", "path", true},
+        {"tarnwick", "tarnwic", false}, {"tarnwick", "tarnwuck", false}, {"\xc4\xb0", "i", false},
+    };
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        for (const auto& c : cases)
+            EXPECT_EQ(NamesEqual(c.a, c.b), c.equal) << name << ": " << c.a << " / " << c.b;
+    }
 }
 
 }  // namespace

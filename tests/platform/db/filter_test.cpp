@@ -8,6 +8,7 @@
 
 #include "platform/datetime/datetime.h"
 #include "platform/datetime/localetexts.h"
+#include "support/clibrarylocale.h"
 
 namespace tw::db {
 namespace {
@@ -231,6 +232,22 @@ TEST_F(FilterTest, MalformedFiltersNameThePositionAndWhatWasExpected)
                 << c.text << "\n  " << message;
             EXPECT_NE(message.find(c.says), std::string::npos) << c.text << "\n  " << message;
         }
+    }
+}
+
+// A field named in lower case is the same field on every desktop: under a
+// Turkish locale the C library would not upper-case the i of "bidid".
+TEST_F(FilterTest, FieldNamesMatchWithoutCaseUnderEveryLocale)
+{
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        const std::pair<const char*, const char*> cases[] = {
+            {"bidid = 3", "1000"}, {"BidId = 5", "0010"}, {"chartsid = 2 and cid = 12345", "0100"},
+            {"s1 = true", "0100"}, {"contact1 = 'Ann'", "1000"},
+        };
+        for (const auto& [text, expected] : cases)
+            EXPECT_EQ(matching(text), expected) << name << ": " << text;
     }
 }
 

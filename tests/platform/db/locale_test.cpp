@@ -14,7 +14,12 @@ TEST(Locale, NumbersAreWrittenTheSameUnderADecimalCommaLocale)
 #ifndef TW_DB_LOCALE_TOOL
     GTEST_SKIP() << "built without Qt Widgets";
 #else
-    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    // The same rows written with the C library's own "C" locale: every byte of
+    // the table, its memo file and its index list is to come out the same.
+    TempDir plain;
+    ASSERT_EQ(Wait(tw::testing::SpawnTool(TW_DB_LOCALE_TOOL, {"interop-write", plain.path()})), 0);
+    const char* const files[] = {"INTEROP.dbf", "INTEROP.dbt", "INTEROP.twi"};
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8", "tr_TR.UTF-8"}) {
         SCOPED_TRACE(locale);
         TempDir dir;
         const pid_t p = tw::testing::SpawnTool(TW_DB_LOCALE_TOOL, {"locale-write", dir.path(), locale});
@@ -22,6 +27,13 @@ TEST(Locale, NumbersAreWrittenTheSameUnderADecimalCommaLocale)
         const std::string check =
             std::string("/usr/bin/python3 ") + TW_DB_TEST_DIR + "/locale_check.py " + dir.path();
         EXPECT_EQ(std::system(check.c_str()), 0);
+        for (const char* file : files) {
+            auto want = ReadBytes(plain.file(file)), got = ReadBytes(dir.file(file));
+            ASSERT_FALSE(want.empty()) << file;
+            if (std::string(file).ends_with(".dbf") && got.size() > 4 && want.size() > 4)
+                std::copy(want.begin() + 1, want.begin() + 4, got.begin() + 1);  // the day of the last write
+            EXPECT_TRUE(got == want) << file << " differs from the one written without a locale";
+        }
     }
 #endif
 }

@@ -1,4 +1,5 @@
 #include "platform/registry/registry.h"
+#include "support/clibrarylocale.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,28 @@ TEST_F(RegistryTest, WritesOfSeveralProcessesAreAllKept)
     for (int p = 0; p < kProcesses; ++p)
         for (int i = 0; i < kWrites; ++i)
             EXPECT_EQ(reg.ReadInteger("p" + std::to_string(p) + "-" + std::to_string(i)), i);
+}
+
+// Keys match without regard to case on every desktop, the i of a Turkish
+// locale included: the settings file is shared by whoever runs the program.
+TEST_F(RegistryTest, KeysMatchWithoutCaseUnderEveryLocale)
+{
+    for (const char* name : testing::kStoringLocales) {
+        testing::CLibraryLocale pinned(name);
+        ASSERT_TRUE(pinned.Set());
+        fs::remove_all(dir_);
+        {
+            TRegistry reg(file_);
+            reg.SetRootKey(RootKey::LocalMachine);
+            ASSERT_TRUE(reg.OpenKey("SOFTWARE\\FERNHOLLOW\\TARNWICKX\\7.0\\INTERFACE", true)) << name;
+            reg.WriteString("Width", "640");
+        }
+        TRegistry again(file_);
+        again.SetRootKey(RootKey::LocalMachine);
+        ASSERT_TRUE(again.OpenKeyReadOnly("software\\fernhollow\\tarnwickx\\7.0\\interface")) << name;
+        EXPECT_EQ(again.ReadString("Width"), "640") << name;
+        EXPECT_TRUE(again.KeyExists("Software\\Fernhollow\\TarnwickX\\7.0\\Interface")) << name;
+    }
 }
 
 }  // namespace
