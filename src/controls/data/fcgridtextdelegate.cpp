@@ -1,5 +1,6 @@
 #include "controls/data/fcgridtextdelegate.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/edits/fconeline.h"
@@ -100,8 +101,14 @@ void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
     if (!editor)
         return;
-    editor->setText(text);
-    editor->selectAll();
+    // An editor opened just now shows the kept text already: put in again,
+    // a reader heard it as the user's typing ("Selection deleted.", the
+    // text) after the editor itself.
+    if (editor->text() != text || editor->selectedText() != text) {
+        const FieldShownAnew shown(editor);
+        editor->setText(text);
+        editor->selectAll();
+    }
     editor->setFocus(Qt::OtherFocusReason);
     MarkUnsaved(editor, why);
 }

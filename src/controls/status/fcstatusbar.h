@@ -123,6 +123,8 @@ private:
     QPointer<TFcCustomStatusPane> stretchPane_;
     QMap<int, QString> noticed_;  // the texts the user's action left, by panel, since the last notice
     QString notice_;
+    // Where the keys were as the user's action first changed a text.
+    QPointer<QWidget> focusAtNotice_;
     void Announce();
 };
 
