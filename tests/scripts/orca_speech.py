@@ -625,7 +625,7 @@ def add_edit_query(program, orca, locale, w):
     step(orca, locale, "Add / Edit / Query: a refused resource name, Return", ["Return"],
          [rf"Resource {w['text']} łę {w['selected']} {refused}"])
     step(orca, locale, "Add / Edit / Query: Escape on the refused name", ["Escape"],
-         [r"(Text unselected\.|Text nicht ausgewählt\.)?", r"O'Brien & Sons Crew( [\d.,]+)?"])
+         [r"O'Brien & Sons Crew( [\d.,]+)?"])
     if os.environ.get("TARNWICK_ORCA_EXPLORE"):
         for key in ["Down", "Up", "Tab", "shift+Tab"]:
             say_after(orca, key)

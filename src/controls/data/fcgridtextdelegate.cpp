@@ -138,9 +138,14 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
     // The base watches the cell editors (Return, Escape, Tab, leaving them):
     // the grid's own events are not an editor's.
     if (watched != parent()) {
-        // The editor closes as on any Escape, over the saved text.
-        if (IsEscape(event))
+        // The editor closes as on any Escape, over the saved text; a reader
+        // hears the cell with it, not the refused text's selection going as
+        // the editor closes ("Text unselected.").
+        if (IsEscape(event) && editing_.value(watched).data(kCellUnsavedRole).toBool()) {
+            const FieldShownAnew shown(qobject_cast<QWidget*>(watched));
             DropRefused(editing_.value(watched));
+            return QStyledItemDelegate::eventFilter(watched, event);
+        }
         // The keyboard gone to another window (one the program showed for a
         // moment, a menu) is no user leaving the cell: the base would write
         // the half-typed text and close the editor, and the next key would
