@@ -41,7 +41,9 @@ forms):
   - Add / Edit / Query: the Customers grid and Down, Down again at the last
     customer (the customer heard again), Ctrl+N in the Jobs grid
     and on its navigator's Add button, the Resources grid and a cell's
-    editor named by its column, Return that saves a name with "&";
+    editor named by its column, Return that saves a name with "&"; a name
+    the table cannot hold and Return: the editor heard once with the
+    refusal's words, nothing of its text put back; Escape, the saved name;
   - Customer details: Ctrl+N adds a customer, heard; a name the table cannot
     hold typed on and Tab: refused without a box, marked "Not saved";
     Escape: the field heard with its saved name;
@@ -49,7 +51,8 @@ forms):
     Smart restore
     of the one backup by its name and its result, Empty database's result;
   - Setup: Ctrl+Tab from a field says the page; Escape from a field bound to
-    the settings table (E-Mail) closes it.
+    the settings table (E-Mail) closes it; a status name the table cannot
+    hold, saved: the keys back in it, heard once with the refusal's words.
 
 A step whose name ends in "(known fault)" hears a fault not mended yet: it
 is judged and printed like any other, but a failure of it alone does not
@@ -610,6 +613,19 @@ def add_edit_query(program, orca, locale, w):
     # The row the keys come back to, then the save said.
     judge(locale, "Add / Edit / Query: Return saves the resource's new name", said,
           [r"O'Brien & Sons Crew( [\d.,]+)?", r"O'Brien & Sons Crew saved"])
+    # A name the table cannot hold, typed into the cell and Return: refused
+    # in words as it happens, the editor open again over the typed text and
+    # marked "Not saved"; Escape shows the saved name.
+    say_after(orca, "F2")
+    say_after(orca, "ctrl+a")
+    typed(orca, "łę")
+    refused = (r'Not saved: The resource\'s name "łę" cannot be kept: Tarnwick\'s tables have no place for '
+               r'"łę"\. Esc shows the saved text\.')
+    # The editor heard once with its words, the refusal not again after it.
+    step(orca, locale, "Add / Edit / Query: a refused resource name, Return", ["Return"],
+         [rf"Resource {w['text']} łę {w['selected']} {refused}"])
+    step(orca, locale, "Add / Edit / Query: Escape on the refused name", ["Escape"],
+         [r"O'Brien & Sons Crew( [\d.,]+)?"])
     if os.environ.get("TARNWICK_ORCA_EXPLORE"):
         for key in ["Down", "Up", "Tab", "shift+Tab"]:
             say_after(orca, key)
@@ -935,6 +951,21 @@ def setup(program, orca, locale, w):
     step(orca, locale, "Setup: Space on Close closes it", ["space"], lambda: [
         rf"({re.escape(program.main().get_name())} {w['frame']})?", rf"(Utilities {w['page tab']})?",
         rf"Setup {w['button']} Customize Tarnwick"], NOT_ON_UTILITIES, until=lambda: program.dialog() is None)
+    # A status name the table cannot hold, typed over Pending and saved by
+    # Space on Save: refused in words as it happens, the keys back in the
+    # name, marked "Not saved".
+    say_after(orca, "space", until=program.dialog)
+    say_after(orca, "Tab")
+    for _ in range(8):
+        if any(u.startswith(f"Job status definitions {w['page tab']}") for u in say_after(orca, "ctrl+Tab")):
+            break
+    typed(orca, "łę")
+    tab_to(orca, w, "Save")
+    refused = (r'Not saved: The status name "łę" cannot be kept: Tarnwick\'s tables have no place for '
+               r'"łę"\. Esc shows the saved text\.')
+    step(orca, locale, "Setup: a refused status name, Space on Save", ["space"],
+         [rf"(Job status names {w['panel']}[^|]*)?", rf"Pending {w['text']} łę {w['selected']} {refused}"])
+    back_to_main(program, orca)
 
 
 def help_heard(w, page):

@@ -10,6 +10,7 @@
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/labels/fclabel.h"
 #include "controls/status/fcstatusbar.h"
+#include "controls/shell/fcdevicechange.h"
 #include "controls/shellctrls/fcdrivecombo.h"
 #include "controls/shellctrls/fcshellcommandui.h"
 #include "controls/shellctrls/fcshelllist.h"
@@ -725,6 +726,47 @@ TEST_F(UtilitiesPageTest, APageTurnedAwayFromKeepsOnlyWhatTheUserChose)
     EXPECT_TRUE(recorder.Boxes.empty());
     EXPECT_EQ(OnDisk(), QStringList{"later.zip"});
     EXPECT_EQ(Listed(), QStringList{"later.zip"});
+}
+
+// The chosen drive taken away while the page is turned away: the backups
+// go to the first drive at once, but nothing is read or watched for a page
+// nobody sees (a program at rest read the folders and started a watching
+// thread); shown again, the page is on the first drive with its folders.
+TEST_F(UtilitiesPageOnOwnDrivesTest, AChosenDriveGoneWhileOutOfSightIsTakenUpOnShow)
+{
+    auto* drives = Find<controls::shell::TFcDriveComboBox>("DriveComboBox");
+    auto* files = Find<controls::shell::TFcShellList>("FileListBox");
+    auto* folders = Find<controls::shell::TFcShellTree>("DirectoryListBox");
+    QTest::mouseClick(drives, Qt::LeftButton, {}, drives->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([drives] { return drives->view()->isVisible(); }, 5000)) << "the drive list never opened";
+    QTest::keyClick(drives->view(), Qt::Key_Down);
+    QTest::keyClick(drives->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([drives] { return !drives->view()->isVisible(); }, 5000)) << "the drive list stayed open";
+    ASSERT_EQ(window.Session().State.BackupFolder, dataVolume);
+
+    testing::ClickTab(window, SchedulePage);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.TabControl()->currentIndex(), SchedulePage);
+    ASSERT_EQ(folders->topLevelItemCount(), 0);
+    volumes.list.pop_back();
+    controls::shell::DeviceChangeMessage gone{controls::shell::DeviceChangeMessage::DeviceRemoveComplete,
+                                              QLatin1Char('B'), QString::fromStdString(dataVolume)};
+    controls::shell::FcDeviceChangeHandler().BroadcastToList(gone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Session().State.BackupFolder, firstDrive);
+    EXPECT_EQ(folders->topLevelItemCount(), 0);
+    EXPECT_EQ(files->Items().Count(), 0);
+    EXPECT_EQ(folders->WatchCount(), 0);
+    EXPECT_EQ(files->WatchCount(), 0);
+
+    testing::ClickTab(window, UtilitiesPage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drives->currentText(), "root");
+    EXPECT_EQ(folders->SelectedPathName().toStdString(), firstDrive);
+    EXPECT_EQ(files->Folder()->GetPathName().toStdString(), firstDrive);
+    EXPECT_GT(folders->WatchCount(), 0);
+    EXPECT_EQ(window.Session().State.BackupFolder, firstDrive);
+    EXPECT_TRUE(recorder.Boxes.empty());
 }
 
 TEST_F(UtilitiesPageTest, HelpOpensThePageOfTheTabShown)

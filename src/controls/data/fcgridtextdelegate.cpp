@@ -1,5 +1,6 @@
 #include "controls/data/fcgridtextdelegate.h"
 
+#include "controls/base/fcaccessible.h"
 #include "controls/data/fcdbedit.h"
 #include "controls/data/fcdbgridmodel.h"
 #include "controls/edits/fconeline.h"
@@ -100,8 +101,14 @@ void TFcGridTextDelegate::ShowRefused(QAbstractItemView* grid, const QModelIndex
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
     if (!editor)
         return;
-    editor->setText(text);
-    editor->selectAll();
+    // An editor opened just now shows the kept text already: put in again,
+    // a reader heard it as the user's typing ("Selection deleted.", the
+    // text) after the editor itself.
+    if (editor->text() != text || editor->selectedText() != text) {
+        const FieldShownAnew shown(editor);
+        editor->setText(text);
+        editor->selectAll();
+    }
     editor->setFocus(Qt::OtherFocusReason);
     MarkUnsaved(editor, why);
 }
@@ -131,9 +138,14 @@ bool TFcGridTextDelegate::eventFilter(QObject* watched, QEvent* event)
     // The base watches the cell editors (Return, Escape, Tab, leaving them):
     // the grid's own events are not an editor's.
     if (watched != parent()) {
-        // The editor closes as on any Escape, over the saved text.
-        if (IsEscape(event))
+        // The editor closes as on any Escape, over the saved text; a reader
+        // hears the cell with it, not the refused text's selection going as
+        // the editor closes ("Text unselected.").
+        if (IsEscape(event) && editing_.value(watched).data(kCellUnsavedRole).toBool()) {
+            const FieldShownAnew shown(qobject_cast<QWidget*>(watched));
             DropRefused(editing_.value(watched));
+            return QStyledItemDelegate::eventFilter(watched, event);
+        }
         // The keyboard gone to another window (one the program showed for a
         // moment, a menu) is no user leaving the cell: the base would write
         // the half-typed text and close the editor, and the next key would

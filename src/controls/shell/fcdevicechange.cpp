@@ -111,15 +111,22 @@ void TFcDeviceChangeHandler::MountTableChanged()
             changes.push_back({DeviceChangeMessage::DeviceArrival, d.letter, d.mountPoint});
     }
     last_ = now;
-    for (const DeviceChangeMessage& change : changes) {
-        QMetaObject::invokeMethod(
-            queue_,
-            [this, change] {
+    if (changes.empty())
+        return;
+    // One call for every drive that came or went. The process's table was
+    // just read: every subscriber takes that one (their flushes wait), none
+    // reads and probes every drive again.
+    QMetaObject::invokeMethod(
+        queue_,
+        [this, changes] {
+            LockFlushDriveInfoCache();
+            for (const DeviceChangeMessage& change : changes) {
                 DeviceChangeMessage message = change;
                 BroadcastToList(message);
-            },
-            Qt::QueuedConnection);
-    }
+            }
+            UnlockFlushDriveInfoCache();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFcDeviceChangeHandler::BroadcastToList(DeviceChangeMessage& message)
@@ -153,7 +160,7 @@ void TFcDeviceChangeHandler::BroadcastToList(DeviceChangeMessage& message)
 TFcDeviceChangeHandler& FcDeviceChangeHandler()
 {
     static TFcDeviceChangeHandler* handler = new TFcDeviceChangeHandler(
-        SystemMountNotifier(), [] { return DriveTable::Parse(ReadSystemMountTable(), SystemDriveProbe()); });
+        SystemMountNotifier(), [] { return *RereadDriveTable(); });
     return *handler;
 }
 

@@ -3,10 +3,12 @@
 // tells its subscribers when a drive arrives or is gone.
 //
 // The mount table's notifier only says "something changed"; the handler then
-// re-reads the drive table, compares it with the last one and, for each drive
-// that came or went, queues one broadcast. Subscribers so hear of a change
-// after the notification has returned, never inside it, in the order they
-// subscribed. A subscriber that throws is reported and the rest still run.
+// re-reads the drive table, compares it with the last one and queues one
+// broadcast for each drive that came or went, all in one call. Subscribers so
+// hear of a change after the notification has returned, never inside it, in
+// the order they subscribed, and all with the table the handler read (the
+// process's handler keeps it as the process's table). A subscriber that
+// throws is reported and the rest still run.
 
 #include "controls/shell/fcdrivetable.h"
 

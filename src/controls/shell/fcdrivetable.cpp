@@ -288,6 +288,16 @@ std::shared_ptr<const DriveTable> CurrentDriveTable()
     return gTable;
 }
 
+std::shared_ptr<const DriveTable> RereadDriveTable()
+{
+    std::lock_guard<std::mutex> lock(gTableMutex);
+    auto table = std::make_shared<const DriveTable>(
+        gSource ? gSource() : DriveTable::Parse(ReadSystemMountTable(), SystemDriveProbe()));
+    if (gFlushLock == 0)
+        gTable = table;
+    return table;
+}
+
 void SetDriveTableSource(std::function<DriveTable()> source)
 {
     std::lock_guard<std::mutex> lock(gTableMutex);

@@ -71,6 +71,9 @@ bool IsPseudoFileSystem(const QString& fsType, const QString& mountPoint);
 // kept until FlushDriveInfoCache. Tests may put their own source in place.
 std::shared_ptr<const DriveTable> CurrentDriveTable();
 void SetDriveTableSource(std::function<DriveTable()> source);  // empty: the system's
+// Reads the table anew from the same source and, unless a lock holds the
+// cache, keeps it as the process's table.
+std::shared_ptr<const DriveTable> RereadDriveTable();
 QString ReadSystemMountTable();
 
 // Drops the cached table unless a lock is held; locks nest.

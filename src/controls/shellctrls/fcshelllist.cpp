@@ -303,6 +303,7 @@ void TFcCustomShellList::FillItems()
         return;
     }
     filled_ = true;
+    released_ = false;
     {
         TFcWaitCursor wait;
         ClearItems();
@@ -333,6 +334,7 @@ void TFcCustomShellList::ReleaseItems()
     changeThread_.reset();
     ClearItems();
     filled_ = false;
+    released_ = true;
     images_.Clear();
     largeImages_.Clear();
 }
@@ -490,7 +492,11 @@ void TFcCustomShellList::HandleOnFolderChanged()
             shellTree_->DoSetSelectedIdList(folder_.GetIdList());
         else if (shellCombo_)
             shellCombo_->SelectedFolder()->SetIdList(folder_.GetIdList());
-        FillItems();
+        // Given back and out of sight, the list reads the new folder as it
+        // shows again: read now, it would start watching a folder for a
+        // page nobody sees (a drive gone while the page was turned away).
+        if (!released_ || isVisible())
+            FillItems();
     }
     if (OnFolderChanged)
         OnFolderChanged(this);

@@ -221,6 +221,9 @@ private:
     // A drive came or went while the list of drives was out of sight.
     bool devicesChangedHidden_ = false;
     bool filled_ = false;
+    // The items were given back (ReleaseItems) and none read since: a list
+    // out of sight then reads its folder when it shows again.
+    bool released_ = false;
     // The folder last told as one that cannot be read: its refills (a
     // refresh, a drive coming) say it once.
     QString toldUnreadable_;

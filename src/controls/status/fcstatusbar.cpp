@@ -8,6 +8,7 @@
 #include "controls/status/fcstatusgeometry.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -235,8 +236,10 @@ void TFcStatusBar::SetPanelText(int index, const QString& text)
     // Said once the action is over: the texts it leaves, not each step;
     // and once a reader has taken in what the action changed. What the
     // program shows on its own meanwhile (a poll) is no part of the answer.
-    if (noticed_.isEmpty())
+    if (noticed_.isEmpty()) {
+        focusAtNotice_ = QApplication::focusWidget();
         RunOnceReaderCaughtUp(this, [this] { Announce(); });
+    }
     noticed_.insert(index, text);
 }
 
@@ -267,7 +270,15 @@ void TFcStatusBar::Announce()
     noticed_.clear();
     if (texts.isEmpty())
         return;
-    notice_ = texts.join(QStringLiteral(", "));
+    const QString notice = texts.join(QStringLiteral(", "));
+    // A refusal that handed the keys to the field holding the refused text
+    // marked that field with the same words, and a reader says them as the
+    // keys come to it: the notice said them twice.
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != focusAtNotice_)
+        if (const QAccessibleInterface* field = QAccessible::queryAccessibleInterface(focus);
+            field && field->text(QAccessible::Description).simplified() == notice)
+            return;
+    notice_ = notice;
     AnnounceStatusNotice(this);
 }
 

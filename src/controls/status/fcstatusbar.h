@@ -83,7 +83,9 @@ public:
     void WidenWindowForLastPane();
     // The texts of the panels that the user's last action changed, in
     // panel order: what a screen reader hears of it (the status bar's
-    // notification), once that action is answered.
+    // notification), once that action is answered. Texts the field the
+    // action handed the keys to already says (a refused text's field, marked
+    // with the refusal) are no notice: a reader hears them with the field.
     QString Notice() const { return notice_; }
 
     // The grip is drawn and works: a resizable top-level window that is not
@@ -123,6 +125,8 @@ private:
     QPointer<TFcCustomStatusPane> stretchPane_;
     QMap<int, QString> noticed_;  // the texts the user's action left, by panel, since the last notice
     QString notice_;
+    // Where the keys were as the user's action first changed a text.
+    QPointer<QWidget> focusAtNotice_;
     void Announce();
 };
 

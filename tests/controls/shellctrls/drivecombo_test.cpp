@@ -146,5 +146,31 @@ TEST_F(DriveComboTest, AMountAheadOfTheChosenDriveKeepsTheChoiceOnItsVolume)
     }
 }
 
+// A volume mounted reads the mount table once: the process's handler reads
+// it, and every drive box hears of the change with that table. Each box read
+// it again (every read probes every drive), in a program at rest.
+TEST_F(DriveComboTest, AMountIsReadOnceForEveryBoxThatHearsOfIt)
+{
+    int reads = 0;
+    QString mounts = QString::fromLatin1(kMounts);
+    SetDriveTableSource([&] {
+        ++reads;
+        return DriveTable::Parse(mounts, NoProbe());
+    });
+    FcDeviceChangeHandler().MountTableChanged();  // the handler takes this table as it stands
+    QCoreApplication::processEvents();
+    TFcDriveComboBox first;
+    TFcDriveComboBox second;
+    ASSERT_EQ(first.count(), 3);
+    reads = 0;
+    mounts += QStringLiteral("tmpfs /tmp/ram tmpfs rw 0 0\n");
+    FcDeviceChangeHandler().MountTableChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(first.count(), 4);
+    EXPECT_EQ(second.count(), 4);
+    SetDriveTableSource({});
+}
+
 }  // namespace
 }  // namespace tw::controls::shell

@@ -265,5 +265,58 @@ TEST_F(StatusOnScreen, WhatAKeySetsOffThroughAQueuedCallIsItsAnswer)
     EXPECT_EQ(w.bar->Notice().toStdString(), "O'Brien & Sons Crew saved");
 }
 
+// A refusal that hands the keys to the field holding the refused text marks
+// that field with the same words: a reader says them as the keys come to
+// it, and the notice said them again. Said once: by the field the keys move
+// to, else (the keys stay, or go on to another field) by the notice.
+TEST_F(StatusOnScreen, ARefusalTheFieldTheKeysMoveToSaysIsNoNotice)
+{
+    w.bar->AddPane(0);
+    const QString refusal = QStringLiteral("Not saved: The status name \"\u0142\" cannot be kept. Esc shows the saved text.");
+    auto* refused = new QLineEdit(w.window.get());
+    refused->setGeometry(10, 50, 100, 20);
+    auto* next = new QLineEdit(w.window.get());
+    next->setGeometry(10, 80, 100, 20);
+    auto* button = new QPushButton(QStringLiteral("Save"), w.window.get());
+    button->setGeometry(10, 10, 100, 30);
+    // Each case starts from a notice of its own.
+    auto* earlier = new QPushButton(QStringLiteral("Earlier"), w.window.get());
+    earlier->setGeometry(120, 10, 100, 30);
+    QObject::connect(earlier, &QPushButton::clicked, [&] { w.bar->SetPanelText(0, QStringLiteral("Ready")); });
+    w.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    const struct {
+        const char* what;
+        QWidget* marked;     // the field given the refusal's words
+        QWidget* keysGoTo;   // where the refusal puts the keys
+        QString notice;
+    } cases[] = {
+        {"the keys back in the refused field", refused, refused, QStringLiteral("Ready")},
+        {"the keys on to another field", refused, next, refusal},
+        {"the keys kept where they were", button, button, refusal},
+        {"the keys in a field marked with other words", next, refused, refusal},
+    };
+    for (const auto& c : cases) {
+        refused->setAccessibleDescription(QString());
+        next->setAccessibleDescription(QString());
+        button->setAccessibleDescription(QString());
+        QObject::disconnect(button, nullptr, nullptr, nullptr);
+        QObject::connect(button, &QPushButton::clicked, [&] {
+            w.bar->SetPanelText(0, refusal);
+            c.marked->setAccessibleDescription(c.marked == next ? QStringLiteral("Not saved: another text.")
+                                                                : refusal);
+            c.keysGoTo->setFocus(Qt::OtherFocusReason);
+        });
+        earlier->setFocus();
+        QTest::keyClick(earlier, Qt::Key_Space);
+        AwaitInput();
+        ASSERT_EQ(w.bar->Notice().toStdString(), "Ready") << c.what;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        AwaitInput();
+        EXPECT_EQ(w.bar->Notice().toStdString(), c.notice.toStdString()) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tw::controls
