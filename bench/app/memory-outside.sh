@@ -163,23 +163,40 @@ traced=0
 # run loop) and glibc's arenas (up to eight a processor, one a thread that
 # allocates) grow with the threads; large pages where the system gives
 # them unasked (transparent_hugepage "always") take 2 MB for a touched
-# 4 kB. The environment's malloc settings are taken away from the runs,
-# so that every run has glibc's and the program's own; $1 is 1 when the
-# runs are traced.
+# 4 kB (the program asks for them only for a large table's runs, which the
+# kernel honours from 6.18 on; before, "always" lays its heap in them too);
+# a page size above 4 kB does the same for every page. Without the shared
+# memory, Qt keeps a buffer of 4 MB for the pieces of the main window's
+# picture it sends the server: 2.5 to 2.7 MB more resident at every size
+# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. The
+# environment's malloc settings are taken away from the runs, so that
+# every run has glibc's and the program's own; $1 is 1 when the runs are
+# traced.
 outside_memory_settings() {
   local shm=on fonts cache thp arenas=
   [ "${OUTSIDE_XVFB_NO_SHM:-0}" = 0 ] || shm=off
   fonts=$(fc-list --format '%{file}\n' 2> /dev/null | sort -u | wc -l)
   cache=$(du -sk /var/cache/fontconfig 2> /dev/null | cut -f1)
   thp=$(sed -E 's/.*\[([a-z]+)\].*/\1/' /sys/kernel/mm/transparent_hugepage/enabled 2> /dev/null || echo -)
+  local kernel
+  kernel=$(uname -r)
+  # The program's exception (large pages only where it asks) is refused
+  # before 6.18.
+  if printf '6.18\n%s\n' "${kernel%%-*}" | sort -C -V; then
+    thp+=" (the program's exception honoured)"
+  else
+    thp+=" (kernel before 6.18: the program's exception refused)"
+  fi
   local name
   for name in $(compgen -e | grep -E '^(MALLOC_|GLIBC_TUNABLES$)' || true); do
     arenas+=" $name=${!name}"
     unset "$name"
   done
   echo "Memory depends on: the X server's shared memory (MIT-SHM) $shm, its screen 1280x1024x24, windows of" \
-    "$outside_window_size; $(nproc) processors; ${fonts:-?} font files, fontconfig's cache ${cache:-?} kB;" \
-    "large pages unasked: $thp; kernel $(uname -r); malloc settings of the environment:" \
+    "$outside_window_size; $(nproc) processors; pages of $(($(getconf PAGESIZE) / 1024)) kB; ${fonts:-?} font files," \
+    "fontconfig's cache ${cache:-?} kB; large pages unasked: $thp; kernel $kernel;" \
+    "$(ldd --version 2> /dev/null | head -1 | sed -E 's/.* ([0-9.]+)$/glibc \1/');" \
+    "malloc settings of the environment:" \
     "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)"); the peak:" \
     "$([ "$1" = 1 ] && echo "the kernel's high-water mark or the 5-ms trace's, the larger" ||
       echo "the kernel's high-water mark alone (build tw_memory_trace to trace it)")"
