@@ -320,10 +320,19 @@ for n in $sizes; do
             tracefile=$outside_work/trace-run.txt
           fi
           outside_trace=$tracefile
+          [ -z "$tracefile" ] || rm -f "$tracefile.self"
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
           # The hook's lines beside the trace: the steps' spans to read it by.
           [ "$trace" = 0 ] || cp "$outside_work/steps" "${outside_trace%.txt}-steps.txt"
           read -r _ _ user system faults < "$outside_work/time"
+          # time counts the tracer too, which ran the rest: its own CPU
+          # time and faults (tw_memory_trace's .self) are no part of the
+          # program's.
+          if [ -n "$tracefile" ] && [ -s "$tracefile.self" ]; then
+            read -r user system faults < <(awk -v u="$user" -v s="$system" -v f="$faults" '{
+              printf "%.2f %.2f %d\n", (u - $1 > 0 ? u - $1 : 0), (s - $2 > 0 ? s - $2 : 0), (f - $3 > 0 ? f - $3 : 0) }' \
+              "$tracefile.self")
+          fi
           outside_trace=
           # The peak the hook read just before the program was closed.
           before=$(outside_step_value quit peak)
