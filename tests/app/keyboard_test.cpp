@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -267,6 +268,39 @@ TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)
     EXPECT_EQ(editor->windowTitle(), "Edit task");
     EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
     editor->close();
+}
+
+// The repeats of a key still held once it opened a window of its own.
+void RepeatStillHeld(Qt::Key key, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &release);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &press);
+}
+
+// Return held on a bar opens its task in the editor, which takes the keys:
+// the key's repeats do not press its Done (which closed it again at once,
+// writing the task back); a key pressed afresh is the user's.
+TEST_F(KeyboardTest, ReturnHeldOnABarLeavesItsTaskOpenInTheEditor)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    ASSERT_TRUE(ArrowTo(rac, kitchen.PaintWalls));
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    QTest::keyPress(rac, Qt::Key_Return);
+    ASSERT_TRUE(editor->isVisible()) << "Return did not open the editor";
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, kActivation))
+        << "the editor made active";
+    for (int i = 0; i < 5; ++i)
+        RepeatStillHeld(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(editor->isVisible()) << "the held key closed the editor";
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible()) << "Escape pressed afresh closes it";
 }
 
 // The editor opened from the chart by Return gives the focus back to the bar
