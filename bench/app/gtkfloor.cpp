@@ -9,11 +9,15 @@
 //   tw_gtk_floor [<width>x<height> [rest:<seconds>]]
 //   floor: user <ms> ms, system <ms> ms, faults <n>, peak <kB> kB
 //   floor: rest:<seconds>: resting, pid <pid>, X fd <fd>
+//
+// The peak as tw_toolkit_floor's: the high-water mark or the resident set
+// then, the larger.
 
 #include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +44,21 @@ long Ms(const timeval& t)
     return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
 }
 
+// The resident set now (VmRSS of /proc/self/status), kB; 0 if unread.
+long ResidentNowKb()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::atol(line + 6);
+    std::fclose(status);
+    return kb;
+}
+
 int restSeconds = 0;
 bool painted = false;
 
@@ -55,7 +74,7 @@ int Report(void*)
     rusage used{};
     ::getrusage(RUSAGE_SELF, &used);
     std::printf("floor: user %ld ms, system %ld ms, faults %ld, peak %ld kB\n", Ms(used.ru_utime), Ms(used.ru_stime),
-                used.ru_minflt + used.ru_majflt, used.ru_maxrss);
+                used.ru_minflt + used.ru_majflt, std::max(used.ru_maxrss, ResidentNowKb()));
     if (restSeconds <= 0) {
         std::fflush(stdout);
         Quit(nullptr);

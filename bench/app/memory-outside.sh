@@ -73,11 +73,18 @@
 # last step's window painted without the pauses the hook leaves between the
 # steps (the start's own time to its painted window, then each step's), the
 # peak resident set of the whole process (the closing included) and the peak
-# when the last step before closing was done (VmHWM), and after them the
+# when the last step before closing was done (VmHWM), each the larger of the
+# kernel's high-water mark and what the 5-ms trace saw (every run but a
+# rest's is traced where tw_memory_trace is built: the mark is brought up
+# to date only as memory is given back, from counts each processor keeps
+# behind, and fell short of a dialog's picture that fell back), and after them the
 # user and system CPU time and the minor page faults of the whole process
 # (/usr/bin/time too). With -s, after the runs, one line per build, display,
 # schedule and case: median, least and most (and of the CPU times and
-# faults, and of the rest's figures from outside).
+# faults, and of the rest's figures from outside), and each step's peak
+# (the largest resident set the trace saw within the step, the closing's
+# last), with -p above the floor's. Before the runs a line says what else
+# the figures depend on (outside_memory_settings).
 #
 #   bench/app/memory-outside.sh [-o|-b] [-d] [-r rounds] [-n "sample 500 5000"] [-c "open drawn every first firstopen rest"] [-s] [-p] [-t] [-g WxH] [-w seconds] build [build ...]
 #
@@ -142,11 +149,66 @@ if [ "$planner" = 1 ]; then
   fi
 fi
 [ "$trace" = 0 ] || [ -x "$outside_tracer" ] || { echo "$outside_tracer is missing: build the target tw_memory_trace" >&2; exit 1; }
+# Every run is traced where the tracer is built (-t keeps the traces and
+# says more of them): the peak counts what the 5-ms trace saw.
+traced=0
+[ ! -x "$outside_tracer" ] || traced=1
+
+# What else the figures depend on, said before them: measured on another
+# machine, each of these moves the peak. The X server's shared memory
+# (MIT-SHM) makes a window's picture shared rather than anonymous memory
+# (resident alike, but only the anonymous one in the -t peak of anonymous
+# memory); the screen and the windows' size set the pictures' size; each
+# font file and fontconfig's caches are mapped and resident as they are
+# read; the processors count the kernel's high-water mark short (see the
+# run loop) and glibc's arenas (up to eight a processor, one a thread that
+# allocates) grow with the threads; large pages where the system gives
+# them unasked (transparent_hugepage "always") take 2 MB for a touched
+# 4 kB (the program asks for them only for a large table's runs, which the
+# kernel honours from 6.18 on; before, "always" lays its heap in them too);
+# a page size above 4 kB does the same for every page. Without the shared
+# memory, Qt keeps a buffer of 4 MB for the pieces of the main window's
+# picture it sends the server: 2.5 to 2.7 MB more resident at every size
+# here (OUTSIDE_XVFB_NO_SHM=1), none of it in the floor's peak. The
+# environment's malloc settings are taken away from the runs, so that
+# every run has glibc's and the program's own; $1 is 1 when the runs are
+# traced.
+outside_memory_settings() {
+  local shm=on fonts cache thp arenas=
+  [ "${OUTSIDE_XVFB_NO_SHM:-0}" = 0 ] || shm=off
+  fonts=$(fc-list --format '%{file}\n' 2> /dev/null | sort -u | wc -l)
+  cache=$(du -sk /var/cache/fontconfig 2> /dev/null | cut -f1)
+  thp=$(sed -E 's/.*\[([a-z]+)\].*/\1/' /sys/kernel/mm/transparent_hugepage/enabled 2> /dev/null || echo -)
+  local kernel
+  kernel=$(uname -r)
+  # The program's exception (large pages only where it asks) is refused
+  # before 6.18.
+  if printf '6.18\n%s\n' "${kernel%%-*}" | sort -C -V; then
+    thp+=" (the program's exception honoured)"
+  else
+    thp+=" (kernel before 6.18: the program's exception refused)"
+  fi
+  local name
+  for name in $(compgen -e | grep -E '^(MALLOC_|GLIBC_TUNABLES$)' || true); do
+    arenas+=" $name=${!name}"
+    unset "$name"
+  done
+  echo "Memory depends on: the X server's shared memory (MIT-SHM) $shm, its screen 1280x1024x24, windows of" \
+    "$outside_window_size; $(nproc) processors; pages of $(($(getconf PAGESIZE) / 1024)) kB; ${fonts:-?} font files," \
+    "fontconfig's cache ${cache:-?} kB; large pages unasked: $thp; kernel $kernel;" \
+    "$(ldd --version 2> /dev/null | head -1 | sed -E 's/.* ([0-9.]+)$/glibc \1/');" \
+    "malloc settings of the environment:" \
+    "$([ -z "$arenas" ] && echo none || echo "${arenas# } (taken away from the runs)"); the peak:" \
+    "$([ "$1" = 1 ] && echo "the kernel's high-water mark or the 5-ms trace's, the larger" ||
+      echo "the kernel's high-water mark alone (build tw_memory_trace to trace it)")"
+}
 
 # The 5-ms trace $1 of a run against the steps the hook took: "<peak
 # resident kB> <peak anonymous kB> <its step> <largest rise of anonymous and
 # shared memory that fell back, kB> <its step> <ms it stayed above half its height> <each step's rise
-# that fell back, "<step>=<kB>/<ms>" with commas between, "-" for none>",
+# that fell back, "<step>=<kB>/<ms>" with commas between, "-" for none>
+# <each step's peak resident, "<step>=<kB>" with commas between, the
+# closing's last> <the peak resident before the closing, kB>",
 # the steps' spaces as "_". A step's span runs from the previous step's line
 # to its own (the start's from the process's start); what follows the last
 # step's line is the closing's ("closing").
@@ -162,16 +224,20 @@ trace_summary() {
     { t[++samples] = $1; rss[samples] = $2; anon[samples] = $3; own[samples] = $3 + $5 }
     END {
       peakRss = 0; peakAnon = 0; peakStep = "-"; spike = 0; spikeStep = "-"; spikeMs = 0; each = ""
+      peaks = ""; before = 0
       from = 1
       for (i = 1; i <= samples; i++) if (rss[i] > peakRss) peakRss = rss[i]
       for (k = 1; k <= steps; k++) {
-        top = 0; topAnon = 0; end = -1; last = from
+        top = 0; topAnon = 0; topRss = 0; end = -1; last = from
         for (i = from; i <= samples && t[i] <= stepAt[k]; i++) {
           if (anon[i] > topAnon) topAnon = anon[i]
           if (own[i] > top) top = own[i]
+          if (rss[i] > topRss) topRss = rss[i]
           end = own[i]; last = i
         }
         if (end >= 0) {
+          peaks = peaks (peaks == "" ? "" : ",") stepName[k] "=" topRss
+          if (topRss > before) before = topRss
           if (topAnon > peakAnon) { peakAnon = topAnon; peakStep = stepName[k] }
           rise = top - end; ms = 0
           for (j = from; j < last; j++) if (rise > 0 && own[j] > end + rise / 2) ms += t[j + 1] - t[j]
@@ -182,9 +248,14 @@ trace_summary() {
       }
       # The closing (after quit: the write-back and the backup at exit) to
       # the trace'"'"'s end: its peak counts, its fall at the exit is no spike.
-      for (i = from; i <= samples; i++)
+      topRss = 0
+      for (i = from; i <= samples; i++) {
         if (anon[i] > peakAnon) { peakAnon = anon[i]; peakStep = "closing" }
-      printf "%d %d %s %d %s %.0f %s\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs, (each == "" ? "-" : each)
+        if (rss[i] > topRss) topRss = rss[i]
+      }
+      peaks = peaks (peaks == "" ? "" : ",") "closing=" topRss
+      printf "%d %d %s %d %s %.0f %s %s %d\n", peakRss, peakAnon, peakStep, spike, spikeStep, spikeMs, (each == "" ? "-" : each),
+        peaks, before
     }' "$outside_work/steps" "$1"
 }
 
@@ -222,6 +293,7 @@ rest_beside() {
   fi
 }
 
+outside_memory_settings "$traced"
 printf '%-24s %-9s %7s %9s %8s %9s %9s %10s\n' build display tasks case "wall s" "drawn s" "peak MB" "last MB"
 for n in $sizes; do
   for what in $cases; do
@@ -240,16 +312,46 @@ for n in $sizes; do
           outside_use_display "$display"
           outside_fresh "$build" "$n" "$(case $what in first*) echo first ;; esac)"
           label=$(outside_label "$build")
-          [ "$trace" = 0 ] || outside_trace=$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt
+          # A rest is traced with -t alone: its watch from outside counts
+          # what the machine does meanwhile.
+          tracefile=
+          if [ "$trace" = 1 ]; then
+            tracefile=$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt
+          elif [ "$traced" = 1 ] && [ "$what" != rest ]; then
+            tracefile=$outside_work/trace-run.txt
+          fi
+          outside_trace=$tracefile
+          [ -z "$tracefile" ] || rm -f "$tracefile.self"
           read -r wall peak < <(outside_run "$build" "$outside_work/schedule-$n" "$steps" "$watch")
           # The hook's lines beside the trace: the steps' spans to read it by.
-          [ -z "$outside_trace" ] || cp "$outside_work/steps" "${outside_trace%.txt}-steps.txt"
+          [ "$trace" = 0 ] || cp "$outside_work/steps" "${outside_trace%.txt}-steps.txt"
           read -r _ _ user system faults < "$outside_work/time"
+          # time counts the tracer too, which ran the rest: its own CPU
+          # time and faults (tw_memory_trace's .self) are no part of the
+          # program's.
+          if [ -n "$tracefile" ] && [ -s "$tracefile.self" ]; then
+            read -r user system faults < <(awk -v u="$user" -v s="$system" -v f="$faults" '{
+              printf "%.2f %.2f %d\n", (u - $1 > 0 ? u - $1 : 0), (s - $2 > 0 ? s - $2 : 0), (f - $3 > 0 ? f - $3 : 0) }' \
+              "$tracefile.self")
+          fi
           outside_trace=
           # The peak the hook read just before the program was closed.
           before=$(outside_step_value quit peak)
+          before=${before:-0}
+          if [ -n "$tracefile" ]; then
+            read -r tresident tanon tstep tspike tspikestep tspikems tsteps tpeaks tbefore < <(trace_summary "$tracefile")
+            # The kernel's high-water mark (time's peak, the hook's VmHWM)
+            # is brought up to date only as memory is given back, and from
+            # counts each processor keeps a few hundred kB behind: a
+            # dialog's picture given back as it closes was counted short by
+            # 0.5 to 0.7 MB here, and by more where there are more
+            # processors. What the trace read counts too.
+            [ "$tresident" -le "$peak" ] || peak=$tresident
+            [ "$tbefore" -le "$before" ] || before=$tbefore
+            echo "steps $label $display $n $what $tpeaks" >> "$results"
+          fi
           drawn=$([ "$what" = rest ] && outside_step_value started at || outside_busy_ms)
-          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="${before:-0}" \
+          awk -v b="$label" -v x="$display" -v n="$n" -v c="$what" -v w="$wall" -v t="$drawn" -v p="$peak" -v d="$before" \
             'BEGIN { printf "%-24s %-9s %7s %9s %8s %9.2f %9.1f %10.1f", b, x, n, c, w, t / 1000, p / 1024, d / 1024 }'
           printf '; user %s s, system %s s, %s faults' "$user" "$system" "$faults"
           echo "cpu $label $display $n $what $user $system $faults" >> "$results"
@@ -267,8 +369,6 @@ for n in $sizes; do
             fi
           fi
           if [ "$trace" = 1 ]; then
-            read -r tresident tanon tstep tspike tspikestep tspikems tsteps \
-              < <(trace_summary "$outside_work/trace-$(tr / _ <<< "$label")-$display-$n-$what-$round.txt")
             awk -v a="$tanon" -v s="$tstep" -v r="$tresident" -v k="$tspike" -v ks="$tspikestep" -v ms="$tspikems" 'BEGIN {
               gsub(/_/, " ", s); gsub(/_/, " ", ks)
               printf "; traced: anonymous peak %.1f MB at %s (resident %.1f), largest rise that fell back %.2f MB at %s, %d ms",
@@ -280,6 +380,13 @@ for n in $sizes; do
                 if (rise[1] >= 0.05 * 1024) line = line (line == "" ? "" : ", ") sprintf("%s %.2f MB %d ms", part[1], rise[1] / 1024, rise[2])
               }
               printf "; by step: %s", line == "" ? "none" : line }'
+            awk -v e="$tpeaks" 'BEGIN {
+              n = split(e, each, ","); line = ""
+              for (i = 1; i <= n; i++) {
+                split(each[i], part, "="); gsub(/_/, " ", part[1])
+                line = line (line == "" ? "" : ", ") sprintf("%s %.1f", part[1], part[2] / 1024)
+              }
+              printf "; each step'"'"'s peak MB: %s", line }'
             echo "trace $label $display $n $what $tanon $tspike $tspikestep" >> "$results"
           fi
           echo
@@ -374,6 +481,38 @@ trace_row() {
       sprintf("%.2f (%.2f-%.2f)", K[1], K[2], K[3]), w }'
 }
 
+# The peak of each step (the results' "steps" lines in $5) as the median of
+# the runs, one step a line, in the order the steps were taken; with -p
+# beside it the peak above the floor's median for those tasks.
+step_rows() {
+  local floor=
+  [ -n "$5" ] || return 0
+  [ "$beside" = 0 ] ||
+    floor=$(awk -v n="$3" '$1 == "floor" && $3 == n && $4 == "window" { print $7 }' "$results" | outside_spread | cut -d' ' -f1)
+  printf '%-24s %-9s %7s %9s\n' "$1" "$2" "$3" "$4"
+  awk -v f="${floor:--}" '{
+      k = split($6, each, ",")
+      for (i = 1; i <= k; i++) {
+        split(each[i], part, "=")
+        # A step taken twice (a tab visited again) is its own row.
+        name = part[1]; seen[name]++; if (seen[name] > 1) name = name "#" seen[name]
+        if (!(name in count)) order[++steps] = name
+        value[name, ++count[name]] = part[2]
+      }
+      delete seen
+    }
+    END {
+      for (s = 1; s <= steps; s++) {
+        name = order[s]; m = count[name]
+        for (i = 1; i <= m; i++) v[i] = value[name, i]
+        for (i = 2; i <= m; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
+        median = m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+        shown = name; sub(/#[0-9]+$/, "", shown); gsub(/_/, " ", shown)
+        printf "%28s %-24s %8.1f %s\n", "", shown, median / 1024, (f == "-" ? "" : sprintf("%8.1f", (median - f) / 1024))
+      }
+    }' <<< "$5"
+}
+
 if [ "$summary" = 1 ]; then
   echo
   echo "Median (least-most) of $rounds runs:"
@@ -425,6 +564,15 @@ if [ "$summary" = 1 ]; then
         done
       done
     done
+  fi
+  if [ "$traced" = 1 ]; then
+    echo
+    if [ "$beside" = 1 ]; then
+      echo "Each step's peak resident (5-ms trace), median MB of $rounds runs, and above the toolkit floor's median:"
+    else
+      echo "Each step's peak resident (5-ms trace), median MB of $rounds runs:"
+    fi
+    each_summary_row '$1 == "steps" && $2 == b && $3 == x && $4 == n && $5 == c' step_rows
   fi
   if [ "$trace" = 1 ]; then
     echo

@@ -13,6 +13,12 @@
 // since boot less the process's start), so that the trace lines up with the
 // steps. Reading the status file stops no thread of the program. Exits with
 // the command's status.
+//
+// At its end it writes its own CPU time and page faults (not the command's)
+// to <trace file>.self, "<user s> <system s> <faults>": reading the status
+// every 5 ms costs about half a second of CPU over a quarter of a minute,
+// which a measure of the whole command (/usr/bin/time around it) takes
+// away again.
 
 #include <cerrno>
 #include <chrono>
@@ -25,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
@@ -175,5 +182,16 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(followed > 0 ? 5 : 1));
     }
     std::fclose(out);
+    rusage self{};
+    if (getrusage(RUSAGE_SELF, &self) == 0) {
+        if (std::FILE* own = std::fopen((std::string(argv[1]) + ".self").c_str(), "w")) {
+            const auto seconds = [](const timeval& t) {
+                return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+            };
+            std::fprintf(own, "%.3f %.3f %ld\n", seconds(self.ru_utime), seconds(self.ru_stime),
+                         self.ru_minflt + self.ru_majflt);
+            std::fclose(own);
+        }
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -20,7 +20,8 @@
     where wall is the time from the process's start to the last growth of
     its CPU time, user and system its CPU time then, mapped the time its main
     window was first seen mapped (looked for every quarter second), peak its
-    peak resident set (VmHWM) when it is stopped, title the main window's.
+    peak resident set: the larger of its high-water mark (VmHWM) when it is
+    stopped and the resident set read every 50 ms, title the main window's.
     With <png>,
     a screenshot of the screen is saved once it is idle. Planner is killed
     afterwards. Exits 1 (and says why) when Planner ended by itself, went
@@ -109,12 +110,13 @@ def cpu_ms(pid):
     return int(fields[11]) * 1000 // tick, int(fields[12]) * 1000 // tick
 
 
-def peak_kb(pid):
-    """The process's peak resident set so far (VmHWM), in kB; -1 when gone."""
+def status_kb(pid, field="VmHWM"):
+    """A figure of the process's /proc status in kB (by default its peak
+    resident set so far, VmHWM); -1 when gone."""
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -195,6 +197,11 @@ def load(display, timeout, idle, path, png=None):
     reason = None
     capped = False
     shown = []
+    # The resident set seen at each look: the kernel's high-water mark is
+    # brought up to date only as memory is given back, from counts each
+    # processor keeps behind, and the program's peak beside is taken as
+    # the larger of the two.
+    resident = -1
     try:
         while True:
             time.sleep(0.05)
@@ -202,6 +209,7 @@ def load(display, timeout, idle, path, png=None):
             if process.poll() is not None:
                 reason = f"planner ended by itself (status {process.returncode})"
                 break
+            resident = max(resident, status_kb(pid, "VmRSS"))
             if sum(cpu_ms(pid)) != sum(cpu):
                 cpu = cpu_ms(pid)
                 last_growth = now
@@ -239,7 +247,9 @@ def load(display, timeout, idle, path, png=None):
                     f.write(f"planner: rest:{rest}: resting, pid {pid}, X fd -1\n")
                 time.sleep(int(rest) + 30)
     finally:
-        peak = peak_kb(pid)
+        peak = status_kb(pid)
+        if peak >= 0:
+            peak = max(peak, resident, status_kb(pid, "VmRSS"))
         if process.poll() is None:
             os.killpg(pid, signal.SIGKILL)
         process.wait()

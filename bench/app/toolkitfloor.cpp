@@ -7,6 +7,9 @@
 //   floor: user <ms> ms, system <ms> ms, faults <n>, peak <kB> kB
 //
 // What the program's start costs above these figures is the program's own.
+// The peak is the kernel's high-water mark or the resident set read then,
+// the larger: the mark is updated only as memory is given back, from counts
+// each processor keeps behind, and the program's peak is taken the same way.
 //
 // With "rest:<seconds>" after the size, it stays that long after the line,
 // left alone, and first says so as the program's hook does, so that
@@ -32,9 +35,27 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// The resident set now (VmRSS of /proc/self/status), kB; 0 if unread.
+long ResidentNowKb()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::atol(line + 6);
+    std::fclose(status);
+    return kb;
+}
 
 long Ms(const timeval& t)
 {
@@ -56,7 +77,8 @@ protected:
                 rusage used{};
                 ::getrusage(RUSAGE_SELF, &used);
                 std::printf("floor: user %ld ms, system %ld ms, faults %ld, peak %ld kB\n", Ms(used.ru_utime),
-                            Ms(used.ru_stime), used.ru_minflt + used.ru_majflt, used.ru_maxrss);
+                            Ms(used.ru_stime), used.ru_minflt + used.ru_majflt,
+                            std::max(used.ru_maxrss, ResidentNowKb()));
                 if (restSeconds_ <= 0) {
                     std::fflush(stdout);
                     QApplication::quit();

@@ -95,7 +95,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageBoxRequest& r)
 
 void InstallMessageBoxes()
 {
-    controls::DropHeldRepeatsAsModalWindowsOpen();
+    controls::DropHeldRepeatsAsWindowsOpen();
     SetMessageBoxWindows(MessageBoxWindows{&MessageBoxOwner, &ShowRealMessageBox, &ChooseInRealBox});
 }
 

@@ -979,6 +979,10 @@ bool TQueryPage::eventFilter(QObject* watched, QEvent* event)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(grid && Typing(grid))) {
             bool handled = false;
             Run([&] { handled = logic_->EnterKey(); });
+            // Without a mouse, Enter on a resource makes it the current
+            // task's primary resource, as a double click on it does.
+            if (handled && watched == ui->CrewsGrid)
+                Run([this] { host_.CrewsGridDblClick(); });
             if (handled)
                 return true;
         }

@@ -258,8 +258,9 @@ public:
     // That row left as it is: kept under the proposed name.
     void KeepNewRow(Navigator grid);
     // Enter: refreshes the view of the grid that has the focus, and on a task
-    // opens it as a double click does; false, and the key passed on, when
-    // none of the grids has the focus.
+    // opens it as a double click does (on a resource the page then makes it
+    // the task's primary one, as a double click does); false, and the key
+    // passed on, when none of the grids has the focus.
     bool EnterKey();
 
     // The current resource, the first one made when there is none.

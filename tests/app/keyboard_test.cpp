@@ -12,6 +12,7 @@
 #include "data/datetimetext.h"
 #include "controls/choices/fcglyphbutton.h"
 #include "platform/datetime/localetexts.h"
+#include "query/querypage.h"
 #include "reports/pagepreview.h"
 #include "reporttext.h"
 #include "session/appservices.h"
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -267,6 +269,74 @@ TEST_F(KeyboardTest, EnterOnTheChartsCurrentTaskOpensItInTheEditor)
     EXPECT_EQ(editor->windowTitle(), "Edit task");
     EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
     editor->close();
+}
+
+// The repeats of a key still held once it opened a window of its own.
+void RepeatStillHeld(Qt::Key key, const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        return;  // the window the key opened went away under it
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &release);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    QApplication::sendEvent(target, &press);
+}
+
+// Return held where it opens a task in the editor (a bar of the chart, a
+// task of the tasks grid): the editor takes the keys, and the key's repeats
+// do not press its Done (which closed it again at once, writing the task
+// back); a key pressed afresh is the user's.
+TEST_F(KeyboardTest, ReturnHeldWhereItOpensATaskLeavesItOpenInTheEditor)
+{
+    chart::TResourceAllocationChart* rac = KitchenChart();
+    ASSERT_NE(rac, nullptr);
+    tasks::TAddTask* editor = window.Features().Editor->Editor();
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> reach;  // where Return is then pressed
+    };
+    const Case cases[] = {
+        {"a bar of the chart",
+         [&]() -> QWidget* {
+             return ArrowTo(rac, kitchen.PaintWalls) ? rac : nullptr;
+         }},
+        {"a task of the tasks grid",
+         [&]() -> QWidget* {
+             testing::ClickTab(window, TMainScreen::SelectPage);
+             QTableView* grid = window.Features().Query->Page()->TasksGrid();
+             for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                 const QModelIndex cell = grid->model()->index(row, 0);
+                 if (cell.data().toString() == QLatin1String("Paint walls")) {
+                     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+                     return grid;
+                 }
+             }
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* at = c.reach();
+        ASSERT_NE(at, nullptr) << "not reached";
+        QTest::keyPress(at, Qt::Key_Return);
+        ASSERT_TRUE(editor->isVisible()) << "Return did not open the editor";
+        EXPECT_EQ(editor->findChild<QLineEdit*>("TaskDesc")->text(), "Paint walls");
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == editor; }, kActivation))
+            << "the editor made active";
+        for (int i = 0; i < 5; ++i)
+            RepeatStillHeld(Qt::Key_Return, QStringLiteral("\r"));
+        const bool open = editor->isVisible();
+        EXPECT_TRUE(open) << "the held key closed the editor";
+        if (open) {
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(editor->isVisible()) << "Escape pressed afresh closes it";
+        }
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kActivation));
+    }
 }
 
 // The editor opened from the chart by Return gives the focus back to the bar

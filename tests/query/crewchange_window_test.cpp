@@ -357,6 +357,13 @@ TEST_F(CrewChangeTest, EveryChangeOfThePrimaryCrewReachesBothTaskLists)
              ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayByTask"));
              ASSERT_NO_FATAL_FAILURE(DoubleClickRow(page->CrewsGrid(), "Crew A"));
          }},
+        {"Enter on Crew A for a task of Crew B alone", "Bleed towel rail", 10, false,
+         [&](const std::string& task) {
+             ASSERT_NO_FATAL_FAILURE(ShowResources("ResourceDisplayAll"));
+             ASSERT_NO_FATAL_FAILURE(ClickRow(page->TasksGrid(), task));
+             ASSERT_NO_FATAL_FAILURE(ClickRow(page->CrewsGrid(), "Crew A"));
+             QTest::keyClick(page->CrewsGrid(), Qt::Key_Return);
+         }},
         {"Crew A added to a task without a crew", "Fill system", 7, true, addCrewA},
     };
     const AppSession& s = window.Session();

@@ -114,7 +114,21 @@ public:
 // armed, its repeats are dropped until a key is pressed afresh: the user is
 // then at the keys again. Every window that takes the keyboard for
 // itself arms it as it opens and as it closes, whoever opened it: a box of
-// the program's services, a window's own box or question, a modal dialog.
+// the program's services, a window's own box or question, a modal dialog,
+// and a window that is no modal one but takes the keys all the same (the
+// task editor: Return held on a chart's bar opened it, and the repeats
+// pressed its Done). Hints, menus and drop-down lists take no keys from the
+// window under them: a key held there repeats on.
+bool TakesTheKeys(const QWidget* window)
+{
+    if (!window->isWindow())
+        return false;
+    if (window->isModal())
+        return true;
+    const Qt::WindowType kind = window->windowType();
+    return (kind == Qt::Window || kind == Qt::Dialog) && !window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 class DropHeldRepeats : public QObject {
 public:
     bool Armed = false;
@@ -123,11 +137,8 @@ public:
     {
         const QEvent::Type type = event->type();
         if (type == QEvent::Show || type == QEvent::Hide) {
-            if (watched->isWidgetType()) {
-                const auto* window = static_cast<const QWidget*>(watched);
-                if (window->isWindow() && window->isModal())
-                    Armed = true;
-            }
+            if (watched->isWidgetType() && TakesTheKeys(static_cast<const QWidget*>(watched)))
+                Armed = true;
             return false;
         }
         if (!Armed || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
@@ -161,7 +172,7 @@ DropHeldRepeats& HeldRepeats()
 
 }  // namespace
 
-void DropHeldRepeatsAsModalWindowsOpen()
+void DropHeldRepeatsAsWindowsOpen()
 {
     HeldRepeats();
 }

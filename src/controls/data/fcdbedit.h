@@ -55,9 +55,10 @@ void DropKeysTypedMeanwhile();
 // is pressed afresh. Called where the keys change hands without a
 // modal window (a refusal said on the status bar).
 void DropRepeatsOfHeldKeys();
-// The same, every time a modal window (a box, a question, a dialog run
-// modally, whoever opens it) opens or closes; installed once at the start.
-void DropHeldRepeatsAsModalWindowsOpen();
+// The same, every time a window that takes the keys (a box, a question, a
+// dialog, the task editor, whoever opens it) opens or closes; installed
+// once at the start.
+void DropHeldRepeatsAsWindowsOpen();
 
 // A text its field refused stays in the control for the user to mend, and
 // the control says it is not saved until the text is written or the field's
