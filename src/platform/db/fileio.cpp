@@ -730,14 +730,18 @@ void PutInPlaceWhole(FileSystem& fs, std::unique_ptr<File> file, const std::stri
         file->sync();
         file.reset();
         fs.rename(part, path);
-    } catch (...) {
+    } catch (const DbError& e) {
         file.reset();
         try {
             fs.remove(part);
         } catch (const DbError&) {
             // The failure above is the one to tell.
         }
-        throw;
+        // Told with the name the caller knows, not the temporary's.
+        std::string text = e.what();
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + path.size()))
+            text.replace(at, part.size(), path);
+        throw DbError(e.code(), text, path);
     }
     fs.syncFolder(FolderOf(path));
 }
