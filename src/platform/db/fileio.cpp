@@ -719,6 +719,15 @@ std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode)
 
 namespace {
 
+// A failure with a temporary's name told with the name the caller knows.
+DbError NamedAs(const DbError& e, const std::string& part, const std::string& path)
+{
+    std::string text = e.what();
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + path.size()))
+        text.replace(at, part.size(), path);
+    return DbError(e.code(), text, path);
+}
+
 // Writes text into the new file part, flushes it and renames it over path;
 // part is gone again after any failure, so nothing written only in part is
 // left behind.
@@ -737,11 +746,7 @@ void PutInPlaceWhole(FileSystem& fs, std::unique_ptr<File> file, const std::stri
         } catch (const DbError&) {
             // The failure above is the one to tell.
         }
-        // Told with the name the caller knows, not the temporary's.
-        std::string text = e.what();
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + path.size()))
-            text.replace(at, part.size(), path);
-        throw DbError(e.code(), text, path);
+        throw NamedAs(e, part, path);
     }
     fs.syncFolder(FolderOf(path));
 }
@@ -766,11 +771,11 @@ void WriteFileWhole(const std::string& path, const std::string& text)
         std::unique_ptr<File> file;
         try {
             file = fs.open(part, OpenMode::CreateNew);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             // A name taken by a file or link of somebody else's: the next one.
             if (attempt < 8 && fs.exists(part))
                 continue;
-            throw;
+            throw NamedAs(e, part, path);
         }
         PutInPlaceWhole(fs, std::move(file), part, path, text);
         return;

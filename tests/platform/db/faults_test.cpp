@@ -221,7 +221,14 @@ TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
             const std::string path = dir.file("note.txt");
             std::ofstream(path) << "old note\n";
             fs.failOp = [&](FailingFs::Op op, const std::string&) { return op == f.op; };
-            EXPECT_THROW(w.write(path, std::string(5000, 'n')), DbError);
+            try {
+                w.write(path, std::string(5000, 'n'));
+                ADD_FAILURE() << "no failure told";
+            } catch (const DbError& e) {
+                // Told with the caller's name for the file, never a temporary's.
+                EXPECT_EQ(e.file(), path);
+                EXPECT_EQ(std::string(e.what()).find(".part"), std::string::npos) << e.what();
+            }
             fs.failOp = nullptr;
             std::ifstream in(path);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old note\n");
