@@ -461,6 +461,21 @@ TEST_F(Settings, AChangeReachesTheFileWithoutUpdateFile)
     EXPECT_TRUE(SettingsBytes(path).contains("Count=4")) << SettingsBytes(path).toStdString();
 }
 
+// Another program saves the file while a change here waits: the save here
+// keeps what the other program wrote.
+TEST_F(Settings, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    const QString path = File("shared.ini");
+    PutSettingsBytes(path, "[Bar]\nCount=1\n");
+    TFcRegIniFile store;
+    store.SetPath(path);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("Bar"), QStringLiteral("Count"), 0), 1);
+    store.WriteInteger(QStringLiteral("Bar"), QStringLiteral("Width"), 80);
+    PutSettingsBytes(path, "[Bar]\nCount=1\n\n[Find]\nText_Item0=other\n");
+    store.UpdateFile();
+    EXPECT_EQ(SettingsBytes(path), QByteArray("[Bar]\nCount=1\nWidth=80\n\n[Find]\nText_Item0=other\n"));
+}
+
 // A file saved before reads the same and keeps its bytes through a save that
 // changes a value and one that changes it back.
 TEST_F(Settings, AStoredFileKeepsItsBytesThroughASave)
