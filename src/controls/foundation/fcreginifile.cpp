@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLockFile>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@
 namespace tw::controls {
 
 namespace {
+
+// How long a save waits for another program's save of the same file.
+constexpr int kSettingsLockWaitMs = 10000;
 
 TFcSettingsFileReport& Report()
 {
@@ -433,6 +437,17 @@ void TFcRegIniFile::UpdateFile()
             throw failed({});
         return;
     }
+    // Another program may save the same file at once: the lock file beside it
+    // (the one QSettings itself takes) keeps the re-read, the merge and the
+    // write of one program from crossing another's, so each keeps the other's
+    // keys. QLockFile creates it new only (O_EXCL), so a link planted under
+    // its name creates nothing where it leads; the save then fails and says so.
+    // A link found there fails the save at once rather than after the wait.
+    QDir().mkpath(QFileInfo(file).path());
+    const QString lockName = file + QStringLiteral(".lock");
+    QLockFile lock(lockName);
+    if (QFileInfo(lockName).isSymLink() || !lock.tryLock(kSettingsLockWaitMs))
+        throw failed(QStringLiteral("its lock file %1 could not be taken").arg(QDir::toNativeSeparators(lockName)));
     SettingsCopy& copy = CopyOfSettings(file);
     if (!RefreshSettingsCopy(copy, file))
         throw failed({});
@@ -480,7 +495,6 @@ void TFcRegIniFile::UpdateFile()
         throw failed({});
     if (copy.stored ? *copy.stored != bytes : !bytes.isEmpty()) {
         try {
-            QDir().mkpath(QFileInfo(file).path());
             db::WriteFileWhole(SettingsPath(file), bytes.toStdString());
         } catch (const db::DbError& e) {
             throw failed(QString::fromLocal8Bit(e.what()));

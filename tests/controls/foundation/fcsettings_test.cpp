@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tw::controls {
 
@@ -474,6 +479,73 @@ TEST_F(Settings, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
     PutSettingsBytes(path, "[Bar]\nCount=1\n\n[Find]\nText_Item0=other\n");
     store.UpdateFile();
     EXPECT_EQ(SettingsBytes(path), QByteArray("[Bar]\nCount=1\nWidth=80\n\n[Find]\nText_Item0=other\n"));
+}
+
+// Saves keys for a test in another process: runs only when started by one.
+TEST_F(Settings, SavesKeysForAnotherProcess)
+{
+    const QString path = qEnvironmentVariable("TW_SETTINGS_SAVER_FILE");
+    const QString prefix = qEnvironmentVariable("TW_SETTINGS_SAVER_PREFIX");
+    if (path.isEmpty() || prefix.isEmpty())
+        GTEST_SKIP() << "started only by another test";
+    TFcRegIniFile store;
+    store.SetPath(path);
+    for (int i = 0; i < 25; ++i) {
+        store.WriteInteger(QStringLiteral("Keys"), prefix + QString::number(i), i);
+        store.UpdateFile();
+    }
+}
+
+// Two programs save different keys of one file at once, each key on its own
+// save: the file ends with every key of both.
+TEST_F(Settings, TwoProgramsSavingAtOnceKeepEachOthersKeys)
+{
+    const QString path = File("shared.ini");
+    PutSettingsBytes(path, "[Keys]\nFirst=1\n");
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const char* prefix : {"A", "B"}) {
+        auto saver = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TW_SETTINGS_SAVER_FILE"), path);
+        env.insert(QStringLiteral("TW_SETTINGS_SAVER_PREFIX"), QString::fromLatin1(prefix));
+        saver->setProcessEnvironment(env);
+        saver->setProcessChannelMode(QProcess::ForwardedChannels);
+        saver->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=Settings.SavesKeysForAnotherProcess")});
+        ASSERT_TRUE(saver->waitForStarted(10000)) << "waited for a saving process to start";
+        savers.push_back(std::move(saver));
+    }
+    for (const auto& saver : savers) {
+        ASSERT_TRUE(saver->waitForFinished(60000)) << "waited for a saving process to finish";
+        EXPECT_EQ(saver->exitCode(), 0);
+    }
+    QSettings read(path, QSettings::IniFormat);
+    QStringList missing;
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < 25; ++i) {
+            const QString key = QStringLiteral("Keys/") + QString::fromLatin1(prefix) + QString::number(i);
+            if (read.value(key).toInt() != i || !read.contains(key))
+                missing << key;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(read.value(QStringLiteral("Keys/First")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock"))) << "the lock file is left behind";
+}
+
+// A link planted under the name of the settings file's lock file: the save
+// creates nothing where it leads, and fails and says so.
+TEST_F(Settings, ALinkInPlaceOfTheSettingsLockFileIsNotFollowed)
+{
+    const QString path = File("shared.ini");
+    const QString victim = File("created-elsewhere");
+    ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".lock")));
+    TFcRegIniFile store;
+    store.SetPath(path);
+    store.WriteInteger(QStringLiteral("Bar"), QStringLiteral("Width"), 80);
+    EXPECT_THROW(store.UpdateFile(), EFcError);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // A file saved before reads the same and keeps its bytes through a save that
