@@ -1,10 +1,10 @@
 // The list boxes' costs beside Qt's own QListWidget, in the same run, on
 // 100,000 items: one type-ahead key (Qt's keyboard search against ours) and
-// a second one typed after it (ours alone, at 10,000 items too), a page of
-// scrolling with its repaint, and measuring the widest item for the
-// horizontal extent; then saving and loading the states of a 10,000-item
-// check list, and handing a message for 100 recipients to a provider that
-// does nothing.
+// the second key of a search to its moved selection painted (ours alone, at
+// 10,000 items too), a page of scrolling with its repaint, and measuring the
+// widest item for the horizontal extent; then saving and loading the states
+// of a 10,000-item check list, and handing a message for 100 recipients to a
+// provider that does nothing.
 
 #include "controls/lists/fcchecklist.h"
 #include "controls/lists/fclistbox.h"
@@ -80,43 +80,54 @@ void BM_TypeAheadKey_TFcListBox(benchmark::State& state)
 }
 BENCHMARK(BM_TypeAheadKey_TFcListBox)->Unit(benchmark::kMicrosecond);
 
-// A key typed through the shown list that extends the text already matched
-// far down, at 10,000 and 100,000 items. The first key, which searches from
-// the top, is set-up outside the time and costs a hundred times the key it
-// prepares; a count of iterations chosen by the time measured would repeat it
-// some hundred thousand times, so the count is fixed.
+// The second key of a search, typed through the shown list, to the moved
+// selection painted, at 10,000 and 100,000 items. The first key ("h") finds
+// the top item; the second ("i") extends the text to "hi", which only the last
+// item begins with, so the search passes every item and the list scrolls to
+// the bottom. Before each round, outside the time, Home forgets the text and
+// the first key finds the top item at once, as a user starts a search again:
+// a round costs little more than the key it times.
+QStringList StreetThenRoad(int count)
+{
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count - 1; ++i)
+        names << QStringLiteral("Harbour Street %1.qbw").arg(i, 6, 10, QChar(u'0'));
+    names << QStringLiteral("Hill Road %1.qbw").arg(count - 1, 6, 10, QChar(u'0'));
+    return names;
+}
+
 void BM_TypeAheadSecondKey_TFcListBox(benchmark::State& state)
 {
     App();
     TFcListBox list;
     const int items = static_cast<int>(state.range(0));
-    Fill(list, items);
-    const auto type = [&list](char16_t key) {
-        const QString text(QChar{key});
-        QKeyEvent press(QEvent::KeyPress, key == u' ' ? Qt::Key_Space : Qt::Key_Z, Qt::NoModifier, text);
-        QApplication::sendEvent(&list, &press);
+    list.addItems(StreetThenRoad(items));
+    list.resize(300, 400);
+    list.show();
+    list.setFocus();
+    QApplication::processEvents();
+    const auto press = [&list](Qt::Key key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&list, &event);
     };
-    const int last = items - 1;
     for (auto _ : state) {
         state.PauseTiming();
-        list.ClearSearchString();
-        type(u'Z');
+        press(Qt::Key_Home, QString());
+        press(Qt::Key_H, QStringLiteral("h"));
+        QApplication::processEvents();
         state.ResumeTiming();
-        type(u' ');
-        benchmark::DoNotOptimize(list.ItemIndex());
+        press(Qt::Key_I, QStringLiteral("i"));
+        QApplication::processEvents();
         state.PauseTiming();
-        if (list.SearchText() != QStringLiteral("Z ") || list.ItemIndex() < last * 25 / 26) {
-            state.SkipWithError("the second key did not keep the item the first one found");
+        if (list.SearchText() != QStringLiteral("hi") || list.ItemIndex() != items - 1) {
+            state.SkipWithError("the second key did not find the last item");
             break;
         }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TypeAheadSecondKey_TFcListBox)
-    ->Arg(10000)
-    ->Arg(kItems)
-    ->Iterations(2000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeAheadSecondKey_TFcListBox)->Arg(10000)->Arg(kItems)->Unit(benchmark::kMicrosecond);
 
 // A page down and its repaint, back and forth through the middle.
 template <typename List>

@@ -1,6 +1,7 @@
 #include "session/appservices.h"
 
 #include "data/services/networklock.h"
+#include "platform/db/fileio.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -412,9 +412,12 @@ QStringList InstallHelpPages(const QString& programFolder)
         if (current.open(QIODevice::ReadOnly) && current.readAll() == text)
             continue;
         current.close();
-        QSaveFile target(targetName);
-        if (!target.open(QIODevice::WriteOnly) || target.write(text) != text.size() || !target.commit())
+        // Not QSaveFile: it commits a page the disk cut short.
+        try {
+            db::WriteFileWhole(QFile::encodeName(targetName).toStdString(), text.toStdString());
+        } catch (const db::DbError&) {
             failed << name;
+        }
     }
     return failed;
 }

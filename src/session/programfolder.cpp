@@ -35,7 +35,8 @@ ProgramFolderLock::Result ProgramFolderLock::Lock(const std::string& folder)
     if (ec)
         return Result::Unavailable;
     const std::string file = folder + "/" + kInstanceLockFile;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // O_NOFOLLOW: a link planted under the name creates nothing where it leads.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return Result::Unavailable;
     int rc;

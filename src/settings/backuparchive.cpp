@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "platform/db/fileio.h"
 #include "platform/db/tableops.h"
 #include "settings/leftovers.h"
 #include "settings/pathcase.h"
@@ -35,6 +36,34 @@ std::string ExtensionOf(const std::string& path)
     const std::string name = fs::path(path).filename().string();
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : Lower(name.substr(dot));
+}
+
+// Copies a file of the database folder as it lies, through the engine's
+// file system: a link is never followed. False when the name no longer holds
+// a plain file (gone, or a link or anything else put in its place since the
+// folder was listed): it is no longer part of the folder.
+bool CopyPlainFile(const std::string& from, const std::string& to)
+{
+    std::unique_ptr<db::File> in;
+    try {
+        in = db::Fs().open(from, db::OpenMode::ReadOnly);
+    } catch (const db::NotAPlainFile&) {
+        return false;
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrorCode::NotFound)
+            return false;
+        throw;
+    }
+    const std::unique_ptr<db::File> out = db::Fs().open(to, db::OpenMode::CreateNew);
+    std::vector<char> buffer(64 * 1024);
+    for (std::uint64_t at = 0;;) {
+        const std::size_t n = in->readAt(at, buffer.data(), buffer.size());
+        if (n == 0)
+            break;
+        out->writeAt(at, buffer.data(), n);
+        at += n;
+    }
+    return true;
 }
 
 // The files of the folder as they are while the lock is held: tables through
@@ -71,13 +100,8 @@ std::vector<archive::ArchiveSource> TakeSnapshot(const std::string& databaseFold
         if (IsEngineWorkingFile(name) || readFrom.count(name))
             continue;
         const std::string copy = others + "/" + name;
-        std::error_code error;
-        if (!fs::copy_file(databaseFolder + "/" + name, copy, error)) {
-            // A file that went away since the listing is no longer part of the folder.
-            if (!fs::exists(databaseFolder + "/" + name))
-                continue;
-            throw SnapshotError("Cannot read " + databaseFolder + "/" + name + ": " + error.message());
-        }
+        if (!CopyPlainFile(databaseFolder + "/" + name, copy))
+            continue;
         readFrom[name] = copy;
     }
     std::vector<archive::ArchiveSource> sources;

@@ -18,6 +18,7 @@
 #include "session/programfolder.h"
 #include "platform/registry/registry.h"
 #include "testapplication.h"
+#include "support/filesizelimit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -395,6 +396,32 @@ TEST_F(MainScreenTest, HelpPagesOfAnOlderProgramAreReplacedAndOthersLeftAlone)
     QFile blocker(user_.DataFolder() + "/plain-file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     EXPECT_TRUE(InstallHelpPages(user_.DataFolder() + "/plain-file/tarnwick").contains("Password.htm"));
+}
+
+// A disk that fills while the pages are put in the program folder: each page
+// that did not fit is named, and the older page under its name stays whole.
+TEST_F(MainScreenTest, HelpPagesTheDiskCutsShortAreNamedAndTheOldOnesKept)
+{
+    QDir().mkpath(user_.ProgramFolder());
+    const QString contents = user_.ProgramFolder() + "/Table_of_contents.htm";
+    {
+        QFile file(contents);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<p>old contents</p>");
+    }
+    QStringList failed;
+    {
+        const tw::testing::FileSizeLimit full(64);
+        failed = InstallHelpPages(user_.ProgramFolder());
+    }
+    EXPECT_TRUE(failed.contains("Table_of_contents.htm")) << failed.join(' ').toStdString();
+    QFile file(contents);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "<p>old contents</p>");
+    for (const QString& name : QDir(user_.ProgramFolder()).entryList(QDir::Files))
+        EXPECT_TRUE(name == "Table_of_contents.htm" || !failed.contains(name)) << name.toStdString();
+
+    EXPECT_TRUE(InstallHelpPages(user_.ProgramFolder()).isEmpty());  // room again
 }
 
 TEST_F(MainScreenTest, ContentsOpensTheTableOfContentsFromTheProgramFolder)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "exchange/qb/libraryerror.h"
 #include "exchange/qb/localsessionmanager.h"
@@ -680,6 +682,60 @@ TEST(LocalSessionManager, TheSampleCompanyAnswers)
         ASSERT_EQ(r.StatusCode, 0);
         EXPECT_EQ(r.DetailAs<CustomerRet>()->size(), 7u);
         EXPECT_EQ(r.DetailAs<CustomerRet>()->at(2).FullName, "Ashdown Farms:Barn roof:Gutters");
+    }
+}
+
+// The file beside the company that a save writes first: whatever lies under
+// its name (a link planted by anyone who may write the folder, a dead save's
+// leftover) is never written through, and the save still goes in whole.
+TEST(CompanyFile, ASaveNeverWritesThroughWhatLiesUnderItsTemporaryName)
+{
+    CompanyData changed = SampleCompany();
+    changed.customers.push_back(test::Customer(50, "Dell Quarry"));
+    const QByteArray expected = CompanyFile::Serialize(changed);
+    struct Case {
+        const char* name;
+        bool victimExists;  // the link leads to a file, or to a name nothing has yet
+        bool link;          // false: a plain file left by a save that died
+    };
+    const Case cases[] = {
+        {"a link to another file", true, true},
+        {"a link to a name not yet taken", false, true},
+        {"a dead save's leftover", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CompanyFolder folder(SampleCompany());
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("notes.txt");
+        const QByteArray victimBytes("the user's own notes\n");
+        if (c.victimExists) {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write(victimBytes);
+        }
+        const QString temp = folder.Path() + ".saving";
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(victim, temp));
+        } else {
+            QFile leftover(temp);
+            ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+            leftover.write("{\"format\": \"tarn");
+        }
+
+        QString error;
+        EXPECT_TRUE(CompanyFile::Save(folder.Path(), changed, &error)) << error.toStdString();
+
+        EXPECT_EQ(folder.Bytes(), expected);
+        EXPECT_FALSE(QFileInfo(folder.Path()).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(temp) || QFileInfo(temp).isSymLink());
+        if (c.victimExists) {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+            EXPECT_EQ(v.readAll(), victimBytes);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(victim));
+        }
     }
 }
 

@@ -89,6 +89,18 @@ TEST_F(ProgramFolderTest, AFolderThatCannotBeMadeDoesNotStopTheProgram)
     EXPECT_EQ(lock.Lock((dir_ / "plain-file" / "tarnwick").string()), ProgramFolderLock::Result::Unavailable);
 }
 
+// A link planted under the lock file's name: nothing is created where it
+// leads, and the program still starts.
+TEST_F(ProgramFolderTest, ALinkInPlaceOfTheLockFileIsNotFollowed)
+{
+    fs::create_directories(Folder("shop"));
+    const fs::path victim = dir_ / "created-elsewhere";
+    fs::create_symlink(victim, fs::path(Folder("shop")) / kInstanceLockFile);
+    ProgramFolderLock lock;
+    EXPECT_EQ(lock.Lock(Folder("shop")), ProgramFolderLock::Result::Unavailable);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+}
+
 TEST_F(ProgramFolderTest, DefaultFolderFollowsTheUsersDataFolder)
 {
     const std::string savedData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "backupfixture.h"
+#include "support/forwardingfs.h"
 #include "settings/backuparchive.h"
 
 namespace tw::settings::test {
@@ -316,6 +317,45 @@ TEST_F(BackupTest, AFolderRemovedWhileRunningFallsBackToTheInstallationsBackups)
         }
         EXPECT_FALSE(fs::exists(chosen)) << "made again where the user removed it";
     }
+}
+
+// A file of the database folder that becomes a link after the folder was
+// listed (here while the first table is copied): the backup never reads
+// through it, and what it holds of the folder is whole.
+TEST_F(BackupTest, AFileTurnedIntoALinkWhileTheBackupRunsIsNotReadThrough)
+{
+    const fs::path secret = root_ / "secret.txt";
+    WriteFile(secret, "not a file of the schedule");
+    class LinkPlanter : public tw::testing::ForwardingFs {
+    public:
+        LinkPlanter(fs::path planted, fs::path target) : planted_(std::move(planted)), target_(std::move(target)) {}
+        std::unique_ptr<db::File> open(const std::string& p, db::OpenMode m) override
+        {
+            if (!done_) {
+                done_ = true;
+                fs::remove(planted_);
+                fs::create_symlink(target_, planted_);
+            }
+            return ForwardingFs::open(p, m);
+        }
+
+    private:
+        fs::path planted_, target_;
+        bool done_ = false;
+    } planter(db_ / "Setup.INI", secret);
+    db::SetFileSystem(&planter);
+    DatabaseBackup backup(host_, ui_);
+    const BackupOutcome outcome = backup.BackupAllClick();
+    db::SetFileSystem(nullptr);
+
+    ASSERT_EQ(outcome, BackupOutcome::Completed) << ui_.MessagesText();
+    EXPECT_EQ(EntryNames(ArchivePath()),
+              (std::vector<std::string>{"ICharts.DBF", "ICharts.dbt", "ICharts.twi", "empty.txt", "params.dbf"}));
+    const fs::path out = root_ / "expanded";
+    fs::create_directories(out);
+    archive::ExpandArchive(ArchivePath(), out.string());
+    for (const auto& [name, bytes] : FolderBytes(out))
+        EXPECT_NE(bytes, "not a file of the schedule") << name;
 }
 
 // A snapshot that fails gives the network lock back once, before its error

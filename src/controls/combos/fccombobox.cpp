@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QTimer>
+#include <QValidator>
 
 namespace tw::controls {
 
@@ -238,6 +239,42 @@ QChar CharOf(const QKeyEvent* event)
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The typed length limit
+
+// MaxLength as a limit on the edit part's text: a text an edit makes longer
+// than MaxLength, and than the text shown before it, keeps of what the edit
+// put in only what fits (a key is dropped, a paste cut), as the edit's own
+// limit did; an item's text is taken whole, however long.
+class TFcCustomComboBox::TypedLengthLimit : public QValidator {
+public:
+    explicit TypedLengthLimit(TFcCustomComboBox* box) : QValidator(box), box_(box) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString& before = box_->editShown_;
+        const qsizetype limit = std::max<qsizetype>(box_->MaxLength(), before.size());
+        if (box_->MaxLength() <= 0 || input.size() <= limit
+            || box_->findText(input, Qt::MatchFixedString) >= 0)
+            return Acceptable;
+        // What the edit put in lies between what it kept of the text before.
+        qsizetype head = 0;
+        while (head < before.size() && head < input.size() && before[head] == input[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < input.size() - head
+               && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+            ++tail;
+        const qsizetype kept = limit - head - tail;
+        input = input.left(head) + input.mid(head, kept) + input.right(tail);
+        pos = static_cast<int>(head + kept);
+        return Acceptable;
+    }
+
+private:
+    TFcCustomComboBox* box_;
+};
+
+// ---------------------------------------------------------------------------
 // The box
 
 TFcCustomComboBox::TFcCustomComboBox(QWidget* parent, std::unique_ptr<TFcSearchTimer> searchTimer)
@@ -303,12 +340,17 @@ void TFcCustomComboBox::SetUpEditPart()
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     edit->setReadOnly(ReadOnly());
-    edit->setMaxLength(MaxLength() > 0 ? MaxLength() : 32767);
+    // The edit's own limit would cut an item longer than MaxLength as the box
+    // shows it: the box keeps the limit on what is typed instead.
+    edit->setMaxLength(kUnlimitedEditLength);
+    editShown_ = edit->text();
     if (edit == watchedEdit_)
         return;
     watchedEdit_ = edit;
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textChanged, this, [this] {
+    edit->setValidator(new TypedLengthLimit(this));
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        editShown_ = text;
         if (searchEditing_ == 0)
             completion_.TextSetFromCode();
     });
@@ -336,8 +378,6 @@ void TFcCustomComboBox::SetReadOnly(bool value)
 void TFcCustomComboBox::SetMaxLength(int value)
 {
     completion_.MaxLength = value;
-    if (QLineEdit* edit = lineEdit())
-        edit->setMaxLength(value > 0 ? value : 32767);
 }
 
 void TFcCustomComboBox::SetFlatButtons(bool value)

@@ -128,6 +128,7 @@ public:
 protected:
     class SearchView;
     friend class SearchView;
+    class TypedLengthLimit;
 
     virtual void Click();
     virtual void Change();
@@ -187,6 +188,9 @@ private:
     QPointer<QLineEdit> watchedEdit_;
     // Set while the search itself changes the text.
     int searchEditing_ = 0;
+    // The edit part's text as last shown, before an edit now under way.
+    QString editShown_;
+    static constexpr int kUnlimitedEditLength = 32767;
 };
 
 // The plain combo box: the properties published, nothing added.

@@ -1,24 +1,133 @@
 #include "controls/foundation/fcreginifile.h"
 
+#include "platform/db/fileio.h"
+#include "platform/db/types.h"
 #include "platform/registry/registry.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
 
-#include <cstdio>
+#include <optional>
 
 namespace tw::controls {
 
 namespace {
 
+// How long a save waits for another program's save of the same file.
+constexpr int kSettingsLockWaitMs = 10000;
+
 TFcSettingsFileReport& Report()
 {
     static TFcSettingsFileReport report;
     return report;
+}
+
+// QSettings puts the file it writes in place even when the disk cut the
+// write short, and says nothing: it never writes a stored settings file. It
+// works on a private copy, and the stored file is put in place whole.
+struct SettingsCopy {
+    QString work;                      // the copy QSettings reads and changes
+    bool read = false;                 // stored holds what the file was
+    std::optional<QByteArray> stored;  // the stored file as last read or put in place
+};
+
+// The folder of the copies, this process's own; empty when none can be made.
+QString SettingsCopyFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarnwick-settings-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
+}
+
+QString SettingsScratchName()
+{
+    static int n = 0;
+    return SettingsCopyFolder() + QStringLiteral("/scratch%1.ini").arg(++n);
+}
+
+// One copy for each stored file, shared by every store of this process that
+// uses it, as QSettings shares one file's values among its objects.
+SettingsCopy& CopyOfSettings(const QString& file)
+{
+    static QHash<QString, SettingsCopy> copies;
+    auto it = copies.find(file);
+    if (it == copies.end()) {
+        SettingsCopy copy;
+        copy.work = SettingsCopyFolder() + QStringLiteral("/copy%1.ini").arg(copies.size() + 1);
+        it = copies.insert(file, copy);
+    }
+    return *it;
+}
+
+std::string SettingsPath(const QString& file)
+{
+    return QFile::encodeName(file).toStdString();
+}
+
+// Puts bytes in place of the copy; QSettings reads it anew on its next sync
+// (laying the changes still pending over it) when its size or time changed.
+bool PutSettingsCopy(const SettingsCopy& copy, const QByteArray& bytes)
+{
+    const QDateTime before = QFileInfo(copy.work).lastModified();
+    try {
+        db::ReplaceFileWhole(SettingsPath(copy.work), bytes.toStdString());
+    } catch (const db::DbError&) {
+        return false;
+    }
+    if (before.isValid() && QFileInfo(copy.work).lastModified() == before) {
+        QFile touched(copy.work);
+        if (touched.open(QIODevice::ReadWrite))
+            touched.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+// Brings the copy to the stored file when that is not as it was last read or
+// put in place (another program saved it, or it was never read).
+bool RefreshSettingsCopy(SettingsCopy& copy, const QString& file)
+{
+    std::optional<QByteArray> now;
+    try {
+        if (const std::optional<std::string> bytes = db::ReadFileIfPresent(SettingsPath(file)))
+            now = QByteArray::fromStdString(*bytes);
+    } catch (const db::DbError&) {
+        return false;
+    }
+    if (copy.read && now == copy.stored)
+        return true;
+    if (!PutSettingsCopy(copy, now.value_or(QByteArray())))
+        return false;
+    copy.stored = now;
+    copy.read = true;
+    return true;
+}
+
+// Whether bytes read as the same keys and values as the store.
+bool ReadsAsSettings(const QByteArray& bytes, QSettings& store)
+{
+    const QString check = SettingsScratchName();
+    bool same = false;
+    try {
+        db::ReplaceFileWhole(SettingsPath(check), bytes.toStdString());
+        QSettings read(check, QSettings::IniFormat);
+        QStringList keys = read.allKeys();
+        QStringList expected = store.allKeys();
+        keys.sort();
+        expected.sort();
+        same = read.status() == QSettings::NoError && keys == expected;
+        for (qsizetype i = 0; same && i < keys.size(); ++i)
+            same = read.value(keys.at(i)) == store.value(keys.at(i));
+    } catch (const db::DbError&) {
+    }
+    QFile::remove(check);
+    return same;
 }
 
 }  // namespace
@@ -52,7 +161,29 @@ unsigned RegAccessMask(TFcRegAccess access)
 }
 
 TFcRegIniFile::TFcRegIniFile(QObject* owner) : QObject(owner) {}
-TFcRegIniFile::~TFcRegIniFile() = default;
+TFcRegIniFile::~TFcRegIniFile()
+{
+    SaveChanges();
+}
+
+void TFcRegIniFile::Changed()
+{
+    if (changed_)
+        return;
+    changed_ = true;
+    QMetaObject::invokeMethod(this, &TFcRegIniFile::SaveChanges, Qt::QueuedConnection);
+}
+
+void TFcRegIniFile::SaveChanges()
+{
+    if (!changed_)
+        return;
+    try {
+        UpdateFile();
+    } catch (const EFcError& e) {
+        ReportSettingsFileOnce(fileName_, QString::fromLocal8Bit(e.what()));
+    }
+}
 
 void TFcRegIniFile::SetPath(const QString& path)
 {
@@ -77,8 +208,7 @@ void TFcRegIniFile::SetRegAccess(TFcRegAccess access)
 
 void TFcRegIniFile::Reopen()
 {
-    if (store_)
-        store_->sync();
+    SaveChanges();
     reopen_ = true;
 }
 
@@ -104,15 +234,22 @@ QSettings& TFcRegIniFile::Store()
             parts << p;
         registryPrefix_ = parts.join(u'/');
         const QString folder = QFileInfo(QString::fromStdString(registry::DefaultRegistryPath())).path();
-        store_ =
-            std::make_unique<QSettings>(folder + QStringLiteral("/components.ini"), QSettings::IniFormat);
+        fileName_ = folder + QStringLiteral("/components.ini");
     } else {
-        QString file = path_;
-        if (file.isEmpty()) {
+        fileName_ = path_;
+        if (fileName_.isEmpty()) {
             const QFileInfo program(QCoreApplication::applicationFilePath());
-            file = program.path() + u'/' + program.completeBaseName() + QStringLiteral(".ini");
+            fileName_ = program.path() + u'/' + program.completeBaseName() + QStringLiteral(".ini");
         }
-        store_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
+    fileName_ = QFileInfo(fileName_).absoluteFilePath();
+    if (SettingsCopyFolder().isEmpty()) {
+        // No private folder (no temporary folder to be had): the file itself.
+        store_ = std::make_unique<QSettings>(fileName_, QSettings::IniFormat);
+    } else {
+        SettingsCopy& copy = CopyOfSettings(fileName_);
+        RefreshSettingsCopy(copy, fileName_);  // when it fails, UpdateFile tries again and refuses
+        store_ = std::make_unique<QSettings>(copy.work, QSettings::IniFormat);
     }
     reopen_ = false;
     return *store_;
@@ -120,7 +257,8 @@ QSettings& TFcRegIniFile::Store()
 
 QString TFcRegIniFile::FileName()
 {
-    return Store().fileName();
+    Store();
+    return fileName_;
 }
 
 QString TFcRegIniFile::Group(const QString& section) const
@@ -195,6 +333,7 @@ void TFcRegIniFile::WriteString(const QString& section, const QString& name, con
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
     Store().setValue(Key(section, name), value);
+    Changed();
 }
 
 double TFcRegIniFile::ReadFloat(const QString& section, const QString& name, double def)
@@ -270,6 +409,7 @@ void TFcRegIniFile::EraseSection(const QString& section)
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
     Store().remove(Group(section));
+    Changed();
 }
 
 void TFcRegIniFile::DeleteKey(const QString& section, const QString& name)
@@ -277,49 +417,99 @@ void TFcRegIniFile::DeleteKey(const QString& section, const QString& name)
     if (!MayWrite())
         throw EFcError("The settings key was opened without write access");
     Store().remove(Key(section, name));
+    Changed();
 }
 
 void TFcRegIniFile::UpdateFile()
 {
+    changed_ = false;
     QSettings& s = Store();
-    if (s.status() != QSettings::FormatError)
+    const QString file = fileName_;
+    const auto failed = [&](const QString& reason) {
+        QString text = QStringLiteral("The settings file %1 could not be written").arg(file);
+        if (!reason.isEmpty())
+            text += QStringLiteral(": ") + reason;
+        return EFcError(text.toStdString());
+    };
+    if (s.fileName() == file) {
         s.sync();
-    if (s.status() == QSettings::FormatError) {
-        // QSettings never writes over a file it could not parse, so every
-        // later save would fail for good: write what could be read, with the
-        // changes since, as a new file and put it in the old one's place.
-        WriteAnew(s);
+        if (s.status() != QSettings::NoError)
+            throw failed({});
         return;
     }
-    if (s.status() != QSettings::NoError)
-        throw EFcError(
-            QStringLiteral("The settings file %1 could not be written").arg(s.fileName()).toStdString());
-}
-
-void TFcRegIniFile::WriteAnew(QSettings& damaged)
-{
-    const QString file = damaged.fileName();
-    const QString fresh = file + QStringLiteral(".new");
-    const auto failed = [&] {
-        QFile::remove(fresh);
-        return EFcError(QStringLiteral("The settings file %1 could not be written").arg(file).toStdString());
-    };
-    {
-        QSettings out(fresh, QSettings::IniFormat);
-        out.clear();
-        for (const QString& key : damaged.allKeys())
-            out.setValue(key, damaged.value(key));
-        out.sync();
-        if (out.status() != QSettings::NoError)
-            throw failed();
+    // Another program may save the same file at once: the lock file beside it
+    // (the one QSettings itself takes) keeps the re-read, the merge and the
+    // write of one program from crossing another's, so each keeps the other's
+    // keys. QLockFile creates it new only (O_EXCL), so a link planted under
+    // its name creates nothing where it leads; the save then fails and says so.
+    // A link found there fails the save at once rather than after the wait.
+    QDir().mkpath(QFileInfo(file).path());
+    const QString lockName = file + QStringLiteral(".lock");
+    QLockFile lock(lockName);
+    if (QFileInfo(lockName).isSymLink() || !lock.tryLock(kSettingsLockWaitMs))
+        throw failed(QStringLiteral("its lock file %1 could not be taken").arg(QDir::toNativeSeparators(lockName)));
+    SettingsCopy& copy = CopyOfSettings(file);
+    if (!RefreshSettingsCopy(copy, file))
+        throw failed({});
+    // QSettings never writes over a file it could not parse, so every later
+    // save would fail for good: such a file is written anew from what could
+    // be read, with the changes since.
+    bool damaged = s.status() == QSettings::FormatError;
+    if (!damaged) {
+        s.sync();
+        damaged = s.status() == QSettings::FormatError;
+        if (!damaged && s.status() != QSettings::NoError)
+            throw failed({});
     }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) != 0)
-        throw failed();
-    store_.reset();
-    reopen_ = true;
-    ReportSettingsFileOnce(file, QStringLiteral("The settings file %1 could not be read whole. What could be "
-                                                "read was kept, and the file was written anew.")
-                                     .arg(QDir::toNativeSeparators(file)));
+    // The stored file with the store's values laid over it, so that what did
+    // not change keeps its bytes.
+    const QString scratch = SettingsScratchName();
+    QByteArray bytes;
+    bool written = false;
+    try {
+        db::ReplaceFileWhole(SettingsPath(scratch),
+                             damaged ? std::string() : copy.stored.value_or(QByteArray()).toStdString());
+        {
+            QSettings out(scratch, QSettings::IniFormat);
+            for (const QString& key : out.allKeys()) {
+                if (!s.contains(key))
+                    out.remove(key);
+            }
+            for (const QString& key : s.allKeys()) {
+                const QVariant value = s.value(key);
+                if (out.value(key) != value)
+                    out.setValue(key, value);
+            }
+            out.sync();
+            written = out.status() == QSettings::NoError;
+        }
+        if (const std::optional<std::string> text = db::ReadFileIfPresent(SettingsPath(scratch)))
+            bytes = QByteArray::fromStdString(*text);
+    } catch (const db::DbError&) {
+        written = false;
+    }
+    QFile::remove(scratch);
+    // A write the disk cut short is found here: what was written must read
+    // as the store's values.
+    if (!written || !ReadsAsSettings(bytes, s))
+        throw failed({});
+    if (copy.stored ? *copy.stored != bytes : !bytes.isEmpty()) {
+        try {
+            db::WriteFileWhole(SettingsPath(file), bytes.toStdString());
+        } catch (const db::DbError& e) {
+            throw failed(QString::fromLocal8Bit(e.what()));
+        }
+        copy.stored = bytes;
+    }
+    if (damaged) {
+        PutSettingsCopy(copy, bytes);
+        store_.reset();
+        reopen_ = true;
+        ReportSettingsFileOnce(file,
+                               QStringLiteral("The settings file %1 could not be read whole. What could be "
+                                              "read was kept, and the file was written anew.")
+                                   .arg(QDir::toNativeSeparators(file)));
+    }
 }
 
 }  // namespace tw::controls

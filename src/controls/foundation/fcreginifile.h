@@ -3,6 +3,13 @@
 // (on this platform an .ini file of its own in the user's config folder,
 // beside the program's registry file, with the key path as the section
 // prefix). It opens lazily and again after any change of its properties.
+// The values are read and changed in a private copy of the file that this
+// process shares among its stores; only UpdateFile puts the file in place,
+// whole, so a disk that fills part-way leaves the stored file as it was and
+// the save fails instead of cutting the file short. A change not saved by
+// UpdateFile is saved when control returns to the event loop, when the
+// properties change and when the store goes; a failure there is told as a
+// settings file that can't be written (ReportSettingsFileOnce).
 
 #include "platform/datetime/datetime.h"
 
@@ -120,7 +127,8 @@ public:
     void ReadSectionValues(const QString& section, QStringList& lines);
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& name);
-    // Writes pending changes to the file.
+    // Writes pending changes to the file, whole; throws EFcError naming the
+    // file when it could not be written (the changes stay pending).
     void UpdateFile();
 
 private:
@@ -128,8 +136,9 @@ private:
     QString Key(const QString& section, const QString& name) const;
     QString Group(const QString& section) const;
     bool MayWrite() const;
-    void WriteAnew(QSettings& damaged);
     void Reopen();
+    void Changed();
+    void SaveChanges();
 
     QString path_;
     TFcPathType pathType_ = ptIniFile;
@@ -137,7 +146,9 @@ private:
     TFcRegAccess regAccess_ = RegAccessBit(keyAllAccess);
     std::unique_ptr<QSettings> store_;
     QString registryPrefix_;
+    QString fileName_;  // the stored file; store_ works on its private copy
     bool reopen_ = true;
+    bool changed_ = false;  // changes that no UpdateFile has saved yet
 };
 
 }  // namespace tw::controls

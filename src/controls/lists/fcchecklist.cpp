@@ -5,8 +5,10 @@
 #include "controls/foundation/fccommon.h"
 #include "controls/foundation/fcgrafx.h"
 #include "controls/foundation/fctextmetrics.h"
+#include "controls/foundation/fcwholefile.h"
 #include "controls/lists/fclistaccessible.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -282,10 +284,10 @@ void TFcCheckList::LoadFromFile(const QString& path)
 
 void TFcCheckList::SaveToFile(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFcError(QStringLiteral("Cannot create file \"%1\"").arg(path).toStdString());
-    SaveToStream(file);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    SaveToStream(text);
+    SaveFileWhole(path, text.data());
 }
 
 void TFcCheckList::SetCustomGlyphs(const QImage& strip)

@@ -474,7 +474,15 @@ bool HomeTrash::MoveToTrash(const QString& path, QString* error)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
     const QByteArray text = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolute, "/") +
                             "\nDeletionDate=" + stamp.toLatin1() + "\n";
-    infoFile.write(text);
+    // A note the disk cut short could never put the file back: then the
+    // file stays where it is.
+    if (infoFile.write(text) != text.size() || !infoFile.flush()) {
+        *error = infoFile.errorString();
+        infoFile.close();
+        // By name: the device's own remove() gives up while its close fails.
+        QFile::remove(infoFile.fileName());
+        return false;
+    }
     infoFile.close();
     if (::rename(QFile::encodeName(absolute).constData(),
                  QFile::encodeName(files + QLatin1Char('/') + name).constData()) != 0) {

@@ -1,9 +1,10 @@
 #include "controls/shell/fcshellutils.h"
 
+#include "platform/db/fileio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -267,9 +268,6 @@ bool IsDesktopLink(const QString& linkFile)
 
 ShResult WriteDesktopLink(const QString& linkFile, const TLinkData& d)
 {
-    QSaveFile f(linkFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return ResultFromErrno(EACCES);
     QString text = QStringLiteral("[Desktop Entry]\nType=Link\nName=")
         + QFileInfo(linkFile).completeBaseName() + QStringLiteral("\nURL=")
         + QUrl::fromLocalFile(d.PathName).toString(QUrl::FullyEncoded) + QLatin1Char('\n');
@@ -279,8 +277,13 @@ ShResult WriteDesktopLink(const QString& linkFile, const TLinkData& d)
         text += QStringLiteral("Icon=") + d.IconLocation + QLatin1Char('\n');
     if (d.Options & ldoUseWorkDir)
         text += QStringLiteral("Path=") + d.WorkingDirectory + QLatin1Char('\n');
-    f.write(text.toUtf8());
-    return f.commit() ? S_OK_ : ResultFromErrno(EIO);
+    // Not QSaveFile: it commits a file the disk cut short.
+    try {
+        db::WriteFileWhole(QFile::encodeName(linkFile).toStdString(), text.toUtf8().toStdString());
+    } catch (const db::DbError&) {
+        return ResultFromErrno(EIO);
+    }
+    return S_OK_;
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "controls/foundation/fccanvas.h"
 #include "controls/foundation/fcthemedetails.h"
 #include "controls/foundation/fcthemesrv.h"
+#include "controls/foundation/fcwholefile.h"
 #include "controls/views/fcviewstrings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -296,10 +298,10 @@ void TFcCheckTree::LoadFromStream(QIODevice& stream)
 
 void TFcCheckTree::SaveToFile(const QString& fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(fileName).toStdString());
-    SaveToStream(file);
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    SaveToStream(text);
+    SaveFileWhole(fileName, text.data());
 }
 
 void TFcCheckTree::LoadFromFile(const QString& fileName)

@@ -463,8 +463,10 @@ std::optional<CompanyData> ParseCompany(const QByteArray& bytes, QString& damage
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // A new file only: an existing name, a link planted there above all, is
+    // refused rather than written through (O_CREAT | O_EXCL never follows one).
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)
             *error = f.errorString();
         return false;
@@ -621,6 +623,9 @@ bool CompanyFile::Save(const QString& path, const CompanyData& data, QString* er
                        const CompanyFileWriter& writer)
 {
     const QString temp = path + QStringLiteral(".saving");
+    // What a dead save left there goes first, a link as itself, never what it
+    // leads to; the writer makes the file anew.
+    QFile::remove(temp);
     QString why;
     if (!writer(temp, Serialize(data), &why)) {
         QFile::remove(temp);

@@ -41,8 +41,9 @@ struct CompanyData {
     FaultScript faults;
 };
 
-// Writes bytes to a new file at path (the temporary file of a save); false
-// with a reason when it could not. Tests put a full disk in its place.
+// Writes bytes to a file it makes at path (the temporary file of a save),
+// refusing a name already taken; false with a reason when it could not.
+// Tests put a full disk in its place.
 using CompanyFileWriter = std::function<bool(const QString& path, const QByteArray& bytes, QString* error)>;
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 

@@ -194,7 +194,8 @@ private:
 FileDescriptor LockForSaving(const std::string& path)
 {
     const std::string lockPath = path + ".lock";
-    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    // O_NOFOLLOW: a link planted under the name creates nothing where it leads.
+    FileDescriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.get() < 0)
         SaveFailed(path, "lock file " + lockPath, errno);
     struct flock lock {};

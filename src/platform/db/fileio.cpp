@@ -717,18 +717,69 @@ std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode)
     }
 }
 
+namespace {
+
+// A failure with a temporary's name told with the name the caller knows.
+DbError NamedAs(const DbError& e, const std::string& part, const std::string& path)
+{
+    std::string text = e.what();
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + path.size()))
+        text.replace(at, part.size(), path);
+    return DbError(e.code(), text, path);
+}
+
+// Writes text into the new file part, flushes it and renames it over path;
+// part is gone again after any failure, so nothing written only in part is
+// left behind.
+void PutInPlaceWhole(FileSystem& fs, std::unique_ptr<File> file, const std::string& part,
+                     const std::string& path, const std::string& text)
+{
+    try {
+        file->writeAt(0, text.data(), text.size());
+        file->sync();
+        file.reset();
+        fs.rename(part, path);
+    } catch (const DbError& e) {
+        file.reset();
+        try {
+            fs.remove(part);
+        } catch (const DbError&) {
+            // The failure above is the one to tell.
+        }
+        throw NamedAs(e, part, path);
+    }
+    fs.syncFolder(FolderOf(path));
+}
+
+}  // namespace
+
 void ReplaceFileWhole(const std::string& path, const std::string& text)
 {
     const std::string part = path + ".part";
     FileSystem& fs = Fs();
     fs.remove(part);
-    {
-        const std::unique_ptr<File> file = fs.open(part, OpenMode::CreateNew);
-        file->writeAt(0, text.data(), text.size());
-        file->sync();
+    PutInPlaceWhole(fs, fs.open(part, OpenMode::CreateNew), part, path, text);
+}
+
+void WriteFileWhole(const std::string& path, const std::string& text)
+{
+    static std::atomic<unsigned> counter{0};
+    FileSystem& fs = Fs();
+    for (int attempt = 0;; ++attempt) {
+        const std::string part = path + "." + std::to_string(::getpid()) + "."
+            + std::to_string(counter.fetch_add(1, std::memory_order_relaxed)) + ".part";
+        std::unique_ptr<File> file;
+        try {
+            file = fs.open(part, OpenMode::CreateNew);
+        } catch (const DbError& e) {
+            // A name taken by a file or link of somebody else's: the next one.
+            if (attempt < 8 && fs.exists(part))
+                continue;
+            throw NamedAs(e, part, path);
+        }
+        PutInPlaceWhole(fs, std::move(file), part, path, text);
+        return;
     }
-    fs.rename(part, path);
-    fs.syncFolder(FolderOf(path));
 }
 
 std::optional<std::string> ReadFileIfPresent(const std::string& path)

@@ -197,10 +197,17 @@ FileSystem& RealFileSystem();
 // may remove a journal between a look at the folder and the open).
 std::unique_ptr<File> OpenIfPresent(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
 
-// A small file written whole under another name, flushed, then put in place
-// and its folder flushed: after any failure the file is the old one or the
-// new one, complete.
+// A small file written whole under another name (path + ".part", whatever
+// lay there removed first), flushed, then put in place and its folder
+// flushed: after any failure the file is the old one or the new one,
+// complete, and no part of the new one is left beside it. For the program's
+// own files, whose folder holds nothing of the user's under such a name.
 void ReplaceFileWhole(const std::string& path, const std::string& text);
+// The same for a file the user named, in a folder that may hold anything:
+// the temporary beside it takes a name no file or link there has, and
+// nothing already there is removed but the file itself, replaced. Throws
+// DbError naming the file (IoError with the system's reason).
+void WriteFileWhole(const std::string& path, const std::string& text);
 // A small file's bytes; none when it is not there.
 std::optional<std::string> ReadFileIfPresent(const std::string& path);
 

@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+
+#include "platform/db/fileio.h"
 
 namespace tw::mail {
 
@@ -18,10 +19,13 @@ bool PrivateFolder::Write(const QString& name, const QByteArray& bytes, QString*
             *error = QStringLiteral("No temporary folder: ") + dir_.errorString();
         return false;
     }
-    QSaveFile file(FilePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Not QSaveFile: it commits a write the disk cut short, and the mail
+    // would go out with half a PDF.
+    try {
+        db::WriteFileWhole(QFile::encodeName(FilePath(name)).toStdString(), bytes.toStdString());
+    } catch (const db::DbError& e) {
         if (error)
-            *error = file.errorString();
+            *error = QString::fromLocal8Bit(e.what());
         return false;
     }
     return true;

@@ -175,7 +175,10 @@ std::string InstallCrashReport(const std::string& folder)
         (fs::path(folder) / (kLivePrefix + std::to_string(::getpid()) + kLiveSuffix)).string();
     if (path.size() >= sizeof reportPath)
         return {};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Made anew: whatever lies under the name goes first (a link as itself)
+    // and O_EXCL never writes through a link planted meanwhile.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return {};
     std::strcpy(reportPath, path.c_str());

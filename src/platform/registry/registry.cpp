@@ -88,7 +88,8 @@ public:
         } catch (const std::exception&) {
             return;  // the write that follows reports the failure
         }
-        fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // O_NOFOLLOW: a link planted under the name creates nothing where it leads.
+        fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -163,7 +164,10 @@ void TRegistry::Save() const
     }
     const std::string data = text.str();
     const std::string tmp = file_ + ".tmp." + std::to_string(::getpid());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The name is made anew: a dead run's leftover goes (a link as itself) and
+    // O_EXCL never writes through a link planted meanwhile.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         throw std::runtime_error("Cannot write the settings file " + file_ + ": " + std::strerror(errno));
     size_t done = 0;

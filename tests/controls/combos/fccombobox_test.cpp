@@ -3,6 +3,7 @@
 // leaving with their data, read-only, Enter as Tab, and the button's looks.
 #include "combofixture.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace tw::controls::testing {
@@ -101,6 +102,51 @@ TEST_F(ComboBehaviour, ListOnlySearchStartsAgainAfterAPause)
     EXPECT_EQ(list->currentIndex(), 4);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(list->currentIndex(), 0);
+}
+
+// A box whose MaxLength is shorter than some of its items: the limit holds
+// what the user types or pastes, never an item the box shows (the edit's own
+// limit had cut "Harbour Street" to "Harbo" while the box said it was chosen).
+TEST_F(ComboBehaviour, MaxLengthLimitsTypingButNeverCutsAChosenItem)
+{
+    // Keys: letters as typed, '>' End, '^' Up, '_' Down, 'V' Ctrl+V of
+    // "Hillside Road".
+    struct Case {
+        const char* name;
+        bool autoComplete;
+        const char* keys;
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {
+        {"a completion shows the whole item", true, "h", "Harbour Street", 0},
+        {"a step up shows the whole item", true, "hi^", "Harbour Street", 0},
+        {"a key after the whole item is refused", true, "h>x", "Harbour Street", 0},
+        {"typing stops at the limit", false, "hillsi", "hills", -1},
+        {"a paste is cut at the limit", false, "V", "Hills", -1},
+        {"typing after a long item never lengthens it", false, "_>x", "Harbour Street", 0},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("Hillside Road"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* box = MakeCombo({"Harbour Street", "Hill"});
+        box->SetMaxLength(5);
+        box->SetAutoComplete(c.autoComplete);
+        box->SetBeepOnInvalidKey(false);
+        FocusOn(box);
+        for (const char* key = c.keys; *key; ++key) {
+            switch (*key) {
+            case '>': QTest::keyClick(box, Qt::Key_End); break;
+            case '^': QTest::keyClick(box, Qt::Key_Up); break;
+            case '_': QTest::keyClick(box, Qt::Key_Down); break;
+            case 'V': QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); break;
+            default: QTest::keyClick(box, *key); break;
+            }
+        }
+        EXPECT_EQ(box->currentText().toStdString(), c.text);
+        EXPECT_EQ(box->currentIndex(), c.index);
+        delete box;
+    }
 }
 
 TEST_F(ComboBehaviour, TheWheelStepsAndStaysAtBothEnds)

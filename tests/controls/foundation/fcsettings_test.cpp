@@ -6,15 +6,22 @@
 #include "controls/foundation/fccustomcolors.h"
 #include "controls/foundation/fcframecontroller.h"
 #include "controls/foundation/fcreginifile.h"
+#include "support/filesizelimit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tw::controls {
 
@@ -332,6 +339,249 @@ TEST_F(Settings, ADamagedFileIsReplacedByASoundOneOnTheNextSave)
         EXPECT_NO_THROW(controller.Save(QStringLiteral("Frames")));
         SetSettingsFileReport({});
     }
+}
+
+namespace {
+
+QByteArray SettingsBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not there)");
+}
+
+void PutSettingsBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A file as the store has always written it: escaped key names, quoted and
+// escaped values, text beyond ASCII, a registry key's nested prefix.
+const QByteArray storedSettings = QByteArray("[Alpha]\n"
+                                             "Color=16711680\n"
+                                             "My%20Name=\\\"quoted\\\"\n"
+                                             "\n"
+                                             "[HKEY_CURRENT_USER]\n"
+                                             "Software\\Tarnwick\\Test\\Bars\\Visible=1\n"
+                                             "\n"
+                                             "[Zeta]\n"
+                                             "Count=2\n"
+                                             "Text_Item0=\"a, b; c\"\n"
+                                             "Text_Item1=Grüße\n");
+
+}  // namespace
+
+// The disk fills while the settings are saved, by UpdateFile, at the next
+// turn of the event loop or as the store goes: the save fails and says so,
+// the stored file keeps every byte, and once there is room again the change
+// that was refused is saved with the rest.
+TEST_F(Settings, ASaveThatDoesNotFitLeavesTheStoredFileAsItWas)
+{
+    enum How { Update, EventLoop, LetGo };
+    struct Case {
+        const char* name;
+        TFcPathType type;
+        How how;
+    } cases[] = {
+        {"ini file, UpdateFile", ptIniFile, Update},    {"registry key, UpdateFile", ptRegistry, Update},
+        {"ini file, event loop", ptIniFile, EventLoop}, {"registry key, event loop", ptRegistry, EventLoop},
+        {"ini file, store let go", ptIniFile, LetGo},   {"registry key, store let go", ptRegistry, LetGo},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const QString where = c.type == ptIniFile ? dir.filePath(QStringLiteral("full%1.ini").arg(++n))
+                                                  : QStringLiteral("\\Software\\Tarnwick\\Test");
+        const auto open = [&] {
+            auto store = std::make_unique<TFcRegIniFile>();
+            store->SetPathType(c.type);
+            store->SetPath(where);
+            return store;
+        };
+        auto store = open();
+        const QString path = store->FileName();
+        for (int i = 0; i < 8; ++i)
+            store->WriteString(QStringLiteral("History"), QStringLiteral("Item%1").arg(i),
+                               QStringLiteral("stored value %1").arg(i));
+        store->UpdateFile();
+        const QByteArray before = SettingsBytes(path);
+        ASSERT_TRUE(before.contains("Item7=stored value 7")) << before.toStdString();
+
+        QStringList reports;
+        SetSettingsFileReport([&](const QString& text) { reports << text; });
+        store->WriteString(QStringLiteral("History"), QStringLiteral("Longer"), QString(400, u'x'));
+        {
+            const tw::testing::FileSizeLimit full(before.size() + 100);
+            if (c.how == Update) {
+                try {
+                    store->UpdateFile();
+                    ADD_FAILURE() << "a save cut short was reported as done";
+                } catch (const EFcError& e) {
+                    reports << QString::fromLocal8Bit(e.what());
+                }
+            } else if (c.how == EventLoop) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            } else {
+                store.reset();
+            }
+        }
+        SetSettingsFileReport({});
+        EXPECT_EQ(SettingsBytes(path), before);
+        EXPECT_EQ(reports.size(), 1) << reports.join(u'|').toStdString();
+        EXPECT_TRUE(!reports.isEmpty() && reports.front().contains(path)) << reports.join(u'|').toStdString();
+        const QDir folder = QFileInfo(path).dir();
+        EXPECT_EQ(
+            folder.entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files | QDir::Hidden | QDir::System)
+                .size(),
+            1)
+            << folder.entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ').toStdString();
+
+        if (!store)
+            store = open();
+        store->UpdateFile();
+        const QByteArray after = SettingsBytes(path);
+        EXPECT_TRUE(after.contains("Longer=" + QByteArray(400, 'x') + '\n')) << after.toStdString();
+        EXPECT_TRUE(after.contains("Item7=stored value 7")) << after.toStdString();
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// A change that no UpdateFile saved reaches the file at the next turn of
+// the event loop, and as the store goes.
+TEST_F(Settings, AChangeReachesTheFileWithoutUpdateFile)
+{
+    const QString path = File("unsaved.ini");
+    auto store = std::make_unique<TFcRegIniFile>();
+    store->SetPath(path);
+    store->WriteInteger(QStringLiteral("Bar"), QStringLiteral("Count"), 3);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(SettingsBytes(path).contains("Count=3")) << SettingsBytes(path).toStdString();
+    store->WriteInteger(QStringLiteral("Bar"), QStringLiteral("Count"), 4);
+    store.reset();
+    EXPECT_TRUE(SettingsBytes(path).contains("Count=4")) << SettingsBytes(path).toStdString();
+}
+
+// Another program saves the file while a change here waits: the save here
+// keeps what the other program wrote.
+TEST_F(Settings, ASaveKeepsWhatAnotherProgramSavedMeanwhile)
+{
+    const QString path = File("shared.ini");
+    PutSettingsBytes(path, "[Bar]\nCount=1\n");
+    TFcRegIniFile store;
+    store.SetPath(path);
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("Bar"), QStringLiteral("Count"), 0), 1);
+    store.WriteInteger(QStringLiteral("Bar"), QStringLiteral("Width"), 80);
+    PutSettingsBytes(path, "[Bar]\nCount=1\n\n[Find]\nText_Item0=other\n");
+    store.UpdateFile();
+    EXPECT_EQ(SettingsBytes(path), QByteArray("[Bar]\nCount=1\nWidth=80\n\n[Find]\nText_Item0=other\n"));
+}
+
+// Saves keys for a test in another process: runs only when started by one.
+TEST_F(Settings, SavesKeysForAnotherProcess)
+{
+    const QString path = qEnvironmentVariable("TW_SETTINGS_SAVER_FILE");
+    const QString prefix = qEnvironmentVariable("TW_SETTINGS_SAVER_PREFIX");
+    if (path.isEmpty() || prefix.isEmpty())
+        GTEST_SKIP() << "started only by another test";
+    TFcRegIniFile store;
+    store.SetPath(path);
+    for (int i = 0; i < 25; ++i) {
+        store.WriteInteger(QStringLiteral("Keys"), prefix + QString::number(i), i);
+        store.UpdateFile();
+    }
+}
+
+// Two programs save different keys of one file at once, each key on its own
+// save: the file ends with every key of both.
+TEST_F(Settings, TwoProgramsSavingAtOnceKeepEachOthersKeys)
+{
+    const QString path = File("shared.ini");
+    PutSettingsBytes(path, "[Keys]\nFirst=1\n");
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const char* prefix : {"A", "B"}) {
+        auto saver = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TW_SETTINGS_SAVER_FILE"), path);
+        env.insert(QStringLiteral("TW_SETTINGS_SAVER_PREFIX"), QString::fromLatin1(prefix));
+        saver->setProcessEnvironment(env);
+        saver->setProcessChannelMode(QProcess::ForwardedChannels);
+        saver->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=Settings.SavesKeysForAnotherProcess")});
+        ASSERT_TRUE(saver->waitForStarted(10000)) << "waited for a saving process to start";
+        savers.push_back(std::move(saver));
+    }
+    for (const auto& saver : savers) {
+        ASSERT_TRUE(saver->waitForFinished(60000)) << "waited for a saving process to finish";
+        EXPECT_EQ(saver->exitCode(), 0);
+    }
+    QSettings read(path, QSettings::IniFormat);
+    QStringList missing;
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < 25; ++i) {
+            const QString key = QStringLiteral("Keys/") + QString::fromLatin1(prefix) + QString::number(i);
+            if (read.value(key).toInt() != i || !read.contains(key))
+                missing << key;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(read.value(QStringLiteral("Keys/First")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock"))) << "the lock file is left behind";
+}
+
+// A link planted under the name of the settings file's lock file: the save
+// creates nothing where it leads, and fails and says so.
+TEST_F(Settings, ALinkInPlaceOfTheSettingsLockFileIsNotFollowed)
+{
+    const QString path = File("shared.ini");
+    const QString victim = File("created-elsewhere");
+    ASSERT_TRUE(QFile::link(victim, path + QStringLiteral(".lock")));
+    TFcRegIniFile store;
+    store.SetPath(path);
+    store.WriteInteger(QStringLiteral("Bar"), QStringLiteral("Width"), 80);
+    EXPECT_THROW(store.UpdateFile(), EFcError);
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A file saved before reads the same and keeps its bytes through a save that
+// changes a value and one that changes it back.
+TEST_F(Settings, AStoredFileKeepsItsBytesThroughASave)
+{
+    const QString path = File("stored.ini");
+    PutSettingsBytes(path, storedSettings);
+    TFcRegIniFile store;
+    store.SetPath(path);
+    EXPECT_EQ(store.ReadString(QStringLiteral("Zeta"), QStringLiteral("Text_Item0"), {}), "a, b; c");
+    EXPECT_EQ(store.ReadString(QStringLiteral("Zeta"), QStringLiteral("Text_Item1"), {}),
+              QStringLiteral("Grüße"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("Alpha"), QStringLiteral("My Name"), {}), "\"quoted\"");
+    store.UpdateFile();
+    EXPECT_EQ(SettingsBytes(path), storedSettings);
+    store.WriteInteger(QStringLiteral("Alpha"), QStringLiteral("Color"), 255);
+    store.UpdateFile();
+    EXPECT_NE(SettingsBytes(path), storedSettings);
+    store.WriteInteger(QStringLiteral("Alpha"), QStringLiteral("Color"), 16711680);
+    store.UpdateFile();
+    EXPECT_EQ(SettingsBytes(path), storedSettings);
+
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString components = dir.filePath(QStringLiteral("tarnwick/components.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(components).path()));
+    PutSettingsBytes(components, storedSettings);
+    TFcRegIniFile registry;
+    registry.SetPathType(ptRegistry);
+    registry.SetPath(QStringLiteral("\\Software\\Tarnwick\\Test"));
+    ASSERT_EQ(registry.FileName(), components);
+    EXPECT_TRUE(registry.ReadBool(QStringLiteral("Bars"), QStringLiteral("Visible"), false));
+    registry.WriteBool(QStringLiteral("Bars"), QStringLiteral("Visible"), true);
+    registry.UpdateFile();
+    EXPECT_EQ(SettingsBytes(registry.FileName()), storedSettings);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 struct BlinkProbe : IFcBlinkingControl {

@@ -2,12 +2,14 @@
 // item hint, the horizontal extent, in-place editing, the check list's
 // toggles and states, the rank list box's moves, accessibility.
 #include "listfixture.h"
+#include "support/filesizelimit.h"
 
 #include "controls/lists/fcchecklist.h"
 #include "controls/lists/fceditlistbox.h"
 #include "controls/lists/fcranklistbox.h"
 #include "controls/lists/fctabbedlistbox.h"
 
+#include <QDir>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QBuffer>
@@ -486,6 +488,33 @@ TEST_F(CheckListTest, GroupsCountsAndGroupOperations)
     list->ItemToGroup(1);
     EXPECT_EQ(list->ItemCaption(1), QStringLiteral("Cut"));
     EXPECT_TRUE(list->ItemIsGroup(1));
+}
+
+// A disk that fills while the states are saved over an earlier file: the
+// save says so, and the earlier file stays whole with nothing beside it.
+TEST_F(CheckListTest, AStateFileSavedOntoAFullDiskKeepsTheOldOneAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("states.txt"));
+    const QByteArray before("&1 1 Kept\r\n");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    {
+        const tw::testing::FileSizeLimit full(20);  // shorter than the new text
+        try {
+            list->SaveToFile(path);
+            ADD_FAILURE() << "the save said nothing";
+        } catch (const EFcError& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(path)) << e.what();
+        }
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"states.txt"});
 }
 
 TEST_F(CheckListTest, DisablingTheControlKeepsEachItemsFlag)

@@ -1,4 +1,5 @@
 #include "controls/shell/fcshellcommands.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,26 @@ TEST_F(ShellFiles, DeleteGoesToTheHomeTrash)
     EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(P("d/old.bak"), "/") + "\nDeletionDate="))
         << info.toStdString();
     qunsetenv("XDG_DATA_HOME");
+}
+
+// A disk that fills while the trash's note of where a file came from is
+// written: the file is not moved (it could never be put back), the failure
+// is told, and no cut note is left in the trash.
+TEST_F(ShellFiles, ATrashNoteTheDiskCutsShortDeletesNothing)
+{
+    HomeTrash trash(P("data/Trash"));
+    Touch(P("d/old.bak"), "backup");
+    QString error;
+    bool moved = true;
+    {
+        const tw::testing::FileSizeLimit full(20);
+        moved = trash.MoveToTrash(P("d/old.bak"), &error);
+    }
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(Read(P("d/old.bak")), "backup");
+    EXPECT_EQ(QDir(P("data/Trash/info")).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(P("data/Trash/files")).entryList(QDir::Files), QStringList{});
 }
 
 class RefusingTrash : public ShellTrash {

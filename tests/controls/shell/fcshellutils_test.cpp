@@ -4,6 +4,10 @@
 #include "shellfixture.h"
 
 #include "controls/shell/fcshellutils.h"
+#include "support/filesizelimit.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -105,6 +109,23 @@ TEST(StringHelpersTest, TrailingCharAndTrim)
 }
 
 class ShortcutTest : public testing::ShellTree {};
+
+// A disk that fills while a desktop link is written: the call fails and no
+// link cut short is left to be resolved to the wrong place.
+TEST_F(ShortcutTest, ADesktopLinkTheDiskCutsShortFailsAndLeavesNothing)
+{
+    TLinkData data;
+    data.PathName = MakeFile(QStringLiteral("data/company.dbf"));
+    const QString desktopLink = root_ + QStringLiteral("/Company.desktop");
+    ShResult result = S_OK_;
+    {
+        const tw::testing::FileSizeLimit full(40);
+        result = CreateShortcut(desktopLink, data);
+    }
+    EXPECT_TRUE(Failed(result));
+    EXPECT_FALSE(QFileInfo::exists(desktopLink));
+    EXPECT_EQ(QDir(root_).entryList({QStringLiteral("Company*")}, QDir::Files | QDir::Hidden), QStringList{});
+}
 
 TEST_F(ShortcutTest, SymbolicLinksAndDesktopLinksRoundTrip)
 {

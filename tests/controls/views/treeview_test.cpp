@@ -5,7 +5,11 @@
 // readers read, and the text the check tree saves and loads.
 
 #include "viewfixture.h"
+#include "support/filesizelimit.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QAccessible>
 #include <QBuffer>
 #include <QScrollBar>
@@ -362,6 +366,34 @@ TEST_F(CheckTreeTest, ARefusedChangeLeavesTheNodeAndParentsReadTheRealStates)
     t->SetAllNodes(csChecked);
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(a2.StateIndex(), csChecked);
+}
+
+// A disk that fills while the tree is saved over an earlier file: the save
+// says so, and the earlier file stays whole with nothing beside it.
+TEST_F(CheckTreeTest, ATreeSavedOntoAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    auto* t = MakeChecks();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tree.txt"));
+    const QByteArray before("1|-1|-1|Kept\r\n");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+    }
+    {
+        const tw::testing::FileSizeLimit full(20);  // shorter than the new text
+        try {
+            t->SaveToFile(path);
+            ADD_FAILURE() << "the save said nothing";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromStdString(e.what()).contains(path)) << e.what();
+        }
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tree.txt"});
 }
 
 TEST_F(CheckTreeTest, TextSavesAndLoadsTheTreeWithItsStatesAndImages)

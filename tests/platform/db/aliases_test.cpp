@@ -196,6 +196,26 @@ TEST_F(AliasConfigTest, AFailedSaveIsReportedAndCanBeRetried)
     EXPECT_TRUE(AliasConfig(path_).AliasExists("DOZOrez"));
 }
 
+// A link planted under the lock file's name: the save creates nothing where
+// it leads, says why it failed, and the file keeps what it held.
+TEST_F(AliasConfigTest, ALinkInPlaceOfTheLockFileIsNotFollowed)
+{
+    writeFile("[DOZOrez]\nTYPE=STANDARD\nPATH=/a\n");
+    const std::string before = readFile();
+    const fs::path victim = dir_ / "created-elsewhere";
+    fs::create_symlink(victim, path_ + ".lock");
+    AliasConfig config(path_);
+    config.AddStandardAlias("TWUXData", "/b");
+    try {
+        config.Save();
+        ADD_FAILURE() << "the save went through a planted link";
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find(path_ + ".lock"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+    EXPECT_EQ(readFile(), before);
+}
+
 TEST_F(AliasConfigTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
 {
     AliasConfig config(path_);

@@ -196,6 +196,50 @@ protected:
 
 }  // namespace
 
+// A small file written whole, with each step that can fail failing: the old
+// file stays as it was, the failure is thrown, and the folder holds nothing
+// else afterwards (no part of the new file under any name).
+TEST_F(Faults, AWholeFileWriteThatFailsLeavesTheOldFileAndNothingBesideIt)
+{
+    using Writer = void (*)(const std::string&, const std::string&);
+    const struct {
+        const char* name;
+        Writer write;
+    } writers[] = {{"ReplaceFileWhole", &ReplaceFileWhole}, {"WriteFileWhole", &WriteFileWhole}};
+    const struct {
+        const char* name;
+        FailingFs::Op op;
+    } failures[] = {
+        {"the disk full at the write", FailingFs::Op::Write},
+        {"the flush", FailingFs::Op::Sync},
+        {"the rename", FailingFs::Op::Rename},
+    };
+    for (const auto& w : writers) {
+        for (const auto& f : failures) {
+            SCOPED_TRACE(std::string(w.name) + ", " + f.name);
+            TempDir dir;
+            const std::string path = dir.file("note.txt");
+            std::ofstream(path) << "old note\n";
+            fs.failOp = [&](FailingFs::Op op, const std::string&) { return op == f.op; };
+            try {
+                w.write(path, std::string(5000, 'n'));
+                ADD_FAILURE() << "no failure told";
+            } catch (const DbError& e) {
+                // Told with the caller's name for the file, never a temporary's.
+                EXPECT_EQ(e.file(), path);
+                EXPECT_EQ(std::string(e.what()).find(".part"), std::string::npos) << e.what();
+            }
+            fs.failOp = nullptr;
+            std::ifstream in(path);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old note\n");
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                names.push_back(e.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"note.txt"});
+        }
+    }
+}
+
 TEST_F(Faults, EveryFileOperationOfAnAddAndOfABatchCommitFailsAsAWholeAndReportedChange)
 {
     for (const Scenario& scenario : kScenarios) {

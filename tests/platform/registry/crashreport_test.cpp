@@ -108,6 +108,29 @@ TEST_F(CrashReportTest, ARunThatEndsNormallyLeavesNoReport)
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
+// The report's name is known from the process number: a link planted under
+// it is taken away, never written or cut through.
+TEST_F(CrashReportTest, ALinkUnderTheReportsNameIsNotWrittenThrough)
+{
+    if (!CrashHandlerInstallable())
+        GTEST_SKIP() << "the sanitizer reports a crash itself";
+    const fs::path victim = dir_ / "notes.txt";
+    fs::create_directories(folder_);
+    std::ofstream(victim) << "the user's own notes\n";
+    EXPECT_EXIT(
+        {
+            fs::create_symlink(victim, fs::path(folder_) / ("crash-" + std::to_string(::getpid()) + ".log"));
+            if (InstallCrashReport(folder_).empty())
+                std::_Exit(3);
+            std::raise(SIGABRT);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(Read(victim), "the user's own notes\n");
+    const std::vector<std::string> reports = TakeCrashReports(folder_);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(Read(reports[0]).find("SIGABRT"), std::string::npos);
+}
+
 TEST_F(CrashReportTest, TheReportLiesBesideTheSettingsFile)
 {
     const char* old = std::getenv("XDG_CONFIG_HOME");

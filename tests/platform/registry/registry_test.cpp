@@ -88,6 +88,47 @@ TEST_F(RegistryTest, AFailedWriteIsReportedAndChangesNothing)
     EXPECT_EQ(again.ReadString("Completed"), "No");
 }
 
+// Names beside the settings file that a save opens: a link planted under one
+// is never written or created through.
+TEST_F(RegistryTest, ASaveNeverWritesThroughALinkBesideTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string besideFile;  // what follows the settings file's name
+        bool victimExists;
+    };
+    const Case cases[] = {
+        {"temporary file, to another file", ".tmp." + std::to_string(::getpid()), true},
+        {"temporary file, to a name not yet taken", ".tmp." + std::to_string(::getpid()), false},
+        {"lock file, to a name not yet taken", ".lock", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "cfg");
+        const fs::path victim = dir_ / "elsewhere.txt";
+        if (c.victimExists)
+            std::ofstream(victim) << "the user's own notes\n";
+        fs::create_symlink(victim, file_ + c.besideFile);
+
+        TRegistry reg(file_);
+        ASSERT_TRUE(reg.OpenKey("Install", true));
+        reg.WriteString("Completed", "Yes");
+
+        TRegistry again(file_);
+        ASSERT_TRUE(again.OpenKeyReadOnly("Install"));
+        EXPECT_EQ(again.ReadString("Completed"), "Yes");
+        EXPECT_FALSE(fs::is_symlink(file_));
+        if (c.victimExists) {
+            std::ifstream in(victim);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, "the user's own notes\n");
+        } else {
+            EXPECT_FALSE(fs::exists(victim));
+        }
+    }
+}
+
 // A value written again unchanged leaves the file alone (every save puts a new
 // file in place), but the comparison is with the file as it is now, not with
 // what this instance read before another one wrote.

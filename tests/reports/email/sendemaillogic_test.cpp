@@ -13,6 +13,7 @@
 
 #include "fakes.h"
 #include "standinmailprogram.h"
+#include "support/filesizelimit.h"
 
 namespace tw::email {
 namespace {
@@ -192,6 +193,28 @@ TEST_F(SendEmailLogicTest, NothingIsSentWhenTheReportRefusesOrNoOneIsAddressed)
         EXPECT_FALSE(controls.LastStatus().second.contains(u'\n'));
     }
     EXPECT_EQ(log->Calls().size(), callsAfterOpen);
+}
+
+// A disk that fills while the PDF is written: no mail goes out with the
+// attachment cut short, and the status says why.
+TEST_F(SendEmailLogicTest, APdfTheDiskCutsShortIsNeverSent)
+{
+    OpenSchedule();
+    const int callsAfterOpen = log->Calls().size();
+    pdf.Pdf = QByteArray("%PDF-1.4\n") + QByteArray(5000, 'p') + QByteArray("\n%%EOF\n");
+    controls.SetToList({QStringLiteral("ann@example.com")});
+    {
+        const tw::testing::FileSizeLimit full(1024);
+        Send();
+    }
+    EXPECT_EQ(log->Calls().size(), callsAfterOpen);
+    EXPECT_EQ(controls.LastStatus().first, QStringLiteral("Send mail failed "));
+    EXPECT_TRUE(controls.LastStatus().second.endsWith(QStringLiteral("/schedule.pdf: File too large")))
+        << controls.LastStatus().second.toStdString();
+
+    Send();  // room again: the whole PDF goes
+    EXPECT_EQ(log->attachmentBytes, pdf.Pdf);
+    EXPECT_EQ(controls.LastStatus(), (Status{QString(), QStringLiteral("Mail sent")}));
 }
 
 TEST_F(SendEmailLogicTest, AFailedConnectLeavesTheWindowUsableAndTheSendReportsTheEnginesError)
