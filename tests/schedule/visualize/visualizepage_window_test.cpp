@@ -870,7 +870,8 @@ protected:
 // The timer finds the burst refused (the other workstation moved Paint walls
 // of the same resource over it meanwhile) and the write that puts the task
 // back fails: its box says so, the timer stands still while it is up, and
-// once it is closed the timer runs again; the refused times are never sent.
+// once it is closed the timer runs again, checks again and puts the task
+// and its bar back; the refused times are never sent.
 TEST_F(NudgeTimerFailureTest, AFailedPutBackIsTriedAgainOnceItsBoxIsClosed)
 {
     QTest::mouseClick(rac, Qt::LeftButton, Qt::NoModifier, Middle(fitUnits));
@@ -914,6 +915,8 @@ TEST_F(NudgeTimerFailureTest, AFailedPutBackIsTriedAgainOnceItsBoxIsClosed)
     EXPECT_FALSE(window.Session().State.NudgePending);
     EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10), 1e-6);
     EXPECT_NEAR(Shared(fitUnits, "SD"), Day(7, 10), 1e-6);
+    EXPECT_NEAR(BarOf(fitUnits)->StartAt(), Day(7, 10), 1e-6);
+    EXPECT_EQ(window.Session().Interface().StatusText(2), "Resource conflict");
 }
 
 TEST_F(GestureUnderPollTest, EachGestureEndsAsItWouldHaveAndTheChangeComesInAfterIt)
