@@ -2453,11 +2453,12 @@ private:
                 // so that the poll answers (a timer is never run again
                 // inside its own call).
                 add.clickReturned = std::make_shared<bool>(false);
-                QTimer::singleShot(0, doneButton, [button = QPointer<QWidget>(doneButton), returned = add.clickReturned] {
-                    if (button)
-                        Click(*button);
-                    *returned = true;
-                });
+                QTimer::singleShot(0, doneButton,
+                                   [button = QPointer<QWidget>(doneButton), returned = add.clickReturned] {
+                                       if (button)
+                                           Click(*button);
+                                       *returned = true;
+                                   });
             } else {
                 Click(*doneButton);
                 add.returnedMs = MsBetween(add.done, Clock::now());
