@@ -871,7 +871,9 @@ struct AddTask {
     // machine) is the measurement's own, not the program's.
     QImage drawn;
     std::shared_ptr<ClickSeen> seen;  // the click from outside, as the program took it
-    int clickLevel = 0;  // the event loop's depth where Done's click is posted
+    // Set once Done's posted click has returned: between two of its boxes
+    // the program runs the waiting events, this poll among them, inside it.
+    std::shared_ptr<bool> clickReturned;
 };
 
 // How long the add waits after the last write before it counts as over.
@@ -2450,8 +2452,13 @@ private:
                 // write tells of it: the click is made from the event loop,
                 // so that the poll answers (a timer is never run again
                 // inside its own call).
-                add.clickLevel = QThread::currentThread()->loopLevel();
-                PostClick(*doneButton);
+                add.clickReturned = std::make_shared<bool>(false);
+                QTimer::singleShot(0, doneButton,
+                                   [button = QPointer<QWidget>(doneButton), returned = add.clickReturned] {
+                                       if (button)
+                                           Click(*button);
+                                       *returned = true;
+                                   });
             } else {
                 Click(*doneButton);
                 add.returnedMs = MsBetween(add.done, Clock::now());
@@ -2483,12 +2490,19 @@ private:
             if (outside::Faulted() && AnswerFaultsBox())
                 return;
             if (TaskEditor() && outside::Faulted()) {
-                // Under a box's loop the click has not returned: a box was
-                // answered and the next not shown yet, and the editor may
-                // still close once they have all gone.
-                if (QThread::currentThread()->loopLevel() > add.clickLevel
-                    && MsBetween(add.done, Clock::now()) < StepTimeoutMs())
+                // While Done's click has not returned, a box was answered and
+                // the next not shown yet (the poll runs in a box's loop, or in
+                // the events the program runs as a box closes): the editor
+                // may still close once they have all gone.
+                const bool returned = !add.clickReturned || *add.clickReturned;
+                if (!returned && MsBetween(add.done, Clock::now()) < StepTimeoutMs())
                     return;
+                if (!returned) {
+                    std::fprintf(stderr, "outside: %s: waited %.0f s for Done's click to return\n",
+                                 qPrintable(add.step), StepTimeoutMs() / 1000);
+                    Fail(add.step, "Done's click never returned after the failed write");
+                    return;
+                }
                 Fail(add.step, "the editor stays open after the failed write");
                 return;
             }

@@ -181,6 +181,8 @@ class Case:
         if not any(re.match(r"^outside: (add|rename|insert):.*: (begins|took)", line) for line in said):
             fail(f"{self.action}: the action never began:", said)
         kind, text = told(said)
+        if any("Done's click never returned" in line for line in said):
+            fail(f"{self.action}, write {self.at} failing: Done's click never returned:", said)
         if any("the editor stays open after the failed write" in line for line in said):
             text += " | the task editor stayed open"
         env.pop("TARNWICK_OUTSIDE_FAIL_AT_WRITE")

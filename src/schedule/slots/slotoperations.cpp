@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <variant>
 #include <unordered_map>
 #include <vector>
@@ -236,7 +237,7 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
             inserted = *it;
             break;
         }
-    bool forget = false;
+    bool forget = false, undo = false;
     CheckThenWrite(
         [&] {
             TakeIn();
@@ -244,11 +245,11 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
                 bool changedSince = false;
                 std::string why;
                 if (UndoCheck(*inserted, why, changedSince)) {
-                    forget = true;
-                    if (inserted->after.empty())
+                    if (inserted->after.empty()) {
+                        forget = true;
                         return false;  // the insert pushed nothing back
-                    UndoWrite(*inserted);
-                    result = RemoveSlot::Result::Moved;
+                    }
+                    undo = true;
                     return true;
                 }
                 if (!changedSince) {
@@ -263,7 +264,13 @@ RemoveSlot::Result SlotOperations::RemoveTime(RemoveSlot& pass, const SlotBlock&
             return result == RemoveSlot::Result::Moved;
         },
         [&] {
-            sync_.PushOrKeepUnsent();
+            if (!undo) {
+                sync_.PushOrKeepUnsent();
+                return;
+            }
+            UndoWrite(*inserted);
+            forget = true;
+            result = RemoveSlot::Result::Moved;
         });
     if (forget)
         Forget(inserted->id);
@@ -349,10 +356,14 @@ bool SlotOperations::UndoCheck(const Undo& undo, std::string& refusal, bool& cha
 
 void SlotOperations::UndoWrite(const Undo& undo)
 {
-    db::Table& charts = tables_.ChartsTable5;
-    std::exception_ptr completedLater;
-    try {
-        db::WriteBatch batch;
+    // The records put back, the pieces deleted here and in the shared
+    // schedule, and the push: one write batch, written whole or not at all.
+    // Done in parts, a failure after the moves back would leave the tasks
+    // where they stood before the insert beside the pieces split off them,
+    // and told "Nothing of the change was written", with the undo lost.
+    sync_.WriteThenPush([&] {
+        db::Table& charts = tables_.ChartsTable5;
+        std::set<std::int32_t> written;
         for (const auto& [key, fields] : undo.fields) {
             if (!LocateKey(charts, key))
                 continue;
@@ -367,28 +378,18 @@ void SlotOperations::UndoWrite(const Undo& undo)
             state_.UpdateCounter = static_cast<float>(update);
             charts.fieldByName("UPDATE").setAsFloat(update);
             charts.post();
+            written.insert(key);
         }
-        batch.commit();
-    } catch (const db::DbError& e) {
-        // Completed at the next open (and then sent), the moves back stand:
-        // the pieces the insert made go as they would have, or the tasks
-        // they were split from would be booked twice.
-        if (!db::CompletedAtNextOpen(e))
-            throw;
-        completedLater = std::current_exception();
-    }
-    if (!completedLater) {
         sync_.DeleteItems(undo.added);
-        return;
-    }
-    try {
-        sync_.DeleteItems(undo.added);
-    } catch (const db::DbError&) {
-        // The working copy cannot be written until its write is completed:
-        // what the shared schedule lost of them, the start's removal takes
-        // from the working copy too.
-    }
-    std::rethrow_exception(completedLater);
+        // A deletion that could not be made (already told) leaves a piece
+        // here: nothing of the undo is written then.
+        charts.refresh();
+        for (const std::int32_t key : undo.added)
+            if (LocateKey(charts, key))
+                throw db::DbError(db::ErrorCode::IoError,
+                                  std::string("The inserted time was not removed") + db::kNothingWritten);
+        return written;
+    });
 }
 
 void SlotOperations::Forget(std::uint64_t id)
@@ -456,10 +457,7 @@ SlotOperations::Undone SlotOperations::DiscardPendingInsertedSlot()
         TakeIn();
         return UndoCheck(undo, refusal, changedSince);
     };
-    const auto write = [&] {
-        UndoWrite(undo);
-        sync_.PushOrKeepUnsent();
-    };
+    const auto write = [&] { UndoWrite(undo); };
     const bool undone = CheckThenWrite(check, write);
     // Taken back, or never to be taken back now: the insert before it is next.
     if (undone || changedSince)

@@ -108,14 +108,16 @@ public:
     // "Remove time" within the undo window: what the last waiting insert
     // wrote into each record (its times, its note) is put back as it was and
     // the pieces it added are deleted, checked and pushed in one take of the
-    // lock; what else was changed since (a crew's or a customer's new name
-    // copied into the task, a description) stays. Each insert is taken back
-    // on its own, the last first, so that one refused never holds back those
-    // made after it. Refused, with nothing written, when another workstation
-    // (or an edit here) changed what the insert wrote, or deleted or changed
-    // a piece (that insert then goes from the undo), or when a task put back
-    // would meet another booking of its crew (it waits still); the refusal
-    // says which inserts still wait.
+    // lock and written in one batch, here and in the shared schedule, whole
+    // or not at all (a failure leaves the insert waiting); what else was
+    // changed since (a crew's or a customer's new name copied into the task,
+    // a description) stays. Each insert is taken back on its own, the last
+    // first, so that one refused never holds back those made after it.
+    // Refused, with nothing written, when another workstation (or an edit
+    // here) changed what the insert wrote, or deleted or changed a piece
+    // (that insert then goes from the undo), or when a task put back would
+    // meet another booking of its crew (it waits still); the refusal says
+    // which inserts still wait.
     enum class Undone { Nothing, Done, Refused };
     Undone DiscardPendingInsertedSlot();
     // The undo window ends: every insert stays as it is.
@@ -136,7 +138,8 @@ private:
     // left them, but for what it did not write (changedSince otherwise),
     // and whether putting them back meets another booking; refusal says why not.
     bool UndoCheck(const Undo& undo, std::string& refusal, bool& changedSince);
-    // Puts back what `undo` wrote and deletes its pieces (no push).
+    // Puts back what `undo` wrote, deletes its pieces and pushes, in one
+    // write batch.
     void UndoWrite(const Undo& undo);
     // `undo` taken back or never to be: gone from the window and the note.
     void Forget(std::uint64_t id);

@@ -582,6 +582,10 @@ bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std:
                             write();
                     } catch (...) {
                         failure = std::current_exception();
+                        // A change whose post failed stays in its cursor's
+                        // edit, and the cursor's next move would post it,
+                        // past the lock and the check: it goes now.
+                        RecoverFromFailure();
                     }
                 });
             } catch (const std::exception& e) {
@@ -606,9 +610,14 @@ bool ScheduleSync::CheckThenWrite(const std::function<bool()>& check, const std:
     // A read-only copy, or shared tables that cannot be reached: the
     // working copy alone, as every operation then works.
     if (!ran) {
-        allowed = check();
-        if (allowed)
-            write();
+        try {
+            allowed = check();
+            if (allowed)
+                write();
+        } catch (...) {
+            RecoverFromFailure();
+            throw;
+        }
     }
     return allowed;
 }

@@ -272,7 +272,8 @@ public:
     // check or wholly after the write. Neither may ask the user anything:
     // the boxes of the pushes' failures, and the questions about
     // collisions, wait until the lock is free again. An exception of check
-    // or write goes on to the caller once the lock is free; a failure of
+    // or write goes on to the caller once the lock is free, and no cursor of
+    // the schedule is left in an edit its next move would post; a failure of
     // the lock itself is told in a box, with nothing written. On a
     // read-only copy, or when the shared tables cannot be reached, both run
     // without the lock. Returns what check answered (false when it did not run).

@@ -6,6 +6,7 @@
 #include "schedule/visualize/pagesupport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tw::visualize {
 
@@ -146,15 +147,34 @@ void ChartAdjuster::MicroAdjustTimer()
     // Checked again, written and pushed in one take of the lock: another
     // workstation's booking in the second since the last step comes before
     // or after, never between.
-    ctx_.Schedule.BookUnderLock([&] {
-        if (!NudgedTimesAreFree(bar)) {
-            PutNudgedTaskBack(bar);
-            ctx_.UI.SetStatusText(2, kResourceConflict);
-            ctx_.UI.RepaintStatus();
+    try {
+        ctx_.Schedule.BookUnderLock([&] {
+            if (!NudgedTimesAreFree(bar)) {
+                PutNudgedTaskBack(bar);
+                ctx_.UI.SetStatusText(2, kResourceConflict);
+                ctx_.UI.RepaintStatus();
+                return;
+            }
+            ctx_.Schedule.PushChartRecord(nudgedTask_);
+        });
+    } catch (const db::DbError& e) {
+        if (db::CompletedAtNextOpen(e)) {
+            timerFailed_ = false;
+            throw;
+        }
+        // Nothing written: the burst is neither put back nor sent, and its
+        // record holds times that may be refused. It waits for the timer
+        // still, or a push of the whole working copy would send them
+        // unchecked. The first failure is told (the page starts the timer
+        // again once it was); the timer's next tries say nothing more.
+        ctx_.State.NudgePending = true;
+        if (std::exchange(timerFailed_, true)) {
+            ctx_.View.StartMicroAdjust();
             return;
         }
-        ctx_.Schedule.PushChartRecord(nudgedTask_);
-    });
+        throw;
+    }
+    timerFailed_ = false;
 }
 
 void ChartAdjuster::KeepNudgeOrigin(TResourceAllocation* bar)

@@ -10,7 +10,9 @@
 // times back over the nudged one. The crews are checked at each step and
 // again when the timer writes, under the same take of the lock as the push:
 // a booking another workstation saved in the second between refuses the
-// burst, and the task goes back to where it stood before it.
+// burst, and the task goes back to where it stood before it. A write of the
+// timer's that fails with nothing written leaves the burst waiting for the
+// timer, which tries again.
 
 #include "schedule/visualize/chartbuilder.h"
 #include "schedule/visualize/chartdates.h"
@@ -74,6 +76,8 @@ private:
         double Offset = 0;
     };
     NudgeOrigin origin_;
+    // The timer's last write failed and was told.
+    bool timerFailed_ = false;
 };
 
 }  // namespace tw::visualize

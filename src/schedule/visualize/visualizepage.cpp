@@ -514,6 +514,10 @@ void TVisualizePage::DrawHeadingBands(QPainter* canvas)
 void TVisualizePage::MicroAdjustTimer()
 {
     Run([&] { page_->Adjuster.MicroAdjustTimer(); });
+    // A burst whose write failed waits: tried again once its box is closed,
+    // never from inside it.
+    if (page_ && page_->Context.State.NudgePending && !microAdjust_->isActive())
+        StartMicroAdjust();
 }
 
 void TVisualizePage::ShowJobsOnlyClick(int choice)

@@ -1837,7 +1837,9 @@ public:
 
     // The working copy's and the shared schedule's times after the next
     // start: another process, opening the files as this run left them, not
-    // the tables this process holds.
+    // the tables this process holds. The copies take the folders' own paths
+    // (this run's files are moved aside meanwhile): a batch over both
+    // folders names the files of the other folder by their whole paths.
     std::pair<std::vector<std::string>, std::vector<std::string>> TimesAfterTheNextStart() const
     {
         std::istringstream lines(Folders());
@@ -1845,15 +1847,27 @@ public:
         std::getline(lines, sharedFolder);
         std::getline(lines, progFolder);
         TempFolder sharedNow, progNow;
-        for (const auto& [from, to] :
-             {std::pair{sharedFolder, sharedNow.path()}, std::pair{progFolder, progNow.path()}})
+        const std::vector<std::pair<std::string, std::string>> folders = {{sharedFolder, sharedNow.path()},
+                                                                          {progFolder, progNow.path()}};
+        for (const auto& [from, to] : folders) {
             std::filesystem::copy(from, to, std::filesystem::copy_options::recursive
                                                 | std::filesystem::copy_options::overwrite_existing);
-        Workstation start(progNow.path(), sharedNow.path());
-        start.sync.SendUnsentChanges();
-        start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
-        start.sync.RemoveObsoleteTasks();
-        return {ItemTimes(start.ChartsTable), ItemTimes(start.IChartsTable)};
+            std::filesystem::rename(from, from + ".aside");
+            std::filesystem::rename(to, from);
+        }
+        std::pair<std::vector<std::string>, std::vector<std::string>> times;
+        {
+            Workstation start(progFolder, sharedFolder);
+            start.sync.SendUnsentChanges();
+            start.sync.PullChartUpdates(true, schedule::ScheduleSync::RowNumbers::Kept);
+            start.sync.RemoveObsoleteTasks();
+            times = {ItemTimes(start.ChartsTable), ItemTimes(start.IChartsTable)};
+        }
+        for (const auto& [from, to] : folders) {
+            std::filesystem::rename(from, to);
+            std::filesystem::rename(from + ".aside", from);
+        }
+        return times;
     }
 
     bool failed = false;
@@ -2042,5 +2056,58 @@ TEST(SlotFaults, AChartDrawnBeforeAWriteThatCannotBeUndoneLaysNothingBackOverIt)
                 return;
         }
         EXPECT_GT(completed, 0) << action;
+    }
+}
+
+// "Remove time" taking back an insert that split a task, with each write of
+// its tables failing in turn, the journals readable (each failed write is
+// undone): the undo is done whole or not at all. Where "Nothing of the
+// change was written", the working copy and the shared schedule both stand
+// as the insert left them (the tasks not moved back beside the piece that
+// was split off them) and the insert still waits: the next press takes it
+// back whole. A failure to let the network lock go comes after the undo
+// was written whole.
+TEST(SlotFaults, AnUndoWithAnyWriteFailingIsDoneWholeOrNotAtAll)
+{
+    std::vector<std::string> undone;
+    int total = 0;
+    for (int failAt = 0; failAt == 0 || failAt <= total; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt) + " of " + std::to_string(total) + " failing");
+        FailingRun run;
+        run.AddTaskAcrossTheBlock();
+        run.InsertTwoHours();
+        ASSERT_TRUE(run.inserted) << run.refusal;
+        run.dialog = nullptr;
+        const std::vector<std::string> inserted = ItemTimes(run.ws->ChartsTable);
+        db::test::NthWriteFault fault;
+        fault.Arm(run.fs, failAt, false, [](const std::string& name) { return name.ends_with(".dbf"); });
+        const std::string told = run.RunAndTell("", true);
+        const std::vector<std::string> working = ItemTimes(run.ws->ChartsTable);
+        EXPECT_EQ(working, ItemTimes(run.ws->IChartsTable)) << told;
+        if (failAt == 0) {
+            ASSERT_EQ(told, "");
+            total = fault.writes;
+            ASSERT_GT(total, 2);
+            undone = working;
+            ASSERT_NE(undone, inserted);
+            continue;
+        }
+        ASSERT_TRUE(fault.failed);
+        if (told.find("only the network lock could not be let go") != std::string::npos) {
+            // The network lock's own file: the undo was written whole.
+            EXPECT_EQ(working, undone) << told;
+            EXPECT_EQ(run.ops.WaitingInserts(), 0u) << told;
+            continue;
+        }
+        EXPECT_NE(told.find("Nothing of the change was written"), std::string::npos) << told;
+        EXPECT_EQ(working, inserted) << told;
+        EXPECT_EQ(run.ops.WaitingInserts(), 1u) << told;
+        EXPECT_TRUE(run.ops.Pending.PendingInsert) << told;
+        run.ws->ui.Messages.clear();
+        EXPECT_EQ(run.RunAndTell("", true), "");
+        EXPECT_EQ(ItemTimes(run.ws->ChartsTable), undone);
+        EXPECT_EQ(ItemTimes(run.ws->IChartsTable), undone);
+        if (HasFailure())
+            return;
     }
 }

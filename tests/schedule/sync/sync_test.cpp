@@ -1298,6 +1298,70 @@ TEST(RecordCopierComparison, EqualStoredBytesAreTheSameValueUnlessTheCopyWouldFi
 // A push whose task list cannot be written leaves the shared schedule as it
 // was: the other workstation pulls nothing of it until a push succeeds, and
 // then pulls both tables of it.
+// The file system the tables open through, set before any is opened.
+struct DiskBeforeTables {
+    DiskBeforeTables() { db::SetFileSystem(&fs); }
+    ~DiskBeforeTables() { db::SetFileSystem(nullptr); }
+    db::test::FailingFs fs;
+};
+
+class TwoWorkstationsOnAFailingDisk : public ::testing::Test, protected DiskBeforeTables, protected WorkstationPair {};
+
+// A change written through a cursor of the working copy inside
+// CheckThenWrite (a chart's put-back, an insert of time, the editor's save)
+// whose write fails with "Nothing of the change was written" stays
+// unwritten: its cursor is not left in the edit, which the cursor's next
+// move (any reader of the same cursor) would post later, outside the lock
+// and past every check.
+TEST_F(TwoWorkstationsOnAFailingDisk, AFailedWriteUnderTheLockIsNotPostedByTheCursorsNextMove)
+{
+    PutItem(a->ChartsTable5, {101, "Paint hall", 2.1f});
+    PutItem(a->ChartsTable5, {102, "Tile kitchen", 2.1f});
+    PutItem(a->TasksTable3, {101, "Paint hall", 2.1f});
+    PutItem(a->TasksTable3, {102, "Tile kitchen", 2.1f});
+    ASSERT_TRUE(a->sync.PushChartUpdates());
+    const struct {
+        const char* name;
+        db::Table* cursor;
+        const char* file;
+    } cases[] = {
+        {"ChartsTable2", &a->ChartsTable2, "Charts.DBF"},
+        {"ChartsTable5", &a->ChartsTable5, "Charts.DBF"},
+        {"TasksTable3", &a->TasksTable3, "Tasks.DBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Table& t = *c.cursor;
+        db::test::NthWriteFault fault;
+        fault.Arm(fs, 1, false, [&](const std::string& name) { return name == db::test::FailingFs::LowerName(c.file); });
+        std::string told;
+        try {
+            a->sync.CheckThenWrite([] { return true; },
+                                   [&] {
+                                       t.refresh();
+                                       ASSERT_TRUE(t.locate("CHARTSID", db::Value(101.0)));
+                                       t.edit();
+                                       t.fieldByName("DESC").setAsString("Changed");
+                                       t.post();
+                                   });
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        ASSERT_TRUE(fault.failed);
+        EXPECT_NE(told.find(db::kNothingWritten), std::string::npos) << told;
+        EXPECT_EQ(t.state(), db::Table::State::Browse);
+        t.locate("CHARTSID", db::Value(102.0));  // the cursor's next reader
+        db::Table file;
+        file.setFolder(progA.path());
+        file.setTableName(c.file);
+        file.open();
+        ASSERT_TRUE(file.locate("CHARTSID", db::Value(101.0)));
+        EXPECT_EQ(data::TrimBlanks(file.fieldByName("DESC").asString()), "Paint hall");
+        file.close();
+    }
+}
+
 TEST_F(TwoWorkstations, APushThatFailsHalfWayReachesNeitherSharedTable)
 {
     AddOnA({101, "Paint hall", 2.1f});

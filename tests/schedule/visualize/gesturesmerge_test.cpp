@@ -10,6 +10,7 @@
 #include "data/updatecount.h"
 #include "data/quartergrid.h"
 #include "pagefixture.h"
+#include "platform/db/failing_fs.h"
 #include "workstation.h"
 
 namespace tw::visualize::testing {
@@ -142,6 +143,92 @@ TEST_F(GesturesOverASaveElsewhere, TheGestureIsLaidOverTheOtherWorkstationsVersi
         EXPECT_EQ(ui.Messages.size(), 0u);
         other_->sync.PullChartUpdates(false);
         EXPECT_EQ(Times(other_->ChartsTable5), expected);
+    }
+}
+
+// The file system the tables of both workstations open through, set before
+// they are, so that a write of this working copy can fail.
+struct PutBackDisk {
+    PutBackDisk() { db::SetFileSystem(&fs); }
+    ~PutBackDisk() { db::SetFileSystem(nullptr); }
+    db::test::FailingFs fs;
+};
+
+// A burst of nudges that the timer finds refused (another workstation
+// booked the crew in the second since the last step) puts the task back,
+// under the take of the lock the timer's check holds.
+class NudgePutBackOverAFailingDisk : public PutBackDisk, public GesturesOverASaveElsewhere {
+protected:
+    void BookUnderLock(const std::function<void()>& change) override
+    {
+        sync_->CheckThenWrite([] { return true; }, change);
+    }
+    db::test::NthWriteFault fault;
+};
+
+// The put-back's write of the working copy failing at each write in turn,
+// its journal readable: "Nothing of the change was written", and the
+// refused burst still waits to be put back. The timer tries again (told
+// once, however often it fails) and puts it back once the disk is whole, and neither it, the close's write-back nor a push of the
+// whole working copy ever sends the refused times: the task stays at 8:00
+// here, in the shared table and on its bar.
+TEST_F(NudgePutBackOverAFailingDisk, AFailedPutBackWaitsAndTheRefusedBurstIsNeverSent)
+{
+    Start();
+    int total = 0;
+    for (int at = 0; at == 0 || at <= total; ++at) {
+        SCOPED_TRACE("write " + std::to_string(at) + " of " + std::to_string(total) + " failing");
+        SaveElsewhere(Day(8, 8), Day(8, 12), 4, "");
+        sync_->PullChartUpdates(false);
+        builder.BuildChart(true);
+        ASSERT_EQ(Times(c5), "32q to 48q, 4.000000 h, ");
+        chart.SelectedBar = BarOf(1);
+        adjuster.MoveTaskLeftClick();
+        adjuster.MoveTaskLeftClick();
+        ASSERT_EQ(Times(c5), "30q to 46q, 4.000000 h, ");
+        resourcesBusy = true;
+
+        fault.Arm(fs, at, false, [](const std::string& name) { return name == "charts.dbf"; });
+        std::string told;
+        try {
+            adjuster.MicroAdjustTimer();
+        } catch (const db::DbError& e) {
+            told = e.what();
+        }
+        fs.failOp = nullptr;
+        if (at == 0) {
+            ASSERT_EQ(told, "");
+            total = fault.writes;
+            ASSERT_GT(total, 0);
+        } else {
+            ASSERT_TRUE(fault.failed);
+            EXPECT_NE(told.find(db::kNothingWritten), std::string::npos) << told;
+            EXPECT_TRUE(state.NudgePending) << "the put-back waits for the timer";
+            // Failing again, the timer says nothing more and tries again.
+            timerArmed = false;
+            fault.Arm(fs, at, false, [](const std::string& name) { return name == "charts.dbf"; });
+            EXPECT_NO_THROW(adjuster.MicroAdjustTimer());
+            fs.failOp = nullptr;
+            EXPECT_TRUE(fault.failed);
+            EXPECT_TRUE(state.NudgePending);
+            EXPECT_TRUE(timerArmed);
+        }
+        // The program goes on: the timer, a push of the whole working copy
+        // (as another change's), the close.
+        if (state.NudgePending)
+            ASSERT_NO_THROW(adjuster.MicroAdjustTimer()) << told;
+        EXPECT_FALSE(state.NudgePending);
+        sync_->PushChartUpdates();
+        EXPECT_EQ(Times(other_->IChartsTable), "32q to 48q, 4.000000 h, ") << told;
+        ASSERT_NO_THROW(builder.SaveAllocationsKeepingChart()) << "the close's write-back";
+        sync_->PushChartUpdates();
+        EXPECT_EQ(Times(c5), "32q to 48q, 4.000000 h, ") << told;
+        EXPECT_EQ(Times(other_->IChartsTable), "32q to 48q, 4.000000 h, ") << told;
+        if (TResourceAllocation* bar = BarOf(1))
+            EXPECT_NEAR(bar->StartAt(), Day(8, 8), 1e-6) << told;
+        resourcesBusy = false;
+        if (HasFailure())
+            return;
     }
 }
 

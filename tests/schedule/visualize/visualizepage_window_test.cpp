@@ -24,6 +24,8 @@
 #include "tasks/slots/slotdialogs.h"
 #include "samplewindow.h"
 #include "support/december.h"
+#include "schedule/visualize/pagesupport.h"
+#include "platform/db/failing_fs.h"
 #include "support/synccountingfs.h"
 #include "workstation.h"
 
@@ -846,6 +848,76 @@ protected:
     schedule::test::TempFolder otherProgram;
     std::unique_ptr<schedule::test::Workstation> other;
 };
+
+// The window's tables (and the other workstation's) open through a disk
+// whose writes can fail.
+class NudgeTimerFailureTest : public GestureUnderPollTest {
+protected:
+    static db::test::FailingFs& Disk()
+    {
+        static db::test::FailingFs fs;
+        return fs;
+    }
+    static void SetUpTestSuite() { db::SetFileSystem(&Disk()); }
+    static void TearDownTestSuite() { db::SetFileSystem(nullptr); }
+    void TearDown() override
+    {
+        Disk().failOp = nullptr;
+        GestureUnderPollTest::TearDown();
+    }
+};
+
+// The timer finds the burst refused (the other workstation moved Paint walls
+// of the same resource over it meanwhile) and the write that puts the task
+// back fails: its box says so, the timer stands still while it is up, and
+// once it is closed the timer runs again, checks again and puts the task
+// and its bar back; the refused times are never sent.
+TEST_F(NudgeTimerFailureTest, AFailedPutBackIsTriedAgainOnceItsBoxIsClosed)
+{
+    QTest::mouseClick(rac, Qt::LeftButton, Qt::NoModifier, Middle(fitUnits));
+    ASSERT_EQ(page->Logic().Chart.SelectedBar, BarOf(fitUnits));
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(Find<controls::TFcRapidFireButton>("MoveTaskRight"), Qt::LeftButton);
+    ASSERT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 45), 1e-6);
+    {
+        db::Table& t = other->ChartsTable5;
+        t.refresh();
+        ASSERT_TRUE(t.locate("CHARTSID", db::Value(double(paintWalls))));
+        t.edit();
+        visualize::WriteTaskPeriod(t, Day(7, 11, 30), Day(7, 12, 30));
+        t.fieldByName("UPDATE").setAsFloat(t.fieldByName("UPDATE").asFloat() + 1);
+        t.post();
+        ASSERT_TRUE(other->sync.PushChartUpdates());
+    }
+
+    db::test::NthWriteFault fault;
+    fault.Arm(Disk(), 1, false, [](const std::string& name) { return name == "charts.dbf"; });
+    // The box, as the user sees it: the timer stands still while it is up.
+    std::string told;
+    bool activeUnderTheBox = true;
+    const MessageBoxHandler recording = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        told = r.Text.toStdString();
+        activeUnderTheBox = page->MicroAdjust()->isActive();
+        Disk().failOp = nullptr;
+    });
+    page->MicroAdjustTimer();
+    SetMessageBoxHandler(recording);
+    ASSERT_TRUE(fault.failed);
+    EXPECT_NE(told.find("Nothing of the change was written"), std::string::npos) << told;
+    EXPECT_FALSE(activeUnderTheBox) << "no try from inside the box";
+    EXPECT_TRUE(page->MicroAdjust()->isActive()) << "tried again once the box is closed";
+    EXPECT_NEAR(Shared(fitUnits, "SD"), Day(7, 10), 1e-6);
+    EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10, 45), 1e-6) << "nothing written";
+
+    // What the timer's running out does: the refused times go nowhere.
+    page->MicroAdjustTimer();
+    EXPECT_FALSE(page->MicroAdjust()->isActive());
+    EXPECT_FALSE(window.Session().State.NudgePending);
+    EXPECT_NEAR(Working(fitUnits, "SD"), Day(7, 10), 1e-6);
+    EXPECT_NEAR(Shared(fitUnits, "SD"), Day(7, 10), 1e-6);
+    EXPECT_NEAR(BarOf(fitUnits)->StartAt(), Day(7, 10), 1e-6);
+    EXPECT_EQ(window.Session().Interface().StatusText(2), "Resource conflict");
+}
 
 TEST_F(GestureUnderPollTest, EachGestureEndsAsItWouldHaveAndTheChangeComesInAfterIt)
 {
