@@ -59,7 +59,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != spin_)
+        // A spin box being destroyed loses the focus as a plain widget: its
+        // spin box part is gone already.
+        if (watched != spin_ || !qobject_cast<QSpinBox*>(watched))
             return false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
