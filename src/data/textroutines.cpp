@@ -140,11 +140,11 @@ std::string DecimalText(std::string_view text)
     if (trimmed.find('.') != std::string::npos || std::count(trimmed.begin(), trimmed.end(), ',') != 1)
         return trimmed;
     // "1,000" is a thousand to an en_US user and one to a decimal-comma one:
-    // the point where the locale's point is a comma, else left as it is (and
-    // so refused) rather than guessed.
+    // left as it is (and so refused) rather than guessed. The program's own
+    // texts never carry three decimals.
     const std::size_t comma = trimmed.find(',');
     const std::string_view after = std::string_view(trimmed).substr(comma + 1);
-    if (after.size() == 3 && AllDigits(after) && locale::Formats().decimalSeparator != ',')
+    if (after.size() == 3 && AllDigits(after))
         return trimmed;
     trimmed[comma] = '.';
     return trimmed;

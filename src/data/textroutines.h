@@ -35,8 +35,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 // grouped as the locale groups it ("1.234,5" in de_DE, "1,234.5" in en_US)
 // comes out as its digits and point ("1234.5"). One separator before three
 // digits and no other is no grouping: a lone point stays a point, and a lone
-// comma is left alone ("1,000": a thousand or one) unless the locale's point
-// is a comma.
+// comma is left alone ("1,000": a thousand or one) in every locale.
 std::string DecimalText(std::string_view text);
 
 // A number as typed: blanks around it allowed, '.' (or a lone ',') as the

@@ -276,8 +276,7 @@ TEST_F(LocaleTextsTest, DateTimeTextWithoutSeconds)
 // A number typed as the desk groups it reads as its value, in either
 // locale; one grouped the other way, or with a group of the wrong length, is
 // no number. A lone point before three digits stays a point even where the
-// point groups thousands: the program writes its own numbers so. A lone comma
-// is the point where the locale's point is a comma.
+// point groups thousands: the program writes its own numbers so.
 TEST_F(LocaleTextsTest, ParseNumberReadsTheDesksGroupsAndRefusesOthers)
 {
     const struct {
@@ -290,7 +289,7 @@ TEST_F(LocaleTextsTest, ParseNumberReadsTheDesksGroupsAndRefusesOthers)
         {"de_DE", "1.234,5", 1234.5},
         {"de_DE", " -1.234.567,25 ", -1234567.25},
         {"de_DE", "1.234.567", 1234567},
-        {"de_DE", "1,234", 1.234},
+        {"de_DE", "1,234", std::nullopt},  // a thousand or one: refused, not guessed
         {"de_DE", "1.234", 1.234},
         {"de_DE", "1,234.5", std::nullopt},
         {"de_DE", "12.34,5", std::nullopt},
