@@ -2,6 +2,7 @@
 
 #include "controls/base/fccontrol.h"
 #include "controls/base/fcformkeys.h"
+#include "controls/data/fcdbedit.h"
 #include "controls/edits/fconeline.h"
 #include "session/appservices.h"
 #include "app/fieldcolour.h"
@@ -104,6 +105,8 @@ DatabaseSelection::DatabaseSelection(TMainScreen* mainScreen, DatabaseDialogHost
     // drive box or in the tree picks a folder, and must not create a name
     // for a folder on the way.
     connect(ui->NewAliasName, &QLineEdit::returnPressed, this, &DatabaseSelection::CreateNewAliasClick);
+    connect(ui->NewAliasName, &QLineEdit::textEdited, ui->NewAliasName,
+            [name = ui->NewAliasName] { controls::ClearUnsaved(name); });
     connect(ui->AliasCombo, &QComboBox::activated, this, &DatabaseSelection::AliasComboChange);
     ui->DriveComboBox->OnChange = [this](QWidget*) { DriveComboBoxChange(); };
     // The tree opens at the volume the box shows, the home folder chosen in
@@ -229,6 +232,17 @@ void DatabaseSelection::CreateNewAliasClick()
         ShowStop(this, QStringLiteral("Illegal database name"), QStringLiteral("Create database name error"));
         reject();
         return;
+    }
+    // A name the names file cannot hold is said where the dialog says
+    // everything else: a box was answered by the next key the user typed.
+    if (!name.isEmpty()) {
+        if (const std::string refusal = db::AliasNameRefusal(name.toStdString()); !refusal.empty()) {
+            SetStatusText(QString::fromStdString(refusal));
+            controls::MarkUnsaved(ui->NewAliasName, QString::fromStdString(refusal));
+            ui->NewAliasName->setFocus(Qt::OtherFocusReason);
+            ui->NewAliasName->selectAll();
+            return;
+        }
     }
     data::BusyScope hourglass(mainScreen_->Session().Interface());
     CreateOutcome outcome;

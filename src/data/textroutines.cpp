@@ -1,5 +1,7 @@
 #include "data/textroutines.h"
 
+#include "platform/datetime/localetexts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -76,9 +78,65 @@ std::vector<std::string> SplitLines(std::string_view text)
     return lines;
 }
 
+namespace {
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A number in the desk's own grouped form ("1.234,5" under a decimal comma,
+// "1,234.5" under a decimal point) as digits with '.' for the point; nothing
+// when the text is not in that form.
+std::optional<std::string> DeskGroupedText(const std::string& trimmed)
+{
+    const locale::LocaleFormats& formats = locale::Formats();
+    const char point = formats.decimalSeparator, group = formats.thousandSeparator;
+    if (point == group || trimmed.find(group) == std::string::npos)
+        return std::nullopt;
+    std::string_view rest = trimmed;
+    std::string plain;
+    if (rest.front() == '-' || rest.front() == '+') {
+        plain += rest.front();
+        rest.remove_prefix(1);
+    }
+    std::string_view whole = rest, fraction;
+    const std::size_t at = rest.find(point);
+    if (at != std::string_view::npos) {
+        whole = rest.substr(0, at);
+        fraction = rest.substr(at + 1);
+        if (!AllDigits(fraction))
+            return std::nullopt;
+    }
+    // Digits, then groups of exactly three after each separator.
+    int groups = 0;
+    for (std::size_t sep = whole.find(group); sep != std::string_view::npos; sep = whole.find(group)) {
+        const std::string_view lead = whole.substr(0, sep);
+        if (!AllDigits(lead) || (groups == 0 && lead.size() > 3) || (groups > 0 && lead.size() != 3))
+            return std::nullopt;
+        plain += lead;
+        whole.remove_prefix(sep + 1);
+        ++groups;
+    }
+    if (whole.size() != 3 || !AllDigits(whole))
+        return std::nullopt;
+    // One separator and no point ("1,000", "1.000") is a thousand to one user
+    // and one to another; the program's own texts carry "1.234" as a point.
+    if (groups == 1 && at == std::string_view::npos)
+        return std::nullopt;
+    plain += whole;
+    if (!fraction.empty())
+        plain += "." + std::string(fraction);
+    return plain;
+}
+
+}  // namespace
+
 std::string DecimalText(std::string_view text)
 {
     std::string trimmed = TrimBlanks(text);
+    if (std::optional<std::string> grouped = DeskGroupedText(trimmed))
+        return *grouped;
     if (trimmed.find('.') != std::string::npos || std::count(trimmed.begin(), trimmed.end(), ',') != 1)
         return trimmed;
     // "1,000" is a thousand to an en_US user and one to a decimal-comma one:
@@ -86,7 +144,7 @@ std::string DecimalText(std::string_view text)
     // texts never carry three decimals.
     const std::size_t comma = trimmed.find(',');
     const std::string_view after = std::string_view(trimmed).substr(comma + 1);
-    if (after.size() == 3 && after.find_first_not_of("0123456789") == std::string_view::npos)
+    if (after.size() == 3 && AllDigits(after))
         return trimmed;
     trimmed[comma] = '.';
     return trimmed;

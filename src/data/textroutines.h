@@ -31,13 +31,16 @@ std::string DropSeconds(std::string_view text);
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Trimmed, with a lone comma as the decimal point: under a locale with a
-// decimal comma the program's own number texts come out as "1,5". A comma
-// before exactly three digits ("1,000") may be a thousands separator and is
-// left alone.
+// decimal comma the program's own number texts come out as "1,5". A number
+// grouped as the locale groups it ("1.234,5" in de_DE, "1,234.5" in en_US)
+// comes out as its digits and point ("1234.5"). One separator before three
+// digits and no other is no grouping: a lone point stays a point, and a lone
+// comma is left alone ("1,000": a thousand or one) in every locale.
 std::string DecimalText(std::string_view text);
 
 // A number as typed: blanks around it allowed, '.' (or a lone ',') as the
-// decimal point. Nothing for any other text; never throws.
+// decimal point, or grouped as the locale groups it. Nothing for any other
+// text; never throws.
 std::optional<double> ParseNumber(std::string_view text);
 
 }  // namespace tw::data

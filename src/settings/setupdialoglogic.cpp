@@ -2,6 +2,7 @@
 
 #include "data/layouts/namefit.h"
 #include "data/services/userinterface.h"
+#include "platform/db/dbf_format.h"
 #include "platform/db/table.h"
 #include "settings/settingsrecord.h"
 #include "settings/setuppassword.h"
@@ -46,12 +47,20 @@ bool SetupDialogLogic::WriteRecord(db::Table& table, const std::function<void(db
 
 bool SetupDialogLogic::PathFits(const QString& path, std::size_t fieldWidth, const char* what)
 {
-    const std::string bytes = path.toStdString();
-    if (bytes.size() <= fieldWidth)
+    // Measured as the field keeps it: one place a letter, and only letters
+    // the tables have a code for (a UTF-8 count refused a "Büro" path that
+    // fits, and a "Łabędzki" one failed at the write).
+    const std::string text = path.toStdString();
+    std::string refusal;
+    if (const std::string missing = db::CharactersWithoutAnsiCode(text); !missing.empty())
+        refusal = std::string(what) + " cannot be kept: Tarnwick's tables have no place for \"" + missing
+            + "\":\n" + text;
+    else if (static_cast<std::size_t>(data::CharacterCount(text)) > fieldWidth)
+        refusal = std::string(what) + " is longer than the setting can keep (" + std::to_string(fieldWidth)
+            + " characters):\n" + text;
+    if (refusal.empty())
         return true;
-    ui_.ShowMessage(std::string(what) + " is longer than the setting can keep (" + std::to_string(fieldWidth)
-                        + " characters):\n" + bytes,
-                    kSettingsErrorCaption, data::MessageIcon::Stop);
+    ui_.ShowMessage(refusal, kSettingsErrorCaption, data::MessageIcon::Stop);
     return false;
 }
 

@@ -420,6 +420,47 @@ TEST_F(DatabaseSelectionTest, CreateReportsCreatedOrUpdatedOnceTheNamesAreSaved)
     }
 }
 
+// A name typed a key at a time and Return, as the user creates it: a name
+// the names file cannot hold (a bracket, a blank at either end) is said on
+// the status bar, not in a box the next typed key would answer. It stays
+// typed and has the keys, no name is made, and the name typed on at once
+// over it is the one made.
+TEST_F(DatabaseSelectionTest, ANameTheNamesFileCannotHoldIsRefusedOnTheStatusBar)
+{
+    const QString branch = MakeDatabase("Branch", "ICharts.dbf");
+    tw_.Fill(0);
+    tw_.show();
+    tw_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tw_)) << "waited for the dialog to be active";
+    Child<controls::TFcPageControl>(tw_, "PageControl")->SetActivePageIndex(1);
+    Child<controls::shell::TFcShellTree>(tw_, "DirectoryListBox")->SetSelectedPathName(branch);
+    auto* name = Child<QLineEdit>(tw_, "NewAliasName");
+    for (const QString& typed : {QStringLiteral("[Branch]"), QStringLiteral("Branch "), QStringLiteral(" Branch")}) {
+        SCOPED_TRACE(typed.toStdString());
+        recorder_.Boxes.clear();
+        QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+        ASSERT_TRUE(name->hasFocus());
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(BoxTexts(), QStringList());
+        EXPECT_EQ(tw_.StatusText().toStdString(),
+                  "The database name \"" + typed.toStdString()
+                      + "\" cannot be stored: brackets or surrounding blanks");
+        EXPECT_TRUE(tw_.isVisible());
+        EXPECT_FALSE(tw_.SavePending) << "a name was saved";
+        EXPECT_EQ(name->text(), typed);
+        ASSERT_TRUE(name->hasFocus()) << "the refused name has the keys";
+        QTest::keyClicks(name, QStringLiteral("Branch"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(tw_.StatusText().toStdString(), "Saving database name: Branch");
+        ReportSave(tw_);
+        EXPECT_EQ(db::AliasFolder(db::AliasConfig(), "Branch"), branch.toStdString());
+        EXPECT_EQ(BoxTexts(), QStringList());
+    }
+    tw_.hide();
+}
+
 // A save that failed must say so, never "created".
 TEST_F(DatabaseSelectionTest, AFailedSaveIsReportedAsAnErrorNotAsCreated)
 {

@@ -281,6 +281,81 @@ TEST_P(TypistTest, TheResourcesGridRefusesARateItsFieldCannotHoldAndTakesTheMend
     EXPECT_NE(stored.find("Ann|47.50\n"), std::string::npos) << stored;
 }
 
+// A rate typed as the desk groups a number ("1.234,5" in de_DE, "1,234.5"
+// in en_US): both read as no number and were refused, so a rate could not be
+// typed as an invoice writes it. Grouped the other way it is still refused
+// in words, nothing is written and the keys typed on go to the refused rate;
+// the desk's grouping typed on at once is the rate stored.
+TEST_P(TypistTest, ARateGroupedAsTheDeskGroupsNumbersIsTheRateStored)
+{
+    const std::string desk = German() ? "1.234,5" : "1,234.5";
+    const std::string otherWay = German() ? "1,234.5" : "1.234,5";
+    QTableView* crews = Find<QTableView>("CrewsGrid");
+    tasks::TAddTask* editor = nullptr;
+    const struct {
+        const char* name;
+        std::function<QLineEdit*()> open;  // the rate's field, its text selected
+        std::function<std::string()> said;
+        std::string refusal;
+        std::string table;
+        QStringList fields;
+        std::string stored;
+    } cases[] = {
+        {"the task editor's rate",
+         [&]() -> QLineEdit* {
+             editor = OpenEditorOnKitchen("Ann");
+             auto* length = editor->findChild<QLineEdit*>("TaskLength");
+             ClickInto(length);
+             Keys("1\t");
+             auto* rate = editor->findChild<QLineEdit*>("HourlyRate");
+             ClickInto(rate);
+             return rate;
+         },
+         [&] { return editor->findChild<controls::TFcStatusBar*>("StatusBar")->PanelText(0).toStdString(); },
+         "Enter task hourly rate", Shared("ICharts.DBF"), {"DESC", "COST", "TCOST"}, "|1234.50|1234.50\n"},
+        {"the resources grid's rate",
+         [&]() -> QLineEdit* {
+             ActivateMainWindow();
+             ClickRow(crews, "Ann");
+             const QModelIndex cell = crews->model()->index(crews->currentIndex().row(), 1);
+             QTest::mouseClick(crews->viewport(), Qt::LeftButton, {}, crews->visualRect(cell).center());
+             QTest::keyClick(crews, Qt::Key_F2);
+             auto* rate = qobject_cast<QLineEdit*>(crews->indexWidget(cell));
+             if (rate)
+                 QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+             return rate;
+         },
+         [&] { return window.StatusText(0).toStdString(); },
+         "Not saved: Enter resource hourly rate. Esc shows the saved text.",
+         window.Session().Data().CrewsTable.path(), {"DESC", "RATE"}, "Ann|1234.50\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = testing::DbfRecords(c.table, c.fields);
+        QLineEdit* rate = c.open();
+        ASSERT_NE(rate, nullptr) << "the rate's field opened";
+        const auto guard = qScopeGuard([&] {
+            if (editor && editor->isVisible())
+                static_cast<QDialog*>(editor)->reject();
+        });
+        Keys(otherWay + "\r");
+        QCoreApplication::processEvents();  // a grid's editor hands its text over once the key is done
+        ExpectNoBox();
+        EXPECT_EQ(c.said(), c.refusal);
+        EXPECT_EQ(testing::DbfRecords(c.table, c.fields), before) << "nothing written";
+        rate = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(rate, nullptr) << "the refused rate has the keys";
+        EXPECT_EQ(rate->text().toStdString(), otherWay);
+        QTest::keyClick(rate, Qt::Key_A, Qt::ControlModifier);
+        Keys(desk + "\r");
+        QCoreApplication::processEvents();
+        ExpectNoBox();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return testing::DbfRecords(c.table, c.fields).find(c.stored) != std::string::npos; }, 5000))
+            << "waited for " << desk << " stored:\n" << testing::DbfRecords(c.table, c.fields) << c.said();
+    }
+}
+
 // A length in hours past the most a task lasts, typed without a pause: it
 // became "1" as the fifth key came, the sixth made it "10", and Done stored
 // ten hours without a word. It stays as typed, is said at once and refused at

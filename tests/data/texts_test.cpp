@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "data/datetimetext.h"
@@ -270,6 +271,45 @@ TEST_F(LocaleTextsTest, DateTimeTextWithoutSeconds)
     locale::PinLocale("de_DE");
     EXPECT_EQ(DateTimeText(day + EncodeTime(14, 30, 0, 0)), "08.12.2026 14:30");
     EXPECT_EQ(DateTimeText(day), "08.12.2026 midnight");
+}
+
+// A number typed as the desk groups it reads as its value, in either
+// locale; one grouped the other way, or with a group of the wrong length, is
+// no number. A lone point before three digits stays a point even where the
+// point groups thousands: the program writes its own numbers so.
+TEST_F(LocaleTextsTest, ParseNumberReadsTheDesksGroupsAndRefusesOthers)
+{
+    const struct {
+        const char* locale;
+        const char* typed;
+        std::optional<double> value;
+    } cases[] = {
+        {"de_DE", "1,5", 1.5},
+        {"de_DE", "1.5", 1.5},
+        {"de_DE", "1.234,5", 1234.5},
+        {"de_DE", " -1.234.567,25 ", -1234567.25},
+        {"de_DE", "1.234.567", 1234567},
+        {"de_DE", "1,234", std::nullopt},  // a thousand or one: refused, not guessed
+        {"de_DE", "1.234", 1.234},
+        {"de_DE", "1,234.5", std::nullopt},
+        {"de_DE", "12.34,5", std::nullopt},
+        {"de_DE", "1234.567,5", std::nullopt},
+        {"en_US", "1.5", 1.5},
+        {"en_US", "1,5", 1.5},
+        {"en_US", "1,234.5", 1234.5},
+        {"en_US", "1,234", std::nullopt},  // a thousand or one: refused, not guessed
+        {"en_US", "+1,234,567.5", 1234567.5},
+        {"en_US", "1.234", 1.234},
+        {"en_US", "1.234,5", std::nullopt},
+        {"en_US", "1,23.5", std::nullopt},
+        {"en_US", ",234", std::nullopt},
+        {"en_US", "1,234.", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        locale::PinLocale(c.locale);
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        EXPECT_EQ(ParseNumber(c.typed), c.value);
+    }
 }
 
 // The number is written as the locale writes numbers: the cases are in the

@@ -197,6 +197,18 @@ TEST_F(AutoBackupTest, SaveStoresTheFolderAndCloses)
     EXPECT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
     EXPECT_EQ(StoredText("params.dbf", "BUDIR"), (media_ + "/backups/weekly").toStdString());
     EXPECT_EQ(view_.Closes, 1);
+
+    // A letter the tables have no code for is refused in words before the
+    // write, the path named.
+    ui_.Messages.clear();
+    view_.ListPath = media_ + QStringLiteral("/Łabędzki");
+    logic_->SaveBackupFolderClick();
+    ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
+    EXPECT_EQ(ui_.Messages[0].text,
+              "The backup folder's path cannot be kept: Tarnwick's tables have no place for \"Łę\":\n"
+                  + view_.ListPath.toStdString());
+    EXPECT_EQ(StoredText("params.dbf", "BUDIR"), (media_ + "/backups/weekly").toStdString());
+    EXPECT_EQ(view_.Closes, 1);
 }
 
 TEST_F(AutoBackupTest, AVolumeThatCannotAnswerShowsNoSpace)

@@ -88,6 +88,17 @@ TEST_F(CompanyFileTest, PickingAFileClearsTheAccessCheckAndSaveStoresItTrimmed)
     EXPECT_EQ(ui_.Messages[0].icon, data::MessageIcon::Stop);
     EXPECT_EQ(StoredText("qbsetup.dbf", "CPATH"), "/srv/other/Picked.qbw");
     EXPECT_EQ(view_.Closes, 1);
+
+    // Counted in letters, as the field keeps them: 254 with umlauts is whole.
+    ui_.Messages.clear();
+    const QString stem = QStringLiteral("/srv/Büro/Bücher/");
+    const QString umlauts = stem + QString(254 - 4 - stem.size(), QLatin1Char('c')) + ".QBW";
+    ASSERT_EQ(umlauts.size(), 254);
+    view_.Company = umlauts;
+    logic_->QBOkClick();
+    EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+    EXPECT_EQ(StoredText("qbsetup.dbf", "CPATH"), umlauts.toStdString());
+    EXPECT_EQ(view_.Closes, 2);
 }
 
 class CompanyFileSearchTest : public SetupTest {

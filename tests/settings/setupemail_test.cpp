@@ -139,5 +139,43 @@ TEST_F(EmailTest, BrowseStoresTheMailProgramAtOnce)
     EXPECT_EQ(settings_.Email.MailProgram, "/opt/mail/bin/mailer");
 }
 
+// A chosen path is measured in letters, as its field keeps them: a folder
+// named with letters outside ASCII ("Büro") took two places for each and a
+// path that fits was refused; one with a letter the tables have no code for
+// ("Łabędzki") passed, and its write failed. Each refusal is said before
+// anything is written and names the path.
+TEST_F(EmailTest, AChosenPathIsMeasuredInTheLettersItsFieldKeeps)
+{
+    const QString stem = QStringLiteral("/srv/Büro/");
+    const struct {
+        const char* name;
+        QString picked;
+        const char* saidPart;  // empty: taken and stored whole
+    } cases[] = {
+        {"160 letters, umlauts among them", stem + QString(160 - stem.size(), QLatin1Char('m')), ""},
+        {"161 letters", stem + QString(161 - stem.size(), QLatin1Char('m')), "(160 characters)"},
+        {"a letter without a code in the tables", QStringLiteral("/home/Łabędzki/bin/mailer"),
+         "Tarnwick's tables have no place for"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_.PickedProgram = QStringLiteral("/opt/mail/bin/mailer");
+        logic_->BrowseForOutlookClick();
+        ui_.Messages.clear();
+        view_.PickedProgram = c.picked;
+        logic_->BrowseForOutlookClick();
+        const std::string kept = std::string(c.saidPart).empty() ? c.picked.toStdString() : "/opt/mail/bin/mailer";
+        EXPECT_EQ(StoredText("eparams.dbf", "EMAILPT"), kept);
+        EXPECT_EQ(settings_.Email.MailProgram.toStdString(), kept);
+        if (std::string(c.saidPart).empty()) {
+            EXPECT_TRUE(ui_.Messages.empty()) << ui_.MessagesText();
+        } else {
+            ASSERT_EQ(ui_.Messages.size(), 1u) << ui_.MessagesText();
+            EXPECT_NE(ui_.MessagesText().find(c.saidPart), std::string::npos) << ui_.MessagesText();
+            EXPECT_NE(ui_.MessagesText().find(c.picked.toStdString()), std::string::npos) << ui_.MessagesText();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tw::settings::testing

@@ -262,6 +262,18 @@ void CheckStorable(const std::string& what, std::string_view text)
 
 }  // namespace
 
+std::string AliasNameRefusal(std::string_view name)
+{
+    try {
+        CheckStorable("database name", name);
+    } catch (const DbError& e) {
+        return e.what();
+    }
+    if (name.find_first_of("[]") != std::string_view::npos || name.front() == ' ' || name.back() == ' ')
+        return "The database name \"" + std::string(name) + "\" cannot be stored: brackets or surrounding blanks";
+    return {};
+}
+
 bool NamesEqual(std::string_view a, std::string_view b)
 {
     return text::AsciiEqualNoCase(a, b);
@@ -324,10 +336,8 @@ std::vector<std::string> AliasConfig::GetAliasParams(std::string_view name) cons
 void AliasConfig::AddStandardAlias(const std::string& name, const std::string& path,
                                    const std::string& driver)
 {
-    CheckStorable("database name", name);
-    if (name.find_first_of("[]") != std::string::npos || name.front() == ' ' || name.back() == ' ')
-        throw DbError(ErrorCode::InvalidArgument,
-                      "The database name \"" + name + "\" cannot be stored: brackets or surrounding blanks");
+    if (std::string refusal = AliasNameRefusal(name); !refusal.empty())
+        throw DbError(ErrorCode::InvalidArgument, refusal);
     CheckStorable("folder", path);
     CheckStorable("driver", driver);
     std::lock_guard guard(mutex_);

@@ -48,6 +48,11 @@ struct Change {
 };
 }  // namespace aliases_detail
 
+// Why name cannot be stored as a database name (empty, a line break, a
+// bracket, a blank at either end), as AddStandardAlias refuses it; empty
+// when it can.
+std::string AliasNameRefusal(std::string_view name);
+
 class AliasConfig {
 public:
     // Loads the file at path; a missing file is an empty configuration.

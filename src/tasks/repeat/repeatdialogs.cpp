@@ -8,6 +8,7 @@
 
 #include "data/services/busyscopes.h"
 #include "schedule/repeat/repeatdates.h"
+#include "widgets/spinrange.h"
 
 namespace tw::tasks {
 
@@ -29,6 +30,7 @@ TCustomRepeat::TCustomRepeat(data::UserInterface& userInterface, QWidget* parent
     controls::TFcFormKeys::Install(this);
     controls::NotifyLoaded(this);
     FixedDialog(*this);
+    widgets::HoldTypedRange(ui->UpDown1);
     connect(ui->Ok, &controls::TFcControl::clicked, this, &TCustomRepeat::OkClick);
     connect(ui->Cancel, &controls::TFcControl::clicked, this, &TCustomRepeat::CancelClick);
 }
@@ -62,6 +64,10 @@ void TCustomRepeat::Open(int code, TDateTime /*start*/)
 
 void TCustomRepeat::OkClick()
 {
+    // A count typed out of the range was put back to the last one shown, or
+    // below it taken as 1, without a word.
+    if (widgets::RefuseTypedOutOfRange(ui->UpDown1))
+        return;
     bool ok = false;
     int count = ui->UpDown1->text().trimmed().toInt(&ok);
     if (!ok)

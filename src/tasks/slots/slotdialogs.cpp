@@ -7,6 +7,7 @@
 #include "data/services/busyscopes.h"
 #include "ui_insertslotform.h"
 #include "ui_removeslotform.h"
+#include "widgets/spinrange.h"
 #include "widgets/typedpicker.h"
 
 #include <QApplication>
@@ -156,9 +157,12 @@ static void SetUpSlotDialog(Dialog& dialog, Form& ui, std::function<void()> type
     DialogStyle(dialog);
     BindControls(dialog.Controls, ui);
     dialog.Controls.Connect(&dialog);
-    // A start the dialog refused, still shown, is no start to work from.
+    // A start the dialog refused, still shown, is no start to work from; nor
+    // is a count typed into the up-down out of its range, which the length
+    // does not show.
+    widgets::HoldTypedRange(ui.UpDown2);
     QObject::connect(ui.Ok, &controls::TFcControl::clicked, &dialog, [&dialog] {
-        if (!widgets::TypedPicker::HeldRefusal(&dialog))
+        if (!widgets::TypedPicker::HeldRefusal(&dialog) && !widgets::RefuseTypedOutOfRange(dialog.Controls.UpDown2))
             dialog.OkClick();
     });
     QObject::connect(ui.Cancel, &controls::TFcControl::clicked, &dialog, &Dialog::CancelClick);

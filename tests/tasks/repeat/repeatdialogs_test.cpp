@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "controls/buttons/fcbitbtn.h"
 #include "controls/choices/fcglyphbutton.h"
+#include "platform/hint/hint.h"
 #include "schedule/repeat/repeatdates.h"
 #include "support/recordinguserinterface.h"
 #include "tasks/repeat/repeatdialogs.h"
@@ -113,6 +115,80 @@ TEST(CustomRepeat, EnterIsOkAndEscapeIsCancel)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(cancelClicks, 1);
     EXPECT_EQ(dialog.ResultCode, schedule::CustomRepeatCode(4, schedule::kCustomDays));
+}
+
+// The count typed a key at a time over the one shown, then Return or OK at
+// once: a count out of 2 to 999 is said at the caret and stays typed with
+// the keys, the dialog open, and the count typed on at once is the one
+// taken. "1" was put back to the count shown before and a fourth digit was
+// dropped, each without a word.
+TEST(CustomRepeat, ACountTypedOutOfItsRangeIsSaidAndTheOneTypedOnIsTaken)
+{
+    App();
+    const QString range = QStringLiteral("This field takes a whole number from 2 to 999");
+    const struct {
+        const char* name;
+        const char* typed;
+        bool clickOk;  // else Return
+        QString shown;
+        QString said;  // empty: nothing refused
+        const char* typedOn;
+        int count;
+    } cases[] = {
+        {"in range", "7", false, "7", "", "", 7},
+        {"below the range, Return", "1", false, "1", "'1' cannot be taken: this field takes a whole number from 2 to 999",
+         "12", 12},
+        {"below the range, OK clicked", "1", true, "1",
+         "'1' cannot be taken: this field takes a whole number from 2 to 999", "9", 9},
+        {"nothing, Return", "", false, "", range, "3", 3},
+        {"a fourth digit", "1000", false, "100", range, "", 100},
+    };
+    HourglassCount hourglass;
+    TCustomRepeat dialog(hourglass);
+    auto* count = dialog.findChild<QSpinBox*>("UpDown1");
+    auto* ok = dialog.findChild<controls::TFcBitBtn*>("Ok");
+    const auto type = [](const char* keys) {
+        for (const char* key = keys; *key; ++key)
+            QTest::keyClick(QApplication::focusWidget(), *key);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stayed = false;
+        QString shown, said;
+        WhileShown(
+            dialog,
+            [&] {
+                dialog.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the dialog made active";
+                QTest::mouseClick(count, Qt::LeftButton, {}, QPoint(4, count->height() / 2));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+                hint::HideHint();
+                type(c.typed);
+                said = hint::HintText();  // a key refused as it came
+                if (c.clickOk)
+                    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                else
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                stayed = dialog.isVisible();
+                shown = count->text();
+                if (said.isEmpty())
+                    said = hint::HintText();
+                if (stayed) {
+                    type(c.typedOn);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
+                if (dialog.isVisible())
+                    dialog.findChild<controls::TFcBitBtn*>("Cancel")->Click();
+            },
+            [&] { dialog.Open(schedule::CustomRepeatCode(5, schedule::kCustomDays), 0); });
+        EXPECT_EQ(stayed, !std::string(c.typedOn).empty()) << "the dialog stays open on a refused count";
+        EXPECT_EQ(shown.toStdString(), c.shown.toStdString());
+        EXPECT_EQ(said.toStdString(), c.said.toStdString());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ResultCode, schedule::CustomRepeatCode(c.count, schedule::kCustomDays))
+            << "count " << (dialog.ResultCode >> 4);
+    }
 }
 
 // F1 from the dialog opens its help page, as its Help button does.

@@ -18,6 +18,7 @@
 #include "controls/choices/fcglyphbutton.h"
 #include "controls/data/fcdbedit.h"
 #include "platform/datetime/localetexts.h"
+#include "platform/hint/hint.h"
 #include "schedule/workingtime.h"
 #include "tasks/slots/slotdialogs.h"
 #include "onecalendar.h"
@@ -181,6 +182,55 @@ TEST_F(SlotDialogs, InsertDialogDefaultsStatusAndOk)
     EXPECT_EQ(pushes, 2);
     EXPECT_TRUE(ops->Pending.PendingInsert);
     EXPECT_FALSE(ws->state.InsertTimePending);
+}
+
+// The length's up-down clicked, then a count typed into it key by key: a
+// key past its range is said at the caret (a fourth digit was dropped
+// without a word, and the length became 100); a count emptied is refused at
+// OK, said, the dialog open and nothing moved, and the count typed on is
+// the length taken.
+TEST_F(SlotDialogs, ACountTypedIntoTheUpDownIsHeldToItsRangeInWords)
+{
+    AddTask(1, At(8, 9), At(8, 11), 2);
+    TInsertSlot dialog(Context());
+    ops->InsertSpaceClick();
+    const QString range = QStringLiteral("This field takes a whole number from 1 to 999");
+    QString fourth, lengthAfterFourth, emptied, lengthAfter;
+    bool stayed = false;
+    WhileOpen(dialog, [&] {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "waited for the dialog to be active";
+        QSpinBox* updown = dialog.Controls.UpDown2;
+        QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(updown->width() / 2, 3));
+        ASSERT_TRUE(updown->hasFocus()) << "the up-down took the click";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        hint::HideHint();
+        for (const char key : std::string("1000"))
+            QTest::keyClick(QApplication::focusWidget(), key);
+        fourth = hint::HintText();
+        lengthAfterFourth = dialog.Controls.SlotLength->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        dialog.Controls.Units[kSlotHours]->SetChecked(true);
+        dialog.Controls.SlotStartDate->setDate(QDate(2026, 12, 8));
+        dialog.Controls.SlotStartTime->setTime(QTime(8, 0));
+        auto* ok = dialog.findChild<controls::TFcBitBtn*>("Ok");
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        stayed = dialog.isVisible();
+        emptied = hint::HintText();
+        if (stayed) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+            lengthAfter = dialog.Controls.SlotLength->text();
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        }
+    });
+    EXPECT_EQ(fourth.toStdString(), range.toStdString()) << "the fourth digit refused in words";
+    EXPECT_EQ(lengthAfterFourth.toStdString(), "100");
+    EXPECT_TRUE(stayed) << "OK took an emptied count";
+    EXPECT_EQ(emptied.toStdString(), range.toStdString());
+    EXPECT_EQ(lengthAfter.toStdString(), "3");
+    EXPECT_EQ(afterInsert, 1) << "one block inserted, of the count typed on";
+    EXPECT_NEAR(StartOf(1), At(8, 12), 1e-6);  // three hours later
 }
 
 // The block's start is typed as the locale shows dates and times, key by
