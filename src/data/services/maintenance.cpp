@@ -169,6 +169,8 @@ void TableOperations::ReindexDatabase()
     }
     ui_.SetStatusText(0, "");
     ui_.SetStatusText(1, "Reindexing completed");
+    // A task's length left there by the chart read as the re-index's own.
+    ui_.SetStatusText(2, "");
     ui_.RepaintStatus();
 
     try {
