@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/records/scheduleitemrecord.h"
+#include "data/services/userinterface.h"
 #include "data/textroutines.h"
 #include "data/updatecount.h"
 #include "schedule/visualize/chartbuilder.h"
@@ -104,9 +105,7 @@ void DependencySetup::StopButtonClick()
     ctx_.Schedule.PushChartUpdates();
     ctx_.State.DependencySetupMode = false;
     ctx_.Display.DependencyNumber = 0;
-    ctx_.UI.SetStatusText(0, "");
-    ctx_.UI.SetStatusText(1, "Completed dependency task setup");
-    ctx_.UI.RepaintStatus();
+    data::ShowOutcome(ctx_.UI, "", "Completed dependency task setup");
     ctx_.Controls.StopButtonEnabled = false;
     ctx_.Controls.SetDependenciesEnabled = true;
     ctx_.Controls.ChartSortBy = kSortByDependentGroup;

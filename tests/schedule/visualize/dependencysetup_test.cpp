@@ -55,11 +55,13 @@ TEST_F(DependencySetupTest, ClickingTasksInOrderChainsThemIntoAGroup)
     EXPECT_EQ(Read(2, "UPDATE"), updateB + 1);
     EXPECT_EQ(Read(3, "UPDATE"), updateC);
 
+    ui.Status[2] = "6.00 hours";  // the last bar clicked, no length of the setup's
     dependencies.StopButtonClick();
     EXPECT_EQ(pushAll, 1);
     EXPECT_FALSE(state.DependencySetupMode);
     EXPECT_EQ(controls.ChartSortBy, kSortByDependentGroup);
     EXPECT_EQ(ui.Status[1], "Completed dependency task setup");
+    EXPECT_EQ(ui.Status[2], "");
     // Rebuilt in group order: the group's bars are linked and keep their places.
     EXPECT_EQ(NextGroupBar(BarOf(1)), BarOf(2));
     EXPECT_EQ(NextGroupBar(BarOf(2)), BarOf(3));
