@@ -22,9 +22,7 @@ void DependencySetup::SetDependenciesClick()
     ctx_.State.DependencySetupMode = true;
     ctx_.Display.DependencyClicks = 0;
     clickedBars_.clear();
-    ctx_.UI.SetStatusText(0, "Click on the parent task");
-    ctx_.UI.SetStatusText(1, "Setting task dependencies");
-    ctx_.UI.RepaintStatus();
+    data::ShowOutcome(ctx_.UI, "Click on the parent task", "Setting task dependencies");
 }
 
 void DependencySetup::BarClicked(TResourceAllocation* bar)

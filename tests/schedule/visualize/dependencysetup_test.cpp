@@ -18,8 +18,10 @@ protected:
 
 TEST_F(DependencySetupTest, ClickingTasksInOrderChainsThemIntoAGroup)
 {
+    ui.Status[2] = "4.00 hours";  // the bar shown last, no length of the set-up's
     dependencies.SetDependenciesClick();
     EXPECT_EQ(ui.Status[0], "Click on the parent task");
+    EXPECT_EQ(ui.Status[2], "");
     const double updateA = Read(1, "UPDATE");
     const double updateB = Read(2, "UPDATE");
     const double updateC = Read(3, "UPDATE");
